@@ -290,5 +290,123 @@ TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcc
     EXPECT_EQ(stored_seqs(), want);
 }
 
+// Guests over several files behind the proxy while the process serving the first file is killed
+// twice: every batch a guest saw accepted is stored once, each file's seqs run 1..N with none
+// given twice, and a fresh join gets the file at its last seq.
+TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
+    std::vector<std::optional<ServerProcess>> procs;
+    for (int i = 0; i < 3; ++i) {
+        procs.push_back(start());
+        ASSERT_TRUE(procs.back());
+    }
+    auto proxy = ClusterProxy::start(dir_.path, {procs[0]->port, procs[1]->port, procs[2]->port});
+    if (!proxy) GTEST_SKIP() << "no haproxy on this machine";
+    const ServerAddress front{"127.0.0.1:" + std::to_string(proxy->port), "/", false};
+    constexpr int kFiles = 3;
+    constexpr int kGuestsPerFile = 3;
+    std::vector<std::string> links;
+    std::vector<std::string> ids;
+    for (int f = 0; f < kFiles; ++f) {
+        ManageTarget t;
+        t.server = front;
+        auto up = manage_upload(t, key_, fmt::format("File {}", f), doc_new_document("Poster"));
+        ASSERT_TRUE(up) << up.error();
+        ids.push_back(up->join_file);
+        links.push_back(invite_ws_link(Invite{front, up->join_file, up->join_token, std::nullopt}));
+    }
+    struct Guest {
+        AppLink app;
+        int file = 0;
+        std::uint64_t session = 0;
+        std::uint64_t batch = 0;
+        std::uint64_t last_seq = 0;
+        std::uint64_t stream = 0;
+        std::uint32_t client = 0;
+        std::set<std::uint64_t> seen;
+    };
+    std::vector<std::unique_ptr<Guest>> guests;
+    auto join = [&](Guest& g, std::optional<ResumePoint> resume) {
+        for (int tries = 0; tries < 200; ++tries) {
+            ++g.session;
+            EXPECT_TRUE(g.app.link.join_with(g.session, links[static_cast<std::size_t>(g.file)], "G", resume));
+            if (!g.app.until([&](const Seen&) { return g.app.welcome(g.session) != nullptr || g.app.failure(g.session); }))
+                return false;
+            if (const Welcome* w = g.app.welcome(g.session)) {
+                g.stream = w->session;
+                g.client = w->client_id;
+                g.last_seq = w->seq;
+                if (const auto* d = std::get_if<DeltaCatchUp>(&w->catch_up))
+                    for (const Accepted& a : d->batches) g.seen.insert(a.seq);
+                return true;
+            }
+            g.app.link.close_session(g.session);
+        }
+        return false;
+    };
+    for (int f = 0; f < kFiles; ++f)
+        for (int i = 0; i < kGuestsPerFile; ++i) {
+            guests.push_back(std::make_unique<Guest>());
+            guests.back()->file = f;
+            ASSERT_TRUE(join(*guests.back(), std::nullopt));
+        }
+    auto edit_round = [&]() {
+        for (auto& g : guests) {
+            ++g->batch;
+            g->app.rename_doc(g->session, fmt::format("b{}", g->batch), g->batch);
+        }
+        for (auto& g : guests) {
+            ASSERT_TRUE(g->app.until([&](const Seen&) {
+                for (const Accepted& a : g->app.accepted(g->session))
+                    if (a.author == g->client && a.batch_id == g->batch) return true;
+                return false;
+            }));
+            for (const Accepted& a : g->app.accepted(g->session)) {
+                g->seen.insert(a.seq);
+                g->last_seq = std::max(g->last_seq, a.seq);
+            }
+        }
+    };
+    for (int kill = 0; kill < 2; ++kill) {
+        edit_round();
+        edit_round();
+        std::size_t victim = procs.size();
+        for (std::size_t i = 0; i < procs.size(); ++i)
+            if (procs[i] && cluster_http_get(procs[i]->port, "/metrics").find("zelto_files_open 0") == std::string::npos)
+                victim = i;
+        ASSERT_LT(victim, procs.size());
+        procs[victim]->run->stop(SIGKILL);
+        // Everyone comes back through the proxy from where they stood, wherever their file went.
+        for (auto& g : guests) {
+            g->app.link.close_session(g->session);
+            ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client}));
+        }
+        procs[victim] = start();
+        ASSERT_TRUE(procs[victim]);
+    }
+    edit_round();
+
+    auto store = open_postgres_store(pg_->url());
+    ASSERT_TRUE(store) << store.error();
+    for (int f = 0; f < kFiles; ++f) {
+        auto batches = (*store)->batches_after(ids[static_cast<std::size_t>(f)], 0);
+        ASSERT_TRUE(batches) << batches.error();
+        std::vector<std::uint64_t> stored;
+        for (const StoredBatch& b : *batches) stored.push_back(b.seq);
+        std::vector<std::uint64_t> want;
+        for (std::uint64_t i = 1; i <= 5 * kGuestsPerFile; ++i) want.push_back(i);
+        EXPECT_EQ(stored, want) << "file " << f;
+        for (auto& g : guests) {
+            if (g->file != f) continue;
+            for (std::uint64_t seq : g->seen) {
+                EXPECT_LE(seq, stored.size()) << "a batch seen accepted isn't stored";
+            }
+        }
+        Guest probe;
+        probe.file = f;
+        ASSERT_TRUE(join(probe, std::nullopt));
+        EXPECT_EQ(probe.last_seq, stored.size());
+    }
+}
+
 }  // namespace
 }  // namespace zelto::server
