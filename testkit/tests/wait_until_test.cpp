@@ -13,7 +13,6 @@ TEST(WaitUntil, AsksAgainUntilYesAndGivesUpAtItsLimit) {
     calls = 0;
     EXPECT_FALSE(wait_until([&] { return ++calls < 0; }, std::chrono::milliseconds(0)));
     EXPECT_EQ(calls, 1) << "a limit of zero still asks once";
-
 }
 
 }  // namespace
