@@ -1,5 +1,6 @@
 #include "zelto/ui/actions/files.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 #include <vector>
@@ -44,11 +45,23 @@ std::size_t log_left_out(UiState& ui, std::string_view command, const Json& resu
 
 }  // namespace
 
+LeftOutKind left_out_kind(std::string_view warning) {
+    constexpr std::string_view kOpen = " (\u00d7";
+    const std::size_t at = warning.rfind(kOpen);
+    if (at == std::string_view::npos || !warning.ends_with(')')) return {std::string(warning), 1};
+    const std::string_view digits = warning.substr(at + kOpen.size(), warning.size() - 1 - at - kOpen.size());
+    std::uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || n == 0)
+        return {std::string(warning), 1};
+    return {std::string(warning.substr(0, at)), n};
+}
+
 void set_status_left_out(UiState& ui, std::string text, std::string file, const Json& result) {
     LeftOutList list{std::move(file), {}};
     if (result.is_object() && result.contains("warnings") && result["warnings"].is_array())
         for (const Json& w : result["warnings"])
-            if (w.is_string()) list.kinds.push_back(w.get<std::string>());
+            if (w.is_string()) list.kinds.push_back(left_out_kind(w.get_ref<const std::string&>()));
     const bool listed = !list.kinds.empty();
     if (listed) ui.left_out = std::move(list);
     ui.status = StatusLine{std::move(text), std::nullopt, listed};

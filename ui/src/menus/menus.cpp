@@ -44,9 +44,10 @@ std::string shown_shortcut(std::string_view shortcut) {
 }
 
 // The interface's own ids, which the menu action runner handles without the catalogue.
-constexpr std::array<std::string_view, 12> kOwnIds = {
+constexpr std::array<std::string_view, 13> kOwnIds = {
     "edit.copyLink", "edit.copyAsCss", "edit.copyAsSvg", "edit.copyAsPng", "edit.copyAsText", "edit.findReplace",
-    "file.saveVersion", "branch.create", "collab.join", "collab.publish", "plugin.import", "file.openRecent"};
+    "file.saveVersion", "branch.create", "collab.join", "collab.publish", "plugin.import", "file.openRecent",
+    "file.showLeftOut"};
 
 // Popup bodies being drawn, innermost last: the width each remembers and the widest row asked for.
 struct Body {

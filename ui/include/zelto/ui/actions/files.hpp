@@ -13,6 +13,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct LeftOutKind;
 
 // The name a save dialog proposes: in the folder of the active document's file when it has one (the
 // host starts other dialogs in the user's documents folder).
@@ -36,6 +37,9 @@ void shell_save_as(UiState& ui);
 std::pair<double, double> screen_to_page(const UiState& ui, double x, double y);
 std::pair<double, double> page_to_screen(const UiState& ui, double x, double y);
 
+// A warning as a kind and its count: "{text} (×{n})", as the readers note repeats, splits into both;
+// any other text is a kind met once.
+LeftOutKind left_out_kind(std::string_view warning);
 // The status for a file that left content out (`text`), with a Details button that lists each kind the
 // command's `warnings` name; the list stays until another file leaves something out.
 void set_status_left_out(UiState& ui, std::string text, std::string file, const Json& result);
