@@ -61,7 +61,7 @@ void set_status_left_out(UiState& ui, std::string text, std::string file, const 
     LeftOutList list{std::move(file), {}};
     if (result.is_object() && result.contains("warnings") && result["warnings"].is_array())
         for (const Json& w : result["warnings"])
-            if (w.is_string()) list.kinds.push_back(left_out_kind(w.get_ref<const std::string&>()));
+            if (w.is_string()) list.kinds.push_back(w.get<std::string>());
     const bool listed = !list.kinds.empty();
     if (listed) ui.left_out = std::move(list);
     ui.status = StatusLine{std::move(text), std::nullopt, listed};

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "dialogs/window.hpp"
+#include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -29,7 +30,8 @@ void left_out_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
                           ImGui::Dummy(ImVec2(0, 6));
                           // The counts in a column of their own, right-aligned, the kinds' texts wrapping beside it.
                           constexpr float kCountColumn = 44;
-                          for (const LeftOutKind& kind : list.kinds) {
+                          for (const std::string& warning : list.kinds) {
+                              const LeftOutKind kind = left_out_kind(warning);
                               const std::string count = fmt::format("{}\u00d7", kind.count);
                               const float x = ImGui::GetCursorPosX();
                               ImGui::SetCursorPosX(x + kCountColumn - 8 - ImGui::CalcTextSize(count.c_str()).x);

@@ -1,5 +1,6 @@
 #include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 
@@ -182,7 +183,10 @@ const SnapshotKey kSnapshotKeys[] = {
      [](const UiState& ui) {
          if (!ui.left_out) return Json(nullptr);
          Json kinds = Json::array();
-         for (const LeftOutKind& k : ui.left_out->kinds) kinds.push_back(Json{{"text", k.text}, {"count", k.count}});
+         for (const std::string& warning : ui.left_out->kinds) {
+             const LeftOutKind k = left_out_kind(warning);
+             kinds.push_back(Json{{"text", k.text}, {"count", k.count}});
+         }
          return Json{{"file", ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", ui.win().left_out_open}};
      }},
     {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui); }},

@@ -165,7 +165,9 @@ TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
     canvas_menu_action(ui, "file.showLeftOut");
     EXPECT_TRUE(ui.win().left_out_open);
     ASSERT_TRUE(ui.left_out);
-    EXPECT_EQ(ui.left_out->kinds, (std::vector<LeftOutKind>{{"images without data were skipped", 4}, {"comments were left out", 1}}));
+    std::vector<LeftOutKind> kinds;
+    for (const std::string& w : ui.left_out->kinds) kinds.push_back(left_out_kind(w));
+    EXPECT_EQ(kinds, (std::vector<LeftOutKind>{{"images without data were skipped", 4}, {"comments were left out", 1}}));
 }
 
 TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {

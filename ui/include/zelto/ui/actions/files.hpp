@@ -1,6 +1,7 @@
 #pragma once
 // Open, import and save behind the host's file dialogs, and the conversions between screen points
 // and page units of the active document.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,7 +14,6 @@
 namespace zelto::shell {
 
 struct UiState;
-struct LeftOutKind;
 
 // The name a save dialog proposes: in the folder of the active document's file when it has one (the
 // host starts other dialogs in the user's documents folder).
@@ -37,6 +37,12 @@ void shell_save_as(UiState& ui);
 std::pair<double, double> screen_to_page(const UiState& ui, double x, double y);
 std::pair<double, double> page_to_screen(const UiState& ui, double x, double y);
 
+// One kind of content a file could not carry and how many times the reader or writer met it.
+struct LeftOutKind {
+    std::string text;
+    std::uint64_t count = 1;
+    friend bool operator==(const LeftOutKind&, const LeftOutKind&) = default;
+};
 // A warning as a kind and its count: "{text} (×{n})", as the readers note repeats, splits into both;
 // any other text is a kind met once.
 LeftOutKind left_out_kind(std::string_view warning);

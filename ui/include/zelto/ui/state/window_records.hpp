@@ -28,17 +28,10 @@ struct StatusLine {
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
 };
 
-// One kind of content a file could not carry and how many times the reader or writer met it.
-struct LeftOutKind {
-    std::string text;
-    std::uint64_t count = 1;
-    friend bool operator==(const LeftOutKind&, const LeftOutKind&) = default;
-};
-
 // What the last import, open or export of a file could not carry, kind by kind, as the command said.
 struct LeftOutList {
     std::string file;
-    std::vector<LeftOutKind> kinds;
+    std::vector<std::string> kinds;
     friend bool operator==(const LeftOutList&, const LeftOutList&) = default;
 };
 
