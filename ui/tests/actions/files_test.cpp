@@ -146,7 +146,7 @@ TEST(LeftOutKinds, AWarningSplitsIntoItsKindAndCount) {
              {"odd (\u00d7) text", "odd (\u00d7) text", 1},
              {"none (\u00d70)", "none (\u00d70)", 1},
              {"letters (\u00d7ab)", "letters (\u00d7ab)", 1},
-             {"(\u00d712)", "", 12},
+             {"(\u00d712)", "(\u00d712)", 1},  // a count follows the kind's text after a space
          }))
         EXPECT_EQ(left_out_kind(c.warning), (LeftOutKind{c.text, c.count})) << c.warning;
 }

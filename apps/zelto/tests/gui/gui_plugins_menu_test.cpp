@@ -17,13 +17,23 @@ namespace fs = std::filesystem;
 
 class PluginsMenu : public MainMenuWindow {
 protected:
-    // A plugin folder with the given commands and an empty module: the menu lists it, nothing runs it.
+    // A module exporting its memory and a `zelto_run` that returns at once.
+    static constexpr unsigned char kIdleModule[] = {
+        0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00,                    // header
+        0x01, 0x06, 0x01, 0x60, 0x01, 0x7f, 0x01, 0x7f,                    // type (i32) -> i32
+        0x03, 0x02, 0x01, 0x00,                                            // one function of it
+        0x05, 0x03, 0x01, 0x00, 0x01,                                      // one page of memory
+        0x07, 0x16, 0x02, 0x06, 'm', 'e', 'm', 'o', 'r', 'y', 0x02, 0x00,  // exports: memory,
+        0x09, 'z', 'e', 'l', 't', 'o', '_', 'r', 'u', 'n', 0x00, 0x00,     // zelto_run
+        0x0a, 0x06, 0x01, 0x04, 0x00, 0x41, 0x00, 0x0b,                    // i32.const 0
+    };
+    // A plugin folder with the given commands and a module that does nothing: the menu lists it.
     fs::path plugin(const std::string& id, const std::string& name, const std::string& commands) {
         const fs::path folder = files_.path / id;
         test::write(folder / "zelto-plugin.json",
                     R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "version": "1", "main": "main.wasm",)" +
                         R"( "permissions": {"access": "read"}, "commands": [)" + commands + "]}");
-        test::write(folder / "main.wasm", std::string("\0asm\1\0\0\0", 8));
+        test::write(folder / "main.wasm", std::string(reinterpret_cast<const char*>(kIdleModule), sizeof kIdleModule));
         return folder;
     }
     void open_plugins_menu() {

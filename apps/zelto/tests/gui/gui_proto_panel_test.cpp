@@ -105,7 +105,7 @@ TEST_F(ProtoPanel, AddInteractionGivesAClickNavigateAndOpensTheEditorThatEscapeC
 // more from the pointer: from a Smart animate one with its easing rows to a plain "back" one.
 TEST_F(ProtoPanel, TheEditorTakesTheHeightOfTheInteractionAClickShows) {
     if (!started()) return;
-    app().execute("proto.interaction.add", Json{{"id", button_}, {"action", Json{{"type", "navigate"}}}, {"dest", right_},
+    app().execute("proto.interaction.add", Json{{"id", button_}, {"action", Json{{"type", "navigate"}, {"dest", right_}}},
                                                 {"transition", Json{{"type", "smartAnimate"}}}, {"durationMs", 300},
                                                 {"easing", "easeOut"}});
     app().execute("proto.interaction.add", Json{{"id", button_}, {"action", Json{{"type", "back"}}}});

@@ -55,7 +55,7 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
     EXPECT_GT(again.x1, again.x0) << "the File menu opened no list";
     const Json shown = inspect_until([](const Json& j) { return j["leftOut"].is_object() && j["leftOut"]["open"] == true; });
     EXPECT_EQ(shown["leftOut"]["kinds"],
-              Json::parse(R"([{"text":"document children other than pages were skipped","count":2}])"));
+              Json::array({Json{{"text", "document children other than pages were skipped"}, {"count", 2}}}));
     (void)app().screenshot("rest_open_left_out_again");
 }
 
