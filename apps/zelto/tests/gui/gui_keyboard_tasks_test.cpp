@@ -378,6 +378,8 @@ TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
     start(ear);
     reach_region("properties");
     tab_to(ear, "Local variables");
+    // The section's heading comes first, then the button of the same name that opens the window.
+    ASSERT_EQ(tab_once(ear, "Tab from the section's heading").value_or(""), "Local variables");
     const auto window_open = [&] { return inspect()["variables"] == true; };
     const auto open_window = [&] {
         tap("Return");
