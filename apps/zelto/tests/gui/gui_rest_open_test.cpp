@@ -53,8 +53,11 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
     settle();
     const Box again = widget(Role::Dialog, "What was left out");
     EXPECT_GT(again.x1, again.x0) << "the File menu opened no list";
-    const Json shown = inspect_until([](const Json& j) { return j["leftOut"].is_object() && j["leftOut"]["open"] == true; });
-    EXPECT_EQ(shown["leftOut"]["kinds"],
+    const Json shown = inspect_until([](const Json& j) {
+        const Json kept = j.value("leftOut", Json());
+        return kept.is_object() && kept.value("open", false);
+    });
+    EXPECT_EQ(shown.value("leftOut", Json::object()).value("kinds", Json()),
               Json::array({Json{{"text", "document children other than pages were skipped"}, {"count", 2}}}));
     (void)app().screenshot("rest_open_left_out_again");
 }
