@@ -178,7 +178,8 @@ TEST(Popups, BelowAWidgetOpensClosesOnOutsidePressAndEscape) {
     EXPECT_FALSE(open);
 }
 
-// The opener's tip shows on hover, and not over the popup it opened.
+// The opener's tip shows on hover, not over the popup it opened, and not after the click that closed it
+// until the pointer comes back.
 TEST(Popups, AnOpenersTipHidesWhileItsPopupIsOpen) {
     WidgetHarness h;
     bool open = false;
@@ -202,9 +203,18 @@ TEST(Popups, AnOpenersTipHidesWhileItsPopupIsOpen) {
     h.frame(body);
     EXPECT_TRUE(open);
     EXPECT_FALSE(tip());
+    // Closed by a click with the pointer still on the button: the tip stays away until the pointer
+    // has left the button and comes back.
     h.click(20, 20, body);
     h.frame(body);
     EXPECT_FALSE(open);
+    EXPECT_FALSE(tip());
+    h.move(300, 300);
+    h.frame(body);
+    h.frame(body);
+    h.move(20, 20);
+    h.frame(body);
+    h.frame(body);
     EXPECT_TRUE(tip());
 }
 
