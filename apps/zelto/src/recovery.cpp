@@ -138,6 +138,11 @@ std::optional<std::string> recovery_hosted_text(const HostResume& r, const Token
     if (!sealed) return std::nullopt;
     HostResume kept = r;
     kept.token = std::move(*sealed);
+    if (!r.rejoin_key.empty()) {
+        auto key = tp.protect(r.rejoin_key);
+        if (!key) return std::nullopt;
+        kept.rejoin_key = std::move(*key);
+    }
     return live_host_resume_json(kept).dump();
 }
 
@@ -149,6 +154,11 @@ std::optional<HostResume> recovery_hosted_parse(std::string_view text, const Tok
     auto token = tp.unprotect(r->token);
     if (!token || token->empty()) return std::nullopt;
     r->token = std::move(*token);
+    if (!r->rejoin_key.empty()) {
+        auto key = tp.unprotect(r->rejoin_key);
+        if (!key || key->empty()) return std::nullopt;
+        r->rejoin_key = std::move(*key);
+    }
     return r;
 }
 

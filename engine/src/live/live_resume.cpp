@@ -53,16 +53,18 @@ void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume) 
 Json live_host_resume_json(const HostResume& r) {
     Json members = Json::array();
     for (const auto& [client, last] : r.members) members.push_back(Json::array({client, last}));
-    return Json{{"file", r.file},
-                {"token", r.token},
-                {"session", r.session},
-                {"seq", r.seq},
-                {"host", r.host_client},
-                {"next", r.next_client},
-                {"members", std::move(members)},
-                {"port", r.port},
-                {"local", r.local_share},
-                {"network", r.network}};
+    Json out{{"file", r.file},
+             {"token", r.token},
+             {"session", r.session},
+             {"seq", r.seq},
+             {"host", r.host_client},
+             {"next", r.next_client},
+             {"members", std::move(members)},
+             {"port", r.port},
+             {"local", r.local_share},
+             {"network", r.network}};
+    if (!r.rejoin_key.empty()) out["key"] = r.rejoin_key;
+    return out;
 }
 
 std::optional<HostResume> live_host_resume_from_json(const Json& j) {
@@ -86,6 +88,8 @@ std::optional<HostResume> live_host_resume_from_json(const Json& j) {
     HostResume r;
     r.file = std::move(*file);
     r.token = std::move(*token);
+    // Copies from before rejoin keys have none: the resumed hub makes a new one.
+    if (auto key = resume_text(j, "key")) r.rejoin_key = std::move(*key);
     r.session = *session;
     r.seq = *seq;
     r.host_client = static_cast<std::uint32_t>(*host);
