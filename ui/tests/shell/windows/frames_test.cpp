@@ -127,15 +127,55 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     EXPECT_EQ(w.outer_position, (UiVec2{40, 50}));
     EXPECT_EQ(w.inner_size, (UiVec2{860, 620}));
     EXPECT_EQ(ui.focused_window, 1u);
-    // The main window's state and document are back.
+    // The main window's state is back and it shows its own document; the engine's current tab is where
+    // the window's command moved it, and nothing put it back.
     EXPECT_FALSE(ui.current_window);
     EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
-    EXPECT_EQ(ui.engine.active, 0u);
-    EXPECT_FALSE(ui.main_saved_tab);
+    ASSERT_TRUE(window_tab(ui, 0));
+    EXPECT_EQ(window_tab(ui, 0)->id, first);
+    EXPECT_EQ(ui.engine.active, ui.engine.tabs.size() - 1);
     // A window id nobody has draws nothing.
     bool ran = false;
     shell_window_frame(ui, ctx, 42, [&] { ran = true; });
     EXPECT_FALSE(ran);
+}
+
+// A window's command runs on the window's document, named: the engine's current tab is the main
+// window's before, during nothing else and after, unless the command itself moves it; then the main
+// window still shows its own document, and its commands act there.
+TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAMove) {
+    started();
+    open_index(1);
+    ui.engine.active = 0;
+    std::optional<NodeId> made;
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] {
+        auto r = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
+        ASSERT_TRUE(r);
+        made = (*r)["id"].get<NodeId>();
+        EXPECT_EQ(ui.engine.active, 0u);
+    });
+    ImGui::EndFrame();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(doc_node(*ui.engine.tab_by_id(second)->document, *made));
+    EXPECT_FALSE(doc_node(*ui.engine.tab_by_id(first)->document, *made));
+    EXPECT_EQ(ui.engine.active, 0u);
+    // A document the window opens becomes the engine's current tab and stays so through the main
+    // window's pass; the main window keeps showing and editing its own.
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] { ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object())); });
+    ImGui::EndFrame();
+    const std::uint64_t opened = ui.engine.tabs.back().id;
+    EXPECT_EQ(ui.engine.active_tab()->id, opened);
+    EXPECT_EQ(find_secondary_window(ui, 1)->remembered_tab, opened);
+    shell_close_windows(ui);
+    EXPECT_EQ(ui.engine.active_tab()->id, opened);
+    ASSERT_TRUE(window_tab(ui, 0));
+    EXPECT_EQ(window_tab(ui, 0)->id, first);
+    auto in_main = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In main"}});
+    ASSERT_TRUE(in_main);
+    EXPECT_TRUE(doc_node(*ui.engine.tab_by_id(first)->document, (*in_main)["id"].get<NodeId>()));
+    EXPECT_EQ(ui.engine.active_tab()->id, opened);
 }
 
 TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
