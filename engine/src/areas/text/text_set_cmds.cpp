@@ -115,14 +115,14 @@ CmdResult cmd_text_preview(const CmdCtx& ctx, const Json& args) {
     const Json* p = cmd_arg_value_opt(args, "params");
     const Json params = p ? *p : Json::object();
     if (auto r = text_preview_run(ctx.engine, *id, params); !r) return std::unexpected(r.error());
-    const DocTab* tab = ctx.engine.active_tab();
+    const DocTab* tab = ctx.tab;
     Json out = Json::object();
     out["previewing"] = tab && tab->text_preview_base != nullptr;
     return out;
 }
 
 CmdResult cmd_text_end_preview(const CmdCtx& ctx, const Json&) {
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = ctx.tab;
     const bool ended = tab && tab->text_preview_base;
     if (ended) engine_end_text_preview(*tab);
     Json out = Json::object();
