@@ -111,10 +111,8 @@ const DocTab* window_tab(const UiState& ui, std::uint64_t w) {
     // The main window's document is its own (above); a secondary window's, its record's.
     if (w == 0) return main_window_document(ui);
     std::optional<std::uint64_t> id;
-    {
-        for (const SecondaryWindow& s : ui.secondary_windows)
-            if (s.id == w) id = s.remembered_tab;
-    }
+    for (const SecondaryWindow& s : ui.secondary_windows)
+        if (s.id == w) id = s.remembered_tab;
     if (!id) return nullptr;
     const DocTab* t = engine_tab_by_id(ui.engine, *id);
     return t && window_of_tab(ui, t->id) == w ? t : nullptr;
