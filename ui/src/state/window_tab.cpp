@@ -86,13 +86,14 @@ void shell_settle_move(UiState& ui, std::optional<TabId> moved, TabId largest, s
 
 namespace {
 
-// The main window shows the engine's current tab while that is one of its own; when a secondary
-// window's command moved the engine to one of that window's documents, the one it showed last, else
-// its first.
+// The main window shows the engine's current tab while that is one of its own, and none while no tab
+// is current; when a secondary window's command moved the engine to one of that window's documents,
+// the one it showed last, else its first.
 const DocTab* main_window_document(const UiState& ui) {
     const Engine& e = ui.engine;
     auto own = [&](const DocTab* t) { return t && window_of_tab(ui, t->id) == 0; };
-    if (const DocTab* t = e.active_tab(); own(t)) return t;
+    const DocTab* current = e.active_tab();
+    if (!current || own(current)) return current;
     if (ui.main_window_tab)
         if (const DocTab* t = engine_tab_by_id(e, *ui.main_window_tab); own(t)) return t;
     for (const DocTab& t : e.tabs)
