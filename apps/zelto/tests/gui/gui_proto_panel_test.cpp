@@ -97,6 +97,28 @@ TEST_F(ProtoPanel, AddInteractionGivesAClickNavigateAndOpensTheEditorThatEscapeC
     EXPECT_TRUE(open["protoEditor"].is_null());
 }
 
+// An action's More menu moves it down by a real click, and the moved action stays the open one.
+TEST_F(ProtoPanel, AnActionMovesDownThroughItsMoreMenu) {
+    if (!started()) return;
+    app().execute("proto.interaction.add", Json{{"id", button_}, {"dest", right_}});
+    app().execute("proto.action.add", Json{{"ids", {button_}}, {"index", 0}, {"path", Json::array({1})},
+                                           {"action", Json{{"type", "back"}}}});
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    press(widget_from(Role::PushButton, "On click", canvas_.x1));
+    inspect_until([](const Json& j) { return j["protoEditor"].is_array(); });
+    const std::vector<Box> more = widgets(Role::PushButton, "More");
+    ASSERT_EQ(more.size(), 2u) << "one More button a row";
+    press(more[0]);
+    (void)app().screenshot("proto_action_more");
+    press(widgets(Role::MenuItem, "Move down").at(0));
+    const Json actions = node(button_)["interactions"][0]["actions"];
+    ASSERT_EQ(actions.size(), 2u) << actions.dump();
+    EXPECT_EQ(actions[0]["type"], "back") << actions.dump();
+    EXPECT_EQ(actions[1]["type"], "navigate") << actions.dump();
+    (void)app().screenshot("proto_action_moved");
+}
+
 TEST_F(ProtoPanel, RemoveAllClearsAMixedSelectionInOneStep) {
     if (!started()) return;
     app().execute("proto.interaction.add", Json{{"id", button_}, {"dest", right_}});
