@@ -308,24 +308,25 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     args["path"] = path_text(file);
     if (!engine.execute("file.recover", args)) return;
     ++count;
+    // The recovered copy's tab is the one the command opened and made current.
+    const DocTab* recovered = engine.active_tab();
+    const std::optional<TabId> file_tab = recovered ? std::optional<TabId>(recovered->id) : std::nullopt;
     // A hosted file's tab keeps its session: sharing it again takes the session up for its guests.
-    if (folder_lock && engine.active < engine.tabs.size())
+    if (folder_lock && file_tab)
         if (std::optional<std::string> text = read_small_file(hosted_path_of(file)))
             if (auto resume = recovery_hosted_parse(*text, token_protector()))
-                live_tab_keep_host_resume(engine, engine.tabs[engine.active].id, std::move(*resume));
+                live_tab_keep_host_resume(engine, *file_tab, std::move(*resume));
     remove_quiet(hosted_path_of(file));
-    // Its branch tabs come back beside it; a branch the copy no longer holds is not opened.
-    if (folder_lock)
-        if (std::optional<std::string> text = read_small_file(branches_path_of(file))) {
-            const std::size_t file_tab = engine.active;
+    // Its branch tabs come back beside it, each opened from the file's tab by name; a branch the copy
+    // no longer holds is not opened.
+    if (folder_lock && file_tab)
+        if (std::optional<std::string> text = read_small_file(branches_path_of(file)))
             for (const std::string& id : recovery_branches_parse(*text)) {
-                if (file_tab >= engine.tabs.size()) break;
-                engine.active = file_tab;
+                if (!engine.tab_by_id(*file_tab)) break;
                 Json open = Json::object();
                 open["id"] = id;
-                (void)engine.execute("branch.open", open);
+                (void)engine.execute(*file_tab, "branch.open", open);
             }
-        }
     remove_quiet(file);
 }
 
