@@ -1,10 +1,13 @@
 // The collaboration server's per-file session without sockets, every batch stored before it is
 // sent: set beside BM_HubBroadcast/8 (the app's hub, which keeps nothing), 1,000 batches of 10
-// changes to 8 guests should cost at most 2.5 times as much, group-committed. Also the price of opening a stored
+// changes to 8 guests should cost at most 2.5 times as much, group-committed by the server's writer. Also the price of opening a stored
 // file: its snapshot and the log since read and applied.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,6 +18,7 @@
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/store_committer.hpp"
 
 namespace {
 
@@ -72,6 +76,18 @@ struct ServerBenchStore {
 
 std::uint64_t server_bench_clock() { return 1; }
 
+FileSession& server_bench_guests(FileSession& session, std::uint64_t guests) {
+    for (std::uint64_t g = 1; g <= guests; ++g) {
+        Hello h;
+        h.name = "Guest " + std::to_string(g);
+        h.version = "0.5.1 signals";
+        (void)session.join(g, h, Access::edit, "l");
+    }
+    return session;
+}
+
+// As the server runs it: each batch handled on its own as it comes, its commit queued on the writer, whose
+// transactions take whatever waits by then; the sends of a batch are counted when its commit is back.
 void BM_ServerBroadcast(benchmark::State& state) {
     const auto batches = server_bench_batches();
     ServerBenchStore s;
@@ -80,30 +96,57 @@ void BM_ServerBroadcast(benchmark::State& state) {
         state.SkipWithError("the stored file didn't open");
         return;
     }
-    const auto guests = static_cast<std::uint64_t>(state.range(0));
-    for (std::uint64_t g = 1; g <= guests; ++g) {
-        Hello h;
-        h.name = "Guest " + std::to_string(g);
-        h.version = "0.5.1 signals";
-        (void)session.join(g, h, Access::edit, "l");
+    server_bench_guests(session, static_cast<std::uint64_t>(state.range(0)));
+    StoreCommitter committer(*s.store);
+    std::uint64_t id = 0;
+    std::atomic<std::uint64_t> sent{0};
+    std::atomic<std::uint64_t> back{0};
+    std::uint64_t want = 0;
+    const auto before = committer.stats().commits;
+    double handling = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& b : batches) {
+            std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+            one.emplace_back(1, ClientChanges{b, session.hub()->seq, ++id});
+            SessionStep step = session.handle(std::move(one));
+            const std::uint64_t sends = step.out.sends.size();
+            committer.submit(std::move(*step.commit), step.generation, [&sent, &back, sends](StoreResult<void> ok) {
+                if (ok) sent += sends;
+                ++back;
+            });
+        }
+        handling += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        want += batches.size();
+        while (back.load() < want) std::this_thread::yield();
     }
-    // range(1): how many batches wait together when the file's strand takes them (1: each alone,
-    // one commit each; more: one commit for the group, as under load).
-    const auto group = static_cast<std::size_t>(state.range(1));
+    benchmark::DoNotOptimize(sent.load());
+    state.counters["commits"] = benchmark::Counter(static_cast<double>(committer.stats().commits - before) /
+                                                   static_cast<double>(state.iterations()));
+    // The session's own work, before the last commit is waited for.
+    state.counters["handling_ms"] = benchmark::Counter(handling / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kServerBatches));
+}
+BENCHMARK(BM_ServerBroadcast)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with each batch committed before the next is handled: one sync to disk per batch.
+void BM_ServerBroadcastEachCommitted(benchmark::State& state) {
+    const auto batches = server_bench_batches();
+    ServerBenchStore s;
+    FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
+    if (!session.load()) {
+        state.SkipWithError("the stored file didn't open");
+        return;
+    }
+    server_bench_guests(session, static_cast<std::uint64_t>(state.range(0)));
     std::uint64_t id = 0;
     std::uint64_t sent = 0;
-    for (auto _ : state) {
-        for (std::size_t at = 0; at < batches.size(); at += group) {
-            std::vector<std::pair<std::uint64_t, ClientMessage>> waiting;
-            for (std::size_t i = at; i < std::min(batches.size(), at + group); ++i)
-                waiting.emplace_back(1, ClientChanges{batches[i], session.hub()->seq, ++id});
-            sent += session.messages(std::move(waiting)).sends.size();
-        }
-    }
+    for (auto _ : state)
+        for (const auto& b : batches) sent += session.message(1, ClientChanges{b, session.hub()->seq, ++id}).sends.size();
     benchmark::DoNotOptimize(sent);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kServerBatches));
 }
-BENCHMARK(BM_ServerBroadcast)->Args({8, 1})->Args({8, 8})->Args({8, 64})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ServerBroadcastEachCommitted)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Opening the file after 1,000 stored batches: the snapshot and the whole log.
 void BM_ServerOpenStoredFile(benchmark::State& state) {

@@ -41,6 +41,13 @@ public:
                                 : sqlite3_bind_blob64(stmt_, ++at_, v.data(), v.size(), SQLITE_TRANSIENT)) == SQLITE_OK;
         return *this;
     }
+    // Ready to run again with new values.
+    SqliteStmt& again() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        at_ = 0;
+        return *this;
+    }
     // True with a row to read, false at the end; the failure is the database's sentence.
     StoreResult<bool> step() {
         if (!ok_) return std::unexpected(error());
@@ -114,6 +121,48 @@ public:
         return std::unexpected(out);
     }
 
+    StoreResult<void> write_part(const StoreAppend& p) {
+        std::uint64_t bytes = 0;
+        for (const StoredBatch& b : p.batches) bytes += b.body.size();
+        if (!p.batches.empty()) {
+            const StoredBatch& last = p.batches.back();
+            const bool one = p.batches.size() == 1;
+            if (auto ok = SqliteStmt(db_, "INSERT INTO batches (file, seq, author, batch_id, body, packed) VALUES (?,?,?,?,?,?)")
+                              .text(p.file).integer(last.seq).integer(last.author).integer(last.batch_id)
+                              .blob(one ? last.body : store_pack_run(p.batches)).integer(one ? 0 : p.batches.size()).run();
+                !ok)
+                return ok;
+        }
+        SqliteStmt client(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
+                               "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch");
+        for (const auto& [author, last] : store_last_batches(p.batches))
+            if (auto ok = client.again().text(p.file).integer(author).integer(last).run(); !ok) return ok;
+        if (!p.batches.empty()) {
+            // The part follows the file's last stored seq, or another writer got there first.
+            if (auto ok = SqliteStmt(db_, "UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ? AND seq < ?")
+                              .integer(p.batches.back().seq).integer(p.now).integer(bytes).text(p.file)
+                              .integer(p.batches.front().seq).run();
+                !ok)
+                return ok;
+            if (sqlite3_changes(db_) == 0) return std::unexpected(std::string(kStoreSeqTaken));
+        }
+        if (p.fold) {
+            // A fold that fails keeps the log, which still holds everything.
+            if (!exec("SAVEPOINT store_fold")) return {};
+            if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
+            (void)exec("RELEASE SAVEPOINT store_fold");
+        }
+        return {};
+    }
+
+    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+        if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot = ?, snapshot_seq = ?, bytes = ? WHERE id = ?")
+                          .blob(snapshot).integer(seq).integer(snapshot.size()).text(id).run();
+            !ok)
+            return ok;
+        return SqliteStmt(db_, "DELETE FROM batches WHERE file = ? AND seq <= ?").text(id).integer(seq).run();
+    }
+
     StoreResult<void> migrate() {
         if (auto ok = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"); !ok) return ok;
         SqliteStmt v(db_, "PRAGMA user_version");
@@ -124,17 +173,12 @@ public:
             return std::unexpected(fmt::format("the server's database is of a later version ({}, this server knows {})",
                                                have, kStoreMigrations.size()));
         if (have == kStoreMigrations.size()) return {};
-        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
-        for (std::size_t i = have; i < kStoreMigrations.size(); ++i)
-            if (auto ok = exec(store_migration_sql(StoreDialect::sqlite, i)); !ok) {
-                (void)exec("ROLLBACK");
-                return ok;
-            }
-        if (auto ok = exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size())); !ok) {
-            (void)exec("ROLLBACK");
-            return ok;
-        }
-        return exec("COMMIT");
+        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE",
+                                 [&]() -> StoreResult<void> {
+                                     for (std::size_t i = have; i < kStoreMigrations.size(); ++i)
+                                         if (auto ok = exec(store_migration_sql(StoreDialect::sqlite, i)); !ok) return ok;
+                                     return exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size()));
+                                 });
     }
 
     StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {
@@ -211,48 +255,26 @@ public:
         return s.col_blob(0);
     }
 
-    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) override {
+    std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         std::lock_guard lock(mutex_);
-        if (bs.empty()) return {};
-        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
-        auto done = [&]() -> StoreResult<void> {
-            std::uint64_t bytes = 0;
-            for (const StoredBatch& b : bs) {
-                if (auto ok = SqliteStmt(db_, "INSERT INTO batches (file, seq, author, batch_id, body) VALUES (?,?,?,?,?)")
-                                  .text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body).run();
-                    !ok)
-                    return ok;
-                if (auto ok = SqliteStmt(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
-                                              "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch")
-                                  .text(id).integer(b.author).integer(b.batch_id).run();
-                    !ok)
-                    return ok;
-                bytes += b.body.size();
-            }
-            return SqliteStmt(db_, "UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ?")
-                .integer(bs.back().seq).integer(now).integer(bytes).text(id).run();
-        }();
-        if (!done) {
-            (void)exec("ROLLBACK");
-            return done;
-        }
-        if (auto ok = exec("COMMIT"); !ok) {
-            (void)exec("ROLLBACK");
-            return ok;
-        }
-        return {};
+        return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", parts,
+                                  [this](const StoreAppend& p) { return write_part(p); });
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT seq, author, batch_id, body FROM batches WHERE file = ? AND seq > ? ORDER BY seq");
+        SqliteStmt s(db_, "SELECT seq, author, batch_id, body, packed FROM batches WHERE file = ? AND seq > ? ORDER BY seq");
         s.text(id).integer(seq);
         std::vector<StoredBatch> out;
         for (;;) {
             auto row = s.step();
             if (!row) return std::unexpected(row.error());
             if (!*row) return out;
-            out.push_back(StoredBatch{s.col_u64(0), static_cast<std::uint32_t>(s.col_u64(1)), s.col_u64(2), s.col_blob(3)});
+            if (auto ok = store_row_batches(StoredBatch{s.col_u64(0), static_cast<std::uint32_t>(s.col_u64(1)), s.col_u64(2),
+                                                        s.col_blob(3)},
+                                            s.col_u64(4), seq, out);
+                !ok)
+                return std::unexpected(ok.error());
         }
     }
 
@@ -271,19 +293,27 @@ public:
 
     StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {
         std::lock_guard lock(mutex_);
-        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
-        auto done = [&]() -> StoreResult<void> {
-            if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot = ?, snapshot_seq = ?, bytes = ? WHERE id = ?")
-                              .blob(snapshot).integer(seq).integer(snapshot.size()).text(id).run();
-                !ok)
-                return ok;
-            return SqliteStmt(db_, "DELETE FROM batches WHERE file = ? AND seq <= ?").text(id).integer(seq).run();
-        }();
-        if (!done) {
-            (void)exec("ROLLBACK");
-            return done;
+        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE",
+                                 [&] { return fold(id, seq, snapshot); });
+    }
+
+    StoreResult<void> add_name(std::string_view file, std::string_view name, std::uint32_t client) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "INSERT INTO names (file, name, client) VALUES (?,?,?) ON CONFLICT (file, name) DO NOTHING")
+            .text(file).text(name).integer(client).run();
+    }
+
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT name, client FROM names WHERE file = ? ORDER BY name");
+        s.text(file);
+        std::vector<std::pair<std::string, std::uint32_t>> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.emplace_back(s.col_text(0), static_cast<std::uint32_t>(s.col_u64(1)));
         }
-        return exec("COMMIT");
     }
 
     StoreResult<void> add_link(const StoredLink& l) override {
