@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -231,10 +233,7 @@ std::optional<OutgoingMessage> FileSession::refuse_growth(std::uint32_t client, 
 }
 
 std::optional<NetInstant> FileSession::presence_deadline(NetInstant now) const {
-    std::optional<NetInstant> best;
-    for (const auto& [client, t] : presence_)
-        if (auto d = throttle_deadline(t, now); d && (!best || *d < *best)) best = d;
-    return best;
+    return throttles_next_deadline<PeerPresence>(std::array{&presence_}, [](const auto* m) -> const auto& { return *m; }, now);
 }
 
 SessionStep FileSession::take_due_presence(NetInstant now) {

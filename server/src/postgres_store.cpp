@@ -164,12 +164,6 @@ public:
             if (!moved) return std::unexpected(moved.error());
             if (!*moved) return std::unexpected(std::string(kStoreSeqTaken));
         }
-        if (p.fold) {
-            // A fold that fails keeps the log, which still holds everything.
-            if (!exec("SAVEPOINT store_fold")) return {};
-            if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
-            (void)exec("RELEASE SAVEPOINT store_fold");
-        }
         return {};
     }
 
@@ -268,7 +262,10 @@ public:
     std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         std::lock_guard lock(mutex_);
         return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN", parts,
-                                  [this](const StoreAppend& p) { return write_part(p); });
+                                  [this](const StoreAppend& p) { return write_part(p); },
+                                  [this](std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+                                      return fold(id, seq, snapshot);
+                                  });
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {

@@ -146,12 +146,6 @@ public:
                 return ok;
             if (sqlite3_changes(db_) == 0) return std::unexpected(std::string(kStoreSeqTaken));
         }
-        if (p.fold) {
-            // A fold that fails keeps the log, which still holds everything.
-            if (!exec("SAVEPOINT store_fold")) return {};
-            if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
-            (void)exec("RELEASE SAVEPOINT store_fold");
-        }
         return {};
     }
 
@@ -258,7 +252,10 @@ public:
     std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         std::lock_guard lock(mutex_);
         return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", parts,
-                                  [this](const StoreAppend& p) { return write_part(p); });
+                                  [this](const StoreAppend& p) { return write_part(p); },
+                                  [this](std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+                                      return fold(id, seq, snapshot);
+                                  });
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {

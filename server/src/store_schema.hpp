@@ -135,17 +135,23 @@ StoreResult<void> store_transaction(Exec&& exec, std::string_view begin, Body&& 
     return {};
 }
 
-// A group commit: each part written by `write_part` in a savepoint of its own, then one COMMIT. A part that
-// fails is rolled back to its savepoint and answered with its sentence; a failed commit answers all.
-template <class Exec, class Part>
+// A group commit: each part's batches written by `write_part` in a savepoint of its own, then its fold by
+// `fold` in one nested in it, then one COMMIT. A part that fails is rolled back to its savepoint and
+// answered with its sentence; a fold that fails only leaves the log whole; a failed commit answers all.
+template <class Exec, class Part, class Fold>
 std::vector<StoreResult<void>> store_group_commit(Exec&& exec, std::string_view begin, const std::vector<StoreAppend>& parts,
-                                                  Part&& write_part) {
+                                                  Part&& write_part, Fold&& fold) {
     std::vector<StoreResult<void>> out(parts.size());
     auto all = store_transaction(exec, begin, [&]() -> StoreResult<void> {
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (parts[i].batches.empty() && !parts[i].fold) continue;
+            const StoreAppend& p = parts[i];
+            if (p.batches.empty() && !p.fold) continue;
             if (auto ok = exec("SAVEPOINT store_part"); !ok) return ok;
-            out[i] = write_part(parts[i]);
+            out[i] = write_part(p);
+            if (out[i] && p.fold && exec("SAVEPOINT store_fold")) {
+                if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
+                (void)exec("RELEASE SAVEPOINT store_fold");
+            }
             if (!out[i] && !exec("ROLLBACK TO SAVEPOINT store_part")) return out[i];
             if (auto ok = exec("RELEASE SAVEPOINT store_part"); !ok) return ok;
         }

@@ -6,43 +6,19 @@
 #include <filesystem>
 #include <fstream>
 
-#include "link_test_support.hpp"
 #include "pg_cluster.hpp"
-#include "server_process.hpp"
+#include "server_test_app.hpp"
 #include "server_test_dir.hpp"
-#include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
 namespace {
 
-using Seen = std::vector<std::pair<std::uint64_t, NetEvent>>;
+using Seen = test::AppSeen;
 using test::ServerProcess;
 
 // One app's network link and everything it reported.
-struct AppLink {
-    link_test::Polled polled;
-    NetLink link{polled.waker(), net_link_network_seams()};
-
-    bool until(const std::function<bool(const Seen&)>& pred) { return polled.until(link, pred); }
-
-    template <class E>
-    const E* first(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* got = std::get_if<E>(&e)) return got;
-        return nullptr;
-    }
-    std::optional<std::string> failure(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen) {
-            if (id != session) continue;
-            if (const auto* s = std::get_if<net_event::Status>(&e))
-                if (const auto* f = std::get_if<status::Failed>(&s->status)) return f->reason;
-            if (const auto* end = std::get_if<net_event::Ended>(&e)) return end->reason;
-        }
-        return std::nullopt;
-    }
+struct AppLink : test::ServerTestApp {
     const Welcome* welcome(std::uint64_t session, std::size_t nth = 0) const {
         for (const auto& [id, e] : polled.seen)
             if (id == session)
@@ -50,14 +26,6 @@ struct AppLink {
                     if (const auto* w = std::get_if<Welcome>(&s->message))
                         if (nth-- == 0) return w;
         return nullptr;
-    }
-    std::vector<Accepted> accepted(std::uint64_t session) const {
-        std::vector<Accepted> out;
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* s = std::get_if<net_event::Server>(&e))
-                    if (const auto* c = std::get_if<ServerChanges>(&s->message)) out.push_back(c->accepted);
-        return out;
     }
     std::vector<std::string> names(std::uint64_t session) const {
         std::vector<std::string> out;
@@ -73,7 +41,6 @@ struct AppLink {
                     if (const auto* r = std::get_if<Reject>(&s->message)) return r;
         return nullptr;
     }
-    bool joined(std::uint64_t session) const { return first<net_event::Joined>(session) != nullptr; }
     void rename_doc(std::uint64_t session, std::string name, std::uint64_t batch) {
         link.send(session, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, batch});
     }
@@ -103,14 +70,12 @@ protected:
 
     std::optional<ServerProcess> start_server(const std::string& data, std::string_view config_text,
                                               std::uint16_t port = 0) {
-        const std::string config = data + ".conf";
-        std::ofstream(config) << config_text;
-        std::vector<std::string> args{"--config", config};
+        std::vector<std::string> args;
         if (pg_) {
             args.emplace_back("--db");
             args.push_back(pg_->url());
         }
-        return ServerProcess::start(data, args, port);
+        return test::start_configured(data, config_text, args, port);
     }
 
     // Publishes with the key and shares; the owner's link stays joined as session 1.
