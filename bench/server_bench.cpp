@@ -3,9 +3,18 @@
 // changes to 8 guests should cost at most 2.5 times as much, group-committed by the server's writer. Also the price of opening a stored
 // file: its snapshot and the log since read and applied.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -21,6 +30,7 @@
 #include "mixed_layers.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/management.hpp"
+#include "zelto/server/zelto_server.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/server_store.hpp"
@@ -340,6 +350,118 @@ void BM_Server100Files10Guests(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_Server100Files10Guests)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A plain HTTP request to the server on 127.0.0.1 and its whole answer.
+std::string server_bench_http(std::uint16_t port, const char* path) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string out;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
+        if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+long server_bench_rss_kb() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// 10,000 WebSocket connections that said nothing yet, held by a child process (each process has its own
+// descriptor limit), while the server (in this process, on two threads) answers /healthz: its round
+// trip during the crowd, the server's resident memory per thousand connections, and its count of them.
+void BM_ServerIdleConnections(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    ServerConfig config;
+    config.port = 0;
+    config.threads = 2;
+    ZeltoServer server(config, std::move(*open_sqlite_store(dir + "/server.db")), "bench-key", {});
+    auto port = server.listen();
+    if (!port) return state.SkipWithError(port.error().c_str());
+    std::thread serving([&] { server.run(); });
+    const long rss_before = server_bench_rss_kb();
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return state.SkipWithError("no pipe");
+    // Made before the fork: the child only makes system calls.
+    std::vector<int> fds(n, -1);
+    const std::string upgrade = fmt::format(
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+        *port);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(*port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        char answer = 'y';
+        for (std::size_t i = 0; i < n; ++i) {
+            fds[i] = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (fds[i] < 0 || ::connect(fds[i], reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+                ::write(fds[i], upgrade.data(), upgrade.size()) != static_cast<ssize_t>(upgrade.size())) {
+                answer = 'n';
+                break;
+            }
+            // The 101 answer, read to its blank line.
+            char buf[512];
+            std::size_t got = 0;
+            while (got < 4 || std::memcmp(buf + got - 4, "\r\n\r\n", 4) != 0) {
+                if (got == sizeof buf || ::read(fds[i], buf + got, 1) != 1) {
+                    answer = 'n';
+                    break;
+                }
+                ++got;
+            }
+            if (answer == 'n') break;
+        }
+        (void)!::write(ready[1], &answer, 1);
+        char c = 0;
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char answer = 'n';
+    (void)!::read(ready[0], &answer, 1);
+    double rtt_us = 0;
+    std::uint64_t trips = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(server_bench_http(*port, "/healthz"));
+        rtt_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        ++trips;
+    }
+    const std::string metrics = server_bench_http(*port, "/metrics");
+    const auto at = metrics.find("\nzelto_connections ");
+    const double held = at == std::string::npos ? 0 : std::strtod(metrics.c_str() + at + 20, nullptr);
+    const long rss_after = server_bench_rss_kb();
+    (void)!::write(release[1], "x", 1);
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    server.stop();
+    serving.join();
+    if (answer != 'y') state.SkipWithError("the connections weren't all made (descriptor limit?)");
+    state.counters["connections"] = held;
+    state.counters["healthz_us"] = trips == 0 ? 0 : rtt_us / static_cast<double>(trips);
+    state.counters["rss_MB_per_1000"] = static_cast<double>(rss_after - rss_before) / 1024.0 / static_cast<double>(n) * 1000.0;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ServerIdleConnections)->Arg(10'000)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

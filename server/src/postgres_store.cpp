@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "store_schema.hpp"
@@ -150,12 +151,6 @@ public:
                 !ok)
                 return ok;
         }
-        for (const auto& [author, last] : store_last_batches(p.batches))
-            if (auto ok = exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) "
-                               "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch",
-                               PgArgs().text(p.file).integer(author).integer(last));
-                !ok)
-                return ok;
         if (!p.batches.empty()) {
             // The part follows the file's last stored seq, or another writer got there first.
             auto moved = changed("UPDATE files SET seq = $1, updated = $2, bytes = bytes + $3 WHERE id = $4 AND seq < $5",
@@ -167,7 +162,32 @@ public:
         return {};
     }
 
+    // Batches of the file's log with `after` < seq <= `up_to`, one by one.
+    StoreResult<std::vector<StoredBatch>> log_rows(std::string_view id, std::uint64_t after, std::uint64_t up_to) {
+        auto r = run("SELECT seq, author, batch_id, body, packed FROM batches WHERE file = $1 AND seq > $2 AND seq <= $3 "
+                     "ORDER BY seq",
+                     PgArgs().text(id).integer(after).integer(up_to));
+        if (!r) return std::unexpected(r.error());
+        std::vector<StoredBatch> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i)
+            if (auto ok = store_row_batches(StoredBatch{pg_u64(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)),
+                                                        pg_u64(r->get(), i, 2), pg_blob(r->get(), i, 3)},
+                                            pg_u64(r->get(), i, 4), after, out);
+                !ok)
+                return std::unexpected(ok.error());
+        return out;
+    }
+
     StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+        // The log's authors and their last batches go to the clients table before the log goes.
+        auto gone = log_rows(id, 0, seq);
+        if (!gone) return std::unexpected(gone.error());
+        for (const auto& [author, last] : store_last_batches(*gone))
+            if (auto ok = exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) ON CONFLICT (file, client) "
+                               "DO UPDATE SET last_batch = GREATEST(clients.last_batch, excluded.last_batch)",
+                               PgArgs().text(id).integer(author).integer(last));
+                !ok)
+                return ok;
         if (auto ok = exec("UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
                            PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id));
             !ok)
@@ -270,27 +290,20 @@ public:
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT seq, author, batch_id, body, packed FROM batches WHERE file = $1 AND seq > $2 ORDER BY seq",
-                     PgArgs().text(id).integer(seq));
-        if (!r) return std::unexpected(r.error());
-        std::vector<StoredBatch> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i)
-            if (auto ok = store_row_batches(StoredBatch{pg_u64(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)),
-                                                        pg_u64(r->get(), i, 2), pg_blob(r->get(), i, 3)},
-                                            pg_u64(r->get(), i, 4), seq, out);
-                !ok)
-                return std::unexpected(ok.error());
-        return out;
+        return log_rows(id, seq, kStoreLastSeq);
     }
 
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT client, last_batch FROM clients WHERE file = $1 ORDER BY client", PgArgs().text(id));
+        auto r = run("SELECT client, last_batch FROM clients WHERE file = $1", PgArgs().text(id));
         if (!r) return std::unexpected(r.error());
-        std::vector<std::pair<std::uint32_t, std::uint64_t>> out;
+        std::map<std::uint32_t, std::uint64_t> last;
         for (int i = 0; i < PQntuples(r->get()); ++i)
-            out.emplace_back(static_cast<std::uint32_t>(pg_u64(r->get(), i, 0)), pg_u64(r->get(), i, 1));
-        return out;
+            last[static_cast<std::uint32_t>(pg_u64(r->get(), i, 0))] = pg_u64(r->get(), i, 1);
+        // The table holds them as of the last fold; the log since has the rest.
+        auto log = log_rows(id, 0, kStoreLastSeq);
+        if (!log) return std::unexpected(log.error());
+        return store_merge_last_batches(std::move(last), *log);
     }
 
     StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {

@@ -3,7 +3,12 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <map>
+#include <memory>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "store_schema.hpp"
 #include "zelto/server/server_store.hpp"
@@ -46,6 +51,7 @@ public:
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
         at_ = 0;
+        ok_ = stmt_ != nullptr;
         return *this;
     }
     // True with a row to read, false at the end; the failure is the database's sentence.
@@ -110,7 +116,34 @@ StoredLink sqlite_link_row(const SqliteStmt& s) {
 class SqliteStore final : public ServerStore {
 public:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
-    ~SqliteStore() override { sqlite3_close_v2(db_); }
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(checkpoint_mutex_);
+            stopping_ = true;
+        }
+        checkpoint_wake_.notify_all();
+        if (checkpointer_.joinable()) checkpointer_.join();
+        if (checkpoint_db_ != nullptr) sqlite3_close_v2(checkpoint_db_);
+        statements_.clear();
+        sqlite3_close_v2(db_);
+    }
+
+    // The log of the database is copied back into it by a connection and thread of their own, about
+    // once a second, so that no commit waits for that copy and its sync to disk.
+    void checkpoint_in_background(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(checkpoint_db_);
+            checkpoint_db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(checkpoint_db_, 1000);
+        if (!exec("PRAGMA wal_autocheckpoint=0")) return;
+        checkpointer_ = std::thread([this] {
+            std::unique_lock lock(checkpoint_mutex_);
+            while (!checkpoint_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; }))
+                (void)sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        });
+    }
 
     StoreResult<void> exec(std::string_view sql) {
         char* err = nullptr;
@@ -121,25 +154,28 @@ public:
         return std::unexpected(out);
     }
 
+    // The statements of every commit, prepared once.
+    SqliteStmt& cached(const std::string& sql) {
+        auto& slot = statements_[sql];
+        if (!slot) slot = std::make_unique<SqliteStmt>(db_, sql);
+        return slot->again();
+    }
+
     StoreResult<void> write_part(const StoreAppend& p) {
         std::uint64_t bytes = 0;
         for (const StoredBatch& b : p.batches) bytes += b.body.size();
         if (!p.batches.empty()) {
             const StoredBatch& last = p.batches.back();
             const bool one = p.batches.size() == 1;
-            if (auto ok = SqliteStmt(db_, "INSERT INTO batches (file, seq, author, batch_id, body, packed) VALUES (?,?,?,?,?,?)")
+            if (auto ok = cached("INSERT INTO batches (file, seq, author, batch_id, body, packed) VALUES (?,?,?,?,?,?)")
                               .text(p.file).integer(last.seq).integer(last.author).integer(last.batch_id)
                               .blob(one ? last.body : store_pack_run(p.batches)).integer(one ? 0 : p.batches.size()).run();
                 !ok)
                 return ok;
         }
-        SqliteStmt client(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
-                               "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch");
-        for (const auto& [author, last] : store_last_batches(p.batches))
-            if (auto ok = client.again().text(p.file).integer(author).integer(last).run(); !ok) return ok;
         if (!p.batches.empty()) {
             // The part follows the file's last stored seq, or another writer got there first.
-            if (auto ok = SqliteStmt(db_, "UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ? AND seq < ?")
+            if (auto ok = cached("UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ? AND seq < ?")
                               .integer(p.batches.back().seq).integer(p.now).integer(bytes).text(p.file)
                               .integer(p.batches.front().seq).run();
                 !ok)
@@ -149,7 +185,32 @@ public:
         return {};
     }
 
+    // Batches of the file's log with `after` < seq <= `up_to`, one by one.
+    StoreResult<std::vector<StoredBatch>> log_rows(std::string_view id, std::uint64_t after, std::uint64_t up_to) {
+        SqliteStmt s(db_, "SELECT seq, author, batch_id, body, packed FROM batches WHERE file = ? AND seq > ? AND seq <= ? "
+                          "ORDER BY seq");
+        s.text(id).integer(after).integer(up_to);
+        std::vector<StoredBatch> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            if (auto ok = store_row_batches(StoredBatch{s.col_u64(0), static_cast<std::uint32_t>(s.col_u64(1)), s.col_u64(2),
+                                                        s.col_blob(3)},
+                                            s.col_u64(4), after, out);
+                !ok)
+                return std::unexpected(ok.error());
+        }
+    }
+
     StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+        // The log's authors and their last batches go to the clients table before the log goes.
+        auto gone = log_rows(id, 0, seq);
+        if (!gone) return std::unexpected(gone.error());
+        SqliteStmt client(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
+                               "ON CONFLICT (file, client) DO UPDATE SET last_batch = max(last_batch, excluded.last_batch)");
+        for (const auto& [author, last] : store_last_batches(*gone))
+            if (auto ok = client.again().text(id).integer(author).integer(last).run(); !ok) return ok;
         if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot = ?, snapshot_seq = ?, bytes = ? WHERE id = ?")
                           .blob(snapshot).integer(seq).integer(snapshot.size()).text(id).run();
             !ok)
@@ -158,7 +219,7 @@ public:
     }
 
     StoreResult<void> migrate() {
-        if (auto ok = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"); !ok) return ok;
+        if (auto ok = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768;"); !ok) return ok;
         SqliteStmt v(db_, "PRAGMA user_version");
         auto row = v.step();
         if (!row) return std::unexpected(row.error());
@@ -260,32 +321,24 @@ public:
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT seq, author, batch_id, body, packed FROM batches WHERE file = ? AND seq > ? ORDER BY seq");
-        s.text(id).integer(seq);
-        std::vector<StoredBatch> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            if (auto ok = store_row_batches(StoredBatch{s.col_u64(0), static_cast<std::uint32_t>(s.col_u64(1)), s.col_u64(2),
-                                                        s.col_blob(3)},
-                                            s.col_u64(4), seq, out);
-                !ok)
-                return std::unexpected(ok.error());
-        }
+        return log_rows(id, seq, kStoreLastSeq);
     }
 
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT client, last_batch FROM clients WHERE file = ? ORDER BY client");
+        SqliteStmt s(db_, "SELECT client, last_batch FROM clients WHERE file = ?");
         s.text(id);
-        std::vector<std::pair<std::uint32_t, std::uint64_t>> out;
+        std::map<std::uint32_t, std::uint64_t> last;
         for (;;) {
             auto row = s.step();
             if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.emplace_back(static_cast<std::uint32_t>(s.col_u64(0)), s.col_u64(1));
+            if (!*row) break;
+            last[static_cast<std::uint32_t>(s.col_u64(0))] = s.col_u64(1);
         }
+        // The table holds them as of the last fold; the log since has the rest.
+        auto log = log_rows(id, 0, kStoreLastSeq);
+        if (!log) return std::unexpected(log.error());
+        return store_merge_last_batches(std::move(last), *log);
     }
 
     StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {
@@ -402,6 +455,12 @@ public:
 
 private:
     std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<SqliteStmt>> statements_;
+    sqlite3* checkpoint_db_ = nullptr;
+    std::mutex checkpoint_mutex_;
+    std::condition_variable checkpoint_wake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
     sqlite3* db_;
 };
 
@@ -419,6 +478,7 @@ StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& p
     sqlite3_busy_timeout(db, 5000);
     auto store = std::make_unique<SqliteStore>(db);
     if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
+    store->checkpoint_in_background(path);
     return std::unique_ptr<ServerStore>(std::move(store));
 }
 

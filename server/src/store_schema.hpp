@@ -1,6 +1,7 @@
 #pragma once
 // The one schema of every storage engine, as migrations: migration i takes a database from
 // version i to i + 1. The column types are filled in per engine.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -119,6 +120,16 @@ inline StoreResult<void> store_row_batches(StoredBatch row, std::uint64_t packed
     return {};
 }
 
+// The highest seq a query bound takes (the engines keep signed 64-bit integers).
+inline constexpr std::uint64_t kStoreLastSeq = std::uint64_t{1} << 62;
+
+// Each client's last batch: the clients table's as of the last fold, then the log since.
+inline std::vector<std::pair<std::uint32_t, std::uint64_t>> store_merge_last_batches(std::map<std::uint32_t, std::uint64_t> last,
+                                                                                     const std::vector<StoredBatch>& log) {
+    for (const StoredBatch& b : log) last[b.author] = std::max(last[b.author], b.batch_id);
+    return {last.begin(), last.end()};
+}
+
 // `body` between `begin` and COMMIT, rolled back when it or the commit fails; `exec` runs one statement.
 template <class Exec, class Body>
 StoreResult<void> store_transaction(Exec&& exec, std::string_view begin, Body&& body) {
@@ -142,23 +153,39 @@ template <class Exec, class Part, class Fold>
 std::vector<StoreResult<void>> store_group_commit(Exec&& exec, std::string_view begin, const std::vector<StoreAppend>& parts,
                                                   Part&& write_part, Fold&& fold) {
     std::vector<StoreResult<void>> out(parts.size());
-    auto all = store_transaction(exec, begin, [&]() -> StoreResult<void> {
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const StoreAppend& p = parts[i];
-            if (p.batches.empty() && !p.fold) continue;
-            if (auto ok = exec("SAVEPOINT store_part"); !ok) return ok;
-            out[i] = write_part(p);
-            if (out[i] && p.fold && exec("SAVEPOINT store_fold")) {
-                if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
-                (void)exec("RELEASE SAVEPOINT store_fold");
+    // First without savepoints, which cost as much as the writes: a failed part is rare, and then the
+    // whole group is written again with them.
+    for (const bool careful : {false, true}) {
+        bool redo = false;
+        auto all = store_transaction(exec, begin, [&]() -> StoreResult<void> {
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const StoreAppend& p = parts[i];
+                if (p.batches.empty() && !p.fold) continue;
+                if (careful)
+                    if (auto ok = exec("SAVEPOINT store_part"); !ok) return ok;
+                out[i] = write_part(p);
+                if (!out[i] && !careful) {
+                    redo = true;
+                    return out[i];
+                }
+                if (out[i] && p.fold && exec("SAVEPOINT store_fold")) {
+                    if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
+                    (void)exec("RELEASE SAVEPOINT store_fold");
+                }
+                if (!careful) continue;
+                if (!out[i] && !exec("ROLLBACK TO SAVEPOINT store_part")) return out[i];
+                if (auto ok = exec("RELEASE SAVEPOINT store_part"); !ok) return ok;
             }
-            if (!out[i] && !exec("ROLLBACK TO SAVEPOINT store_part")) return out[i];
-            if (auto ok = exec("RELEASE SAVEPOINT store_part"); !ok) return ok;
+            return {};
+        });
+        if (redo) {
+            out.assign(parts.size(), StoreResult<void>{});
+            continue;
         }
-        return {};
-    });
-    if (!all)
-        for (auto& r : out) r = std::unexpected(all.error());
+        if (!all)
+            for (auto& r : out) r = std::unexpected(all.error());
+        return out;
+    }
     return out;
 }
 
