@@ -446,8 +446,9 @@ void BM_ServerIdleConnections(benchmark::State& state) {
         ++trips;
     }
     const std::string metrics = server_bench_http(*port, "/metrics");
-    const auto at = metrics.find("\nzelto_connections ");
-    const double held = at == std::string::npos ? 0 : std::strtod(metrics.c_str() + at + 20, nullptr);
+    constexpr std::string_view kHeld = "\nzelto_connections ";
+    const auto at = metrics.find(kHeld);
+    const double held = at == std::string::npos ? 0 : std::strtod(metrics.c_str() + at + kHeld.size(), nullptr);
     const long rss_after = server_bench_rss_kb();
     (void)!::write(release[1], "x", 1);
     ::waitpid(child, nullptr, 0);
