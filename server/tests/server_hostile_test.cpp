@@ -146,35 +146,16 @@ TEST_F(ServerHostile, GuessingJoinCodesIsCutOffPerAddress) {
     expect_round_trip();
 }
 
-// One plain HTTP request on a connection of its own; the whole answer.
-std::string hostile_http_get(std::uint16_t port, std::string_view path) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string got;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path);
-        if (::send(fd, req.data(), req.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(req.size())) {
-            char buf[4096];
-            for (ssize_t n = 0; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return got;
-}
-
 TEST_F(ServerHostile, HealthAndMetricsAnswerPlainHttp) {
-    const std::string health = hostile_http_get(server_.port, "/healthz");
+    const std::string health = test::http_get(server_.port, "/healthz");
     EXPECT_NE(health.find("200 OK"), std::string::npos) << health;
     EXPECT_NE(health.find("ok"), std::string::npos);
-    const std::string metrics = hostile_http_get(server_.port, "/metrics");
+    const std::string metrics = test::http_get(server_.port, "/metrics");
     EXPECT_NE(metrics.find("zelto_files_open 1"), std::string::npos) << metrics;
     EXPECT_NE(metrics.find("zelto_refusals_total"), std::string::npos);
-    EXPECT_NE(hostile_http_get(server_.port, "/nothing").find("404"), std::string::npos);
+    EXPECT_NE(test::http_get(server_.port, "/nothing").find("404"), std::string::npos);
     // A request line of garbage gets nothing and harms nothing.
-    EXPECT_EQ(hostile_http_get(server_.port, "\x01\x02 /"), "");
+    EXPECT_EQ(test::http_get(server_.port, "\x01\x02 /"), "");
     expect_round_trip();
 }
 
