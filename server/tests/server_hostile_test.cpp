@@ -150,9 +150,16 @@ TEST_F(ServerHostile, HealthAndMetricsAnswerPlainHttp) {
     const std::string health = test::http_get(server_.port, "/healthz");
     EXPECT_NE(health.find("200 OK"), std::string::npos) << health;
     EXPECT_NE(health.find("ok"), std::string::npos);
+    expect_round_trip();
     const std::string metrics = test::http_get(server_.port, "/metrics");
     EXPECT_NE(metrics.find("zelto_files_open 1"), std::string::npos) << metrics;
-    EXPECT_NE(metrics.find("zelto_refusals_total"), std::string::npos);
+    EXPECT_NE(metrics.find("\nzelto_guests 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("\nzelto_batches_total 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("\nzelto_batches_per_second "), std::string::npos);
+    EXPECT_NE(metrics.find("\nzelto_bytes_received_per_second "), std::string::npos);
+    EXPECT_NE(metrics.find("zelto_refusals_total{reason=\"key\"} 0"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("zelto_store_commit_seconds_bucket{le=\"+Inf\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("\nzelto_store_commit_seconds_count 1\n"), std::string::npos) << metrics;
     EXPECT_NE(test::http_get(server_.port, "/nothing").find("404"), std::string::npos);
     // A request line of garbage gets nothing and harms nothing.
     EXPECT_EQ(test::http_get(server_.port, "\x01\x02 /"), "");
