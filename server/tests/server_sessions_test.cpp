@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "server_app_link.hpp"
 #include "pg_cluster.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
@@ -14,37 +15,9 @@
 namespace zelto::server {
 namespace {
 
-using Seen = test::AppSeen;
+using test::AppLink;
+using test::Seen;
 using test::ServerProcess;
-
-// One app's network link and everything it reported.
-struct AppLink : test::ServerTestApp {
-    const Welcome* welcome(std::uint64_t session, std::size_t nth = 0) const {
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* s = std::get_if<net_event::Server>(&e))
-                    if (const auto* w = std::get_if<Welcome>(&s->message))
-                        if (nth-- == 0) return w;
-        return nullptr;
-    }
-    std::vector<std::string> names(std::uint64_t session) const {
-        std::vector<std::string> out;
-        for (const Accepted& a : accepted(session))
-            for (const ChangeOp& c : a.changes)
-                if (const auto* d = std::get_if<ChangeSetDoc>(&c)) out.push_back(d->value.json().get<std::string>());
-        return out;
-    }
-    const Reject* reject(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* s = std::get_if<net_event::Server>(&e))
-                    if (const auto* r = std::get_if<Reject>(&s->message)) return r;
-        return nullptr;
-    }
-    void rename_doc(std::uint64_t session, std::string name, std::uint64_t batch) {
-        link.send(session, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, batch});
-    }
-};
 
 std::shared_ptr<const Document> sessions_test_doc(std::string name) {
     return std::make_shared<const Document>(doc_new_document(std::move(name)));

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-// What the process tests share: one app's network link with everything it reported, and a server
-// started on its data folder with a configuration written for it.
+// What the process tests share besides the app's link: a server started on its data folder with a
+// configuration written for it, and a plain HTTP request to it.
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -15,51 +15,14 @@
 #include <string_view>
 #include <vector>
 
-#include "link_test_support.hpp"
+#include "server_app_link.hpp"
 #include "server_process.hpp"
-#include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/link/network_seams.hpp"
 
 namespace zelto::server::test {
 
-using AppSeen = std::vector<std::pair<std::uint64_t, NetEvent>>;
-
-struct ServerTestApp {
-    link_test::Polled polled;
-    NetLink link{polled.waker(), net_link_network_seams()};
-
-    bool until(const std::function<bool(const AppSeen&)>& pred) { return polled.until(link, pred); }
-
-    template <class E>
-    const E* first(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* got = std::get_if<E>(&e)) return got;
-        return nullptr;
-    }
-    std::optional<std::string> failure(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen) {
-            if (id != session) continue;
-            if (const auto* s = std::get_if<net_event::Status>(&e))
-                if (const auto* f = std::get_if<status::Failed>(&s->status)) return f->reason;
-            if (const auto* end = std::get_if<net_event::Ended>(&e)) return end->reason;
-        }
-        return std::nullopt;
-    }
-    bool joined(std::uint64_t session) const { return first<net_event::Joined>(session) != nullptr; }
-    // Joined or failed, whichever came.
-    bool settled(std::uint64_t session) {
-        return until([&](const AppSeen&) { return joined(session) || failure(session); });
-    }
-    std::vector<Accepted> accepted(std::uint64_t session) const {
-        std::vector<Accepted> out;
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* s = std::get_if<net_event::Server>(&e))
-                    if (const auto* c = std::get_if<ServerChanges>(&s->message)) out.push_back(c->accepted);
-        return out;
-    }
-};
+// The app's link as the process tests use it (server_app_link.hpp).
+using AppSeen = Seen;
+using ServerTestApp = AppLink;
 
 // One plain HTTP request on a connection of its own; the whole answer.
 inline std::string http_get(std::uint16_t port, std::string_view path) {
