@@ -30,6 +30,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -166,8 +167,10 @@ int main(int argc, char** argv) {
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
     engine.context->image_profile_reader = render_read_image_profile_name;
-    // The link wakes nobody: the loop below looks at its events at least every 16 ms.
-    engine.live_state.link = std::make_shared<NetLink>([] {});
+    // The link wakes nobody: the loop below looks at its events at least every 16 ms. Its seams carry the
+    // one-off server requests (publishing, share links, join codes, the directory) over ws and wss, as the
+    // program's do, so scripts publish to and join from a server.
+    engine.live_state.link = std::make_shared<NetLink>([] {}, net_link_network_seams());
     engine.context->recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // At most one copy a second: a busy session isn't written out on every change.

@@ -40,6 +40,14 @@ public:
                                 : sqlite3_bind_blob64(stmt_, ++at_, v.data(), v.size(), SQLITE_TRANSIENT)) == SQLITE_OK;
         return *this;
     }
+    // Ready to run again with new values.
+    SqliteStmt& again() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        at_ = 0;
+        ok_ = stmt_ != nullptr;
+        return *this;
+    }
     // True with a row to read, false at the end; the failure is the database's sentence.
     StoreResult<bool> step() {
         if (!ok_) return std::unexpected(error());

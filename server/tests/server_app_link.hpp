@@ -66,6 +66,10 @@ struct AppLink {
         return nullptr;
     }
     bool joined(std::uint64_t session) const { return first<net_event::Joined>(session) != nullptr; }
+    // Joined or failed, whichever came.
+    bool settled(std::uint64_t session) {
+        return until([&](const Seen&) { return joined(session) || failure(session); });
+    }
     void rename_doc(std::uint64_t session, std::string name, std::uint64_t batch) {
         link.send(session, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, batch});
     }

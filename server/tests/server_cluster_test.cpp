@@ -54,7 +54,7 @@ public:
         const char* bin = "/usr/sbin/haproxy";
         if (!std::filesystem::exists(bin)) return nullptr;
         auto p = std::unique_ptr<ClusterProxy>(new ClusterProxy());
-        p->port = test::pg_free_port();
+        p->port = testkit::free_loopback_port();
         const std::string cfg = dir + "/haproxy.cfg";
         std::ofstream f(cfg);
         f << "global\n  maxconn 2000\n"

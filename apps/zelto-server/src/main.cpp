@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,6 +34,8 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write fail (the database says the disk is full) instead of ending the server.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(std::string(kUsage).c_str(), stdout);
