@@ -22,11 +22,18 @@ if [ "$type" = Asan ] && [ "${ZELTO_ASAN_CC:-gcc}" = clang ] && command -v clang
 elif [ "$type" = Asan ]; then
   compiler=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
 fi
-# A tree configured for the other compiler starts over: CMake keeps a build folder's compiler for good.
+# A tree configured for the other compiler starts over: CMake keeps a build folder's compiler for good. A tree
+# already on the wanted one is not told its compiler again: CMake takes a name spelled apart from the one it
+# keeps ("g++" for "/usr/bin/g++") for a new compiler and configures the tree afresh, without its options.
 if [ ${#compiler[@]} -gt 0 ] && [ -f "$dir/CMakeCache.txt" ]; then
   want=$(command -v "${compiler[1]#-DCMAKE_CXX_COMPILER=}")
   have=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
-  [ "$(readlink -f "$have")" = "$(readlink -f "$want")" ] || rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  case $have in /*) ;; *) have=$(command -v "$have" || printf '%s' "$have") ;; esac
+  if [ "$(readlink -f "$have")" = "$(readlink -f "$want")" ]; then
+    compiler=()
+  else
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
 fi
 # ZELTO_WERROR is passed on only when set: a tree keeps what it was configured with, so scripts/run.sh after
 # scripts/test.sh compiles nothing again for a changed command line.

@@ -25,7 +25,7 @@ doc.switch doc.list doc.home view.fullscreen view.layers view.assets view.design
 view.designPrototype view.devMode view.leftSidebar view.panelWidths window.new window.focus view.nextRegion
 view.previousRegion view.contextMenu view.themeLight view.themeDark view.themeSystem pref.keepTool
 pref.highlightHover pref.renameDuplicates pref.showDimensions pref.numberKeysOpacity pref.reduceMotion
-pref.nudge pref.userName pref.publishServer pref.language pref.eulaAccept app.preferences app.actions
+pref.nudge pref.userName pref.publishServer pref.language pref.eulaAccept app.preferences app.actions app.quit
 help.shortcuts help.about help.eula help.page help.gettingStarted libraries.open tool.set tool.pencilBrush
 tool.scaleAnchor tool.move tool.scale tool.hand tool.frame tool.section tool.slice tool.rectangle tool.line
 tool.arrow tool.ellipse tool.polygon tool.star tool.pen tool.pencil tool.text tool.comment

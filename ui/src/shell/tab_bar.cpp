@@ -112,8 +112,9 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
         const auto i = index_of(ui.engine, *req.close);
         if (!i) return;
         const DocTab& tab = ui.engine.tabs[*i];
-        if (!engine_tab_unsaved(tab) || tab.branch) {
-            (void)shell_run_command(ui, "file.close", Json{{"index", *i}});
+        if (!shell_tab_unsaved(ui, tab) || tab.branch) {
+            // Nothing to lose (a joined file's confirmed changes are the host's): no question.
+            (void)shell_run_command(ui, "file.close", Json{{"index", *i}, {"force", true}});
             return;
         }
         ui.win().find_replace.reset();
@@ -153,7 +154,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             if (!tab_in_current_window(ui, tab.id)) continue;  // another window's document
             const std::string name = engine_tab_name(tab);
             const TabMarker marker = tab_marker(ui.engine, tab.id);
-            const bool unsaved = engine_tab_unsaved(tab);
+            const bool unsaved = shell_tab_unsaved(ui, tab);
             const float w = tab_width(scalar_count(name), marker, unsaved);
             const UiRect tr{x, r.y0, x + w, r.y1};
             x += w;
