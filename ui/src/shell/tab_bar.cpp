@@ -113,8 +113,10 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
         if (!i) return;
         const DocTab& tab = ui.engine.tabs[*i];
         if (!shell_tab_unsaved(ui, tab) || tab.branch) {
-            // Nothing to lose (a joined file's confirmed changes are the host's): no question.
-            (void)shell_run_command(ui, "file.close", Json{{"index", *i}, {"force", true}});
+            // Nothing to lose: a joined file unsaved here has its changes in the host's file.
+            Json args{{"index", *i}};
+            if (!tab.branch && engine_tab_unsaved(tab)) args["force"] = true;
+            (void)shell_run_command(ui, "file.close", args);
             return;
         }
         ui.win().find_replace.reset();
