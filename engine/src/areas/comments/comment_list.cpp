@@ -13,6 +13,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/comment_codec.hpp"
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/document/comment.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -280,29 +281,56 @@ CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     const std::string request = fmt::format("{} {} {} {} {}:{}{}", id_text(f->page), id_text(f->frame),
                                             static_cast<int>(f->kind), static_cast<int>(f->sort), f->query.size(),
                                             f->query, user);
-    return reply_text_or_build(ctx.engine, args, kCmd, version, request, [&]() -> CmdResult {
+    // The threads listed, the search kept for the version and request.
+    const auto threads_of = [&] {
         // A batch's steps edit their tab's copy in place: holding it would make each step copy it.
         const bool keep = ctx.engine.batch_bases.empty() && ctx.engine.context && ctx.engine.context->caches;
         CommentListCache* cache = keep ? &ctx.engine.context->caches->comment_list.get() : nullptr;
-        const Document& doc = *version;
-        std::vector<const Comment*> threads;
-        if (cache) {
-            std::lock_guard lock(cache->mu);
-            if (cache->doc != version || cache->request != request) {
-                cache->threads = proto_comment_list(doc, *f, user);
-                cache->doc = version;
-                cache->request = request;
-            }
-            threads = cache->threads;
-        } else {
-            threads = proto_comment_list(doc, *f, user);
+        if (!cache) return proto_comment_list(*version, *f, user);
+        std::lock_guard lock(cache->mu);
+        if (cache->doc != version || cache->request != request) {
+            cache->threads = proto_comment_list(*version, *f, user);
+            cache->doc = version;
+            cache->request = request;
         }
-        Json out = Json::object();
-        Json& list = out["comments"] = Json::array();
-        list.get_ref<Json::array_t&>().reserve(threads.size());
-        for (const Comment* c : threads) list.push_back(thread_json(doc, *c, user));
-        return out;
-    });
+        return cache->threads;
+    };
+    const Document& doc = *version;
+    if (reply_text_wanted(ctx.engine, kCmd, args)) {
+        // Written straight from the threads: a value per thread would cost more than its text.
+        SharedText text = reply_text_find(ctx.engine, kCmd, version, request);
+        if (!text) {
+            const std::vector<const Comment*> threads = threads_of();
+            // Room for the whole text at once: growing it by doubling copies it about twice over.
+            std::size_t guess = 32;
+            for (const Comment* c : threads) {
+                guess += 400 + c->message.text.size() + c->message.author.size();
+                for (const Message& r : c->replies) guess += 100 + r.text.size() + r.author.size();
+            }
+            std::string written;
+            written.reserve(guess);
+            JsonSink sink([&written](std::string_view bytes) -> std::expected<void, std::string> {
+                written.append(bytes);
+                return {};
+            });
+            JsonFrame out = JsonFrame::object(sink);
+            out.plain_key("comments");
+            JsonFrame list = JsonFrame::array(sink, threads.empty());
+            for (const Comment* c : threads) cmd_comment_thread_write(list.element(), doc, *c, user, proto_comment_frame(doc, *c));
+            list.close();
+            out.close();
+            (void)sink.finish();
+            text = reply_text_keep_written(ctx.engine, kCmd, version, request, std::move(written));
+        }
+        reply_text_hand_over(ctx.engine, std::move(text));
+        return Json();
+    }
+    const std::vector<const Comment*> threads = threads_of();
+    Json out = Json::object();
+    Json& list = out["comments"] = Json::array();
+    list.get_ref<Json::array_t&>().reserve(threads.size());
+    for (const Comment* c : threads) list.push_back(thread_json(doc, *c, user));
+    return out;
 }
 
 CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
