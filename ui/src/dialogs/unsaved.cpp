@@ -49,7 +49,10 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     // even when the keyboard rests on it.
     bool discard = false, save = false, cancel = ui_consume_enter(ctx, ctx.current_window());
     const bool open = dialog_window(
-        ctx, tokens, DialogWindow{std::string(ui_tr_text("Unsaved changes")), "unsaved_changes", DialogAnchor::Centre, kPromptWidth},
+        ctx, tokens,
+        // Nothing unsaved: the question is only about the people in a hosted session.
+        DialogWindow{std::string(ui_tr_text(names.empty() ? "Live session" : "Unsaved changes")), "unsaved_changes",
+                     DialogAnchor::Centre, kPromptWidth},
         [&] {
             if (!names.empty())
                 ui_wrapped_label(quitting ? ui_tr_fmt("Unsaved changes in {names}. Quit and lose them?", {{"names", joined}})

@@ -195,12 +195,12 @@ TEST_F(HostedTraps, AHostsWindowAsksBeforeItEndsTheSessionForTheOthers) {
     if (!started()) return;
     // Nothing unsaved here, yet closing ends the session for Gus: asked first, and Cancel keeps it.
     ASSERT_TRUE(input_->request_close(*host_window_));
-    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "the host's window closed without a question";
+    ASSERT_FALSE(widgets(Role::Dialog, "Live session").empty()) << "the host's window closed without a question";
     EXPECT_TRUE(published_widgets(app(), Role::PushButton, "Save", 2).empty()) << "nothing to save";
     settle();
     ASSERT_TRUE(app().screenshot("host_close_question"));
     press(widget(Role::PushButton, "Cancel"));
-    EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
+    EXPECT_TRUE(unpublished(Role::Dialog, "Live session"));
     EXPECT_EQ(app().call("ui.inspect")["live"]["peers"], 1);
     // Asked again, its way out ends the program and the session for Gus.
     ASSERT_TRUE(input_->request_close(*host_window_));
