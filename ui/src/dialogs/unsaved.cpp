@@ -51,7 +51,7 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     const bool open = dialog_window(
         ctx, tokens,
         // Nothing unsaved: the question is only about the people in a hosted session.
-        DialogWindow{std::string(ui_tr_text(names.empty() ? "Live session" : "Unsaved changes")), "unsaved_changes",
+        DialogWindow{std::string(names.empty() ? ui_tr_text("Live session") : ui_tr_text("Unsaved changes")), "unsaved_changes",
                      DialogAnchor::Centre, kPromptWidth},
         [&] {
             if (!names.empty())
