@@ -5,65 +5,13 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "pg_exec.hpp"
 #include "store_schema.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
 
 namespace {
-
-// Values go as text parameters, a blob as a binary one; every u64 is kept as the BIGINT of the
-// same bits, as the SQLite engine keeps it.
-class PgArgs {
-public:
-    PgArgs& text(std::string_view v) {
-        values_.emplace_back(v);
-        formats_.push_back(0);
-        return *this;
-    }
-    PgArgs& integer(std::uint64_t v) { return text(std::to_string(static_cast<std::int64_t>(v))); }
-    PgArgs& blob(const StoreBytes& v) {
-        values_.emplace_back(reinterpret_cast<const char*>(v.data()), v.size());
-        formats_.push_back(1);
-        return *this;
-    }
-    int count() const { return static_cast<int>(values_.size()); }
-    std::vector<const char*> pointers() const {
-        std::vector<const char*> p;
-        for (const std::string& v : values_) p.push_back(v.data());
-        return p;
-    }
-    std::vector<int> lengths() const {
-        std::vector<int> l;
-        for (const std::string& v : values_) l.push_back(static_cast<int>(v.size()));
-        return l;
-    }
-    const std::vector<int>& formats() const { return formats_; }
-
-private:
-    std::vector<std::string> values_;
-    std::vector<int> formats_;
-};
-
-struct PgResultFree {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using PgResult = std::unique_ptr<PGresult, PgResultFree>;
-
-std::uint64_t pg_u64(const PGresult* r, int row, int col) {
-    return static_cast<std::uint64_t>(std::strtoll(PQgetvalue(r, row, col), nullptr, 10));
-}
-std::string pg_text(const PGresult* r, int row, int col) {
-    return std::string(PQgetvalue(r, row, col), static_cast<std::size_t>(PQgetlength(r, row, col)));
-}
-StoreBytes pg_blob(const PGresult* r, int row, int col) {
-    std::size_t n = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col)), &n);
-    if (raw == nullptr) return {};
-    StoreBytes out(raw, raw + n);
-    PQfreemem(raw);
-    return out;
-}
 
 constexpr std::string_view kPgFileColumns =
     "id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, idle_secs, ip, snapshot_seq";
@@ -100,29 +48,11 @@ public:
     explicit PgStore(PGconn* c) : conn_(c) {}
     ~PgStore() override { PQfinish(conn_); }
 
-    std::string failure() const {
-        std::string m = PQerrorMessage(conn_);
-        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-        return fmt::format("the server's database failed: {}", m.empty() ? "no answer" : m);
-    }
+    std::string failure() const { return pg_failure(conn_); }
 
     // One statement; a connection found broken is reset once first, so a database that comes back
     // is used again.
-    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) {
-        if (PQstatus(conn_) != CONNECTION_OK) PQreset(conn_);
-        const std::string text(sql);
-        const auto values = args.pointers();
-        const auto lengths = args.lengths();
-        PgResult r(PQexecParams(conn_, text.c_str(), args.count(), nullptr, values.data(), lengths.data(),
-                                args.formats().data(), 0));
-        const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            std::string m = r ? PQresultErrorMessage(r.get()) : std::string();
-            while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-            return std::unexpected(m.empty() ? failure() : fmt::format("the server's database failed: {}", m));
-        }
-        return r;
-    }
+    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) { return pg_run(conn_, sql, args); }
     StoreResult<void> exec(std::string_view sql, const PgArgs& args = {}) {
         auto r = run(sql, args);
         if (!r) return std::unexpected(r.error());

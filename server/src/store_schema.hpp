@@ -35,6 +35,21 @@ inline constexpr std::array<std::string_view, kStoreSchemaVersion> kStoreMigrati
        CREATE TABLE reports (
          id {serial}, at {int} NOT NULL, file TEXT NOT NULL, link TEXT NOT NULL, ip TEXT NOT NULL,
          reason TEXT NOT NULL);)",
+    R"(CREATE TABLE libraries (
+         file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, version {int} NOT NULL,
+         published {int} NOT NULL, components {blob} NOT NULL, archive {blob} NOT NULL, PRIMARY KEY (file, version));
+       CREATE TABLE library_usage (
+         library TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, reporter TEXT NOT NULL,
+         updated {int} NOT NULL, components {blob} NOT NULL, PRIMARY KEY (library, reporter));
+       CREATE TABLE plugin_owners (id TEXT PRIMARY KEY, owner_digest TEXT NOT NULL);
+       CREATE TABLE plugin_bundles (sha256 TEXT PRIMARY KEY, body {blob} NOT NULL);
+       CREATE TABLE plugins (
+         id TEXT NOT NULL REFERENCES plugin_owners(id), version TEXT NOT NULL, name TEXT NOT NULL,
+         description TEXT NOT NULL, author TEXT NOT NULL, api {int} NOT NULL, access TEXT NOT NULL,
+         commands TEXT NOT NULL, widget {int} NOT NULL, bytes {int} NOT NULL,
+         sha256 TEXT NOT NULL REFERENCES plugin_bundles(sha256), published {int} NOT NULL, PRIMARY KEY (id, version));
+       CREATE TABLE publishers (digest TEXT PRIMARY KEY, label TEXT NOT NULL, created {int} NOT NULL);
+       CREATE TABLE blocked (entry TEXT PRIMARY KEY, at {int} NOT NULL);)",
 };
 
 inline std::string store_migration_sql(StoreDialect d, std::size_t i) {

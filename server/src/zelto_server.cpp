@@ -20,7 +20,10 @@
 
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/library_service.hpp"
 #include "zelto/server/management.hpp"
+#include "zelto/server/operator_service.hpp"
+#include "zelto/server/plugin_service.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -102,6 +105,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     ServerConfig config;
     std::unique_ptr<ServerStore> store;
+    std::unique_ptr<TeamStore> team;
+    std::unique_ptr<FileLeases> leases;
+    std::optional<asio::steady_timer> lease_timer;
     std::string key;
     ServerLog log;
     asio::io_context io;
@@ -131,6 +137,14 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
         auto it = files.find(id);
         if (it == files.end()) {
             if (files.size() >= kMaxOpenFiles) return std::unexpected(std::string(kTooManyOpen));
+            if (leases) {
+                auto held = leases->claim(id);
+                if (!held) {
+                    say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
+                    return std::unexpected(std::string(kLeasedElsewhere));
+                }
+                if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
+            }
             it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id)).first;
         }
         ++it->second->users;
@@ -140,7 +154,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
         std::lock_guard lock(files_mutex);
         if (f->users > 0) --f->users;
         if (f->users == 0)
-            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) files.erase(it);
+            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
+                files.erase(it);
+                if (leases) leases->release(f->session.file());
+            }
     }
     std::shared_ptr<SrvOpenFile> open_file(const std::string& id) {
         std::lock_guard lock(files_mutex);
@@ -162,7 +179,22 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
         return true;
     }
 
+    std::uint32_t people(const std::string& id) {
+        std::lock_guard lock(files_mutex);
+        auto it = files.find(id);
+        return it == files.end() ? 0 : static_cast<std::uint32_t>(it->second->users);
+    }
+    // An operator's block, checked when a team store keeps them; a failing check lets nothing by.
+    std::optional<std::string> blocked(std::string_view entry, std::string_view text) {
+        if (!team) return std::nullopt;
+        auto b = team->is_blocked(entry);
+        if (!b) return b.error();
+        if (*b) return std::string(text);
+        return std::nullopt;
+    }
+
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
+    void lease_watch();
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
     void sweep();
@@ -252,6 +284,8 @@ private:
         switch (kind_) {
             case Kind::none: return first(std::move(m), size);
             case Kind::manage: return manage(std::move(m), size);
+            case Kind::library: return library(std::move(m), size);
+            case Kind::plugins: return plugins(std::move(m));
             case Kind::member: {
                 if (!file_) return;
                 bool post = false;
@@ -278,6 +312,9 @@ private:
 
     void first(ClientMessage m, std::uint64_t size) {
         hello_timer_.cancel();
+        if (!std::holds_alternative<AdminHello>(m))
+            if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress))
+                return refuse_close(*no, websocket::close_code::policy_error);
         if (auto* h = std::get_if<AdminHello>(&m)) {
             if (!secrets_equal(secret_digest(h->key), secret_digest(srv_->key)))
                 return refuse_close(kSrvWrongKey, websocket::close_code::policy_error);
@@ -290,6 +327,24 @@ private:
             who_.owner_ok = manage_owner_matches(*srv_->store, h->file, h->owner);
             kind_ = Kind::manage;
             return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
+        }
+        if (auto* h = std::get_if<LibraryHello>(&m); h && srv_->team) {
+            if (auto no = srv_->blocked(std::string(kBlockFile) + h->file, kBlockedFile))
+                return refuse_close(*no, websocket::close_code::policy_error);
+            auto opened = library_open(*srv_->store, *h);
+            if (!opened) {
+                kind_ = Kind::done;
+                queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
+                return close_after_writes(websocket::close_code::normal, "");
+            }
+            library_ = std::move(*opened);
+            kind_ = Kind::library;
+            return queue(srv_frame(LibraryReply{manage::library::Ready{library_.access}}));
+        }
+        if (auto* h = std::get_if<PluginsHello>(&m); h && srv_->team) {
+            plugins_ = plugins_open(*srv_->team, srv_->key, h->key);
+            kind_ = Kind::plugins;
+            return queue(srv_frame(PluginsReply{manage::plugins::Ready{plugins_.publisher}}));
         }
         if (std::holds_alternative<LibraryHello>(m)) {
             kind_ = Kind::done;
@@ -317,7 +372,22 @@ private:
         close_after_writes(websocket::close_code::normal, "");
     }
 
+    void library(ClientMessage m, std::uint64_t size) {
+        auto* call = std::get_if<LibraryCall>(&m);
+        if (call == nullptr) return refuse_close("a library connection carries only library requests", websocket::close_code::policy_error);
+        LibraryContext ctx{*srv_->store, *srv_->team, srv_->config, srv_now_secs()};
+        queue(srv_frame(LibraryReply{library_answer(ctx, library_, std::move(call->request), size)}));
+    }
+
+    void plugins(ClientMessage m) {
+        auto* call = std::get_if<PluginsCall>(&m);
+        if (call == nullptr) return refuse_close("a plugin directory connection carries only its requests", websocket::close_code::policy_error);
+        queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call->request), srv_now_secs())}));
+    }
+
     void join(Hello h) {
+        if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile))
+            return refuse_close(*no, websocket::close_code::policy_error);
         auto f = srv_->store->file(h.file);
         if (!f) return refuse_close(f.error(), websocket::close_code::internal_error);
         if (!*f) return refuse_close(kNoSuchFile, websocket::close_code::policy_error);
@@ -335,7 +405,9 @@ private:
                     if (l.id == c.link) by = l;
         if (!by) return refuse_close(kSrvWrongToken, websocket::close_code::policy_error);
         auto open = srv_->acquire(h.file);
-        if (!open) return refuse_close(open.error(), websocket::close_code::try_again_later);
+        if (!open)
+            return refuse_close(open.error(), open.error() == kLeasedElsewhere ? websocket::close_code::service_restart
+                                                                                : websocket::close_code::try_again_later);
         file_ = *open;
         kind_ = Kind::member;
         const Access access = by->view ? Access::view : Access::edit;
@@ -368,7 +440,8 @@ private:
                                   asio::post(f->strand, [srv, f, link]() {
                                       srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
                                   });
-                          }};
+                          },
+                          srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); }};
         answer(manage_answer(ctx, who_, std::move(call->request), size));
     }
 
@@ -460,7 +533,7 @@ private:
         }
     }
 
-    enum class Kind : std::uint8_t { none, manage, member, done };
+    enum class Kind : std::uint8_t { none, manage, member, library, plugins, done };
 
     std::shared_ptr<ServerImpl> srv_;
     SrvWs ws_;
@@ -478,6 +551,8 @@ private:
     std::string close_reason_;
     Kind kind_ = Kind::none;
     ManageIdentity who_;
+    LibraryIdentity library_;
+    PluginsIdentity plugins_;
     std::shared_ptr<SrvOpenFile> file_;
 };
 
@@ -592,6 +667,26 @@ void ServerImpl::close_file(const std::string& id, std::string reason, std::uint
     });
 }
 
+// A lease connection that stops answering may have lost every lease: each open file is closed
+// (its guests join again, wherever the file is served now) and the connection starts over.
+void ServerImpl::lease_watch() {
+    lease_timer->expires_after(std::chrono::seconds(2));
+    lease_timer->async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (ec || self->stopping) return;
+        if (auto ok = self->leases->check(); !ok) {
+            self->say(fmt::format("the file leases were lost: {}", ok.error()));
+            std::vector<std::string> open;
+            {
+                std::lock_guard lock(self->files_mutex);
+                for (const auto& [id, f] : self->files) open.push_back(id);
+            }
+            for (const std::string& id : open)
+                self->close_file(id, std::string(kLeasedElsewhere), websocket::close_code::service_restart);
+        }
+        self->lease_watch();
+    });
+}
+
 void ServerImpl::accept() {
     acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](beast::error_code ec, tcp::socket s) {
         if (ec) {
@@ -645,6 +740,9 @@ ZeltoServer::~ZeltoServer() {
     stop();
 }
 
+void ZeltoServer::attach_team(std::unique_ptr<TeamStore> team) { impl_->team = std::move(team); }
+void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) { impl_->leases = std::move(leases); }
+
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     beast::error_code ec;
     if (!impl_->config.tls_cert.empty()) {
@@ -675,6 +773,11 @@ void ZeltoServer::run() {
     });
     impl_->accept();
     impl_->sweep();
+    if (impl_->leases) {
+        // On a strand of its own: the stop's cancel goes through it too.
+        impl_->lease_timer.emplace(asio::make_strand(impl_->io));
+        impl_->lease_watch();
+    }
     unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
@@ -689,6 +792,7 @@ void ZeltoServer::stop() {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
         impl->sweep_timer.cancel();
+        if (impl->lease_timer) asio::post(impl->lease_timer->get_executor(), [impl]() { impl->lease_timer->cancel(); });
         impl->signals.cancel(ignored);
         std::vector<std::shared_ptr<SrvConn>> all;
         {

@@ -131,27 +131,6 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
     return n;
 }
 
-std::optional<std::string> recovery_hosted_text(const HostResume& r, const TokenProtector& tp) {
-    // The session's token lets anyone in: it is kept only in its protected form.
-    if (!tp.protect) return std::nullopt;
-    auto sealed = tp.protect(r.token);
-    if (!sealed) return std::nullopt;
-    HostResume kept = r;
-    kept.token = std::move(*sealed);
-    return live_host_resume_json(kept).dump();
-}
-
-std::optional<HostResume> recovery_hosted_parse(std::string_view text, const TokenProtector& tp) {
-    const Json j = json_parse_or_discarded(text);
-    if (j.is_discarded()) return std::nullopt;
-    auto r = live_host_resume_from_json(j);
-    if (!r || !tp.unprotect) return std::nullopt;
-    auto token = tp.unprotect(r->token);
-    if (!token || token->empty()) return std::nullopt;
-    r->token = std::move(*token);
-    return r;
-}
-
 std::string recovery_branches_text(const std::vector<std::string>& ids) {
     std::string out;
     for (const std::string& id : ids) {

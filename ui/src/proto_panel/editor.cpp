@@ -29,6 +29,8 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/role.hpp"
+#include "zelto/ui/host/window_fit.hpp"
 #include "zelto/ui/proto_panel/actions.hpp"
 #include "zelto/ui/proto_panel/clauses.hpp"
 #include "zelto/ui/proto_panel/picks.hpp"
@@ -786,6 +788,12 @@ bool editor_popover(UiState& ui, UiContext& ctx, const View& v, NodeId layer, st
             if (ImGui::BeginChild("proto_editor_body", ImVec2(0, room), false)) sections();
             ImGui::EndChild();
         }
+        // Another interaction, or a choice that adds or drops rows: the height follows in the next frame,
+        // which is asked for here, or it waits for the next event.
+        if (!ui_window_size_fits()) ui.repaint.now = true;
+        // Readers (and the window tests) know the editor by its title, with its bounds.
+        const UiRect area = ui_toolkit_window_rect();
+        ui_a11y_node(ctx, ui_id("proto_editor_area"), area, A11yRole::Group, ui_tr_text("Interaction"));
     }
     ImGui::End();
     ImGui::PopStyleColor(2);

@@ -115,6 +115,6 @@ public:
 // first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
 [[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
 
-inline constexpr std::size_t kStoreSchemaVersion = 1;
+inline constexpr std::size_t kStoreSchemaVersion = 2;
 
 }  // namespace zelto::server
