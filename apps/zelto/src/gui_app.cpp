@@ -119,6 +119,7 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
         } else {
             // A dialog's way out takes the same road as the window's close button.
             if (std::exchange(ui->main_close_requested, false)) close_.requested = true;
+            if (std::exchange(ui->quit_requested, false)) close_.requested = true;
             main_window_close_check(*ui, close_);
         }
         std::string title = shell::main_window_title(*ui);

@@ -212,6 +212,11 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     apply_snapshot(e, id, ev.message);
             } else if constexpr (std::is_same_v<T, net_event::Ended>) {
                 const std::string said = suffix.empty() ? ev.reason : fmt::format("{}: {}", suffix.substr(1), ev.reason);
+                // What came before the end is the host's last word: its batches and its confirmations
+                // of ours, so a member whose changes all got through isn't left failed.
+                live_apply_incoming(e, id);
+                if (!e.live_state.sessions.contains(id)) return;
+                if (std::holds_alternative<live_status::Failed>(s.status)) return;
                 if (s.replica && s.participant && s.participant->guest && live_unconfirmed_changes(*s.replica) > 0) {
                     live_session_fail(e, id, said);  // keeps what never reached the host
                     return;

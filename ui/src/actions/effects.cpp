@@ -24,6 +24,7 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_platform.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -260,6 +261,9 @@ void apply_one(UiState& ui, UiEffect& effect) {
         w.eula_open = true;
     } else if (name == "dialog.preferences") {
         w.preferences_open = true;
+    } else if (name == "app.quit") {
+        ui.quit_requested = true;
+        if (ui.windows_platform) ui.windows_platform->repaint(0);
     } else if (name == "dialog.plugins") {
         w.plugins_open = true;
     } else if (name == "dialog.unsaved") {

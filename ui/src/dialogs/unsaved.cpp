@@ -6,6 +6,10 @@
 
 #include "dialogs/window.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/tabs.hpp"
+#include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -28,10 +32,14 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     WindowUi& win = ui.win();
     if (!win.unsaved_prompt_open) return;
     const std::uint64_t w = current_window_id(ui);
-    const std::vector<std::string> names = window_unsaved_names(ui, w);
+    const bool quitting = win.unsaved_prompt_quits;
+    const std::optional<std::uint64_t> scope = quitting ? std::nullopt : std::optional(w);
+    const std::vector<std::string> names = window_unsaved_names(ui, scope);
+    const std::vector<HostedAtClose> hosted = window_hosted_sessions(ui, scope);
     // Saved or closed meanwhile: the question is moot and the window stays.
-    if (names.empty()) {
+    if (names.empty() && hosted.empty()) {
         win.unsaved_prompt_open = false;
+        win.unsaved_prompt_quits = false;
         return;
     }
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -39,24 +47,66 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
     // Enter keeps the work: Cancel is the question's default, and the destructive button never is,
     // even when the keyboard rests on it.
-    bool discard = false, cancel = ui_consume_enter(ctx, ctx.current_window());
+    bool discard = false, save = false, cancel = ui_consume_enter(ctx, ctx.current_window());
     const bool open = dialog_window(
-        ctx, tokens, DialogWindow{std::string(ui_tr_text("Unsaved changes")), "unsaved_changes", DialogAnchor::Centre, kPromptWidth},
+        ctx, tokens,
+        // Nothing unsaved: the question is only about the people in a hosted session.
+        DialogWindow{std::string(names.empty() ? ui_tr_text("Live session") : ui_tr_text("Unsaved changes")), "unsaved_changes",
+                     DialogAnchor::Centre, kPromptWidth},
         [&] {
-            ui_wrapped_label(ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}}),
-                             tokens.text)(ctx);
+            if (!names.empty())
+                ui_wrapped_label(quitting ? ui_tr_fmt("Unsaved changes in {names}. Quit and lose them?", {{"names", joined}})
+                                          : ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?",
+                                                      {{"names", joined}}),
+                                 tokens.text)(ctx);
+            for (const HostedAtClose& h : hosted) {
+                if (!names.empty()) ImGui::Dummy(ImVec2(0, 6));
+                ui_wrapped_label(ui_tr_plural("{n} people are in the live session of {file}: it ends for them.", h.people,
+                                              {{"file", h.name}}),
+                                 tokens.text)(ctx);
+            }
             ImGui::Dummy(ImVec2(0, 12));
-            discard = ui_text_button(ctx, ui_tr_text("Close without saving"), false, true).clicked;
+            // Saving runs through the main window, whose document is the engine's current one.
+            if (!names.empty() && w == 0) {
+                save = ui_text_button(ctx, ui_tr_text("Save"), true, true).clicked;
+                ImGui::SameLine();
+            }
+            const std::string_view leave = !names.empty() ? (quitting ? ui_tr_text("Quit without saving")
+                                                                      : ui_tr_text("Close without saving"))
+                                                          : (quitting ? ui_tr_text("End the session and quit")
+                                                                      : ui_tr_text("End the session and close"));
+            discard = ui_text_button(ctx, leave, false, true).clicked;
             ImGui::SameLine();
             cancel = ui_text_button(ctx, ui_tr_text("Cancel"), true, true).clicked || cancel;
         });
+    if (save) {
+        // Each unsaved document in turn, through the usual save (a document without a file asks where).
+        std::vector<std::uint64_t> ids;
+        for (const DocTab& t : ui.engine.tabs)
+            if ((!scope || window_of_tab(ui, t.id) == *scope) && !t.branch && shell_tab_unsaved(ui, t)) ids.push_back(t.id);
+        for (const std::uint64_t id : ids)
+            for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i)
+                if (ui.engine.tabs[i].id == id) {
+                    ui.engine.active = i;
+                    shell_save(ui);
+                    break;
+                }
+        // Everything saved: the close goes on; a save given up keeps the question open.
+        discard = window_unsaved_names(ui, scope).empty();
+    }
     if (discard) {
         win.unsaved_prompt_open = false;
+        win.unsaved_prompt_quits = false;
+        if (quitting) {
+            shell_queue_quit(ui);
+            return;
+        }
         ui.pending_window_closes.push_back(w);
         if (ui.windows_platform) ui.windows_platform->repaint(0);
         return;
     }
     win.unsaved_prompt_open = !cancel && open;
+    if (!win.unsaved_prompt_open) win.unsaved_prompt_quits = false;
 }
 
 }  // namespace zelto::shell

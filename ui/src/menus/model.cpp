@@ -36,6 +36,8 @@ constexpr MenuRow kRows[] = {
     {"File", "Revert to saved", "file.revert"},
     {"File", "Close tab", "file.close"},
     {"File", "Open recent", "file.openRecent"},
+    {"File", "-", ""},
+    {"File", "Quit", "app.quit"},
     {"Edit", "Undo", "edit.undo"},
     {"Edit", "Redo", "edit.redo"},
     {"Edit", "-", ""},

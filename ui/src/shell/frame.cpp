@@ -131,7 +131,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
 std::string main_window_title(const UiState& ui) {
     const DocTab* tab = window_tab(ui, 0);
     if (!tab || !tab->document) return "Zelto";
-    return fmt::format("{}{} – Zelto", engine_tab_name(*tab), engine_tab_unsaved(*tab) ? " •" : "");
+    return fmt::format("{}{} – Zelto", engine_tab_name(*tab), shell_tab_unsaved(ui, *tab) ? " •" : "");
 }
 
 }  // namespace zelto::shell

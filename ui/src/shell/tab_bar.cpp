@@ -123,8 +123,11 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
         const auto i = index_of(ui.engine, *req.close);
         if (!i) return;
         const DocTab& tab = ui.engine.tabs[*i];
-        if (!engine_tab_unsaved(tab) || tab.branch) {
-            (void)shell_run_command(ui, "file.close", Json{{"index", *i}});
+        if (!shell_tab_unsaved(ui, tab) || tab.branch) {
+            // Nothing to lose: a joined file unsaved here has its changes in the host's file.
+            Json args{{"index", *i}};
+            if (!tab.branch && engine_tab_unsaved(tab)) args["force"] = true;
+            (void)shell_run_command(ui, "file.close", args);
             return;
         }
         ui.win().find_replace.reset();
@@ -165,7 +168,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             const std::string name = engine_tab_name(tab);
             const std::optional<std::string> file = tab_file_shown(tab);
             const TabMarker marker = tab_marker(ui.engine, tab.id);
-            const bool unsaved = engine_tab_unsaved(tab);
+            const bool unsaved = shell_tab_unsaved(ui, tab);
             // The file's name is drawn smaller: its characters take about five sixths of the room.
             const std::size_t chars =
                 std::max(scalar_count(name), file ? (scalar_count(*file) * 5 + 5) / 6 : std::size_t{0});

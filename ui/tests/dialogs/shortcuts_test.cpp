@@ -41,9 +41,9 @@ TEST(ShortcutsWindow, RowsAreCutIntoConsecutiveColumns) {
 }
 
 TEST(ShortcutsWindow, CategoriesAndGestures) {
-    // Essential: its 15 actions, no gestures, five rows in each column.
+    // Essential: its 16 actions, no gestures, six rows in each column.
     const auto essential = shortcuts_window_rows(false, 0, "");
-    EXPECT_EQ(essential.size(), 15u);
+    EXPECT_EQ(essential.size(), 16u);
     EXPECT_TRUE(std::ranges::all_of(essential, [](const ShortcutRow& r) { return r.action && r.action->group == 0; }));
 
     ASSERT_EQ(gesture_shortcuts().size(), 23u);

@@ -27,7 +27,7 @@ TEST(ShortcutRows, EveryActionInTableOrderWithThePlatformsChords) {
     for (bool not_mac : {false, true}) {
         const auto rows = all(not_mac, kAllShortcutGroups, "");
         ASSERT_EQ(rows.size(), table.size());
-        ASSERT_EQ(rows.size(), 151u);
+        ASSERT_EQ(rows.size(), 152u);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             EXPECT_EQ(rows[i].action, &table[i]);
             EXPECT_LE(rows[i].shortcuts.size(), 2u);

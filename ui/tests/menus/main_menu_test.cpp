@@ -145,8 +145,8 @@ TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
     for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});
     const ImGuiWindow* file = shown("menu/File");
     ASSERT_NE(file, nullptr);
-    // 23 entries (Open recent included) and four separator lines between five groups.
-    EXPECT_NEAR(file->Size.y, 16 + 23 * kMenuEntryHeight + 4 * 9, 1);
+    // 24 entries (Open recent and Quit included) and five separator lines between six groups.
+    EXPECT_NEAR(file->Size.y, 16 + 24 * kMenuEntryHeight + 5 * 9, 1);
 }
 
 TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {

@@ -18,7 +18,7 @@ using test::KeysFixture;
 
 TEST(MenuModel, TableShapeAndLookups) {
     const auto rows = menu_model();
-    ASSERT_EQ(rows.size(), 244u);
+    ASSERT_EQ(rows.size(), 246u);
     EXPECT_EQ(rows.front().path, "File");
     EXPECT_EQ(rows.front().action, "file.new");
     EXPECT_EQ(rows.back().path, "Tools");
@@ -40,6 +40,7 @@ TEST(MenuModel, TableShapeAndLookups) {
     };
     for (auto [action, label] : std::to_array<Case>({{"edit.copyAsPng", "Copy as PNG"},
                                                      {"object.rename", "Rename"},
+                                                     {"app.quit", "Quit"},
                                                      {"no.such", ""}}))
         EXPECT_EQ(menu_label_for_action(action), label) << action;
 }

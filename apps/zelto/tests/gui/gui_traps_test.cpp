@@ -1,18 +1,39 @@
-// Ways out and kept work in a real window: the unsaved-changes question keeps the work on Enter, and
-// a saved document is named after its file.
+// Ways out and kept work in a real window: the unsaved-changes question keeps the work on Enter, saves
+// on Save, and a saved document is named after its file. Ctrl+Q and File > Quit ask once for every
+// window; a window that hosts a session with someone in it asks before it ends it for them.
 #include <filesystem>
 
-#include "gui_window_fixture.hpp"
+#include "gui_main_menu.hpp"
+#include "gui_program.hpp"
+#include "zelto/base/file_io.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/format/native_file.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class Traps : public Window {
+class Traps : public MainMenuWindow {
 protected:
     void SetUp() override {
         Window::SetUp();
         if (!started()) return;
         keyboard_to_canvas();
+    }
+    // A click in the middle of a widget, drawn before the next look.
+    void press(const Box& b) {
+        click_at(b.cx(), b.cy());
+        settle();
+    }
+    // A click on a way out of the program: nothing is drawn after it, so nothing waits for a frame.
+    void press_to_leave(const Box& b) { click_at(b.cx(), b.cy()); }
+    // The rectangle's name in the file as it is on disk.
+    std::string saved_rect_name(const std::filesystem::path& path) {
+        auto bytes = file_read(path.string());
+        if (!bytes) return "(unreadable)";
+        auto file = file_open_native(std::move(*bytes));
+        if (!file) return "(not a file)";
+        const Node* n = doc_node(file->document, fixture_["rect"].get<NodeId>());
+        return n ? n->name : "(no rectangle)";
     }
     std::vector<Json> tab_rows() {
         const Json tabs = app().call("ui.inspect")["tabs"];
@@ -80,6 +101,142 @@ TEST_F(Traps, ASavedDocumentIsNamedAfterItsFileInTheTabTheTitleAndOnReopening) {
     EXPECT_NE(input_->window_title("Zelto").find("Price list •"), std::string::npos) << input_->window_title("Zelto");
     const Json names = app().call("window.list")[0]["files"];
     EXPECT_NE(std::find(names.begin(), names.end(), Json("Price list")), names.end()) << names.dump();
+}
+
+TEST_F(Traps, FileQuitAsksAndItsSaveWritesTheFileBeforeTheProgramEnds) {
+    if (!started()) return;
+    const std::filesystem::path card = app().dir() / "Card.zelto";
+    app().execute("file.saveAs", Json{{"path", card.string()}});
+    app().execute("node.set", Json{{"id", fixture_["rect"]}, {"name", "Named before quitting"}});
+    ASSERT_EQ(saved_rect_name(card), "Rectangle");
+    choose_in_main_menu({"File", "Quit"});
+    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "File > Quit asked nothing";
+    EXPECT_FALSE(widgets(Role::PushButton, "Quit without saving").empty());
+    press_to_leave(widget(Role::PushButton, "Save"));
+    EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
+    EXPECT_EQ(saved_rect_name(card), "Named before quitting");
+    program_.reset();
+}
+
+TEST_F(Traps, CtrlQAsksOnceForEveryWindowThenTheProgramEnds) {
+    if (!started()) return;
+    // A second document, changed since its save, in a window of its own beside the fixture's.
+    app().execute("file.new");
+    app().execute("file.saveAs", Json{{"path", (app().dir() / "Poster.zelto").string()}});
+    app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 20}, {"height", 20}});
+    const std::optional<unsigned long> main_window = input_->window_titled("Zelto");
+    ASSERT_TRUE(main_window);
+    ASSERT_TRUE(app().call("window.new", Json{{"index", 1}}).contains("window"));
+    inspect_until([](const Json& s) { return s["windows"].size() == 2; });
+    // The keyboard back to the main window, in front of the new one.
+    ASSERT_TRUE(input_->raise(*main_window));
+    ASSERT_TRUE(input_->focus(*main_window));
+    click_at(canvas_.x0 + 20, canvas_.y1 - 20);
+    settle();
+    chord({"Control_L"}, "q");
+    ASSERT_EQ(widgets(Role::Dialog, "Unsaved changes").size(), 1u) << "Ctrl+Q asked nothing, or once per window";
+    EXPECT_FALSE(widgets(Role::PushButton, "Save").empty()) << "the question offers to save";
+    settle();
+    ASSERT_TRUE(app().screenshot("quit_question"));
+    // While the second window is open a press held over frames of the main window is lost (see the
+    // report), so these clicks press and release at once.
+    const auto quick_click = [&](const Box& b) {
+        ASSERT_TRUE(input_->raise(*main_window));
+        pointer_to(b.cx(), b.cy());
+        settle();
+        input_->click(1);
+    };
+    quick_click(widget(Role::PushButton, "Cancel"));
+    settle();
+    EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
+    EXPECT_EQ(app().call("window.list").size(), 2u);
+    EXPECT_EQ(tab_rows().size(), 2u);
+    // Asked again, the question's way out ends the program with both windows.
+    chord({"Control_L"}, "q");
+    ASSERT_EQ(widgets(Role::Dialog, "Unsaved changes").size(), 1u);
+    quick_click(widget(Role::PushButton, "Quit without saving"));
+    EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
+    program_.reset();
+}
+
+// The fixture saved as Board and hosted on loopback, with Gus joined from a second program.
+class HostedTraps : public Traps {
+protected:
+    void SetUp() override {
+        Traps::SetUp();
+        if (!started()) return;
+        app().execute("file.saveAs", Json{{"path", (app().dir() / "Board.zelto").string()}});
+        const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+        if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+        settle();
+        host_window_ = input_->window_titled("Board");
+        ASSERT_TRUE(host_window_);
+        guest_ = std::make_unique<GuiProgram>(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+        ASSERT_TRUE(guest_->ready());
+        (void)guest_->execute("collab.join", Json{{"link", hosted["link"]}});
+        guest_->inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+        inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
+        // Gus's window opened over the host's: the host's comes to the front for the clicks.
+        ASSERT_TRUE(input_->raise(*host_window_));
+        settle();
+    }
+    void TearDown() override {
+        if (guest_ && guest_->ready()) {
+            EXPECT_EQ(guest_->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+            EXPECT_EQ(guest_->wait_exit(), 0) << guest_->stderr_tail();
+        }
+        Traps::TearDown();
+    }
+    std::optional<unsigned long> host_window_;
+    std::unique_ptr<GuiProgram> guest_;
+};
+
+TEST_F(HostedTraps, AHostsWindowAsksBeforeItEndsTheSessionForTheOthers) {
+    if (!started()) return;
+    // Nothing unsaved here, yet closing ends the session for Gus: asked first, and Cancel keeps it.
+    ASSERT_TRUE(input_->request_close(*host_window_));
+    ASSERT_FALSE(widgets(Role::Dialog, "Live session").empty()) << "the host's window closed without a question";
+    EXPECT_TRUE(published_widgets(app(), Role::PushButton, "Save", 2).empty()) << "nothing to save";
+    settle();
+    ASSERT_TRUE(app().screenshot("host_close_question"));
+    press(widget(Role::PushButton, "Cancel"));
+    EXPECT_TRUE(unpublished(Role::Dialog, "Live session"));
+    EXPECT_EQ(app().call("ui.inspect")["live"]["peers"], 1);
+    // Asked again, its way out ends the program and the session for Gus.
+    ASSERT_TRUE(input_->request_close(*host_window_));
+    press_to_leave(widget(Role::PushButton, "End the session and close"));
+    EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
+    program_.reset();
+    const Json ended = guest_->inspect_until([](const Json& j) { return j["live"]["status"] != "live"; });
+    EXPECT_NE(ended["live"]["status"], "live");
+}
+
+TEST_F(HostedTraps, AJoinedWindowWhoseChangesTheHostConfirmedClosesWithoutAQuestion) {
+    if (!started()) return;
+    (void)guest_->execute("node.set", Json{{"id", fixture_["rect"]}, {"name", "From Gus"}});
+    inspect_until([&](const Json&) { return app().call("node.get", Json{{"id", fixture_["rect"]}})["name"] == "From Gus"; });
+    // Once the host's confirmation is in, the joined window's title holds no unsaved mark.
+    std::optional<unsigned long> joined;
+    for (unsigned long w : input_->windows_titled("Board"))
+        if (w != *host_window_) joined = w;
+    ASSERT_TRUE(joined) << "no window of the joined file";
+    std::string title;
+    guest_->inspect_until([&](const Json&) {
+        title = input_->title_of(*joined);
+        return !title.empty() && title.find("\u2022") == std::string::npos;
+    });
+    EXPECT_EQ(title.find("\u2022"), std::string::npos) << title;
+    ASSERT_TRUE(input_->request_close(*joined));
+    EXPECT_EQ(guest_->wait_exit(std::chrono::seconds(20)), 0) << "the joined window asked before closing\n"
+                                                              << guest_->stderr_tail();
+    guest_.reset();
+    // The host holds the change unsaved: its question offers Save, which writes it into the file.
+    inspect_until([](const Json& j) { return j["live"]["peers"] == 0; });
+    ASSERT_TRUE(input_->request_close(*host_window_));
+    press_to_leave(widget(Role::PushButton, "Save"));
+    EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
+    EXPECT_EQ(saved_rect_name(app().dir() / "Board.zelto"), "From Gus");
+    program_.reset();
 }
 
 // A file and two copies of it saved under other names open as three tabs of one document: each copy's

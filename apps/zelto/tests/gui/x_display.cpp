@@ -101,13 +101,18 @@ std::string XInput::window_title(const std::string& part) {
 }
 
 std::optional<unsigned long> XInput::window_titled(const std::string& title) {
-    if (!dpy_) return std::nullopt;
+    const std::vector<unsigned long> all = windows_titled(title);
+    return all.empty() ? std::nullopt : std::optional(all.front());
+}
+
+std::vector<unsigned long> XInput::windows_titled(const std::string& title) {
+    std::vector<unsigned long> found;
+    if (!dpy_) return found;
     Window root = DefaultRootWindow(dpy_), parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return std::nullopt;
-    std::optional<unsigned long> found;
-    for (unsigned i = 0; i < count && !found; ++i)
-        if (window_name(children[i]).find(title) != std::string::npos) found = children[i];
+    if (!XQueryTree(dpy_, root, &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i)
+        if (window_name(children[i]).find(title) != std::string::npos) found.push_back(children[i]);
     if (children) XFree(children);
     return found;
 }
@@ -123,8 +128,12 @@ std::optional<std::pair<int, int>> XInput::window_origin(const std::string& titl
 
 bool XInput::focus(const std::string& title) {
     auto w = window_titled(title);
-    if (!w) return false;
-    XSetInputFocus(dpy_, *w, RevertToParent, CurrentTime);
+    return w && focus(*w);
+}
+
+bool XInput::focus(unsigned long window) {
+    if (!dpy_) return false;
+    XSetInputFocus(dpy_, window, RevertToParent, CurrentTime);
     flush();
     return true;
 }
@@ -139,14 +148,19 @@ bool XInput::raise(unsigned long window) {
 bool XInput::request_close(const std::string& title) {
     auto w = window_titled(title);
     if (!w) return false;
+    return request_close(*w);
+}
+
+bool XInput::request_close(unsigned long window) {
+    if (!dpy_) return false;
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = *w;
+    e.xclient.window = window;
     e.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy_, *w, False, NoEventMask, &e);
+    XSendEvent(dpy_, window, False, NoEventMask, &e);
     flush();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "zelto/testkit/process.hpp"
 
@@ -54,6 +55,8 @@ public:
     // Gives the keyboard to the first top-level window whose title holds `title`: without a window
     // manager nothing else does, and key presses would reach no window.
     bool focus(const std::string& title);
+    // The same for one window (from `window_titled`).
+    bool focus(unsigned long window);
 
     // Puts a top-level window (from `window_titled`) above the others, as a window manager does when
     // it is clicked: without one a window opened later covers it. False without a display.
@@ -62,6 +65,8 @@ public:
     // Asks the first top-level window whose title holds `title` to close (WM_DELETE_WINDOW), as a
     // window manager does for its close button; false when there is no such window.
     bool request_close(const std::string& title);
+    // The same for one window (from `window_titled`), when several share a title.
+    bool request_close(unsigned long window);
 
     void move(int x, int y);
     // Button 1 primary, 2 middle, 3 secondary, 4/5 wheel up/down.
@@ -77,6 +82,10 @@ public:
 
     // The first top-level window whose title holds `title`.
     std::optional<unsigned long> window_titled(const std::string& title);
+    // Every top-level window whose title holds `title`, in stacking order.
+    std::vector<unsigned long> windows_titled(const std::string& title);
+    // The whole title of one window (from `window_titled`).
+    std::string title_of(unsigned long window) { return window_name(window); }
 
 private:
     std::string window_name(unsigned long window);

@@ -12,5 +12,6 @@ std::span<const CommandSpec> app_rows();
 
 [[nodiscard]] CmdResult cmd_app_preferences(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_app_actions(const CmdCtx& ctx, const Json& args);
+[[nodiscard]] CmdResult cmd_app_quit_ask(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -26,6 +26,7 @@ constexpr std::array kActions{
     row("view.fullscreen", {}, {"Ctrl+Cmd+F"}, {"F11"}, 0, 0),
     row("edit.pickColor", {}, {"I", "Ctrl+C"}, {"I"}, 0, 0),
     row("app.preferences", {}, {"Cmd+,"}, {}, 0, 0),
+    row("app.quit", {}, {"Cmd+Q"}, {}, 0, 0),
     row("file.new", {}, {"Cmd+N"}, {}, 0, 0),
     row("file.open", {}, {"Cmd+O"}, {}, 0, 0),
     row("file.save", {}, {"Cmd+S"}, {}, 0, 2),
@@ -172,7 +173,7 @@ constexpr std::array kActions{
     row("proto.present", "Present", {"Alt+Cmd+Enter"}, {}, 11, 0),
     row("proto.preview", "Preview in the canvas", {"Shift+Space"}, {}, 11, 0),
 };
-static_assert(kActions.size() == 151);
+static_assert(kActions.size() == 152);
 
 }  // namespace
 

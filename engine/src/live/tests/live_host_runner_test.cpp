@@ -85,10 +85,11 @@ TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStoppe
                   .value("status", ""),
               "off");
     EXPECT_EQ(guest.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");
-    // A member with a batch the host had not confirmed when it ended is left "failed", its changes kept.
+    // Its edit was confirmed before the end, however late it reads the confirmation: off, not failed.
     const auto ended = [](const std::string& state) { return state == "off" || state == "failed"; };
     ASSERT_TRUE(watcher.pump_until([&] { return ended(watcher.run("collab.peers").value("status", "")); }))
         << watcher.run("collab.peers").dump();
+    EXPECT_EQ(watcher.run("collab.peers").value("status", ""), "off") << watcher.notice().value_or("(no notice)");
     EXPECT_NE(watcher.notice().value_or("").find("The host ended the session"), std::string::npos)
         << watcher.notice().value_or("(no notice)");
     EXPECT_EQ(watcher.run("node.get", Json{{"id", rect["id"]}}).value("name", ""), "From guest");

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "live/live_recovery.hpp"
+#include "live/live_sessions.hpp"
 #include "live/live_step.hpp"
 #include "live/tests/in_process_guest.hpp"
 #include "live/tests/live_runner.hpp"
@@ -250,6 +251,38 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     EXPECT_FALSE(e.live_state.sessions.contains(off));
     link->queue(12345, net_event::Status{status::Live{}});  // no such session: dropped
     EXPECT_TRUE(step());
+}
+
+// The host's confirmation of a member's last batch and its end arrive in one step: the member's
+// changes all got through, so the session ends plainly, with the host's other batches applied.
+TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    link->sent.clear();
+    doc_node_mut_opt(doc_mut(e.tabs[e.active]), file.rect)->name = "Mine";
+    live_sync_now(e);
+    ASSERT_EQ(link->sent.size(), 1u);
+    const auto* mine = std::get_if<ClientChanges>(&link->sent[0].message);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(live_unconfirmed_changes(*session(id).replica), 1u);
+    const std::uint64_t tab_id = tab();
+    link->queue(id, net_event::Server{ServerChanges{Accepted{1, 2, mine->batch_id, mine->changes}}});
+    Document next = file.store.doc;
+    doc_node_mut_opt(next, file.rect)->name = "Mine";
+    file.store = collab_diff_doc(file.store, next)->store;
+    const NodeId other = test::add_rect(next, 50, 0, 10, 10);
+    auto added = collab_diff_doc(file.store, next);
+    ASSERT_TRUE(added);
+    link->queue(id, net_event::Server{ServerChanges{Accepted{2, 3, 1, added->changes}}});
+    link->queue(id, net_event::Ended{"The host ended the session"});
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(e.live_state.sessions.contains(id)) << "the member was left failed";
+    EXPECT_EQ(e.notice, "The host ended the session");
+    const DocTab* kept = e.tab_by_id(tab_id);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(doc_node(*kept->document, file.rect)->name, "Mine");
+    EXPECT_NE(doc_node(*kept->document, other), nullptr) << "the host's last batch was dropped";
 }
 
 TEST_F(StepFixture, PeerTextsAreCleanedAndCoordinatesThatArentFiniteAreAbsent) {

@@ -6,6 +6,8 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/collab/replica.hpp"
+#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -51,14 +53,56 @@ void promote_first(UiState& ui) {
             (void)ui.engine.execute("doc.switch", Json{{"index", *i}});
 }
 
+// A joined file's changes are the host's once it has confirmed them all: closing loses nothing.
+bool tab_work_lives_with_host(const Engine& e, const DocTab& t) {
+    const LiveSession* s = live_session_shown_in(e.live_state, t.id);
+    return s && s->replica && s->participant && s->participant->guest && s->replica->pending.empty();
+}
+
+bool tab_of_window(const UiState& ui, const DocTab& t, std::optional<std::uint64_t> window) {
+    return !window || window_of_tab(ui, t.id) == *window;
+}
+
 }  // namespace
 
-std::vector<std::string> window_unsaved_names(const UiState& ui, std::uint64_t window) {
+bool shell_tab_unsaved(const UiState& ui, const DocTab& tab) {
+    return engine_tab_unsaved(tab) && !tab_work_lives_with_host(ui.engine, tab);
+}
+
+std::vector<std::string> window_unsaved_names(const UiState& ui, std::optional<std::uint64_t> window) {
     std::vector<std::string> names;
     for (const DocTab& t : ui.engine.tabs)
-        if (window_of_tab(ui, t.id) == window && !t.branch && engine_tab_unsaved(t))
-            names.push_back(engine_tab_name(t));
+        if (tab_of_window(ui, t, window) && !t.branch && shell_tab_unsaved(ui, t)) names.push_back(engine_tab_name(t));
     return names;
+}
+
+std::vector<HostedAtClose> window_hosted_sessions(const UiState& ui, std::optional<std::uint64_t> window) {
+    std::vector<HostedAtClose> out;
+    for (const DocTab& t : ui.engine.tabs) {
+        if (!tab_of_window(ui, t, window)) continue;
+        const LiveSession* s = live_session_shown_in(ui.engine.live_state, t.id);
+        if (s && s->participant && !s->participant->guest && live_status_active(s->status) && !s->peers.empty())
+            out.push_back({engine_tab_name(t), s->peers.size()});
+    }
+    return out;
+}
+
+void shell_queue_quit(UiState& ui) {
+    for (const SecondaryWindow& w : ui.secondary_windows) ui.pending_window_closes.push_back(w.id);
+    ui.pending_window_closes.push_back(0);
+    if (ui.windows_platform) ui.windows_platform->repaint(0);
+}
+
+void shell_request_quit(UiState& ui) {
+    if (ui.quit_confirmed) return;
+    if (window_unsaved_names(ui, std::nullopt).empty() && window_hosted_sessions(ui, std::nullopt).empty()) {
+        shell_queue_quit(ui);
+        return;
+    }
+    // One question, in the main window, for every window's work.
+    ui.main_window.unsaved_prompt_open = true;
+    ui.main_window.unsaved_prompt_quits = true;
+    if (ui.windows_platform) ui.windows_platform->repaint(0);
 }
 
 void shell_intercept_close(UiState& ui) {
@@ -66,8 +110,10 @@ void shell_intercept_close(UiState& ui) {
     const std::uint64_t w = current_window_id(ui);
     // A dialog's way out (the terms' decline) asks as the main window's close button does.
     const bool dialog_asked = w == 0 && std::exchange(ui.main_close_requested, false);
+    if (w == 0 && std::exchange(ui.quit_requested, false)) shell_request_quit(ui);
     if (ui.quit_confirmed || !p || !(p->close_requested(w) || dialog_asked)) return;
-    const bool unsaved = !window_unsaved_names(ui, w).empty();
+    // Unsaved work, or people in a session this window hosts: asked first.
+    const bool unsaved = !window_unsaved_names(ui, w).empty() || !window_hosted_sessions(ui, w).empty();
     if (w == 0) {
         if (unsaved) {
             p->cancel_close(0);

@@ -33,9 +33,9 @@ std::optional<std::size_t> index_of_tab(const Engine& e, std::uint64_t tab_id) {
 
 std::string tab_name(const DocTab& t) { return engine_tab_name(t); }
 
-std::string title_of(const DocTab* tab) {
+std::string title_of(const UiState& ui, const DocTab* tab) {
     if (!tab) return "Zelto";
-    return fmt::format("{}{} – Zelto", tab_name(*tab), engine_tab_unsaved(*tab) ? " •" : "");
+    return fmt::format("{}{} – Zelto", tab_name(*tab), shell_tab_unsaved(ui, *tab) ? " •" : "");
 }
 
 const DocTab* open_tab(const Engine& e, std::optional<std::uint64_t> tab_id) {
@@ -130,7 +130,7 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
 }
 
 std::string secondary_window_title(const UiState& ui, const SecondaryWindow& w) {
-    return title_of(open_tab(ui.engine, w.remembered_tab));
+    return title_of(ui, open_tab(ui.engine, w.remembered_tab));
 }
 
 void shell_show_windows(UiState& ui) {
@@ -192,7 +192,7 @@ Json shell_window_list(const UiState& ui) {
         Json o = Json::object();
         o["id"] = w;
         o["main"] = w == 0;
-        o["title"] = title_of(active);
+        o["title"] = title_of(ui, active);
         o["files"] = std::move(files);
         o["active"] = active ? Json(tab_name(*active)) : Json(nullptr);
         o["focused"] = w == ui.focused_window;

@@ -14,7 +14,7 @@ std::string_view action(bool not_mac, bool editing, std::string_view key, Presse
 
 TEST(AppActions, TableShape) {
     auto rows = engine_app_actions();
-    ASSERT_EQ(rows.size(), 151u);
+    ASSERT_EQ(rows.size(), 152u);
     EXPECT_EQ(rows.front().id, "app.actions");
     EXPECT_EQ(rows.back().id, "proto.preview");
     int assets = 0;
@@ -29,7 +29,7 @@ TEST(AppActions, TableShape) {
         assets += r.id == "view.assets";
     }
     EXPECT_EQ(assets, 2);
-    EXPECT_EQ(rows[148].title, "Insert a component (Assets)");
+    EXPECT_EQ(rows[149].title, "Insert a component (Assets)");
 }
 
 TEST(AppActions, LookupByChord) {
@@ -38,6 +38,8 @@ TEST(AppActions, LookupByChord) {
     // Scope decides between app.actions and text.link.
     EXPECT_EQ(action(true, false, "K", ctrl), "app.actions");
     EXPECT_EQ(action(true, true, "K", ctrl), "text.link");
+    EXPECT_EQ(action(true, false, "Q", ctrl), "app.quit");
+    EXPECT_EQ(action(false, false, "Q", cmd), "app.quit");
     EXPECT_EQ(action(true, false, "]", ctrl), "arrange.forward");
     EXPECT_EQ(action(true, true, "]", ctrl), "text.listIndent");
     // The alternative list replaces the main one off macOS.

@@ -11,7 +11,7 @@ namespace zelto {
 namespace {
 
 TEST(ViewList, RowsInCatalogueOrder) {
-    const std::array<std::pair<const char*, const char*>, 91> want = {{
+    const std::array<std::pair<const char*, const char*>, 92> want = {{
         {"view.zoomIn", "Zoom in"},
         {"view.zoomOut", "Zoom out"},
         {"view.zoom100", "Zoom to 100%"},
@@ -75,6 +75,7 @@ TEST(ViewList, RowsInCatalogueOrder) {
         {"pref.eulaAccept", "Accept Terms of Service and EULA"},
         {"app.preferences", "Preferences"},
         {"app.actions", "Actions"},
+        {"app.quit", "Quit"},
         {"help.shortcuts", "Keyboard shortcuts"},
         {"help.about", "About Zelto"},
         {"help.eula", "Terms & EULA"},

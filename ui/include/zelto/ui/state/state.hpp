@@ -104,6 +104,7 @@ struct UiState : UiEngineHold {
     bool dark = false;                            // the dark theme is in force
     bool quit_confirmed = false;                  // the main window is closing for good
     bool main_close_requested = false;            // asks for the main window's close, with its questions
+    bool quit_requested = false;                  // every window closes, after one question for them all
 
     std::optional<std::uint64_t> current_window;  // none: the main window draws
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code

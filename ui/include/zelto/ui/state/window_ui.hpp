@@ -109,6 +109,7 @@ struct WindowUi {
     std::uint8_t shortcuts_category = 0;
     std::string shortcuts_query;
     bool unsaved_prompt_open = false;  // the window asks before its unsaved documents are dropped
+    bool unsaved_prompt_quits = false;  // ... and the question is the quit's, for every window
 };
 
 // The starting block of a new window.

@@ -58,8 +58,22 @@ Json shell_window_list(const UiState& ui);
 
 // ---- closing ----
 
-// Names of the window's documents that a plain close would refuse (unsaved), in tab order.
-std::vector<std::string> window_unsaved_names(const UiState& ui, std::uint64_t window);
+// Whether closing the document loses work: unsaved, and not a joined file whose changes the host has
+// all confirmed (those live in the host's file).
+bool shell_tab_unsaved(const UiState& ui, const DocTab& tab);
+// Names of the window's documents that a plain close would refuse (unsaved), in tab order; none: of
+// every window. A joined file whose changes the host has all confirmed loses nothing: it isn't named.
+std::vector<std::string> window_unsaved_names(const UiState& ui, std::optional<std::uint64_t> window);
+// The window's files this app hosts with people in their session: the file's name and how many.
+struct HostedAtClose {
+    std::string name;
+    std::size_t people = 0;
+};
+std::vector<HostedAtClose> window_hosted_sessions(const UiState& ui, std::optional<std::uint64_t> window);
+// Every window closes and the program ends: asked once about all unsaved work and hosted sessions.
+void shell_request_quit(UiState& ui);
+// The closes of every window, the main one last.
+void shell_queue_quit(UiState& ui);
 // A close request of the window being drawn: asked about unsaved work, else queued.
 void shell_intercept_close(UiState& ui);
 // Carries out the queued closes (once per frame of the main window, before its layout).
