@@ -26,6 +26,9 @@ fi
 if [ ${#compiler[@]} -gt 0 ] && [ -f "$dir/CMakeCache.txt" ]; then
   want=$(command -v "${compiler[1]#-DCMAKE_CXX_COMPILER=}")
   have=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+  # A first configure keeps the name as given ("g++"): found on the path, not under the current folder, or
+  # every second call would start the tree over without the options it was configured with.
+  case $have in /*) ;; *) have=$(command -v "$have" || printf '%s' "$have") ;; esac
   [ "$(readlink -f "$have")" = "$(readlink -f "$want")" ] || rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
 fi
 # ZELTO_WERROR is passed on only when set: a tree keeps what it was configured with, so scripts/run.sh after
