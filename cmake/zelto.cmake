@@ -41,9 +41,6 @@ set(ZELTO_UNITY_BATCH 24 CACHE STRING "Source files per batch when ZELTO_UNITY i
 set(ZELTO_UNITY_BYTES 150000 CACHE STRING "Bytes of source per batch of a library when ZELTO_UNITY is on")
 # A test file generates more code for its size (each test a class, each check a branch), so it gets fewer bytes.
 set(ZELTO_UNITY_TEST_BYTES 90000 CACHE STRING "Bytes of source per batch of a test program when ZELTO_UNITY is on")
-# A factor on a test program's batch files and bytes. Only the sanitizer build compiles the test programs in
-# batches, and at clang's -O0 most of a test batch's time goes on reading the headers its files share.
-set(ZELTO_UNITY_TEST_SCALE 1 CACHE STRING "Factor on a test program's batch files and bytes")
 
 # zelto_unity(<target>... [BATCH <n>] [BYTES <b>] [BASE <dir>]): compiles the sources under each target's src/
 # (tests/ for a test program, or the given folder below the target's own) in batches when ZELTO_UNITY is on, of at
@@ -92,10 +89,6 @@ function(zelto_unity)
     endif()
     if(A_BYTES)
       set(budget ${A_BYTES})
-    endif()
-    if(target MATCHES "_tests$")
-      math(EXPR size "${size} * ${ZELTO_UNITY_TEST_SCALE}")
-      math(EXPR budget "${budget} * ${ZELTO_UNITY_TEST_SCALE}")
     endif()
     set(batch)
     set(n 0)
