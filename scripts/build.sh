@@ -14,22 +14,26 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 # Dear ImGui's source unpacks into the checkout's build folder: a fresh clone or worktree fetches it once.
 [ -f "$(sh "$root/scripts/deps-dir.sh")/imgui/imgui.h" ] || bash "$root/scripts/setup.sh"
-# The sanitizer build compiles with clang at -O0 in half of g++'s -Og CPU and memory, the arithmetic libraries at
-# -O1 (CMakeLists.txt: their tests ran up to ten times longer unoptimised); ZELTO_ASAN_CC=gcc compiles it with g++.
+# The sanitizer build compiles with clang at -O0 in half of g++'s -Og CPU and memory (CMakeLists.txt says what it
+# costs the tests); ZELTO_ASAN_CC=gcc compiles it with g++ at -Og.
 compiler=()
 if [ "$type" = Asan ] && [ "${ZELTO_ASAN_CC:-clang}" = clang ] && command -v clang++-16 >/dev/null; then
   compiler=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
 elif [ "$type" = Asan ]; then
   compiler=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
 fi
-# A tree configured for the other compiler starts over: CMake keeps a build folder's compiler for good.
+# A tree configured for the other compiler starts over: CMake keeps a build folder's compiler for good. A tree
+# already on the wanted one is not told its compiler again: CMake takes a name spelled apart from the one it
+# keeps ("g++" for "/usr/bin/g++") for a new compiler and configures the tree afresh, without its options.
 if [ ${#compiler[@]} -gt 0 ] && [ -f "$dir/CMakeCache.txt" ]; then
   want=$(command -v "${compiler[1]#-DCMAKE_CXX_COMPILER=}")
   have=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
-  # A first configure keeps the name as given ("g++"): found on the path, not under the current folder, or
-  # every second call would start the tree over without the options it was configured with.
   case $have in /*) ;; *) have=$(command -v "$have" || printf '%s' "$have") ;; esac
-  [ "$(readlink -f "$have")" = "$(readlink -f "$want")" ] || rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  if [ "$(readlink -f "$have")" = "$(readlink -f "$want")" ]; then
+    compiler=()
+  else
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
 fi
 # ZELTO_WERROR is passed on only when set: a tree keeps what it was configured with, so scripts/run.sh after
 # scripts/test.sh compiles nothing again for a changed command line.
