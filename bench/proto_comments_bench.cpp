@@ -1,6 +1,8 @@
 // Comments and interactions through the executor: comment.list over 10,000 threads of 5 replies on
 // 10 pages with a query and the page sort (a query found in five threads, and one found in all of
-// them, whose answer holds every thread), and the latter as one control request line, kept or built; one fill edit in a 100,000-layer document with 10,000
+// them, whose answer holds every thread), the latter asked for as text, beside the same text written
+// with the sink alone (same run), and as one control request line, kept or built; one fill edit in a
+// 100,000-layer document with 10,000
 // anchored threads beside the same edit without threads (same run); a frame holding 1,000 anchored
 // threads moved to another page; proto.interaction.add on 1,000 selected layers beside node.set of
 // one property on them (same run).
@@ -12,10 +14,15 @@
 #include <vector>
 
 #include "zelto/base/json.hpp"
+#include "zelto/codec/json_sink.hpp"
+#include "zelto/document/comment_pins.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/proto/comments.hpp"
+#include "zelto/engine/reply_text.hpp"
+#include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -65,6 +72,117 @@ void BM_CommentList(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_CommentList)->Arg(0)->Arg(1)->ArgName("every")->Unit(benchmark::kMillisecond);
+
+// The same answer asked for as text, the way the control channel and zelto-run ask; the asking user
+// changes every time, so the text is written anew.
+void BM_CommentListAsText(benchmark::State& state) {
+    Engine e = threads_document();
+    const Json args = list_args(true);
+    std::size_t bytes = 0;
+    int round = 0;
+    for (auto _ : state) {
+        e.prefs->user_name = fmt::format("User {}", ++round % 2);
+        auto t = engine_execute_text(e, "comment.list", args);
+        if (!t) state.SkipWithError(cmd_error_fmt(t.error()).c_str());
+        else bytes = (*t)->size();
+    }
+    state.counters["reply_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CommentListAsText)->Unit(benchmark::kMillisecond);
+
+// A message's keys; a thread's own keys before `reactions` from `between`, the rest left to the caller.
+void anchor_message(JsonSink& s, const Message& m, const Comment* thread, auto&& between) {
+    s.raw('{');
+    if (thread) {
+        s.plain_key("anchor", false);
+        if (thread->anchor) s.u64(*thread->anchor);
+        else s.null();
+    }
+    s.plain_key("author", thread != nullptr);
+    s.string(m.author);
+    s.plain_key("created", true);
+    s.u64(m.created);
+    s.plain_key("edited", true);
+    s.u64(m.edited);
+    between();
+    s.plain_key("reactions", true);
+    s.raw("[]");
+    if (!thread) {
+        s.plain_key("text", true);
+        s.string(m.text);
+        s.raw('}');
+    }
+}
+
+// The anchor: the text of the same answer written with the sink from threads already found, their
+// frames looked up beforehand; the command's text is checked to be the same.
+void BM_CommentListText(benchmark::State& state) {
+    Engine e = threads_document();
+    const Document& doc = *e.active_tab()->document;
+    const std::string user = "User 1";
+    CommentFilter f;
+    f.query = "Logo";
+    f.sort = CommentSort::page;
+    const std::vector<const Comment*> threads = proto_comment_list(doc, f, user);
+    std::vector<std::optional<NodeId>> frames;
+    for (const Comment* c : threads) frames.push_back(proto_comment_frame(doc, *c));
+    std::string text;
+    for (auto _ : state) {
+        text.clear();
+        JsonSink s([&text](std::string_view bytes) -> std::expected<void, std::string> {
+            text.append(bytes);
+            return {};
+        });
+        s.raw(R"({"comments":[)");
+        for (std::size_t i = 0; i < threads.size(); ++i) {
+            const Comment& c = *threads[i];
+            if (i) s.raw(',');
+            const Point pin = doc_comment_world_pos(c, doc);
+            anchor_message(s, c.message, &c, [&] {
+                s.plain_key("frame", true);
+                if (frames[i]) s.u64(*frames[i]);
+                else s.null();
+                s.plain_key("frameName", true);
+                if (frames[i]) s.string(doc_node(doc, *frames[i])->name);
+                else s.null();
+                s.plain_key("id", true);
+                s.u64(c.id);
+                s.plain_key("link", true);
+                s.string(fmt::format("zelto://comment/{}", c.id));
+                s.plain_key("page", true);
+                s.u64(c.page);
+                s.plain_key("pageName", true);
+                s.string(doc_node(doc, c.page)->name);
+            });
+            s.plain_key("replies", true);
+            s.raw('[');
+            for (std::size_t r = 0; r < c.replies.size(); ++r) {
+                if (r) s.raw(',');
+                anchor_message(s, c.replies[r], nullptr, [] {});
+            }
+            s.raw(']');
+            s.plain_key("resolved", true);
+            s.boolean(c.resolved);
+            s.plain_key("text", true);
+            s.string(c.message.text);
+            s.plain_key("unread", true);
+            s.boolean(c.read_by && std::ranges::find(*c.read_by, user) == c.read_by->end());
+            s.plain_key("x", true);
+            s.f64(pin.x);
+            s.plain_key("y", true);
+            s.f64(pin.y);
+            s.raw('}');
+        }
+        s.raw("]}");
+        (void)s.finish();
+        benchmark::DoNotOptimize(text.data());
+    }
+    e.prefs->user_name = user;
+    auto command = engine_execute_text(e, "comment.list", list_args(true));
+    if (!command || **command != text) state.SkipWithError("the anchor's text is not the command's");
+    state.counters["reply_bytes"] = static_cast<double>(text.size());
+}
+BENCHMARK(BM_CommentListText)->Unit(benchmark::kMillisecond);
 
 // As a script or the control channel asks: one request line in, the reply line out. With `kept` the
 // document stays as it was; without, the asking user changes every time, so the answer is built anew.

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -133,6 +134,37 @@ void BM_ViewportPan200(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ViewportPan200)->Unit(benchmark::kMillisecond);
+
+// A page of `count` rectangles in a square grid of 50-unit cells, of which the 1920 × 1080 view at the
+// page's corner shows about 900: a full render of the view, the document's version already drawn once
+// (as the canvas draws a version again after a change of view).
+void BM_RenderVisible900(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    zelto::Document doc = zelto::doc_new_document("bench");
+    const zelto::NodeId page = doc.pages.at(0);
+    const auto side = static_cast<std::size_t>(std::ceil(std::sqrt(double(count))));
+    auto& kids = zelto::doc_node_mut(doc, page).value()->children;
+    kids.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        zelto::NodeId id = zelto::doc_alloc_node_id(doc).value();
+        zelto::Node n = zelto::doc_node_new(id, zelto::RectangleKind{}, "r", 40, 40);
+        n.parent = page;
+        n.transform = zelto::Affine::translate(double(i % side) * 50, double(i / side) * 50);
+        n.fills_mut() = {zelto::doc_solid_paint(zelto::Color{float(i % 7) / 7, 0.4f, 0.6f, 1})};
+        zelto::doc_nodes_insert(doc.nodes, id, zelto::NodeRef(std::move(n)));
+        kids.push_back(id);
+    }
+    const auto shared = std::make_shared<const zelto::Document>(std::move(doc));
+    zelto::RenderOptions o;
+    o.simplify = true;
+    std::optional<zelto::RetainedViewport> first;
+    (void)zelto::render_viewport(first, shared, page, {0, 0, 1, 1920, 1080}, o);
+    for (auto _ : state) {
+        std::optional<zelto::RetainedViewport> slot;
+        benchmark::DoNotOptimize(zelto::render_viewport(slot, shared, page, {0, 0, 1, 1920, 1080}, o));
+    }
+}
+BENCHMARK(BM_RenderVisible900)->Arg(10'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -1,20 +1,40 @@
 // The collaboration server's per-file session without sockets, every batch stored before it is
 // sent: set beside BM_HubBroadcast/8 (the app's hub, which keeps nothing), 1,000 batches of 10
-// changes to 8 guests should cost at most 2.5 times as much, group-committed. Also the price of opening a stored
+// changes to 8 guests should cost at most 2.5 times as much, group-committed by the server's writer. Also the price of opening a stored
 // file: its snapshot and the log since read and applied.
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data_scale.hpp"
 #include "mixed_layers.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/management.hpp"
+#include "zelto/server/zelto_server.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/store_committer.hpp"
 
 namespace {
 
@@ -49,21 +69,36 @@ std::vector<std::vector<ChangeOp>> server_bench_batches() {
     return out;
 }
 
-// A SQLite store in a folder of its own with one stored file.
+// The store of a row: SQLite in a folder of its own, or (engine 1) the PostgreSQL database named by
+// ZELTO_BENCH_POSTGRES (a postgresql:// URL), its file "f1" made anew.
+std::unique_ptr<ServerStore> server_bench_open(const std::string& dir, std::int64_t engine) {
+    if (engine == 0) return std::move(*open_sqlite_store(dir + "/server.db"));
+    const char* url = std::getenv("ZELTO_BENCH_POSTGRES");
+    if (url == nullptr) return nullptr;
+    auto store = open_postgres_store(url);
+    if (!store) return nullptr;
+    (void)(*store)->remove_file("f1");
+    return std::move(*store);
+}
+
 struct ServerBenchStore {
     std::string dir;
     std::unique_ptr<ServerStore> store;
-    ServerBenchStore() {
+    explicit ServerBenchStore(std::int64_t engine = 0, const Document& doc = server_bench_document()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
-        store = std::move(*open_sqlite_store(dir + "/server.db"));
+        store = server_bench_open(dir, engine);
+        if (!store) return;
         StoredFile f;
         f.id = "f1";
         f.name = "Bench";
         f.session = 7;
-        (void)store->create_file(f, *session_encode_snapshot(collab_doc_from_document(server_bench_document())));
+        auto snapshot = *session_encode_snapshot(collab_doc_from_document(doc));
+        f.bytes = snapshot.size();
+        (void)store->create_file(f, snapshot);
     }
     ~ServerBenchStore() {
+        if (store) (void)store->remove_file("f1");
         store.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -72,38 +107,77 @@ struct ServerBenchStore {
 
 std::uint64_t server_bench_clock() { return 1; }
 
+Hello server_bench_hello(std::uint64_t g) {
+    Hello h;
+    h.name = "Guest " + std::to_string(g);
+    h.version = "0.5.1 signals";
+    return h;
+}
+
+// The stored file open with `guests` members, or a reason to skip the row.
+std::optional<std::string> server_bench_open_session(FileSession& session, std::uint64_t guests) {
+    if (auto ok = session.load(); !ok) return ok.error();
+    for (std::uint64_t g = 1; g <= guests; ++g) (void)session.join(g, server_bench_hello(g), Access::edit, "l");
+    return std::nullopt;
+}
+
+// As the server runs it: each batch handled on its own as it comes, its commit queued on the writer, whose
+// transactions take whatever waits by then; the sends of a batch are counted when its commit is back.
 void BM_ServerBroadcast(benchmark::State& state) {
+    const auto batches = server_bench_batches();
+    ServerBenchStore s(state.range(1));
+    if (!s.store) return state.SkipWithError("no PostgreSQL: set ZELTO_BENCH_POSTGRES to a postgresql:// URL");
+    FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
+    if (auto why = server_bench_open_session(session, static_cast<std::uint64_t>(state.range(0))))
+        return state.SkipWithError(why->c_str());
+    StoreCommitter committer(*s.store);
+    std::uint64_t id = 0;
+    std::atomic<std::uint64_t> sent{0};
+    std::atomic<std::uint64_t> back{0};
+    std::uint64_t want = 0;
+    const auto before = committer.stats().commits;
+    double handling = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& b : batches) {
+            std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+            one.emplace_back(1, ClientChanges{b, session.hub()->seq, ++id});
+            SessionStep step = session.handle(std::move(one));
+            const std::uint64_t sends = step.out.sends.size();
+            committer.submit(std::move(*step.commit), step.generation, [&sent, &back, sends](StoreResult<void> ok) {
+                if (ok) sent += sends;
+                ++back;
+            });
+        }
+        handling += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        want += batches.size();
+        while (back.load() < want) std::this_thread::yield();
+    }
+    benchmark::DoNotOptimize(sent.load());
+    state.counters["commits"] = benchmark::Counter(static_cast<double>(committer.stats().commits - before) /
+                                                   static_cast<double>(state.iterations()));
+    // The session's own work, before the last commit is waited for.
+    state.counters["handling_ms"] = benchmark::Counter(handling / static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kServerBatches));
+}
+// Arguments: guests, engine (0 SQLite, 1 PostgreSQL).
+BENCHMARK(BM_ServerBroadcast)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with each batch committed before the next is handled: one sync to disk per batch.
+void BM_ServerBroadcastEachCommitted(benchmark::State& state) {
     const auto batches = server_bench_batches();
     ServerBenchStore s;
     FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
-    if (!session.load()) {
-        state.SkipWithError("the stored file didn't open");
-        return;
-    }
-    const auto guests = static_cast<std::uint64_t>(state.range(0));
-    for (std::uint64_t g = 1; g <= guests; ++g) {
-        Hello h;
-        h.name = "Guest " + std::to_string(g);
-        h.version = "0.5.1 signals";
-        (void)session.join(g, h, Access::edit, "l");
-    }
-    // range(1): how many batches wait together when the file's strand takes them (1: each alone,
-    // one commit each; more: one commit for the group, as under load).
-    const auto group = static_cast<std::size_t>(state.range(1));
+    if (auto why = server_bench_open_session(session, static_cast<std::uint64_t>(state.range(0))))
+        return state.SkipWithError(why->c_str());
     std::uint64_t id = 0;
     std::uint64_t sent = 0;
-    for (auto _ : state) {
-        for (std::size_t at = 0; at < batches.size(); at += group) {
-            std::vector<std::pair<std::uint64_t, ClientMessage>> waiting;
-            for (std::size_t i = at; i < std::min(batches.size(), at + group); ++i)
-                waiting.emplace_back(1, ClientChanges{batches[i], session.hub()->seq, ++id});
-            sent += session.messages(std::move(waiting)).sends.size();
-        }
-    }
+    for (auto _ : state)
+        for (const auto& b : batches) sent += session.message(1, ClientChanges{b, session.hub()->seq, ++id}).sends.size();
     benchmark::DoNotOptimize(sent);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kServerBatches));
 }
-BENCHMARK(BM_ServerBroadcast)->Args({8, 1})->Args({8, 8})->Args({8, 64})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ServerBroadcastEachCommitted)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Opening the file after 1,000 stored batches: the snapshot and the whole log.
 void BM_ServerOpenStoredFile(benchmark::State& state) {
@@ -111,10 +185,7 @@ void BM_ServerOpenStoredFile(benchmark::State& state) {
     ServerBenchStore s;
     {
         FileSession writer(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
-        (void)writer.load();
-        Hello h;
-        h.name = "Writer";
-        (void)writer.join(1, h, Access::edit, "l");
+        (void)server_bench_open_session(writer, 1);
         std::uint64_t id = 0;
         for (const auto& b : batches) (void)writer.message(1, ClientChanges{b, writer.hub()->seq, ++id});
     }
@@ -125,6 +196,273 @@ void BM_ServerOpenStoredFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServerOpenStoredFile)->Unit(benchmark::kMillisecond);
+
+constexpr NodeId kServerBigLayers = 100'000 / bench::kDataDivisor;
+
+const Document& server_bench_big_document() {
+    static const Document doc = bench::mixed_document(kServerBigLayers);
+    return doc;
+}
+
+// The server's side of publishing the 100,000-layer scene: the request decoded, read into a store
+// document, written as the file's snapshot. Beside BM_FileSave100k (saving it natively; goal: at most 2x).
+void BM_ServerPublish100k(benchmark::State& state) {
+    const auto changes = collab_snapshot_changes(collab_doc_from_document(server_bench_big_document()));
+    if (!changes) return state.SkipWithError("no snapshot");
+    const auto frame = *wire_encode_client_msg(AdminCall{manage::admin::Publish{"Big", *changes}});
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    auto store = std::move(*open_sqlite_store(dir + "/server.db"));
+    ServerConfig config;
+    config.max_file_mb = 1024;
+    const std::string key = "bench";
+    ManageContext ctx{*store, config, key, server_bench_clock, [](const std::string&, std::string_view) {},
+                      [](const std::string&, const std::string&) {}};
+    for (auto _ : state) {
+        auto m = wire_decode(frame, frame.size() + 1);
+        auto* call = m ? std::get_if<AdminCall>(&*m) : nullptr;
+        if (call == nullptr) return state.SkipWithError("the request didn't decode");
+        ManageIdentity who;
+        who.admin = true;
+        auto answer = manage_answer(ctx, who, std::move(call->request), frame.size());
+        if (std::holds_alternative<manage::answer::Failed>(answer))
+            return state.SkipWithError(std::get<manage::answer::Failed>(answer).reason.c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(frame.size());
+    store.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ServerPublish100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A guest's welcome into the open 100,000-layer file: the app's hub (admission and the encoded
+// Welcome) beside the server's session of the stored file (goal: at most 1.5x), and the first guest's,
+// who also has the file loaded from storage.
+void BM_HubWelcome100k(benchmark::State& state) {
+    HubDoc hub = collab_hub_new(server_bench_big_document(), HubLimits{}, [] { return std::uint64_t{7}; });
+    std::uint64_t g = 0;
+    for (auto _ : state) {
+        auto admitted = std::get<Admitted>(collab_hub_admit(hub, server_bench_hello(++g), Access::edit));
+        for (const OutgoingMessage& o : admitted.messages)
+            if (std::holds_alternative<Welcome>(o.message)) benchmark::DoNotOptimize(wire_encode_server_msg(o.message));
+        (void)collab_hub_leave(hub, admitted.client_id);
+    }
+}
+BENCHMARK(BM_HubWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ServerWelcome100k(benchmark::State& state) {
+    ServerBenchStore s(0, server_bench_big_document());
+    FileSession session(*s.store, "f1", server_bench_clock);
+    if (auto why = server_bench_open_session(session, 0)) return state.SkipWithError(why->c_str());
+    std::uint64_t g = 0;
+    for (auto _ : state) {
+        ++g;
+        benchmark::DoNotOptimize(session.join(g, server_bench_hello(g), Access::edit, "l"));
+        (void)session.leave(g);
+    }
+}
+BENCHMARK(BM_ServerWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ServerFirstJoin100k(benchmark::State& state) {
+    ServerBenchStore s(0, server_bench_big_document());
+    for (auto _ : state) {
+        FileSession session(*s.store, "f1", server_bench_clock);
+        if (auto why = server_bench_open_session(session, 1)) return state.SkipWithError(why->c_str());
+    }
+}
+BENCHMARK(BM_ServerFirstJoin100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// 100 files with 10 guests each, every guest editing 10 times a second for two seconds, handled as they
+// come and group-committed: the time from a change's arrival to its commit (when the guests hear of it),
+// its 99th percentile, and the process's CPU over the run.
+void BM_Server100Files10Guests(benchmark::State& state) {
+    constexpr std::size_t kFiles = 100;
+    constexpr std::uint64_t kGuests = 10;
+    constexpr auto kRun = std::chrono::seconds(2);
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    auto store = std::move(*open_sqlite_store(dir + "/server.db"));
+    const auto snapshot = *session_encode_snapshot(collab_doc_from_document(server_bench_document()));
+    std::vector<std::unique_ptr<FileSession>> sessions;
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        StoredFile f;
+        f.id = "f" + std::to_string(i);
+        f.name = f.id;
+        f.session = 7;
+        f.bytes = snapshot.size();
+        (void)store->create_file(f, snapshot);
+        sessions.push_back(std::make_unique<FileSession>(*store, f.id, server_bench_clock));
+        if (auto why = server_bench_open_session(*sessions.back(), kGuests)) return state.SkipWithError(why->c_str());
+    }
+    const auto batches = server_bench_batches();
+    std::mutex mutex;
+    std::vector<double> waits;
+    double p99 = 0;
+    double cpu_share = 0;
+    std::uint64_t commits = 0;
+    for (auto _ : state) {
+        StoreCommitter committer(*store);
+        waits.clear();
+        rusage r0{};
+        ::getrusage(RUSAGE_SELF, &r0);
+        const auto start = std::chrono::steady_clock::now();
+        std::uint64_t sent = 0;
+        std::uint64_t id = 0;
+        // Each guest's edits a tenth of a second apart, the guests spread evenly over that tenth.
+        const std::uint64_t total = kFiles * kGuests * 10 * static_cast<std::uint64_t>(kRun.count());
+        const auto spacing = std::chrono::duration<double>(0.1) / static_cast<double>(kFiles * kGuests);
+        while (sent < total) {
+            const auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(spacing * static_cast<double>(sent));
+            std::this_thread::sleep_until(due);
+            const std::size_t file = sent % kFiles;
+            const std::uint64_t guest = 1 + (sent / kFiles) % kGuests;
+            FileSession& session = *sessions[file];
+            std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+            one.emplace_back(guest, ClientChanges{batches[sent % batches.size()], session.hub()->seq, ++id});
+            const auto arrived = std::chrono::steady_clock::now();
+            SessionStep step = session.handle(std::move(one));
+            if (step.commit)
+                committer.submit(std::move(*step.commit), step.generation, [&mutex, &waits, arrived](StoreResult<void>) {
+                    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - arrived).count();
+                    std::lock_guard lock(mutex);
+                    waits.push_back(ms);
+                });
+            ++sent;
+        }
+        committer.stop();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        rusage r1{};
+        ::getrusage(RUSAGE_SELF, &r1);
+        auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+        cpu_share = (secs(r1.ru_utime) + secs(r1.ru_stime) - secs(r0.ru_utime) - secs(r0.ru_stime)) / wall;
+        commits = committer.stats().commits;
+        std::sort(waits.begin(), waits.end());
+        p99 = waits.empty() ? 0 : waits[waits.size() * 99 / 100];
+    }
+    state.counters["p99_ms"] = p99;
+    state.counters["median_ms"] = waits.empty() ? 0 : waits[waits.size() / 2];
+    state.counters["cpu_cores"] = cpu_share;
+    state.counters["commits"] = static_cast<double>(commits);
+    state.counters["batches"] = static_cast<double>(waits.size());
+    sessions.clear();
+    store.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_Server100Files10Guests)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A plain HTTP request to the server on 127.0.0.1 and its whole answer.
+std::string server_bench_http(std::uint16_t port, const char* path) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string out;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
+        if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
+            char buf[4096];
+            for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+long server_bench_rss_kb() {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// 10,000 WebSocket connections that said nothing yet, held by a child process (each process has its own
+// descriptor limit), while the server (in this process, on two threads) answers /healthz: its round
+// trip during the crowd, the server's resident memory per thousand connections, and its count of them.
+void BM_ServerIdleConnections(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    ServerConfig config;
+    config.port = 0;
+    config.threads = 2;
+    ZeltoServer server(config, std::move(*open_sqlite_store(dir + "/server.db")), "bench-key", {});
+    auto port = server.listen();
+    if (!port) return state.SkipWithError(port.error().c_str());
+    std::thread serving([&] { server.run(); });
+    const long rss_before = server_bench_rss_kb();
+    int ready[2];
+    int release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return state.SkipWithError("no pipe");
+    // Made before the fork: the child only makes system calls.
+    std::vector<int> fds(n, -1);
+    const std::string upgrade = fmt::format(
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+        *port);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(*port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        char answer = 'y';
+        for (std::size_t i = 0; i < n; ++i) {
+            fds[i] = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (fds[i] < 0 || ::connect(fds[i], reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+                ::write(fds[i], upgrade.data(), upgrade.size()) != static_cast<ssize_t>(upgrade.size())) {
+                answer = 'n';
+                break;
+            }
+            // The 101 answer, read to its blank line.
+            char buf[512];
+            std::size_t got = 0;
+            while (got < 4 || std::memcmp(buf + got - 4, "\r\n\r\n", 4) != 0) {
+                if (got == sizeof buf || ::read(fds[i], buf + got, 1) != 1) {
+                    answer = 'n';
+                    break;
+                }
+                ++got;
+            }
+            if (answer == 'n') break;
+        }
+        (void)!::write(ready[1], &answer, 1);
+        char c = 0;
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char answer = 'n';
+    (void)!::read(ready[0], &answer, 1);
+    double rtt_us = 0;
+    std::uint64_t trips = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(server_bench_http(*port, "/healthz"));
+        rtt_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        ++trips;
+    }
+    const std::string metrics = server_bench_http(*port, "/metrics");
+    constexpr std::string_view kHeld = "\nzelto_connections ";
+    const auto at = metrics.find(kHeld);
+    const double held = at == std::string::npos ? 0 : std::strtod(metrics.c_str() + at + kHeld.size(), nullptr);
+    const long rss_after = server_bench_rss_kb();
+    (void)!::write(release[1], "x", 1);
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    server.stop();
+    serving.join();
+    if (answer != 'y') state.SkipWithError("the connections weren't all made (descriptor limit?)");
+    state.counters["connections"] = held;
+    state.counters["healthz_us"] = trips == 0 ? 0 : rtt_us / static_cast<double>(trips);
+    state.counters["rss_MB_per_1000"] = static_cast<double>(rss_after - rss_before) / 1024.0 / static_cast<double>(n) * 1000.0;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ServerIdleConnections)->Arg(10'000)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

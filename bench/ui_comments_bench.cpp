@@ -9,7 +9,8 @@
 
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
@@ -59,7 +60,7 @@ UiState comment_state(int threads) {
     v.zoom = 1;
     v.vw = 1600;
     v.vh = 1000;
-    ui.engine.tool->active = tool_kind::Comment;
+    tool_select(ui.engine, tool_kind::Comment);
     return ui;
 }
 

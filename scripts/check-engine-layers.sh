@@ -48,8 +48,8 @@ declare -A owner=(
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [current_tab.hpp]=core [control_requests.hpp]=wiring [dev_compare.hpp]=dev [dev_resources.hpp]=dev [dev_playground.hpp]=dev
   [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_fwd.hpp]=core [engine_ops.hpp]=core [engine_parts.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
-  [layer_clipboard.hpp]=edit [link_registrar.hpp]=versions [live.hpp]=live [live_deferred.hpp]=live [live_resume.hpp]=live [live_library.hpp]=live [deferred_run.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
-  [on_tab.hpp]=core [online_files.hpp]=files [plugin_directory_reads.hpp]=dev [plugin_panel_reads.hpp]=dev [prefs.hpp]=core [recovery_copy.hpp]=files [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=files [tab_reads.hpp]=core [tabs.hpp]=core
+  [layer_clipboard.hpp]=edit [link_registrar.hpp]=versions [live.hpp]=live [live_deferred.hpp]=live [live_resume.hpp]=live [live_library.hpp]=live [host_keep.hpp]=wiring [token_protect.hpp]=live [deferred_run.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
+  [on_tab.hpp]=core [online_files.hpp]=files [plugin_directory_reads.hpp]=dev [plugin_panel_reads.hpp]=dev [prefs.hpp]=core [recovery_copy.hpp]=files [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=core [tab_reads.hpp]=core [tabs.hpp]=core
   [team_libraries.hpp]=library [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
   [undo.hpp]=core [unicode_space.hpp]=shared [vector_edit_session.hpp]=vector [view_toggle_state.hpp]=view [widget_click.hpp]=dev
 )
@@ -58,8 +58,6 @@ declare -A owner=(
 # Each must still exist (so the list only shrinks); mend one by moving the code to its level or by a hook.
 exceptions=(
   # An entry here names one include that still breaks the table, until it is mended.
-  # Hosting names a nameless document after its file as its tab does; the name belongs below both areas.
-  "src/live/live_start.cpp zelto/engine/tab_name.hpp"
 )
 
 bad=0

@@ -9,6 +9,8 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTO_FUZZ_SANITIZE=ON)
 export CCACHE_BASEDIR="$root"
 # Debug info names the build folder; without this every clone would miss the cache.
 export CCACHE_NOHASHDIR=1
+# Configuring reads Dear ImGui's unpacked source, as build.sh's does: a fresh clone fetches it once.
+[ -f "$(sh "$root/scripts/deps-dir.sh")/imgui/imgui.h" ] || bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" -DCMAKE_CXX_COMPILER=clang++-16 \
   -DCMAKE_C_COMPILER=clang-16 -DZELTO_FUZZ=ON -DZELTO_BENCH=OFF >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target zelto_fuzzers

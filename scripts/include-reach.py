@@ -20,9 +20,9 @@ import sys
 # raises the count by the new parts without compiling more (each part is a unit of its own).
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
-    "engine/include/zelto/engine/catalogue.hpp": 409,
-    "engine/include/zelto/engine/engine.hpp": 406,
-    "engine/include/zelto/engine/tools/tool_state.hpp": 102,
+    "engine/include/zelto/engine/catalogue.hpp": 218,
+    "engine/include/zelto/engine/engine.hpp": 405,
+    "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/include/zelto/ui/a11y/node.hpp": 21,
 }
 

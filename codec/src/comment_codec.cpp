@@ -2,8 +2,10 @@
 #include "zelto/codec/comment_codec.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <fmt/format.h>
 
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/value_codec.hpp"
 #include "zelto/document/comment_pins.hpp"
 
@@ -60,6 +62,81 @@ Json cmd_comment_thread_json(const Document& doc, const Comment& thread, std::st
     codec_put(o, "link", cmd_comment_link(thread.id));
     codec_put(o, "replies", std::move(replies));
     return o;
+}
+
+namespace {
+
+void comment_write_name(JsonSink& s, const Document& doc, std::optional<NodeId> id) {
+    const Node* n = id ? doc_node(doc, *id) : nullptr;
+    if (n) s.string(n->name);
+    else s.null();
+}
+
+void comment_write_id(JsonSink& s, std::optional<NodeId> id) {
+    if (id) s.u64(*id);
+    else s.null();
+}
+
+void comment_write_reactions(JsonSink& s, const Message& m) {
+    JsonFrame list = JsonFrame::array(s, m.reactions.empty());
+    for (const auto& r : m.reactions) {
+        list.element();
+        JsonFrame o = JsonFrame::object(s);
+        o.plain_key("emoji").string(r.emoji);
+        o.plain_key("users");
+        JsonFrame users = JsonFrame::array(s, r.users.empty());
+        for (const std::string& u : r.users) users.element().string(u);
+        users.close();
+        o.close();
+    }
+    list.close();
+}
+
+}  // namespace
+
+// Keys in byte order, as a value's object writes them; the message's keys stand among the thread's.
+void cmd_comment_thread_write(JsonSink& s, const Document& doc, const Comment& thread, std::string_view user,
+                              std::optional<NodeId> frame) {
+    const Message& m = thread.message;
+    const Point pin = doc_comment_world_pos(thread, doc);
+    const bool unread =
+        thread.read_by && std::find(thread.read_by->begin(), thread.read_by->end(), user) == thread.read_by->end();
+    JsonFrame o = JsonFrame::object(s);
+    comment_write_id(o.plain_key("anchor"), thread.anchor);
+    o.plain_key("author").string(m.author);
+    o.plain_key("created").u64(m.created);
+    o.plain_key("edited").u64(m.edited);
+    comment_write_id(o.plain_key("frame"), frame);
+    comment_write_name(o.plain_key("frameName"), doc, frame);
+    o.plain_key("id").u64(thread.id);
+    // The link as cmd_comment_link spells it, with no string made for it.
+    constexpr std::string_view kLinkHead = "zelto://comment/";
+    char link[kLinkHead.size() + kJsonNumberPlaces];
+    std::memcpy(link, kLinkHead.data(), kLinkHead.size());
+    const std::size_t digits = json_format_u64(link + kLinkHead.size(), thread.id);
+    o.plain_key("link").string(std::string_view(link, kLinkHead.size() + digits));
+    o.plain_key("page").u64(thread.page);
+    comment_write_name(o.plain_key("pageName"), doc, thread.page);
+    comment_write_reactions(o.plain_key("reactions"), m);
+    o.plain_key("replies");
+    JsonFrame replies = JsonFrame::array(s, thread.replies.empty());
+    for (const Message& r : thread.replies) {
+        replies.element();
+        JsonFrame ro = JsonFrame::object(s);
+        ro.plain_key("author").string(r.author);
+        ro.plain_key("created").u64(r.created);
+        ro.plain_key("edited").u64(r.edited);
+        comment_write_reactions(ro.plain_key("reactions"), r);
+        ro.plain_key("text").string(r.text);
+        ro.close();
+    }
+    replies.close();
+    o.plain_key("resolved").boolean(thread.resolved);
+    o.plain_key("text").string(m.text);
+    o.plain_key("unread").boolean(unread);
+    o.plain_key("x").f64(pin.x);
+    o.plain_key("y").f64(pin.y);
+    o.close();
 }
 
 // ---- the document's comment threads

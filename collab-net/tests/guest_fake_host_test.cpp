@@ -80,7 +80,10 @@ TEST(GuestWithAScriptedHost, ARestartingServerIsRejoinedFromTheResumePointAndAGo
         if (!hello) return;
         h.record(*hello);
         if (c.index == 0) {
-            c.send(welcome_of(7, 3, 10));
+            // The secret its welcome gives goes back with the rejoin, with the point moved on.
+            Welcome w = welcome_of(7, 3, 10);
+            w.secret = "s3cret";
+            c.send(w);
             ServerChanges ch;
             ch.accepted.seq = 11;
             c.send(ch);
@@ -97,7 +100,7 @@ TEST(GuestWithAScriptedHost, ARestartingServerIsRejoinedFromTheResumePointAndAGo
     const auto got = host.received();
     ASSERT_EQ(got.size(), 2U);
     EXPECT_FALSE(std::get<Hello>(got[0]).rejoin);
-    EXPECT_EQ(std::get<Hello>(got[1]).rejoin, (HelloRejoin{7, 11, 3}));
+    EXPECT_EQ(std::get<Hello>(got[1]).rejoin, (HelloRejoin{7, 11, 3, "s3cret"}));
     const auto ev = events.all();
     EXPECT_EQ(status_count<status::Connecting>(ev), 1U);
     EXPECT_EQ(status_count<status::Reconnecting>(ev), 1U);

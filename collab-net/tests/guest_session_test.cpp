@@ -133,9 +133,9 @@ TEST(GuestSession, TheHelloCarriesTheResumePoint) {
     const Hello plain = Guest::hello(c, none);
     EXPECT_FALSE(plain.rejoin);
     EXPECT_EQ(plain.protocol, 2U);
-    EXPECT_EQ(plain.version, "0.5.1 signals hosting");
+    EXPECT_EQ(plain.version, "0.5.1 signals hosting secrets");
     EXPECT_EQ(plain.name, "Ann");
     EXPECT_TRUE(plain.color.empty());
-    SharedResume some(ResumePoint{.session = 9, .seq = 30, .client_id = 4});
-    EXPECT_EQ(Guest::hello(c, some).rejoin, (HelloRejoin{9, 30, 4}));
+    SharedResume some(ResumePoint{.session = 9, .seq = 30, .client_id = 4, .secret = "s"});
+    EXPECT_EQ(Guest::hello(c, some).rejoin, (HelloRejoin{9, 30, 4, "s"}));
 }

@@ -76,6 +76,17 @@ struct HubRig {
     NetInstant t0 = NetInstant{} + std::chrono::hours(1);
 
     HubRig() { EXPECT_TRUE(core.admit_host("Host")); (void)host_inbox.drain(); }
+    // A hub with a rejoin key, as an app-hosted one has.
+    explicit HubRig(std::string rejoin_key)
+        : core{[&] {
+                   HubDoc d = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return kSessionId; });
+                   d.rejoin_key = std::move(rejoin_key);
+                   return d;
+               }(),
+               "f", "tok", NetLimits::for_tests(), host_inbox, [this](std::string_view l) { logs.emplace_back(l); }} {
+        EXPECT_TRUE(core.admit_host("Host"));
+        (void)host_inbox.drain();
+    }
 
     FakeConn& connect(ClientMessage first, std::string_view ip = "127.0.0.1", std::size_t capacity = 64,
                       std::uint64_t per_conn = 1U << 20, std::uint64_t total = 1U << 24) {
@@ -85,10 +96,11 @@ struct HubRig {
         core.flush();
         return c;
     }
-    std::uint32_t client_of(FakeConn& c) {
+    std::uint32_t client_of(FakeConn& c) { return welcome_of(c).client_id; }
+    Welcome welcome_of(FakeConn& c) {
         for (const auto& m : c.drain())
-            if (const auto* w = std::get_if<Welcome>(&m)) return w->client_id;
-        return 0;
+            if (const auto* w = std::get_if<Welcome>(&m)) return *w;
+        return Welcome{};
     }
 };
 
@@ -255,6 +267,59 @@ TEST(HubAdmission, RejoinNeverTakesOverAnotherAddressOrTheHost) {
     FakeConn& again = rig.connect(back, "127.0.0.1");
     EXPECT_EQ(rig.client_of(again), victim_id);
     EXPECT_EQ(victim.shutdowns, 1);
+}
+
+// Every member knows the others' ids and the session: with a key, only the secret a member's welcome
+// gave takes its place, from whatever address, live or left; a guest that doesn't speak secrets gets
+// none and every rejoin without the right one joins as someone new.
+TEST(HubAdmission, ARejoinTakesAPlaceOnlyWithTheSecretItsWelcomeGave) {
+    HubRig rig(std::string(32, 'k'));
+    const std::string speaks = "0.5.1 signals hosting secrets";
+    Hello first = guest_hello("V");
+    first.version = speaks;
+    FakeConn& victim = rig.connect(first, "127.0.0.1");
+    const Welcome w = rig.welcome_of(victim);
+    ASSERT_NE(w.client_id, 0U);
+    ASSERT_TRUE(w.secret);
+    EXPECT_EQ(w.secret->size(), 64U);
+    EXPECT_EQ(*w.secret, collab_hub_member_secret(rig.core.store(), w.client_id));
+
+    Hello plain = guest_hello("Old");
+    EXPECT_EQ(rig.welcome_of(rig.connect(plain)).secret, std::nullopt);
+
+    struct Try {
+        const char* what;
+        std::optional<std::string> secret;
+        std::uint32_t client;
+    };
+    const std::uint32_t host = *rig.core.host_client();
+    for (const Try& t : {Try{"no secret, same address", std::nullopt, w.client_id},
+                         Try{"a wrong secret", std::string(64, '0'), w.client_id},
+                         Try{"another member's secret", *w.secret, w.client_id + 1},
+                         Try{"the host's own secret", collab_hub_member_secret(rig.core.store(), host), host}}) {
+        SCOPED_TRACE(t.what);
+        Hello take = guest_hello("X");
+        take.version = speaks;
+        take.rejoin = HelloRejoin{kSessionId, 0, t.client, t.secret};
+        FakeConn& thief = rig.connect(take, "127.0.0.1");
+        const std::uint32_t got = rig.client_of(thief);
+        EXPECT_NE(got, 0U);
+        EXPECT_NE(got, t.client);
+        EXPECT_EQ(victim.shutdowns, 0);
+    }
+    EXPECT_TRUE(rig.core.store().joined.contains(w.client_id));
+
+    // Its own secret, from another address: the place is its, and the old connection is cut.
+    Hello back = first;
+    back.rejoin = HelloRejoin{kSessionId, 0, w.client_id, w.secret};
+    FakeConn& again = rig.connect(back, "127.0.0.2");
+    EXPECT_EQ(rig.client_of(again), w.client_id);
+    EXPECT_EQ(victim.shutdowns, 1);
+    rig.core.on_closed(again.no);
+    rig.core.flush();
+    FakeConn& later = rig.connect(back, "127.0.0.3");
+    EXPECT_EQ(rig.client_of(later), w.client_id);
+    EXPECT_EQ(rig.core.store().joined.at(w.client_id).name, "V");
 }
 
 // A member that left comes back to its place, and the name its comments are under, only from the

@@ -59,6 +59,10 @@ TEST(WireCodec, WorkedClientPayloads) {
          {0x01, 0x00, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x41, 0x00, 0x01, 0x76, 0x00}},
         {"hello rejoining", Hello{HelloRejoin{5, 7, 1}, "f", "t", "A", "", "v", 2},
          {0x01, 0x00, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x41, 0x00, 0x01, 0x76, 0x01, 0x05, 0x01, 0x07}},
+        // The secret comes after everything an older peer writes: present, it adds its bytes at the end.
+        {"hello rejoining with its secret", Hello{HelloRejoin{5, 7, 1, "s"}, "f", "t", "A", "", "v", 2},
+         {0x01, 0x00, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x41, 0x00, 0x01, 0x76, 0x01, 0x05, 0x01, 0x07, 0x01, 0x01,
+          0x73}},
         {"admin hello", AdminHello{2, "k", "v"}, {0x01, 0x05, 0x02, 0x01, 0x6B, 0x01, 0x76}},
         {"resolve", Resolve{2, "v", "K"}, {0x01, 0x0E, 0x02, 0x01, 0x76, 0x01, 0x4B}},
         {"links", AdminCall{manage::admin::Links{"f"}}, {0x01, 0x06, 0x02, 0x01, 0x66}},
@@ -114,6 +118,8 @@ TEST(WireCodec, WorkedServerPayloads) {
          {0x01, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
         {"view-only welcome with a delta", Welcome{1, 2, 3, DeltaCatchUp{}, Processed{{}, 3}, {Peer{1, "H", "#0D99FF"}}, Access::view},
          cat({{0x01, 0x00, 0x01, 0x02, 0x03, 0x01, 0x00, 0x03, 0x00, 0x01, 0x01}, text_bytes("H"), text_bytes("#0D99FF"), {0x01}})},
+        {"welcome with a rejoin secret", Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit, "ab"},
+         {0x01, 0x00, 0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02, 0x61, 0x62}},
         {"reject", Reject{9, "no", {ChangeOp{ChangeDelete{5}}}}, {0x01, 0x02, 0x09, 0x02, 0x6E, 0x6F, 0x01, 0x02, 0x05}},
         {"changes", ServerChanges{Accepted{4, 2, 7, {ChangeOp{ChangeRemove{EntryComment{7}}}}}},
          {0x01, 0x01, 0x04, 0x02, 0x07, 0x01, 0x05, 0x01, 0x07}},
@@ -338,6 +344,22 @@ TEST(WireCodec, EveryMessageRoundTrips) {
         ServerMessage copy = *back;  // boxed answers copy deeply
         EXPECT_EQ(encode(copy), b);
     }
+}
+
+// A trailing field is absent only where the message ends: begun and cut short, or followed by more,
+// the message is refused as any other.
+TEST(WireCodec, ATrailingSecretIsAbsentOnlyAtTheEnd) {
+    const Bytes plain = encode(ServerMessage{Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit}});
+    auto read = wire_decode_server_msg(plain, kBig);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::get<Welcome>(*read).secret, std::nullopt);
+    for (const Bytes& bad : {cat({plain, {0x01}}), cat({plain, {0x01, 0x02, 0x61}}), cat({plain, {0x01, 0x00, 0x00}})})
+        EXPECT_FALSE(wire_decode_server_msg(bad, kBig)) << bad.size();
+    const Bytes hello = encode(ClientMessage{Hello{HelloRejoin{5, 7, 1, "sss"}, "f", "t", "A", "", "v", 2}});
+    EXPECT_FALSE(wire_decode(Bytes(hello.begin(), hello.end() - 1), kBig));
+    auto back = wire_decode(hello, kBig);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::get<Hello>(*back).rejoin->secret, "sss");
 }
 
 TEST(WireCodec, ProcessedTravelsInItsWireOrder) {

@@ -45,7 +45,7 @@ TEST(WireDebug, ShowsMessagesByName) {
     EXPECT_EQ(wire_debug_text(ChangeOp{ChangeRemove{EntryComment{7}}}), "Remove { entry: Comment(7) }");
     EXPECT_EQ(wire_debug_text(ServerMessage{Welcome{1, 2, 3, DeltaCatchUp{}, Processed{{4}, 5}, {}, Access::view}}),
               "Welcome { session: 1, client_id: 2, seq: 3, catch_up: Delta([]), processed: Processed { last_batch: 5, "
-              "refused: [4] }, peers: [], access: View }");
+              "refused: [4] }, peers: [], access: View, secret: None }");
     EXPECT_EQ(wire_debug_text(ClientMessage{ClientPresence{PeerPresence{PresenceCursor{4, 1.0, -2.5}, std::vector<NodeId>{5},
                                                                         std::nullopt, std::nullopt}}}),
               "SetPresence(Presence { cursor: Some((NodeId(4), 1.0, -2.5)), selection: Some([NodeId(5)]), viewport: "
@@ -60,12 +60,14 @@ TEST(WireDebug, ShowsMessagesByName) {
 }
 
 TEST(WireDebug, LogLinesHideSecrets) {
-    const ClientMessage hello = Hello{HelloRejoin{1, 2, 3}, "file1", "s3cr3t-token-value", "Ann", "", "0.5.1 signals", 2};
+    const ClientMessage hello =
+        Hello{HelloRejoin{1, 2, 3, "s3cr3t-rejoin"}, "file1", "s3cr3t-token-value", "Ann", "", "0.5.1 signals", 2};
     const ServerMessage resolved = Resolved{"file1", "s3cr3t-token-value"};
+    const ServerMessage welcome = Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit, "s3cr3t-rejoin"};
     const ClientMessage admin = AdminHello{2, "server-key-1", "0.5.1"};
     const ClientMessage publish = PublishHello{2, "0.5.1", "file1", "owner-token-9"};
     const ClientMessage report = Report{"see ws://h:1/?file=f&token=s3cr3t-token-value&x=1"};
-    for (const std::string& line : {wire_log_text(hello), wire_log_text(resolved), wire_log_text(admin),
+    for (const std::string& line : {wire_log_text(hello), wire_log_text(resolved), wire_log_text(welcome), wire_log_text(admin),
                                     wire_log_text(publish), wire_log_text(report)}) {
         EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
         EXPECT_EQ(line.find("server-key-1"), std::string::npos) << line;

@@ -110,9 +110,15 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     if (!token_equal(hello.token, hub.token)) return refused("wrong session token");
 
     bool returning = hello.rejoin && hello.rejoin->session == hub.session && hub.clients.contains(hello.rejoin->client_id);
-    if (returning && hub.joined.contains(hello.rejoin->client_id) &&
-        (!vouched || hub.host_client == hello.rejoin->client_id))
+    const bool host_here = returning && hub.joined.contains(hello.rejoin->client_id) &&
+                           hub.host_client == hello.rejoin->client_id;
+    if (returning && !hub.rejoin_key.empty()) {
+        // Every member knows the others' ids and the session: only the secret its welcome gave proves a place.
+        returning = !host_here && hello.rejoin->secret &&
+                    token_equal(*hello.rejoin->secret, collab_hub_member_secret(hub, hello.rejoin->client_id));
+    } else if (returning && hub.joined.contains(hello.rejoin->client_id) && (!vouched || host_here)) {
         returning = false;  // someone else's live place is not taken over by naming it
+    }
 
     const bool joined_now = returning && hub.joined.contains(hello.rejoin->client_id);
     if (hub.joined.size() >= hub.limits.max_clients && !joined_now) return refused("the session is full");
@@ -156,6 +162,9 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
 
     const ClientRecord& record = hub.clients[id];
     Welcome welcome{hub.session, id, hub.seq, std::move(catch_up), Processed{record.refused, record.last_batch}, {}, access};
+    // A client that doesn't speak secrets couldn't read the field; it can only ever join anew.
+    if (!hub.rejoin_key.empty() && collab_hello_has_feature(hello.version, "secrets"))
+        welcome.secret = collab_hub_member_secret(hub, id);
     for (const auto& [other, peer] : hub.joined)
         if (other != id) welcome.peers.push_back(peer);
 

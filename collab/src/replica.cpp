@@ -149,7 +149,7 @@ Hello guest_hello(std::string file, std::string token, std::string name, std::st
     h.token = std::move(token);
     h.name = std::move(name);
     h.color = std::move(color);
-    h.version = fmt::format("0.5.1 {} {}", "signals", "hosting");
+    h.version = fmt::format("0.5.1 {} {} {}", "signals", "hosting", "secrets");
     h.protocol = kHubProtocol;
     return h;
 }
@@ -214,6 +214,7 @@ std::expected<ClientReplica, CollabError> replica_from_welcome(const ServerMessa
     r.session = w->session;
     r.seq = w->seq;
     r.client_id = w->client_id;
+    r.secret = w->secret;
     r.access = w->access;
     const std::uint64_t last = w->processed.last_batch;
     r.next_batch = last == std::numeric_limits<std::uint64_t>::max() ? last : last + 1;
@@ -333,6 +334,7 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_handle_message(Cl
         Result operator()(Welcome& w) const {
             if (r.joined) return std::unexpected(protocol("already joined"));
             r.access = w.access;
+            r.secret = w.secret;
             if (w.session == r.session && w.client_id == r.client_id) return replica_rejoin(r, std::move(w), post_edit);
             return replica_restart(r, std::move(w));
         }

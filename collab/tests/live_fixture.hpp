@@ -61,13 +61,17 @@ public:
     std::size_t delta_rejoins = 0;
     PostEditFn post_edit = kFitRule;
 
-    explicit LiveHarness(Document doc, HubLimits limits = {}) : hub(hub_of(std::move(doc), limits)) {}
+    // Keyed as an app-hosted hub is: guests rejoin with the secrets their welcomes gave.
+    explicit LiveHarness(Document doc, HubLimits limits = {}) : hub(hub_of(std::move(doc), limits)) {
+        hub.rejoin_key = "harness key";
+    }
+    static constexpr const char* kSpeaks = "0.5.1 signals hosting secrets";
 
     // A new guest, admitted and built from its welcome; its slot.
     std::size_t join(const std::string& name) {
         guests.emplace_back();
         const std::size_t slot = guests.size() - 1;
-        Admission a = collab_hub_admit(hub, hello(name), Access::edit);
+        Admission a = collab_hub_admit(hub, hello(name, kSpeaks), Access::edit);
         auto* ok = std::get_if<Admitted>(&a);
         if (!ok) {
             errors.push_back("refused: " + std::get<Refused>(a).reason);
@@ -159,13 +163,13 @@ public:
         replica_mark_disconnected(g.replica);
         route(collab_hub_leave(hub, g.client));
     }
-    // A new connection with the replica's rejoin record; the harness vouches for its own guest.
+    // A new connection with the replica's rejoin record and secret.
     void reconnect(std::size_t slot) {
         Guest& g = guests.at(slot);
         if (g.connected) return;
-        Hello h = hello(g.name);
-        h.rejoin = HelloRejoin{g.replica.session, g.replica.seq, g.replica.client_id};
-        Admission a = collab_hub_admit(hub, h, Access::edit, true);
+        Hello h = hello(g.name, kSpeaks);
+        h.rejoin = HelloRejoin{g.replica.session, g.replica.seq, g.replica.client_id, g.replica.secret};
+        Admission a = collab_hub_admit(hub, h, Access::edit);
         auto* ok = std::get_if<Admitted>(&a);
         if (!ok) {
             errors.push_back("rejoin refused: " + std::get<Refused>(a).reason);
@@ -182,6 +186,7 @@ public:
     void restart_hub(std::uint64_t session) {
         for (std::size_t s = 0; s < guests.size(); ++s) disconnect(s);
         hub = collab_hub_new(hub.doc.doc, hub.limits, [session] { return session; });
+        hub.rejoin_key = "harness key";
         for (std::size_t s = 0; s < guests.size(); ++s) reconnect(s);
     }
 

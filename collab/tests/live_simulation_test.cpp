@@ -17,7 +17,9 @@ namespace {
 
 class Simulation {
 public:
-    Simulation(std::uint32_t seed, std::size_t guests) : rng_(seed), side_rng_(seed), live_(start_doc(), limits()) {
+    // `back_in`: of every thousand steps, how many bring a guest that is away back (14: short cuts).
+    Simulation(std::uint32_t seed, std::size_t guests, std::size_t back_in = 14)
+        : back_in_(back_in), rng_(seed), side_rng_(seed), live_(start_doc(), limits()) {
         for (std::size_t i = 0; i < guests; ++i) live_.join("G" + std::to_string(i));
     }
 
@@ -102,6 +104,7 @@ private:
         std::uint64_t batch;
     };
     std::vector<Edit> edits_;
+    std::size_t back_in_ = 14;
     using EditKey = std::tuple<std::size_t, std::uint64_t, std::uint64_t>;  // slot, session, batch
     static EditKey key(const Edit& e) { return {e.slot, e.session, e.batch}; }
     std::map<EditKey, Edit> replayed_;
@@ -274,7 +277,7 @@ private:
         } else if (roll < 985) {
             live_.disconnect(s);
         } else if (roll < 999) {
-            live_.reconnect(s);
+            if (roll < 985 + back_in_) live_.reconnect(s);
         } else {
             ++restarts;
             live_.restart_hub(next_session_++);
@@ -285,6 +288,23 @@ private:
 int simulation_steps() {
     if (const char* env = std::getenv("ZELTO_SIMULATION_STEPS")) return std::max(1, std::atoi(env));
     return 2000;
+}
+
+// Guests away for many steps at a time: the hub's history runs past them and they come back by
+// snapshot with long queues of their own.
+TEST(LiveSimulation, GuestsConvergeAcrossLongCuts) {
+    for (std::uint32_t seed : {11U, 12U, 13U, 14U}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Simulation sim(seed, 4, 2);
+        sim.run(simulation_steps());
+        sim.expect_converged();
+        const auto f = sim.fates();
+        std::printf("long cuts, seed %u: %zu edits, %zu sequenced, %zu refused with a reason, %zu dropped by restarts, "
+                    "%zu lost silently, %zu snapshot rejoins\n",
+                    seed, f.edits, f.sequenced, f.refused, f.dropped_by_restarts, f.silent, sim.snapshot_rejoins());
+        EXPECT_EQ(f.silent, 0U);
+        EXPECT_EQ(f.sequenced + f.refused + f.dropped_by_restarts, f.edits);
+    }
 }
 
 TEST(LiveSimulation, GuestsConvergeOnTheHubsDocument) {

@@ -154,7 +154,7 @@ TEST(ReplicaNotices, Texts) {
     EXPECT_EQ(h.token, "tok");
     EXPECT_EQ(h.name, "Ann");
     EXPECT_EQ(h.color, "");
-    EXPECT_EQ(h.version, "0.5.1 signals hosting");
+    EXPECT_EQ(h.version, "0.5.1 signals hosting secrets");
     EXPECT_FALSE(h.rejoin);
 }
 

@@ -6,18 +6,23 @@
 // network. It opens FILE, hosts it (`collab.host`), prints the session's status object as its first
 // line, then serves control lines and the session; the end of standard input does not stop it.
 // SIGTERM or SIGINT stops the session (guests get its reason) and saves the document back to FILE
-// when it changed and is a .zelto file.
+// when it changed and is a .zelto file. While it serves, a recovery copy of the session beside FILE
+// (host_keep.hpp) follows the edits: a host killed and started again on FILE takes the session up,
+// and its guests rejoin with what they had.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <expected>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -25,12 +30,18 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/host_keep.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/recovery_copy.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/token_protect.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto/format/format_error.hpp"
 #include "zelto/render/image_decode.hpp"
 
 namespace {
@@ -92,11 +103,18 @@ void print_line(const std::string& text) {
     std::cout.flush();
 }
 
-// Opens and hosts the file; the status object, or the reason on standard error.
-bool start_hosting(zelto::Engine& engine, const HostArgs& args) {
+// Opens and hosts the file, or the copy a killed host left of its session; the status object, or the
+// reason on standard error.
+bool start_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::HostKeep& keep) {
     using namespace zelto;
-    auto opened = engine.execute("file.open", Json{{"path", args.file}});
-    if (!opened) {
+    auto kept = live_host_keep_take_up(engine, keep, token_protector_from_key_file());
+    if (!kept) {
+        std::cerr << "zelto-run: can't take up the session kept beside " << args.file << ": " << kept.error() << '\n';
+        return false;
+    }
+    if (*kept) {
+        spdlog::info("taking up the session a stopped host left beside {}", args.file);
+    } else if (auto opened = engine.execute("file.open", Json{{"path", args.file}}); !opened) {
         std::cerr << "zelto-run: can't open " << args.file << ": " << cmd_error_fmt(opened.error()) << '\n';
         return false;
     }
@@ -109,18 +127,28 @@ bool start_hosting(zelto::Engine& engine, const HostArgs& args) {
     return true;
 }
 
-// The session stops for everyone; the guests' edits go back into the file.
-int stop_hosting(zelto::Engine& engine, const HostArgs& args) {
+// The session stops for everyone; the guests' edits go back into the file. The recovery copy goes only
+// once they are there (or there is nothing to save).
+int stop_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::HostKeep& keep) {
     using namespace zelto;
     if (auto stopped = engine.execute("collab.stop", Json::object()); !stopped)
         spdlog::warn("stopping the session: {}", cmd_error_fmt(stopped.error()));
     const DocTab* tab = engine.active_tab();
-    if (!tab || !engine_tab_unsaved(*tab) || !std::string_view(args.file).ends_with(".zelto")) return 0;
-    if (auto saved = engine.execute("file.save", Json{{"path", args.file}}); !saved) {
-        std::cerr << "zelto-run: can't save " << args.file << ": " << cmd_error_fmt(saved.error()) << '\n';
-        return 1;
+    if (tab && engine_tab_unsaved(*tab) && std::string_view(args.file).ends_with(".zelto")) {
+        if (auto saved = engine.execute("file.save", Json{{"path", args.file}}); !saved) {
+            std::cerr << "zelto-run: can't save " << args.file << ": " << cmd_error_fmt(saved.error()) << '\n';
+            return 1;
+        }
     }
+    live_host_keep_remove(keep);
     return 0;
+}
+
+// The recovery copy's writer: a native file without a thumbnail, as the program's.
+std::expected<std::vector<std::uint8_t>, std::string> write_recovery_copy(const zelto::RecoveryCopy& copy) {
+    auto bytes = zelto::file_save_native(*copy.document, std::nullopt, copy.versions, copy.branches);
+    if (!bytes) return std::unexpected(zelto::format_error_display(bytes.error()));
+    return std::move(*bytes);
 }
 
 }  // namespace
@@ -139,21 +167,29 @@ int main(int argc, char** argv) {
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
     engine.context->image_profile_reader = render_read_image_profile_name;
-    // The link wakes nobody: the loop below looks at its events at least every 16 ms.
-    engine.live_state.link = std::make_shared<NetLink>([] {});
+    // The link wakes nobody: the loop below looks at its events at least every 16 ms. Its seams carry the
+    // one-off server requests (publishing, share links, join codes, the directory) over ws and wss, as the
+    // program's do, so scripts publish to and join from a server.
+    engine.live_state.link = std::make_shared<NetLink>([] {}, net_link_network_seams());
+    engine.context->recovery_writer = write_recovery_copy;
+    HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
+    // At most one copy a second: a busy session isn't written out on every change.
+    constexpr auto kKeepEvery = std::chrono::seconds(1);
+    auto kept_at = std::chrono::steady_clock::now() - kKeepEvery;
+    std::string keep_failure;
     if (host) {
         struct sigaction sa {};
         sa.sa_handler = on_stop_signal;
         sigemptyset(&sa.sa_mask);
         ::sigaction(SIGTERM, &sa, nullptr);
         ::sigaction(SIGINT, &sa, nullptr);
-        if (!start_hosting(engine, *host)) return 1;
+        if (!start_hosting(engine, *host, keep)) return 1;
     }
     ControlFramer framer;
     char buf[65536];
     bool input_open = true;
     for (;;) {
-        if (g_stop) return stop_hosting(engine, *host);
+        if (g_stop) return stop_hosting(engine, *host, keep);
         std::string_view line;
         ControlFramer::Next next = framer.next(line);
         if (next == ControlFramer::Next::line) {
@@ -170,6 +206,15 @@ int main(int argc, char** argv) {
         const int ready = ::poll(&in, input_open ? 1 : 0, 16);
         live_background_step(engine);
         live_sync_now(engine);
+        if (host && std::chrono::steady_clock::now() - kept_at >= kKeepEvery) {
+            kept_at = std::chrono::steady_clock::now();
+            auto wrote = live_host_keep_write(engine, keep, token_protector_from_key_file());
+            // Said once per failure, not every second.
+            const std::string failure = wrote ? std::string() : wrote.error();
+            if (!failure.empty() && failure != keep_failure)
+                spdlog::warn("can't keep the session's recovery copy beside {}: {}", host->file, failure);
+            keep_failure = failure;
+        }
         if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
         ssize_t n = ::read(0, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;

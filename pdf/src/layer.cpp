@@ -1,5 +1,6 @@
 // The layer tree of a page as vector content: transforms, raster fallbacks, blend and opacity groups, fills,
-// clipped children, masks and strokes as filled outlines.
+// clipped children, masks, and strokes as PDF strokes where the PDF's pen draws them the same, else as
+// filled outlines.
 #include "layer.hpp"
 
 #include <algorithm>
@@ -37,6 +38,75 @@ void draw_images(PdfPainter& painter, PdfSurface& surface, const std::vector<Pdf
     for (const PdfRasterImage& image : images) pdf_draw_raster_image(painter, surface, image, 1, BlendMode::normal);
 }
 
+// How the PDF's own pen draws the layer's stroke the same as the filled outline would: one even
+// width, ends and joins the PDF has, no dashes, centred on the path or inside a shape whose inner edge
+// is its offset (drawn twice as wide, clipped to the shape), solid paints. None where it can't.
+struct PdfPlainStroke {
+    PdfSurface::StrokePen pen;
+    bool inside = false;
+};
+
+std::optional<PdfPlainStroke> pdf_plain_stroke(const Node& layer) {
+    const StrokeProps& p = layer.stroke();
+    if (layer.is<VectorKind>() || layer.is<BooleanOpKind>() || layer.is<TextData>()) return std::nullopt;
+    if (p.sides || p.width_profile || p.brush || !p.dashes.empty()) return std::nullopt;
+    if (!std::isfinite(p.weight) || !(p.weight > 0)) return std::nullopt;
+    const auto pdf_cap = [](CapStyle c) -> std::optional<int> {
+        switch (c) {
+            case CapStyle::None: return 0;
+            case CapStyle::Round: return 1;
+            case CapStyle::Square: return 2;
+            default: return std::nullopt;
+        }
+    };
+    const auto cap = pdf_cap(p.cap_start);
+    if (!cap || p.cap_start != p.cap_end) return std::nullopt;
+    PdfPlainStroke out;
+    out.pen.width = p.weight;
+    // The outliner's own bounds of the limit, which is the PDF's ratio of miter length to width.
+    out.pen.miter = std::isnan(p.miter_limit) ? 1.0 : std::clamp(p.miter_limit, 1.0, 100.0);
+    out.pen.cap = *cap;
+    out.pen.join = p.join == LineJoin::Round ? 1 : p.join == LineJoin::Bevel ? 2 : 0;
+    if (render_kind_is_open(layer) || p.align == StrokeAlign::Center) return out;
+    if (p.align != StrokeAlign::Inside) return std::nullopt;
+    const bool rect_like = layer.is<FrameKind>() || layer.is<SectionKind>() || layer.is<RectangleKind>() ||
+                           layer.is<ComponentKind>() || layer.is<ComponentSetKind>() || layer.is<InstanceKind>();
+    const auto* e = layer.as<EllipseKind>();
+    const bool full_ellipse = e && std::fabs(e->sweep) >= 6.283185306179586 && e->inner == 0;
+    if (!(rect_like && layer.corners().smoothing == 0) && !full_ellipse) return std::nullopt;
+    out.inside = true;
+    out.pen.width = 2 * p.weight;
+    return out;
+}
+
+// Strokes the source with the PDF's pen when every visible paint is solid; false when it didn't.
+bool draw_plain_strokes(PdfPainter& painter, PdfSurface& surface, const Node& layer, const Affine& t,
+                        const BezPath& source) {
+    const auto plain = pdf_plain_stroke(layer);
+    if (!plain) return false;
+    for (const Paint& paint : layer.strokes())
+        if (paint.visible && !std::holds_alternative<SolidPaint>(paint.kind)) return false;
+    const auto path = pdf_path_from_bezpath(source);
+    if (!path) return false;
+    for (const Paint& paint : layer.strokes()) {
+        if (!paint.visible || !(paint.opacity > 0)) continue;
+        const auto fill = pdf_fill_for_paint(painter.objects, paint, layer.width, layer.height, pdf_color_mode(painter));
+        const auto* solid = fill ? std::get_if<PdfSolidFill>(&*fill) : nullptr;
+        if (!solid) continue;
+        const auto blend = pdf_blend_mode(paint.blend);
+        if (blend) surface.push_group(blend, 1);
+        surface.push_transform(t);
+        if (plain->inside) surface.push_clip(*path, false);
+        PdfSurface::StrokePen pen = plain->pen;
+        pen.alpha = solid->alpha;
+        surface.stroke(*path, pen, solid->color);
+        if (plain->inside) surface.pop();
+        surface.pop();
+        if (blend) surface.pop();
+    }
+    return true;
+}
+
 void draw_strokes(PdfPainter& painter, PdfSurface& surface, const Node& layer, const Affine& t,
                   const std::optional<NodeGeometry>& geometry) {
     const auto& strokes = layer.strokes();
@@ -52,6 +122,7 @@ void draw_strokes(PdfPainter& painter, PdfSurface& surface, const Node& layer, c
         source = doc_node_path(layer);
     }
     if (!source) return;
+    if (draw_plain_strokes(painter, surface, layer, t, *source)) return;
     const bool alignment = !render_kind_is_open(layer);
     const SharedPath outline = render_stroke_outline_cached(layer, *source, alignment);
     if (!outline || outline->empty()) return;

@@ -278,13 +278,20 @@ void PdfSurface::fill_pattern(const PdfPath& path, bool even_odd, const QPDFObje
     top().ops += even_odd ? "f*\nQ\n" : "f\nQ\n";
 }
 
-void PdfSurface::stroke(const PdfPath& path, double width, double miter, const PdfColor& color) {
+void PdfSurface::stroke(const PdfPath& path, const StrokePen& pen, const PdfColor& color) {
     Frame& f = top();
     f.ops += "q\n";
-    pdf_append_num(f.ops, width);
+    if (pen.alpha < 1) {
+        const auto gs = objects_.ext_gstate(std::nullopt, pen.alpha, std::nullopt);
+        f.ops += use("/ExtGState", gs) + " gs\n";
+    }
+    pdf_append_num(f.ops, pen.width);
     f.ops += " w\n";
-    pdf_append_num(f.ops, miter);
+    pdf_append_num(f.ops, pen.miter);
     f.ops += " M\n";
+    // Butt ends and miter joins are the PDF's starting state.
+    if (pen.cap != 0) f.ops += pen.cap == 1 ? "1 J\n" : "2 J\n";
+    if (pen.join != 0) f.ops += pen.join == 1 ? "1 j\n" : "2 j\n";
     set_color(color, true);
     top().ops += path.ops;
     top().ops += "S\nQ\n";

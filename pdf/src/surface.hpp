@@ -87,7 +87,16 @@ public:
 
     void fill(const PdfPath& path, bool even_odd, const PdfFill& fill);
     void fill_pattern(const PdfPath& path, bool even_odd, const QPDFObjectHandle& pattern);
-    void stroke(const PdfPath& path, double width, double miter, const PdfColor& color);
+    // The path stroked with the PDF's own pen: `cap` and `join` in the PDF's numbering (butt, round,
+    // square; miter, round, bevel); `alpha` below 1 through a graphics state.
+    struct StrokePen {
+        double width = 1;
+        double miter = 10;
+        int cap = 0;
+        int join = 0;
+        double alpha = 1;
+    };
+    void stroke(const PdfPath& path, const StrokePen& pen, const PdfColor& color);
     // The image's pixels over (0, 0)..(width, height) of the current space, first row at the top.
     void draw_image(const PdfImage& image);
     // Text objects (their operators between BT and ET, font set inside) filled with `fill`; `bounds` holds

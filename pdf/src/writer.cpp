@@ -88,7 +88,7 @@ void write_page(QPDF& q, PdfObjects& objects, PdfPainter& painter, const PdfPage
         if (g.bleed_marks) marks.append(pdf_marks_path(*boxes.trim, b, *boxes.bleed));
         if (auto path = pdf_path_from_bezpath(marks)) {
             const PdfColor black = painter.options.print.cmyk ? PdfColor{{1, 1, 1, 1}, 4} : PdfColor{{0, 0, 0, 0}, 3};
-            surface.stroke(*path, 0.25, 10, black);
+            surface.stroke(*path, {.width = 0.25, .miter = 10}, black);
         }
     }
 

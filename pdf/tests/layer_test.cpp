@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "zelto/pdf/pdf_export.hpp"
@@ -80,6 +81,99 @@ TEST(PdfLayer, LinesAreNeverFilled) {
     const NodeId line = d.add(d.page, LineKind{}, 0, 20, 40, 0, {1, 0, 0, 1});
     const auto page = PdfFile(pdf_bytes(d.doc, {{back, line}})).render(72);
     for (std::uint32_t x = 0; x < page.width; ++x) ASSERT_EQ(page.at(x, 20), kWhite);
+}
+
+// Strokes the PDF's pen can draw go out as PDF strokes, and the page looks as it does with the strokes
+// as filled outlines: the same layers with a second, unseen gradient paint on their strokes, which
+// keeps them outlines.
+TEST(PdfLayer, StrokesAsStrokesDrawLikeTheirOutlines) {
+    PdfDoc plain, outlined;
+    std::vector<NodeId> ids;
+    const auto build = [](PdfDoc& d, std::vector<NodeId>* out, bool outline) {
+        struct Shape {
+            NodeKind kind;
+            double x, y, w, h, weight;
+            StrokeAlign align;
+            std::function<void(Node&)> more;
+        };
+        const std::vector<Shape> shapes = {
+            {RectangleKind{}, 10, 10, 60, 40, 6, StrokeAlign::Center, {}},
+            {RectangleKind{}, 90, 10, 60, 40, 8, StrokeAlign::Inside, [](Node& n) { n.corners_mut().radii = {12, 12, 12, 12}; }},
+            {FrameKind{}, 170, 10, 60, 40, 10, StrokeAlign::Inside, [](Node& n) { n.corners_mut().radii = {3, 3, 3, 3}; }},
+            {EllipseKind{}, 10, 70, 60, 40, 5, StrokeAlign::Inside, {}},
+            {EllipseKind{}, 90, 70, 60, 40, 7, StrokeAlign::Center,
+             [](Node& n) { n.strokes_mut()[0] = doc_solid_paint({0.9f, 0.2f, 0.1f, 0.5f}); }},
+            {LineKind{}, 170, 90, 60, 0, 9, StrokeAlign::Center,
+             [](Node& n) { n.stroke_mut().cap_start = n.stroke_mut().cap_end = CapStyle::Round; }},
+            {LineKind{}, 180, 110, 40, 0, 6, StrokeAlign::Center,
+             [](Node& n) { n.stroke_mut().cap_start = n.stroke_mut().cap_end = CapStyle::Square; }},
+            {PolygonKind{}, 10, 130, 60, 50, 6, StrokeAlign::Center, [](Node& n) { n.stroke_mut().miter_limit = 10; }},
+            {StarKind{}, 90, 130, 60, 50, 4, StrokeAlign::Center, {}},
+            {StarKind{}, 170, 130, 60, 50, 5, StrokeAlign::Center, [](Node& n) { n.stroke_mut().join = LineJoin::Round; }},
+            {RectangleKind{}, 20, 200, 50, 30, 4, StrokeAlign::Center, [](Node& n) {
+                 n.transform = Affine::translate(60, 190) * Affine::rotate(0.5) * Affine::scale(1.5, 0.8);
+                 n.stroke_mut().join = LineJoin::Bevel;
+             }},
+        };
+        for (const Shape& s : shapes) {
+            const NodeId id = d.add(d.page, s.kind, s.x, s.y, s.w, s.h, {0.9f, 0.9f, 0.6f, 1});
+            Node& n = d.node(id);
+            n.strokes_mut() = {doc_solid_paint({0.1f, 0.2f, 0.7f, 1})};
+            n.stroke_mut().weight = s.weight;
+            n.stroke_mut().align = s.align;
+            if (s.more) s.more(n);
+            if (outline) {
+                Gradient g;
+                g.stops = {{0, {1, 0, 0, 1}}, {1, {0, 1, 0, 1}}};
+                g.to = {1, 1};
+                Paint unseen{g};
+                unseen.opacity = 0;
+                n.strokes_mut().push_back(unseen);
+            }
+            if (out) out->push_back(id);
+        }
+    };
+    build(plain, &ids, false);
+    build(outlined, nullptr, true);
+    PdfFile strokes(pdf_bytes(plain.doc, {ids}));
+    PdfFile outlines(pdf_bytes(outlined.doc, {ids}));
+    EXPECT_EQ(count_of(strokes.objects(), " S Q"), ids.size());
+    EXPECT_EQ(count_of(outlines.objects(), " S Q"), 0u);
+    const auto a = strokes.render(144);
+    const auto b = outlines.render(144);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    ASSERT_GT(a.width, 0u);
+    // Edges are smoothed a little differently; a misplaced join, cap or side would differ by far more.
+    std::size_t off = 0;
+    for (std::uint32_t y = 0; y < a.height; ++y)
+        for (std::uint32_t x = 0; x < a.width; ++x)
+            if (!near(a.at(x, y), b.at(x, y), 60)) ++off;
+    EXPECT_LT(off, std::size_t(a.width) * a.height / 500) << off;
+}
+
+// Strokes the pen can't draw the same stay outlines: dashes, a side of its own, an outside stroke, an
+// arrow, a brush of widths.
+TEST(PdfLayer, StrokesThePenCannotDrawStayOutlines) {
+    PdfDoc d;
+    std::vector<NodeId> ids;
+    const std::vector<std::function<void(Node&)>> edits = {
+        [](Node& n) { n.stroke_mut().dashes = {4, 2}; },
+        [](Node& n) { n.stroke_mut().sides = std::array<double, 4>{1, 2, 3, 4}; },
+        [](Node& n) { n.stroke_mut().align = StrokeAlign::Outside; },
+        [](Node& n) { n.stroke_mut().cap_end = CapStyle::Round; },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const NodeId id = d.rect(d.page, 10 + 50.0 * double(i), 10, 40, 40, {1, 1, 1, 1});
+        Node& n = d.node(id);
+        n.strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
+        n.stroke_mut().weight = 3;
+        n.stroke_mut().align = StrokeAlign::Center;
+        edits[i](n);
+        ids.push_back(id);
+    }
+    PdfFile file(pdf_bytes(d.doc, {ids}));
+    EXPECT_EQ(count_of(file.objects(), " S Q"), 0u);
 }
 
 TEST(PdfLayer, LuminanceMaskShowsMembersByItsBrightness) {

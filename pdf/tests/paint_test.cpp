@@ -142,9 +142,9 @@ TEST(PdfPaint, BlendOpacityAndStrokesAreVectors) {
     EXPECT_NE(objects.find("/FunctionType 3"), std::string::npos);
     // The translucent stop becomes a luminosity soft mask.
     EXPECT_NE(objects.find("/S /Luminosity"), std::string::npos);
-    // The stroke is a filled outline: nothing is stroked on a page without marks.
-    EXPECT_EQ(objects.find("\nS\n"), std::string::npos);
-    EXPECT_EQ(objects.find(" S Q"), std::string::npos);
+    // The plain centred stroke is the PDF's own: one stroke, 4 wide, and no other on a page without marks.
+    EXPECT_EQ(count_of(objects, " S Q"), 1u);
+    EXPECT_NE(objects.find("4 w"), std::string::npos);
 }
 
 TEST(PdfPaint, CmykModeWritesDeviceCmyk) {

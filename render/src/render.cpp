@@ -16,6 +16,7 @@
 #include "zelto/render/painter.hpp"
 #include "zelto/render/render_budget.hpp"
 #include "occlusion.hpp"
+#include "doc_summary.hpp"
 #include "page_index.hpp"
 
 namespace zelto {
@@ -238,7 +239,7 @@ BandPlan render_band_plan(const Document& doc, const RenderTarget& target, std::
     const bool overflow = __builtin_mul_overflow(target.width, target.height, &product);
     if (n <= 1 || (!overflow && product <= 300000)) return plan;
     const std::uint32_t r = (target.height + n - 1) / n;
-    const double reach = render_backdrop_reach(doc.nodes, 0);
+    const double reach = render_doc_summary_shared(doc)->backdrop_reach;
     double m = reach > 0 ? std::ceil(reach * 1.5 * target.scale + 3) : 0;
     if (!std::isfinite(m) || m > r) return plan;
     plan.count = n;

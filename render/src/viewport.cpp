@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "doc_summary.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/render/bounds.hpp"
@@ -82,24 +83,6 @@ bool render_scroll_pixmap(Pixmap& p, std::int64_t dx, std::int64_t dy) {
             if (!move_row(y)) return false;
     }
     return true;
-}
-
-RenderSummary render_doc_summary(const Document& doc) {
-    RenderSummary s;
-    for (const auto& [id, ref] : doc.nodes) {
-        if (!ref) continue;
-        const Node& n = *ref;
-        const bool grain = std::any_of(n.effects().begin(), n.effects().end(), [](const Effect& e) {
-            return e.visible && (std::holds_alternative<Noise>(e.kind) || std::holds_alternative<Texture>(e.kind));
-        });
-        if (grain)
-            if (auto b = render_node_page_bounds(doc, id)) s.effect_boxes.push_back(*b);
-        for (const auto* list : {&n.fills(), &n.strokes()})
-            for (const Paint& p : *list)
-                if (const auto* pat = std::get_if<PatternPaint>(&p.kind)) s.pattern_sources.push_back(pat->source);
-    }
-    s.backdrop_reach = render_backdrop_reach(doc.nodes, 0);
-    return s;
 }
 
 bool render_change_damage(const Document& doc, NodeId page, NodeId node, std::vector<Rect>& rects) {
@@ -275,7 +258,7 @@ ViewportResult render_viewport(std::optional<RetainedViewport>& slot, std::share
                               r.font_generation == generation && r.doc &&
                               r.doc->color_profile == doc->color_profile;
         if (reusable) {
-            summary = r.doc == doc ? r.summary : std::make_shared<const RenderSummary>(render_doc_summary(*doc));
+            summary = r.doc == doc ? r.summary : render_doc_summary_shared(*doc);
             auto updated = render_viewport_update(std::move(*old), doc, page, target, px, py, options, *summary);
             old.reset();
             if (updated) {
@@ -290,7 +273,7 @@ ViewportResult render_viewport(std::optional<RetainedViewport>& slot, std::share
     }
     auto full = render_parallel_bands(*doc, page, target, options);
     if (!full) return result;
-    if (!summary) summary = std::make_shared<const RenderSummary>(render_doc_summary(*doc));
+    if (!summary) summary = render_doc_summary_shared(*doc);
     render_retain(slot, doc, page, target, px, py, generation, options, std::move(*full), summary);
     result.pixmap = &slot->pixmap;
     result.kind = ViewportResultKind::full;

@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
+#include "zelto/server/store_committer.hpp"
 
 namespace zelto::server {
 
@@ -47,8 +50,10 @@ std::expected<Accepted, std::string> session_decode_batch(const StoreBytes& byte
     return std::move(changes->accepted);
 }
 
-FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every)
-    : store_(store), file_(std::move(file)), clock_(std::move(clock)), compact_every_(std::max<std::uint64_t>(1, compact_every)) {}
+FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every,
+                         std::uint64_t max_bytes)
+    : store_(store), file_(std::move(file)), clock_(std::move(clock)), compact_every_(std::max<std::uint64_t>(1, compact_every)),
+      max_bytes_(max_bytes) {}
 
 std::expected<void, std::string> FileSession::load() {
     auto info = store_.file(file_);
@@ -80,13 +85,22 @@ std::expected<void, std::string> FileSession::load() {
     auto clients = store_.client_batches(file_);
     if (!clients) return std::unexpected(clients.error());
     for (const auto& [client, last] : *clients) hub.clients[client].last_batch = last;
+    // Names given in earlier sessions stay their members': a returning member is named as before and
+    // its comments stay its own to change.
+    auto names = store_.names(file_);
+    if (!names) return std::unexpected(names.error());
+    for (auto& [name, client] : *names) hub.names.emplace(std::move(name), client);
     hub.next_client = std::max(hub.next_client, (*info)->next_client);
     hub.first_client = hub.next_client;
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // The first guest is no host: the file belongs to the server.
     hub.host_client = 0;
     snapshot_seq_ = (*info)->snapshot_seq;
+    bytes_ = (*info)->bytes;
+    bytes_measured_ = log->empty();
+    presence_.clear();
     hub_ = std::move(hub);
+    generation_ = committer_next_generation();
     if (auto ok = store_.set_opened(file_, clock_()); !ok) return std::unexpected(ok.error());
     return {};
 }
@@ -106,11 +120,14 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
         return out;
     }
     auto& admitted = std::get<Admitted>(a);
-    if (hub_->next_client != before)
-        if (auto ok = store_.set_next_client(file_, hub_->next_client); !ok) return fail(ok.error());
     clients_[conn] = admitted.client_id;
     conns_[admitted.client_id] = conn;
     links_[conn] = link;
+    // Kept before the welcome goes out; a failure closes the newcomer with everyone else.
+    if (hub_->next_client != before)
+        if (auto ok = store_.set_next_client(file_, hub_->next_client); !ok) return fail(ok.error());
+    if (const auto peer = hub_->joined.find(admitted.client_id); peer != hub_->joined.end())
+        if (auto ok = store_.add_name(file_, peer->second.name, admitted.client_id); !ok) return fail(ok.error());
     route(std::move(admitted.messages), out);
     return out;
 }
@@ -122,9 +139,16 @@ SessionOutput FileSession::message(std::uint64_t conn, ClientMessage m) {
 }
 
 SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms) {
-    SessionOutput out;
-    std::vector<OutgoingMessage> sent;
-    std::vector<StoredBatch> stored;
+    SessionStep step = handle(std::move(ms));
+    if (step.commit)
+        if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
+    return std::move(step.out);
+}
+
+SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
+    SessionStep step;
+    step.generation = generation_;
+    StoreAppend part{file_, {}, clock_(), {}, 0};
     for (auto& [conn, m] : ms) {
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
@@ -136,33 +160,89 @@ SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientM
             } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn], "", report->reason}); !ok) {
                 error = ok.error();
             }
-            sent.push_back({Recipients::client, client, Reported{error}});
+            route_one({Recipients::client, client, Reported{error}}, step.out);
             continue;
         }
-        if (auto* p = std::get_if<ClientPresence>(&m)) p->presence = hub_clean_presence(std::move(p->presence));
+        if (auto* p = std::get_if<ClientPresence>(&m)) {
+            auto through = throttle_offer(presence_[client], hub_clean_presence(std::move(p->presence)), now);
+            if (!through) continue;
+            p->presence = std::move(*through);
+        }
+        if (auto* c = std::get_if<ClientChanges>(&m))
+            if (auto refused = refuse_growth(client, *c, part)) {
+                route_one(std::move(*refused), step.out);
+                continue;
+            }
         for (OutgoingMessage& o : collab_hub_handle_message(*hub_, client, std::move(m))) {
             if (const auto* changes = std::get_if<ServerChanges>(&o.message)) {
+                // The stored batch is the very frame that goes out.
                 const Accepted& a = changes->accepted;
                 auto body = session_encode_batch(a);
-                if (!body) return fail(body.error());
-                stored.push_back(StoredBatch{a.seq, a.author, a.batch_id, std::move(*body)});
+                if (!body) {
+                    step.out = fail(body.error());
+                    step.generation = generation_;
+                    return step;
+                }
+                auto frame = std::make_shared<const std::vector<std::uint8_t>>(*body);
+                bytes_ += body->size();
+                bytes_measured_ = false;
+                part.batches.push_back(StoredBatch{a.seq, a.author, a.batch_id, std::move(*body)});
+                route_frame(o.recipients, o.client_id, std::move(frame), step.out);
+                continue;
             }
-            sent.push_back(std::move(o));
+            route_one(std::move(o), step.out);
         }
     }
-    // Stored before anyone is told: a batch acknowledged is a batch kept.
-    if (auto ok = store_.append_batches(file_, stored, clock_()); !ok) return fail(ok.error());
-    route(std::move(sent), out);
-    maybe_compact();
-    return out;
+    maybe_fold(part);
+    if (!part.batches.empty() || part.fold) step.commit = std::move(part);
+    return step;
 }
 
-void FileSession::maybe_compact() {
+void FileSession::maybe_fold(StoreAppend& part) {
     if (!hub_ || hub_->seq < snapshot_seq_ + compact_every_) return;
     auto snap = session_encode_snapshot(hub_->doc);
-    // A failed fold leaves the log as it is, which still holds everything.
-    if (!snap || !store_.compact(file_, hub_->seq, *snap)) return;
+    // A snapshot that can't be made leaves the log as it is, which still holds everything.
+    if (!snap) return;
+    bytes_ = snap->size();
+    bytes_measured_ = true;
+    part.fold = std::move(*snap);
+    part.fold_seq = hub_->seq;
     snapshot_seq_ = hub_->seq;
+}
+
+std::optional<OutgoingMessage> FileSession::refuse_growth(std::uint32_t client, const ClientChanges& changes,
+                                                          StoreAppend& part) {
+    const std::uint64_t adds = collab_batch_size(changes.changes);
+    if (bytes_ + adds <= max_bytes_ || hub_->clients[client].last_batch >= changes.batch_id) return std::nullopt;
+    // The log may hold much that the document no longer does: folded, the file is its snapshot alone.
+    if (!bytes_measured_) {
+        if (auto snap = session_encode_snapshot(hub_->doc)) {
+            bytes_ = snap->size();
+            bytes_measured_ = true;
+            part.fold = std::move(*snap);
+            part.fold_seq = hub_->seq;
+            snapshot_seq_ = hub_->seq;
+            if (bytes_ + adds <= max_bytes_) return std::nullopt;
+        }
+    }
+    auto fixes = collab_hub_fixes(*hub_, changes.changes);
+    return OutgoingMessage{Recipients::client, client,
+                           Reject{changes.batch_id,
+                                  fmt::format(fmt::runtime(kFileWouldGrowTooLarge), max_bytes_ >> 20),
+                                  fixes ? std::move(*fixes) : std::vector<ChangeOp>{}}};
+}
+
+std::optional<NetInstant> FileSession::presence_deadline(NetInstant now) const {
+    return throttles_next_deadline<PeerPresence>(std::array{&presence_}, [](const auto* m) -> const auto& { return *m; }, now);
+}
+
+SessionStep FileSession::take_due_presence(NetInstant now) {
+    SessionStep step;
+    step.generation = generation_;
+    if (!hub_) return step;
+    for (auto& [client, p] : throttles_take_due(presence_, now))
+        route(collab_hub_handle_message(*hub_, client, ClientPresence{std::move(p)}), step.out);
+    return step;
 }
 
 SessionOutput FileSession::leave(std::uint64_t conn) {
@@ -173,6 +253,7 @@ SessionOutput FileSession::leave(std::uint64_t conn) {
     clients_.erase(it);
     conns_.erase(client);
     links_.erase(conn);
+    presence_.erase(client);
     route(collab_hub_leave(*hub_, client), out);
     if (clients_.empty()) (void)store_.set_opened(file_, clock_());
     return out;
@@ -192,33 +273,40 @@ SessionOutput FileSession::close_link(const std::string& link, const std::string
 }
 
 SessionOutput FileSession::fail(std::string text) {
+    generation_ = committer_next_generation();
     SessionOutput out = close_all(std::string(kStoreFailedClose));
     out.broken = std::move(text);
     hub_.reset();
     clients_.clear();
     conns_.clear();
     links_.clear();
+    presence_.clear();
     return out;
 }
 
 void FileSession::route(std::vector<OutgoingMessage> out, SessionOutput& to) {
-    for (OutgoingMessage& o : out) {
-        auto bytes = wire_encode_server_msg(o.message);
-        if (!bytes) continue;
-        auto frame = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
-        auto send = [&](std::uint32_t client) {
-            if (auto c = conns_.find(client); c != conns_.end()) to.sends.push_back({c->second, frame});
-        };
-        switch (o.recipients) {
-            case Recipients::client: send(o.client_id); break;
-            case Recipients::everyone:
-                for (const auto& [client, conn] : conns_) send(client);
-                break;
-            case Recipients::everyone_but:
-                for (const auto& [client, conn] : conns_)
-                    if (client != o.client_id) send(client);
-                break;
-        }
+    for (OutgoingMessage& o : out) route_one(std::move(o), to);
+}
+
+void FileSession::route_one(OutgoingMessage o, SessionOutput& to) {
+    auto bytes = wire_encode_server_msg(o.message);
+    if (!bytes) return;
+    route_frame(o.recipients, o.client_id, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), to);
+}
+
+void FileSession::route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to) {
+    auto send = [&](std::uint32_t client) {
+        if (auto c = conns_.find(client); c != conns_.end()) to.sends.push_back({c->second, frame});
+    };
+    switch (recipients) {
+        case Recipients::client: send(client_id); break;
+        case Recipients::everyone:
+            for (const auto& [client, conn] : conns_) send(client);
+            break;
+        case Recipients::everyone_but:
+            for (const auto& [client, conn] : conns_)
+                if (client != client_id) send(client);
+            break;
     }
 }
 

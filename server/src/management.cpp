@@ -4,6 +4,7 @@
 
 #include "zelto/collab/hub.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/operator_service.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -200,6 +201,8 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
     }
     if (const auto* r = std::get_if<admin::JoinCode>(&request)) return manage_join_code(ctx, who, *r);
     if (const auto* r = std::get_if<admin::CheckFiles>(&request)) return manage_check(ctx, *r);
+    if (who.admin)
+        if (auto a = operator_answer(ctx, request)) return std::move(*a);
     return manage_failed(who.admin ? kNotAnswered : kOperatorOnly);
 }
 

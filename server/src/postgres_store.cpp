@@ -3,67 +3,16 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
+#include "pg_exec.hpp"
 #include "store_schema.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
 
 namespace {
-
-// Values go as text parameters, a blob as a binary one; every u64 is kept as the BIGINT of the
-// same bits, as the SQLite engine keeps it.
-class PgArgs {
-public:
-    PgArgs& text(std::string_view v) {
-        values_.emplace_back(v);
-        formats_.push_back(0);
-        return *this;
-    }
-    PgArgs& integer(std::uint64_t v) { return text(std::to_string(static_cast<std::int64_t>(v))); }
-    PgArgs& blob(const StoreBytes& v) {
-        values_.emplace_back(reinterpret_cast<const char*>(v.data()), v.size());
-        formats_.push_back(1);
-        return *this;
-    }
-    int count() const { return static_cast<int>(values_.size()); }
-    std::vector<const char*> pointers() const {
-        std::vector<const char*> p;
-        for (const std::string& v : values_) p.push_back(v.data());
-        return p;
-    }
-    std::vector<int> lengths() const {
-        std::vector<int> l;
-        for (const std::string& v : values_) l.push_back(static_cast<int>(v.size()));
-        return l;
-    }
-    const std::vector<int>& formats() const { return formats_; }
-
-private:
-    std::vector<std::string> values_;
-    std::vector<int> formats_;
-};
-
-struct PgResultFree {
-    void operator()(PGresult* r) const { PQclear(r); }
-};
-using PgResult = std::unique_ptr<PGresult, PgResultFree>;
-
-std::uint64_t pg_u64(const PGresult* r, int row, int col) {
-    return static_cast<std::uint64_t>(std::strtoll(PQgetvalue(r, row, col), nullptr, 10));
-}
-std::string pg_text(const PGresult* r, int row, int col) {
-    return std::string(PQgetvalue(r, row, col), static_cast<std::size_t>(PQgetlength(r, row, col)));
-}
-StoreBytes pg_blob(const PGresult* r, int row, int col) {
-    std::size_t n = 0;
-    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col)), &n);
-    if (raw == nullptr) return {};
-    StoreBytes out(raw, raw + n);
-    PQfreemem(raw);
-    return out;
-}
 
 constexpr std::string_view kPgFileColumns =
     "id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, idle_secs, ip, snapshot_seq";
@@ -100,29 +49,11 @@ public:
     explicit PgStore(PGconn* c) : conn_(c) {}
     ~PgStore() override { PQfinish(conn_); }
 
-    std::string failure() const {
-        std::string m = PQerrorMessage(conn_);
-        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-        return fmt::format("the server's database failed: {}", m.empty() ? "no answer" : m);
-    }
+    std::string failure() const { return pg_failure(conn_); }
 
     // One statement; a connection found broken is reset once first, so a database that comes back
     // is used again.
-    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) {
-        if (PQstatus(conn_) != CONNECTION_OK) PQreset(conn_);
-        const std::string text(sql);
-        const auto values = args.pointers();
-        const auto lengths = args.lengths();
-        PgResult r(PQexecParams(conn_, text.c_str(), args.count(), nullptr, values.data(), lengths.data(),
-                                args.formats().data(), 0));
-        const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            std::string m = r ? PQresultErrorMessage(r.get()) : std::string();
-            while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-            return std::unexpected(m.empty() ? failure() : fmt::format("the server's database failed: {}", m));
-        }
-        return r;
-    }
+    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) { return pg_run(conn_, sql, args); }
     StoreResult<void> exec(std::string_view sql, const PgArgs& args = {}) {
         auto r = run(sql, args);
         if (!r) return std::unexpected(r.error());
@@ -135,17 +66,63 @@ public:
     }
     template <class F>
     StoreResult<void> transaction(F body) {
-        if (auto ok = exec("BEGIN"); !ok) return ok;
-        auto done = body();
-        if (!done) {
-            (void)exec("ROLLBACK");
-            return done;
+        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN", body);
+    }
+
+    StoreResult<void> write_part(const StoreAppend& p) {
+        std::uint64_t bytes = 0;
+        for (const StoredBatch& b : p.batches) bytes += b.body.size();
+        if (!p.batches.empty()) {
+            const StoredBatch& last = p.batches.back();
+            const bool one = p.batches.size() == 1;
+            if (auto ok = exec("INSERT INTO batches (file, seq, author, batch_id, body, packed) VALUES ($1,$2,$3,$4,$5,$6)",
+                               PgArgs().text(p.file).integer(last.seq).integer(last.author).integer(last.batch_id)
+                                   .blob(one ? last.body : store_pack_run(p.batches)).integer(one ? 0 : p.batches.size()));
+                !ok)
+                return ok;
         }
-        if (auto ok = exec("COMMIT"); !ok) {
-            (void)exec("ROLLBACK");
-            return ok;
+        if (!p.batches.empty()) {
+            // The part follows the file's last stored seq, or another writer got there first.
+            auto moved = changed("UPDATE files SET seq = $1, updated = $2, bytes = bytes + $3 WHERE id = $4 AND seq < $5",
+                                 PgArgs().integer(p.batches.back().seq).integer(p.now).integer(bytes).text(p.file)
+                                     .integer(p.batches.front().seq));
+            if (!moved) return std::unexpected(moved.error());
+            if (!*moved) return std::unexpected(std::string(kStoreSeqTaken));
         }
         return {};
+    }
+
+    // Batches of the file's log with `after` < seq <= `up_to`, one by one.
+    StoreResult<std::vector<StoredBatch>> log_rows(std::string_view id, std::uint64_t after, std::uint64_t up_to) {
+        auto r = run("SELECT seq, author, batch_id, body, packed FROM batches WHERE file = $1 AND seq > $2 AND seq <= $3 "
+                     "ORDER BY seq",
+                     PgArgs().text(id).integer(after).integer(up_to));
+        if (!r) return std::unexpected(r.error());
+        std::vector<StoredBatch> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i)
+            if (auto ok = store_row_batches(StoredBatch{pg_u64(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)),
+                                                        pg_u64(r->get(), i, 2), pg_blob(r->get(), i, 3)},
+                                            pg_u64(r->get(), i, 4), after, out);
+                !ok)
+                return std::unexpected(ok.error());
+        return out;
+    }
+
+    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+        // The log's authors and their last batches go to the clients table before the log goes.
+        auto gone = log_rows(id, 0, seq);
+        if (!gone) return std::unexpected(gone.error());
+        for (const auto& [author, last] : store_last_batches(*gone))
+            if (auto ok = exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) ON CONFLICT (file, client) "
+                               "DO UPDATE SET last_batch = GREATEST(clients.last_batch, excluded.last_batch)",
+                               PgArgs().text(id).integer(author).integer(last));
+                !ok)
+                return ok;
+        if (auto ok = exec("UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
+                           PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id));
+            !ok)
+            return ok;
+        return exec("DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq));
     }
 
     StoreResult<void> migrate() {
@@ -232,59 +209,52 @@ public:
         return pg_blob(r->get(), 0, 0);
     }
 
-    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) override {
+    std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         std::lock_guard lock(mutex_);
-        if (bs.empty()) return {};
-        return transaction([&]() -> StoreResult<void> {
-            std::uint64_t bytes = 0;
-            for (const StoredBatch& b : bs) {
-                if (auto ok = exec("INSERT INTO batches (file, seq, author, batch_id, body) VALUES ($1,$2,$3,$4,$5)",
-                                   PgArgs().text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body));
-                    !ok)
-                    return ok;
-                if (auto ok = exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) "
-                                   "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch",
-                                   PgArgs().text(id).integer(b.author).integer(b.batch_id));
-                    !ok)
-                    return ok;
-                bytes += b.body.size();
-            }
-            return exec("UPDATE files SET seq = $1, updated = $2, bytes = bytes + $3 WHERE id = $4",
-                        PgArgs().integer(bs.back().seq).integer(now).integer(bytes).text(id));
-        });
+        return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN", parts,
+                                  [this](const StoreAppend& p) { return write_part(p); },
+                                  [this](std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+                                      return fold(id, seq, snapshot);
+                                  });
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT seq, author, batch_id, body FROM batches WHERE file = $1 AND seq > $2 ORDER BY seq",
-                     PgArgs().text(id).integer(seq));
-        if (!r) return std::unexpected(r.error());
-        std::vector<StoredBatch> out;
-        for (int i = 0; i < PQntuples(r->get()); ++i)
-            out.push_back(StoredBatch{pg_u64(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)),
-                                      pg_u64(r->get(), i, 2), pg_blob(r->get(), i, 3)});
-        return out;
+        return log_rows(id, seq, kStoreLastSeq);
     }
 
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT client, last_batch FROM clients WHERE file = $1 ORDER BY client", PgArgs().text(id));
+        auto r = run("SELECT client, last_batch FROM clients WHERE file = $1", PgArgs().text(id));
         if (!r) return std::unexpected(r.error());
-        std::vector<std::pair<std::uint32_t, std::uint64_t>> out;
+        std::map<std::uint32_t, std::uint64_t> last;
         for (int i = 0; i < PQntuples(r->get()); ++i)
-            out.emplace_back(static_cast<std::uint32_t>(pg_u64(r->get(), i, 0)), pg_u64(r->get(), i, 1));
-        return out;
+            last[static_cast<std::uint32_t>(pg_u64(r->get(), i, 0))] = pg_u64(r->get(), i, 1);
+        // The table holds them as of the last fold; the log since has the rest.
+        auto log = log_rows(id, 0, kStoreLastSeq);
+        if (!log) return std::unexpected(log.error());
+        return store_merge_last_batches(std::move(last), *log);
     }
 
     StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {
         std::lock_guard lock(mutex_);
-        return transaction([&]() -> StoreResult<void> {
-            if (auto ok = exec("UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
-                               PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id));
-                !ok)
-                return ok;
-            return exec("DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq));
-        });
+        return transaction([&] { return fold(id, seq, snapshot); });
+    }
+
+    StoreResult<void> add_name(std::string_view file, std::string_view name, std::uint32_t client) override {
+        std::lock_guard lock(mutex_);
+        return exec("INSERT INTO names (file, name, client) VALUES ($1,$2,$3) ON CONFLICT (file, name) DO NOTHING",
+                    PgArgs().text(file).text(name).integer(client));
+    }
+
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        auto r = run("SELECT name, client FROM names WHERE file = $1 ORDER BY name", PgArgs().text(file));
+        if (!r) return std::unexpected(r.error());
+        std::vector<std::pair<std::string, std::uint32_t>> out;
+        for (int i = 0; i < PQntuples(r->get()); ++i)
+            out.emplace_back(PQgetvalue(r->get(), i, 0), static_cast<std::uint32_t>(pg_u64(r->get(), i, 1)));
+        return out;
     }
 
     StoreResult<void> add_link(const StoredLink& l) override {

@@ -3,77 +3,20 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <map>
+#include <memory>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
+#include "sqlite_stmt.hpp"
 #include "store_schema.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
 
 namespace {
-
-using SqlInt = sqlite3_int64;
-
-SqlInt sql_int(std::uint64_t v) { return static_cast<SqlInt>(v); }
-std::uint64_t sql_u64(SqlInt v) { return static_cast<std::uint64_t>(v); }
-
-// One prepared statement, its values bound by position, finalised when it goes.
-class SqliteStmt {
-public:
-    SqliteStmt(sqlite3* db, std::string_view sql) : db_(db) {
-        ok_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) == SQLITE_OK;
-    }
-    ~SqliteStmt() { sqlite3_finalize(stmt_); }
-    SqliteStmt(const SqliteStmt&) = delete;
-    SqliteStmt& operator=(const SqliteStmt&) = delete;
-
-    SqliteStmt& text(std::string_view v) {
-        ok_ = ok_ && sqlite3_bind_text(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
-        return *this;
-    }
-    SqliteStmt& integer(std::uint64_t v) {
-        ok_ = ok_ && sqlite3_bind_int64(stmt_, ++at_, sql_int(v)) == SQLITE_OK;
-        return *this;
-    }
-    SqliteStmt& blob(const StoreBytes& v) {
-        // An empty vector has no data pointer, which would bind NULL.
-        ok_ = ok_ && (v.empty() ? sqlite3_bind_zeroblob(stmt_, ++at_, 0)
-                                : sqlite3_bind_blob64(stmt_, ++at_, v.data(), v.size(), SQLITE_TRANSIENT)) == SQLITE_OK;
-        return *this;
-    }
-    // True with a row to read, false at the end; the failure is the database's sentence.
-    StoreResult<bool> step() {
-        if (!ok_) return std::unexpected(error());
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        ok_ = false;
-        return std::unexpected(error());
-    }
-    StoreResult<void> run() {
-        auto r = step();
-        if (!r) return std::unexpected(r.error());
-        return {};
-    }
-    std::string col_text(int i) const {
-        const auto* p = sqlite3_column_text(stmt_, i);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)))
-                 : std::string();
-    }
-    std::uint64_t col_u64(int i) const { return sql_u64(sqlite3_column_int64(stmt_, i)); }
-    StoreBytes col_blob(int i) const {
-        const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
-        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));
-        return p ? StoreBytes(p, p + n) : StoreBytes();
-    }
-
-private:
-    std::string error() const { return fmt::format("the server's database failed: {}", sqlite3_errmsg(db_)); }
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-    int at_ = 0;
-    bool ok_ = false;
-};
 
 constexpr std::string_view kSqliteFileColumns =
     "id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, idle_secs, ip, snapshot_seq";
@@ -103,7 +46,34 @@ StoredLink sqlite_link_row(const SqliteStmt& s) {
 class SqliteStore final : public ServerStore {
 public:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
-    ~SqliteStore() override { sqlite3_close_v2(db_); }
+    ~SqliteStore() override {
+        {
+            std::lock_guard lock(checkpoint_mutex_);
+            stopping_ = true;
+        }
+        checkpoint_wake_.notify_all();
+        if (checkpointer_.joinable()) checkpointer_.join();
+        if (checkpoint_db_ != nullptr) sqlite3_close_v2(checkpoint_db_);
+        statements_.clear();
+        sqlite3_close_v2(db_);
+    }
+
+    // The log of the database is copied back into it by a connection and thread of their own, about
+    // once a second, so that no commit waits for that copy and its sync to disk.
+    void checkpoint_in_background(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &checkpoint_db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(checkpoint_db_);
+            checkpoint_db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(checkpoint_db_, 1000);
+        if (!exec("PRAGMA wal_autocheckpoint=0")) return;
+        checkpointer_ = std::thread([this] {
+            std::unique_lock lock(checkpoint_mutex_);
+            while (!checkpoint_wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; }))
+                (void)sqlite3_wal_checkpoint_v2(checkpoint_db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        });
+    }
 
     StoreResult<void> exec(std::string_view sql) {
         char* err = nullptr;
@@ -114,8 +84,72 @@ public:
         return std::unexpected(out);
     }
 
+    // The statements of every commit, prepared once.
+    SqliteStmt& cached(const std::string& sql) {
+        auto& slot = statements_[sql];
+        if (!slot) slot = std::make_unique<SqliteStmt>(db_, sql);
+        return slot->again();
+    }
+
+    StoreResult<void> write_part(const StoreAppend& p) {
+        std::uint64_t bytes = 0;
+        for (const StoredBatch& b : p.batches) bytes += b.body.size();
+        if (!p.batches.empty()) {
+            const StoredBatch& last = p.batches.back();
+            const bool one = p.batches.size() == 1;
+            if (auto ok = cached("INSERT INTO batches (file, seq, author, batch_id, body, packed) VALUES (?,?,?,?,?,?)")
+                              .text(p.file).integer(last.seq).integer(last.author).integer(last.batch_id)
+                              .blob(one ? last.body : store_pack_run(p.batches)).integer(one ? 0 : p.batches.size()).run();
+                !ok)
+                return ok;
+        }
+        if (!p.batches.empty()) {
+            // The part follows the file's last stored seq, or another writer got there first.
+            if (auto ok = cached("UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ? AND seq < ?")
+                              .integer(p.batches.back().seq).integer(p.now).integer(bytes).text(p.file)
+                              .integer(p.batches.front().seq).run();
+                !ok)
+                return ok;
+            if (sqlite3_changes(db_) == 0) return std::unexpected(std::string(kStoreSeqTaken));
+        }
+        return {};
+    }
+
+    // Batches of the file's log with `after` < seq <= `up_to`, one by one.
+    StoreResult<std::vector<StoredBatch>> log_rows(std::string_view id, std::uint64_t after, std::uint64_t up_to) {
+        SqliteStmt s(db_, "SELECT seq, author, batch_id, body, packed FROM batches WHERE file = ? AND seq > ? AND seq <= ? "
+                          "ORDER BY seq");
+        s.text(id).integer(after).integer(up_to);
+        std::vector<StoredBatch> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            if (auto ok = store_row_batches(StoredBatch{s.col_u64(0), static_cast<std::uint32_t>(s.col_u64(1)), s.col_u64(2),
+                                                        s.col_blob(3)},
+                                            s.col_u64(4), after, out);
+                !ok)
+                return std::unexpected(ok.error());
+        }
+    }
+
+    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+        // The log's authors and their last batches go to the clients table before the log goes.
+        auto gone = log_rows(id, 0, seq);
+        if (!gone) return std::unexpected(gone.error());
+        SqliteStmt client(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
+                               "ON CONFLICT (file, client) DO UPDATE SET last_batch = max(last_batch, excluded.last_batch)");
+        for (const auto& [author, last] : store_last_batches(*gone))
+            if (auto ok = client.again().text(id).integer(author).integer(last).run(); !ok) return ok;
+        if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot = ?, snapshot_seq = ?, bytes = ? WHERE id = ?")
+                          .blob(snapshot).integer(seq).integer(snapshot.size()).text(id).run();
+            !ok)
+            return ok;
+        return SqliteStmt(db_, "DELETE FROM batches WHERE file = ? AND seq <= ?").text(id).integer(seq).run();
+    }
+
     StoreResult<void> migrate() {
-        if (auto ok = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"); !ok) return ok;
+        if (auto ok = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768;"); !ok) return ok;
         SqliteStmt v(db_, "PRAGMA user_version");
         auto row = v.step();
         if (!row) return std::unexpected(row.error());
@@ -124,17 +158,12 @@ public:
             return std::unexpected(fmt::format("the server's database is of a later version ({}, this server knows {})",
                                                have, kStoreMigrations.size()));
         if (have == kStoreMigrations.size()) return {};
-        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
-        for (std::size_t i = have; i < kStoreMigrations.size(); ++i)
-            if (auto ok = exec(store_migration_sql(StoreDialect::sqlite, i)); !ok) {
-                (void)exec("ROLLBACK");
-                return ok;
-            }
-        if (auto ok = exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size())); !ok) {
-            (void)exec("ROLLBACK");
-            return ok;
-        }
-        return exec("COMMIT");
+        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE",
+                                 [&]() -> StoreResult<void> {
+                                     for (std::size_t i = have; i < kStoreMigrations.size(); ++i)
+                                         if (auto ok = exec(store_migration_sql(StoreDialect::sqlite, i)); !ok) return ok;
+                                     return exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size()));
+                                 });
     }
 
     StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {
@@ -211,79 +240,60 @@ public:
         return s.col_blob(0);
     }
 
-    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) override {
+    std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         std::lock_guard lock(mutex_);
-        if (bs.empty()) return {};
-        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
-        auto done = [&]() -> StoreResult<void> {
-            std::uint64_t bytes = 0;
-            for (const StoredBatch& b : bs) {
-                if (auto ok = SqliteStmt(db_, "INSERT INTO batches (file, seq, author, batch_id, body) VALUES (?,?,?,?,?)")
-                                  .text(id).integer(b.seq).integer(b.author).integer(b.batch_id).blob(b.body).run();
-                    !ok)
-                    return ok;
-                if (auto ok = SqliteStmt(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
-                                              "ON CONFLICT (file, client) DO UPDATE SET last_batch = excluded.last_batch")
-                                  .text(id).integer(b.author).integer(b.batch_id).run();
-                    !ok)
-                    return ok;
-                bytes += b.body.size();
-            }
-            return SqliteStmt(db_, "UPDATE files SET seq = ?, updated = ?, bytes = bytes + ? WHERE id = ?")
-                .integer(bs.back().seq).integer(now).integer(bytes).text(id).run();
-        }();
-        if (!done) {
-            (void)exec("ROLLBACK");
-            return done;
-        }
-        if (auto ok = exec("COMMIT"); !ok) {
-            (void)exec("ROLLBACK");
-            return ok;
-        }
-        return {};
+        return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", parts,
+                                  [this](const StoreAppend& p) { return write_part(p); },
+                                  [this](std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
+                                      return fold(id, seq, snapshot);
+                                  });
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT seq, author, batch_id, body FROM batches WHERE file = ? AND seq > ? ORDER BY seq");
-        s.text(id).integer(seq);
-        std::vector<StoredBatch> out;
-        for (;;) {
-            auto row = s.step();
-            if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.push_back(StoredBatch{s.col_u64(0), static_cast<std::uint32_t>(s.col_u64(1)), s.col_u64(2), s.col_blob(3)});
-        }
+        return log_rows(id, seq, kStoreLastSeq);
     }
 
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT client, last_batch FROM clients WHERE file = ? ORDER BY client");
+        SqliteStmt s(db_, "SELECT client, last_batch FROM clients WHERE file = ?");
         s.text(id);
-        std::vector<std::pair<std::uint32_t, std::uint64_t>> out;
+        std::map<std::uint32_t, std::uint64_t> last;
         for (;;) {
             auto row = s.step();
             if (!row) return std::unexpected(row.error());
-            if (!*row) return out;
-            out.emplace_back(static_cast<std::uint32_t>(s.col_u64(0)), s.col_u64(1));
+            if (!*row) break;
+            last[static_cast<std::uint32_t>(s.col_u64(0))] = s.col_u64(1);
         }
+        // The table holds them as of the last fold; the log since has the rest.
+        auto log = log_rows(id, 0, kStoreLastSeq);
+        if (!log) return std::unexpected(log.error());
+        return store_merge_last_batches(std::move(last), *log);
     }
 
     StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) override {
         std::lock_guard lock(mutex_);
-        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return ok;
-        auto done = [&]() -> StoreResult<void> {
-            if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot = ?, snapshot_seq = ?, bytes = ? WHERE id = ?")
-                              .blob(snapshot).integer(seq).integer(snapshot.size()).text(id).run();
-                !ok)
-                return ok;
-            return SqliteStmt(db_, "DELETE FROM batches WHERE file = ? AND seq <= ?").text(id).integer(seq).run();
-        }();
-        if (!done) {
-            (void)exec("ROLLBACK");
-            return done;
+        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE",
+                                 [&] { return fold(id, seq, snapshot); });
+    }
+
+    StoreResult<void> add_name(std::string_view file, std::string_view name, std::uint32_t client) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "INSERT INTO names (file, name, client) VALUES (?,?,?) ON CONFLICT (file, name) DO NOTHING")
+            .text(file).text(name).integer(client).run();
+    }
+
+    StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT name, client FROM names WHERE file = ? ORDER BY name");
+        s.text(file);
+        std::vector<std::pair<std::string, std::uint32_t>> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.emplace_back(s.col_text(0), static_cast<std::uint32_t>(s.col_u64(1)));
         }
-        return exec("COMMIT");
     }
 
     StoreResult<void> add_link(const StoredLink& l) override {
@@ -375,6 +385,12 @@ public:
 
 private:
     std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<SqliteStmt>> statements_;
+    sqlite3* checkpoint_db_ = nullptr;
+    std::mutex checkpoint_mutex_;
+    std::condition_variable checkpoint_wake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
     sqlite3* db_;
 };
 
@@ -392,6 +408,7 @@ StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& p
     sqlite3_busy_timeout(db, 5000);
     auto store = std::make_unique<SqliteStore>(db);
     if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
+    store->checkpoint_in_background(path);
     return std::unique_ptr<ServerStore>(std::move(store));
 }
 

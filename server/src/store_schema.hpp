@@ -1,13 +1,18 @@
 #pragma once
 // The one schema of every storage engine, as migrations: migration i takes a database from
 // version i to i + 1. The column types are filled in per engine.
+#include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
+
+inline constexpr std::string_view kStoreSeqTaken = "the file's log already holds these changes";
 
 enum class StoreDialect : unsigned char { sqlite, postgres };
 
@@ -35,6 +40,28 @@ inline constexpr std::array<std::string_view, kStoreSchemaVersion> kStoreMigrati
        CREATE TABLE reports (
          id {serial}, at {int} NOT NULL, file TEXT NOT NULL, link TEXT NOT NULL, ip TEXT NOT NULL,
          reason TEXT NOT NULL);)",
+    R"(CREATE TABLE libraries (
+         file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, version {int} NOT NULL,
+         published {int} NOT NULL, components {blob} NOT NULL, archive {blob} NOT NULL, PRIMARY KEY (file, version));
+       CREATE TABLE library_usage (
+         library TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, reporter TEXT NOT NULL,
+         updated {int} NOT NULL, components {blob} NOT NULL, PRIMARY KEY (library, reporter));
+       CREATE TABLE plugin_owners (id TEXT PRIMARY KEY, owner_digest TEXT NOT NULL);
+       CREATE TABLE plugin_bundles (sha256 TEXT PRIMARY KEY, body {blob} NOT NULL);
+       CREATE TABLE plugins (
+         id TEXT NOT NULL REFERENCES plugin_owners(id), version TEXT NOT NULL, name TEXT NOT NULL,
+         description TEXT NOT NULL, author TEXT NOT NULL, api {int} NOT NULL, access TEXT NOT NULL,
+         commands TEXT NOT NULL, widget {int} NOT NULL, bytes {int} NOT NULL,
+         sha256 TEXT NOT NULL REFERENCES plugin_bundles(sha256), published {int} NOT NULL, PRIMARY KEY (id, version));
+       CREATE TABLE publishers (digest TEXT PRIMARY KEY, label TEXT NOT NULL, created {int} NOT NULL);
+       CREATE TABLE blocked (entry TEXT PRIMARY KEY, at {int} NOT NULL);)",
+    // A group commit keeps each file's batches of one commit in one row: `packed` of them, see store_pack_run.
+    // The names the file's sessions gave their members, each with its client: a returning member keeps its
+    // name and with it the comments it wrote.
+    R"(ALTER TABLE batches ADD COLUMN packed {int} NOT NULL DEFAULT 0;
+       CREATE TABLE names (
+         file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, name TEXT NOT NULL, client {int} NOT NULL,
+         PRIMARY KEY (file, name));)",
 };
 
 inline std::string store_migration_sql(StoreDialect d, std::size_t i) {
@@ -48,6 +75,133 @@ inline std::string store_migration_sql(StoreDialect d, std::size_t i) {
     fill("{blob}", pg ? "BYTEA" : "BLOB");
     fill("{serial}", pg ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY");
     return sql;
+}
+
+// Each author's last batch among `bs`, the clients table's rows after them.
+inline std::map<std::uint32_t, std::uint64_t> store_last_batches(const std::vector<StoredBatch>& bs) {
+    std::map<std::uint32_t, std::uint64_t> out;
+    for (const StoredBatch& b : bs) out[b.author] = b.batch_id;
+    return out;
+}
+
+// Batches of one commit in one row's body: per batch its seq (8 bytes), author (4), batch id (8), the
+// length of its body (4), all little-endian, then the body. The row's seq is the last one's.
+inline StoreBytes store_pack_run(const std::vector<StoredBatch>& bs) {
+    StoreBytes out;
+    std::size_t size = 0;
+    for (const StoredBatch& b : bs) size += 24 + b.body.size();
+    out.reserve(size);
+    auto put = [&](std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    for (const StoredBatch& b : bs) {
+        put(b.seq, 8);
+        put(b.author, 4);
+        put(b.batch_id, 8);
+        put(b.body.size(), 4);
+        out.insert(out.end(), b.body.begin(), b.body.end());
+    }
+    return out;
+}
+
+// A row read back: its batches after `after` added to `out`; `packed` 0 is a row of one batch.
+inline StoreResult<void> store_row_batches(StoredBatch row, std::uint64_t packed, std::uint64_t after,
+                                           std::vector<StoredBatch>& out) {
+    if (packed == 0) {
+        out.push_back(std::move(row));
+        return {};
+    }
+    const StoreBytes& run = row.body;
+    std::size_t at = 0;
+    auto get = [&](int bytes) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= std::uint64_t{run[at + static_cast<std::size_t>(i)]} << (8 * i);
+        at += static_cast<std::size_t>(bytes);
+        return v;
+    };
+    for (std::uint64_t n = 0; n < packed; ++n) {
+        if (run.size() - at < 24) return std::unexpected(std::string("a stored change can't be read"));
+        StoredBatch b;
+        b.seq = get(8);
+        b.author = static_cast<std::uint32_t>(get(4));
+        b.batch_id = get(8);
+        const std::uint64_t len = get(4);
+        if (run.size() - at < len) return std::unexpected(std::string("a stored change can't be read"));
+        const auto from = run.begin() + static_cast<std::ptrdiff_t>(at);
+        if (b.seq > after) b.body.assign(from, from + static_cast<std::ptrdiff_t>(len));
+        at += static_cast<std::size_t>(len);
+        if (b.seq > after) out.push_back(std::move(b));
+    }
+    return {};
+}
+
+// The highest seq a query bound takes (the engines keep signed 64-bit integers).
+inline constexpr std::uint64_t kStoreLastSeq = std::uint64_t{1} << 62;
+
+// Each client's last batch: the clients table's as of the last fold, then the log since.
+inline std::vector<std::pair<std::uint32_t, std::uint64_t>> store_merge_last_batches(std::map<std::uint32_t, std::uint64_t> last,
+                                                                                     const std::vector<StoredBatch>& log) {
+    for (const StoredBatch& b : log) last[b.author] = std::max(last[b.author], b.batch_id);
+    return {last.begin(), last.end()};
+}
+
+// `body` between `begin` and COMMIT, rolled back when it or the commit fails; `exec` runs one statement.
+template <class Exec, class Body>
+StoreResult<void> store_transaction(Exec&& exec, std::string_view begin, Body&& body) {
+    if (auto ok = exec(begin); !ok) return ok;
+    auto done = body();
+    if (!done) {
+        (void)exec("ROLLBACK");
+        return done;
+    }
+    if (auto ok = exec("COMMIT"); !ok) {
+        (void)exec("ROLLBACK");
+        return ok;
+    }
+    return {};
+}
+
+// A group commit: each part's batches written by `write_part` in a savepoint of its own, then its fold by
+// `fold` in one nested in it, then one COMMIT. A part that fails is rolled back to its savepoint and
+// answered with its sentence; a fold that fails only leaves the log whole; a failed commit answers all.
+template <class Exec, class Part, class Fold>
+std::vector<StoreResult<void>> store_group_commit(Exec&& exec, std::string_view begin, const std::vector<StoreAppend>& parts,
+                                                  Part&& write_part, Fold&& fold) {
+    std::vector<StoreResult<void>> out(parts.size());
+    // First without savepoints, which cost as much as the writes: a failed part is rare, and then the
+    // whole group is written again with them.
+    for (const bool careful : {false, true}) {
+        bool redo = false;
+        auto all = store_transaction(exec, begin, [&]() -> StoreResult<void> {
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const StoreAppend& p = parts[i];
+                if (p.batches.empty() && !p.fold) continue;
+                if (careful)
+                    if (auto ok = exec("SAVEPOINT store_part"); !ok) return ok;
+                out[i] = write_part(p);
+                if (!out[i] && !careful) {
+                    redo = true;
+                    return out[i];
+                }
+                if (out[i] && p.fold && exec("SAVEPOINT store_fold")) {
+                    if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
+                    (void)exec("RELEASE SAVEPOINT store_fold");
+                }
+                if (!careful) continue;
+                if (!out[i] && !exec("ROLLBACK TO SAVEPOINT store_part")) return out[i];
+                if (auto ok = exec("RELEASE SAVEPOINT store_part"); !ok) return ok;
+            }
+            return {};
+        });
+        if (redo) {
+            out.assign(parts.size(), StoreResult<void>{});
+            continue;
+        }
+        if (!all)
+            for (auto& r : out) r = std::unexpected(all.error());
+        return out;
+    }
+    return out;
 }
 
 }  // namespace zelto::server

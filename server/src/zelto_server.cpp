@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -20,9 +21,13 @@
 
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/library_service.hpp"
 #include "zelto/server/management.hpp"
+#include "zelto/server/operator_service.hpp"
+#include "zelto/server/plugin_service.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
+#include "zelto/server/store_committer.hpp"
 
 namespace zelto::server {
 
@@ -67,25 +72,46 @@ SharedBytes srv_frame(const ServerMessage& m) {
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
 }
 
+// Why something was refused, as /metrics counts it.
+enum class SrvRefusal : std::uint8_t { protocol, key, token, code, rate, capacity, store, request, size, count };
+constexpr std::array<std::string_view, static_cast<std::size_t>(SrvRefusal::count)> kSrvRefusalNames{
+    "protocol", "key", "token", "code", "rate", "capacity", "store", "request", "size"};
+
 struct SrvMetrics {
     std::atomic<std::uint64_t> connections{0};
     std::atomic<std::uint64_t> guests{0};
-    std::atomic<std::uint64_t> batches{0};
     std::atomic<std::uint64_t> bytes_in{0};
-    std::atomic<std::uint64_t> refusals{0};
+    std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(SrvRefusal::count)> refused{};
     std::atomic<std::uint64_t> store_failures{0};
+    void refuse(SrvRefusal why) { ++refused[static_cast<std::size_t>(why)]; }
+};
+
+// Counters sampled once a second, so /metrics can give rates over the last ten seconds.
+struct SrvRateSample {
+    std::chrono::steady_clock::time_point at;
+    std::uint64_t batches = 0;
+    std::uint64_t bytes_in = 0;
 };
 
 class SrvConn;
 
 // One file while it is open: its session and the connections in it, all touched on its strand.
 struct SrvOpenFile {
-    explicit SrvOpenFile(asio::io_context& io, ServerStore& store, std::string id)
-        : strand(asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches) {}
+    SrvOpenFile(asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb)
+        : strand(asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches, max_file_mb << 20),
+          presence_timer(strand) {}
     asio::strand<asio::io_context::executor_type> strand;
     FileSession session;
+    // Wakes the strand when a held presence is due; `presence_at` is what it is set for.
+    asio::steady_timer presence_timer;
+    std::optional<NetInstant> presence_at;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
     std::uint64_t users = 0;  // under the registry's lock
+    // Steps waiting on the writer: until they are back the file stays open, so no second copy of it is
+    // loaded from a store that lacks them.
+    std::atomic<std::uint64_t> pending{0};
+    // The session's members, for /metrics: set on the strand after each delivery.
+    std::atomic<std::uint64_t> members{0};
     // Members' messages wait here until the strand takes all of them at once, so the batches that
     // came together are stored in one commit.
     std::mutex inbox_mutex;
@@ -97,19 +123,27 @@ struct SrvOpenFile {
 
 struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     Impl(ServerConfig c, std::unique_ptr<ServerStore> s, std::string k, ServerLog l)
-        : config(std::move(c)), store(std::move(s)), key(std::move(k)), log(std::move(l)), acceptor(io),
-          sweep_timer(io), signals(io, SIGINT, SIGTERM) {}
+        : config(std::move(c)), store(std::move(s)), key(std::move(k)), log(std::move(l)), committer(*store), acceptor(io),
+          sweep_timer(io), rate_timer(io), signals(io, SIGINT, SIGTERM) {}
 
     ServerConfig config;
     std::unique_ptr<ServerStore> store;
+    std::unique_ptr<TeamStore> team;
+    std::unique_ptr<FileLeases> leases;
+    std::optional<asio::steady_timer> lease_timer;
     std::string key;
     ServerLog log;
     asio::io_context io;
+    // After the context it posts to, so it ends first.
+    StoreCommitter committer;
     std::optional<asio::ssl::context> tls;
     tcp::acceptor acceptor;
     asio::steady_timer sweep_timer;
+    asio::steady_timer rate_timer;
     asio::signal_set signals;
     SrvMetrics metrics;
+    std::mutex rates_mutex;
+    std::deque<SrvRateSample> rates;
     std::atomic<std::uint64_t> next_conn{1};
     std::atomic<bool> stopping{false};
 
@@ -131,16 +165,27 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
         auto it = files.find(id);
         if (it == files.end()) {
             if (files.size() >= kMaxOpenFiles) return std::unexpected(std::string(kTooManyOpen));
-            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id)).first;
+            if (leases) {
+                auto held = leases->claim(id);
+                if (!held) {
+                    say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
+                    return std::unexpected(std::string(kLeasedElsewhere));
+                }
+                if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
+            }
+            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb)).first;
         }
         ++it->second->users;
         return it->second;
     }
-    void release(const std::shared_ptr<SrvOpenFile>& f) {
+    void release(const std::shared_ptr<SrvOpenFile>& f, bool user) {
         std::lock_guard lock(files_mutex);
-        if (f->users > 0) --f->users;
-        if (f->users == 0)
-            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) files.erase(it);
+        if (user && f->users > 0) --f->users;
+        if (f->users == 0 && f->pending == 0)
+            if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
+                files.erase(it);
+                if (leases) leases->release(f->session.file());
+            }
     }
     std::shared_ptr<SrvOpenFile> open_file(const std::string& id) {
         std::lock_guard lock(files_mutex);
@@ -162,10 +207,30 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
         return true;
     }
 
+    std::uint32_t people(const std::string& id) {
+        std::lock_guard lock(files_mutex);
+        auto it = files.find(id);
+        return it == files.end() ? 0 : static_cast<std::uint32_t>(it->second->users);
+    }
+    // An operator's block, checked when a team store keeps them; a failing check lets nothing by.
+    std::optional<std::string> blocked(std::string_view entry, std::string_view text) {
+        if (!team) return std::nullopt;
+        auto b = team->is_blocked(entry);
+        if (!b) return b.error();
+        if (*b) return std::string(text);
+        return std::nullopt;
+    }
+
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
+    // On the file's strand: the step's output goes out once its commit is stored, after every step before it.
+    void step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st);
+    // On the file's strand: the timer set for the next held presence, if it isn't already.
+    void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
+    void lease_watch();
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
     void sweep();
+    void sample_rates();
     std::string metrics_text();
 };
 
@@ -236,14 +301,14 @@ private:
         srv_->metrics.bytes_in += bytes;
         if (!std::visit([](auto& ws) { return ws.got_binary(); }, ws_)) {
             in_.consume(in_.size());
-            return refuse_close(kSrvTextFrame, websocket::close_code::bad_payload);
+            return refuse_close(kSrvTextFrame, websocket::close_code::bad_payload, SrvRefusal::protocol);
         }
         const auto data = in_.cdata();
         std::span<const std::uint8_t> payload(static_cast<const std::uint8_t*>(data.data()), data.size());
         auto decoded = wire_decode_counted(payload, kMaxMessageBytes, kWireClientListBytes);
         const std::uint64_t size = payload.size();
         in_.consume(in_.size());
-        if (!decoded) return refuse_close(collab_error_text(decoded.error()), websocket::close_code::policy_error);
+        if (!decoded) return refuse_close(collab_error_text(decoded.error()), websocket::close_code::policy_error, SrvRefusal::protocol);
         handle(std::move(decoded->message), size);
         if (!closing_) read();
     }
@@ -252,6 +317,8 @@ private:
         switch (kind_) {
             case Kind::none: return first(std::move(m), size);
             case Kind::manage: return manage(std::move(m), size);
+            case Kind::library: return library(std::move(m), size);
+            case Kind::plugins: return plugins(std::move(m));
             case Kind::member: {
                 if (!file_) return;
                 bool post = false;
@@ -268,7 +335,8 @@ private:
                             taken.swap(f->inbox);
                             f->drain_posted = false;
                         }
-                        srv->deliver(f, f->session.messages(std::move(taken)));
+                        srv->step(f, f->session.handle(std::move(taken)));
+                        srv->arm_presence(f);
                     });
                 return;
             }
@@ -278,9 +346,12 @@ private:
 
     void first(ClientMessage m, std::uint64_t size) {
         hello_timer_.cancel();
+        if (!std::holds_alternative<AdminHello>(m))
+            if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress))
+                return refuse_close(*no, websocket::close_code::policy_error);
         if (auto* h = std::get_if<AdminHello>(&m)) {
             if (!secrets_equal(secret_digest(h->key), secret_digest(srv_->key)))
-                return refuse_close(kSrvWrongKey, websocket::close_code::policy_error);
+                return refuse_close(kSrvWrongKey, websocket::close_code::policy_error, SrvRefusal::key);
             who_.admin = true;
             kind_ = Kind::manage;
             return answer(manage::answer::Ready{});
@@ -290,6 +361,24 @@ private:
             who_.owner_ok = manage_owner_matches(*srv_->store, h->file, h->owner);
             kind_ = Kind::manage;
             return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
+        }
+        if (auto* h = std::get_if<LibraryHello>(&m); h && srv_->team) {
+            if (auto no = srv_->blocked(std::string(kBlockFile) + h->file, kBlockedFile))
+                return refuse_close(*no, websocket::close_code::policy_error);
+            auto opened = library_open(*srv_->store, *h);
+            if (!opened) {
+                kind_ = Kind::done;
+                queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
+                return close_after_writes(websocket::close_code::normal, "");
+            }
+            library_ = std::move(*opened);
+            kind_ = Kind::library;
+            return queue(srv_frame(LibraryReply{manage::library::Ready{library_.access}}));
+        }
+        if (auto* h = std::get_if<PluginsHello>(&m); h && srv_->team) {
+            plugins_ = plugins_open(*srv_->team, srv_->key, h->key);
+            kind_ = Kind::plugins;
+            return queue(srv_frame(PluginsReply{manage::plugins::Ready{plugins_.publisher}}));
         }
         if (std::holds_alternative<LibraryHello>(m)) {
             kind_ = Kind::done;
@@ -304,26 +393,41 @@ private:
         if (auto* r = std::get_if<Resolve>(&m)) return resolve(*r);
         if (auto* h = std::get_if<Hello>(&m)) return join(std::move(*h));
         (void)size;
-        refuse_close(kSrvHelloFirst, websocket::close_code::policy_error);
+        refuse_close(kSrvHelloFirst, websocket::close_code::policy_error, SrvRefusal::protocol);
     }
 
     void resolve(const Resolve& r) {
         kind_ = Kind::done;
-        if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, websocket::close_code::try_again_later);
+        if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, websocket::close_code::try_again_later, SrvRefusal::rate);
         auto code = srv_->store->code(r.code);
-        if (!code) return refuse_close(code.error(), websocket::close_code::internal_error);
-        if (!*code) return refuse_close(kSrvBadCode, websocket::close_code::policy_error);
+        if (!code) return refuse_close(code.error(), websocket::close_code::internal_error, SrvRefusal::store);
+        if (!*code) return refuse_close(kSrvBadCode, websocket::close_code::policy_error, SrvRefusal::code);
         queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, (*code)->code)}));
         close_after_writes(websocket::close_code::normal, "");
     }
 
+    void library(ClientMessage m, std::uint64_t size) {
+        auto* call = std::get_if<LibraryCall>(&m);
+        if (call == nullptr) return refuse_close("a library connection carries only library requests", websocket::close_code::policy_error);
+        LibraryContext ctx{*srv_->store, *srv_->team, srv_->config, srv_now_secs()};
+        queue(srv_frame(LibraryReply{library_answer(ctx, library_, std::move(call->request), size)}));
+    }
+
+    void plugins(ClientMessage m) {
+        auto* call = std::get_if<PluginsCall>(&m);
+        if (call == nullptr) return refuse_close("a plugin directory connection carries only its requests", websocket::close_code::policy_error);
+        queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call->request), srv_now_secs())}));
+    }
+
     void join(Hello h) {
+        if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile))
+            return refuse_close(*no, websocket::close_code::policy_error);
         auto f = srv_->store->file(h.file);
-        if (!f) return refuse_close(f.error(), websocket::close_code::internal_error);
-        if (!*f) return refuse_close(kNoSuchFile, websocket::close_code::policy_error);
+        if (!f) return refuse_close(f.error(), websocket::close_code::internal_error, SrvRefusal::store);
+        if (!*f) return refuse_close(kNoSuchFile, websocket::close_code::policy_error, SrvRefusal::token);
         auto links = srv_->store->links(h.file);
         auto codes = srv_->store->codes(h.file);
-        if (!links || !codes) return refuse_close("the server's database failed", websocket::close_code::internal_error);
+        if (!links || !codes) return refuse_close("the server's database failed", websocket::close_code::internal_error, SrvRefusal::store);
         // Every digest is compared, whichever matches.
         const std::string digest = secret_digest(h.token);
         std::optional<StoredLink> by;
@@ -333,9 +437,12 @@ private:
             if (secrets_equal(c.digest, digest))
                 for (const StoredLink& l : *links)
                     if (l.id == c.link) by = l;
-        if (!by) return refuse_close(kSrvWrongToken, websocket::close_code::policy_error);
+        if (!by) return refuse_close(kSrvWrongToken, websocket::close_code::policy_error, SrvRefusal::token);
         auto open = srv_->acquire(h.file);
-        if (!open) return refuse_close(open.error(), websocket::close_code::try_again_later);
+        if (!open)
+            return refuse_close(open.error(), open.error() == kLeasedElsewhere ? websocket::close_code::service_restart
+                                                                                : websocket::close_code::try_again_later,
+                                SrvRefusal::capacity);
         file_ = *open;
         kind_ = Kind::member;
         const Access access = by->view ? Access::view : Access::edit;
@@ -352,13 +459,14 @@ private:
                     return;
                 }
             srv->metrics.guests++;
-            srv->deliver(f, f->session.join(self->no(), h, access, link));
+            srv->step(f, SessionStep{f->session.join(self->no(), h, access, link), {}, f->session.generation()});
         });
     }
 
     void manage(ClientMessage m, std::uint64_t size) {
         auto* call = std::get_if<AdminCall>(&m);
-        if (call == nullptr) return refuse_close("a management connection carries only requests", websocket::close_code::policy_error);
+        if (call == nullptr) return refuse_close("a management connection carries only requests", websocket::close_code::policy_error,
+                                                    SrvRefusal::protocol);
         ManageContext ctx{*srv_->store, srv_->config, srv_->key, srv_now_secs,
                           [srv = srv_](const std::string& file, std::string_view why) {
                               srv->close_file(file, std::string(why), websocket::close_code::going_away);
@@ -368,17 +476,18 @@ private:
                                   asio::post(f->strand, [srv, f, link]() {
                                       srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
                                   });
-                          }};
+                          },
+                          srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); }};
         answer(manage_answer(ctx, who_, std::move(call->request), size));
     }
 
     void answer(manage::ServerAnswer a) {
-        if (std::holds_alternative<manage::answer::Failed>(a)) srv_->metrics.refusals++;
+        if (std::holds_alternative<manage::answer::Failed>(a)) srv_->metrics.refuse(SrvRefusal::request);
         queue(srv_frame(AdminAnswer{std::move(a)}));
     }
 
-    void refuse_close(std::string_view text, websocket::close_code code) {
-        srv_->metrics.refusals++;
+    void refuse_close(std::string_view text, websocket::close_code code, SrvRefusal why = SrvRefusal::protocol) {
+        srv_->metrics.refuse(why);
         kind_ = Kind::done;
         queue(srv_frame(Refused{std::string(text)}));
         close_after_writes(code, std::string(text));
@@ -454,13 +563,13 @@ private:
         if (file_) {
             asio::post(file_->strand, [srv = srv_, f = file_, no = no_]() {
                 f->conns.erase(no);
-                if (f->session.loaded()) srv->deliver(f, f->session.leave(no));
-                srv->release(f);
+                if (f->session.loaded()) srv->step(f, SessionStep{f->session.leave(no), {}, f->session.generation()});
+                srv->release(f, true);
             });
         }
     }
 
-    enum class Kind : std::uint8_t { none, manage, member, done };
+    enum class Kind : std::uint8_t { none, manage, member, library, plugins, done };
 
     std::shared_ptr<ServerImpl> srv_;
     SrvWs ws_;
@@ -478,6 +587,8 @@ private:
     std::string close_reason_;
     Kind kind_ = Kind::none;
     ManageIdentity who_;
+    LibraryIdentity library_;
+    PluginsIdentity plugins_;
     std::shared_ptr<SrvOpenFile> file_;
 };
 
@@ -520,6 +631,7 @@ private:
             const auto peer = lowest().socket().remote_endpoint(peer_ec);
             std::string ip = peer_ec ? std::string() : peer.address().to_string();
             if (srv_->metrics.connections.load() >= kMaxConnections) {
+                srv_->metrics.refuse(SrvRefusal::capacity);
                 srv_->say(std::string(kSrvTooManyConnections));
                 return;
             }
@@ -568,6 +680,7 @@ private:
 }  // namespace
 
 void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out) {
+    f->members = f->session.members();
     for (SessionSend& s : out.sends) {
         if (auto it = f->conns.find(s.conn); it != f->conns.end())
             if (auto c = it->second.lock()) c->send(std::move(s.frame));
@@ -579,8 +692,43 @@ void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput ou
     }
     if (out.broken) {
         metrics.store_failures++;
+        metrics.refuse(SrvRefusal::store);
         say(fmt::format("file {}: {}", f->session.file(), *out.broken));
     }
+}
+
+void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
+    if (!st.commit && f->pending == 0) return deliver(f, std::move(st.out));
+    ++f->pending;
+    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0};
+    committer.submit(std::move(part), st.generation,
+                     [weak = weak_from_this(), f, out = std::make_shared<SessionOutput>(std::move(st.out)),
+                      generation = st.generation](StoreResult<void> stored) {
+                         asio::post(f->strand, [weak, f, out, generation, stored = std::move(stored)]() {
+                             --f->pending;
+                             auto srv = weak.lock();
+                             if (!srv) return;
+                             // A step of a state dropped after a failure has nobody left to tell.
+                             if (generation == f->session.generation())
+                                 srv->deliver(f, stored ? std::move(*out) : f->session.fail(stored.error()));
+                             srv->release(f, false);
+                         });
+                     });
+}
+
+void ServerImpl::arm_presence(const std::shared_ptr<SrvOpenFile>& f) {
+    const auto due = f->session.presence_deadline(NetClock::now());
+    if (!due || (f->presence_at && *f->presence_at <= *due)) return;
+    f->presence_at = due;
+    f->presence_timer.expires_at(*due);
+    f->presence_timer.async_wait([weak = weak_from_this(), f](beast::error_code ec) {
+        if (ec) return;
+        f->presence_at.reset();
+        auto srv = weak.lock();
+        if (!srv) return;
+        srv->step(f, f->session.take_due_presence(NetClock::now()));
+        srv->arm_presence(f);
+    });
 }
 
 void ServerImpl::close_file(const std::string& id, std::string reason, std::uint16_t code) {
@@ -589,6 +737,26 @@ void ServerImpl::close_file(const std::string& id, std::string reason, std::uint
     asio::post(f->strand, [f, reason = std::move(reason), code]() {
         for (auto& [no, weak] : f->conns)
             if (auto c = weak.lock()) c->close(code, reason);
+    });
+}
+
+// A lease connection that stops answering may have lost every lease: each open file is closed
+// (its guests join again, wherever the file is served now) and the connection starts over.
+void ServerImpl::lease_watch() {
+    lease_timer->expires_after(std::chrono::seconds(2));
+    lease_timer->async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (ec || self->stopping) return;
+        if (auto ok = self->leases->check(); !ok) {
+            self->say(fmt::format("the file leases were lost: {}", ok.error()));
+            std::vector<std::string> open;
+            {
+                std::lock_guard lock(self->files_mutex);
+                for (const auto& [id, f] : self->files) open.push_back(id);
+            }
+            for (const std::string& id : open)
+                self->close_file(id, std::string(kLeasedElsewhere), websocket::close_code::service_restart);
+        }
+        self->lease_watch();
     });
 }
 
@@ -621,21 +789,72 @@ void ServerImpl::sweep() {
     });
 }
 
+void ServerImpl::sample_rates() {
+    {
+        std::lock_guard lock(rates_mutex);
+        rates.push_back(SrvRateSample{std::chrono::steady_clock::now(), committer.stats().batches, metrics.bytes_in.load()});
+        while (rates.size() > 11) rates.pop_front();
+    }
+    rate_timer.expires_after(std::chrono::seconds(1));
+    rate_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec && !self->stopping) self->sample_rates();
+    });
+}
+
 std::string ServerImpl::metrics_text() {
     std::size_t open = 0;
+    std::uint64_t members = 0;
     {
         std::lock_guard lock(files_mutex);
         open = files.size();
+        for (const auto& [id, f] : files) members += f->members.load();
     }
-    return fmt::format(
+    const CommitterStats c = committer.stats();
+    double batch_rate = 0;
+    double byte_rate = 0;
+    {
+        std::lock_guard lock(rates_mutex);
+        if (rates.size() >= 2) {
+            const double secs = std::chrono::duration<double>(rates.back().at - rates.front().at).count();
+            if (secs > 0) {
+                batch_rate = static_cast<double>(rates.back().batches - rates.front().batches) / secs;
+                byte_rate = static_cast<double>(rates.back().bytes_in - rates.front().bytes_in) / secs;
+            }
+        }
+    }
+    std::string out = fmt::format(
         "# TYPE zelto_files_open gauge\nzelto_files_open {}\n"
         "# TYPE zelto_connections gauge\nzelto_connections {}\n"
+        "# TYPE zelto_guests gauge\nzelto_guests {}\n"
         "# TYPE zelto_guests_joined_total counter\nzelto_guests_joined_total {}\n"
+        "# TYPE zelto_batches_total counter\nzelto_batches_total {}\n"
+        "# TYPE zelto_batch_bytes_total counter\nzelto_batch_bytes_total {}\n"
         "# TYPE zelto_bytes_received_total counter\nzelto_bytes_received_total {}\n"
-        "# TYPE zelto_refusals_total counter\nzelto_refusals_total {}\n"
+        "# HELP zelto_batches_per_second Batches stored per second over the last ten seconds.\n"
+        "# TYPE zelto_batches_per_second gauge\nzelto_batches_per_second {:.3f}\n"
+        "# HELP zelto_bytes_received_per_second Bytes received per second over the last ten seconds.\n"
+        "# TYPE zelto_bytes_received_per_second gauge\nzelto_bytes_received_per_second {:.3f}\n"
+        "# TYPE zelto_store_commits_total counter\nzelto_store_commits_total {}\n"
         "# TYPE zelto_store_failures_total counter\nzelto_store_failures_total {}\n",
-        open, metrics.connections.load(), metrics.guests.load(), metrics.bytes_in.load(), metrics.refusals.load(),
-        metrics.store_failures.load());
+        open, metrics.connections.load(), members, metrics.guests.load(), c.batches, c.batch_bytes,
+        metrics.bytes_in.load(), batch_rate, byte_rate, c.commits, metrics.store_failures.load());
+    out += "# TYPE zelto_refusals_total counter\n";
+    for (std::size_t i = 0; i < kSrvRefusalNames.size(); ++i)
+        out += fmt::format("zelto_refusals_total{{reason=\"{}\"}} {}\n", kSrvRefusalNames[i], metrics.refused[i].load());
+    // How long a change waits from its handling to its commit on disk.
+    out += "# HELP zelto_store_commit_seconds Time from a change's handling to its commit.\n"
+           "# TYPE zelto_store_commit_seconds histogram\n";
+    std::uint64_t below = 0;
+    for (std::size_t i = 0; i < std::size(kCommitLatencyBoundsUs); ++i) {
+        below += c.latency_counts[i];
+        out += fmt::format("zelto_store_commit_seconds_bucket{{le=\"{}\"}} {}\n",
+                           static_cast<double>(kCommitLatencyBoundsUs[i]) / 1e6, below);
+    }
+    below += c.latency_counts.back();
+    out += fmt::format("zelto_store_commit_seconds_bucket{{le=\"+Inf\"}} {}\nzelto_store_commit_seconds_sum {:.6f}\n"
+                       "zelto_store_commit_seconds_count {}\n",
+                       below, static_cast<double>(c.latency_sum_us) / 1e6, below);
+    return out;
 }
 
 ZeltoServer::ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store, std::string key, ServerLog log)
@@ -644,6 +863,9 @@ ZeltoServer::ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store
 ZeltoServer::~ZeltoServer() {
     stop();
 }
+
+void ZeltoServer::attach_team(std::unique_ptr<TeamStore> team) { impl_->team = std::move(team); }
+void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) { impl_->leases = std::move(leases); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     beast::error_code ec;
@@ -675,11 +897,19 @@ void ZeltoServer::run() {
     });
     impl_->accept();
     impl_->sweep();
+    impl_->sample_rates();
+    if (impl_->leases) {
+        // On a strand of its own: the stop's cancel goes through it too.
+        impl_->lease_timer.emplace(asio::make_strand(impl_->io));
+        impl_->lease_watch();
+    }
     unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
     impl_->io.run();
     for (std::thread& t : pool) t.join();
+    // Whatever still waits is committed before the program ends.
+    impl_->committer.stop();
 }
 
 void ZeltoServer::stop() {
@@ -689,6 +919,8 @@ void ZeltoServer::stop() {
         beast::error_code ignored;
         impl->acceptor.close(ignored);
         impl->sweep_timer.cancel();
+        impl->rate_timer.cancel();
+        if (impl->lease_timer) asio::post(impl->lease_timer->get_executor(), [impl]() { impl->lease_timer->cancel(); });
         impl->signals.cancel(ignored);
         std::vector<std::shared_ptr<SrvConn>> all;
         {

@@ -1,58 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "flaky_store.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/values.hpp"
+#include "zelto/document/comment.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/file_session.hpp"
 
 namespace zelto::server {
 namespace {
-
-// The SQLite engine with appends that fail on demand, as on a full disk.
-class FlakyStore final : public ServerStore {
-public:
-    explicit FlakyStore(std::unique_ptr<ServerStore> inner) : inner_(std::move(inner)) {}
-    bool fail_appends = false;
-
-    StoreResult<void> create_file(const StoredFile& f, const StoreBytes& s) override { return inner_->create_file(f, s); }
-    StoreResult<std::optional<StoredFile>> file(std::string_view id) override { return inner_->file(id); }
-    StoreResult<std::vector<StoredFile>> files() override { return inner_->files(); }
-    StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }
-    StoreResult<void> rename_file(std::string_view id, std::string_view n, std::uint64_t t) override {
-        return inner_->rename_file(id, n, t);
-    }
-    StoreResult<bool> remove_file(std::string_view id) override { return inner_->remove_file(id); }
-    StoreResult<void> set_opened(std::string_view id, std::uint64_t t) override { return inner_->set_opened(id, t); }
-    StoreResult<void> set_next_client(std::string_view id, std::uint32_t c) override { return inner_->set_next_client(id, c); }
-    StoreResult<StoreBytes> snapshot(std::string_view id) override { return inner_->snapshot(id); }
-    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t t) override {
-        if (fail_appends) return std::unexpected(std::string("the server's database failed: database or disk is full"));
-        ++appends;
-        return inner_->append_batches(id, bs, t);
-    }
-    int appends = 0;
-    StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t s) override {
-        return inner_->batches_after(id, s);
-    }
-    StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
-        return inner_->client_batches(id);
-    }
-    StoreResult<void> compact(std::string_view id, std::uint64_t s, const StoreBytes& b) override {
-        return inner_->compact(id, s, b);
-    }
-    StoreResult<void> add_link(const StoredLink& l) override { return inner_->add_link(l); }
-    StoreResult<std::vector<StoredLink>> links(std::string_view f) override { return inner_->links(f); }
-    StoreResult<bool> revoke_link(std::string_view f, std::string_view l) override { return inner_->revoke_link(f, l); }
-    StoreResult<void> add_code(const StoredCode& c) override { return inner_->add_code(c); }
-    StoreResult<std::optional<StoredCode>> code(std::string_view c) override { return inner_->code(c); }
-    StoreResult<std::vector<StoredCode>> codes(std::string_view f) override { return inner_->codes(f); }
-    StoreResult<void> add_report(const StoredReport& r) override { return inner_->add_report(r); }
-    StoreResult<std::vector<StoredReport>> reports() override { return inner_->reports(); }
-    StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override { return inner_->idle_files(now); }
-
-private:
-    std::unique_ptr<ServerStore> inner_;
-};
 
 struct SessionRig {
     test::TempDir dir;
@@ -67,6 +26,7 @@ struct SessionRig {
         f.session = 42;
         auto snap = session_encode_snapshot(collab_doc_from_document(doc_new_document("Poster")));
         EXPECT_TRUE(snap);
+        f.bytes = snap->size();
         EXPECT_TRUE(store->create_file(f, *snap));
     }
 };
@@ -177,6 +137,110 @@ TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     // A resent batch that was stored already is not applied twice.
     auto resent = again.message(7, session_rename("n5", 5));
     EXPECT_EQ(session_count<ServerChanges>(session_sent(resent, 8)), 0U);
+}
+
+ClientPresence session_selecting(NodeId id) {
+    PeerPresence p;
+    p.selection = std::vector<NodeId>{id};
+    return ClientPresence{p};
+}
+
+TEST(FileSession, PresenceGoesOutAtMostOncePerIntervalTheNewestHeld) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(s.load());
+    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    const NetInstant t0 = NetClock::now();
+    auto presence = [&](NodeId id, std::chrono::milliseconds at) {
+        std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+        one.emplace_back(1, session_selecting(id));
+        return session_sent(s.handle(std::move(one), t0 + at).out, 2);
+    };
+    EXPECT_EQ(session_count<ServerPresence>(presence(11, std::chrono::milliseconds(0))), 1U);
+    // A flood within the interval: nothing goes out, the newest is kept.
+    for (NodeId id = 12; id <= 40; ++id) EXPECT_TRUE(presence(id, std::chrono::milliseconds(id - 11)).empty());
+    ASSERT_TRUE(s.presence_deadline(t0));
+    EXPECT_EQ(*s.presence_deadline(t0), t0 + kPresenceThrottleInterval);
+    EXPECT_TRUE(session_sent(s.take_due_presence(t0 + std::chrono::milliseconds(20)).out, 2).empty());
+    auto due = session_sent(s.take_due_presence(t0 + std::chrono::milliseconds(40)).out, 2);
+    ASSERT_EQ(due.size(), 1U);
+    EXPECT_EQ(std::get<ServerPresence>(due.front()).presence.selection, (std::vector<NodeId>{40}));
+    EXPECT_FALSE(s.presence_deadline(t0 + std::chrono::milliseconds(40)));
+    // Leaving drops what was held.
+    (void)presence(41, std::chrono::milliseconds(41));
+    (void)s.leave(1);
+    EXPECT_FALSE(s.presence_deadline(t0 + std::chrono::milliseconds(41)));
+}
+
+TEST(FileSession, AFileGrowingPastItsLimitRefusesTheChangeThatWouldTakeItThere) {
+    SessionRig rig;
+    const std::uint64_t base = (*rig.store->file("f1"))->bytes;
+    FileSession s(*rig.store, "f1", session_test_clock, 500, base + 200);
+    ASSERT_TRUE(s.load());
+    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    const std::string long_name(150, 'x');
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_rename(long_name, 1)), 2)), 1U);
+    // The log and the snapshot would be past the limit even folded: refused with a sentence, nobody else told.
+    auto refused = s.message(1, session_rename(std::string(150, 'y'), 2));
+    EXPECT_TRUE(session_sent(refused, 2).empty());
+    auto to_ann = session_sent(refused, 1);
+    ASSERT_EQ(session_count<Reject>(to_ann), 1U);
+    EXPECT_NE(std::get<Reject>(to_ann.front()).reason.find("larger than the"), std::string::npos);
+    EXPECT_EQ(s.hub()->doc.doc.name, long_name);
+    // Measuring it folded the log; a small change still fits.
+    EXPECT_EQ((*rig.store->file("f1"))->snapshot_seq, 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_rename("short", 3)), 2)), 1U);
+    EXPECT_EQ(s.hub()->doc.doc.name, "short");
+}
+
+// Thread `id` on the file's first page with one message by `author`, as a batch.
+ClientChanges session_comment(const FileSession& s, std::uint64_t id, std::string author, std::string text,
+                              std::uint64_t batch) {
+    Document after = s.hub()->doc.doc;
+    auto& list = after.comments.mut();
+    auto it = std::ranges::find(list, id, &Comment::id);
+    if (it == list.end()) {
+        Comment c;
+        c.id = id;
+        c.page = after.pages.at(0);
+        list.push_back(std::move(c));
+        it = std::prev(list.end());
+    }
+    it->message.author = std::move(author);
+    it->message.text = std::move(text);
+    it->message.created = 10;
+    return ClientChanges{{ChangePut{EntryComment{id}, *collab_entry_value(after, EntryComment{id})}}, s.hub()->seq, batch};
+}
+
+TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
+    SessionRig rig;
+    std::uint32_t ann = 0;
+    {
+        FileSession s(*rig.store, "f1", session_test_clock);
+        ASSERT_TRUE(s.load());
+        auto joined = session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1);
+        ann = std::get<Welcome>(joined.front()).client_id;
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Ann", "First", 1)), 1)), 1U);
+        (void)s.leave(1);
+    }
+    // The file opened again by the server, as after a restart or an idle spell.
+    FileSession s(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(s.load());
+    auto back = session_sent(s.join(2, session_hello("Ann", HelloRejoin{42, 1, ann}), Access::edit, "l1"), 2);
+    ASSERT_EQ(std::get<Welcome>(back.front()).client_id, ann);
+    EXPECT_EQ(s.hub()->joined.at(ann).name, "Ann");
+    // Someone else calling themself Ann is told apart and can't rewrite her message.
+    auto other = session_sent(s.join(3, session_hello("Ann"), Access::edit, "l1"), 3);
+    const std::uint32_t bob = std::get<Welcome>(other.front()).client_id;
+    EXPECT_EQ(s.hub()->joined.at(bob).name, "Ann (2)");
+    auto forged = session_sent(s.message(3, session_comment(s, 9, "Ann", "Not hers", 1)), 3);
+    ASSERT_EQ(session_count<Reject>(forged), 1U);
+    EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Ann can"), std::string::npos);
+    // Ann herself edits it.
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Ann", "Edited", 2)), 3)), 1U);
+    EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
 }
 
 }  // namespace

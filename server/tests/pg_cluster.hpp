@@ -2,9 +2,7 @@
 // A private PostgreSQL cluster for one test: initdb into the test's own folder (as the postgres
 // user when the tests run as root, which initdb refuses), started on a free loopback port, stopped
 // and removed with the test. Absent when the machine has no PostgreSQL.
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -15,22 +13,9 @@
 #include <string>
 
 #include "server_test_dir.hpp"
+#include "zelto/testkit/loopback.hpp"
 
 namespace zelto::server::test {
-
-inline std::uint16_t pg_free_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
 
 class PgCluster {
 public:
@@ -51,7 +36,7 @@ public:
             if (::chown(c->dir_.path.c_str(), pw->pw_uid, pw->pw_gid) != 0) return nullptr;
         }
         if (!c->sh(fmt::format("{}/initdb -D {} -A trust -U zelto --no-sync --no-instructions", bin, c->data_))) return nullptr;
-        c->port_ = pg_free_port();
+        c->port_ = testkit::free_loopback_port();
         if (!c->sh(fmt::format("{}/pg_ctl -D {} -l {}/log -w -o \"-p {} -k {} -c listen_addresses=127.0.0.1 -c fsync=off\" start",
                                bin, c->data_, c->dir_.path, c->port_, c->dir_.path)))
             return nullptr;

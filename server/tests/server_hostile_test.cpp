@@ -10,47 +10,18 @@
 
 #include <fstream>
 
-#include "link_test_support.hpp"
-#include "server_process.hpp"
+#include "server_test_app.hpp"
 #include "server_test_dir.hpp"
-#include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace zelto::server {
 namespace {
 
-using HostileSeen = std::vector<std::pair<std::uint64_t, NetEvent>>;
+using HostileSeen = test::AppSeen;
 
-struct HostileApp {
-    link_test::Polled polled;
-    NetLink link{polled.waker(), net_link_network_seams()};
-
-    std::optional<std::string> failure(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen) {
-            if (id != session) continue;
-            if (const auto* s = std::get_if<net_event::Status>(&e))
-                if (const auto* f = std::get_if<status::Failed>(&s->status)) return f->reason;
-            if (const auto* end = std::get_if<net_event::Ended>(&e)) return end->reason;
-        }
-        return std::nullopt;
-    }
-    bool joined(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen)
-            if (id == session && std::holds_alternative<net_event::Joined>(e)) return true;
-        return false;
-    }
-    bool settled(std::uint64_t session) {
-        return polled.until(link, [&](const HostileSeen&) { return joined(session) || failure(session); });
-    }
-    std::size_t accepted(std::uint64_t session) const {
-        std::size_t n = 0;
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* s = std::get_if<net_event::Server>(&e)) n += std::holds_alternative<ServerChanges>(s->message);
-        return n;
-    }
+struct HostileApp : test::ServerTestApp {
+    std::size_t accepted_count(std::uint64_t session) const { return accepted(session).size(); }
 };
 
 class ServerHostile : public ::testing::Test {
@@ -60,9 +31,7 @@ protected:
         auto k = test::server_key_of(data);
         ASSERT_TRUE(k);
         key_ = *k;
-        const std::string config = dir_.path + "/server.conf";
-        std::ofstream(config) << "open = true\nmax_file_mb = 1\n";
-        auto s = test::ServerProcess::start(data, {"--config", config});
+        auto s = test::start_configured(data, "open = true\nmax_file_mb = 1\n");
         ASSERT_TRUE(s);
         server_ = std::move(*s);
         // A guest in a file of its own, whose edits must keep going through.
@@ -78,9 +47,9 @@ protected:
 
     // The local guest's edit comes back accepted.
     void expect_round_trip() {
-        const std::size_t before = calm_.accepted(1);
+        const std::size_t before = calm_.accepted_count(1);
         calm_.link.send(1, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(fmt::format("n{}", ++batch_))}}}, 0, batch_});
-        EXPECT_TRUE(calm_.polled.until(calm_.link, [&](const HostileSeen&) { return calm_.accepted(1) > before; }));
+        EXPECT_TRUE(calm_.polled.until(calm_.link, [&](const HostileSeen&) { return calm_.accepted_count(1) > before; }));
     }
 
     ManageTarget target() const {
@@ -177,35 +146,23 @@ TEST_F(ServerHostile, GuessingJoinCodesIsCutOffPerAddress) {
     expect_round_trip();
 }
 
-// One plain HTTP request on a connection of its own; the whole answer.
-std::string hostile_http_get(std::uint16_t port, std::string_view path) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string got;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path);
-        if (::send(fd, req.data(), req.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(req.size())) {
-            char buf[4096];
-            for (ssize_t n = 0; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return got;
-}
-
 TEST_F(ServerHostile, HealthAndMetricsAnswerPlainHttp) {
-    const std::string health = hostile_http_get(server_.port, "/healthz");
+    const std::string health = test::http_get(server_.port, "/healthz");
     EXPECT_NE(health.find("200 OK"), std::string::npos) << health;
     EXPECT_NE(health.find("ok"), std::string::npos);
-    const std::string metrics = hostile_http_get(server_.port, "/metrics");
+    expect_round_trip();
+    const std::string metrics = test::http_get(server_.port, "/metrics");
     EXPECT_NE(metrics.find("zelto_files_open 1"), std::string::npos) << metrics;
-    EXPECT_NE(metrics.find("zelto_refusals_total"), std::string::npos);
-    EXPECT_NE(hostile_http_get(server_.port, "/nothing").find("404"), std::string::npos);
+    EXPECT_NE(metrics.find("\nzelto_guests 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("\nzelto_batches_total 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("\nzelto_batches_per_second "), std::string::npos);
+    EXPECT_NE(metrics.find("\nzelto_bytes_received_per_second "), std::string::npos);
+    EXPECT_NE(metrics.find("zelto_refusals_total{reason=\"key\"} 0"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("zelto_store_commit_seconds_bucket{le=\"+Inf\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("\nzelto_store_commit_seconds_count 1\n"), std::string::npos) << metrics;
+    EXPECT_NE(test::http_get(server_.port, "/nothing").find("404"), std::string::npos);
     // A request line of garbage gets nothing and harms nothing.
-    EXPECT_EQ(hostile_http_get(server_.port, "\x01\x02 /"), "");
+    EXPECT_EQ(test::http_get(server_.port, "\x01\x02 /"), "");
     expect_round_trip();
 }
 

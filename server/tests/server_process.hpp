@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,12 +89,22 @@ struct ServerProcess {
     std::unique_ptr<ServerRun> run;
     std::uint16_t port = 0;
 
+    // `file_limit`: the largest file the server may write, in bytes (0: none), as on a disk that is full.
     static std::optional<ServerProcess> start(const std::string& data, std::vector<std::string> extra = {},
-                                              std::uint16_t port = 0) {
+                                              std::uint16_t port = 0, std::uint64_t file_limit = 0) {
         std::vector<std::string> args{"--data", data, "--port", std::to_string(port)};
         args.insert(args.end(), extra.begin(), extra.end());
         ServerProcess p;
+        // The child takes the limit with it; this process has its own back at once.
+        rlimit was{};
+        ::getrlimit(RLIMIT_FSIZE, &was);
+        if (file_limit != 0) {
+            rlimit lower = was;
+            lower.rlim_cur = file_limit;
+            ::setrlimit(RLIMIT_FSIZE, &lower);
+        }
         p.run = ServerRun::spawn(args);
+        if (file_limit != 0) ::setrlimit(RLIMIT_FSIZE, &was);
         if (!p.run) return std::nullopt;
         auto l = p.run->line();
         for (std::string_view scheme : {"ws", "wss"}) {

@@ -6,78 +6,18 @@
 #include <filesystem>
 #include <fstream>
 
-#include "link_test_support.hpp"
+#include "server_app_link.hpp"
 #include "pg_cluster.hpp"
-#include "server_process.hpp"
+#include "server_test_app.hpp"
 #include "server_test_dir.hpp"
-#include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
 namespace {
 
-using Seen = std::vector<std::pair<std::uint64_t, NetEvent>>;
+using test::AppLink;
+using test::Seen;
 using test::ServerProcess;
-
-// One app's network link and everything it reported.
-struct AppLink {
-    link_test::Polled polled;
-    NetLink link{polled.waker(), net_link_network_seams()};
-
-    bool until(const std::function<bool(const Seen&)>& pred) { return polled.until(link, pred); }
-
-    template <class E>
-    const E* first(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* got = std::get_if<E>(&e)) return got;
-        return nullptr;
-    }
-    std::optional<std::string> failure(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen) {
-            if (id != session) continue;
-            if (const auto* s = std::get_if<net_event::Status>(&e))
-                if (const auto* f = std::get_if<status::Failed>(&s->status)) return f->reason;
-            if (const auto* end = std::get_if<net_event::Ended>(&e)) return end->reason;
-        }
-        return std::nullopt;
-    }
-    const Welcome* welcome(std::uint64_t session, std::size_t nth = 0) const {
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* s = std::get_if<net_event::Server>(&e))
-                    if (const auto* w = std::get_if<Welcome>(&s->message))
-                        if (nth-- == 0) return w;
-        return nullptr;
-    }
-    std::vector<Accepted> accepted(std::uint64_t session) const {
-        std::vector<Accepted> out;
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* s = std::get_if<net_event::Server>(&e))
-                    if (const auto* c = std::get_if<ServerChanges>(&s->message)) out.push_back(c->accepted);
-        return out;
-    }
-    std::vector<std::string> names(std::uint64_t session) const {
-        std::vector<std::string> out;
-        for (const Accepted& a : accepted(session))
-            for (const ChangeOp& c : a.changes)
-                if (const auto* d = std::get_if<ChangeSetDoc>(&c)) out.push_back(d->value.json().get<std::string>());
-        return out;
-    }
-    const Reject* reject(std::uint64_t session) const {
-        for (const auto& [id, e] : polled.seen)
-            if (id == session)
-                if (const auto* s = std::get_if<net_event::Server>(&e))
-                    if (const auto* r = std::get_if<Reject>(&s->message)) return r;
-        return nullptr;
-    }
-    bool joined(std::uint64_t session) const { return first<net_event::Joined>(session) != nullptr; }
-    void rename_doc(std::uint64_t session, std::string name, std::uint64_t batch) {
-        link.send(session, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(std::move(name))}}}, 0, batch});
-    }
-};
 
 std::shared_ptr<const Document> sessions_test_doc(std::string name) {
     return std::make_shared<const Document>(doc_new_document(std::move(name)));
@@ -102,15 +42,13 @@ protected:
     }
 
     std::optional<ServerProcess> start_server(const std::string& data, std::string_view config_text,
-                                              std::uint16_t port = 0) {
-        const std::string config = data + ".conf";
-        std::ofstream(config) << config_text;
-        std::vector<std::string> args{"--config", config};
+                                              std::uint16_t port = 0, std::uint64_t file_limit = 0) {
+        std::vector<std::string> args;
         if (pg_) {
             args.emplace_back("--db");
             args.push_back(pg_->url());
         }
-        return ServerProcess::start(data, args, port);
+        return test::start_configured(data, config_text, args, port, file_limit);
     }
 
     // Publishes with the key and shares; the owner's link stays joined as session 1.
@@ -271,6 +209,61 @@ TEST_P(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
     back.rename_doc(3, "after the restart", kSent + 1);
     ASSERT_TRUE(back.until([&](const Seen&) { return !back.accepted(3).empty(); }));
     EXPECT_EQ(back.accepted(3).back().seq, reopened->seq + 1);
+}
+
+// A disk that fills up mid-session (the server's files may grow no further): the guests are told with a
+// sentence, the server keeps answering, and every change acknowledged before is there once it has room.
+TEST_P(ServerSessions, AFullDiskRefusesWithASentenceAndLosesNothingAcknowledged) {
+    if (GetParam() == "postgresql") GTEST_SKIP() << "PostgreSQL's files are its own server's (its loss is tested apart)";
+    server_.run->stop(SIGTERM);
+    auto limited = start_server(data_, "", 0, std::uint64_t{3} << 20);
+    ASSERT_TRUE(limited);
+    server_ = std::move(*limited);
+    AppLink owner;
+    const auto [edit, view] = publish_shared(owner);
+    AppLink ann;
+    ASSERT_TRUE(ann.link.join(2, edit.link, "Ann"));
+    ASSERT_TRUE(ann.settled(2));
+    ASSERT_FALSE(ann.failure(2));
+    // Each name is 64 KB: within 3 MB the log runs out of room. The guest is closed (and tries again)
+    // instead of hearing of a change that wasn't stored.
+    auto dropped = [&] {
+        for (const auto& [id, e] : ann.polled.seen)
+            if (const auto* st = std::get_if<net_event::Status>(&e); st != nullptr && id == 2)
+                if (std::holds_alternative<status::Reconnecting>(st->status) || std::holds_alternative<status::Failed>(st->status))
+                    return true;
+        return false;
+    };
+    std::uint64_t sent = 0;
+    while (!dropped() && sent < 200) {
+        ++sent;
+        ann.rename_doc(2, fmt::format("{:06}", sent) + std::string(64 << 10, 'x'), sent);
+        ASSERT_TRUE(ann.until([&](const Seen&) { return ann.accepted(2).size() >= sent || dropped(); }));
+    }
+    ASSERT_TRUE(dropped()) << "the disk never filled";
+    // What comes back while the disk is full is a sentence, never an acceptance.
+    const std::size_t kept = ann.accepted(2).size();
+    EXPECT_EQ(kept, sent - 1);
+    ann.link.close_session(2);
+    const std::vector<Accepted> seen = ann.accepted(2);
+    ASSERT_FALSE(seen.empty());
+    // The server still answers.
+    EXPECT_NE(test::http_get(server_.port, "/healthz").find("ok"), std::string::npos);
+
+    // With room again, the file holds every change Ann saw accepted, the last one on top.
+    const std::uint16_t port = server_.port;
+    server_.run->stop(SIGTERM);
+    auto roomy = start_server(data_, "", port);
+    ASSERT_TRUE(roomy);
+    server_ = std::move(*roomy);
+    AppLink back;
+    ASSERT_TRUE(back.link.join(3, edit.link, "Ann"));
+    ASSERT_TRUE(back.until([&](const Seen&) { return back.welcome(3) != nullptr || back.failure(3); }));
+    ASSERT_NE(back.welcome(3), nullptr) << back.failure(3).value_or("");
+    EXPECT_GE(back.welcome(3)->seq, seen.back().seq);
+    back.rename_doc(3, "with room", 1);
+    ASSERT_TRUE(back.until([&](const Seen&) { return !back.accepted(3).empty() || back.failure(3); }));
+    EXPECT_FALSE(back.failure(3));
 }
 
 TEST_P(ServerSessions, PublishWithoutTheKeyThenRenameLinksRemoveAndCheck) {

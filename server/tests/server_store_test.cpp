@@ -77,6 +77,51 @@ TEST_P(StoreEngines, KeepsFilesLogAndClientsAcrossReopening) {
     EXPECT_EQ((*(*store)->file("f1"))->snapshot_seq, 2U);
 }
 
+TEST_P(StoreEngines, AGroupCommitKeepsEachFilesPartWholeOrNotAtAll) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store) << store.error();
+        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {1}));
+        ASSERT_TRUE((*store)->create_file(store_test_file("f2"), {2}));
+        ASSERT_TRUE((*store)->append_batch("f2", StoredBatch{1, 5, 1, {1}}, 100));
+        const std::vector<StoreAppend> group{
+            {"f1", {{1, 5, 1, {1}}, {2, 6, 1, {2, 2}}, {3, 5, 2, {3}}}, 110, {}, 0},
+            // Seq 1 is taken: this part goes, the others stay.
+            {"f2", {{1, 5, 2, {9}}, {2, 5, 3, {9}}}, 111, {}, 0},
+            {"nowhere", {{1, 5, 1, {9}}}, 112, {}, 0},
+            {"f2", {}, 113, {}, 0},
+        };
+        auto results = (*store)->append_group(group);
+        ASSERT_EQ(results.size(), 4U);
+        EXPECT_TRUE(results[0]);
+        EXPECT_FALSE(results[1]);
+        EXPECT_FALSE(results[2]);
+        EXPECT_TRUE(results[3]);
+    }
+    auto store = open();
+    ASSERT_TRUE(store) << store.error();
+    // The three batches of one commit come back one by one, from any point.
+    auto log = (*store)->batches_after("f1", 1);
+    ASSERT_TRUE(log);
+    ASSERT_EQ(log->size(), 2U);
+    EXPECT_EQ((*log)[0].seq, 2U);
+    EXPECT_EQ((*log)[0].author, 6U);
+    EXPECT_EQ((*log)[0].body, (StoreBytes{2, 2}));
+    EXPECT_EQ((*log)[1].batch_id, 2U);
+    EXPECT_EQ((*(*store)->file("f1"))->seq, 3U);
+    EXPECT_EQ((*(*store)->file("f1"))->bytes, 4U);
+    EXPECT_EQ(*(*store)->client_batches("f1"), (std::vector<std::pair<std::uint32_t, std::uint64_t>>{{5, 2}, {6, 1}}));
+    EXPECT_EQ((*store)->batches_after("f2", 0)->size(), 1U);
+    EXPECT_EQ((*(*store)->file("f2"))->seq, 1U);
+
+    // A fold in the part: the snapshot at its last batch replaces the log.
+    auto folded = (*store)->append_group({{"f1", {{4, 5, 3, {4}}, {5, 5, 4, {5}}}, 120, StoreBytes{7, 7}, 5}});
+    ASSERT_TRUE(folded.front());
+    EXPECT_TRUE((*store)->batches_after("f1", 0)->empty());
+    EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{7, 7}));
+    EXPECT_EQ((*(*store)->file("f1"))->snapshot_seq, 5U);
+}
+
 TEST_P(StoreEngines, NamesAreDataNotSql) {
     auto store = open();
     ASSERT_TRUE(store);

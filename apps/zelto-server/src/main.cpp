@@ -5,11 +5,13 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "admin_cli.hpp"
 #include "zelto/server/server_config.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/server_store.hpp"
@@ -21,6 +23,7 @@ constexpr std::string_view kUsage =
     "usage: zelto-server [--data DIR] [--port 47910] [--bind local|lan|IP] [--tls-cert PEM --tls-key PEM]\n"
     "                    [--db URL] [--config FILE]\n"
     "       zelto-server key [--data DIR]    print the server's key (made on first use)\n"
+    "       zelto-server admin COMMAND       the operator's requests (zelto-server admin --help)\n"
     "The key is read from ZELTO_SERVER_KEY when set, else from DIR/server.key.\n";
 
 int fail(const std::string& text) {
@@ -31,11 +34,14 @@ int fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit makes a write fail (the database says the disk is full) instead of ending the server.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::fputs(std::string(kUsage).c_str(), stdout);
         return 0;
     }
+    if (!args.empty() && args[0] == "admin") return zelto::server::admin_main({args.begin() + 1, args.end()});
     auto cmd = zelto::server::server_parse_args(args);
     if (!cmd) return fail(cmd.error());
     auto& config = cmd->config;
@@ -52,9 +58,19 @@ int main(int argc, char** argv) {
     auto store = postgres ? zelto::server::open_postgres_store(config.db)
                           : zelto::server::open_sqlite_store(config.data_dir + "/zelto-server.db");
     if (!store) return fail(store.error());
+    auto team = postgres ? zelto::server::open_postgres_team_store(config.db)
+                         : zelto::server::open_sqlite_team_store(config.data_dir + "/zelto-server.db");
+    if (!team) return fail(team.error());
     zelto::server::ZeltoServer server(config, std::move(*store), std::move(*key), [](std::string_view line) {
         std::fprintf(stderr, "zelto-server: %.*s\n", static_cast<int>(line.size()), line.data());
     });
+    server.attach_team(std::move(*team));
+    if (postgres) {
+        // Other processes may serve files from the same database: each file only by the lease holder.
+        auto leases = zelto::server::open_postgres_leases(config.db);
+        if (!leases) return fail(leases.error());
+        server.attach_leases(std::move(*leases));
+    }
     auto port = server.listen();
     if (!port) return fail(port.error());
     // The one line a supervisor or a test reads to learn where it listens.

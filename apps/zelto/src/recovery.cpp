@@ -131,27 +131,6 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
     return n;
 }
 
-std::optional<std::string> recovery_hosted_text(const HostResume& r, const TokenProtector& tp) {
-    // The session's token lets anyone in: it is kept only in its protected form.
-    if (!tp.protect) return std::nullopt;
-    auto sealed = tp.protect(r.token);
-    if (!sealed) return std::nullopt;
-    HostResume kept = r;
-    kept.token = std::move(*sealed);
-    return live_host_resume_json(kept).dump();
-}
-
-std::optional<HostResume> recovery_hosted_parse(std::string_view text, const TokenProtector& tp) {
-    const Json j = json_parse_or_discarded(text);
-    if (j.is_discarded()) return std::nullopt;
-    auto r = live_host_resume_from_json(j);
-    if (!r || !tp.unprotect) return std::nullopt;
-    auto token = tp.unprotect(r->token);
-    if (!token || token->empty()) return std::nullopt;
-    r->token = std::move(*token);
-    return r;
-}
-
 std::string recovery_branches_text(const std::vector<std::string>& ids) {
     std::string out;
     for (const std::string& id : ids) {
@@ -329,24 +308,25 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     args["path"] = path_text(file);
     if (!engine.execute("file.recover", args)) return;
     ++count;
+    // The recovered copy's tab is the one the command opened and made current.
+    const DocTab* recovered = engine.active_tab();
+    const std::optional<TabId> file_tab = recovered ? std::optional<TabId>(recovered->id) : std::nullopt;
     // A hosted file's tab keeps its session: sharing it again takes the session up for its guests.
-    if (folder_lock && engine.active < engine.tabs.size())
+    if (folder_lock && file_tab)
         if (std::optional<std::string> text = read_small_file(hosted_path_of(file)))
             if (auto resume = recovery_hosted_parse(*text, token_protector()))
-                live_tab_keep_host_resume(engine, engine.tabs[engine.active].id, std::move(*resume));
+                live_tab_keep_host_resume(engine, *file_tab, std::move(*resume));
     remove_quiet(hosted_path_of(file));
-    // Its branch tabs come back beside it; a branch the copy no longer holds is not opened.
-    if (folder_lock)
-        if (std::optional<std::string> text = read_small_file(branches_path_of(file))) {
-            const std::size_t file_tab = engine.active;
+    // Its branch tabs come back beside it, each opened from the file's tab by name; a branch the copy
+    // no longer holds is not opened.
+    if (folder_lock && file_tab)
+        if (std::optional<std::string> text = read_small_file(branches_path_of(file)))
             for (const std::string& id : recovery_branches_parse(*text)) {
-                if (file_tab >= engine.tabs.size()) break;
-                engine.active = file_tab;
+                if (!engine.tab_by_id(*file_tab)) break;
                 Json open = Json::object();
                 open["id"] = id;
-                (void)engine.execute("branch.open", open);
+                (void)engine.execute(*file_tab, "branch.open", open);
             }
-        }
     remove_quiet(file);
 }
 

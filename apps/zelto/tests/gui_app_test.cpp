@@ -14,6 +14,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -544,6 +545,7 @@ Json hosted_note(const fs::path& folder) {
 // file shared again takes the session up on the same address, and the guest's edits made meanwhile
 // reach it without the guest doing anything, the guest staying the same member.
 TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
+    using namespace std::chrono_literals;
     test::TempDir hd("zelto-host");
     test::TempDir gd("zelto-guest");
     const fs::path recovery = hd.path / "appdata" / "Zelto" / "Recovery";
@@ -567,28 +569,21 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
         address = hosted.value("address", "");
         result_of(g.ask(execute_line(++n, "collab.join", Json{{"link", hosted["link"]}})));
         Json joined;
-        for (int i = 0; i < 600; ++i) {
+        (void)testkit::wait_until([&] {
             joined = live_of(g);
-            if (joined.value("status", "") == "live" && joined.value("syncing", false)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+            return joined.value("status", "") == "live" && joined.value("syncing", false);
+        }, 30s);
         ASSERT_EQ(joined.value("status", ""), "live") << joined.dump();
         me = joined["me"].get<std::uint64_t>();
         result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"x", 20}, {"width", 10}, {"height", 10}, {"name", "Two"}})));
-        bool arrived = false;
-        for (int i = 0; i < 600 && !arrived; ++i) {
-            arrived = has_all(layer_names(h, ++n), {"One", "Two"});
-            if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ASSERT_TRUE(arrived);
+        ASSERT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"One", "Two"}); }, 30s));
         // The copy of the hosted file with its session, holding the guest's first batch.
         const fs::path folder = recovery / std::to_string(host.pid());
         Json note;
-        for (int i = 0; i < 900; ++i) {
+        (void)testkit::wait_until([&] {
             note = hosted_note(folder);
-            if (note.is_object() && note.value("seq", 0) >= 1) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+            return note.is_object() && note.value("seq", 0) >= 1;
+        }, 90s, 100ms);
         ASSERT_TRUE(note.is_object() && note.value("seq", 0) >= 1) << note.dump();
         EXPECT_EQ(note["token"].get<std::string>().rfind("zelto-aes256gcm:", 0), 0u) << "the token is kept protected";
 
@@ -600,11 +595,10 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
         (void)host.wait(std::chrono::seconds(60));
     }
     Json lost;
-    for (int i = 0; i < 600; ++i) {
+    (void)testkit::wait_until([&] {
         lost = live_of(g);
-        if (lost.value("status", "") != "live") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return lost.value("status", "") != "live";
+    }, 30s);
     EXPECT_EQ(lost.value("status", ""), "reconnecting") << lost.dump();
 
     host_port = free_loopback_port();
@@ -620,12 +614,8 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
     const Json shared = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}})));
     ASSERT_EQ(shared.value("status", ""), "live") << shared.dump();
     EXPECT_EQ(shared.value("address", ""), address) << "the same address as before";
-    bool back = false;
-    for (int i = 0; i < 1800 && !back; ++i) {
-        back = has_all(layer_names(h, ++n), {"One", "Two", "Three", "Four"});
-        if (!back) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_TRUE(back) << "the guest's edits made while the host was gone reach it";
+    EXPECT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"One", "Two", "Three", "Four"}); }, 90s))
+        << "the guest's edits made while the host was gone reach it";
     const Json rejoined = live_of(g);
     EXPECT_EQ(rejoined.value("status", ""), "live") << rejoined.dump();
     EXPECT_EQ(rejoined.value("me", std::uint64_t{0}), me) << "the guest is the member it was";

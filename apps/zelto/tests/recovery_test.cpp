@@ -23,6 +23,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/collab_net/net_event.hpp"
+#include "zelto/engine/live_resume.hpp"
 
 namespace zelto {
 namespace {
@@ -189,10 +190,12 @@ TEST(Recovery, HostedSessionNotesKeepTheSessionAndProtectItsToken) {
     r.port = 47900;
     r.local_share = true;
     r.network = true;
+    r.rejoin_key = "0123456789abcdef0123456789abcdef";
     const TokenProtector tp = token_protector_with_key(std::vector<std::uint8_t>(32, 7));
     const auto text = recovery_hosted_text(r, tp);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->find(r.token), std::string::npos) << "the token is never kept in clear";
+    EXPECT_EQ(text->find(r.rejoin_key), std::string::npos) << "nor the rejoin key";
     const auto back = recovery_hosted_parse(*text, tp);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, r);

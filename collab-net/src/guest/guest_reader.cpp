@@ -38,7 +38,7 @@ void forget(SessionView& view, std::uint32_t client_id) {
 }
 
 void on_welcome(Welcome w, const GuestReaderContext& ctx, SessionView& view) {
-    ctx.resume->set(ResumePoint{.session = w.session, .seq = w.seq, .client_id = w.client_id});
+    ctx.resume->set(ResumePoint{.session = w.session, .seq = w.seq, .client_id = w.client_id, .secret = w.secret});
     std::vector<Peer> peers = w.peers;
     if (peers.size() > kGuestPeerLimit) peers.resize(kGuestPeerLimit);
     SessionInfo info = own_info(ctx, w);

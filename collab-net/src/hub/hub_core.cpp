@@ -163,10 +163,11 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     hello.color = hub_pick_color(store_.joined);
     hello.name = hub_clean_name(hello.name);
     if (hello.name.empty()) hello.name = fmt::format("Guest {}", ++guest_counter_);
-    // A rejoin may take over a live member's place only from the address that member came from,
-    // and never the host's: every member knows the others' client numbers and the session id.
+    // With a rejoin key the member's secret decides. Without one, a rejoin may take over a live
+    // member's place only from the address that member came from, and never the host's: every
+    // member knows the others' client numbers and the session id.
     bool vouched = false;
-    if (hello.rejoin && hello.rejoin->client_id != host_) {
+    if (hello.rejoin && store_.rejoin_key.empty() && hello.rejoin->client_id != host_) {
         const auto m = members_.find(hello.rejoin->client_id);
         vouched = m == members_.end() || conns_.at(m->second).ip == c.ip;
         // A member that left comes back only from where it was: its place carries the name its
@@ -183,6 +184,9 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     if (const auto* r = std::get_if<Refused>(&result)) return refuse_logged(r->reason);
     auto& admitted = std::get<Admitted>(result);
     const std::uint32_t client = admitted.client_id;
+    if (hello.rejoin && hello.rejoin->session == store_.session && hello.rejoin->client_id != client)
+        log(fmt::format("event=rejoin_as_new conn={} ip={} client={}", c.conn_no, ip_address_text(c.ip),
+                        hello.rejoin->client_id));
     std::optional<std::uint64_t> older;
     if (const auto m = members_.find(client); m != members_.end()) older = m->second;
     members_[client] = c.conn_no;

@@ -431,9 +431,11 @@ std::expected<std::unique_ptr<HubServer>, std::string> HubServer::start(HubCore 
         };
     }
     state->log = options.log;
-    const bool earlier = options.earlier_port && !options.port;
+    // Port 0 is any port: a session taken up again prefers the one its guests know.
+    const bool earlier = options.earlier_port && (!options.port || *options.port == 0);
     auto listener = tcp_listen(options.bind, earlier ? *options.earlier_port : options.port.value_or(kHubDefaultPort));
-    if (!listener && earlier && listener.error().address_in_use) listener = tcp_listen(options.bind, kHubDefaultPort);
+    if (!listener && earlier && listener.error().address_in_use)
+        listener = tcp_listen(options.bind, options.port ? 0 : kHubDefaultPort);
     if (!listener && !options.port && listener.error().address_in_use) listener = tcp_listen(options.bind, 0);
     if (!listener) return std::unexpected(fmt::format("can't listen for the live session: {}", listener.error().text));
     state->listener = std::move(*listener);

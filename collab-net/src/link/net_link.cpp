@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <system_error>
 #include <thread>
 
@@ -37,6 +38,8 @@ std::string socket_address_text(const IpAddress& ip, std::uint16_t port) {
 // members they were, and their batches the copy lacks are taken again.
 void hub_take_up(HubDoc& hub, const HostResume& resume) {
     hub.session = resume.session;
+    // A copy from before rejoin keys keeps the new one: its members had no secrets to show.
+    if (!resume.rejoin_key.empty()) hub.rejoin_key = resume.rejoin_key;
     hub.seq = resume.seq;
     std::uint32_t top = std::max(hub.next_client, resume.next_client);
     for (const auto& [client, last] : resume.members) {
@@ -180,7 +183,11 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
     if (seams_.hub_log)
         hub_log = [log = seams_.hub_log](std::string_view line) { log("zelto_collab_net::hub", line); };
     HubDoc store = collab_hub_new(std::move(doc), hosted_store_limits(), [] { return collab_hub_new_session_id(); });
+    std::array<std::uint8_t, 16> key{};
+    if (auto r = seams_.random(key); !r) return std::unexpected(fmt::format("no secure random numbers: {}", r.error()));
+    for (const auto b : key) store.rejoin_key += fmt::format("{:02x}", b);
     if (resume) hub_take_up(store, *resume);
+    const std::string rejoin_key = store.rejoin_key;
     HubCore core(std::move(store), ids->file, ids->token, limits_, inbox, hub_log);
     auto me = core.admit_host(options.name);
     if (!me) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error()));
@@ -209,6 +216,7 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
     HostResume hosted;
     hosted.file = ids->file;
     hosted.token = ids->token;
+    hosted.rejoin_key = rejoin_key;
     hosted.session = core_session;
     hosted.host_client = *me;
     hosted.port = (*hub)->port();

@@ -101,7 +101,8 @@ struct Printer {
                     if (!wraps && !name.empty()) {
                         out += names_of[i];
                         out += ": ";
-                        hide_next = redact && (names_of[i] == "token" || names_of[i] == "key" || names_of[i] == "owner");
+                        hide_next = redact && (names_of[i] == "token" || names_of[i] == "key" || names_of[i] == "owner" ||
+                                               names_of[i] == "secret");
                     }
                     one(f);
                     hide_next = false;
@@ -241,7 +242,9 @@ struct Printer {
 
     template <class T>
     void one(const T& v) {
-        if constexpr (IsNodeIdRef<T>::value) {
+        if constexpr (IsTrailing<T>::value) {
+            one(v.v);
+        } else if constexpr (IsNodeIdRef<T>::value) {
             const bool was = as_node_id;
             as_node_id = true;
             one(v.v);

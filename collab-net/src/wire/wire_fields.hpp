@@ -26,6 +26,18 @@ AsNodeId<T> node_id(T& v) {
     return {v};
 }
 
+// A field added at the end of a message's last record after peers without it were out there: absent,
+// nothing is written (such a peer reads the message as before), and a message that ends where it
+// starts reads it as absent. Only ever the last field of the last record a message writes.
+template <class O>
+struct Trailing {
+    O& v;
+};
+template <class O>
+Trailing<O> trailing(O& v) {
+    return {v};
+}
+
 // A walker that wants the fields' names (the diagnostic printer) gets them first, as written here.
 #define ZELTO_WIRE_FIELDS(T, ...)                                     \
     template <class V, class R>                                       \
@@ -121,7 +133,7 @@ ZELTO_WIRE_FIELDS(manage::plugins::Removed, x.versions)
 ZELTO_WIRE_FIELDS(manage::plugins::Failed, x.reason)
 
 // Client messages, in the wire's field order (the structs list some otherwise).
-ZELTO_WIRE_FIELDS(HelloRejoin, x.session, x.client_id, x.seq)
+ZELTO_WIRE_FIELDS(HelloRejoin, x.session, x.client_id, x.seq, trailing(x.secret))
 ZELTO_WIRE_FIELDS(Hello, x.protocol, x.file, x.token, x.name, x.color, x.version, x.rejoin)
 ZELTO_WIRE_FIELDS(ClientChanges, x.base_seq, x.batch_id, x.changes)
 ZELTO_WIRE_FIELDS(ClientPresence, x.presence)
@@ -139,7 +151,7 @@ ZELTO_WIRE_FIELDS(Report, x.reason)
 ZELTO_WIRE_FIELDS(Resolve, x.protocol, x.client, x.code)
 
 // Server messages.
-ZELTO_WIRE_FIELDS(Welcome, x.session, x.client_id, x.seq, x.catch_up, x.processed, x.peers, x.access)
+ZELTO_WIRE_FIELDS(Welcome, x.session, x.client_id, x.seq, x.catch_up, x.processed, x.peers, x.access, trailing(x.secret))
 ZELTO_WIRE_FIELDS(ServerChanges, x.accepted)
 ZELTO_WIRE_FIELDS(Reject, x.batch_id, x.reason, x.fixes)
 ZELTO_WIRE_FIELDS(ServerPresence, x.client_id, x.presence)
@@ -175,6 +187,10 @@ struct IsNodeIdRef : std::false_type {};
 template <class T>
 struct IsNodeIdRef<AsNodeId<T>> : std::true_type {};
 template <class T>
+struct IsTrailing : std::false_type {};
+template <class O>
+struct IsTrailing<Trailing<O>> : std::true_type {};
+template <class T>
 struct IsBox : std::false_type {};
 template <class T>
 struct IsBox<HeapBox<T>> : std::true_type {};
@@ -197,6 +213,8 @@ struct Put {
         if (failed) return;
         if constexpr (IsNodeIdRef<T>::value) {
             one(v.v);
+        } else if constexpr (IsTrailing<T>::value) {
+            if (v.v) one(v.v);
         } else if constexpr (std::is_same_v<T, bool>) {
             out.push_back(v ? 1 : 0);
         } else if constexpr (std::is_same_v<T, std::uint32_t> || std::is_same_v<T, std::uint64_t>) {
@@ -283,6 +301,12 @@ struct Take {
     bool one(T& v) {
         if (error) return false;
         if constexpr (IsNodeIdRef<T>::value) {
+            return one(v.v);
+        } else if constexpr (IsTrailing<T>::value) {
+            if (r.left() == 0) {
+                v.v.reset();
+                return true;
+            }
             return one(v.v);
         } else if constexpr (std::is_same_v<T, bool>) {
             return set(wire_take_bool(r), v);

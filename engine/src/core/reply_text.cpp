@@ -69,10 +69,6 @@ SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& do
     return it->text;
 }
 
-SharedText reply_text_keep(Engine& e, std::string_view command, DocPtr doc, std::string key, const Json& value) {
-    return reply_text_keep_written(e, command, std::move(doc), std::move(key), json_write(value));
-}
-
 SharedText reply_text_keep_written(Engine& e, std::string_view command, DocPtr doc, std::string key,
                                    std::string written) {
     auto text = std::make_shared<const std::string>(std::move(written));

@@ -17,6 +17,7 @@
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -225,10 +226,15 @@ std::string no_link_text(const ServerRequest& r) {
     return "publishing to a server needs the desktop app or the MCP server";
 }
 
-// The index of the tab with that id; the tab count (no current document) when it is gone.
-std::size_t index_of(const Engine& e, std::uint64_t tab) {
-    const auto it = std::ranges::find_if(e.tabs, [&](const DocTab& t) { return t.id == tab; });
-    return static_cast<std::size_t>(it - e.tabs.begin());
+// A run acts on the tab it was started on, named, whichever tab is current meanwhile. When that tab
+// closed while the run waited, a command that needs a document has none; the others run where the
+// engine stands.
+CmdResult rerun_on_own_tab(Engine& e, const DeferredCommand& run) {
+    if (!run.tab) return e.execute(run.command, run.args);
+    if (e.tab_by_id(*run.tab)) return e.execute(*run.tab, run.command, run.args);
+    const CommandSpec* row = engine_command_lookup(run.command);
+    if (row && !row->policy.needs_document) return e.execute(run.command, run.args);
+    return std::unexpected(CmdError::no_document());
 }
 
 }  // namespace
@@ -287,10 +293,6 @@ DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std
 }
 
 DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
-    const DocTab* before = e.active_tab();
-    const std::optional<std::uint64_t> before_id = before ? std::optional(before->id) : std::nullopt;
-    const std::size_t before_index = e.active;
-    if (run.tab) e.active = index_of(e, *run.tab);
     // A rerun may come from inside another run's step: keep what was installed.
     LiveDeferred& d = live_deferred(e);
     std::optional<AnswerContext> outer = std::move(d.context);
@@ -299,12 +301,10 @@ DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
     ctx.answers = std::move(run.answers);
     ctx.taken.assign(ctx.answers.size(), false);
     d.running = run.number;
-    CmdResult result = e.execute(run.command, run.args);
+    CmdResult result = rerun_on_own_tab(e, run);
     AnswerContext done = std::move(*d.context);
     d.context = std::move(outer);
     d.running = outer_running;
-    if (!before_id) e.active = before_index;
-    else if (const std::size_t i = index_of(e, *before_id); i < e.tabs.size()) e.active = i;
     if (!done.pending) return result;
     run.answers = std::move(done.answers);
     run.pending = std::move(done.pending);

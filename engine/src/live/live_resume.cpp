@@ -7,6 +7,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/token_protect.hpp"
 
 namespace zelto {
 
@@ -53,16 +54,18 @@ void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume) 
 Json live_host_resume_json(const HostResume& r) {
     Json members = Json::array();
     for (const auto& [client, last] : r.members) members.push_back(Json::array({client, last}));
-    return Json{{"file", r.file},
-                {"token", r.token},
-                {"session", r.session},
-                {"seq", r.seq},
-                {"host", r.host_client},
-                {"next", r.next_client},
-                {"members", std::move(members)},
-                {"port", r.port},
-                {"local", r.local_share},
-                {"network", r.network}};
+    Json out{{"file", r.file},
+             {"token", r.token},
+             {"session", r.session},
+             {"seq", r.seq},
+             {"host", r.host_client},
+             {"next", r.next_client},
+             {"members", std::move(members)},
+             {"port", r.port},
+             {"local", r.local_share},
+             {"network", r.network}};
+    if (!r.rejoin_key.empty()) out["key"] = r.rejoin_key;
+    return out;
 }
 
 std::optional<HostResume> live_host_resume_from_json(const Json& j) {
@@ -86,6 +89,8 @@ std::optional<HostResume> live_host_resume_from_json(const Json& j) {
     HostResume r;
     r.file = std::move(*file);
     r.token = std::move(*token);
+    // Copies from before rejoin keys have none: the resumed hub makes a new one.
+    if (auto key = resume_text(j, "key")) r.rejoin_key = std::move(*key);
     r.session = *session;
     r.seq = *seq;
     r.host_client = static_cast<std::uint32_t>(*host);
@@ -98,6 +103,37 @@ std::optional<HostResume> live_host_resume_from_json(const Json& j) {
         const auto client = m[0].get<std::uint64_t>();
         if (client > u32) return std::nullopt;
         r.members[static_cast<std::uint32_t>(client)] = m[1].get<std::uint64_t>();
+    }
+    return r;
+}
+
+std::optional<std::string> recovery_hosted_text(const HostResume& r, const TokenProtector& tp) {
+    // The session's token lets anyone in: it is kept only in its protected form.
+    if (!tp.protect) return std::nullopt;
+    auto sealed = tp.protect(r.token);
+    if (!sealed) return std::nullopt;
+    HostResume kept = r;
+    kept.token = std::move(*sealed);
+    if (!r.rejoin_key.empty()) {
+        auto key = tp.protect(r.rejoin_key);
+        if (!key) return std::nullopt;
+        kept.rejoin_key = std::move(*key);
+    }
+    return live_host_resume_json(kept).dump();
+}
+
+std::optional<HostResume> recovery_hosted_parse(std::string_view text, const TokenProtector& tp) {
+    const Json j = json_parse_or_discarded(text);
+    if (j.is_discarded()) return std::nullopt;
+    auto r = live_host_resume_from_json(j);
+    if (!r || !tp.unprotect) return std::nullopt;
+    auto token = tp.unprotect(r->token);
+    if (!token || token->empty()) return std::nullopt;
+    r->token = std::move(*token);
+    if (!r->rejoin_key.empty()) {
+        auto key = tp.unprotect(r->rejoin_key);
+        if (!key || key->empty()) return std::nullopt;
+        r->rejoin_key = std::move(*key);
     }
     return r;
 }

@@ -138,7 +138,7 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_vi
     std::shared_ptr<ClientReplica> carried;
     for (const auto& [sid, s] : e.live_state.sessions)
         if (origin && s.origin_tab == origin && s.carried && e.tab_by_id(*origin)) carried = s.carried;
-    if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id};
+    if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id, carried->secret};
     const std::uint64_t id = live_next_session_id(e.live_state);
     auto accepted = e.live_state.link->join_with(id, link, name, std::move(resume));
     if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error()));

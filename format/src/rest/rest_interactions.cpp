@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/link_scheme.hpp"
 #include "zelto/base/utf8.hpp"
@@ -30,11 +31,6 @@ constexpr std::array<std::pair<int, std::string_view>, 10> kNamedKeys = {{
     {8, "Backspace"}, {9, "Tab"}, {13, "Enter"}, {27, "Escape"}, {32, "Space"},
     {37, "ArrowLeft"}, {38, "ArrowUp"}, {39, "ArrowRight"}, {40, "ArrowDown"}, {46, "Delete"},
 }};
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 // The float truncated toward zero, saturating; NaN is 0.
 long long code_int(double c) {

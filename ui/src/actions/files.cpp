@@ -1,5 +1,6 @@
 #include "zelto/ui/actions/files.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 #include <vector>
@@ -43,6 +44,18 @@ std::size_t log_left_out(UiState& ui, std::string_view command, const Json& resu
 }
 
 }  // namespace
+
+LeftOutKind left_out_kind(std::string_view warning) {
+    constexpr std::string_view kOpen = " (\u00d7";
+    const std::size_t at = warning.rfind(kOpen);
+    if (at == std::string_view::npos || !warning.ends_with(')')) return {std::string(warning), 1};
+    const std::string_view digits = warning.substr(at + kOpen.size(), warning.size() - 1 - at - kOpen.size());
+    std::uint64_t n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty() || n == 0)
+        return {std::string(warning), 1};
+    return {std::string(warning.substr(0, at)), n};
+}
 
 void set_status_left_out(UiState& ui, std::string text, std::string file, const Json& result) {
     LeftOutList list{std::move(file), {}};

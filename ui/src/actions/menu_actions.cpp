@@ -156,6 +156,11 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         ui.win().export_open = true;
         return;
     }
+    if (id == "file.showLeftOut") {
+        if (ui.left_out && !ui.left_out->kinds.empty()) ui.win().left_out_open = true;
+        else set_status(ui, std::string(ui_tr_text("No file opened, imported or exported has left anything out yet")));
+        return;
+    }
     if (id == "collab.join") return live_join_dialog_open(ui, std::string());
     if (id == "collab.publish") {
         if (!live_publish_form_open(ui))

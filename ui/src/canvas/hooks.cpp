@@ -35,7 +35,8 @@ namespace zelto::shell {
 
 namespace {
 
-// ---- Empty hooks: the services of later work, which take nothing and draw nothing until they come.
+// ---- The canvas's calls into the rest of the interface: context clicks, the input method's preview,
+// overlays, handles and banners.
 
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void ime_preview_refresh(UiState& ui) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "zelto/engine/live.hpp"
 #include "zelto/ui/comments/pins.hpp"
 
 namespace zelto::shell {
@@ -28,30 +29,8 @@ UiColor comment_avatar_color(std::string_view name) {
     return ui_rgb(kPalette[h % 8]);
 }
 
-std::string comment_initials(std::string_view name) {
-    std::string out;
-    bool word_start = true;
-    for (std::size_t i = 0; i < name.size() && out.size() < 2; ++i) {
-        const char ch = name[i];
-        if (ch == ' ' || ch == '\t') {
-            word_start = true;
-            continue;
-        }
-        if (word_start) {
-            // A letter beyond ASCII is kept whole.
-            std::size_t len = 1;
-            const auto lead = static_cast<unsigned char>(ch);
-            if (lead >= 0xF0) len = 4;
-            else if (lead >= 0xE0) len = 3;
-            else if (lead >= 0xC0) len = 2;
-            if (len == 1) out.push_back(ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch);
-            else out.append(name.substr(i, len));
-            if (len > 1 && out.size() >= 2) break;
-        }
-        word_start = false;
-    }
-    return out;
-}
+// The same initials as the people's avatars of a live session.
+std::string comment_initials(std::string_view name) { return live_user_initials(name); }
 
 std::vector<std::vector<std::size_t>> cluster_points(std::span<const UiVec2> points, float threshold) {
     constexpr std::uint32_t kNone = 0xFFFFFFFFu;

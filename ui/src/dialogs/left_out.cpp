@@ -1,8 +1,12 @@
-// The list of what the last file opened, imported or exported left out, kind by kind: opened from the
-// toast's Details button, so the warnings can be read after the toast has gone.
+// The list of what the last file opened, imported or exported left out, kind by kind with how many
+// times each was met: opened from the toast's Details button or the File menu, so the warnings can be
+// read after the toast has gone.
 #include <imgui.h>
 
+#include <fmt/format.h>
+
 #include "dialogs/window.hpp"
+#include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -24,7 +28,17 @@ void left_out_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
                                                         {{"file", list.file}}),
                                            t.text_secondary)(ctx);
                           ImGui::Dummy(ImVec2(0, 6));
-                          for (const std::string& kind : list.kinds) ui_wrapped_label("\u2022 " + kind, t.text)(ctx);
+                          // The counts in a column of their own, right-aligned, the kinds' texts wrapping beside it.
+                          constexpr float kCountColumn = 44;
+                          for (const std::string& warning : list.kinds) {
+                              const LeftOutKind kind = left_out_kind(warning);
+                              const std::string count = fmt::format("{}\u00d7", kind.count);
+                              const float x = ImGui::GetCursorPosX();
+                              ImGui::SetCursorPosX(x + kCountColumn - 8 - ImGui::CalcTextSize(count.c_str()).x);
+                              ui_label_small(ctx, count, t.text_secondary);
+                              ImGui::SameLine(x + kCountColumn, 0);
+                              ui_wrapped_label(kind.text, t.text)(ctx);
+                          }
                           ImGui::Dummy(ImVec2(0, 10));
                           done = ui_text_button(ctx, ui_tr_text("Close"), true, true).clicked;
                       });

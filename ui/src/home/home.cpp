@@ -154,11 +154,8 @@ void recents_page(UiState& ui, UiContext& ctx, const Tokens& t) {
         ui.win().home = false;
     }
     if (open) shell_open_dialog(ui);
-    // Joining with a code comes with live collaboration.
     heading(ctx, ui_tr_text("Join with a code"), t);
-    const UiRect join = band(24);
-    family_text_lc(ctx, "proportional", join.x0, join.y0 + 12, ui_tr_text("Joining with a code is not available yet"),
-                   11, t.text_secondary);
+    live_home_join_box(ui, ctx, t, 260);
     // Tips.
     if (!ui.engine.prefs->getting_started_dismissed) tips_card(ui, ctx, t);
     // Open files.

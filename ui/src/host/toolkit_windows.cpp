@@ -4,10 +4,12 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/host/window_fit.hpp"
 
 namespace zelto {
 
@@ -16,6 +18,13 @@ void ui_window_to_front() { ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWi
 float ui_window_last_height(const char* name) {
     const ImGuiWindow* w = ImGui::FindWindowByName(name);
     return w ? w->Size.y : 0;
+}
+
+bool ui_window_size_fits() {
+    ImGuiWindow* w = ImGui::GetCurrentWindow();
+    if (!w) return true;
+    const ImVec2 next = ImGui::CalcWindowNextAutoFitSize(w);
+    return std::abs(next.x - w->SizeFull.x) < 0.5f && std::abs(next.y - w->SizeFull.y) < 0.5f;
 }
 
 std::string_view ui_hovered_root_window() {

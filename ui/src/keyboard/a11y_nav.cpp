@@ -8,6 +8,7 @@
 
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/headings.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/action_keys.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
@@ -18,6 +19,10 @@
 
 namespace zelto {
 namespace {
+
+// From the right panel's focused section heading to the next (+1) or previous (-1) one, round at the
+// ends; nothing when no heading has the focus.
+void a11y_heading_step(UiState& ui, UiContext& ctx, int step);
 
 using shell::FocusStep;
 using shell::RenameStage;
@@ -531,6 +536,14 @@ void a11y_navigation(UiState& ui, UiContext& ctx, const A11yNavHooks& hooks) {
                     ui.win().keyboard_focus = true;
                     focus_first_or_last(ui, ctx, A11yRegion::Toolbar, last);
                 }
+        } else if (in_region && current(ui) == A11yRegion::RightPanel && ui_heading_marked_before(ctx, focused)) {
+            // From a section's heading, Down and Up go to the next and the previous section's heading.
+            for (auto [key, step] : {std::pair{"ArrowUp", -1}, std::pair{"ArrowDown", 1}})
+                if (key_pressed_exact(ctx, key, none)) {
+                    ui_consume_chord(ctx, key, none, true);
+                    ui.win().keyboard_focus = true;
+                    a11y_heading_step(ui, ctx, step);
+                }
         } else if (in_region && current(ui) == A11yRegion::LeftPanel && known.layer_rows_shown) {
             static constexpr std::string_view kLayerActions[] = {"object.rename", "view.contextMenu"};
             if (auto press = ui_action_key_pressed(ctx, kLayerActions)) {
@@ -630,6 +643,24 @@ void focus_step(UiState& ui, UiContext& ctx, A11yRegion region, int step) {
     if (current(ui) == A11yRegion::RightPanel) a11y_nav_state(ctx).remembered_right = take;
     repaint(ui, ctx);
 }
+
+namespace {
+
+void a11y_heading_step(UiState& ui, UiContext& ctx, int step) {
+    std::vector<UiId> headings;
+    for (const UiWidget& w : region_widgets(previous_widgets(ctx), ui.extra().regions_known, A11yRegion::RightPanel))
+        if (ui_heading_marked_before(ctx, w.id)) headings.push_back(w.id);
+    const auto at = std::ranges::find(headings, ui_focused_widget(ctx));
+    if (at == headings.end()) return;
+    const auto n = static_cast<std::ptrdiff_t>(headings.size());
+    const std::ptrdiff_t i = ((at - headings.begin() + (step < 0 ? -1 : 1)) % n + n) % n;
+    const UiId take = headings[static_cast<std::size_t>(i)];
+    ui_focus_request(ctx, take);
+    a11y_nav_state(ctx).remembered_right = take;
+    repaint(ui, ctx);
+}
+
+}  // namespace
 
 void a11y_dialog_drawn(UiContext& ctx, UiLayer layer, A11yDialogFocus focus) {
     A11yNavState& nav = a11y_nav_state(ctx);

@@ -121,7 +121,6 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         shell_run_key_action(ui, a->id);
         return;
     }
-    // The layer list's keys while it holds the keyboard: its navigation is not built yet.
     // Arrows nudge the selection or pan the view.
     if (is_arrow(e.key)) {
         if (m.alt) return;

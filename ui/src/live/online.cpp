@@ -270,10 +270,31 @@ std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool man
     return out;
 }
 
+void live_home_join_box(UiState& ui, UiContext& ctx, const Tokens& t, float width) {
+    WindowUi& win = ui.win();
+    LiveWindowUi& w = win.live;
+    std::string draft = std::move(w.join_code_draft);
+    if (auto joined = live_join_field(ui, ctx, draft, ui_id("live_home_join"), width, false)) w.home_join_session = *joined;
+    w.join_code_draft = std::move(draft);
+    if (!w.home_join_session) return;
+    // A session gone is forgotten; one connected leaves the home view for its document.
+    const auto& sessions = live_state_of(ui).sessions;
+    const auto it = sessions.find(*w.home_join_session);
+    if (it == sessions.end()) {
+        w.home_join_session.reset();
+        return;
+    }
+    if (std::holds_alternative<live_status::Live>(it->second.status)) {
+        w.home_join_session.reset();
+        win.home = false;
+        return;
+    }
+    live_join_status_line(ui, ctx, t, it->first);
+}
+
 void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
     if (!ImGui::GetCurrentContext()) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    LiveWindowUi& w = ui.win().live;
     refresh_when_shown(ui, ctx);
     const UiRect r{content.x0 + 40, content.y0 + 24, std::max(content.x0 + 40, content.x1 - 40),
                    std::max(content.y0 + 24, content.y1 - 24)};
@@ -293,10 +314,7 @@ void live_online_section(UiState& ui, UiContext& ctx, UiRect content) {
     ImGui::Dummy(ImVec2(1, 6));
     ui_label_small(ctx, ui_tr_text("Join with a code"), t.text);
     live_name_row(ui, ctx, t);
-    std::string draft = std::move(w.join_code_draft);
-    if (auto joined = live_join_field(ui, ctx, draft, ui_id("live_home_join"), 300, false)) w.home_join_session = *joined;
-    w.join_code_draft = std::move(draft);
-    if (w.home_join_session) live_join_status_line(ui, ctx, t, *w.home_join_session);
+    live_home_join_box(ui, ctx, t, 300);
     status_lines(ui, ctx, t);
     const auto& files = live_prefs_of(ui).online_files;
     if (files.empty()) {

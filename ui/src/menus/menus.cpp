@@ -37,6 +37,8 @@ namespace zelto::shell {
 namespace {
 
 constexpr float kLabelSize = 12;
+// In a menu window's memory: whether one of its plain rows was lit in the last frame.
+constexpr ImGuiID kEntryLitKey = 0x6D65'6E75u;
 
 std::string shown_shortcut(std::string_view shortcut) {
     if (shortcut.empty()) return {};
@@ -44,9 +46,10 @@ std::string shown_shortcut(std::string_view shortcut) {
 }
 
 // The interface's own ids, which the menu action runner handles without the catalogue.
-constexpr std::array<std::string_view, 12> kOwnIds = {
+constexpr std::array<std::string_view, 13> kOwnIds = {
     "edit.copyLink", "edit.copyAsCss", "edit.copyAsSvg", "edit.copyAsPng", "edit.copyAsText", "edit.findReplace",
-    "file.saveVersion", "branch.create", "collab.join", "collab.publish", "plugin.import", "file.openRecent"};
+    "file.saveVersion", "branch.create", "collab.join", "collab.publish", "plugin.import", "file.openRecent",
+    "file.showLeftOut"};
 
 // Popup bodies being drawn, innermost last: the width each remembers and the widest row asked for.
 struct Body {
@@ -109,6 +112,8 @@ bool canvas_menu_entry(UiContext& ctx, std::string_view label, std::string_view 
     item.enabled = enabled;
     const UiMenuRow row = ui_menu_row(ctx, item);
     ImGui::PopID();
+    // A plain row under the pointer or the keyboard closes the submenu its menu has open.
+    if (row.lit) ImGui::GetStateStorage()->SetBool(kEntryLitKey, true);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     const ImVec2 p(row.rect.x0, row.rect.y0), q(row.rect.x1, row.rect.y1);
     const bool lit = enabled && row.lit;
@@ -296,6 +301,14 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
     std::string open_key = "menu_open/" + std::string(path);
     ImGuiStorage* store = ImGui::GetStateStorage();
     const ImGuiID open_id = ImGui::GetID(open_key.c_str());
+    // A menu shown again starts with its submenus closed; one whose plain row was lit last frame
+    // closes the submenu it had open (and draws again at once, so it doesn't linger until the next event).
+    const bool entry_lit = store->GetBool(kEntryLitKey, false);
+    store->SetBool(kEntryLitKey, false);
+    if (ImGui::IsWindowAppearing() || entry_lit) {
+        if (store->GetInt(open_id, 0) != 0 && !ImGui::IsWindowAppearing()) ui.repaint.now = true;
+        store->SetInt(open_id, 0);
+    }
     // A submenu row that opens its popup to the right of the row; true when the row is hovered.
     auto nested = [&](std::string_view title, const std::string& full, auto&& body) {
         const ImVec2 at = ImGui::GetCursorScreenPos();

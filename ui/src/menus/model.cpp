@@ -28,6 +28,7 @@ constexpr MenuRow kRows[] = {
     {"File", "Export…", "file.export"},
     {"File", "Export frames to PDF…", "file.exportFramesPdf"},
     {"File", "Export selection as SVG…", "file.exportSvg"},
+    {"File", "Show what was left out…", "file.showLeftOut"},
     {"File", "-", ""},
     {"File", "Duplicate", "file.duplicate"},
     {"File", "Rename", "file.rename"},

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/app_actions.hpp"

@@ -73,6 +73,49 @@ ProtoActionPath proto_open_path_after_move(ProtoActionPath open, std::span<const
     return open;
 }
 
+ProtoActionPath proto_action_enclosing(std::span<const std::uint64_t> row) {
+    if (row.size() < 3) return {};
+    return ProtoActionPath(row.begin(), row.end() - 2);
+}
+
+std::optional<ProtoActionPath> proto_action_path_of(const Json& result) {
+    if (!result.is_object() || !result.contains("path") || !result["path"].is_array()) return std::nullopt;
+    ProtoActionPath out;
+    for (const Json& e : result["path"]) {
+        if (!e.is_number_unsigned()) return std::nullopt;
+        out.push_back(e.get<std::uint64_t>());
+    }
+    return out;
+}
+
+namespace {
+
+bool proto_kind_animates(const Action& a) {
+    return std::holds_alternative<ActionNavigate>(a.v) || std::holds_alternative<ActionBack>(a.v) ||
+           std::holds_alternative<ActionScrollTo>(a.v) || std::holds_alternative<ActionOpenOverlay>(a.v) ||
+           std::holds_alternative<ActionSwapOverlay>(a.v) || std::holds_alternative<ActionChangeTo>(a.v);
+}
+
+// Depth first; the blocks of a conditional deeper than 15 are not entered, so a hostile file's nesting
+// costs no more than 16 levels.
+bool proto_list_animates(const std::vector<Action>& actions, int depth) {
+    for (const Action& a : actions) {
+        if (const auto* c = std::get_if<ActionConditional>(&a.v); c && depth <= 15)
+            for (const ConditionalBlock& b : c->blocks)
+                if (proto_list_animates(b.actions, depth + 1)) return true;
+        if (proto_kind_animates(a)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool proto_actions_animate(const std::vector<Action>& actions) { return proto_list_animates(actions, 0); }
+
+std::string_view proto_actions_caption(std::size_t count) {
+    return count < 2 ? ui_tr_key("Action") : ui_tr_key("Actions");
+}
+
 const Action* proto_action_at(const std::vector<Action>& actions, std::span<const std::uint64_t> path) {
     if (path.empty() || path.size() % 2 == 0) return nullptr;
     const std::vector<Action>* list = &actions;

@@ -29,6 +29,8 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/role.hpp"
+#include "zelto/ui/host/window_fit.hpp"
 #include "zelto/ui/proto_panel/actions.hpp"
 #include "zelto/ui/proto_panel/clauses.hpp"
 #include "zelto/ui/proto_panel/picks.hpp"
@@ -404,11 +406,98 @@ void action_fields(const Where& w, const ProtoActionRef& ref, const Action& act)
     }
 }
 
+// The More menu of action i of n in its list: moves within the list, then Remove when the action may go.
+void action_more_menu(const Where& w, const ProtoActionRef& ref, std::size_t i, std::size_t n, bool open,
+                      bool removable) {
+    std::optional<std::uint64_t> to;
+    if (i > 0 && ui_menu_item(w.ctx, ui_tr_text("Move up"), {})) to = i - 1;
+    if (i + 1 < n && ui_menu_item(w.ctx, ui_tr_text("Move down"), {})) to = i + 1;
+    if (to) {
+        // A failed move keeps the menu open; a moved open action stays open where the engine put it.
+        if (const std::optional<Json> out = proto_run_action_command(w.ui, ref, "proto.action.move", Json{{"to", *to}})) {
+            if (open)
+                if (auto moved = proto_action_path_of(*out)) proto_set_open_action(w.ctx, w.layer, w.index, *moved);
+            ui_popup_close(w.ctx);
+        }
+    }
+    if (!removable) return;
+    if (n >= 2) menu_separator(widget::tokens(w.ctx));
+    if (ui_menu_item(w.ctx, ui_tr_text("Remove"), {})) {
+        if (proto_run_action_command(w.ui, ref, "proto.action.remove", Json::object()))
+            proto_set_open_action(w.ctx, w.layer, w.index, proto_action_enclosing(ref.path));
+        ui_popup_close(w.ctx);
+    }
+}
+
+// The kind popup of an open row: a new action of the picked kind replaces this one, the same kind too.
+void action_kind_popup(const Where& w, const ProtoActionRef& ref, const Action& act) {
+    const std::optional<std::string_view> label = proto_action_type_menu(w.ctx);
+    if (!label) return;
+    if (auto a = proto_default_action(*label, w.v.doc, w.v.page, w.layer, &act)) proto_set_action(w.ui, ref, *a);
+    else set_status(w.ui, std::string(proto_action_unavailable_reason(*label)));
+    ui_popup_close(w.ctx);
+}
+
+// One 32-point action row: the open/close toggle, the kind (open) or the summary (closed), More. `only`
+// is the interaction's single action: always open, with neither toggle nor More.
+void action_row(const Where& w, const ProtoActionRef& ref, const Action& act, std::size_t i, std::size_t n, bool open,
+                bool only, bool removable, const UiRect& band) {
+    const Tokens t = widget::tokens(w.ctx);
+    const std::string key = std::to_string(w.index) + path_key(ref.path);
+    const float y0 = band.y0 + 4, y1 = band.y1 - 4, right = band.x1 - 16;
+    float x = band.x0 + 16;
+    if (!only) {
+        const UiRect toggle{x, y0, x + 12, y1};
+        const UiResult res = widget::interact(w.ctx, ui_id("proto_action_toggle", w.layer, key), toggle,
+                                              widget::Sense{true, false, false});
+        const float cy = (y0 + y1) / 2;
+        widget::icon({x, cy - 6, x + 12, cy + 6}, open ? Icon::Chevron : Icon::ChevronRight, t.icon);
+        (void)ui_a11y_button(w.ctx, res.id, toggle, ui_tr_text(open ? "Close" : "Open"));
+        (void)ui_hover_text_labelled(w.ctx, res, ui_tr_text(open ? "Close" : "Open"));
+        if (res.clicked)
+            proto_set_open_action(w.ctx, w.layer, w.index, open ? proto_action_enclosing(ref.path) : ref.path);
+        x += 12 + 8;
+    }
+    const float width = std::max(40.0f, right - x - (only ? 0.0f : 32.0f));
+    if (open) {
+        ImGui::SetCursorScreenPos(ImVec2(x, y0));
+        const UiResult kind = ui_dropdown(w.ctx, ui_tr_text(proto_action_kind_label(act)), width, {}, ui_tr_text("Action"));
+        if (ui_popup_below(w.ctx, kind, 48)) {
+            action_kind_popup(w, ref, act);
+            ui_popup_end(w.ctx);
+        }
+    } else {
+        const UiRect area{x, y0, x + width, y1};
+        const UiResult res = widget::interact(w.ctx, ui_id("proto_action_row", w.layer, key), area,
+                                              widget::Sense{true, false, false});
+        if (res.hovered) widget::fill(area, t.hover_bg, 5);
+        const std::string summary = proto_action_label(w.v.doc, act);
+        const std::string shown = ui_elide(summary, width - 12, 11);
+        widget::text_mid(area, area.x0 + 6, shown, 11, t.text);
+        (void)ui_a11y_button(w.ctx, res.id, area, summary);
+        if (shown != summary) ui_hover_text(res, summary);
+        if (res.clicked) proto_set_open_action(w.ctx, w.layer, w.index, ref.path);
+    }
+    if (!only) {
+        const UiRect more{right - 24, y0, right, y1};
+        const UiId more_id = ui_id("proto_action_more", w.layer, key);
+        UiResult anchor;
+        anchor.id = more_id;
+        anchor.rect = more;
+        anchor.clicked = ui_icon_button_at(w.ctx, more_id, more, Icon::Dots, ui_tr_text("More"));
+        if (ui_popup_below(w.ctx, anchor, 180)) {
+            action_more_menu(w, ref, i, n, open, removable);
+            ui_popup_end(w.ctx);
+        }
+    }
+    ImGui::SetCursorScreenPos(ImVec2(band.x0, band.y1));
+}
+
 // One row per action, the open one with its editor below; rows reorder by dragging; "Add action" last.
 void action_list(const Where& w, const std::vector<Action>& actions, const ProtoActionPath& prefix) {
     const ProtoActionPath open = proto_open_action(w.ctx, w.layer, w.index);
-    const bool fixed_single = prefix.empty() && actions.size() == 1;
-    const bool movable = actions.size() > 1 || !prefix.empty();
+    const bool only = prefix.empty() && actions.size() == 1;
+    const bool removable = actions.size() > 1 || !prefix.empty();
     std::string list_key = std::to_string(w.index) + path_key(prefix);
     DragList list = ui_drag_list_begin_id(w.ctx, ui_id("list_drag", w.layer, "proto_actions/" + list_key), false);
     for (std::size_t i = 0; i < actions.size(); ++i) {
@@ -416,38 +505,19 @@ void action_list(const Where& w, const std::vector<Action>& actions, const Proto
         ProtoActionPath row = prefix;
         row.push_back(i);
         const ProtoActionRef ref = ref_at(w, row);
-        const bool is_open = fixed_single || proto_action_row_open(open, row);
+        const bool is_open = only || proto_action_row_open(open, row);
         ImGui::PushID(static_cast<int>(i));
         const UiRect band = control_row(32);
         const float top = band.y0;
-        const UiResult head = widget::interact(w.ctx, ui_id("proto_action_row", w.layer, list_key + "/" + std::to_string(i)),
-                                       {band.x0, band.y0, band.x1 - (movable ? 60.0f : 0.0f), band.y1}, widget::Sense{true, false, false});
-        widget::text_mid(band, band.x0 + (fixed_single ? 16.0f : 28.0f), proto_action_label(w.v.doc, act), 11,
-                         widget::tokens(w.ctx).text);
-        (void)ui_a11y_button(w.ctx, head.id, band, proto_action_label(w.v.doc, act));
-        if (head.clicked && !fixed_single) proto_set_open_action(w.ctx, w.layer, w.index, is_open ? ProtoActionPath{} : row);
-        if (movable &&
-            ui_icon_button_at(w.ctx, ui_id("proto_action_remove", w.layer, list_key + "/" + std::to_string(i)),
-                              {band.x1 - 28, band.y0 + 4, band.x1 - 4, band.y0 + 28}, Icon::Minus, ui_tr_text("Remove action")))
-            (void)proto_run_action_command(w.ui, ref, "proto.action.remove", Json::object());
+        action_row(w, ref, act, i, actions.size(), is_open, only, removable, band);
         if (is_open) {
-            if (!fixed_single) ImGui::Indent(12);
-            const UiResult kind = ui_dropdown(w.ctx, ui_tr_text(proto_action_kind_label(act)),
-                                              std::max(40.0f, widget::available_width()), {}, ui_tr_text("Action"));
-            if (ui_popup_below(w.ctx, kind, 200)) {
-                if (auto label = proto_action_type_menu(w.ctx)) {
-                    if (auto a = proto_default_action(*label, w.v.doc, w.v.page, w.layer, &act)) proto_set_action(w.ui, ref, *a);
-                    else set_status(w.ui, std::string(proto_action_unavailable_reason(*label)));
-                    ui_popup_close(w.ctx);
-                }
-                ui_popup_end(w.ctx);
-            }
-            ImGui::Dummy(ImVec2(1, 8));
+            if (!only) ImGui::Indent(12);
+            ImGui::Dummy(ImVec2(1, 4));
             action_fields(w, ref, act);
-            if (!fixed_single) ImGui::Unindent(12);
+            if (!only) ImGui::Unindent(12);
         }
         ImGui::PopID();
-        if (!fixed_single) {
+        if (!only) {
             if (ui_drag_row_grip_core(list, w.ctx, i, band)) list.ghost_label = proto_action_label(w.v.doc, act);
             list.rows.push_back({i, {band.x0, top, band.x1, std::max(band.y1, ImGui::GetCursorScreenPos().y)}});
         }
@@ -483,9 +553,8 @@ void action_list(const Where& w, const std::vector<Action>& actions, const Proto
 }
 
 void action_rows(const Where& w, const Interaction& it) {
-    caption(w.ctx, ui_tr_text("Actions"));
+    caption(w.ctx, ui_tr_text(proto_actions_caption(it.actions.size())));
     action_list(w, it.actions, {});
-    ui_divider(w.ctx);
 }
 
 // The easing of the menu's entry i (custom ones with their default values).
@@ -495,6 +564,33 @@ Easing easing_at(std::size_t i) {
         ((i == I ? (void)e.emplace<I>() : void()), ...);
     }(std::make_index_sequence<std::variant_size_v<Easing>>{});
     return e;
+}
+
+// The easing menu: each curve with its thumbnail, the springs and the custom curves parted. Picking the
+// current kind keeps it as it is, so a custom curve keeps its parameters.
+void easing_menu(const Where& w, const Easing& current, std::span<const std::string_view> labels) {
+    const Tokens t = widget::tokens(w.ctx);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (i == 7 || i == 11) menu_separator(t);
+        const std::string key = std::to_string(i);
+        UiMenuRowItem item;
+        item.key = key;
+        item.height = 26;
+        item.min_width = 200;
+        item.label = ui_tr_text(labels[i]);
+        const UiMenuRow res = ui_menu_row(w.ctx, item);
+        const UiRect r = res.rect;
+        if (res.lit) widget::fill(r, kAccent, 5);
+        const UiColor content = res.lit ? UiColor{255, 255, 255, 255} : t.text;
+        CanvasPainter painter;
+        proto_curve_preview(painter, {r.x0 + 6, r.y0 + 4, r.x0 + 34, r.y0 + 22}, easing_at(i), content, false, 0);
+        canvas_paint_flush(painter, widget::painter());
+        widget::text_mid(r, r.x0 + 42, item.label, 11.5f, content);
+        if (!res.clicked) continue;
+        const Easing next = current.index() == i ? current : easing_at(i);
+        proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(next)}});
+        ui_popup_close(w.ctx);
+    }
 }
 
 // The custom curve's parameters, each field clamping the whole curve into its ranges.
@@ -591,14 +687,7 @@ void animation_rows(const Where& w, const Interaction& it) {
     const float band = std::max(120.0f, widget::available_width());
     const UiResult ed = ui_dropdown(w.ctx, ui_tr_text(kEasings[it.easing.index()]), band - 80, {}, ui_tr_text("Easing"));
     if (ui_popup_below(w.ctx, ed, 220)) {
-        for (std::size_t i = 0; i < kEasings.size(); ++i) {
-            ImGui::PushID(static_cast<int>(i));
-            if (ui_menu_item(w.ctx, ui_tr_text(kEasings[i]), {})) {
-                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(easing_at(i))}});
-                ui_popup_close(w.ctx);
-            }
-            ImGui::PopID();
-        }
+        easing_menu(w, it.easing, kEasings);
         ui_popup_end(w.ctx);
     }
     ImGui::SameLine(0, 8);
@@ -667,15 +756,44 @@ bool editor_popover(UiState& ui, UiContext& ctx, const View& v, NodeId layer, st
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove;
     if (ImGui::Begin("proto_editor_area", nullptr, flags)) {
-        const UiRect title = control_row(28);
-        widget::family_text_lc(ctx, "semibold", title.x0, (title.y0 + title.y1) / 2, ui_tr_text("Interaction"), 11, t.text);
-        close = ui_icon_button_at(ctx, ui_id("proto_editor_close"), {title.x1 - 24, title.y0 + 2, title.x1, title.y0 + 26},
+        const UiRect header = control_row(40);
+        const float cy = (header.y0 + header.y1) / 2;
+        widget::family_text_lc(ctx, "semibold", header.x0 + 8, cy, ui_tr_text("Interaction"), 11, t.text);
+        close = ui_icon_button_at(ctx, ui_id("proto_editor_close"), {header.x1 - 24, cy - 12, header.x1, cy + 12},
                                   Icon::Close, ui_tr_text("Close"));
-        const Where w{ui, ctx, v, layer, index};
-        trigger_rows(w, it);
         ui_divider(ctx);
-        action_rows(w, it);
-        animation_rows(w, it);
+        // The body scrolls once it is taller than the room under the window, which last frame's height tells;
+        // a body that fits is drawn in the window itself, so it follows its rows from the frame they change.
+        const ImGuiViewport* vp = ImGui::GetMainViewport();
+        const float room = proto_editor_body_height(vp->WorkPos.y + vp->WorkSize.y, top);
+        const UiId body_id = ui_id("proto_editor_body", layer, std::to_string(index));
+        const float* last = ctx.store().find<float>(body_id);
+        const bool scrolls = last && *last > room;
+        const auto sections = [&] {
+            const float start = ImGui::GetCursorPosY();
+            const Where w{ui, ctx, v, layer, index};
+            trigger_rows(w, it);
+            ui_divider(ctx);
+            action_rows(w, it);
+            if (proto_actions_animate(it.actions)) {
+                ui_divider(ctx);
+                animation_rows(w, it);
+            }
+            ImGui::Dummy(ImVec2(1, 8));
+            ctx.store().set<float>(body_id, ImGui::GetCursorPosY() - start);
+        };
+        if (!scrolls) {
+            sections();
+        } else {
+            if (ImGui::BeginChild("proto_editor_body", ImVec2(0, room), false)) sections();
+            ImGui::EndChild();
+        }
+        // Another interaction, or a choice that adds or drops rows: the height follows in the next frame,
+        // which is asked for here, or it waits for the next event.
+        if (!ui_window_size_fits()) ui.repaint.now = true;
+        // Readers (and the window tests) know the editor by its title, with its bounds.
+        const UiRect area = ui_toolkit_window_rect();
+        ui_a11y_node(ctx, ui_id("proto_editor_area"), area, A11yRole::Group, ui_tr_text("Interaction"));
     }
     ImGui::End();
     ImGui::PopStyleColor(2);

@@ -19,6 +19,10 @@ std::optional<std::uint32_t> rounded_in(double typed, double lo, double hi) {
 std::optional<std::uint32_t> proto_delay_ms(double typed) { return rounded_in(typed, 0, 600000); }
 std::optional<std::uint32_t> proto_duration_ms(double typed) { return rounded_in(typed, 1, 10000); }
 
+float proto_editor_body_height(float bottom_limit, float window_top) {
+    return std::max(bottom_limit - window_top - 64, 160.0f);
+}
+
 std::vector<NodeId> proto_frame_destinations(const Document& doc, NodeId page, bool with_sections) {
     std::vector<NodeId> out = doc_page_frames_sorted(doc, page);
     if (with_sections)

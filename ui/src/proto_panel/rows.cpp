@@ -209,7 +209,8 @@ void scroll_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
     const bool overflow = doc_kind_is_frame_like(n->kind);
     if (!position && !overflow) return;
     (void)ui_section_header(ctx, ui_tr_text("Scroll behavior"), {}, false);
-    const Json ids = node_ids_json(std::span<const NodeId>(&layer, 1));
+    // The first layer's value is shown; a pick applies to every selected layer.
+    const Json ids = node_ids_json(v.selection);
     if (position) {
         static constexpr std::array<std::string_view, 3> kLabels{ui_tr_key("Scroll with parent"), ui_tr_key("Fixed"),
                                                                  ui_tr_key("Sticky")};

@@ -35,7 +35,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/live/dialogs.hpp"
 #include "zelto/ui/live/online_dialogs.hpp"
-#include "zelto/ui/standins/shell.hpp"
+#include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/shell/windows/live.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"

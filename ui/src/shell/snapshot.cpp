@@ -1,5 +1,6 @@
 #include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 
@@ -177,6 +178,17 @@ const SnapshotKey kSnapshotKeys[] = {
     {"palette", [](const UiState& ui) { return Json(ui.win().palette_query.has_value()); }},
     {"variables", [](const UiState& ui) { return Json(ui.win().variables.has_value()); }},
     {"versionHistory", [](const UiState& ui) { return Json(ui.win().version_history_open); }},
+    // What the last file left out, kind by kind with its count, and whether the list is showing.
+    {"leftOut",
+     [](const UiState& ui) {
+         if (!ui.left_out) return Json(nullptr);
+         Json kinds = Json::array();
+         for (const std::string& warning : ui.left_out->kinds) {
+             const LeftOutKind k = left_out_kind(warning);
+             kinds.push_back(Json{{"text", k.text}, {"count", k.count}});
+         }
+         return Json{{"file", ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", ui.win().left_out_open}};
+     }},
     {"branchReview", [](const UiState& ui) { return branch_review_snapshot(ui); }},
     {"devCompare",
      [](const UiState& ui) {

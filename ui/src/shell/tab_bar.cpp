@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/base/path_text.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -71,6 +73,15 @@ void tab_open_in_window_menu(UiContext& ctx, const UiResult& tab, std::uint64_t 
 }
 
 bool tab_drag_tears_off(float pointer_y, float centre_y) { return std::abs(pointer_y - centre_y) > kTearOffDistance; }
+
+std::optional<std::string> tab_file_shown(const DocTab& tab) {
+    if (!tab.document || !tab.file || tab.file->empty()) return std::nullopt;
+    const std::filesystem::path path(*tab.file);
+    auto file = path_to_utf8(path.filename());
+    auto stem = path_to_utf8(path.stem());
+    if (!file || !stem || file->empty() || *stem == engine_tab_name(tab)) return std::nullopt;
+    return std::move(*file);
+}
 
 float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved) {
     float w = static_cast<float>(name_chars) * 7.2f + 64;
@@ -152,9 +163,13 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             const DocTab& tab = ui.engine.tabs[i];
             if (!tab_in_current_window(ui, tab.id)) continue;  // another window's document
             const std::string name = engine_tab_name(tab);
+            const std::optional<std::string> file = tab_file_shown(tab);
             const TabMarker marker = tab_marker(ui.engine, tab.id);
             const bool unsaved = engine_tab_unsaved(tab);
-            const float w = tab_width(scalar_count(name), marker, unsaved);
+            // The file's name is drawn smaller: its characters take about five sixths of the room.
+            const std::size_t chars =
+                std::max(scalar_count(name), file ? (scalar_count(*file) * 5 + 5) / 6 : std::size_t{0});
+            const float w = tab_width(chars, marker, unsaved);
             const UiRect tr{x, r.y0, x + w, r.y1};
             x += w;
             const bool selected = tab.id == window_doc && !ui.win().home;
@@ -180,12 +195,12 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             if (draggable && res.drag_stopped && tab_drag_tears_off(m.y, cy))
                 req.tear_off = std::pair{tab.id, pointer_on_screen(ui, {m.x, m.y})};
             if (draggable) tab_open_in_window_menu(ctx, res, tab.id, req);
-            std::string label = name;
+            std::string label = file ? name + " \u2014 " + *file : name;
             if (marker == TabMarker::Private) label = ui_tr_fmt("{name}, online, open only to you", {{"name", name}});
             if (marker == TabMarker::Shared) label = ui_tr_fmt("{name}, in a live session", {{"name", name}});
             if (marker == TabMarker::Lost) label = ui_tr_fmt("{name}, the host can't be reached", {{"name", name}});
             ui_a11y_tab(ctx, res.id, tr, label, selected);
-            if (marker != TabMarker::None) ui_hover_text(res, label);
+            if (marker != TabMarker::None || file) ui_hover_text(res, label);
             if (selected)
                 fill(tr, t.tab_selected_bg, 0);
             else if (pointer_in)
@@ -193,13 +208,16 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
             icon(square_at(tr.x0 + 18, cy, 14), Icon::Logo, kLogoBlue);
             const float room = w - (marker != TabMarker::None ? 18.0f : 0.0f) - (unsaved ? 72.0f : 60.0f);
             const std::string shown = ui_elide(ctx, name, std::max(0.0f, room), 12);
-            text({tr.x0 + 32, cy - 6}, shown, 12, t.text);
+            // With a file's name under it the name moves up, so the two lines sit centred together.
+            const float name_y = file ? cy - 13 : cy - 6;
+            text({tr.x0 + 32, name_y}, shown, 12, t.text);
+            if (file) text({tr.x0 + 32, cy + 1}, ui_elide(ctx, *file, std::max(0.0f, room), 10), 10, t.text_secondary);
             if (marker != TabMarker::None)
                 icon(square_at(tr.x1 - 38, cy, 14), marker == TabMarker::Private ? Icon::LivePrivate : Icon::LiveShared,
                      marker == TabMarker::Private ? t.icon_secondary
                      : marker == TabMarker::Lost  ? t.danger
                                                   : t.success);
-            if (unsaved) text({tr.x0 + 32 + text_width(shown, 12) + 4, cy - 6}, "•", 12, t.text);
+            if (unsaved) text({tr.x0 + 32 + text_width(shown, 12) + 4, name_y}, "•", 12, t.text);
             if (selected || pointer_in) icon(square_at(tr.x1 - 16, cy, 10), Icon::Close, t.icon_secondary);
             if (res.clicked && !closing && !req.close) req.switch_to = tab.id;
             if (pointer_in && ImGui::IsMouseClicked(ImGuiMouseButton_Middle)) req.close = tab.id;

@@ -1,6 +1,6 @@
 // A secondary window's frame: the state handed a view of the window's own block and document, the
 // shared layout drawn under the panic guard, then the view ended, so one layout serves every window.
-// The engine's current tab stays the main window's throughout.
+// The engine's current tab moves only by a command that moves it; the main window keeps its own.
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -14,7 +14,6 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -57,8 +56,7 @@ namespace {
 class WindowFrameScope {
 public:
     WindowFrameScope(UiState& ui, std::uint64_t id, SecondaryWindow& rec) : ui_(ui) {
-        const DocTab* main_tab = window_tab(ui);
-        ui.main_saved_tab = main_tab ? std::optional<std::uint64_t>(main_tab->id) : std::nullopt;
+        shell_note_main_tab(ui);
         ui.current_window = id;
         shell_settle_window_tab(ui, rec);
         view_ = WindowView{id, &*rec.ui, &*rec.extra, rec.remembered_tab};
@@ -67,7 +65,6 @@ public:
     ~WindowFrameScope() {
         ui_.view = nullptr;
         ui_.current_window.reset();
-        ui_.main_saved_tab.reset();
     }
     WindowFrameScope(const WindowFrameScope&) = delete;
     WindowFrameScope& operator=(const WindowFrameScope&) = delete;
@@ -91,6 +88,8 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         std::uint64_t largest = 0;
         for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
         const Prefs prefs = *ui.engine.prefs;
+        const DocTab* current_before = ui.engine.active_tab();
+        const std::optional<TabId> current = current_before ? std::optional<TabId>(current_before->id) : std::nullopt;
         // The layout reads this window's own block and document.
         scope.emplace(ui, id, *rec);
         WindowPlatform* platform = ui.windows_platform.get();
@@ -112,11 +111,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
                 if (t.id > largest && window_of_tab(ui, t.id) == 0) w->tabs.push_back(t.id);
         {
             std::optional<TabId> moved;
-            if (const DocTab* now = ui.engine.active_tab(); now && std::optional<TabId>(now->id) != ui.main_saved_tab) {
-                moved = now->id;
-                if (ui.main_saved_tab)
-                    if (auto i = engine_tab_index(ui.engine, *ui.main_saved_tab)) ui.engine.active = *i;
-            }
+            if (const DocTab* now = ui.engine.active_tab(); now && std::optional<TabId>(now->id) != current) moved = now->id;
             shell_settle_move(ui, moved, largest, tabs_before);
         }
         if (!(prefs == *ui.engine.prefs) && platform) {

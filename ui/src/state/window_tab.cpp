@@ -7,7 +7,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
-#include "zelto/engine/scoped_target.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 
@@ -50,14 +49,13 @@ namespace {
 
 // The window owning `moved` shows it and comes to the front, unless a document was closed meanwhile
 // (fewer than `tabs_before` tabs): a close hands the current tab on without asking another window
-// forward. The main window shows its document as the engine's current tab.
+// forward.
 void show_in_owner(UiState& ui, TabId moved, std::size_t tabs_before) {
     Engine& e = ui.engine;
     const std::uint64_t owner = window_of_tab(ui, moved);
     if (owner == current_window_id(ui) || e.tabs.size() < tabs_before) return;
     if (owner == 0) {
-        ui.main_saved_tab = moved;
-        if (const DocTab* t = e.tab_by_id(moved)) e.active = static_cast<std::size_t>(t - e.tabs.data());
+        ui.main_window_tab = moved;
     } else if (SecondaryWindow* w = record_of(ui, owner)) {
         w->remembered_tab = moved;
     }
@@ -86,15 +84,36 @@ void shell_settle_move(UiState& ui, std::optional<TabId> moved, TabId largest, s
     shell_settle_window_tab(ui, *own);
 }
 
+namespace {
+
+// The main window shows the engine's current tab while that is one of its own, and none while no tab
+// is current; when a secondary window's command moved the engine to one of that window's documents,
+// the one it showed last, else its first.
+const DocTab* main_window_document(const UiState& ui) {
+    const Engine& e = ui.engine;
+    auto own = [&](const DocTab* t) { return t && window_of_tab(ui, t->id) == 0; };
+    const DocTab* current = e.active_tab();
+    if (!current || own(current)) return current;
+    if (ui.main_window_tab)
+        if (const DocTab* t = engine_tab_by_id(e, *ui.main_window_tab); own(t)) return t;
+    for (const DocTab& t : e.tabs)
+        if (own(&t)) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+void shell_note_main_tab(UiState& ui) {
+    const DocTab* t = main_window_document(ui);
+    ui.main_window_tab = t ? std::optional<TabId>(t->id) : std::nullopt;
+}
+
 const DocTab* window_tab(const UiState& ui, std::uint64_t w) {
-    // The main window's document is the engine's current tab; a secondary window's, its record's.
+    // The main window's document is its own (above); a secondary window's, its record's.
+    if (w == 0) return main_window_document(ui);
     std::optional<std::uint64_t> id;
-    if (w == 0) {
-        id = current_tab_id(ui.engine);
-    } else {
-        for (const SecondaryWindow& s : ui.secondary_windows)
-            if (s.id == w) id = s.remembered_tab;
-    }
+    for (const SecondaryWindow& s : ui.secondary_windows)
+        if (s.id == w) id = s.remembered_tab;
     if (!id) return nullptr;
     const DocTab* t = engine_tab_by_id(ui.engine, *id);
     return t && window_of_tab(ui, t->id) == w ? t : nullptr;
@@ -105,10 +124,7 @@ DocTab* window_tab(UiState& ui, std::uint64_t w) {
     return t ? ui.engine.tab_by_id(t->id) : nullptr;
 }
 
-const DocTab* window_tab(const UiState& ui) {
-    if (ui.current_window) return window_tab(ui, *ui.current_window);
-    return ui.engine.active_tab();
-}
+const DocTab* window_tab(const UiState& ui) { return window_tab(ui, ui.current_window.value_or(0)); }
 
 DocTab* window_tab(UiState& ui) {
     const DocTab* t = window_tab(std::as_const(ui));
@@ -127,19 +143,13 @@ CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
     TabId largest = 0;
     for (const DocTab& t : e.tabs) largest = std::max(largest, t.id);
     const std::size_t tabs_before = e.tabs.size();
-    // The window's tab is the target for the command's length, so the tab it leaves current tells
-    // where it moved; the main window's comes back on every way out. A window without a document of
-    // its own runs it where the engine stands (a new file, a quit).
-    const std::optional<TabId> ran_on = tab ? std::optional<TabId>(tab->id) : current_tab_id(e);
-    std::optional<TabId> moved;
-    CmdResult r = [&] {
-        ScopedTarget target(e, tab ? static_cast<std::size_t>(tab - e.tabs.data()) : e.active);
-        CmdResult ran = e.execute(id, params);
-        const std::optional<TabId> landed = current_tab_id(e);
-        if (landed != ran_on) moved = landed;
-        return ran;
-    }();
-    shell_settle_move(ui, moved, largest, tabs_before);
+    // The command runs on the window's tab, named; the engine's current tab changes only when the
+    // command moves it (an open, a switch), and then the window owning the tab it moved to shows it.
+    // A window without a document of its own runs it where the engine stands (a new file, a quit).
+    const std::optional<TabId> before = current_tab_id(e);
+    CmdResult r = tab ? e.execute(tab->id, id, params) : e.execute(id, params);
+    const std::optional<TabId> landed = current_tab_id(e);
+    shell_settle_move(ui, landed != before ? landed : std::nullopt, largest, tabs_before);
     return r;
 }
 

@@ -20,59 +20,7 @@ float pixels_per_point() {
     return s > 0 ? s : 1;
 }
 
-UiRect item_rect() {
-    ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-    return {a.x, a.y, b.x, b.y};
-}
-
-UiResponse icon_button(UiContext& ctx, std::string_view key, Icon icon, float size, bool selected,
-                       std::string_view tooltip, bool show_tooltip) {
-    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
-    ImGui::PushID(static_cast<int>(icon));
-    std::string label = "##" + std::string(key);
-    UiResponse r;
-    r.clicked = ImGui::InvisibleButton(label.c_str(), ImVec2(size, size));
-    r.id = ui_toolkit_item_id();
-    r.rect = item_rect();
-    r.hovered = ImGui::IsItemHovered();
-    r.held = ImGui::IsItemActive();
-    ImGui::PopID();
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    std::optional<UiColor> bg;
-    if (selected) bg = tokens.selected_bg;
-    else if (r.held) bg = tokens.pressed_bg;
-    else if (r.hovered) bg = tokens.hover_bg;
-    if (bg) draw->AddRectFilled(ImVec2(r.rect.x0, r.rect.y0), ImVec2(r.rect.x1, r.rect.y1), ui_color_to_toolkit(*bg), 5);
-    const float side = size >= 22 ? 16 : 12;
-    const float cx = (r.rect.x0 + r.rect.x1) / 2, cy = (r.rect.y0 + r.rect.y1) / 2;
-    ui_icon_paint_in_rect(draw, pixels_per_point(), {cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2}, icon,
-                          selected ? tokens.link : tokens.icon);
-    if (!tooltip.empty()) {
-        // Stand-in for the labelled hover text of the shared widgets: the toolkit's tooltip.
-        if (r.hovered && show_tooltip) ImGui::SetTooltip("%.*s", static_cast<int>(tooltip.size()), tooltip.data());
-        ui_a11y_button(ctx, r.id, r.rect, tooltip);
-        if (selected) ui_a11y_toggle_button(ctx, r.id, r.rect, tooltip, true);
-    }
-    UiWidget w;
-    w.id = r.id;
-    w.layer = ui_current_layer(ctx);
-    w.rect = r.rect;
-    w.click = true;
-    w.focusable = true;
-    ui_widget_add(ctx, w);
-    return r;
-}
-
 }  // namespace
-
-UiResponse ui_icon_button(UiContext& ctx, Icon icon, float size, bool selected, std::string_view tooltip) {
-    return icon_button(ctx, tooltip, icon, size, selected, tooltip, true);
-}
-
-UiResponse ui_icon_button_keyed(UiContext& ctx, std::string_view key, Icon icon, float size, bool selected,
-                                std::string_view name) {
-    return icon_button(ctx, key, icon, size, selected, name, false);
-}
 
 UiVec2 icon_gallery_cell(std::size_t i, float width) {
     std::size_t cols = static_cast<std::size_t>(std::max(1.0f, std::floor((width - 20) / kGalleryCellW)));

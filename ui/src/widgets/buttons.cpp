@@ -6,6 +6,8 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/role.hpp"
+#include "zelto/ui/host/headings.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 
 namespace zelto {
@@ -126,7 +128,10 @@ std::optional<std::size_t> ui_section_header(UiContext& ctx, std::string_view ti
                                              std::span<const std::pair<Icon, std::string_view>> buttons, bool muted) {
     const Tokens t = tokens(ctx);
     const UiRect rect = alloc(available_width(), 40);
-    interact(ctx, auto_id(ctx, "section_header"), rect, {});
+    // A focus stop of its own: Tab reaches it, and the arrow keys go on from it to the next heading.
+    const UiResult heading = interact(ctx, auto_id(ctx, "section_header"), rect, Sense{false, false, true});
+    ui_heading_mark(ctx, heading.id);
+    ui_a11y_node(ctx, heading.id, rect, A11yRole::Heading, title);
     // The semibold face is loaded by the font set-up; until then the regular face stands in.
     text_mid(rect, rect.x0 + 16, title, kTextSize, muted ? t.text_secondary : t.text);
     std::optional<std::size_t> hit;

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "zelto/ui/a11y/a11y.hpp"
@@ -96,6 +97,8 @@ UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enable
         if (sense.click && r.has_focus && activation_key(ctx)) r.clicked = true;
         r.secondary_clicked = sense.click && hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right);
     }
+    // A focus stop that takes no pointer (a section heading) knows its focus too.
+    if (enabled && sense.focusable && !sense.click && !sense.drag) r.has_focus = ui_has_focus_id(ctx, id);
     if (sense.click || sense.drag || sense.focusable) {
         UiWidget w;
         w.id = id;
@@ -186,9 +189,34 @@ void text_clipped(UiRect clip, float x, float y, std::string_view s, float size,
 
 namespace zelto {
 
+namespace {
+
+// The widget last pressed, in its window's memory: its tip stays away until the pointer leaves it, so
+// a click never leaves the tip over what it opened or changed.
+constexpr ImGuiID kTipHushKey = 0x7A74'6970u;
+
+bool tip_hushed(const UiResult& r) {
+    ImGuiStorage* memory = ImGui::GetStateStorage();
+    if (!memory || r.id == 0) return false;
+    const auto hushed = reinterpret_cast<std::uintptr_t>(memory->GetVoidPtr(kTipHushKey));
+    const bool pressed = r.clicked || r.held ||
+                         (r.hovered && (ImGui::IsMouseDown(ImGuiMouseButton_Left) || ImGui::IsMouseDown(ImGuiMouseButton_Right)));
+    if (pressed) {
+        memory->SetVoidPtr(kTipHushKey, reinterpret_cast<void*>(static_cast<std::uintptr_t>(r.id)));
+        return true;
+    }
+    if (hushed != static_cast<std::uintptr_t>(r.id)) return false;
+    if (r.hovered) return true;
+    memory->SetVoidPtr(kTipHushKey, nullptr);
+    return false;
+}
+
+}  // namespace
+
 const UiResult& ui_hover_text(const UiResult& r, std::string_view text) {
-    if (r.hovered && !text.empty() && ImGui::GetCurrentContext())
-        ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+    if (!ImGui::GetCurrentContext() || ImGui::GetCurrentWindowRead() == nullptr) return r;
+    if (tip_hushed(r)) return r;
+    if (r.hovered && !text.empty()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
     return r;
 }
 

@@ -1,6 +1,7 @@
 // Open, import and save through the host's dialogs, and the screen/page conversions.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "fixtures/shell_fixture.hpp"
@@ -8,6 +9,8 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/actions/menu_actions.hpp"
+#include "zelto/base/json.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -129,6 +132,42 @@ TEST_F(FilesFixture, DialogsStartBesideTheFileAndTheirErrorsOutlastTheWait) {
     EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 162.0), 1.0);
     EXPECT_EQ(ui.status->text, shown);
     EXPECT_FALSE(status_toast_tick(ui, 163.0));
+}
+
+TEST(LeftOutKinds, AWarningSplitsIntoItsKindAndCount) {
+    struct Case {
+        const char* warning;
+        const char* text;
+        std::uint64_t count;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"STICKY effects are not supported and were skipped (\u00d73)", "STICKY effects are not supported and were skipped", 3},
+             {"comments were left out", "comments were left out", 1},
+             {"odd (\u00d7) text", "odd (\u00d7) text", 1},
+             {"none (\u00d70)", "none (\u00d70)", 1},
+             {"letters (\u00d7ab)", "letters (\u00d7ab)", 1},
+             {"(\u00d712)", "(\u00d712)", 1},  // a count follows the kind's text after a space
+         }))
+        EXPECT_EQ(left_out_kind(c.warning), (LeftOutKind{c.text, c.count})) << c.warning;
+}
+
+// The File menu shows the last list again, with a count per kind, after its toast has gone; with
+// nothing kept it says so instead of opening an empty list.
+TEST_F(ShellFixture, TheFileMenuShowsWhatTheLastFileLeftOutAgain) {
+    canvas_menu_action(ui, "file.showLeftOut");
+    EXPECT_FALSE(ui.win().left_out_open);
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "No file opened, imported or exported has left anything out yet");
+
+    set_status_left_out(ui, "Imported shop.json; 2 kinds of content were left out", "shop.json",
+                        Json{{"warnings", {"images without data were skipped (\u00d74)", "comments were left out"}}});
+    ui.status.reset();
+    canvas_menu_action(ui, "file.showLeftOut");
+    EXPECT_TRUE(ui.win().left_out_open);
+    ASSERT_TRUE(ui.left_out);
+    std::vector<LeftOutKind> kinds;
+    for (const std::string& w : ui.left_out->kinds) kinds.push_back(left_out_kind(w));
+    EXPECT_EQ(kinds, (std::vector<LeftOutKind>{{"images without data were skipped", 4}, {"comments were left out", 1}}));
 }
 
 TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {

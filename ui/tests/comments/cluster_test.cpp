@@ -125,7 +125,9 @@ TEST(CommentAvatar, NameHashPicksThePalette) {
     EXPECT_EQ(comment_avatar_color("A"), ui_rgb(0xD9730D));
     EXPECT_EQ(comment_initials("ann lee"), "AL");
     EXPECT_EQ(comment_initials("  bob"), "B");
-    EXPECT_EQ(comment_initials(""), "");
+    // As a live session's avatars: a name without words is a question mark, a letter beyond ASCII upper-cased.
+    EXPECT_EQ(comment_initials(""), "?");
+    EXPECT_EQ(comment_initials("\u00e9mile zola"), "\u00c9Z");
 }
 
 }  // namespace

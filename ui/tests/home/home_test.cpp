@@ -355,7 +355,7 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
         bool joining;
     };
     const Case cases[] = {{live_status::Connecting{}, true}, {live_status::Failed{"refused"}, false},
-                          {live_status::Live{}, false}, {live_status::Connecting{}, true}};
+                          {live_status::Connecting{}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status.index());
         ui.engine.live_state.sessions[5].status = c.status;
@@ -365,6 +365,17 @@ TEST_F(OnlineMenuFrames, UnderTheJoinBoxTheLineSaysJoiningOnlyWhileTheJoinConnec
         ui_tr_watch_lookups(nullptr);
         EXPECT_EQ(seen.keys.contains("Joining\u2026"), c.joining);
     }
+    // Connected, the join is done: the home view gives way to the joined document.
+    ui.engine.live_state.sessions[5].status = live_status::Live{};
+    frame();
+    EXPECT_FALSE(ui.win().live.home_join_session);
+    EXPECT_FALSE(ui.win().home);
+    // A join whose session is gone is forgotten.
+    ui.win().home = true;
+    ui.win().live.home_join_session = 6;
+    frame();
+    EXPECT_FALSE(ui.win().live.home_join_session);
+    EXPECT_TRUE(ui.win().home);
 }
 
 TEST_F(OnlineDialogFrames, OpenFollowsTheNewSessionUnderTheJoinBox) {
@@ -434,6 +445,22 @@ TEST_F(OnlineDialogFrames, EnterInTheJoinBoxJoinsAndLeavingTheBoxDoesNot) {
     EXPECT_TRUE(link->joined.empty()) << "the box let go of the keyboard without Enter";
     EXPECT_FALSE(ui.win().live.home_join_session);
     click(in_box);
+    enter();
+    ASSERT_EQ(link->joined.size(), 1u) << "Enter joined nothing: " << ui.last_error.value_or("");
+    ASSERT_TRUE(ui.win().live.home_join_session);
+    EXPECT_EQ(*ui.win().live.home_join_session, link->joined[0]);
+}
+
+// The Recents page's join box is the Online page's: a code typed there joins, and the page follows it.
+TEST_F(OnlineDialogFrames, TheRecentsPageJoinsByCodeAsTheOnlinePageDoes) {
+    ui.engine.prefs->publish_server = "wss://s.example/";
+    ui.win().home_view.section = HomeSection::Recents;
+    frame();
+    frame();
+    const std::vector<UiRect> boxes = test::a11y_bounds_known_as(ctx, "Code or invite link");
+    ASSERT_EQ(boxes.size(), 1u) << "one join box on the Recents page";
+    click(UiVec2{boxes[0].x0 + 20, (boxes[0].y0 + boxes[0].y1) / 2});
+    type("K7M2QX9TD");
     enter();
     ASSERT_EQ(link->joined.size(), 1u) << "Enter joined nothing: " << ui.last_error.value_or("");
     ASSERT_TRUE(ui.win().live.home_join_session);

@@ -64,9 +64,9 @@ struct RecentFrames : MenuFrames {
         for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});  // the "File" row, below "Actions…"
         const ImGuiWindow* file = shown("menu/File");
         if (!file) return nullptr;
-        // The File rows before "Open recent": 21 entries and 4 separators.
-        for (int i = 0; i < 5; ++i) frame(UiVec2{file->Pos.x + 60, file->Pos.y + 8 + 21 * kMenuEntryHeight + 4 * 9 + 14});
-        for (int i = 0; i < 2; ++i) frame(UiVec2{file->Pos.x + 60, file->Pos.y + 8 + 21 * kMenuEntryHeight + 4 * 9 + 14});
+        // The File rows before "Open recent": 22 entries and 4 separators.
+        for (int i = 0; i < 5; ++i) frame(UiVec2{file->Pos.x + 60, file->Pos.y + 8 + 22 * kMenuEntryHeight + 4 * 9 + 14});
+        for (int i = 0; i < 2; ++i) frame(UiVec2{file->Pos.x + 60, file->Pos.y + 8 + 22 * kMenuEntryHeight + 4 * 9 + 14});
         return shown("menu/File/Open recent");
     }
 };
@@ -145,8 +145,8 @@ TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
     for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});
     const ImGuiWindow* file = shown("menu/File");
     ASSERT_NE(file, nullptr);
-    // 22 entries (Open recent included) and four separator lines between five groups.
-    EXPECT_NEAR(file->Size.y, 16 + 22 * kMenuEntryHeight + 4 * 9, 1);
+    // 23 entries (Open recent included) and four separator lines between five groups.
+    EXPECT_NEAR(file->Size.y, 16 + 23 * kMenuEntryHeight + 4 * 9, 1);
 }
 
 TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {

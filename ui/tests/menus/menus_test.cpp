@@ -18,7 +18,7 @@ using test::KeysFixture;
 
 TEST(MenuModel, TableShapeAndLookups) {
     const auto rows = menu_model();
-    ASSERT_EQ(rows.size(), 243u);
+    ASSERT_EQ(rows.size(), 244u);
     EXPECT_EQ(rows.front().path, "File");
     EXPECT_EQ(rows.front().action, "file.new");
     EXPECT_EQ(rows.back().path, "Tools");

@@ -8,7 +8,6 @@
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/player/snapshot.hpp"

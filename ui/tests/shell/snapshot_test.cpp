@@ -76,13 +76,14 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(keys, (std::vector<std::string>{
                         "annotationFilter", "branchReview", "canvas", "colorProfileDialog", "comments", "cursor",
                         "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
-                        "lastError", "leftTab", "live", "mainMenu", "online", "palette", "panels", "pluginForm", "pluginsTab", "pluginsWindow", "presentOptions",
+                        "lastError", "leftOut", "leftTab", "live", "mainMenu", "online", "palette", "panels", "pluginForm", "pluginsTab", "pluginsWindow", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaint", "repaintCauses", "rightTab",
                         "status", "stylePicker", "stylePickerEdit", "stylePickerView", "tabs", "textPreview", "toast", "tool",
                         "variables", "versionHistory", "window", "windows", "workers"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
     EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));
     EXPECT_EQ(s["cursor"], nullptr);
+    EXPECT_EQ(s["leftOut"], nullptr) << "no file has left anything out";
     EXPECT_EQ(s["dark"], false);
     EXPECT_EQ(s["focus"], (Json{{"keyboard", false}, {"region", "toolbar"}}));
     EXPECT_EQ(s["frameMs"], 0.0);

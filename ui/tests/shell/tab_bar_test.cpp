@@ -28,6 +28,25 @@ TEST(TabBar, WidthsFollowTheNameAndMarkers) {
     for (const Case& c : cases) EXPECT_FLOAT_EQ(tab_width(c.chars, c.marker, c.unsaved), c.want) << c.chars;
 }
 
+TEST(TabBar, AFileNamedOtherwiseThanItsDocumentShowsItsName) {
+    struct Case {
+        const char* document;
+        std::optional<std::string> file;
+        std::optional<std::string> shown;
+    };
+    const Case cases[] = {
+        {"Mobile app", std::nullopt, std::nullopt},
+        {"Mobile app", "/work/Mobile app.zelto", std::nullopt},
+        {"Mobile app", "/work/Mobile app (export).zelto", "Mobile app (export).zelto"},
+        {"Mobile app", "/work/mobile-v2.zelto", "mobile-v2.zelto"},
+        {"Untitled", "/work/Card.zelto", std::nullopt},  // the tab goes by the file's name already
+    };
+    for (const Case& c : cases) {
+        const DocTab tab = engine_tab_new(new_empty_document(c.document), c.file);
+        EXPECT_EQ(tab_file_shown(tab), c.shown) << c.document << " " << c.file.value_or("");
+    }
+}
+
 struct Tabs : test::FrameFixture {
     std::uint64_t first = 0, second = 0, third = 0;
     void SetUp() override {

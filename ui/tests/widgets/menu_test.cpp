@@ -10,6 +10,7 @@
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
 #include "zelto/ui/a11y/node.hpp"
@@ -177,7 +178,8 @@ TEST(Popups, BelowAWidgetOpensClosesOnOutsidePressAndEscape) {
     EXPECT_FALSE(open);
 }
 
-// The opener's tip shows on hover, and not over the popup it opened.
+// The opener's tip shows on hover, not over the popup it opened, and not after the click that closed it
+// until the pointer comes back.
 TEST(Popups, AnOpenersTipHidesWhileItsPopupIsOpen) {
     WidgetHarness h;
     bool open = false;
@@ -201,10 +203,50 @@ TEST(Popups, AnOpenersTipHidesWhileItsPopupIsOpen) {
     h.frame(body);
     EXPECT_TRUE(open);
     EXPECT_FALSE(tip());
+    // Closed by a click with the pointer still on the button: the tip stays away until the pointer
+    // has left the button and comes back.
     h.click(20, 20, body);
     h.frame(body);
     EXPECT_FALSE(open);
+    EXPECT_FALSE(tip());
+    h.move(300, 300);
+    h.frame(body);
+    h.frame(body);
+    h.move(20, 20);
+    h.frame(body);
+    h.frame(body);
     EXPECT_TRUE(tip());
+}
+
+// An icon button's tip is the shared labelled hover text: shown on hover, kept off the popup it opened.
+TEST(Popups, AnIconButtonsTipHidesWhileItsPopupIsOpen) {
+    WidgetHarness h;
+    bool open = false;
+    auto body = [&] {
+        const UiResponse b = ui_icon_button(h.ctx, Icon::Dots, 24, false, "More");
+        UiResult anchor;
+        anchor.id = b.id;
+        anchor.rect = b.rect;
+        anchor.clicked = b.clicked;
+        anchor.hovered = b.hovered;
+        open = ui_popup_below(h.ctx, anchor);
+        if (open) {
+            (void)ui_menu_item(h.ctx, "One", "");
+            ui_popup_end(h.ctx);
+        }
+    };
+    const auto tip = [] {
+        const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+        return w && w->Active;
+    };
+    h.move(16, 16);
+    h.frame(body);
+    h.frame(body);
+    EXPECT_TRUE(tip());
+    h.click(16, 16, body);
+    h.frame(body);
+    EXPECT_TRUE(open);
+    EXPECT_FALSE(tip()) << "the tip would cover the menu";
 }
 
 TEST(Popups, ContextPopupOnSecondaryClickOnly) {

@@ -33,6 +33,14 @@ protected:
         input_->move(origin_.first + static_cast<int>(x), origin_.second + static_cast<int>(y));
         input_->flush();
     }
+    // A 400 x 300 frame of one colour at (x, 0) on the page, left unselected: the screens a prototype
+    // is presented from.
+    Json filled_frame(double x, const char* colour) {
+        const Json id = app().execute("node.create", Json{{"type", "frame"}, {"x", x}, {"y", 0}, {"width", 400},
+                                                           {"height", 300}, {"select", false}})["id"];
+        app().execute("fill.set", Json{{"ids", {id}}, {"color", colour}});
+        return id;
+    }
     // A shot taken once the window drew what was asked.
     Pixmap shot(const std::string& name) {
         settle();

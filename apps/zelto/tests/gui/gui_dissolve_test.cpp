@@ -16,14 +16,8 @@ protected:
     void SetUp() override {
         start_program(false);
         if (!started()) return;
-        const auto frame = [&](double x, const char* colour) {
-            const Json id = app().execute("node.create", Json{{"type", "frame"}, {"x", x}, {"y", 0}, {"width", 400},
-                                                               {"height", 300}, {"select", false}})["id"];
-            app().execute("fill.set", Json{{"ids", {id}}, {"color", colour}});
-            return id;
-        };
-        first_ = frame(0, "#FFE8A3");
-        second_ = frame(500, "#FFFFFF");
+        first_ = filled_frame(0, "#FFE8A3");
+        second_ = filled_frame(500, "#FFFFFF");
         // A long, even fade, so that screenshots meet it on the way.
         app().execute("proto.interaction.add",
                       Json{{"id", first_}, {"dest", second_}, {"transition", Json{{"type", "dissolve"}}},

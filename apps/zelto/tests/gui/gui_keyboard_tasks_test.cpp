@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "a11y_listener.hpp"
@@ -148,6 +149,28 @@ TEST_F(KeyboardTasks, TabAfterACommittedFieldGoesOnToTheNextField) {
     EXPECT_EQ(node(fixture_["rect"])["width"], 150) << node(fixture_["rect"]).dump();
     EXPECT_EQ(focused(), "Width") << "the commit took the keyboard away";
     EXPECT_EQ(tab_once(ear, "Tab after the commit").value_or(""), next) << "Tab after the commit went elsewhere";
+}
+
+// A section is a few keys away: its heading is a stop of its own, the arrow keys go from heading to
+// heading, each heard by its name, and a few Tabs from the Fill heading reach the fill's colour.
+TEST_F(KeyboardTasks, TheArrowKeysGoFromSectionHeadingToSectionHeading) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    Listener ear;
+    start(ear);
+    reach_region("properties");
+    tab_to(ear, "Appearance");
+    for (const auto& [key, name] : {std::pair{"Down", "Fill"}, std::pair{"Down", "Stroke"}, std::pair{"Up", "Fill"}}) {
+        tap(key);
+        EXPECT_TRUE(hear_focus(ear, name, std::string(key) + " on a heading"));
+        ASSERT_EQ(focused(), name) << key << " on a heading";
+    }
+    settle();
+    (void)app().screenshot("keyboard_tasks_fill_heading");
+    int tabs = 0;
+    while (focused() != "Color" && tabs < 8 && tab_once(ear)) ++tabs;
+    EXPECT_EQ(focused(), "Color");
+    EXPECT_LE(tabs, 4) << "the fill's colour is far from its section's heading";
 }
 
 TEST_F(KeyboardTasks, AColourIsChosenInThePopupByKeys) {
@@ -355,6 +378,8 @@ TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
     start(ear);
     reach_region("properties");
     tab_to(ear, "Local variables");
+    // The section's heading comes first, then the button of the same name that opens the window.
+    ASSERT_EQ(tab_once(ear, "Tab from the section's heading").value_or(""), "Local variables");
     const auto window_open = [&] { return inspect()["variables"] == true; };
     const auto open_window = [&] {
         tap("Return");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,6 +46,63 @@ TEST_F(MenuTooltip, TheTooltipHidesWhileItsMenuIsOpen) {
     };
     inspect_until([&](const Json&) { return sets() == 1; });
     EXPECT_EQ(sets(), 1) << "the Variant entry did nothing";
+}
+
+// Pixels that differ between two shots of the window outside `keep` (the pressed widget, whose own
+// hover look may change), within the area right of `left`.
+int tip_changed_outside(const Pixmap& a, const Pixmap& b, const Box& keep, double left) {
+    int n = 0;
+    const double w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+    for (double y = 0; y < h; y += 1)
+        for (double x = left; x < w; x += 1) {
+            if (x >= keep.x0 - 2 && x <= keep.x1 + 2 && y >= keep.y0 - 2 && y <= keep.y1 + 2) continue;
+            const Rgb p = pixel_at(a, x, y), q = pixel_at(b, x, y);
+            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24 ? 1 : 0;
+        }
+    return n;
+}
+
+// "Add interaction" shows its tip while the pointer rests on it; once a click added the interaction
+// and opened its editor, the tip stays away while the pointer stays there.
+TEST_F(MenuTooltip, AClickedButtonsTipGoesAndStaysAwayWhileThePointerRests) {
+    if (!started()) return;
+    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
+                                                         {"height", 60}})["id"];
+    ASSERT_TRUE(app().call("ui.set", Json{{"rightTab", "prototype"}}).is_object());
+    app().execute("select.set", Json{{"ids", {frame}}});
+    settle();
+    const Box add = widget_from(Role::PushButton, "Add interaction", canvas_.x1);
+    const auto away = [&] {
+        pointer_to(canvas_.x0 + 40, canvas_.y1 - 120);
+        app().await_frames(4);
+    };
+    const auto rest = [&] {
+        pointer_to(add.cx(), add.cy());
+        app().await_frames(4);
+    };
+    // Before the click: the tip is what the pointer's rest adds beside the button.
+    away();
+    const std::optional<Pixmap> plain = app().screenshot("tooltip_pointer_away");
+    rest();
+    const std::optional<Pixmap> tipped = app().screenshot("tooltip_shown");
+    ASSERT_TRUE(plain && tipped);
+    ASSERT_GT(tip_changed_outside(*plain, *tipped, add, canvas_.x0), 40) << "no tip showed beside the resting pointer";
+    // The click, the pointer still resting: the editor opens, and nothing but the button itself changes
+    // when the pointer then leaves.
+    input_->click(1);
+    settle();
+    ASSERT_EQ(node(frame).value("interactions", Json::array()).size(), 1u) << "the click added no interaction";
+    app().await_frames(4);
+    const std::optional<Pixmap> clicked = app().screenshot("tooltip_after_click");
+    away();
+    const std::optional<Pixmap> left = app().screenshot("tooltip_after_click_away");
+    ASSERT_TRUE(clicked && left);
+    EXPECT_LT(tip_changed_outside(*clicked, *left, add, canvas_.x0), 10) << "the tip stayed over the panel after the click";
+    // Back on the button after leaving it, its tip shows again.
+    rest();
+    const std::optional<Pixmap> again = app().screenshot("tooltip_again");
+    ASSERT_TRUE(again);
+    EXPECT_GT(tip_changed_outside(*left, *again, add, canvas_.x0), 40) << "the tip never came back";
 }
 
 }  // namespace

@@ -19,14 +19,8 @@ protected:
     void SetUp() override {
         start_program(with_reader());
         if (!started()) return;
-        const auto frame = [&](double x, const char* colour) {
-            const Json id = app().execute("node.create", Json{{"type", "frame"}, {"x", x}, {"y", 0}, {"width", 400},
-                                                               {"height", 300}, {"select", false}})["id"];
-            app().execute("fill.set", Json{{"ids", {id}}, {"color", colour}});
-            return id;
-        };
-        first_ = frame(0, "#FF0000");
-        second_ = frame(500, "#00FF00");
+        first_ = filled_frame(0, "#FF0000");
+        second_ = filled_frame(500, "#00FF00");
         const auto rect = [&](double x, const char* colour) {
             const Json id = app().execute("node.create", Json{{"type", "rectangle"}, {"x", x}, {"y", 20}, {"width", 80},
                                                                {"height", 60}, {"parent", first_}, {"select", false}})["id"];

@@ -5,10 +5,14 @@
 // builder's variable picker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "gui_panel_fixture.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -95,6 +99,61 @@ TEST_F(ProtoPanel, AddInteractionGivesAClickNavigateAndOpensTheEditorThatEscapeC
     tap("Escape");
     open = inspect_until([](const Json& j) { return j["protoEditor"].is_null(); });
     EXPECT_TRUE(open["protoEditor"].is_null());
+}
+
+// An action's More menu moves it down by a real click, and the moved action stays the open one.
+TEST_F(ProtoPanel, AnActionMovesDownThroughItsMoreMenu) {
+    if (!started()) return;
+    app().execute("proto.interaction.add", Json{{"id", button_}, {"dest", right_}});
+    app().execute("proto.action.add", Json{{"ids", {button_}}, {"index", 0}, {"path", Json::array({1})},
+                                           {"action", Json{{"type", "back"}}}});
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    press(widget_from(Role::PushButton, "On click", canvas_.x1));
+    inspect_until([](const Json& j) { return j["protoEditor"].is_array(); });
+    const std::vector<Box> more = widgets(Role::PushButton, "More");
+    ASSERT_EQ(more.size(), 2u) << "one More button a row";
+    press(more[0]);
+    (void)app().screenshot("proto_action_more");
+    press(widgets(Role::MenuItem, "Move down").at(0));
+    const Json actions = node(button_)["interactions"][0]["actions"];
+    ASSERT_EQ(actions.size(), 2u) << actions.dump();
+    EXPECT_EQ(actions[0]["type"], "back") << actions.dump();
+    EXPECT_EQ(actions[1]["type"], "navigate") << actions.dump();
+    (void)app().screenshot("proto_action_moved");
+}
+
+// The editor takes the height of the interaction it shows as soon as a click shows it, with nothing
+// more from the pointer: from a Smart animate one with its easing rows to a plain "back" one.
+TEST_F(ProtoPanel, TheEditorTakesTheHeightOfTheInteractionAClickShows) {
+    if (!started()) return;
+    app().execute("proto.interaction.add", Json{{"id", button_}, {"action", Json{{"type", "navigate"}, {"dest", right_}}},
+                                                {"transition", Json{{"type", "smartAnimate"}}}, {"durationMs", 300},
+                                                {"easing", "easeOut"}});
+    app().execute("proto.interaction.add", Json{{"id", button_}, {"action", Json{{"type", "back"}}}});
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    std::vector<Box> rows = widgets(Role::PushButton, "On click");
+    std::erase_if(rows, [&](const Box& b) { return b.x0 < canvas_.x1; });  // the panel's rows, not the canvas'
+    ASSERT_EQ(rows.size(), 2u);
+    std::ranges::sort(rows, {}, &Box::y0);
+    const auto editor_height = [&] {
+        const std::vector<Box> e = published_widgets(app(), Role::Grouping, "Interaction", 1);
+        return e.empty() ? -1.0 : e.front().y1 - e.front().y0;
+    };
+    press(rows[1]);
+    const double short_height = editor_height();
+    press(rows[0]);
+    const double tall_height = editor_height();
+    ASSERT_GT(short_height, 0) << "no editor for the back interaction";
+    ASSERT_GT(tall_height, short_height + 40) << "the Smart animate editor is not the taller";
+    (void)app().screenshot("proto_editor_tall");
+    // The click alone, then only the reader's look: no request that would make the window draw again.
+    click_at(rows[1].cx(), rows[1].cy());
+    const bool fitted = testkit::wait_until([&] { return std::abs(editor_height() - short_height) < 1.5; },
+                                            std::chrono::seconds(5), std::chrono::milliseconds(20));
+    EXPECT_TRUE(fitted) << "the editor kept the height " << editor_height() << " of the last one, not " << short_height;
+    (void)app().screenshot("proto_editor_short");
 }
 
 TEST_F(ProtoPanel, RemoveAllClearsAMixedSelectionInOneStep) {

@@ -18,13 +18,13 @@ protected:
 
 TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
     if (!started()) return;
-    // A sticky note has no place in a design file: the import skips it and says so.
+    // Sticky notes have no place in a design file: the import skips them and says how many.
     const std::filesystem::path file = chooser.dir / "shop.json";
     std::ofstream(file) << R"({"name":"Shop","document":{"type":"DOCUMENT","children":[
       {"type":"CANVAS","name":"Home","children":[
         {"type":"FRAME","id":"1:2","name":"Card","absoluteBoundingBox":{"x":10,"y":20,"width":100,"height":50}}]},
       {"type":"CANVAS","name":"Checkout","children":[]},
-      {"type":"STICKY"}]}})";
+      {"type":"STICKY"},{"type":"STICKY"}]}})";
     chooser.answer(file);
 
     choose_in_main_menu({"File", "Open…"});
@@ -47,6 +47,19 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
     (void)app().screenshot("rest_open_left_out");
     tap("Escape");
     EXPECT_TRUE(unpublished(Role::Dialog, "What was left out")) << "Escape left the list open";
+
+    // The File menu shows the same list again, each kind with how many times it was met.
+    choose_in_main_menu({"File", "Show what was left out…"});
+    settle();
+    const Box again = widget(Role::Dialog, "What was left out");
+    EXPECT_GT(again.x1, again.x0) << "the File menu opened no list";
+    const Json shown = inspect_until([](const Json& j) {
+        const Json kept = j.value("leftOut", Json());
+        return kept.is_object() && kept.value("open", false);
+    });
+    EXPECT_EQ(shown.value("leftOut", Json::object()).value("kinds", Json()),
+              Json::array({Json{{"text", "document children other than pages were skipped"}, {"count", 2}}}));
+    (void)app().screenshot("rest_open_left_out_again");
 }
 
 }  // namespace

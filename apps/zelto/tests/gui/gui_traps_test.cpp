@@ -82,5 +82,36 @@ TEST_F(Traps, ASavedDocumentIsNamedAfterItsFileInTheTabTheTitleAndOnReopening) {
     EXPECT_NE(std::find(names.begin(), names.end(), Json("Price list")), names.end()) << names.dump();
 }
 
+// A file and two copies of it saved under other names open as three tabs of one document: each copy's
+// tab shows its file's name under the document's, and a click on one of them opens that file.
+TEST_F(Traps, CopiesOfAFileUnderOtherNamesShowTheirFilesNamesInTheirTabs) {
+    if (!started()) return;
+    app().execute("file.rename", Json{{"name", "Mobile app"}});
+    const std::filesystem::path original = app().dir() / "Mobile app.zelto";
+    const std::filesystem::path exported = app().dir() / "Mobile app export.zelto";
+    const std::filesystem::path second = app().dir() / "mobile-v2.zelto";
+    for (const auto& path : {original, exported, second}) app().execute("file.saveAs", Json{{"path", path.string()}});
+    app().execute("file.close", Json{{"index", 0}, {"force", true}});
+    for (const auto& path : {original, exported, second}) app().execute("file.open", Json{{"path", path.string()}});
+    inspect_until([](const Json& s) { return s["tabs"].size() == 3; });
+    ASSERT_EQ(tab_rows().size(), 3u);
+    settle();
+    EXPECT_EQ(widgets(Role::PageTab, "Mobile app").size(), 1u) << "the file named as its document shows the name alone";
+    EXPECT_FALSE(widgets(Role::PageTab, "Mobile app \u2014 Mobile app export.zelto").empty());
+    const Box copy = widget(Role::PageTab, "Mobile app \u2014 mobile-v2.zelto");
+    (void)app().screenshot("tabs_with_file_names");
+    // From the first file, a click on the copy's tab opens the copy.
+    app().execute("doc.switch", Json{{"index", 0}});
+    settle();
+    click_at(copy.x0 + 40, copy.cy());
+    const auto active_path = [&] {
+        for (const Json& row : app().execute("doc.list"))
+            if (row["active"] == true) return row["path"].get<std::string>();
+        return std::string();
+    };
+    for (int i = 0; i < 50 && active_path() != second.string(); ++i) settle();
+    EXPECT_EQ(active_path(), second.string()) << "the click on the tab named by its file opened another";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

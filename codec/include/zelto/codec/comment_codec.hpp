@@ -21,6 +21,9 @@ Json cmd_comment_message_json(const Message& m);
 // `frame` is the thread's frame as the comment code finds it.
 Json cmd_comment_thread_json(const Document& doc, const Comment& thread, std::string_view user,
                              std::optional<NodeId> frame);
+// The same thread written as text: the text of the value above, with no value built.
+void cmd_comment_thread_write(JsonSink& s, const Document& doc, const Comment& thread, std::string_view user,
+                              std::optional<NodeId> frame);
 
 // ---- the document's comment threads
 

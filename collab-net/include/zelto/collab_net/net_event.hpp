@@ -36,6 +36,8 @@ enum class SessionRole : std::uint8_t { host = 0, guest = 1 };
 struct HostResume {
     std::string file;
     std::string token;
+    // The hub's rejoin key (its members' secrets derive from it): as secret as the token.
+    std::string rejoin_key{};
     std::uint64_t session = 0;
     std::uint64_t seq = 0;  // the last change the copy holds
     std::uint32_t host_client = 0;

@@ -72,6 +72,11 @@ struct HubDoc {
     // them is that member's. Any other author's (an earlier session's, which nobody can prove now)
     // is the host's alone to change.
     std::map<std::string, std::uint32_t, std::less<>> names;
+    // The hub's own key (never sent): each member's rejoin secret is derived from it and the member's
+    // id, so a hub taken up again from its key knows its members' secrets without keeping them. With a
+    // key, a rejoin takes a member's place only with its secret; without one (a keeper that has none),
+    // only where the caller vouches for it.
+    std::string rejoin_key;
 };
 
 struct Admitted {
@@ -86,9 +91,12 @@ using RandomSource = std::function<std::uint64_t()>;
 [[nodiscard]] HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random);
 // A fresh 64-bit id from the operating system's random source.
 [[nodiscard]] std::uint64_t collab_hub_new_session_id();
+// The secret of `client` in the hub's session (HMAC-SHA256 of its key); empty without a key.
+[[nodiscard]] std::string collab_hub_member_secret(const HubDoc& hub, std::uint32_t client);
 
-// A refusal changes nothing. A rejoin naming a client that is joined now takes over its place
-// only when the caller vouches for the connection (same peer), and never the host's. A name that
+// A refusal changes nothing. A rejoin takes over a client's place (joined now or not) only with that
+// client's secret when the hub has a key, else only when the caller vouches for the connection (same
+// peer) to take a joined one; never the host's. A rejoin that isn't taken joins as someone new. A name that
 // a present member holds, that this hub gave someone else or that authors comments of the file is
 // made distinct: "{name} (2)", "{name} (3)" and so on.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);

@@ -42,6 +42,8 @@ struct HelloRejoin {
     std::uint64_t session = 0;
     std::uint64_t seq = 0;
     std::uint32_t client_id = 0;
+    // The secret the hub's welcome gave this member: the proof that the place is the sender's.
+    std::optional<std::string> secret{};
     friend bool operator==(const HelloRejoin&, const HelloRejoin&) = default;
 };
 struct Hello {
@@ -135,6 +137,8 @@ struct Welcome {
     Processed processed;
     std::vector<Peer> peers;
     Access access = Access::edit;
+    // What a rejoin of this member must show; only to a client whose hello speaks "secrets".
+    std::optional<std::string> secret{};
 };
 struct ServerChanges {
     Accepted accepted;

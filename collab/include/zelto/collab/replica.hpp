@@ -66,6 +66,8 @@ struct ClientReplica {
     std::uint64_t undo_limit = kReplicaUndoLimit;
     std::uint64_t max_pending_changes = kReplicaMaxPendingChanges;
     std::uint32_t client_id = 0;
+    // The rejoin secret of the last welcome: a rejoin from this replica's point carries it.
+    std::optional<std::string> secret{};
     bool joined = false;
     Access access = Access::edit;
 };
@@ -83,7 +85,7 @@ using PostEditFn = std::function<void(Document&, const Document&, const std::set
                                                                                           const PostEditFn& post_edit);
 // The guest connection lost the server: nothing is sent until a new welcome arrives.
 void replica_mark_disconnected(ClientReplica& replica);
-// Protocol 2, no rejoin record, "0.5.1 signals hosting".
+// Protocol 2, no rejoin record, "0.5.1 signals hosting secrets".
 [[nodiscard]] Hello guest_hello(std::string file, std::string token, std::string name, std::string color);
 
 // ---- the steps the operations share

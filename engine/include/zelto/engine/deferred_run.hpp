@@ -24,7 +24,8 @@ struct DeferredOutcome {
 // None is the waiting marker: the result comes later, as a DeferredOutcome.
 using DeferredResult = std::optional<CmdResult>;
 
-// Runs the command on the current tab, which is current again during every rerun of it.
+// Runs the command on the current tab; every rerun acts on that tab, named, whichever tab is current
+// then, and a move a successful run makes (a switch, an open) stands, as a command's does.
 [[nodiscard]] DeferredResult cmd_run_deferred(Engine& e, std::string_view command, const Json& args);
 // The same on the given tab (a window's own).
 [[nodiscard]] DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command,

@@ -4,13 +4,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "zelto/engine/catalogue.hpp"
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/document/node_id.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
+
+struct CommandSpec;
 
 // Runs a handler, turning an internal failure (InternalError or any exception) into `Internal`.
 [[nodiscard]] CmdResult engine_command_guard(std::string_view id, const std::function<CmdResult()>& run);

@@ -16,6 +16,10 @@
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
+struct CmdCtx;
+}  // namespace zelto
+
+namespace zelto {
 
 struct ClipboardRoot {
     NodeId id = 0;            // the copied layer in the source document
@@ -42,11 +46,12 @@ struct LayerClipboard {
 // The engine's clipboard, made empty on first use.
 LayerClipboard& engine_clipboard(Engine& e);
 
-// Fills the clipboard from the active tab (every field but `properties` replaced).
-[[nodiscard]] CmdStatus clipboard_copy(Engine& e, const std::vector<NodeId>& ids);
-// Inserts a copy of the clipboard's layers under `parent` of the active tab's document; with a
-// position, the copied box's top-left corner lands there. The new root ids in clipboard order.
-[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId parent,
+// Fills the clipboard from the command's tab (every field but `properties` replaced).
+[[nodiscard]] CmdStatus clipboard_copy(const CmdCtx& ctx, const std::vector<NodeId>& ids);
+// Inserts a copy of the clipboard's layers under `parent` of the command's tab's document (it has
+// one); with a position, the copied box's top-left corner lands there. The new root ids in clipboard
+// order.
+[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> clipboard_paste(const CmdCtx& ctx, NodeId parent,
                                                              std::optional<Point> position);
 
 // The properties snapshot of a layer (null when the document lacks it).

@@ -3,6 +3,8 @@
 // and the tab recovered from it taking the session up again when it is shared.
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "zelto/base/json.hpp"
 #include "zelto/collab_net/net_event.hpp"
@@ -10,6 +12,7 @@
 namespace zelto {
 
 class Engine;
+struct TokenProtector;
 
 // The session the tab hosts as far as the tab's document holds it: its identity, the last change and
 // each member's last batch in that document. None for a tab that hosts nothing.
@@ -19,5 +22,9 @@ void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume);
 // The note's stored form (the token as the caller protects it), and back; none when unreadable.
 Json live_host_resume_json(const HostResume& r);
 std::optional<HostResume> live_host_resume_from_json(const Json& j);
+// The note as text beside the copy, its token and rejoin key in protected form; none when they can't be
+// protected (nothing is kept then) or the text doesn't read.
+std::optional<std::string> recovery_hosted_text(const HostResume& r, const TokenProtector& tp);
+std::optional<HostResume> recovery_hosted_parse(std::string_view text, const TokenProtector& tp);
 
 }  // namespace zelto

@@ -59,6 +59,10 @@ bool manifest_equal(const Manifest& a, const Manifest& b);
 // A manifest with the defaults of a stored record: API version 1, read access, nothing else.
 Manifest manifest_default();
 
+// The server for online sharing a new preference record starts with: a build setting
+// (ZELTO_PUBLISH_SERVER), empty in a build that shares on the local network only.
+[[nodiscard]] std::string builtin_publish_server();
+
 struct Prefs {
     // Copies, moves and destruction live in the source file: inline, every file that holds one
     // compiled them again.
@@ -85,7 +89,7 @@ struct Prefs {
     std::vector<InstalledPlugin> plugins;
     std::map<std::string, std::map<std::string, JsonBox>> plugin_settings;  // plugin id → key → value
     std::optional<std::string> plugin_directory;
-    std::string publish_server = "wss://publish.zelto.app/";
+    std::string publish_server = builtin_publish_server();
     std::vector<std::string> recent_files;
     std::vector<OnlineFile> online_files;
     bool getting_started_dismissed = false;

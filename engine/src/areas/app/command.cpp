@@ -44,7 +44,7 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
         if (auto it = el.find("params"); it != el.end()) step.params = *it;
         steps.push_back(std::move(step));
     }
-    if (!ctx.engine.active_tab()) return std::unexpected(CmdError::no_document());
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
     if (ctx.engine.batch_depth >= kBatchDepthMax)
         return std::unexpected(CmdError::invalid_params(
             "command.batch", fmt::format("batches can be nested at most {} deep", kBatchDepthMax)));

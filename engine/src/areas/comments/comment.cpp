@@ -143,7 +143,7 @@ std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, 
     return std::string(t);
 }
 
-std::expected<std::uint64_t, CmdError> cmd_comment_thread_id(std::string_view cmd, const Engine& e, const Json& args) {
+std::expected<std::uint64_t, CmdError> cmd_comment_thread_id(std::string_view cmd, const CmdCtx& ctx, const Json& args) {
     std::optional<std::uint64_t> id;
     if (const Json* link = cmd_arg_value_opt(args, "link"); link && link->is_string()) {
         const auto& text = link->get_ref<const std::string&>();
@@ -153,7 +153,8 @@ std::expected<std::uint64_t, CmdError> cmd_comment_thread_id(std::string_view cm
         id = cmd_arg_node_id_opt(args, "id");
         if (!id) return std::unexpected(cmd_error(cmd, "`id` must be a comment id"));
     }
-    const DocTab* tab = e.active_tab();
+    // comment.markRead runs without a document and asks for one only here.
+    const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const auto& list = *tab->document->comments;
     if (std::ranges::find(list, *id, &Comment::id) == list.end())

@@ -30,7 +30,7 @@ std::string cmd_comment_author(const Engine& e, const Json& args);
 // `text` trimmed; "comment text is empty" when nothing is left.
 [[nodiscard]] std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args);
 // The id of a thread of the active document named by a string `link`, else by `id`.
-[[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_comment_thread_id(std::string_view cmd, const Engine& e,
+[[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_comment_thread_id(std::string_view cmd, const CmdCtx& ctx,
                                                                            const Json& args);
 // The thread's index in the active document's list (the id must exist there).
 std::size_t cmd_comment_index(const Document& doc, std::uint64_t id);

@@ -74,8 +74,7 @@ CmdResult cmd_comment_add(const CmdCtx& ctx, const Json& args) {
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
     std::string user = cmd_comment_author(ctx.engine, args);
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     const NodeId page = cmd_arg_node_id_opt(args, "page").value_or(tab->page);
     if (std::ranges::find(tab->document->pages, page) == tab->document->pages.end())
         return std::unexpected(cmd_error_owned(kCmd, fmt::format("{} is not a page", page)));
@@ -99,14 +98,13 @@ CmdResult cmd_comment_add(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_comment_reply(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.reply";
-    auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
+    auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
     std::string user = cmd_comment_author(ctx.engine, args);
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
     const std::uint64_t now = cmd_unix_now_secs(ctx.engine);
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     Comment& c = thread_mut(*tab, *id);
     c.replies.push_back(Message{user, std::move(*text), now, 0, {}});
     c.resolved = false;
@@ -118,13 +116,12 @@ CmdResult cmd_comment_reply(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_comment_edit(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.edit";
-    auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
+    auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
     std::string user = cmd_comment_author(ctx.engine, args);
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     const Comment& now_thread = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, now_thread.replies.size(), args);
     if (!index) return std::unexpected(index.error());
@@ -140,15 +137,14 @@ CmdResult cmd_comment_edit(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_comment_react(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.react";
-    auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
+    auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
     auto emoji_arg = cmd_arg_str_opt(args, "emoji");
     if (!emoji_arg) return std::unexpected(cmd_error(kCmd, "`emoji` must be a string"));
     const std::string emoji(unicode_trim(*emoji_arg));
     if (!one_emoji(emoji)) return std::unexpected(cmd_error(kCmd, "`emoji` must be one emoji"));
     std::string user = cmd_comment_author(ctx.engine, args);
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     const Comment& current = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, current.replies.size(), args);
     if (!index) return std::unexpected(index.error());
@@ -162,23 +158,21 @@ CmdResult cmd_comment_react(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_comment_resolve(const CmdCtx& ctx, const Json& args) {
-    auto id = cmd_comment_thread_id("comment.resolve", ctx.engine, args);
+    auto id = cmd_comment_thread_id("comment.resolve", ctx, args);
     if (!id) return std::unexpected(id.error());
     const bool resolved = flag_default_true(args, "resolved");
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     if (thread_of(*tab, *id).resolved != resolved) thread_mut(*tab, *id).resolved = resolved;
     return cmd_ok();
 }
 
 CmdResult cmd_comment_move(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.move";
-    auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
+    auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
     auto point = page_point(kCmd, args);
     if (!point) return std::unexpected(point.error());
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     // A missing `anchor` pins to the frame under the point; null and false unpin.
     static const Json kTrue = true;
     const Json* anchor = args.is_object() && args.contains("anchor") ? &args.at("anchor") : &kTrue;
@@ -193,11 +187,10 @@ CmdResult cmd_comment_move(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_comment_delete(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.delete";
-    auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
+    auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
     std::string user = cmd_comment_author(ctx.engine, args);
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     const Comment& c = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, c.replies.size(), args);
     if (!index) return std::unexpected(index.error());
@@ -220,11 +213,11 @@ CmdResult cmd_comment_mark_read(const CmdCtx& ctx, const Json& args) {
     std::string user = cmd_comment_author(ctx.engine, args);
     std::optional<std::uint64_t> one;
     if (cmd_arg_value_opt(args, "id") || cmd_arg_value_opt(args, "link")) {
-        auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
+        auto id = cmd_comment_thread_id(kCmd, ctx, args);
         if (!id) return std::unexpected(id.error());
         one = *id;
     }
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const auto would_change = [&](const Comment& c) {
         const bool listed = c.read_by && std::ranges::find(*c.read_by, user) != c.read_by->end();

@@ -13,6 +13,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/comment_codec.hpp"
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/document/comment.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -77,15 +78,11 @@ struct ListArgs {
     std::string query;
 };
 
-std::expected<ListArgs, CmdError> cmd_comment_list_args(std::string_view cmd, const Engine& e, const Json& args) {
+std::expected<ListArgs, CmdError> cmd_comment_list_args(std::string_view cmd, const DocTab& tab, const Json& args) {
     ListArgs out;
     if (cmd_arg_str_opt(args, "page") != std::optional<std::string>("all")) {
         out.page = cmd_arg_node_id_opt(args, "page");
-        if (!out.page) {
-            const DocTab* tab = e.active_tab();
-            if (!tab) return std::unexpected(CmdError::no_document());
-            out.page = tab->page;
-        }
+        if (!out.page) out.page = tab.page;
     }
     if (cmd_arg_value_opt(args, "filter")) {
         auto word = cmd_arg_str_opt(args, "filter");
@@ -107,10 +104,9 @@ std::expected<ListArgs, CmdError> cmd_comment_list_args(std::string_view cmd, co
 }
 
 // The filter the command's arguments ask for in the active document.
-std::expected<CommentFilter, CmdError> list_filter(std::string_view cmd, const Engine& e, const Json& args) {
-    auto la = cmd_comment_list_args(cmd, e, args);
+std::expected<CommentFilter, CmdError> list_filter(std::string_view cmd, const DocTab& tab, const Json& args) {
+    auto la = cmd_comment_list_args(cmd, tab, args);
     if (!la) return std::unexpected(la.error());
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     CommentFilter f;
     f.page = la->page;
     f.frame = cmd_arg_node_id_opt(args, "frame");
@@ -121,11 +117,11 @@ std::expected<CommentFilter, CmdError> list_filter(std::string_view cmd, const E
 }
 
 // The listed threads of the active document for the command's arguments and the acting user.
-std::expected<std::vector<const Comment*>, CmdError> listed(std::string_view cmd, const Engine& e, const Json& args,
+std::expected<std::vector<const Comment*>, CmdError> listed(std::string_view cmd, const DocTab& tab, const Json& args,
                                                             const std::string& user) {
-    auto f = list_filter(cmd, e, args);
+    auto f = list_filter(cmd, tab, args);
     if (!f) return std::unexpected(f.error());
-    return proto_comment_list(*e.active_tab()->document, *f, user);
+    return proto_comment_list(*tab.document, *f, user);
 }
 
 Json thread_json(const Document& doc, const Comment& c, std::string_view user) {
@@ -218,10 +214,10 @@ namespace {
 
 // Opens a thread: its page, the view by `view` ("fit", "center", "keep"), read by the user, and the
 // interface's "comment.open".
-CmdResult open_thread(Engine& e, std::uint64_t id, std::string_view view, const std::string& user) {
+CmdResult open_thread(const CmdCtx& ctx, std::uint64_t id, std::string_view view, const std::string& user) {
     constexpr std::string_view kCmd = "comment.open";
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    Engine& e = ctx.engine;
+    DocTab* tab = ctx.tab;
     const Document& doc = *tab->document;
     const auto& list = *doc.comments;
     const auto it = std::ranges::find(list, id, &Comment::id);
@@ -271,7 +267,7 @@ CmdResult open_thread(Engine& e, std::uint64_t id, std::string_view view, const 
 CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.list";
     const std::string user = cmd_comment_author(ctx.engine, args);
-    auto f = list_filter(kCmd, ctx.engine, args);
+    auto f = list_filter(kCmd, *ctx.tab, args);
     if (!f) return std::unexpected(f.error());
     const DocPtr& version = ctx.tab->document;
     const auto id_text = [](std::optional<NodeId> id) { return id ? fmt::format("{}", *id) : std::string("-"); };
@@ -280,29 +276,56 @@ CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     const std::string request = fmt::format("{} {} {} {} {}:{}{}", id_text(f->page), id_text(f->frame),
                                             static_cast<int>(f->kind), static_cast<int>(f->sort), f->query.size(),
                                             f->query, user);
-    return reply_text_or_build(ctx.engine, args, kCmd, version, request, [&]() -> CmdResult {
+    // The threads listed, the search kept for the version and request.
+    const auto threads_of = [&] {
         // A batch's steps edit their tab's copy in place: holding it would make each step copy it.
         const bool keep = ctx.engine.batch_bases.empty() && ctx.engine.context && ctx.engine.context->caches;
         CommentListCache* cache = keep ? &ctx.engine.context->caches->comment_list.get() : nullptr;
-        const Document& doc = *version;
-        std::vector<const Comment*> threads;
-        if (cache) {
-            std::lock_guard lock(cache->mu);
-            if (cache->doc != version || cache->request != request) {
-                cache->threads = proto_comment_list(doc, *f, user);
-                cache->doc = version;
-                cache->request = request;
-            }
-            threads = cache->threads;
-        } else {
-            threads = proto_comment_list(doc, *f, user);
+        if (!cache) return proto_comment_list(*version, *f, user);
+        std::lock_guard lock(cache->mu);
+        if (cache->doc != version || cache->request != request) {
+            cache->threads = proto_comment_list(*version, *f, user);
+            cache->doc = version;
+            cache->request = request;
         }
-        Json out = Json::object();
-        Json& list = out["comments"] = Json::array();
-        list.get_ref<Json::array_t&>().reserve(threads.size());
-        for (const Comment* c : threads) list.push_back(thread_json(doc, *c, user));
-        return out;
-    });
+        return cache->threads;
+    };
+    const Document& doc = *version;
+    if (reply_text_wanted(ctx.engine, kCmd, args)) {
+        // Written straight from the threads: a value per thread would cost more than its text.
+        SharedText text = reply_text_find(ctx.engine, kCmd, version, request);
+        if (!text) {
+            const std::vector<const Comment*> threads = threads_of();
+            // Room for the whole text at once: growing it by doubling copies it about twice over.
+            std::size_t guess = 32;
+            for (const Comment* c : threads) {
+                guess += 400 + c->message.text.size() + c->message.author.size();
+                for (const Message& r : c->replies) guess += 100 + r.text.size() + r.author.size();
+            }
+            std::string written;
+            written.reserve(guess);
+            JsonSink sink([&written](std::string_view bytes) -> std::expected<void, std::string> {
+                written.append(bytes);
+                return {};
+            });
+            JsonFrame out = JsonFrame::object(sink);
+            out.plain_key("comments");
+            JsonFrame list = JsonFrame::array(sink, threads.empty());
+            for (const Comment* c : threads) cmd_comment_thread_write(list.element(), doc, *c, user, proto_comment_frame(doc, *c));
+            list.close();
+            out.close();
+            (void)sink.finish();
+            text = reply_text_keep_written(ctx.engine, kCmd, version, request, std::move(written));
+        }
+        reply_text_hand_over(ctx.engine, std::move(text));
+        return Json();
+    }
+    const std::vector<const Comment*> threads = threads_of();
+    Json out = Json::object();
+    Json& list = out["comments"] = Json::array();
+    list.get_ref<Json::array_t&>().reserve(threads.size());
+    for (const Comment* c : threads) list.push_back(thread_json(doc, *c, user));
+    return out;
 }
 
 CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
@@ -311,7 +334,7 @@ CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
     const auto dir_value = dir ? cmd_json_number(*dir) : std::nullopt;
     const bool back = dir_value && *dir_value < 0;
     const std::string user = cmd_comment_author(ctx.engine, args);
-    auto threads = listed(kCmd, ctx.engine, args, user);
+    auto threads = listed(kCmd, *ctx.tab, args, user);
     if (!threads) return std::unexpected(threads.error());
     std::vector<std::uint64_t> ids;
     ids.reserve(threads->size());
@@ -324,17 +347,17 @@ CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
             pick = back ? (j == 0 ? 0 : j - 1) : std::min(j + 1, ids.size() - 1);
         }
     }
-    return open_thread(ctx.engine, ids[pick], "center", user);
+    return open_thread(ctx, ids[pick], "center", user);
 }
 
 CmdResult cmd_comment_open(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.open";
-    auto id = cmd_comment_thread_id(kCmd, ctx.engine, args);
+    auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
     const std::string view = cmd_arg_str_opt(args, "view").value_or("fit");
     if (view != "fit" && view != "center" && view != "keep")
         return std::unexpected(cmd_error(kCmd, "`view` must be fit, center or keep"));
-    return open_thread(ctx.engine, *id, view, cmd_comment_author(ctx.engine, args));
+    return open_thread(ctx, *id, view, cmd_comment_author(ctx.engine, args));
 }
 
 CmdResult cmd_comment_zoom(const CmdCtx& ctx, const Json& args) {
@@ -373,7 +396,7 @@ CmdResult cmd_comment_zoom(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_comment_link_cmd(const CmdCtx& ctx, const Json& args) {
-    auto id = cmd_comment_thread_id("comment.link", ctx.engine, args);
+    auto id = cmd_comment_thread_id("comment.link", ctx, args);
     if (!id) return std::unexpected(id.error());
     Json out = Json::object();
     out["link"] = cmd_comment_link(*id);

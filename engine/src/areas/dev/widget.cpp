@@ -94,7 +94,6 @@ CmdResult cmd_widget_insert(const CmdCtx& ctx, const Json& args) {
     if (!plugin) return std::unexpected(std::move(plugin.error()));
     const std::optional<double> x = position_arg(args, "x");
     const std::optional<double> y = position_arg(args, "y");
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
     const Manifest& m = plugin->manifest;
 
     NodeId widget = 0;
@@ -128,8 +127,7 @@ CmdResult cmd_widget_click(const CmdCtx& ctx, const Json& args) {
     if (!id) return refuse("`id` required (a widget, or a layer in one)");
     const std::optional<std::string> target = cmd_arg_str_opt(args, "target");
     if (!target) return refuse("`target` required (see widget.list)");
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    const DocTab* tab = ctx.tab;
     const Document& doc = *tab->document;
     const std::optional<NodeId> widget = plugin_widget_root(doc, *id);
     if (!widget) return refuse(fmt::format("{} isn't a widget or inside one", *id));
@@ -147,8 +145,7 @@ CmdResult cmd_widget_click(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_widget_list(const CmdCtx& ctx, const Json&) {
-    const DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    const DocTab* tab = ctx.tab;
     const Document& doc = *tab->document;
     Json widgets = Json::array();
     for (const auto& [id, n] : doc.nodes)

@@ -41,8 +41,10 @@ LayerClipboard& engine_clipboard(Engine& e) {
     return *e.clipboard;
 }
 
-CmdStatus clipboard_copy(Engine& e, const std::vector<NodeId>& ids) {
-    DocTab* tab = e.active_tab();
+CmdStatus clipboard_copy(const CmdCtx& ctx, const std::vector<NodeId>& ids) {
+    Engine& e = ctx.engine;
+    // edit.copy runs without a document (an empty selection says so first).
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const DocPtr source = tab->document;
     const Document& doc = *source;
@@ -84,7 +86,7 @@ CmdStatus clipboard_copy(Engine& e, const std::vector<NodeId>& ids) {
 CmdResult cmd_edit_copy(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("edit.copy", args);
     if (!targets) return std::unexpected(targets.error());
-    if (auto r = clipboard_copy(ctx.engine, *targets); !r) return std::unexpected(r.error());
+    if (auto r = clipboard_copy(ctx, *targets); !r) return std::unexpected(r.error());
     Json out = Json::object();
     out["copied"] = static_cast<std::uint64_t>(engine_clipboard(ctx.engine).roots.size());
     return out;
@@ -93,7 +95,7 @@ CmdResult cmd_edit_copy(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_edit_cut(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("edit.cut", args);
     if (!targets) return std::unexpected(targets.error());
-    if (auto r = clipboard_copy(ctx.engine, *targets); !r) return std::unexpected(r.error());
+    if (auto r = clipboard_copy(ctx, *targets); !r) return std::unexpected(r.error());
     Json del = Json::object();
     del["ids"] = node_ids_json(*targets);
     return cmd_edit_delete(ctx, del);

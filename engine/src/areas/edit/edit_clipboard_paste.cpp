@@ -81,11 +81,11 @@ bool has_outside_refs(const Node& n, const IdMap& map) {
 
 }  // namespace
 
-std::expected<std::vector<NodeId>, CmdError> clipboard_paste(Engine& e, NodeId parent, std::optional<Point> position) {
+std::expected<std::vector<NodeId>, CmdError> clipboard_paste(const CmdCtx& ctx, NodeId parent, std::optional<Point> position) {
+    Engine& e = ctx.engine;
     const LayerClipboard clip = engine_clipboard(e);
     if (clip.roots.empty()) return std::unexpected(CmdError::unavailable("edit.paste", "the clipboard is empty"));
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     const bool crosses = clip.source_document && tab->id != clip.source_tab;
 
     Document& doc = doc_mut(*tab);
@@ -207,7 +207,7 @@ CmdResult cmd_edit_paste(const CmdCtx& ctx, const Json& args) {
             if (overlap == 0) position = Point{vp.cx - (b.x1 - b.x0) / 2, vp.cy - (b.y1 - b.y0) / 2};
         }
     }
-    auto ids = clipboard_paste(ctx.engine, *parent, position);
+    auto ids = clipboard_paste(ctx, *parent, position);
     if (!ids) return std::unexpected(ids.error());
     return select_made_layers(ctx.engine, *ids);
 }
@@ -221,7 +221,7 @@ CmdResult cmd_edit_paste_over(const CmdCtx& ctx, const Json&) {
         if (const Node* n = doc_node(doc, first); n && n->parent) parent = *n->parent;
         if (auto b = doc_node_world_bounds(doc, first)) position = Point{b->x0, b->y0};
     }
-    auto ids = clipboard_paste(ctx.engine, parent, position);
+    auto ids = clipboard_paste(ctx, parent, position);
     if (!ids) return std::unexpected(ids.error());
     return select_made_layers(ctx.engine, *ids);
 }
@@ -229,10 +229,10 @@ CmdResult cmd_edit_paste_over(const CmdCtx& ctx, const Json&) {
 CmdResult cmd_edit_paste_replace(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("edit.pasteReplace", args);
     if (!targets) return std::unexpected(targets.error());
+    DocTab* tab = ctx.tab;
+    if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> all;
     for (NodeId target : *targets) {
-        DocTab* tab = ctx.engine.active_tab();
-        if (!tab) return std::unexpected(CmdError::no_document());
         const Node* n = doc_node(*tab->document, target);
         if (!n) continue;  // inside a layer replaced earlier in this call
         if (!n->parent) return std::unexpected(CmdError::invalid_params("edit.pasteReplace", "can't replace a page"));
@@ -240,7 +240,7 @@ CmdResult cmd_edit_paste_replace(const CmdCtx& ctx, const Json& args) {
         const std::uint64_t index = doc_parent_index(*tab->document, target).value_or(0);
         std::optional<Point> position;
         if (auto b = doc_node_world_bounds(*tab->document, target)) position = Point{b->x0, b->y0};
-        auto ids = clipboard_paste(ctx.engine, parent, position);
+        auto ids = clipboard_paste(ctx, parent, position);
         if (!ids) return std::unexpected(ids.error());
         Document& doc = doc_mut(*tab);
         for (std::size_t i = 0; i < ids->size(); ++i) (void)doc_reorder_node(doc, (*ids)[i], index + i);

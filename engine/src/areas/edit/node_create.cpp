@@ -63,8 +63,7 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     if (!type) return std::unexpected(bad("`type` is required"));
     auto tmpl = node_kind_template(*type);
     if (!tmpl) return std::unexpected(bad(fmt::format("unknown type `{}`", *type)));
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     const Document& cur = *tab->document;
     const NodeId parent_id = cmd_parent_arg(args).value_or(tab->page);
     const Node* parent = doc_node(cur, parent_id);

@@ -54,9 +54,9 @@ NodeId page_id_arg(const DocTab& tab, const Json& args) { return cmd_arg_node_id
 
 }  // namespace
 
-CmdStatus cmd_page_ensure_current(Engine& e, std::string_view cmd) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdStatus cmd_page_ensure_current(const CmdCtx& ctx, std::string_view cmd) {
+    Engine& e = ctx.engine;
+    DocTab* tab = ctx.tab;
     const Document& doc = *tab->document;
     const auto first = std::find_if(doc.pages.begin(), doc.pages.end(),
                                     [&](NodeId id) { return !doc_page_is_divider(doc, id); });
@@ -111,7 +111,7 @@ CmdResult cmd_page_rename(const CmdCtx& ctx, const Json& args) {
     auto n = doc_node_mut(ctx.doc(), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
     (*n)->name = std::move(*name);
-    if (auto ok = cmd_page_ensure_current(ctx.engine, "page.rename"); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_page_ensure_current(ctx, "page.rename"); !ok) return std::unexpected(ok.error());
     return cmd_ok();
 }
 
@@ -119,7 +119,7 @@ CmdResult cmd_page_delete(const CmdCtx& ctx, const Json& args) {
     const NodeId id = page_id_arg(*ctx.tab, args);
     if (!doc_node(*ctx.tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
     if (auto r = doc_remove_node(ctx.doc(), id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
-    if (auto ok = cmd_page_ensure_current(ctx.engine, "page.delete"); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_page_ensure_current(ctx, "page.delete"); !ok) return std::unexpected(ok.error());
     return cmd_ok();
 }
 

@@ -20,7 +20,7 @@ Color page_new_background(const Engine& e);
 
 // After a rename or deletion: keeps the tab's current page an open-able page of the list, opening
 // the first one that is no divider when it is not; fails under `cmd` when every entry is a divider.
-[[nodiscard]] CmdStatus cmd_page_ensure_current(Engine& e, std::string_view cmd);
+[[nodiscard]] CmdStatus cmd_page_ensure_current(const CmdCtx& ctx, std::string_view cmd);
 // Opens the page in the tab: it becomes current, with no selection, no text editing and the view
 // fitted to its layers.
 void cmd_page_open(Engine& e, DocTab& tab, NodeId page);

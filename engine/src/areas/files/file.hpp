@@ -11,13 +11,12 @@
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_name.hpp"
 
 namespace zelto {
 
 // Saving, closing and restoring act on the tab's current version, never on the one previewed.
 inline constexpr CommandPolicy kLeavePreview{.leaves_version_preview = true};
-// The name of a document nobody has named yet.
-inline constexpr const char* kUntitledName = "Untitled";
 
 // The rows of the file, version and doc areas, each in catalogue order.
 std::span<const CommandSpec> file_rows();

@@ -45,20 +45,6 @@ constexpr std::string_view kRasterExtensions[] = {"png", "jpg", "gif", "bmp", "t
 constexpr std::string_view kImageSuffixes[] = {"", ".png", ".jpg", ".jpeg", ".gif", ".webp"};
 constexpr std::size_t kImageKeyMax = 128;
 
-std::string_view file_name_of(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The position of the dot before the extension, when the file name has one.
-std::optional<std::size_t> extension_dot(std::string_view name) {
-    if (name.empty() || name == "..") return std::nullopt;
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0) return std::nullopt;
-    if (!utf8_valid(name.substr(dot + 1))) return std::nullopt;
-    return dot;
-}
-
 bool image_key_ok(const std::string& key) {
     if (key.empty() || key.size() > kImageKeyMax) return false;
     return std::all_of(key.begin(), key.end(), [](char c) {
@@ -94,27 +80,6 @@ std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 }
 
 }  // namespace
-
-std::string file_path_ext(const std::string& path) {
-    const std::string_view name = file_name_of(path);
-    const auto dot = extension_dot(name);
-    if (!dot) return {};
-    return ascii_lower(name.substr(*dot + 1));
-}
-
-std::string file_path_stem(const std::string& path) {
-    std::string_view name = file_name_of(path);
-    if (name.empty() || name == "..") return "Untitled";
-    if (const auto dot = extension_dot(name)) name = name.substr(0, *dot);
-    if (!utf8_valid(name)) return "Untitled";
-    return std::string(name);
-}
-
-std::string engine_tab_name(const DocTab& tab) {
-    if (!tab.document) return {};
-    if (tab.file && tab.document->name == kUntitledName) return file_path_stem(*tab.file);
-    return tab.document->name;
-}
 
 std::optional<fs::path> file_images_folder_of(const std::string& path) {
     if (path.empty()) return std::nullopt;
@@ -189,7 +154,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
         auto svg = svg_import_into_page(doc, bytes, name, page, 0, 0, stem);
         if (!svg) {
             // The refusal names the file; a name that is not UTF-8 can't be shown in a message.
-            const std::string_view shown = file_name_of(name);
+            const std::string_view shown = file_path_name(name);
             return std::unexpected(cmd_error_svg_import(
                 fmt::format("{}: {}", utf8_valid(shown) ? shown : std::string_view("the file"), svg.error())));
         }

@@ -12,6 +12,7 @@
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
@@ -33,11 +34,6 @@ using ImageLookup = std::function<std::optional<std::vector<std::uint8_t>>(const
 // The largest sidecar variables file or folder image read: 256 MiB.
 inline constexpr std::uint64_t kSidecarMaxBytes = std::uint64_t{256} << 20;
 
-// The extension of the path's file name, ASCII lower-cased; empty without one (".zelto" and ".."
-// have none).
-std::string file_path_ext(const std::string& path);
-// The file name without its extension; "Untitled" without a file name or when it is not UTF-8.
-std::string file_path_stem(const std::string& path);
 
 // "images" in the path's folder (the working folder for a bare name); none for a root or empty path.
 std::optional<std::filesystem::path> file_images_folder_of(const std::string& path);

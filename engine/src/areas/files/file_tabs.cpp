@@ -99,8 +99,7 @@ CmdResult cmd_file_duplicate(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_file_revert(const CmdCtx& ctx, const Json&) {
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     if (!tab->file) return std::unexpected(CmdError::unavailable("file.revert", "the file was never saved"));
     const std::string path = *tab->file;
     auto opened = file_open_path(path, std::nullopt);
@@ -167,14 +166,14 @@ CmdResult cmd_file_color_profile(const CmdCtx& ctx, const Json& args) {
     auto given = cmd_arg_str_opt(args, "profile");
     if (!given) {
         engine_push_effect(ctx.engine, "dialog.colorProfile", Json::object());
-        const DocTab* tab = ctx.engine.active_tab();
+        const DocTab* tab = ctx.tab;
         if (!tab) return std::unexpected(CmdError::no_document());
         return result(tab->document->color_profile, false);
     }
     auto profile = doc_parse_color_profile(*given);
     if (!profile) return std::unexpected(CmdError::invalid_params("file.colorProfile", "profile: srgb or displayP3"));
     const bool convert = cmd_arg_bool_opt(args, "convert").value_or(true);
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const bool changed = tab->document->color_profile != *profile;
     if (changed) doc_set_color_profile(doc_mut(*tab), *profile, convert);

@@ -33,15 +33,17 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
     return std::min(saturating_cast<std::uint64_t>(std::trunc(std::max(*d, 0.0))), n);
 }
 
-[[nodiscard]] CmdStatus text_preview_run(Engine& e, const std::string& id, const Json& params) {
+[[nodiscard]] CmdStatus text_preview_run(const CmdCtx& ctx, const std::string& id, const Json& params) {
+    Engine& e = ctx.engine;
     if (std::ranges::find(kPreviewable, id) == std::end(kPreviewable))
         return std::unexpected(CmdError::invalid_params(
             "text.preview", fmt::format("`{}` can't be previewed (one of: {})", id,
                                         "style.apply, library.applyStyle, text.setVariations, text.style")));
     const CommandSpec* command = engine_command_lookup(id);
-    if (DocTab* tab = e.active_tab()) engine_end_text_preview(*tab);
-    DocTab* tab = e.active_tab();
+    // text.preview runs without a document and names what can't be previewed first.
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
+    engine_end_text_preview(*tab);
     if (tab->version_preview) return std::unexpected(CmdError::unavailable("text.preview", kVersionPreviewReason));
     if (!command || !command->handler)
         return std::unexpected(CmdError::unavailable(id, "this build does not include it yet"));
@@ -114,15 +116,15 @@ CmdResult cmd_text_preview(const CmdCtx& ctx, const Json& args) {
     if (!id) return std::unexpected(CmdError::invalid_params("text.preview", "`command` must be a string"));
     const Json* p = cmd_arg_value_opt(args, "params");
     const Json params = p ? *p : Json::object();
-    if (auto r = text_preview_run(ctx.engine, *id, params); !r) return std::unexpected(r.error());
-    const DocTab* tab = ctx.engine.active_tab();
+    if (auto r = text_preview_run(ctx, *id, params); !r) return std::unexpected(r.error());
+    const DocTab* tab = ctx.tab;
     Json out = Json::object();
     out["previewing"] = tab && tab->text_preview_base != nullptr;
     return out;
 }
 
 CmdResult cmd_text_end_preview(const CmdCtx& ctx, const Json&) {
-    DocTab* tab = ctx.engine.active_tab();
+    DocTab* tab = ctx.tab;
     const bool ended = tab && tab->text_preview_base;
     if (ended) engine_end_text_preview(*tab);
     Json out = Json::object();

@@ -64,7 +64,7 @@ CmdResult cmd_tool_scale_anchor(const CmdCtx& ctx, const Json& args) {
             return std::unexpected(CmdError::invalid_params("tool.scaleAnchor", "unknown anchor `" + *text + "`"));
         (*anchor)[0] = static_cast<std::uint8_t>(*found % 3);
         (*anchor)[1] = static_cast<std::uint8_t>(*found / 3);
-        if (DocTab* tab = ctx.engine.active_tab()) ++tab->revision;
+        if (DocTab* tab = ctx.tab) ++tab->revision;
     }
     const std::size_t col = std::min<std::size_t>((*anchor)[0], 2);
     const std::size_t row = std::min<std::size_t>((*anchor)[1], 2);

@@ -25,7 +25,7 @@ struct VariableArg {
     // The named variable in the tab's own copy of the document, to change.
     [[nodiscard]] Variable& mut() const;
 };
-[[nodiscard]] std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, Engine& e, const Json& args);
+[[nodiscard]] std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, const CmdCtx& ctx, const Json& args);
 
 std::span<const CommandSpec> variable_rows();
 

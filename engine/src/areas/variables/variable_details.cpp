@@ -65,7 +65,7 @@ std::expected<std::optional<std::map<std::string, std::string>>, CmdError> read_
 
 CmdResult cmd_variable_update(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.update";
-    auto found = variable_arg(cmd, ctx.engine, args);
+    auto found = variable_arg(cmd, ctx, args);
     if (!found) return std::unexpected(found.error());
     const Variables& vars = found->vars();
     const Variable& v = found->var();
@@ -95,7 +95,7 @@ CmdResult cmd_variable_update(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_variable_duplicate(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.duplicate";
-    auto found = variable_arg(cmd, ctx.engine, args);
+    auto found = variable_arg(cmd, ctx, args);
     if (!found) return std::unexpected(found.error());
     const Variables& vars = found->vars();
     const Variable& v = found->var();
@@ -123,7 +123,7 @@ CmdResult cmd_variable_duplicate(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_variable_reset_override(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.resetOverride";
-    auto found = variable_arg(cmd, ctx.engine, args);
+    auto found = variable_arg(cmd, ctx, args);
     if (!found) return std::unexpected(found.error());
     const Variables& vars = found->vars();
     const Variable& v = found->var();

@@ -11,11 +11,10 @@
 
 namespace zelto {
 
-std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, Engine& e, const Json& args) {
+std::expected<VariableArg, CmdError> variable_arg(std::string_view cmd, const CmdCtx& ctx, const Json& args) {
     auto text = cmd_arg_str(cmd, args, "variable");
     if (!text) return std::unexpected(text.error());
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     auto index = var_find_variable_index(*tab->document->variables, *text);
     if (!index) return std::unexpected(cmd_error(cmd, "no such variable"));
     return VariableArg{tab, *index};
@@ -78,7 +77,7 @@ CmdResult cmd_variable_create(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_variable_set(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.set";
-    auto found = variable_arg(cmd, ctx.engine, args);
+    auto found = variable_arg(cmd, ctx, args);
     if (!found) return std::unexpected(found.error());
     const Variables& vars = found->vars();
     const Variable& var = found->var();
@@ -109,7 +108,7 @@ CmdResult cmd_variable_set(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_variable_delete(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "variable.delete";
-    auto found = variable_arg(cmd, ctx.engine, args);
+    auto found = variable_arg(cmd, ctx, args);
     if (!found) return std::unexpected(found.error());
     if (found->var().extends)
         return std::unexpected(cmd_error(cmd, "an inherited variable stays while the collection it extends has it"));

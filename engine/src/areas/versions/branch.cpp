@@ -174,8 +174,7 @@ std::optional<BranchReviewDocs> file_branch_review_docs(const Engine& e, std::si
 
 CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "branch.create";
-    DocTab* tab = ctx.engine.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+    DocTab* tab = ctx.tab;
     if (tab->branch) return std::unexpected(unavailable(kCmd, "this tab is a branch: make branches from the main file"));
     if (live_tab_in_session(ctx.engine.live_state, tab->id))
         return std::unexpected(unavailable(kCmd, std::string(kBranchLiveReason)));

@@ -23,10 +23,10 @@ namespace zelto {
 
 namespace {
 
-std::expected<DocTab*, CmdError> active(Engine& e) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    return tab;
+// The command's tab: version.rename runs without one and refuses here, after its arguments.
+std::expected<DocTab*, CmdError> active(const CmdCtx& ctx) {
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    return ctx.tab;
 }
 
 CmdError history_full() {
@@ -65,7 +65,7 @@ bool has_page(const Document& doc, NodeId page) {
 }  // namespace
 
 CmdResult cmd_file_save_version(const CmdCtx& ctx, const Json& args) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     if (t.version_list.size() >= kVersionsMax) return std::unexpected(history_full());
@@ -78,7 +78,7 @@ CmdResult cmd_file_save_version(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_file_version_history(const CmdCtx& ctx, const Json&) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     Json out = version_list_json(**tab);
     engine_push_effect(ctx.engine, "panel.versionHistory", Json::object());
@@ -86,13 +86,13 @@ CmdResult cmd_file_version_history(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_version_list(const CmdCtx& ctx, const Json&) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     return version_list_json(**tab);
 }
 
 CmdResult cmd_version_restore(const CmdCtx& ctx, const Json& args) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     if (auto blocked = live_edit_block_reason_for_tab(ctx.engine.live_state, t.id))
@@ -137,7 +137,7 @@ CmdResult cmd_version_rename(const CmdCtx& ctx, const Json& args) {
     auto name = trimmed_arg(args, "name");
     if (!name) return std::unexpected(cmd_error("version.rename", "`name` must be a string"));
     if (name->empty()) return std::unexpected(cmd_error("version.rename", "`name` can't be empty"));
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     auto index = version_resolve("version.rename", t.version_list, args);
@@ -154,7 +154,7 @@ CmdResult cmd_version_rename(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_version_delete(const CmdCtx& ctx, const Json& args) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     auto index = version_resolve("version.delete", t.version_list, args);
@@ -167,7 +167,7 @@ CmdResult cmd_version_delete(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_version_preview(const CmdCtx& ctx, const Json& args) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     auto index = version_resolve("version.preview", t.version_list, args);
@@ -181,7 +181,7 @@ CmdResult cmd_version_preview(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_version_autosave(const CmdCtx& ctx, const Json&) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     Json out = Json::object();
@@ -195,7 +195,7 @@ CmdResult cmd_version_autosave(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_version_exit_preview(const CmdCtx& ctx, const Json&) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     Json out = Json::object();
     out["ended"] = engine_tab_exit_preview(**tab);
@@ -203,7 +203,7 @@ CmdResult cmd_version_exit_preview(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_version_duplicate(const CmdCtx& ctx, const Json& args) {
-    auto tab = active(ctx.engine);
+    auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     const DocTab& t = **tab;
     auto index = version_resolve("version.duplicate", t.version_list, args);

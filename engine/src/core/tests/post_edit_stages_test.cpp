@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"

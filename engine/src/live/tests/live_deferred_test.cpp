@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "core/live_view.hpp"
+#include "zelto/document/document.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
@@ -140,6 +141,33 @@ TEST_F(Deferred, TheRerunLeavesTheTabTheUserSwitchedToInFront) {
     live_background_step(e);
     EXPECT_EQ(e.active, front);
     EXPECT_EQ(live_take_deferred_results(e).size(), 1u);
+}
+
+// A run names its tab: it acts there whichever tab is in front, puts nothing back when it moves
+// (a switch stands, as a command's does), and finds no document once its tab closed.
+TEST_F(Deferred, ARunActsOnItsOwnTabAndOnlyItsOwnMovesChangeTheFrontTab) {
+    const std::uint64_t own = tab();
+    ASSERT_TRUE(e.execute("file.new", Json::object()));
+    const std::uint64_t front = tab();
+    ASSERT_NE(own, front);
+    const DeferredResult made = cmd_run_deferred(e, own, "node.create", Json{{"type", "frame"}, {"name", "Own"}});
+    ASSERT_TRUE(made && *made);
+    const NodeId id = (**made)["id"].get<NodeId>();
+    EXPECT_TRUE(doc_node(*e.tab_by_id(own)->document, id));
+    EXPECT_FALSE(doc_node(*e.tab_by_id(front)->document, id));
+    EXPECT_EQ(tab(), front);
+    const DeferredResult switched = cmd_run_deferred(e, front, "doc.switch", Json{{"index", 0}});
+    ASSERT_TRUE(switched && *switched);
+    EXPECT_EQ(tab(), own);
+    ASSERT_TRUE(e.execute("file.close", Json{{"force", true}}));
+    ASSERT_EQ(tab(), front);
+    const DeferredResult gone = cmd_run_deferred(e, own, "node.create", Json{{"type", "frame"}});
+    ASSERT_TRUE(gone && !*gone);
+    EXPECT_EQ(gone->error(), CmdError::no_document());
+    EXPECT_EQ(e.tabs.size(), 1u);
+    const DeferredResult listed = cmd_run_deferred(e, own, "doc.list", Json::object());
+    ASSERT_TRUE(listed);
+    EXPECT_TRUE(*listed);
 }
 
 TEST_F(Deferred, ServerInfoCleansWhatTheServerSaysAndNeedsALink) {

@@ -1,9 +1,17 @@
-// The headless host: `zelto-run --host FILE` serves the file after its input ends, and a SIGTERM
-// or SIGINT stops the session and saves the guests' edits back into the file.
+// The headless host: `zelto-run --host FILE` serves the file after its input ends, a SIGTERM or
+// SIGINT stops the session and saves the guests' edits back into the file, and a host killed outright
+// is started again from the recovery copy it kept.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include "live/tests/in_process_guest.hpp"
@@ -94,6 +102,87 @@ TEST_P(LiveHostRunnerStop, ServesWithoutItsInputAndSavesTheGuestsEditsWhenStoppe
 INSTANTIATE_TEST_SUITE_P(Signals, LiveHostRunnerStop,
                          ::testing::Values(StopSignal{SIGTERM, "Sigterm"}, StopSignal{SIGINT, "Sigint"}),
                          [](const ::testing::TestParamInfo<StopSignal>& p) { return std::string(p.param.name); });
+
+// The session's note beside the file, as far as it reads: its last change, or none.
+std::optional<std::uint64_t> kept_seq(const std::string& note) {
+    std::ifstream in(note);
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json j = json_parse_or_discarded(text.str());
+    if (!j.is_object() || !j.contains("seq") || !j["seq"].is_number_unsigned()) return std::nullopt;
+    return j["seq"].get<std::uint64_t>();
+}
+
+TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsArrive) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
+    Json rect;
+    {
+        Runner maker;
+        rect = maker.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10}});
+        ASSERT_TRUE(rect.contains("id")) << rect.dump();
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
+    const Json status = json_parse(host->read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    const std::string link = status.value("link", "");
+
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
+                    .value("syncing", false));
+    ASSERT_TRUE(guest.run("node.set", Json{{"id", rect["id"]}, {"name", "From guest"}}).is_object());
+    EXPECT_EQ(ask_until(*host, "node.get", Json{{"id", rect["id"]}}, named("From guest")).value("name", ""), "From guest");
+    // The copy beside the file holds the edit (its note names the change) before the host is killed.
+    const std::string note = path + ".hosting.session";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (kept_seq(note).value_or(0) < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_GE(kept_seq(note).value_or(0), 1U);
+    std::ifstream note_file(note);
+    std::stringstream note_text;
+    note_text << note_file.rdbuf();
+    const std::size_t at = link.find("token=");
+    ASSERT_NE(at, std::string::npos) << link;
+    const std::string token = link.substr(at + 6, link.find('&', at) == std::string::npos ? std::string::npos : link.find('&', at) - at - 6);
+    ASSERT_FALSE(token.empty());
+    EXPECT_EQ(note_text.str().find(token), std::string::npos) << "the token is kept protected";
+
+    host->signal(SIGKILL);
+    EXPECT_EQ(host->wait(), -1);
+    host.reset();
+    // Made while the host is gone: it goes out when the guest is back in.
+    ASSERT_TRUE(guest.run("node.set", Json{{"id", rect["id"]}, {"opacity", 0.5}}).is_object());
+    {
+        Runner reread;
+        ASSERT_TRUE(reread.run("file.open", Json{{"path", path}}).is_object());
+        EXPECT_FALSE(named("From guest")(reread.run("node.get", Json{{"id", rect["id"]}})))
+            << "the file itself is only written when the host stops";
+    }
+
+    Runner again({"--host", path, "--port", "0"}, env);
+    const Json resumed = json_parse(again.read_line());
+    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
+    EXPECT_EQ(resumed.value("link", ""), link) << "the same session on the same port";
+    const auto half = [](const Json& j) { return j.is_object() && j.value("opacity", 1.0) == 0.5; };
+    const Json back = ask_until(again, "node.get", Json{{"id", rect["id"]}}, half);
+    EXPECT_TRUE(half(back)) << back.dump();
+    EXPECT_TRUE(named("From guest")(back)) << back.dump();
+    EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
+                  .value("status", ""),
+              "live");
+
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.wait(), 0);
+    Runner saved;
+    ASSERT_TRUE(saved.run("file.open", Json{{"path", path}}).is_object());
+    const Json kept = saved.run("node.get", Json{{"id", rect["id"]}});
+    EXPECT_TRUE(named("From guest")(kept) && half(kept)) << kept.dump();
+    std::ifstream gone(note);
+    EXPECT_FALSE(gone.good()) << "a host that stopped and saved leaves no copy behind";
+}
 
 TEST(LiveHostRunner, RefusesArgumentsItDoesNotKnowAndAFileItCannotOpen) {
     test::TempDir dir("zelto-live-host");

@@ -24,6 +24,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/recovery_copy.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -191,7 +192,9 @@ TEST_F(LiveThreeProcesses, AGuestCutOffMidSessionRejoinsAndWhatItDidWhileCutReac
     ASSERT_NE(host_port, 0) << link;
     // The first connection is cut by hand below; the rejoin is cut again at a random byte, which can
     // fall inside the welcome or the edits sent again after it.
-    const unsigned seed = std::random_device{}();
+    // ZELTO_TEST_SEED repeats a run the trace names.
+    const char* fixed = std::getenv("ZELTO_TEST_SEED");
+    const unsigned seed = fixed ? static_cast<unsigned>(std::strtoul(fixed, nullptr, 10)) : std::random_device{}();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
     const std::size_t rejoin_cut = std::uniform_int_distribution<std::size_t>(16, 4096)(rng);

@@ -43,7 +43,7 @@ std::expected<Node*, CmdError> node_of(const PropCall& c) {
     return *n;
 }
 
-[[nodiscard]] std::expected<double, CmdError> number_of(const PropCall& c) {
+[[nodiscard]] std::expected<double, CmdError> shape_number_of(const PropCall& c) {
     auto v = cmd_json_number(c.value);
     if (!v) return std::unexpected(cmd_error_not_number(c.cmd, c.key));
     return *v;
@@ -63,7 +63,7 @@ constexpr double kRad = std::numbers::pi / 180.0;
 }  // namespace
 
 CmdStatus prop_apply_point_count(const PropCall& c) {
-    auto v = number_of(c);
+    auto v = shape_number_of(c);
     if (!v) return std::unexpected(v.error());
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
@@ -92,7 +92,7 @@ CmdStatus prop_apply_inner_radius(const PropCall& c) {
 }
 
 CmdStatus prop_apply_arc_start(const PropCall& c) {
-    auto v = number_of(c);
+    auto v = shape_number_of(c);
     if (!v) return std::unexpected(v.error());
     auto e = ellipse_of(c);
     if (!e) return std::unexpected(e.error());
@@ -101,7 +101,7 @@ CmdStatus prop_apply_arc_start(const PropCall& c) {
 }
 
 CmdStatus prop_apply_arc_sweep(const PropCall& c) {
-    auto v = number_of(c);
+    auto v = shape_number_of(c);
     if (!v) return std::unexpected(v.error());
     auto e = ellipse_of(c);
     if (!e) return std::unexpected(e.error());
@@ -110,7 +110,7 @@ CmdStatus prop_apply_arc_sweep(const PropCall& c) {
 }
 
 CmdStatus prop_apply_arc_inner(const PropCall& c) {
-    auto v = number_of(c);
+    auto v = shape_number_of(c);
     if (!v) return std::unexpected(v.error());
     auto e = ellipse_of(c);
     if (!e) return std::unexpected(e.error());

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -29,6 +32,34 @@ KiwiBytes encode_kiwi_schema(const KiwiSchema& schema) {
 namespace {
 
 using EncodeResult = std::expected<void, std::string>;
+
+// The schema with each definition's fields by name, made for a definition the first time an
+// encoding meets it: a message's entry finds its field without reading the whole field list.
+class KiwiEncoder {
+public:
+    explicit KiwiEncoder(const KiwiSchema& s) : schema(s), by_name_(s.definitions.size()) {}
+
+    const KiwiField* field(std::uint32_t def, std::string_view name) {
+        auto& names = by_name_[def];
+        if (!names) {
+            names.emplace();
+            const auto& fields = schema.definitions[def].fields;
+            names->reserve(fields.size());
+            // The first of two equal names, as a scan in order would find.
+            for (const KiwiField& f : fields) names->try_emplace(f.name, &f);
+        }
+        const auto it = names->find(name);
+        return it == names->end() ? nullptr : it->second;
+    }
+
+    const KiwiSchema& schema;
+
+private:
+    std::vector<std::optional<std::unordered_map<std::string_view, const KiwiField*>>> by_name_;
+};
+
+EncodeResult encode_message(KiwiEncoder& enc, std::uint32_t index, const KiwiValue& value, KiwiBytes& out,
+                            std::uint32_t depth);
 using ValueKind = KiwiValue::Kind;
 
 using kiwi_detail::fail;
@@ -84,7 +115,7 @@ std::unexpected<std::string> not_a(const KiwiValue& v, const KiwiType& t) {
     return fail(fmt::format("encode: {} is not a {}", kiwi_value_debug(v), kiwi_type_debug(t)));
 }
 
-EncodeResult encode_scalar(const KiwiSchema& schema, const KiwiType& type, const KiwiValue& v, KiwiBytes& out,
+EncodeResult encode_scalar(KiwiEncoder& enc, const KiwiType& type, const KiwiValue& v, KiwiBytes& out,
                            std::uint32_t depth) {
     using T = KiwiType::Tag;
     switch (type.tag) {
@@ -147,15 +178,15 @@ EncodeResult encode_scalar(const KiwiSchema& schema, const KiwiType& type, const
             kiwi_write_varuint64(out, unsigned_value(*n));
             return {};
         }
-        case T::Def: return encode_kiwi_message(schema, type.def, v, out, depth + 1);
+        case T::Def: return encode_message(enc, type.def, v, out, depth + 1);
     }
     return not_a(v, type);
 }
 
-EncodeResult encode_field(const KiwiSchema& schema, const KiwiField& field, const KiwiValue& v, KiwiBytes& out,
+EncodeResult encode_field(KiwiEncoder& enc, const KiwiField& field, const KiwiValue& v, KiwiBytes& out,
                           std::uint32_t depth) {
     if (!field.type) return fail("encode: untyped field");
-    if (!field.is_array) return encode_scalar(schema, *field.type, v, out, depth);
+    if (!field.is_array) return encode_scalar(enc, *field.type, v, out, depth);
     if (field.type->tag == KiwiType::Tag::Byte && v.is(ValueKind::Bytes)) {
         const auto& b = v.as_bytes();
         if (b.size() > 0xFFFFFFFFull) return fail(fmt::format("encode: {} is too long", field.name));
@@ -168,14 +199,13 @@ EncodeResult encode_field(const KiwiSchema& schema, const KiwiField& field, cons
     if (items.size() > 0xFFFFFFFFull) return fail(fmt::format("encode: {} is too long", field.name));
     kiwi_write_varuint(out, static_cast<std::uint32_t>(items.size()));
     for (const auto& item : items)
-        if (auto r = encode_scalar(schema, *field.type, item, out, depth); !r) return r;
+        if (auto r = encode_scalar(enc, *field.type, item, out, depth); !r) return r;
     return {};
 }
 
-}  // namespace
-
-std::expected<void, std::string> encode_kiwi_message(const KiwiSchema& schema, std::uint32_t index,
-                                                     const KiwiValue& value, KiwiBytes& out, std::uint32_t depth) {
+EncodeResult encode_message(KiwiEncoder& enc, std::uint32_t index, const KiwiValue& value, KiwiBytes& out,
+                            std::uint32_t depth) {
+    const KiwiSchema& schema = enc.schema;
     if (depth > 64) return fail("encode: nested too deeply");
     if (index >= schema.definitions.size()) return fail("encode: missing definition");
     const auto& def = schema.definitions[index];
@@ -192,11 +222,10 @@ std::expected<void, std::string> encode_kiwi_message(const KiwiSchema& schema, s
                 name = value.enum_name();
             else
                 return fail(fmt::format("encode: {} is not a value of {}", kiwi_value_debug(value), def.name));
-            for (const auto& f : def.fields)
-                if (f.name == name) {
-                    kiwi_write_varuint(out, f.value);
-                    return {};
-                }
+            if (const KiwiField* f = enc.field(index, name)) {
+                kiwi_write_varuint(out, f->value);
+                return {};
+            }
             return fail(fmt::format("encode: {} is not a value of {}", kiwi_value_debug(value), def.name));
         }
         case KiwiKind::Struct: {
@@ -206,28 +235,31 @@ std::expected<void, std::string> encode_kiwi_message(const KiwiSchema& schema, s
             for (const auto& f : def.fields) {
                 const KiwiValue* v = value.find(f.name);
                 if (!v) return fail(fmt::format("encode: {} needs field {}", def.name, f.name));
-                if (auto r = encode_field(schema, f, *v, out, depth); !r) return r;
+                if (auto r = encode_field(enc, f, *v, out, depth); !r) return r;
             }
             return {};
         }
         case KiwiKind::Message: {
             if (!value.is(ValueKind::Object)) return fail(fmt::format("encode: {} needs an object", def.name));
             for (const auto& e : value.entries()) {
-                const KiwiField* field = nullptr;
-                for (const auto& f : def.fields)
-                    if (f.name == e.name) {
-                        field = &f;
-                        break;
-                    }
+                const KiwiField* field = enc.field(index, e.name);
                 if (!field) return fail(fmt::format("encode: {} has no field {}", def.name, e.name));
                 kiwi_write_varuint(out, field->value);
-                if (auto r = encode_field(schema, *field, e.value, out, depth); !r) return r;
+                if (auto r = encode_field(enc, *field, e.value, out, depth); !r) return r;
             }
             out.push_back(0);
             return {};
         }
     }
     return fail("encode: missing definition");
+}
+
+}  // namespace
+
+std::expected<void, std::string> encode_kiwi_message(const KiwiSchema& schema, std::uint32_t index,
+                                                     const KiwiValue& value, KiwiBytes& out, std::uint32_t depth) {
+    KiwiEncoder enc(schema);
+    return encode_message(enc, index, value, out, depth);
 }
 
 }  // namespace zelto

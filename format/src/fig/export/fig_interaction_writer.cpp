@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/key_names.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
@@ -15,13 +16,6 @@ namespace {
 constexpr std::uint32_t kMaxMouseDelayMs = 600'000;
 
 KiwiValue interaction_enum(const char* name) { return KiwiValue::enumeration(name); }
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 std::optional<KiwiValue> key_trigger(FigWriter& w, const std::string& text) {
     const std::string_view trimmed = utf8_trim_white_space(text);

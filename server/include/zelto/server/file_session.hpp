@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab_net/throttle.hpp"
+#include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -32,6 +34,14 @@ struct SessionOutput {
     std::optional<std::string> broken;
 };
 
+// Messages handled, with what they stored: `out` may go out only once `commit` is stored; when it can't be,
+// `FileSession::fail` closes everyone instead. `generation` names the session's state it came from.
+struct SessionStep {
+    SessionOutput out;
+    std::optional<StoreAppend> commit;
+    std::uint64_t generation = 0;
+};
+
 using SessionClock = std::function<std::uint64_t()>;
 
 inline constexpr std::string_view kStoreFailedClose = "the server couldn't store a change: join again";
@@ -44,8 +54,10 @@ inline constexpr std::string_view kStoreFailedClose = "the server couldn't store
 
 class FileSession {
 public:
-    // The log is folded into a new snapshot every `compact_every` batches.
-    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every = 500);
+    // The log is folded into a new snapshot every `compact_every` batches; a batch that would take the
+    // file past `max_bytes` (its snapshot and log, as stored) is refused.
+    FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every = 500,
+                std::uint64_t max_bytes = kDefaultMaxFileMb << 20);
 
     // The stored file as the hub's state; the failure is a sentence for the guest.
     [[nodiscard]] std::expected<void, std::string> load();
@@ -55,6 +67,17 @@ public:
     SessionOutput message(std::uint64_t conn, ClientMessage m);
     // Messages handled in order, the batches among them stored in one commit before any is sent.
     SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);
+    // The same without storing: the caller stores `commit` (with other files' in one group commit) and
+    // sends `out` after it, in the order of the steps. Later steps build on this one's state at once.
+    SessionStep handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now = NetClock::now());
+    // Each member's presence goes out at most once per kPresenceThrottleInterval, the newest held in
+    // between: when the next held one is due, and the step that sends those due.
+    std::optional<NetInstant> presence_deadline(NetInstant now) const;
+    SessionStep take_due_presence(NetInstant now);
+    // The store failed under a step of this generation: everyone is closed, the state dropped.
+    SessionOutput fail(std::string text);
+    // Changes with every load and failure, so that steps of a dropped state are known and dropped too.
+    std::uint64_t generation() const { return generation_; }
     SessionOutput leave(std::uint64_t conn);
     // Everyone told `reason` with the close; the state stays as stored.
     SessionOutput close_all(const std::string& reason);
@@ -67,8 +90,11 @@ public:
 
 private:
     void route(std::vector<OutgoingMessage> out, SessionOutput& to);
-    SessionOutput fail(std::string text);
-    void maybe_compact();
+    void route_one(OutgoingMessage o, SessionOutput& to);
+    void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
+    void maybe_fold(StoreAppend& part);
+    // The change is refused when it would take the file past its limit.
+    std::optional<OutgoingMessage> refuse_growth(std::uint32_t client, const ClientChanges& changes, StoreAppend& part);
 
     ServerStore& store_;
     std::string file_;
@@ -76,6 +102,11 @@ private:
     std::optional<HubDoc> hub_;
     std::uint64_t compact_every_;
     std::uint64_t snapshot_seq_ = 0;
+    std::uint64_t generation_ = 0;
+    std::uint64_t max_bytes_;
+    std::uint64_t bytes_ = 0;           // the stored file's size: snapshot and log
+    bool bytes_measured_ = false;       // bytes_ is the snapshot of the state as it stands
+    ThrottleMap<PeerPresence> presence_;
     std::map<std::uint64_t, std::uint32_t> clients_;  // connection, client
     std::map<std::uint32_t, std::uint64_t> conns_;    // client, connection
     std::map<std::uint64_t, std::string> links_;      // connection, the link it came by

@@ -14,6 +14,8 @@
 
 namespace zelto::server {
 
+class TeamStore;
+
 inline constexpr std::string_view kNoSuchFile = "there is no such file on this server";
 inline constexpr std::string_view kNotYourFile = "this connection may manage only the file its owner token is for";
 inline constexpr std::string_view kNoSuchLink = "there is no such link for this file";
@@ -39,6 +41,10 @@ struct ManageContext {
     std::function<void(const std::string& file, std::string_view why)> on_removed;
     // A link revoked: whoever came by it is closed.
     std::function<void(const std::string& file, const std::string& link)> on_revoked;
+    // The operator's blocked entries; none on a server without them.
+    TeamStore* team = nullptr;
+    // The guests a file's live session holds now.
+    std::function<std::uint32_t(const std::string& file)> people;
 };
 
 // The owner token's check for a publishing hello, in constant time over the digests.

@@ -9,6 +9,9 @@ namespace zelto::server {
 // The largest file taken by default, in megabytes; the configuration may lower or raise it.
 inline constexpr std::uint64_t kDefaultMaxFileMb = 64;
 inline constexpr std::string_view kFileTooLarge = "the file is {} MB, more than the {} MB this server takes";
+// A change that would take a stored file past the limit, as it grows in a session.
+inline constexpr std::string_view kFileWouldGrowTooLarge =
+    "this change would make the file larger than the {} MB this server takes: remove something first";
 // A management or session message, whatever the file limit says.
 inline constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMaxFilesPerOwner = 20;

@@ -41,6 +41,17 @@ struct StoredBatch {
     StoreBytes body;
 };
 
+// One file's part of a group commit: its new batches (each author's last batch and the file's seq and
+// size follow them) and, when the log is folded, the snapshot at `fold_seq` replacing the log up to it.
+// A fold that fails leaves the log whole and the part kept.
+struct StoreAppend {
+    std::string file;
+    std::vector<StoredBatch> batches;
+    std::uint64_t now = 0;
+    std::optional<StoreBytes> fold;
+    std::uint64_t fold_seq = 0;
+};
+
 struct StoredLink {
     std::string id;
     std::string file;
@@ -81,10 +92,13 @@ public:
     virtual StoreResult<void> set_next_client(std::string_view id, std::uint32_t next_client) = 0;
 
     virtual StoreResult<StoreBytes> snapshot(std::string_view id) = 0;
-    // One transaction for all of them (a group commit): each batch, the file's seq and size, each
-    // author's last batch. Nothing of them is kept when it fails.
-    virtual StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs,
-                                             std::uint64_t now) = 0;
+    // Every part in one transaction, so one sync to disk for all of them (a group commit); each part in a
+    // savepoint of its own: a part that fails is left out whole and answered with its sentence, the others
+    // kept. A failed commit fails them all. One result per part, in order.
+    virtual std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) = 0;
+    StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) {
+        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0}}).front());
+    }
     StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) {
         return append_batches(id, std::vector<StoredBatch>{b}, now);
     }
@@ -93,6 +107,9 @@ public:
     // The snapshot replaced by one at `seq` and the log up to it dropped, in one transaction.
     virtual StoreResult<void> compact(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) = 0;
 
+    // The names the file's sessions gave, each with its member's client id.
+    virtual StoreResult<void> add_name(std::string_view file, std::string_view name, std::uint32_t client) = 0;
+    virtual StoreResult<std::vector<std::pair<std::string, std::uint32_t>>> names(std::string_view file) = 0;
     virtual StoreResult<void> add_link(const StoredLink& l) = 0;
     virtual StoreResult<std::vector<StoredLink>> links(std::string_view file) = 0;
     // Its join codes go with it; false when the file has no such link.
@@ -115,6 +132,6 @@ public:
 // first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
 [[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
 
-inline constexpr std::size_t kStoreSchemaVersion = 1;
+inline constexpr std::size_t kStoreSchemaVersion = 3;
 
 }  // namespace zelto::server

@@ -10,7 +10,9 @@
 #include <string_view>
 
 #include "zelto/server/server_config.hpp"
+#include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/team_store.hpp"
 
 namespace zelto::server {
 
@@ -25,6 +27,11 @@ public:
     ~ZeltoServer();
     ZeltoServer(const ZeltoServer&) = delete;
     ZeltoServer& operator=(const ZeltoServer&) = delete;
+
+    // Team libraries, the plugin directory and the operator's blocks, kept there; before `listen`.
+    void attach_team(std::unique_ptr<TeamStore> team);
+    // Files served only while their lease is held, for several processes on one database; before `listen`.
+    void attach_leases(std::unique_ptr<FileLeases> leases);
 
     // Binds the configured address; the port it got (the configured one, or the system's for 0).
     [[nodiscard]] std::expected<std::uint16_t, std::string> listen();

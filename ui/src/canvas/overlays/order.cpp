@@ -42,7 +42,6 @@ constexpr UiColor kOperandAccent{8, 92, 153, 153};
 constexpr UiColor kOperandPurple{91, 43, 153, 153};
 constexpr UiColor kRegionUnder{150, 150, 150, 150};
 
-// Stand-ins for neighbours not built yet, each named after what it stands for; they draw nothing.
 // The width tool's markers: each width point on the centre line with its two side handles, the
 // selected one filled, and the marker a press on the stroke would make where the pointer is.
 void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,

@@ -43,8 +43,12 @@ void promote_first(UiState& ui) {
         p->resize_root(first.inner_size);
     }
     ui.focused_window = 0;
-    // Its documents are listed nowhere now, so they belong to the main window.
-    (void)shell_pick_window_tab(ui, first.remembered_tab);
+    // Its documents are listed nowhere now, so they belong to the main window, which shows the one it
+    // showed.
+    ui.main_window_tab = first.remembered_tab;
+    if (first.remembered_tab)
+        if (auto i = closing_tab_index(ui.engine, *first.remembered_tab))
+            (void)ui.engine.execute("doc.switch", Json{{"index", *i}});
 }
 
 }  // namespace
@@ -110,16 +114,8 @@ void shell_close_windows(UiState& ui) {
     // Focus.
     if (ui.focused_window != 0 && !find_secondary_window(ui, ui.focused_window)) ui.focused_window = 0;
     if (ui.windows_platform && ui.windows_platform->has_focus(0)) ui.focused_window = 0;
-    // The main window draws now: its document is the active one.
-    Engine& e = ui.engine;
-    const DocTab* active = e.active_tab();
-    if (active && window_of_tab(ui, active->id) == 0) return;
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (window_of_tab(ui, e.tabs[i].id) == 0) {
-            e.active = i;
-            return;
-        }
-    if (ui.secondary_windows.empty() && !active && !e.tabs.empty()) e.active = 0;
+    // The main window draws now: it keeps its own document whatever the engine's current tab is.
+    shell_note_main_tab(ui);
 }
 
 }  // namespace zelto::shell

@@ -148,23 +148,6 @@ void shell_show_windows(UiState& ui) {
     }
 }
 
-std::pair<std::size_t, std::size_t> shell_pick_window_tab(UiState& ui, std::optional<std::uint64_t> remembered) {
-    Engine& e = ui.engine;
-    const std::size_t n = e.tabs.size();
-    if (remembered)
-        if (auto i = index_of_tab(e, *remembered); i && tab_in_current_window(ui, *remembered)) {
-            e.active = *i;
-            return {e.active, n};
-        }
-    if (const DocTab* t = e.active_tab(); t && tab_in_current_window(ui, t->id)) return {e.active, n};
-    for (std::size_t i = 0; i < n; ++i)
-        if (tab_in_current_window(ui, e.tabs[i].id)) {
-            e.active = i;
-            break;
-        }
-    return {e.active, n};
-}
-
 std::variant<Json, std::string> shell_focus_window(UiState& ui, std::uint64_t id) {
     if (id != 0 && !find_secondary_window(ui, id)) return ui_tr_fmt("no window {id}", {{"id", std::to_string(id)}});
     ui.focused_window = id;

@@ -11,7 +11,6 @@
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/standins/shell.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
 

@@ -33,7 +33,7 @@ struct SectionFrames : FrameFixture {
     static UiVec2 mid(const UiRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     // The widget a reader knows by this label (or, for drop-downs, this value); the `nth` from the top.
     std::optional<UiRect> find(std::string_view text, std::size_t nth = 0) {
-        const std::vector<UiRect> hits = a11y_bounds_known_as(ctx, text, A11yMatch::label_or_value);
+        const std::vector<UiRect> hits = a11y_bounds_of_controls_known_as(ctx, text, A11yMatch::label_or_value);
         if (nth >= hits.size()) return std::nullopt;
         return hits[nth];
     }

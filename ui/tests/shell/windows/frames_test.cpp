@@ -127,15 +127,55 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     EXPECT_EQ(w.outer_position, (UiVec2{40, 50}));
     EXPECT_EQ(w.inner_size, (UiVec2{860, 620}));
     EXPECT_EQ(ui.focused_window, 1u);
-    // The main window's state and document are back.
+    // The main window's state is back and it shows its own document; the engine's current tab is where
+    // the window's command moved it, and nothing put it back.
     EXPECT_FALSE(ui.current_window);
     EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
-    EXPECT_EQ(ui.engine.active, 0u);
-    EXPECT_FALSE(ui.main_saved_tab);
+    ASSERT_TRUE(window_tab(ui, 0));
+    EXPECT_EQ(window_tab(ui, 0)->id, first);
+    EXPECT_EQ(ui.engine.active, ui.engine.tabs.size() - 1);
     // A window id nobody has draws nothing.
     bool ran = false;
     shell_window_frame(ui, ctx, 42, [&] { ran = true; });
     EXPECT_FALSE(ran);
+}
+
+// A window's command runs on the window's document, named: the engine's current tab is the main
+// window's before, during nothing else and after, unless the command itself moves it; then the main
+// window still shows its own document, and its commands act there.
+TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAMove) {
+    started();
+    open_index(1);
+    ui.engine.active = 0;
+    std::optional<NodeId> made;
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] {
+        auto r = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
+        ASSERT_TRUE(r);
+        made = (*r)["id"].get<NodeId>();
+        EXPECT_EQ(ui.engine.active, 0u);
+    });
+    ImGui::EndFrame();
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(doc_node(*ui.engine.tab_by_id(second)->document, *made));
+    EXPECT_FALSE(doc_node(*ui.engine.tab_by_id(first)->document, *made));
+    EXPECT_EQ(ui.engine.active, 0u);
+    // A document the window opens becomes the engine's current tab and stays so through the main
+    // window's pass; the main window keeps showing and editing its own.
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] { ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object())); });
+    ImGui::EndFrame();
+    const std::uint64_t opened = ui.engine.tabs.back().id;
+    EXPECT_EQ(ui.engine.active_tab()->id, opened);
+    EXPECT_EQ(find_secondary_window(ui, 1)->remembered_tab, opened);
+    shell_close_windows(ui);
+    EXPECT_EQ(ui.engine.active_tab()->id, opened);
+    ASSERT_TRUE(window_tab(ui, 0));
+    EXPECT_EQ(window_tab(ui, 0)->id, first);
+    auto in_main = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In main"}});
+    ASSERT_TRUE(in_main);
+    EXPECT_TRUE(doc_node(*ui.engine.tab_by_id(first)->document, (*in_main)["id"].get<NodeId>()));
+    EXPECT_EQ(ui.engine.active_tab()->id, opened);
 }
 
 TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
@@ -305,10 +345,12 @@ TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     EXPECT_EQ(window_tab(ui, 0)->id, first);
     ASSERT_TRUE(window_tab(ui, w1));
     EXPECT_EQ(window_tab(ui, w1)->id, second);
-    // A window that is gone, and a main window whose current tab another window owns, show none.
+    // A window that is gone shows none; a main window whose current tab another window owns shows
+    // its own.
     EXPECT_FALSE(window_tab(ui, w1 + 5));
     ui.engine.active = 1;
-    EXPECT_FALSE(window_tab(ui, 0));
+    ASSERT_TRUE(window_tab(ui, 0));
+    EXPECT_EQ(window_tab(ui, 0)->id, first);
     ui.engine.active = 0;
     // A command of the window runs on the window's document, and the main window's stays current.
     bool ran = false;
@@ -327,9 +369,9 @@ TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     EXPECT_EQ(ui.engine.active_tab()->id, first);
 }
 
-// The engine's current tab stays the main window's all through a secondary window's frame: the
-// window draws, reads and edits its own document, switches and opens documents of its own, and the
-// main window's document is never made current on the window's behalf or the other way round.
+// A secondary window's frame draws, reads and edits its own document with the main window's tab
+// current; the current tab moves only when the window's command moves it (a switch or a new document
+// of its own), and nothing puts it back: the main window keeps showing its own document.
 TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) {
     started();
     const std::uint64_t w1 = open_index(1);
@@ -363,21 +405,22 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
         // A switch to another of its documents and a new document stay with the window.
         ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(third)}}));
         EXPECT_EQ(window_tab(ui)->id, third);
-        EXPECT_EQ(current(), first);
+        EXPECT_EQ(current(), third);
+        EXPECT_EQ(window_tab(ui, 0)->id, first);
         ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
         made_tab = ui.engine.tabs.back().id;
         EXPECT_EQ(window_tab(ui)->id, made_tab);
         EXPECT_EQ(window_of_tab(ui, made_tab), w1);
-        EXPECT_EQ(current(), first);
+        EXPECT_EQ(current(), made_tab);
     });
     ImGui::Render();
-    EXPECT_EQ(current(), first);
+    EXPECT_EQ(current(), made_tab);
     EXPECT_EQ(find_secondary_window(ui, w1)->remembered_tab, made_tab);
     EXPECT_EQ(window_tab(ui)->id, first);
 }
 
 // A switch from a secondary window to another window's document: that window shows it and comes to
-// the front; the engine's current tab is the main window's whichever window took it.
+// the front, and the switch made it the engine's current tab.
 TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
     started();
     const std::uint64_t w1 = open_index(1);
@@ -395,14 +438,15 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
         shell_window_frame(ui, ctx, w1, [&] {
             ASSERT_TRUE(shell_run_command(ui, "doc.switch", Json{{"index", *index(c.to)}})) << c.what;
             EXPECT_EQ(window_tab(ui)->id, second) << c.what;
-            EXPECT_EQ(current(), menu) << c.what;
+            EXPECT_EQ(current(), c.to) << c.what;
         });
         ImGui::EndFrame();
         EXPECT_EQ(ui.focused_window, c.focused) << c.what;
         EXPECT_EQ(platform->focused.back(), c.focused) << c.what;
         EXPECT_EQ(window_tab(ui, w2)->id, third) << c.what;
         EXPECT_EQ(window_tab(ui, w1)->id, second) << c.what;
-        EXPECT_EQ(current(), menu) << c.what;
+        EXPECT_EQ(window_tab(ui, 0)->id, menu) << c.what;
+        EXPECT_EQ(current(), c.to) << c.what;
     }
 }
 

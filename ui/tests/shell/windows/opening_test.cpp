@@ -117,41 +117,6 @@ TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     EXPECT_EQ(ui.secondary_windows.size(), 1u);
 }
 
-TEST_F(Windows, PickingTheActiveDocumentOfTheWindowDrawn) {
-    open_index(1);  // Second in window 1
-    SecondaryWindow& w = ui.secondary_windows[0];
-    w.tabs.push_back(third);
-    struct Case {
-        const char* what;
-        std::optional<std::uint64_t> window;
-        std::optional<std::uint64_t> remembered;
-        std::size_t active_before;
-        std::size_t want;
-    };
-    const Case cases[] = {
-        {"remembered and this window's", 1, third, 0, 2},
-        {"remembered but the main window's: the window's first", 1, first, 0, 1},
-        {"active is this window's", 1, std::nullopt, 2, 2},
-        {"main window: the remembered one of another window is not taken", std::nullopt, second, 1, 0},
-        {"main window keeps its own active", std::nullopt, std::nullopt, 0, 0},
-        {"remembered tab gone", 1, 999, 0, 1},
-    };
-    for (const Case& c : cases) {
-        ui.current_window = c.window;
-        ui.engine.active = c.active_before;
-        const auto [active, count] = shell_pick_window_tab(ui, c.remembered);
-        EXPECT_EQ(active, c.want) << c.what;
-        EXPECT_EQ(ui.engine.active, c.want) << c.what;
-        EXPECT_EQ(count, 3u) << c.what;
-    }
-    // A window without documents of its own leaves the active index alone.
-    ui.current_window = 1;
-    w.tabs.clear();
-    ui.engine.active = 2;
-    EXPECT_EQ(shell_pick_window_tab(ui, std::nullopt).first, 2u);
-    ui.current_window.reset();
-}
-
 TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {
     open_index(1);
     // The main window made window 1's document active: window 1 comes to the front.
@@ -164,7 +129,7 @@ TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {
     ui.engine.active = *index(third);
     shell_follow_active_tab(ui, 3);
     EXPECT_EQ(ui.focused_window, 0u);
-    EXPECT_EQ(ui.main_saved_tab, third);
+    EXPECT_EQ(ui.main_window_tab, third);
     // A document was closed in this frame: the focus stays.
     ui.focused_window = 1;
     platform->focused.clear();

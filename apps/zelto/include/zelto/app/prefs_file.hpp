@@ -12,17 +12,10 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/app/stored_records.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/token_protect.hpp"
 
 namespace zelto {
 
-// Turns owner tokens into their stored form and back. Tests use a fixed key.
-struct TokenProtector {
-    std::function<std::optional<std::string>(const std::string& plain)> protect;
-    std::function<std::optional<std::string>(const std::string& stored)> unprotect;
-};
-inline constexpr const char* kProtectedPrefix = "zelto-aes256gcm:";
-// AES-256-GCM with the given 32-byte key.
-TokenProtector token_protector_with_key(std::vector<std::uint8_t> key);
 // The process-wide protector: key from the desktop secret store, else from a user-only key file
 // outside the config folder. Built on first use.
 const TokenProtector& token_protector();

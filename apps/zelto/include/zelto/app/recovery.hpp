@@ -66,11 +66,6 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text);
 // always complete. Without a writer nothing is written.
 bool write_snapshot_file(const std::filesystem::path& path, const RecoveryCopy& copy, const SaveNativeFn& writer);
 
-// Beside the copy of a hosted file, the session it hosted, its token in protected form; none when the
-// token can't be protected (nothing is kept then) or the text doesn't read.
-std::optional<std::string> recovery_hosted_text(const HostResume& r, const TokenProtector& tp);
-std::optional<HostResume> recovery_hosted_parse(std::string_view text, const TokenProtector& tp);
-
 // Beside a copy, the ids of its branches that had tabs open, one a line: reopened after the copy.
 std::string recovery_branches_text(const std::vector<std::string>& ids);
 std::vector<std::string> recovery_branches_parse(std::string_view text);

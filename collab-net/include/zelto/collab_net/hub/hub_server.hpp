@@ -57,7 +57,7 @@ public:
         IpAddress bind;
         // Nothing: 47900, or any free port when that one is taken.
         std::optional<std::uint16_t> port;
-        // With no port asked for: tried first (a session taken up again), then as if nothing was.
+        // With no port or any port (0) asked for: tried first (a session taken up again), then as if it weren't.
         std::optional<std::uint16_t> earlier_port;
         NetLimits limits;
         // Called from the hub's threads, one line at a time.

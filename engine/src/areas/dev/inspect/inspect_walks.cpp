@@ -1,6 +1,7 @@
 // The bounded walks the dev-mode panels run while they draw: the layers to hand over as files and
 // the layers marked for handoff. Each keeps an explicit stack and stops at its limits without notice.
 #include <mutex>
+#include <span>
 #include <unordered_set>
 
 #include "core/engine_caches.hpp"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <span>
 
 #include "file_test_support.hpp"
 #include "zelto/base/base64.hpp"

@@ -5,7 +5,7 @@
 #include "text_fixture.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 
 namespace zelto {
 namespace {

@@ -2,6 +2,7 @@
 // store, and against a scripted comparison where the store's failures matter. A refused command
 // leaves tabs, records, versions and a version preview as they were.
 #include <gtest/gtest.h>
+#include <span>
 
 #include "areas/versions/branch_store.hpp"
 #include "engine_test_support.hpp"

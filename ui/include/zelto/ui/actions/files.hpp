@@ -1,6 +1,7 @@
 #pragma once
 // Open, import and save behind the host's file dialogs, and the conversions between screen points
 // and page units of the active document.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,6 +37,15 @@ void shell_save_as(UiState& ui);
 std::pair<double, double> screen_to_page(const UiState& ui, double x, double y);
 std::pair<double, double> page_to_screen(const UiState& ui, double x, double y);
 
+// One kind of content a file could not carry and how many times the reader or writer met it.
+struct LeftOutKind {
+    std::string text;
+    std::uint64_t count = 1;
+    friend bool operator==(const LeftOutKind&, const LeftOutKind&) = default;
+};
+// A warning as a kind and its count: "{text} (×{n})", as the readers note repeats, splits into both;
+// any other text is a kind met once.
+LeftOutKind left_out_kind(std::string_view warning);
 // The status for a file that left content out (`text`), with a Details button that lists each kind the
 // command's `warnings` name; the list stays until another file leaves something out.
 void set_status_left_out(UiState& ui, std::string text, std::string file, const Json& result);

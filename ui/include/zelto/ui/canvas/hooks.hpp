@@ -1,8 +1,7 @@
 #pragma once
 // The services the canvas calls around its own work: the overlays that take the pointer before the
 // tools, the drawing layers above the document image, the canvas tools themselves, the cursor and the
-// texture upload. Those not built yet are empty hooks or stand-ins, each named after what it stands
-// for; a test passes its own. A hook left empty (no function) is skipped.
+// texture upload; a test passes its own. A hook left empty (no function) is skipped.
 #include <cstdint>
 #include <expected>
 #include <functional>

@@ -53,7 +53,7 @@ std::string comment_user_name(const Engine& engine);
 CommentFilterKind comment_filter_kind(std::uint8_t filter);
 // One of eight colours picked by a hash of the name's bytes.
 UiColor comment_avatar_color(std::string_view name);
-// Stand-in for the live module's initials: the first letters of the first two words, upper-cased.
+// A person's initials on comment avatars, as on a live session's avatars.
 std::string comment_initials(std::string_view name);
 CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor);
 

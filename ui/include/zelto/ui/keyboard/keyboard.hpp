@@ -49,11 +49,9 @@ inline constexpr double kNumberKeyPairSeconds = 0.6;
 
 namespace zelto::shell {
 
-// ---- neighbours not built yet: named stand-ins that say so
-
 // A tool operation waiting to be finished (a pen path being drawn).
 bool tool_operation_pending(const Engine& e);
-// Finishes it through the pen's own stand-in, which reports that it could not.
+// Finishes it as the pen tool does (Enter).
 [[nodiscard]] CmdStatus tool_finish_pending(Engine& e);
 [[nodiscard]] CmdStatus tool_finish_pending(Engine& e, TabId tab);
 

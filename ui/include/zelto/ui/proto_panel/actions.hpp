@@ -42,6 +42,17 @@ bool proto_action_row_open(std::span<const std::uint64_t> open, std::span<const 
 ProtoActionPath proto_open_path_after_move(ProtoActionPath open, std::span<const std::uint64_t> prefix,
                                            std::uint64_t from, std::uint64_t to);
 
+// The open action once the row at `row` closes or goes: the conditional holding it stays open; for a
+// top-level action nothing is open.
+ProtoActionPath proto_action_enclosing(std::span<const std::uint64_t> row);
+// The action path a move's result names (its `path`, an array of unsigned integers); none otherwise.
+std::optional<ProtoActionPath> proto_action_path_of(const Json& result);
+// Whether the editor needs its animation section: some action animates, looking into the blocks of
+// conditionals down to nesting depth 16.
+bool proto_actions_animate(const std::vector<Action>& actions);
+// The actions section's label (English key): "Action" for fewer than two actions, else "Actions".
+std::string_view proto_actions_caption(std::size_t count);
+
 // The action at `path` among `actions`; none when the path addresses nothing (even length, an index
 // out of range, a pair that does not lead into a conditional).
 const Action* proto_action_at(const std::vector<Action>& actions, std::span<const std::uint64_t> path);

@@ -13,6 +13,9 @@ namespace zelto::shell {
 std::optional<std::uint32_t> proto_delay_ms(double typed);
 // A typed duration: rounded into 1 … 10000; none when not a number.
 std::optional<std::uint32_t> proto_duration_ms(double typed);
+// The most the editor's body may take for a window whose top is at `window_top` above `bottom_limit`: what
+// is left less 64, never under 160 (the window may then reach past the limit).
+float proto_editor_body_height(float bottom_limit, float window_top);
 
 // Navigate's destinations: the page's top-level frames in reading order, then its sections (descending
 // only into sections, at most 64 levels).

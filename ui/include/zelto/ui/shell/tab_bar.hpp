@@ -22,6 +22,10 @@ enum class TabMarker : std::uint8_t { None = 0, Private = 1, Shared = 2, Lost = 
 // with one), held within 120..220.
 float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved);
 TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id);
+// The file's name a tab shows under its name: for a tab opened from or saved to a file whose name
+// (without its extension) is not the tab's name, so a file and its copies under other names tell apart;
+// none otherwise.
+std::optional<std::string> tab_file_shown(const DocTab& tab);
 
 // A tab dragged and let go more than this far above or below the bar's centre line is torn off.
 inline constexpr float kTearOffDistance = 80;

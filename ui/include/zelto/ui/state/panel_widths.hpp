@@ -1,5 +1,5 @@
 #pragma once
-// Widths of the side panels and the edges between them and the canvas.
+// Widths of the side panels and the edges between them and the canvas, and the tab bar's height above them.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,6 +13,7 @@ namespace zelto::shell {
 
 struct UiState;
 
+inline constexpr float kTabBarHeight = 40;
 inline constexpr float kRailWidth = 56;
 inline constexpr float kDefaultPanelWidth = 240;
 

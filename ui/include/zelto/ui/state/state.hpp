@@ -130,7 +130,7 @@ struct UiState : UiEngineHold {
     std::vector<std::uint64_t> pending_window_closes;  // closes waiting for the main window's next frame
     std::uint64_t focused_window = 0;
     std::uint64_t window_counter = 0;                  // last id handed out
-    std::optional<std::uint64_t> main_saved_tab;       // the main window's document while another draws
+    std::optional<std::uint64_t> main_window_tab;      // the main window's document when the current tab is another's
     std::shared_ptr<WindowPlatform> windows_platform;  // none: one native window
 };
 

@@ -46,10 +46,6 @@ std::string secondary_window_title(const UiState& ui, const SecondaryWindow& w);
 // Declares every secondary window for this frame (once per frame of the main window).
 void shell_show_windows(UiState& ui);
 
-// Makes a document of the window being drawn active: the remembered one, else the active one when it
-// is this window's, else this window's first. The active index and the number of documents.
-std::pair<std::size_t, std::size_t> shell_pick_window_tab(UiState& ui, std::optional<std::uint64_t> remembered);
-
 // {"focused": id}, or "no window {id}".
 std::variant<Json, std::string> shell_focus_window(UiState& ui, std::uint64_t id);
 

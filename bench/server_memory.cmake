@@ -1,0 +1,1 @@
+zelto_add_benchmark(server_memory ${CMAKE_CURRENT_LIST_DIR}/server_memory_bench.cpp DEPS zelto_server zelto_collab_net)

@@ -1,0 +1,32 @@
+#pragma once
+// A headless host's recovery copy of the file it hosts, beside the file: `FILE.hosting.zelto` holds the
+// document as the session has it, `FILE.hosting.session` the session's identity (token and rejoin key
+// protected). A host started again on FILE after it was killed takes both up, so its guests rejoin
+// with their resume points; a host that stops cleanly and saved removes them.
+#include <expected>
+#include <string>
+
+namespace zelto {
+
+class Engine;
+struct TokenProtector;
+
+struct HostKeep {
+    std::string copy;
+    std::string note;
+    // What was written last: a pass with nothing new writes nothing.
+    std::string written;
+};
+
+[[nodiscard]] HostKeep live_host_keep_for(const std::string& file);
+// Writes the copy and then the note when the hosted tab or its session moved on since the last write;
+// an error text when it couldn't (nothing is kept without a protected note).
+[[nodiscard]] std::expected<void, std::string> live_host_keep_write(const Engine& e, HostKeep& keep,
+                                                                    const TokenProtector& tp);
+// Opens the copy as a recovered tab whose sharing takes the session up; false when there is no copy,
+// an error text when there is one that can't be taken up.
+[[nodiscard]] std::expected<bool, std::string> live_host_keep_take_up(Engine& e, const HostKeep& keep,
+                                                                      const TokenProtector& tp);
+void live_host_keep_remove(const HostKeep& keep);
+
+}  // namespace zelto

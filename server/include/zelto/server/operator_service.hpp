@@ -1,0 +1,19 @@
+#pragma once
+// The operator's requests, on a connection opened with the server's key: every file (`Files`), the
+// listing with the operator's details (`Listing`), the reports (`Reports`), blocking and unblocking
+// a file or an address and the blocked entries (`Blocked`). Removing is the owner's `Remove`, which
+// the key allows for every file.
+#include <optional>
+
+#include "zelto/server/management.hpp"
+
+namespace zelto::server {
+
+inline constexpr std::string_view kBlockedFile = "this file is blocked on this server";
+inline constexpr std::string_view kBlockedAddress = "your address is blocked on this server";
+inline constexpr std::string_view kBlockNeedsKind = "name a file (file:ID, or its id) or an address (ip:ADDRESS) to block";
+
+// Nothing when the request isn't an operator's.
+std::optional<manage::ServerAnswer> operator_answer(ManageContext& ctx, const manage::AdminRequest& request);
+
+}  // namespace zelto::server

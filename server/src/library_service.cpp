@@ -1,0 +1,102 @@
+#include "zelto/server/library_service.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "zelto/base/utf8.hpp"
+#include "zelto/format/format_error.hpp"
+#include "zelto/format/library_package.hpp"
+#include "zelto/server/management.hpp"
+#include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
+
+namespace zelto::server {
+
+namespace {
+
+namespace lib = manage::library;
+
+lib::Failed library_failed(std::string_view why) { return lib::Failed{std::string(why)}; }
+
+manage::LibraryAnswer library_fetch(LibraryContext& ctx, const LibraryIdentity& who, lib::Fetch& f) {
+    auto latest = ctx.team.library_latest(who.file);
+    if (!latest) return library_failed(latest.error());
+    if (!*latest) return lib::Empty{};
+    if (f.usage) {
+        // Only the library's own components count, the first of them up to the cap.
+        const std::set<std::uint64_t> known((*latest)->components.begin(), (*latest)->components.end());
+        StoredUsage u{who.file, utf8_prefix(f.usage->file, kMaxNameBytes), ctx.now, {}};
+        for (const auto& [id, n] : f.usage->components) {
+            if (u.components.size() == kMaxUsageComponents) break;
+            if (known.contains(id)) u.components.emplace_back(id, n);
+        }
+        if (auto ok = ctx.team.usage_put(u, kMaxUsageReports); !ok) return library_failed(ok.error());
+    }
+    if (f.have && *f.have >= (*latest)->version) return lib::Unchanged{(*latest)->version};
+    auto archive = ctx.team.library_archive(who.file, (*latest)->version);
+    if (!archive) return library_failed(archive.error());
+    if (!*archive) return lib::Empty{};
+    return lib::Library{(*latest)->version, std::move(**archive)};
+}
+
+manage::LibraryAnswer library_publish(LibraryContext& ctx, const LibraryIdentity& who, lib::Publish& p,
+                                      std::uint64_t payload_bytes) {
+    if (who.access != Access::edit) return library_failed(kLibraryViewOnly);
+    const std::uint64_t limit = ctx.config.max_file_mb << 20;
+    const std::uint64_t size = std::max<std::uint64_t>(payload_bytes, p.archive.size());
+    if (size > limit)
+        return library_failed(fmt::format(fmt::runtime(kLibraryTooLarge), (size + (1 << 20) - 1) >> 20, ctx.config.max_file_mb));
+    auto package = read_library_package_bytes(p.archive);
+    if (!package)
+        return library_failed(fmt::format("the library package can't be read: {}", format_error_display(package.error())));
+    if (!*package) return library_failed("the package holds no library");
+    std::vector<std::uint64_t> components;
+    for (const LibraryAsset& c : (*package)->manifest.components) components.push_back(c.id);
+    auto version = ctx.team.library_publish(who.file, p.archive, components, ctx.now);
+    if (!version) return library_failed(version.error());
+    return lib::Published{*version};
+}
+
+manage::LibraryAnswer library_usage(LibraryContext& ctx, const LibraryIdentity& who) {
+    auto reports = ctx.team.usages(who.file);
+    if (!reports) return library_failed(reports.error());
+    lib::Usage out;
+    for (StoredUsage& u : *reports)
+        out.files.push_back(manage::FileUsage{manage::LibraryUsage{std::move(u.reporter), std::move(u.components)}, u.updated});
+    return out;
+}
+
+}  // namespace
+
+std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello) {
+    auto f = files.file(hello.file);
+    if (!f) return std::unexpected(f.error());
+    if (!*f) return std::unexpected(std::string(kNoSuchFile));
+    auto links = files.links(hello.file);
+    if (!links) return std::unexpected(links.error());
+    auto codes = files.codes(hello.file);
+    if (!codes) return std::unexpected(codes.error());
+    // Every digest is compared, whichever matches.
+    const std::string digest = secret_digest(hello.token);
+    std::optional<Access> access;
+    for (const StoredLink& l : *links)
+        if (secrets_equal(l.digest, digest)) access = l.view ? Access::view : Access::edit;
+    for (const StoredCode& c : *codes)
+        if (secrets_equal(c.digest, digest))
+            for (const StoredLink& l : *links)
+                if (l.id == c.link) access = l.view ? Access::view : Access::edit;
+    if (!access) return std::unexpected(std::string("wrong link token for this file's library"));
+    return LibraryIdentity{hello.file, *access};
+}
+
+manage::LibraryAnswer library_answer(LibraryContext& ctx, const LibraryIdentity& who, manage::LibraryRequest request,
+                                     std::uint64_t payload_bytes) {
+    if (auto* f = std::get_if<lib::Fetch>(&request)) return library_fetch(ctx, who, *f);
+    if (auto* p = std::get_if<lib::Publish>(&request)) return library_publish(ctx, who, *p, payload_bytes);
+    return library_usage(ctx, who);
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,95 @@
+#pragma once
+// The PostgreSQL engine's statements: parameters bound by position, results freed with their
+// holder, every failure one sentence.
+#include <libpq-fe.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zelto/server/server_store.hpp"
+
+namespace zelto::server {
+
+// Values go as text parameters, a blob as a binary one; every u64 is kept as the BIGINT of the
+// same bits, as the SQLite engine keeps it.
+class PgArgs {
+public:
+    PgArgs& text(std::string_view v) {
+        values_.emplace_back(v);
+        formats_.push_back(0);
+        return *this;
+    }
+    PgArgs& integer(std::uint64_t v) { return text(std::to_string(static_cast<std::int64_t>(v))); }
+    PgArgs& blob(const StoreBytes& v) {
+        values_.emplace_back(reinterpret_cast<const char*>(v.data()), v.size());
+        formats_.push_back(1);
+        return *this;
+    }
+    int count() const { return static_cast<int>(values_.size()); }
+    std::vector<const char*> pointers() const {
+        std::vector<const char*> p;
+        for (const std::string& v : values_) p.push_back(v.data());
+        return p;
+    }
+    std::vector<int> lengths() const {
+        std::vector<int> l;
+        for (const std::string& v : values_) l.push_back(static_cast<int>(v.size()));
+        return l;
+    }
+    const std::vector<int>& formats() const { return formats_; }
+
+private:
+    std::vector<std::string> values_;
+    std::vector<int> formats_;
+};
+
+struct PgResultFree {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using PgResult = std::unique_ptr<PGresult, PgResultFree>;
+
+inline std::uint64_t pg_u64(const PGresult* r, int row, int col) {
+    return static_cast<std::uint64_t>(std::strtoll(PQgetvalue(r, row, col), nullptr, 10));
+}
+inline std::string pg_text(const PGresult* r, int row, int col) {
+    return std::string(PQgetvalue(r, row, col), static_cast<std::size_t>(PQgetlength(r, row, col)));
+}
+inline StoreBytes pg_blob(const PGresult* r, int row, int col) {
+    std::size_t n = 0;
+    unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(r, row, col)), &n);
+    if (raw == nullptr) return {};
+    StoreBytes out(raw, raw + n);
+    PQfreemem(raw);
+    return out;
+}
+
+inline std::string pg_failure(PGconn* conn) {
+    std::string m = PQerrorMessage(conn);
+    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+    return fmt::format("the server's database failed: {}", m.empty() ? "no answer" : m);
+}
+
+// One statement; a connection found broken is reset once first, so a database that comes back is
+// used again.
+inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
+    if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
+    const std::string text(sql);
+    const auto values = args.pointers();
+    const auto lengths = args.lengths();
+    PgResult r(PQexecParams(conn, text.c_str(), args.count(), nullptr, values.data(), lengths.data(),
+                            args.formats().data(), 0));
+    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        std::string m = r ? PQresultErrorMessage(r.get()) : std::string();
+        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+        return std::unexpected(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
+    }
+    return r;
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,146 @@
+#include "zelto/server/plugin_service.hpp"
+
+#include <fmt/format.h>
+
+#include <map>
+
+#include "zelto/base/ascii.hpp"
+#include "zelto/codec/plugin_directory_codec.hpp"
+#include "zelto/plugin/bundle.hpp"
+#include "zelto/server/server_secrets.hpp"
+
+namespace zelto::server {
+
+namespace {
+
+namespace pl = manage::plugins;
+
+pl::Failed plugins_failed(std::string why) { return pl::Failed{std::move(why)}; }
+
+manage::PluginEntry plugins_entry(const StoredPlugin& p, const std::vector<StoredPlugin>& all) {
+    manage::PluginEntry e{p.id,     p.name,   p.version, p.description, p.author,    p.api, p.access,
+                          p.commands, p.widget, p.bytes,  p.sha256,      p.published, {}};
+    for (const StoredPlugin& v : all) e.versions.push_back(v.version);
+    return e;
+}
+
+// The latest version by version order; a text that isn't a version sorts first.
+const StoredPlugin* plugins_latest(const std::vector<StoredPlugin>& versions) {
+    const StoredPlugin* best = nullptr;
+    for (const StoredPlugin& v : versions)
+        if (best == nullptr || plugin_version_cmp(v.version, best->version) == std::strong_ordering::greater) best = &v;
+    return best;
+}
+
+bool plugins_match(const StoredPlugin& p, std::string_view query) {
+    if (query.empty()) return true;
+    const std::string q = ascii_lower(query);
+    for (std::string_view field : {std::string_view(p.id), std::string_view(p.name), std::string_view(p.description),
+                                   std::string_view(p.author)})
+        if (ascii_lower(field).find(q) != std::string::npos) return true;
+    return false;
+}
+
+manage::PluginAnswer plugins_list(TeamStore& team, const pl::List& r) {
+    auto all = team.plugins();
+    if (!all) return plugins_failed(all.error());
+    std::map<std::string, std::vector<StoredPlugin>> by_id;
+    for (StoredPlugin& p : *all) by_id[p.id].push_back(std::move(p));
+    pl::Listed out;
+    for (const auto& [id, versions] : by_id) {
+        const StoredPlugin* latest = plugins_latest(versions);
+        if (latest == nullptr || !plugins_match(*latest, r.query)) continue;
+        if (out.entries.size() == kPluginsListMax) break;
+        out.entries.push_back(plugins_entry(*latest, versions));
+    }
+    return out;
+}
+
+manage::PluginAnswer plugins_fetch(TeamStore& team, const pl::Fetch& r) {
+    auto versions = team.plugin_versions(r.id);
+    if (!versions) return plugins_failed(versions.error());
+    if (versions->empty()) return plugins_failed(fmt::format(fmt::runtime(kPluginsNoSuch), r.id));
+    const StoredPlugin* pick = nullptr;
+    if (r.version) {
+        for (const StoredPlugin& v : *versions)
+            if (plugin_version_cmp(v.version, *r.version) == std::strong_ordering::equal || v.version == *r.version) pick = &v;
+        if (pick == nullptr) return plugins_failed(fmt::format(fmt::runtime(kPluginsNoVersion), *r.version, r.id));
+    } else {
+        pick = plugins_latest(*versions);
+    }
+    auto bundle = team.bundle(pick->sha256);
+    if (!bundle) return plugins_failed(bundle.error());
+    // A bundle that went bad in storage is never served.
+    if (!*bundle || plugin_sha256_hex(**bundle) != pick->sha256)
+        return plugins_failed(fmt::format("the directory's copy of {} {} is damaged", r.id, pick->version));
+    return pl::Bundle{plugins_entry(*pick, *versions), std::move(**bundle)};
+}
+
+manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who, const pl::Publish& r, std::uint64_t now) {
+    if (!who.publisher) return plugins_failed(std::string(kPluginsNotPublisher));
+    if (r.bundle.size() > kPluginBundleInstallBytes) return plugins_failed(std::string(kPluginsTooLarge));
+    auto package = plugin_read_bundle(r.bundle, kPluginBundleInstallBytes);
+    if (!package) return plugins_failed(fmt::format("the bundle can't be read: {}", package.error()));
+    auto manifest = plugin_check_package(*package);
+    if (!manifest) return plugins_failed(fmt::format("the plugin was refused: {}", manifest.error()));
+    StoredPlugin p;
+    p.id = manifest->id;
+    p.version = manifest->version;
+    p.name = manifest->name;
+    p.description = manifest->description;
+    p.author = manifest->author;
+    p.api = manifest->api;
+    p.access = manifest->permissions.access == PluginAccess::write ? "write" : "read";
+    // The commands it may run, as the install compares them with its manifest.
+    p.commands = manifest->permissions.commands;
+    p.widget = manifest->widget;
+    p.bytes = r.bundle.size();
+    p.sha256 = plugin_sha256_hex(r.bundle);
+    p.published = now;
+    auto stored = team.plugin_publish(p, StoreBytes(r.bundle.begin(), r.bundle.end()), who.owner_digest);
+    if (!stored) return plugins_failed(stored.error());
+    if (*stored == PluginPublishOutcome::other_owner) return plugins_failed(fmt::format(fmt::runtime(kPluginsOtherOwner), p.id));
+    if (*stored == PluginPublishOutcome::version_taken)
+        return plugins_failed(fmt::format(fmt::runtime(kPluginsVersionTaken), p.version, p.id));
+    auto versions = team.plugin_versions(p.id);
+    if (!versions) return plugins_failed(versions.error());
+    const StoredPlugin* latest = plugins_latest(*versions);
+    return pl::Published{plugins_entry(latest ? *latest : p, *versions)};
+}
+
+manage::PluginAnswer plugins_unpublish(TeamStore& team, const PluginsIdentity& who, const pl::Unpublish& r) {
+    if (!who.publisher) return plugins_failed(std::string(kPluginsNotPublisher));
+    auto owner = team.plugin_owner(r.id);
+    if (!owner) return plugins_failed(owner.error());
+    if (!*owner) return plugins_failed(fmt::format(fmt::runtime(kPluginsNoSuch), r.id));
+    if (!secrets_equal(**owner, who.owner_digest)) return plugins_failed(fmt::format(fmt::runtime(kPluginsOtherOwner), r.id));
+    auto gone = team.plugin_unpublish(r.id, r.version);
+    if (!gone) return plugins_failed(gone.error());
+    if (gone->empty())
+        return plugins_failed(r.version ? fmt::format(fmt::runtime(kPluginsNoVersion), *r.version, r.id)
+                                        : fmt::format(fmt::runtime(kPluginsNoSuch), r.id));
+    return pl::Removed{std::move(*gone)};
+}
+
+}  // namespace
+
+PluginsIdentity plugins_open(TeamStore& team, const std::string& server_key, const std::string& hello_key) {
+    PluginsIdentity who;
+    if (hello_key.empty()) return who;
+    const std::string digest = secret_digest(hello_key);
+    bool ok = secrets_equal(digest, secret_digest(server_key));
+    if (auto listed = team.publisher_digests())
+        for (const std::string& d : *listed) ok = secrets_equal(digest, d) || ok;
+    if (ok) who = PluginsIdentity{true, digest};
+    return who;
+}
+
+manage::PluginAnswer plugins_answer(TeamStore& team, const PluginsIdentity& who, manage::PluginRequest request,
+                                    std::uint64_t now) {
+    if (const auto* r = std::get_if<pl::List>(&request)) return plugins_list(team, *r);
+    if (const auto* r = std::get_if<pl::Fetch>(&request)) return plugins_fetch(team, *r);
+    if (const auto* r = std::get_if<pl::Publish>(&request)) return plugins_publish(team, who, *r, now);
+    return plugins_unpublish(team, who, std::get<pl::Unpublish>(request));
+}
+
+}  // namespace zelto::server

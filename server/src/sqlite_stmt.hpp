@@ -1,0 +1,85 @@
+#pragma once
+// The SQLite engine's statement: prepared once, values bound by position, every failure one sentence.
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
+#include "zelto/server/server_store.hpp"
+
+namespace zelto::server {
+
+using SqlInt = sqlite3_int64;
+
+inline SqlInt sql_int(std::uint64_t v) { return static_cast<SqlInt>(v); }
+inline std::uint64_t sql_u64(SqlInt v) { return static_cast<std::uint64_t>(v); }
+
+// One prepared statement, its values bound by position, finalised when it goes.
+class SqliteStmt {
+public:
+    SqliteStmt(sqlite3* db, std::string_view sql) : db_(db) {
+        ok_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) == SQLITE_OK;
+    }
+    ~SqliteStmt() { sqlite3_finalize(stmt_); }
+    SqliteStmt(const SqliteStmt&) = delete;
+    SqliteStmt& operator=(const SqliteStmt&) = delete;
+
+    SqliteStmt& text(std::string_view v) {
+        ok_ = ok_ && sqlite3_bind_text(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        return *this;
+    }
+    SqliteStmt& integer(std::uint64_t v) {
+        ok_ = ok_ && sqlite3_bind_int64(stmt_, ++at_, sql_int(v)) == SQLITE_OK;
+        return *this;
+    }
+    SqliteStmt& blob(const StoreBytes& v) {
+        // An empty vector has no data pointer, which would bind NULL.
+        ok_ = ok_ && (v.empty() ? sqlite3_bind_zeroblob(stmt_, ++at_, 0)
+                                : sqlite3_bind_blob64(stmt_, ++at_, v.data(), v.size(), SQLITE_TRANSIENT)) == SQLITE_OK;
+        return *this;
+    }
+    // Ready to run again with new values.
+    SqliteStmt& again() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        at_ = 0;
+        ok_ = stmt_ != nullptr;
+        return *this;
+    }
+    // True with a row to read, false at the end; the failure is the database's sentence.
+    StoreResult<bool> step() {
+        if (!ok_) return std::unexpected(error());
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        ok_ = false;
+        return std::unexpected(error());
+    }
+    StoreResult<void> run() {
+        auto r = step();
+        if (!r) return std::unexpected(r.error());
+        return {};
+    }
+    std::string col_text(int i) const {
+        const auto* p = sqlite3_column_text(stmt_, i);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i)))
+                 : std::string();
+    }
+    std::uint64_t col_u64(int i) const { return sql_u64(sqlite3_column_int64(stmt_, i)); }
+    StoreBytes col_blob(int i) const {
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
+        const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));
+        return p ? StoreBytes(p, p + n) : StoreBytes();
+    }
+
+private:
+    std::string error() const { return fmt::format("the server's database failed: {}", sqlite3_errmsg(db_)); }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    int at_ = 0;
+    bool ok_ = false;
+};
+
+}  // namespace zelto::server

@@ -1,0 +1,308 @@
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <mutex>
+
+#include "sqlite_stmt.hpp"
+#include "team_store_rows.hpp"
+#include "zelto/server/team_store.hpp"
+
+namespace zelto::server {
+
+namespace {
+
+StoredPlugin sqlite_team_plugin_row(const SqliteStmt& s) {
+    StoredPlugin p;
+    p.id = s.col_text(0);
+    p.version = s.col_text(1);
+    p.name = s.col_text(2);
+    p.description = s.col_text(3);
+    p.author = s.col_text(4);
+    p.api = static_cast<std::uint32_t>(s.col_u64(5));
+    p.access = s.col_text(6);
+    p.commands = team_unpack_lines(s.col_text(7));
+    p.widget = s.col_u64(8) != 0;
+    p.bytes = s.col_u64(9);
+    p.sha256 = s.col_text(10);
+    p.published = s.col_u64(11);
+    return p;
+}
+
+class SqliteTeamStore final : public TeamStore {
+public:
+    explicit SqliteTeamStore(sqlite3* db) : db_(db) {}
+    ~SqliteTeamStore() override { sqlite3_close_v2(db_); }
+
+    StoreResult<void> exec(std::string_view sql) {
+        char* err = nullptr;
+        const std::string text(sql);
+        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
+        std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db_));
+        sqlite3_free(err);
+        return std::unexpected(out);
+    }
+
+    // `body` inside one write transaction, rolled back when it fails.
+    template <class T, class F>
+    StoreResult<T> transaction(F body) {
+        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return std::unexpected(ok.error());
+        StoreResult<T> out = body();
+        if (!out) {
+            (void)exec("ROLLBACK");
+            return out;
+        }
+        if (auto ok = exec("COMMIT"); !ok) {
+            (void)exec("ROLLBACK");
+            return std::unexpected(ok.error());
+        }
+        return out;
+    }
+
+    StoreResult<void> check_schema() {
+        SqliteStmt v(db_, "PRAGMA user_version");
+        auto row = v.step();
+        if (!row) return std::unexpected(row.error());
+        if (v.col_u64(0) < kStoreSchemaVersion)
+            return std::unexpected(std::string("the server's database hasn't been set up for team libraries"));
+        return exec("PRAGMA foreign_keys=ON;");
+    }
+
+    StoreResult<std::optional<StoredLibrary>> library_latest(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT version, published, components FROM libraries WHERE file = ? ORDER BY version DESC LIMIT 1");
+        s.text(file);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) return std::optional<StoredLibrary>();
+        return std::optional<StoredLibrary>(
+            StoredLibrary{std::string(file), s.col_u64(0), s.col_u64(1), team_unpack_ids(s.col_blob(2))});
+    }
+
+    StoreResult<std::optional<StoreBytes>> library_archive(std::string_view file, std::uint64_t version) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT archive FROM libraries WHERE file = ? AND version = ?");
+        s.text(file).integer(version);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) return std::optional<StoreBytes>();
+        return std::optional<StoreBytes>(s.col_blob(0));
+    }
+
+    StoreResult<std::uint64_t> library_publish(std::string_view file, const StoreBytes& archive,
+                                               const std::vector<std::uint64_t>& components, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        return transaction<std::uint64_t>([&]() -> StoreResult<std::uint64_t> {
+            SqliteStmt last(db_, "SELECT COALESCE(MAX(version), 0) FROM libraries WHERE file = ?");
+            last.text(file);
+            auto row = last.step();
+            if (!row) return std::unexpected(row.error());
+            const std::uint64_t version = last.col_u64(0) + 1;
+            auto ok = SqliteStmt(db_, "INSERT INTO libraries (file, version, published, components, archive) VALUES (?,?,?,?,?)")
+                          .text(file).integer(version).integer(now).blob(team_pack_ids(components)).blob(archive)
+                          .run();
+            if (!ok) return std::unexpected(ok.error());
+            return version;
+        });
+    }
+
+    StoreResult<void> usage_put(const StoredUsage& u, std::uint64_t max_reports) override {
+        std::lock_guard lock(mutex_);
+        return transaction<void>([&]() -> StoreResult<void> {
+            auto ok = SqliteStmt(db_, "INSERT INTO library_usage (library, reporter, updated, components) VALUES (?,?,?,?) "
+                                      "ON CONFLICT (library, reporter) DO UPDATE SET updated = excluded.updated, "
+                                      "components = excluded.components")
+                          .text(u.library).text(u.reporter).integer(u.updated).blob(team_pack_usage(u.components))
+                          .run();
+            if (!ok) return ok;
+            return SqliteStmt(db_, "DELETE FROM library_usage WHERE library = ? AND reporter NOT IN (SELECT reporter FROM "
+                                   "library_usage WHERE library = ? ORDER BY updated DESC, reporter LIMIT ?)")
+                .text(u.library).text(u.library).integer(max_reports)
+                .run();
+        });
+    }
+
+    StoreResult<std::vector<StoredUsage>> usages(std::string_view library) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT reporter, updated, components FROM library_usage WHERE library = ? ORDER BY reporter");
+        s.text(library);
+        std::vector<StoredUsage> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(StoredUsage{std::string(library), s.col_text(0), s.col_u64(1), team_unpack_usage(s.col_blob(2))});
+        }
+    }
+
+    StoreResult<std::optional<std::string>> plugin_owner(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        return owner_of(id);
+    }
+
+    StoreResult<PluginPublishOutcome> plugin_publish(const StoredPlugin& p, const StoreBytes& bundle,
+                                                     std::string_view owner_digest) override {
+        std::lock_guard lock(mutex_);
+        return transaction<PluginPublishOutcome>([&]() -> StoreResult<PluginPublishOutcome> {
+            auto owner = owner_of(p.id);
+            if (!owner) return std::unexpected(owner.error());
+            if (*owner && **owner != owner_digest) return PluginPublishOutcome::other_owner;
+            SqliteStmt taken(db_, "SELECT 1 FROM plugins WHERE id = ? AND version = ?");
+            taken.text(p.id).text(p.version);
+            auto row = taken.step();
+            if (!row) return std::unexpected(row.error());
+            if (*row) return PluginPublishOutcome::version_taken;
+            if (!*owner)
+                if (auto ok = SqliteStmt(db_, "INSERT INTO plugin_owners (id, owner_digest) VALUES (?,?)")
+                                  .text(p.id).text(owner_digest).run();
+                    !ok)
+                    return std::unexpected(ok.error());
+            if (auto ok = SqliteStmt(db_, "INSERT INTO plugin_bundles (sha256, body) VALUES (?,?) ON CONFLICT DO NOTHING")
+                              .text(p.sha256).blob(bundle).run();
+                !ok)
+                return std::unexpected(ok.error());
+            auto ok = SqliteStmt(db_, fmt::format("INSERT INTO plugins ({}) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", kTeamPluginColumns))
+                          .text(p.id).text(p.version).text(p.name).text(p.description).text(p.author).integer(p.api)
+                          .text(p.access).text(team_pack_lines(p.commands)).integer(p.widget ? 1 : 0).integer(p.bytes)
+                          .text(p.sha256).integer(p.published)
+                          .run();
+            if (!ok) return std::unexpected(ok.error());
+            return PluginPublishOutcome::stored;
+        });
+    }
+
+    StoreResult<std::vector<StoredPlugin>> plugins() override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, fmt::format("SELECT {} FROM plugins ORDER BY id, published, version", kTeamPluginColumns));
+        return plugin_rows(s);
+    }
+
+    StoreResult<std::vector<StoredPlugin>> plugin_versions(std::string_view id) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, fmt::format("SELECT {} FROM plugins WHERE id = ? ORDER BY published, version", kTeamPluginColumns));
+        s.text(id);
+        return plugin_rows(s);
+    }
+
+    StoreResult<std::optional<StoreBytes>> bundle(std::string_view sha256) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT body FROM plugin_bundles WHERE sha256 = ?");
+        s.text(sha256);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) return std::optional<StoreBytes>();
+        return std::optional<StoreBytes>(s.col_blob(0));
+    }
+
+    StoreResult<std::vector<std::string>> plugin_unpublish(std::string_view id,
+                                                           const std::optional<std::string>& version) override {
+        std::lock_guard lock(mutex_);
+        return transaction<std::vector<std::string>>([&]() -> StoreResult<std::vector<std::string>> {
+            SqliteStmt s(db_, version ? "SELECT version FROM plugins WHERE id = ? AND version = ?"
+                                      : "SELECT version FROM plugins WHERE id = ? ORDER BY published, version");
+            s.text(id);
+            if (version) s.text(*version);
+            std::vector<std::string> gone;
+            for (;;) {
+                auto row = s.step();
+                if (!row) return std::unexpected(row.error());
+                if (!*row) break;
+                gone.push_back(s.col_text(0));
+            }
+            for (const std::string& v : gone)
+                if (auto ok = SqliteStmt(db_, "DELETE FROM plugins WHERE id = ? AND version = ?").text(id).text(v).run(); !ok)
+                    return std::unexpected(ok.error());
+            if (auto ok = SqliteStmt(db_, "DELETE FROM plugin_bundles WHERE sha256 NOT IN (SELECT sha256 FROM plugins)").run();
+                !ok)
+                return std::unexpected(ok.error());
+            return gone;
+        });
+    }
+
+    StoreResult<void> add_publisher(std::string_view digest, std::string_view label, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "INSERT INTO publishers (digest, label, created) VALUES (?,?,?)")
+            .text(digest).text(label).integer(now)
+            .run();
+    }
+
+    StoreResult<std::vector<std::string>> publisher_digests() override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT digest FROM publishers ORDER BY created, digest");
+        return texts(s);
+    }
+
+    StoreResult<void> block(std::string_view entry, std::uint64_t now) override {
+        std::lock_guard lock(mutex_);
+        return SqliteStmt(db_, "INSERT INTO blocked (entry, at) VALUES (?,?) ON CONFLICT DO NOTHING").text(entry).integer(now).run();
+    }
+
+    StoreResult<bool> unblock(std::string_view entry) override {
+        std::lock_guard lock(mutex_);
+        auto ok = SqliteStmt(db_, "DELETE FROM blocked WHERE entry = ?").text(entry).run();
+        if (!ok) return std::unexpected(ok.error());
+        return sqlite3_changes(db_) > 0;
+    }
+
+    StoreResult<std::vector<std::string>> blocked() override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT entry FROM blocked ORDER BY entry");
+        return texts(s);
+    }
+
+    StoreResult<bool> is_blocked(std::string_view entry) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, "SELECT 1 FROM blocked WHERE entry = ?");
+        s.text(entry);
+        return s.step();
+    }
+
+private:
+    StoreResult<std::optional<std::string>> owner_of(std::string_view id) {
+        SqliteStmt s(db_, "SELECT owner_digest FROM plugin_owners WHERE id = ?");
+        s.text(id);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        if (!*row) return std::optional<std::string>();
+        return std::optional<std::string>(s.col_text(0));
+    }
+    static StoreResult<std::vector<StoredPlugin>> plugin_rows(SqliteStmt& s) {
+        std::vector<StoredPlugin> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(sqlite_team_plugin_row(s));
+        }
+    }
+    static StoreResult<std::vector<std::string>> texts(SqliteStmt& s) {
+        std::vector<std::string> out;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) return out;
+            out.push_back(s.col_text(0));
+        }
+    }
+
+    std::mutex mutex_;
+    sqlite3* db_;
+};
+
+}  // namespace
+
+StoreResult<std::unique_ptr<TeamStore>> open_sqlite_team_store(const std::string& path) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = fmt::format("can't open the server's database: {}", db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        return std::unexpected(text);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    auto store = std::make_unique<SqliteTeamStore>(db);
+    if (auto ok = store->check_schema(); !ok) return std::unexpected(ok.error());
+    return std::unique_ptr<TeamStore>(std::move(store));
+}
+
+}  // namespace zelto::server

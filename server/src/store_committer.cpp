@@ -1,0 +1,135 @@
+#include "zelto/server/store_committer.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+namespace zelto::server {
+
+namespace {
+
+constexpr std::string_view kCommitterStopped = "the server is stopping";
+constexpr std::string_view kCommitterEarlierFailed = "an earlier change of this file couldn't be stored";
+
+}  // namespace
+
+std::uint64_t committer_next_generation() {
+    static std::atomic<std::uint64_t> next{1};
+    return next++;
+}
+
+StoreCommitter::StoreCommitter(ServerStore& store) : store_(store) {
+    stats_.latency_counts.assign(std::size(kCommitLatencyBoundsUs) + 1, 0);
+    writer_ = std::thread([this] { run(); });
+}
+
+StoreCommitter::~StoreCommitter() { stop(); }
+
+void StoreCommitter::submit(StoreAppend part, std::uint64_t generation, Done done) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!stopping_) {
+            waiting_.push_back(Waiting{std::move(part), generation, std::move(done), std::chrono::steady_clock::now()});
+            wake_.notify_one();
+            return;
+        }
+    }
+    done(std::unexpected(std::string(kCommitterStopped)));
+}
+
+void StoreCommitter::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        wake_.notify_one();
+    }
+    if (writer_.joinable()) writer_.join();
+}
+
+CommitterStats StoreCommitter::stats() const {
+    std::lock_guard lock(mutex_);
+    return stats_;
+}
+
+void StoreCommitter::run() {
+    for (;;) {
+        std::vector<Waiting> round;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;
+            round.swap(waiting_);
+        }
+        // One part per session state: its parts of this round are written together, so a failure can't
+        // leave a later batch of it stored after a lost one.
+        std::vector<StoreAppend> parts;
+        std::vector<std::size_t> part_of(round.size());
+        std::map<std::uint64_t, std::size_t> by_generation;
+        bool writes = false;
+        for (std::size_t i = 0; i < round.size(); ++i) {
+            StoreAppend& p = round[i].part;
+            writes = writes || !p.batches.empty() || p.fold;
+            auto [it, fresh] = by_generation.try_emplace(round[i].generation, parts.size());
+            part_of[i] = it->second;
+            if (fresh) {
+                parts.push_back(std::move(p));
+                continue;
+            }
+            StoreAppend& into = parts[it->second];
+            into.batches.insert(into.batches.end(), std::make_move_iterator(p.batches.begin()),
+                                std::make_move_iterator(p.batches.end()));
+            into.now = std::max(into.now, p.now);
+            if (p.fold) {
+                into.fold = std::move(p.fold);
+                into.fold_seq = p.fold_seq;
+            }
+        }
+        std::vector<bool> skipped(parts.size(), false);
+        for (const auto& [generation, at] : by_generation)
+            if (broken_.contains(generation)) {
+                skipped[at] = true;
+                parts[at].batches.clear();
+                parts[at].fold.reset();
+            }
+        std::vector<StoreResult<void>> results =
+            writes ? store_.append_group(parts) : std::vector<StoreResult<void>>(parts.size());
+        for (std::size_t at = 0; at < parts.size(); ++at)
+            if (skipped[at]) results[at] = std::unexpected(std::string(kCommitterEarlierFailed));
+        for (const auto& [generation, at] : by_generation)
+            if (!results[at]) broken_.insert(generation);
+        const auto now = std::chrono::steady_clock::now();
+        CommitterStats add;
+        add.latency_counts.assign(std::size(kCommitLatencyBoundsUs) + 1, 0);
+        add.commits = writes ? 1 : 0;
+        for (std::size_t at = 0; at < parts.size(); ++at) {
+            if (!results[at]) {
+                ++add.failures;
+                continue;
+            }
+            ++add.parts;
+            add.batches += parts[at].batches.size();
+            for (const StoredBatch& b : parts[at].batches) add.batch_bytes += b.body.size();
+        }
+        for (const Waiting& w : round) {
+            const auto us = static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(now - w.since).count());
+            add.latency_sum_us += us;
+            std::size_t bucket = 0;
+            while (bucket < std::size(kCommitLatencyBoundsUs) && us > kCommitLatencyBoundsUs[bucket]) ++bucket;
+            ++add.latency_counts[bucket];
+        }
+        {
+            std::lock_guard lock(mutex_);
+            stats_.commits += add.commits;
+            stats_.parts += add.parts;
+            stats_.batches += add.batches;
+            stats_.batch_bytes += add.batch_bytes;
+            stats_.failures += add.failures;
+            stats_.latency_sum_us += add.latency_sum_us;
+            for (std::size_t b = 0; b < add.latency_counts.size(); ++b) stats_.latency_counts[b] += add.latency_counts[b];
+        }
+        for (std::size_t i = 0; i < round.size(); ++i) round[i].done(results[part_of[i]]);
+    }
+}
+
+}  // namespace zelto::server

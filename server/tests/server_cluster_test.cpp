@@ -1,0 +1,412 @@
+// Several server processes on one PostgreSQL database: each file served by the one process that
+// holds its lease, a dead process's files taken over by another, nothing accepted lost and no seq
+// given twice.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "pg_cluster.hpp"
+#include "server_app_link.hpp"
+#include "server_process.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/manage/manage_upload.hpp"
+#include "zelto/server/file_leases.hpp"
+#include "zelto/server/server_store.hpp"
+
+namespace zelto::server {
+namespace {
+
+using test::AppLink;
+using test::Seen;
+using test::ServerProcess;
+
+// A GET of `path` from a loopback port; the whole answer, empty when nothing answers.
+std::string cluster_http_get(std::uint16_t port, std::string_view path) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    std::string out;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
+        if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
+            char buf[4096];
+            for (ssize_t n = 0; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    return out;
+}
+
+// The distribution's proxy in front of the processes, on a port of its own, health-checking each.
+class ClusterProxy {
+public:
+    static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers) {
+        const char* bin = "/usr/sbin/haproxy";
+        if (!std::filesystem::exists(bin)) return nullptr;
+        auto p = std::unique_ptr<ClusterProxy>(new ClusterProxy());
+        p->port = testkit::free_loopback_port();
+        const std::string cfg = dir + "/haproxy.cfg";
+        std::ofstream f(cfg);
+        f << "global\n  maxconn 2000\n"
+          << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
+          << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
+          << "frontend zelto\n  bind 127.0.0.1:" << p->port << "\n  option forwardfor\n  default_backend servers\n"
+          << "backend servers\n  balance roundrobin\n  option httpchk GET /healthz\n  http-check expect status 200\n";
+        for (std::size_t i = 0; i < servers.size(); ++i)
+            f << "  server s" << i << " 127.0.0.1:" << servers[i] << " check inter 300ms fall 1 rise 1\n";
+        f.close();
+        std::vector<std::string> args{bin, "-f", cfg, "-db"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, (dir + "/haproxy.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        const int rc = ::posix_spawn(&p->pid_, bin, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        if (rc != 0) return nullptr;
+        // Ready once it answers a health check through to a process.
+        for (int i = 0; i < 600; ++i) {
+            if (cluster_http_get(p->port, "/healthz").find(" 200 ") != std::string::npos) return p;
+            ::usleep(50'000);
+        }
+        return nullptr;
+    }
+    ~ClusterProxy() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::uint16_t port = 0;
+
+private:
+    ClusterProxy() = default;
+    pid_t pid_ = -1;
+};
+
+class ServerCluster : public ::testing::Test {
+protected:
+    void SetUp() override {
+        pg_ = test::PgCluster::start();
+        if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        // One data folder, so every process has the same key.
+        data_ = dir_.path + "/data";
+        auto k = test::server_key_of(data_);
+        ASSERT_TRUE(k);
+        key_ = *k;
+    }
+
+    std::optional<ServerProcess> start() { return ServerProcess::start(data_, {"--db", pg_->url()}); }
+
+    static ServerAddress address(const ServerProcess& p) {
+        return ServerAddress{"127.0.0.1:" + std::to_string(p.port), "/", false};
+    }
+    std::string edit_link(const ServerProcess& p) const {
+        return invite_ws_link(Invite{address(p), file_, token_, std::nullopt});
+    }
+
+    void publish(const ServerProcess& p) {
+        ManageTarget t;
+        t.server = address(p);
+        auto up = manage_upload(t, key_, "Poster", doc_new_document("Poster"));
+        ASSERT_TRUE(up) << up.error();
+        file_ = up->join_file;
+        token_ = up->join_token;
+    }
+
+    // Each accepted batch of the file as stored, by seq; every one at most once by the key.
+    std::vector<std::uint64_t> stored_seqs() const {
+        auto store = open_postgres_store(pg_->url());
+        EXPECT_TRUE(store) << store.error();
+        if (!store) return {};
+        auto batches = (*store)->batches_after(file_, 0);
+        EXPECT_TRUE(batches) << batches.error();
+        std::vector<std::uint64_t> out;
+        if (batches)
+            for (const StoredBatch& b : *batches) out.push_back(b.seq);
+        return out;
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<test::PgCluster> pg_;
+    std::string data_;
+    std::string key_;
+    std::string file_;
+    std::string token_;
+};
+
+bool cluster_settled(const AppLink& a, std::uint64_t session) { return a.joined(session) || a.failure(session).has_value(); }
+
+TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
+    auto a = start();
+    auto b = start();
+    ASSERT_TRUE(a && b);
+    publish(*a);
+
+    AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, edit_link(*a), "Ann"));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return cluster_settled(ann, 1); }));
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    ann.rename_doc(1, "a1", 1);
+    ann.rename_doc(1, "a2", 2);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.names(1).size() == 2; }));
+
+    // The other process can't take the file while the first serves it.
+    AppLink bob;
+    ASSERT_TRUE(bob.link.join(1, edit_link(*b), "Bob"));
+    ASSERT_TRUE(bob.until([&](const Seen&) { return bob.failure(1).has_value(); }));
+    EXPECT_NE(bob.failure(1)->find(kLeasedElsewhere), std::string::npos) << *bob.failure(1);
+
+    // The first dies; Ann comes back through the other from where she stood.
+    const Welcome* first = ann.welcome(1);
+    ASSERT_NE(first, nullptr);
+    const ResumePoint resume{first->session, ann.accepted(1).back().seq, first->client_id};
+    a->run->stop(SIGKILL);
+    ann.link.close_session(1);
+    ASSERT_TRUE(ann.link.join_with(2, edit_link(*b), "Ann", resume));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.welcome(2) != nullptr || ann.failure(2); }));
+    const Welcome* back = ann.welcome(2);
+    ASSERT_NE(back, nullptr) << ann.failure(2).value_or("");
+    EXPECT_EQ(back->session, resume.session);
+    EXPECT_EQ(back->client_id, resume.client_id);
+    const auto* delta = std::get_if<DeltaCatchUp>(&back->catch_up);
+    ASSERT_NE(delta, nullptr) << "the rejoin got the whole file again";
+    EXPECT_TRUE(delta->batches.empty());
+    const std::uint64_t ann_seq = back->seq;
+    ann.rename_doc(2, "a3", 3);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.names(2) == std::vector<std::string>{"a3"}; }));
+
+    // A fresh join sees everything accepted, each seq stored once.
+    AppLink cat;
+    ASSERT_TRUE(cat.link.join(1, edit_link(*b), "Cat"));
+    ASSERT_TRUE(cat.until([&](const Seen&) { return cat.welcome(1) != nullptr || cat.failure(1); }));
+    ASSERT_NE(cat.welcome(1), nullptr) << cat.failure(1).value_or("");
+    EXPECT_EQ(ann_seq, 2U);
+    EXPECT_EQ(cat.welcome(1)->seq, ann.accepted(2).back().seq);
+    EXPECT_EQ(stored_seqs(), (std::vector<std::uint64_t>{1, 2, 3}));
+
+    // A returning process gets the file only once its session is idle.
+    auto again = start();
+    ASSERT_TRUE(again);
+    AppLink dan;
+    ASSERT_TRUE(dan.link.join(1, edit_link(*again), "Dan"));
+    ASSERT_TRUE(dan.until([&](const Seen&) { return dan.failure(1).has_value(); }));
+    EXPECT_NE(dan.failure(1)->find(kLeasedElsewhere), std::string::npos);
+    ann.link.close_session(2);
+    cat.link.close_session(1);
+    // The lease goes when the last guest's leave is handled: joins are tried until then.
+    bool joined = false;
+    for (std::uint64_t s = 2; s < 200 && !joined; ++s) {
+        AppLink eve;
+        ASSERT_TRUE(eve.link.join(s, edit_link(*again), "Eve"));
+        ASSERT_TRUE(eve.until([&](const Seen&) { return cluster_settled(eve, s); }));
+        joined = !eve.failure(s).has_value();
+    }
+    EXPECT_TRUE(joined) << "the returning process never got the idle file";
+}
+
+TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcceptedIsLost) {
+    std::vector<std::optional<ServerProcess>> procs;
+    for (int i = 0; i < 3; ++i) {
+        procs.push_back(start());
+        ASSERT_TRUE(procs.back());
+    }
+    auto proxy = ClusterProxy::start(dir_.path, {procs[0]->port, procs[1]->port, procs[2]->port});
+    if (!proxy) GTEST_SKIP() << "no haproxy on this machine";
+    const ServerAddress front{"127.0.0.1:" + std::to_string(proxy->port), "/", false};
+    {
+        ManageTarget t;
+        t.server = front;
+        auto up = manage_upload(t, key_, "Poster", doc_new_document("Poster"));
+        ASSERT_TRUE(up) << up.error();
+        file_ = up->join_file;
+        token_ = up->join_token;
+    }
+    const std::string link = invite_ws_link(Invite{front, file_, token_, std::nullopt});
+
+    // A join that reaches a process other than the file's is closed to be tried again.
+    auto join_through = [&](AppLink& app, std::uint64_t& session, const std::string& name, std::optional<ResumePoint> resume) {
+        for (int tries = 0; tries < 50; ++tries) {
+            ++session;
+            EXPECT_TRUE(app.link.join_with(session, link, name, resume));
+            if (!app.until([&](const Seen&) { return app.welcome(session) != nullptr || app.failure(session); })) return false;
+            if (app.welcome(session) != nullptr) return true;
+            app.link.close_session(session);
+        }
+        return false;
+    };
+
+    AppLink ann;
+    std::uint64_t s = 0;
+    ASSERT_TRUE(join_through(ann, s, "Ann", std::nullopt));
+    std::uint64_t batch = 0;
+    std::vector<std::uint64_t> seen_accepted;
+    for (int kill = 0; kill < 2; ++kill) {
+        for (int i = 0; i < 3; ++i) {
+            ++batch;
+            ann.rename_doc(s, fmt::format("n{}", batch), batch);
+        }
+        ASSERT_TRUE(ann.until([&](const Seen&) { return !ann.accepted(s).empty() && ann.accepted(s).back().batch_id == batch; }));
+        for (const Accepted& a : ann.accepted(s)) seen_accepted.push_back(a.seq);
+        // The process serving the file is the one with a file open.
+        std::size_t serving = procs.size();
+        for (std::size_t i = 0; i < procs.size(); ++i)
+            if (procs[i] && cluster_http_get(procs[i]->port, "/metrics").find("zelto_files_open 1") != std::string::npos)
+                serving = i;
+        ASSERT_LT(serving, procs.size());
+        const Welcome* w = ann.welcome(s);
+        ASSERT_NE(w, nullptr);
+        const ResumePoint resume{w->session, ann.accepted(s).back().seq, w->client_id};
+        procs[serving]->run->stop(SIGKILL);
+        ann.link.close_session(s);
+        ASSERT_TRUE(join_through(ann, s, "Ann", resume));
+        const auto* delta = std::get_if<DeltaCatchUp>(&ann.welcome(s)->catch_up);
+        ASSERT_NE(delta, nullptr);
+        EXPECT_TRUE(delta->batches.empty());
+        // The dead one comes back on a new port, which the proxy doesn't know: a stand-in for a
+        // restart is another process on the same database.
+        procs[serving] = start();
+        ASSERT_TRUE(procs[serving]);
+    }
+    ann.rename_doc(s, "last", ++batch);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return !ann.accepted(s).empty() && ann.accepted(s).back().batch_id == batch; }));
+    seen_accepted.push_back(ann.accepted(s).back().seq);
+
+    std::vector<std::uint64_t> want;
+    for (std::uint64_t i = 1; i <= batch; ++i) want.push_back(i);
+    EXPECT_EQ(seen_accepted, want);
+    EXPECT_EQ(stored_seqs(), want);
+}
+
+// Guests over several files behind the proxy while the process serving the first file is killed
+// twice: every batch a guest saw accepted is stored once, each file's seqs run 1..N with none
+// given twice, and a fresh join gets the file at its last seq.
+TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
+    std::vector<std::optional<ServerProcess>> procs;
+    for (int i = 0; i < 3; ++i) {
+        procs.push_back(start());
+        ASSERT_TRUE(procs.back());
+    }
+    auto proxy = ClusterProxy::start(dir_.path, {procs[0]->port, procs[1]->port, procs[2]->port});
+    if (!proxy) GTEST_SKIP() << "no haproxy on this machine";
+    const ServerAddress front{"127.0.0.1:" + std::to_string(proxy->port), "/", false};
+    constexpr int kFiles = 3;
+    constexpr int kGuestsPerFile = 3;
+    std::vector<std::string> links;
+    std::vector<std::string> ids;
+    for (int f = 0; f < kFiles; ++f) {
+        ManageTarget t;
+        t.server = front;
+        auto up = manage_upload(t, key_, fmt::format("File {}", f), doc_new_document("Poster"));
+        ASSERT_TRUE(up) << up.error();
+        ids.push_back(up->join_file);
+        links.push_back(invite_ws_link(Invite{front, up->join_file, up->join_token, std::nullopt}));
+    }
+    struct Guest {
+        AppLink app;
+        int file = 0;
+        std::uint64_t session = 0;
+        std::uint64_t batch = 0;
+        std::uint64_t last_seq = 0;
+        std::uint64_t stream = 0;
+        std::uint32_t client = 0;
+        std::set<std::uint64_t> seen;
+    };
+    std::vector<std::unique_ptr<Guest>> guests;
+    auto join = [&](Guest& g, std::optional<ResumePoint> resume) {
+        for (int tries = 0; tries < 200; ++tries) {
+            ++g.session;
+            EXPECT_TRUE(g.app.link.join_with(g.session, links[static_cast<std::size_t>(g.file)], "G", resume));
+            if (!g.app.until([&](const Seen&) { return g.app.welcome(g.session) != nullptr || g.app.failure(g.session); }))
+                return false;
+            if (const Welcome* w = g.app.welcome(g.session)) {
+                g.stream = w->session;
+                g.client = w->client_id;
+                g.last_seq = w->seq;
+                if (const auto* d = std::get_if<DeltaCatchUp>(&w->catch_up))
+                    for (const Accepted& a : d->batches) g.seen.insert(a.seq);
+                return true;
+            }
+            g.app.link.close_session(g.session);
+        }
+        return false;
+    };
+    for (int f = 0; f < kFiles; ++f)
+        for (int i = 0; i < kGuestsPerFile; ++i) {
+            guests.push_back(std::make_unique<Guest>());
+            guests.back()->file = f;
+            ASSERT_TRUE(join(*guests.back(), std::nullopt));
+        }
+    auto edit_round = [&]() {
+        for (auto& g : guests) {
+            ++g->batch;
+            g->app.rename_doc(g->session, fmt::format("b{}", g->batch), g->batch);
+        }
+        for (auto& g : guests) {
+            ASSERT_TRUE(g->app.until([&](const Seen&) {
+                for (const Accepted& a : g->app.accepted(g->session))
+                    if (a.author == g->client && a.batch_id == g->batch) return true;
+                return false;
+            }));
+            for (const Accepted& a : g->app.accepted(g->session)) {
+                g->seen.insert(a.seq);
+                g->last_seq = std::max(g->last_seq, a.seq);
+            }
+        }
+    };
+    for (int kill = 0; kill < 2; ++kill) {
+        edit_round();
+        edit_round();
+        std::size_t victim = procs.size();
+        for (std::size_t i = 0; i < procs.size(); ++i)
+            if (procs[i] && cluster_http_get(procs[i]->port, "/metrics").find("zelto_files_open 0") == std::string::npos)
+                victim = i;
+        ASSERT_LT(victim, procs.size());
+        procs[victim]->run->stop(SIGKILL);
+        // Everyone comes back through the proxy from where they stood, wherever their file went.
+        for (auto& g : guests) {
+            g->app.link.close_session(g->session);
+            ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client}));
+        }
+        procs[victim] = start();
+        ASSERT_TRUE(procs[victim]);
+    }
+    edit_round();
+
+    auto store = open_postgres_store(pg_->url());
+    ASSERT_TRUE(store) << store.error();
+    for (int f = 0; f < kFiles; ++f) {
+        auto batches = (*store)->batches_after(ids[static_cast<std::size_t>(f)], 0);
+        ASSERT_TRUE(batches) << batches.error();
+        std::vector<std::uint64_t> stored;
+        for (const StoredBatch& b : *batches) stored.push_back(b.seq);
+        std::vector<std::uint64_t> want;
+        for (std::uint64_t i = 1; i <= 5 * kGuestsPerFile; ++i) want.push_back(i);
+        EXPECT_EQ(stored, want) << "file " << f;
+        for (auto& g : guests) {
+            if (g->file != f) continue;
+            for (std::uint64_t seq : g->seen) {
+                EXPECT_LE(seq, stored.size()) << "a batch seen accepted isn't stored";
+            }
+        }
+        Guest probe;
+        probe.file = f;
+        ASSERT_TRUE(join(probe, std::nullopt));
+        EXPECT_EQ(probe.last_seq, stored.size());
+    }
+}
+
+}  // namespace
+}  // namespace zelto::server

@@ -1,0 +1,139 @@
+// The team store on each engine, and the library answers' limits, without a server process.
+#include <gtest/gtest.h>
+
+#include "pg_cluster.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/server/library_service.hpp"
+#include "zelto/server/server_store.hpp"
+#include "zelto/server/team_store.hpp"
+
+namespace zelto::server {
+namespace {
+
+StoredFile team_store_test_file(std::string id) {
+    StoredFile f;
+    f.id = std::move(id);
+    f.name = "Kit";
+    f.session = 5;
+    return f;
+}
+
+class TeamStoreEngines : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            pg_ = test::PgCluster::start();
+            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        }
+        auto files = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
+        ASSERT_TRUE(files) << files.error();
+        files_ = std::move(*files);
+        auto team = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(dir_.path + "/server.db");
+        ASSERT_TRUE(team) << team.error();
+        team_ = std::move(*team);
+        ASSERT_TRUE(files_->create_file(team_store_test_file("f1"), {}));
+    }
+    test::TempDir dir_;
+    std::unique_ptr<test::PgCluster> pg_;
+    std::unique_ptr<ServerStore> files_;
+    std::unique_ptr<TeamStore> team_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, TeamStoreEngines, ::testing::Values("sqlite", "postgresql"));
+
+TEST_P(TeamStoreEngines, LibraryVersionsAndUsageAreKeptCappedAndGoWithTheFile) {
+    auto v1 = team_->library_publish("f1", {1, 1}, {10, 20}, 100);
+    auto v2 = team_->library_publish("f1", {2, 2, 2}, {10}, 101);
+    ASSERT_TRUE(v1 && v2);
+    EXPECT_EQ(*v1, 1U);
+    EXPECT_EQ(*v2, 2U);
+    auto latest = team_->library_latest("f1");
+    ASSERT_TRUE(latest && *latest);
+    EXPECT_EQ((*latest)->version, 2U);
+    EXPECT_EQ((*latest)->components, std::vector<std::uint64_t>{10});
+    auto old = team_->library_archive("f1", 1);
+    ASSERT_TRUE(old && *old);
+    EXPECT_EQ(**old, (StoreBytes{1, 1}));
+
+    // A reporter's new report replaces its old one; past the cap the oldest go.
+    ASSERT_TRUE(team_->usage_put(StoredUsage{"f1", "A", 1, {{10, 1}}}, 2));
+    ASSERT_TRUE(team_->usage_put(StoredUsage{"f1", "B", 2, {{10, 2}}}, 2));
+    ASSERT_TRUE(team_->usage_put(StoredUsage{"f1", "A", 3, {{10, 3}}}, 2));
+    ASSERT_TRUE(team_->usage_put(StoredUsage{"f1", "C", 4, {{10, 4}}}, 2));
+    auto usage = team_->usages("f1");
+    ASSERT_TRUE(usage);
+    ASSERT_EQ(usage->size(), 2U);
+    EXPECT_EQ((*usage)[0].reporter, "A");
+    EXPECT_EQ((*usage)[0].components, (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{10, 3}}));
+    EXPECT_EQ((*usage)[1].reporter, "C");
+
+    ASSERT_TRUE(files_->remove_file("f1"));
+    auto gone = team_->library_latest("f1");
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(*gone);
+    auto no_usage = team_->usages("f1");
+    ASSERT_TRUE(no_usage);
+    EXPECT_TRUE(no_usage->empty());
+}
+
+TEST_P(TeamStoreEngines, PluginIdsStayTheirOwnersAndBundlesGoWithTheirLastVersion) {
+    StoredPlugin p{"tidy", "1.0", "Tidy", "", "", 1, "read", {"node.*", "doc.rename"}, false, 3, "aaa", 10};
+    auto first = team_->plugin_publish(p, {1, 2, 3}, "owner-1");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, PluginPublishOutcome::stored);
+    EXPECT_EQ(*team_->plugin_publish(p, {1, 2, 3}, "owner-1"), PluginPublishOutcome::version_taken);
+    StoredPlugin theirs = p;
+    theirs.version = "2.0";
+    EXPECT_EQ(*team_->plugin_publish(theirs, {1, 2, 3}, "owner-2"), PluginPublishOutcome::other_owner);
+    StoredPlugin same_bundle = p;
+    same_bundle.version = "1.1";
+    ASSERT_EQ(*team_->plugin_publish(same_bundle, {1, 2, 3}, "owner-1"), PluginPublishOutcome::stored);
+    auto versions = team_->plugin_versions("tidy");
+    ASSERT_TRUE(versions);
+    ASSERT_EQ(versions->size(), 2U);
+    EXPECT_EQ((*versions)[0].commands, (std::vector<std::string>{"node.*", "doc.rename"}));
+
+    auto one = team_->plugin_unpublish("tidy", std::string("1.0"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(*one, std::vector<std::string>{"1.0"});
+    auto kept = team_->bundle("aaa");
+    ASSERT_TRUE(kept && *kept) << "a bundle another version names went";
+    auto rest = team_->plugin_unpublish("tidy", std::nullopt);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(*rest, std::vector<std::string>{"1.1"});
+    auto dropped = team_->bundle("aaa");
+    ASSERT_TRUE(dropped);
+    EXPECT_FALSE(*dropped);
+    auto owner = team_->plugin_owner("tidy");
+    ASSERT_TRUE(owner && *owner);
+    EXPECT_EQ(**owner, "owner-1");
+}
+
+TEST_P(TeamStoreEngines, AnOversizedOrUnreadableLibraryIsRefusedAndNothingStored) {
+    ServerConfig config;
+    config.max_file_mb = 1;
+    LibraryContext ctx{*files_, *team_, config, 100};
+    const LibraryIdentity editor{"f1", Access::edit};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> archive;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"over the limit", std::vector<std::uint8_t>((std::size_t{1} << 20) + 1, 7),
+         "the library package is 2 MB, more than the 1 MB this server takes"},
+        {"not a package", {1, 2, 3}, "the library package can't be read"},
+    };
+    for (const Case& c : cases) {
+        const auto a = library_answer(ctx, editor, manage::library::Publish{c.archive}, c.archive.size());
+        const auto* failed = std::get_if<manage::library::Failed>(&a);
+        ASSERT_NE(failed, nullptr) << c.what;
+        EXPECT_EQ(failed->reason.rfind(c.reason, 0), 0U) << c.what << ": " << failed->reason;
+        auto latest = team_->library_latest("f1");
+        ASSERT_TRUE(latest);
+        EXPECT_FALSE(*latest) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace zelto::server

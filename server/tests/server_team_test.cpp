@@ -1,0 +1,327 @@
+// Team libraries, the plugin directory and the operator's commands against the real server
+// program, the app's own management client as the peer, on each storage engine.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "pg_cluster.hpp"
+#include "server_process.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/manage/manage_requests.hpp"
+#include "zelto/collab_net/manage/manage_upload.hpp"
+#include "zelto/document/tree_edit.hpp"
+#include "zelto/format/native_file.hpp"
+#include "zelto/plugin/bundle.hpp"
+
+namespace zelto::server {
+namespace {
+
+using test::ServerProcess;
+using test::ServerRun;
+namespace lib = manage::library;
+namespace pl = manage::plugins;
+
+// A memory and `zelto_run` (i32) -> (i32) returning 0: the smallest module the plugin check takes.
+const std::vector<std::uint8_t>& team_test_module() {
+    static const std::vector<std::uint8_t> bytes = {
+        0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x06, 0x01, 0x60, 0x01, 0x7f, 0x01, 0x7f,
+        0x03, 0x02, 0x01, 0x00, 0x05, 0x03, 0x01, 0x00, 0x01, 0x07, 0x16, 0x02, 0x06, 'm',  'e',  'm',
+        'o',  'r',  'y',  0x02, 0x00, 0x09, 'z',  'e',  'l',  't',  'o',  '_',  'r',  'u',  'n',  0x00,
+        0x00, 0x0a, 0x06, 0x01, 0x04, 0x00, 0x41, 0x00, 0x0b,
+    };
+    return bytes;
+}
+
+std::vector<std::uint8_t> team_test_bundle(std::string_view id, std::string_view version,
+                                           std::vector<std::uint8_t> module = team_test_module()) {
+    const std::string manifest = fmt::format(
+        R"({{"id": "{}", "name": "Tidy", "version": "{}", "main": "x.wasm", "description": "Tidies layers", "permissions": {{"access": "write"}}}})",
+        id, version);
+    return plugin_write_bundle(PluginPackage{manifest, std::move(module), {}});
+}
+
+// A library package as the app uploads it: a saved file whose published library holds one
+// component, whose id comes back in `component`.
+std::vector<std::uint8_t> team_test_package(std::string name, NodeId& component) {
+    Document doc = doc_new_document(name);
+    auto id = doc_create_node(doc, doc.pages.front(), ComponentKind{}, "Button", 0, 0, 10, 10);
+    EXPECT_TRUE(id);
+    component = id ? *id : 0;
+    Document kit = doc;
+    LibraryManifest m;
+    m.id = "L1";
+    m.name = std::move(name);
+    m.version = 1;
+    m.components.push_back(LibraryAsset{component, "Button", false, 1, true});
+    doc.published_library = std::make_shared<const PublishedLibrary>(PublishedLibrary{m, std::make_shared<const Document>(kit)});
+    auto bytes = file_save_native(doc, std::nullopt, {}, {});
+    EXPECT_TRUE(bytes);
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+}
+
+// What `zelto-server admin …` printed and its exit status.
+struct AdminRun {
+    int status = -1;
+    std::string out;
+};
+
+class ServerTeam : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "postgresql") {
+            pg_ = test::PgCluster::start();
+            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        }
+        data_ = dir_.path + "/data";
+        auto k = test::server_key_of(data_);
+        ASSERT_TRUE(k);
+        key_ = *k;
+        std::vector<std::string> extra;
+        if (pg_) extra = {"--db", pg_->url()};
+        auto s = ServerProcess::start(data_, extra);
+        ASSERT_TRUE(s);
+        server_ = std::move(*s);
+    }
+
+    ManageTarget target() const {
+        ManageTarget t;
+        t.server = ServerAddress{"127.0.0.1:" + std::to_string(server_.port), "/", false};
+        return t;
+    }
+    struct TeamFile {
+        std::string id;
+        std::string edit;  // the links' ws:// forms
+        std::string view;
+    };
+    // Uploaded as the app uploads a file, with the key.
+    TeamFile publish_file(std::string name) {
+        auto up = manage_upload(target(), key_, name, doc_new_document(name));
+        if (!up) {
+            ADD_FAILURE() << up.error();
+            return {};
+        }
+        auto view = parse_invite_link(up->file.view);
+        EXPECT_TRUE(view) << up->file.view;
+        return TeamFile{up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt}),
+                        view ? invite_ws_link(*view) : std::string()};
+    }
+
+    AdminRun admin(std::vector<std::string> args) {
+        std::vector<std::string> full{"admin", "--server", server_.url(), "--data", data_};
+        if (pg_) {
+            full.emplace_back("--db");
+            full.push_back(pg_->url());
+        }
+        full.insert(full.end(), args.begin(), args.end());
+        AdminRun r;
+        auto run = ServerRun::spawn(full);
+        if (!run) return r;
+        while (auto l = run->line()) r.out += *l + "\n";
+        int status = 0;
+        ::waitpid(run->pid, &status, 0);
+        run->pid = -1;
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<test::PgCluster> pg_;
+    std::string data_;
+    std::string key_;
+    ServerProcess server_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerTeam, ::testing::Values("sqlite", "postgresql"));
+
+std::string lib_failure(const std::expected<manage::LibraryAnswer, std::string>& a) {
+    if (!a) return a.error();
+    if (const auto* f = std::get_if<lib::Failed>(&*a)) return f->reason;
+    return "(no failure)";
+}
+std::string plugins_failure(const std::expected<manage::PluginAnswer, std::string>& a) {
+    if (!a) return a.error();
+    if (const auto* f = std::get_if<pl::Failed>(&*a)) return f->reason;
+    return "(no failure)";
+}
+
+TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
+    const auto file = publish_file("Kit");
+    const std::string& edit = file.edit;
+    const std::string& view = file.view;
+
+    auto empty = manage_library(target(), view, lib::Fetch{});
+    ASSERT_TRUE(empty) << empty.error();
+    EXPECT_TRUE(std::holds_alternative<lib::Empty>(*empty));
+
+    NodeId button = 0;
+    const auto package = team_test_package("Kit", button);
+    ASSERT_FALSE(package.empty());
+
+    // Refused uploads leave nothing stored.
+    EXPECT_EQ(lib_failure(manage_library(target(), view, lib::Publish{package})),
+              "a view link can't publish the file's library: use an edit link");
+    EXPECT_NE(lib_failure(manage_library(target(), edit, lib::Publish{{1, 2, 3}})).find("can't be read"), std::string::npos);
+    auto still = manage_library(target(), view, lib::Fetch{});
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(std::holds_alternative<lib::Empty>(*still));
+    Invite wrong{target().server, file.id, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", std::nullopt};
+    const std::string refused = lib_failure(manage_library(target(), invite_ws_link(wrong), lib::Fetch{}));
+    EXPECT_NE(refused.find("wrong link token"), std::string::npos) << refused;
+
+    auto v1 = manage_library(target(), edit, lib::Publish{package});
+    ASSERT_TRUE(v1 && std::holds_alternative<lib::Published>(*v1)) << lib_failure(v1);
+    EXPECT_EQ(std::get<lib::Published>(*v1).version, 1U);
+
+    auto got = manage_library(target(), view, lib::Fetch{});
+    ASSERT_TRUE(got && std::holds_alternative<lib::Library>(*got)) << lib_failure(got);
+    EXPECT_EQ(std::get<lib::Library>(*got).version, 1U);
+    EXPECT_EQ(std::get<lib::Library>(*got).archive, package);
+
+    // A current client hears it is current; its report keeps only the library's own component.
+    lib::Fetch current{1, manage::LibraryUsage{"Poster", {{button, 3}, {button + 1000, 9}}}};
+    auto same = manage_library(target(), view, current);
+    ASSERT_TRUE(same && std::holds_alternative<lib::Unchanged>(*same)) << lib_failure(same);
+    EXPECT_EQ(std::get<lib::Unchanged>(*same).version, 1U);
+    auto usage = manage_library(target(), view, lib::GetUsage{});
+    ASSERT_TRUE(usage && std::holds_alternative<lib::Usage>(*usage)) << lib_failure(usage);
+    const auto& files = std::get<lib::Usage>(*usage).files;
+    ASSERT_EQ(files.size(), 1U);
+    EXPECT_EQ(files[0].usage.file, "Poster");
+    EXPECT_EQ(files[0].usage.components, (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{button, 3}}));
+    EXPECT_GT(files[0].updated, 0U);
+
+    auto v2 = manage_library(target(), edit, lib::Publish{package});
+    ASSERT_TRUE(v2 && std::holds_alternative<lib::Published>(*v2)) << lib_failure(v2);
+    EXPECT_EQ(std::get<lib::Published>(*v2).version, 2U);
+    auto newer = manage_library(target(), view, lib::Fetch{1, std::nullopt});
+    ASSERT_TRUE(newer && std::holds_alternative<lib::Library>(*newer)) << lib_failure(newer);
+    EXPECT_EQ(std::get<lib::Library>(*newer).version, 2U);
+
+    // The library goes with its file.
+    ASSERT_EQ(admin({"remove", file.id}).status, 0);
+    EXPECT_NE(lib_failure(manage_library(target(), view, lib::Fetch{})).find("no such file"), std::string::npos);
+}
+
+TEST_P(ServerTeam, PluginsArePublishedListedFetchedOwnedAndUnpublished) {
+    auto ready = manage_plugins(target(), "", pl::List{""});
+    ASSERT_TRUE(ready && std::holds_alternative<pl::Listed>(*ready)) << plugins_failure(ready);
+    EXPECT_TRUE(std::get<pl::Listed>(*ready).entries.empty());
+
+    const auto b1 = team_test_bundle("tidy", "1.0.0");
+    const auto b2 = team_test_bundle("tidy", "1.2.0");
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), "", pl::Publish{b1})), "publishing plugins needs a publisher key");
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), "guess", pl::Publish{b1})), "publishing plugins needs a publisher key");
+    // A module the check refuses is never stored.
+    const auto bad = team_test_bundle("broken", "1.0.0", {0x00, 0x61, 0x73, 0x6d, 0x09});
+    EXPECT_NE(plugins_failure(manage_plugins(target(), key_, pl::Publish{bad})).find("refused"), std::string::npos);
+    EXPECT_NE(plugins_failure(manage_plugins(target(), key_, pl::Publish{{'x'}})).find("can't be read"), std::string::npos);
+
+    auto p1 = manage_plugins(target(), key_, pl::Publish{b1});
+    ASSERT_TRUE(p1 && std::holds_alternative<pl::Published>(*p1)) << plugins_failure(p1);
+    auto p2 = manage_plugins(target(), key_, pl::Publish{b2});
+    ASSERT_TRUE(p2 && std::holds_alternative<pl::Published>(*p2)) << plugins_failure(p2);
+    const manage::PluginEntry& entry = std::get<pl::Published>(*p2).entry;
+    EXPECT_EQ(entry.version, "1.2.0");
+    EXPECT_EQ(entry.access, "write");
+    EXPECT_EQ(entry.sha256, plugin_sha256_hex(b2));
+    EXPECT_EQ(entry.versions, (std::vector<std::string>{"1.0.0", "1.2.0"}));
+    EXPECT_NE(plugins_failure(manage_plugins(target(), key_, pl::Publish{b1})).find("published already"), std::string::npos);
+
+    // Another publisher's key can publish its own plugins but not take this id.
+    const AdminRun made = admin({"publisher", "Someone else"});
+    ASSERT_EQ(made.status, 0) << made.out;
+    const std::string other = made.out.substr(0, made.out.find('\n'));
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), other, pl::Publish{team_test_bundle("tidy", "2.0.0")})),
+              "another publisher owns the plugin id tidy");
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), other, pl::Unpublish{"tidy", std::nullopt})),
+              "another publisher owns the plugin id tidy");
+    auto theirs = manage_plugins(target(), other, pl::Publish{team_test_bundle("sorter", "0.1")});
+    ASSERT_TRUE(theirs && std::holds_alternative<pl::Published>(*theirs)) << plugins_failure(theirs);
+
+    auto listed = manage_plugins(target(), "", pl::List{"TIDIES"});
+    ASSERT_TRUE(listed && std::holds_alternative<pl::Listed>(*listed)) << plugins_failure(listed);
+    ASSERT_EQ(std::get<pl::Listed>(*listed).entries.size(), 2U);
+    auto only = manage_plugins(target(), "", pl::List{"sort"});
+    ASSERT_TRUE(only && std::holds_alternative<pl::Listed>(*only));
+    ASSERT_EQ(std::get<pl::Listed>(*only).entries.size(), 1U);
+    EXPECT_EQ(std::get<pl::Listed>(*only).entries[0].id, "sorter");
+
+    for (const auto& [version, bytes, want] :
+         {std::tuple{std::optional<std::string>(), b2, std::string("1.2.0")}, std::tuple{std::optional<std::string>("1.0.0"), b1, std::string("1.0.0")}}) {
+        auto got = manage_plugins(target(), "", pl::Fetch{"tidy", version});
+        ASSERT_TRUE(got && std::holds_alternative<pl::Bundle>(*got)) << plugins_failure(got);
+        EXPECT_EQ(std::get<pl::Bundle>(*got).bundle, bytes);
+        EXPECT_EQ(std::get<pl::Bundle>(*got).entry.version, want);
+        EXPECT_EQ(std::get<pl::Bundle>(*got).entry.sha256, plugin_sha256_hex(bytes));
+    }
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), "", pl::Fetch{"tidy", "9.9"})), "the directory has no version 9.9 of tidy");
+
+    auto one = manage_plugins(target(), key_, pl::Unpublish{"tidy", "1.2.0"});
+    ASSERT_TRUE(one && std::holds_alternative<pl::Removed>(*one)) << plugins_failure(one);
+    EXPECT_EQ(std::get<pl::Removed>(*one).versions, std::vector<std::string>{"1.2.0"});
+    auto latest = manage_plugins(target(), "", pl::Fetch{"tidy", std::nullopt});
+    ASSERT_TRUE(latest && std::holds_alternative<pl::Bundle>(*latest));
+    EXPECT_EQ(std::get<pl::Bundle>(*latest).entry.version, "1.0.0");
+    auto all = manage_plugins(target(), key_, pl::Unpublish{"tidy", std::nullopt});
+    ASSERT_TRUE(all && std::holds_alternative<pl::Removed>(*all)) << plugins_failure(all);
+    EXPECT_EQ(std::get<pl::Removed>(*all).versions, std::vector<std::string>{"1.0.0"});
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), "", pl::Fetch{"tidy", std::nullopt})), "the directory has no plugin tidy");
+    // The id stays its first publisher's.
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), other, pl::Publish{team_test_bundle("tidy", "3.0")})),
+              "another publisher owns the plugin id tidy");
+}
+
+TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
+    const auto file = publish_file("Poster");
+    const std::string& view = file.view;
+
+    const AdminRun list = admin({"list"});
+    ASSERT_EQ(list.status, 0) << list.out;
+    EXPECT_NE(list.out.find(file.id + "\tPoster\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("0 reports"), std::string::npos) << list.out;
+    EXPECT_EQ(admin({"reports"}).out, "");
+
+    const AdminRun blocked = admin({"block", file.id});
+    ASSERT_EQ(blocked.status, 0) << blocked.out;
+    EXPECT_EQ(blocked.out, "file:" + file.id + "\n");
+    EXPECT_NE(lib_failure(manage_library(target(), view, lib::Fetch{})).find("this file is blocked on this server"),
+              std::string::npos);
+
+    ASSERT_EQ(admin({"block", "ip:127.0.0.1"}).status, 0);
+    EXPECT_NE(plugins_failure(manage_plugins(target(), "", pl::List{""})).find("your address is blocked on this server"),
+              std::string::npos);
+    // The operator's key still gets in, to take the block back.
+    const AdminRun both = admin({"blocked"});
+    EXPECT_EQ(both.out, "file:" + file.id + "\nip:127.0.0.1\n");
+    ASSERT_EQ(admin({"unblock", "ip:127.0.0.1"}).status, 0);
+    ASSERT_EQ(admin({"unblock", "file:" + file.id}).status, 0);
+    auto open = manage_library(target(), view, lib::Fetch{});
+    ASSERT_TRUE(open) << open.error();
+    EXPECT_TRUE(std::holds_alternative<lib::Empty>(*open)) << lib_failure(open);
+
+    const AdminRun not_blocked = admin({"unblock", "ip:10.0.0.1"});
+    EXPECT_EQ(not_blocked.status, 1);
+    EXPECT_EQ(admin({"block", "no-such-file"}).status, 1);
+
+    // Without the key nothing is answered.
+    const std::string empty_data = dir_.path + "/other";
+    auto other_key = test::server_key_of(empty_data);
+    ASSERT_TRUE(other_key);
+    std::vector<std::string> wrong{"admin", "--server", server_.url(), "--data", empty_data, "list"};
+    auto run = ServerRun::spawn(wrong);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->line());
+    int status = 0;
+    ::waitpid(run->pid, &status, 0);
+    run->pid = -1;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    ASSERT_EQ(admin({"remove", file.id}).status, 0);
+    EXPECT_EQ(admin({"files"}).out, "");
+}
+
+}  // namespace
+}  // namespace zelto::server
