@@ -81,8 +81,8 @@ zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_
                  INCLUDES ${_src}/engine/include DEPS zelto_base)
 zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
                  ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/core/prefs.cpp
-                 ${_src}/engine/src/core/live_state.cpp ${_src}/engine/src/core/builtin_publish_server.cpp
-                 ${_src}/engine/src/live/online_file_clean.cpp
+                 ${_src}/engine/src/core/live_state.cpp ${_src}/engine/src/live/online_file_clean.cpp
+                 ${_src}/engine/src/core/builtin_publish_server.cpp
                  INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include ${_src}/engine/src
                  DEPS zelto_codec zelto_collab)
 zelto_add_fuzzer(collab_fuzz ${_src}/collab/fuzz/collab_fuzz.cpp DEPS zelto_collab)

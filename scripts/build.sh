@@ -14,10 +14,10 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 # Dear ImGui's source unpacks into the checkout's build folder: a fresh clone or worktree fetches it once.
 [ -f "$(sh "$root/scripts/deps-dir.sh")/imgui/imgui.h" ] || bash "$root/scripts/setup.sh"
-# The sanitizer build compiles with g++ at -Og; ZELTO_ASAN_CC=clang compiles it with clang at -O0 in half the CPU
-# and memory, but the arithmetic-heavy tests (curves, codecs, rendering) then run up to ten times longer.
+# The sanitizer build compiles with clang at -O0 in half of g++'s -Og CPU and memory (CMakeLists.txt says what it
+# costs the tests); ZELTO_ASAN_CC=gcc compiles it with g++ at -Og.
 compiler=()
-if [ "$type" = Asan ] && [ "${ZELTO_ASAN_CC:-gcc}" = clang ] && command -v clang++-16 >/dev/null; then
+if [ "$type" = Asan ] && [ "${ZELTO_ASAN_CC:-clang}" = clang ] && command -v clang++-16 >/dev/null; then
   compiler=(-DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16)
 elif [ "$type" = Asan ]; then
   compiler=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)

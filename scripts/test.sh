@@ -26,6 +26,10 @@ python3 "$root/scripts/include-reach.py" "$dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# clang's unoptimised frames with the sanitizers' guard zones take several times the stack of optimised ones: the
+# tests of bounded deep nesting (512 levels of SVG) needed more than the usual 8 MiB (they passed at 16). Threads started
+# without a size of their own take the same.
+[ "$(ulimit -s)" = unlimited ] || [ "$(ulimit -s)" -ge 32768 ] || ulimit -s 32768
 # The long label (ctest -L long) runs the live-session simulation longer, on demand.
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 # Full optimisation warns where the sanitizer build does not look: the program builds every library here. The

@@ -5,7 +5,9 @@
 // program goes on. The deletes stay the allocator's: they free what its malloc gave.
 //
 // The sanitizers bring operators of their own, which check every pairing; these stay out of them.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#include "zelto/base/sanitizers.hpp"
+
+#if !defined(ZELTO_ASAN) && !defined(ZELTO_TSAN)
 
 #include <cstddef>
 #include <cstdlib>

@@ -10,11 +10,12 @@
 #include <new>
 #include <vector>
 
+#include "zelto/base/sanitizers.hpp"
 
 namespace zelto {
 namespace {
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(ZELTO_ASAN) && !defined(ZELTO_TSAN)
 // The process's address space in bytes now, from /proc/self/statm.
 std::uint64_t address_space_now() {
     std::FILE* f = std::fopen("/proc/self/statm", "r");
@@ -41,7 +42,7 @@ void allocate_past_the_address_space_limit() {
 #endif
 
 TEST(AllocFailure, AnAllocationPastTheAddressSpaceLimitThrowsInsteadOfEndingTheProgram) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ZELTO_ASAN) || defined(ZELTO_TSAN)
     GTEST_SKIP() << "the sanitizers reserve the address space and bring operators of their own";
 #else
     EXPECT_EXIT(allocate_past_the_address_space_limit(), ::testing::ExitedWithCode(0), "");

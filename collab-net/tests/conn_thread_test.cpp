@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hub/conn_thread.hpp"
+#include "zelto/base/sanitizers.hpp"
 
 namespace zelto {
 namespace {
@@ -40,7 +41,7 @@ TEST(ConnThread, ReaderAndWriterRunOnTheirOwnStacks) {
     for (const auto& [stack, name] : {std::pair{kConnReaderStack, "live-conn"}, std::pair{kConnWriterStack, "live-write"}}) {
         SCOPED_TRACE(name);
         const Seen seen = seen_by(stack, name);
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ZELTO_ASAN) || defined(ZELTO_TSAN)
         // The sanitizers may raise a small stack to a floor of their own.
         EXPECT_GE(seen.stack, stack);
 #else

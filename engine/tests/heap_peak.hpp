@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "zelto/base/sanitizers.hpp"
+
+#if defined(ZELTO_ASAN)
 // The sanitizer runtime's allocator interface (g++ ships no header for it).
 extern "C" {
 int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
@@ -18,7 +20,7 @@ namespace zelto::test {
 class HeapPeak {
 public:
     static bool measurable() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELTO_ASAN)
         static const bool installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free) != 0;
         return installed;
 #else
@@ -51,7 +53,7 @@ private:
         static std::atomic<bool> v{false};
         return v;
     }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZELTO_ASAN)
     static void on_malloc(const volatile void*, std::size_t n) {
         if (!on().load(std::memory_order_relaxed)) return;
         long long now = live().fetch_add(static_cast<long long>(n)) + static_cast<long long>(n);

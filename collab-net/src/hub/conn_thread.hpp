@@ -6,6 +6,8 @@
 
 #include <pthread.h>
 
+#include "zelto/base/sanitizers.hpp"
+
 namespace zelto {
 
 class ConnThread {
@@ -30,7 +32,7 @@ private:
 
 // The stacks of a connection's reader and writer: room for the deepest message the codec takes
 // (nested values are cut at 512 levels), with a margin; sanitizers' frames are several times larger.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ZELTO_ASAN) || defined(ZELTO_TSAN)
 inline constexpr std::size_t kConnReaderStack = std::size_t{8} << 20;
 inline constexpr std::size_t kConnWriterStack = std::size_t{2} << 20;
 #else

@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "zelto/base/sanitizers.hpp"
+
+#if defined(ZELTO_ASAN)
 #include <sanitizer/lsan_interface.h>
 #define ZELTO_LSAN_OFF() __lsan_disable()
 #define ZELTO_LSAN_ON() __lsan_enable()

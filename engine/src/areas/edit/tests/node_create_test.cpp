@@ -126,8 +126,10 @@ TEST_F(NodeCreate, NumberedNamesFollowRenamesDeletesUndoAndNewDocuments) {
     EXPECT_EQ(frame_name(), "Frame 10000");
 
     // Numbers longer than any machine word are followed by one more, digit by digit.
-    doc_node_mut_opt(doc_mut(tab()), create("node.create", args_of({{"type", "frame"}})))->name =
-        "Frame 99999999999999999999";
+    // Created before the document is taken for writing: the command replaces it, and arguments are evaluated in
+    // either order.
+    const NodeId long_numbered = create("node.create", args_of({{"type", "frame"}}));
+    doc_node_mut_opt(doc_mut(tab()), long_numbered)->name = "Frame 99999999999999999999";
     EXPECT_EQ(frame_name(), "Frame 100000000000000000000");
 }
 

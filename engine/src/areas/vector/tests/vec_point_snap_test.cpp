@@ -43,7 +43,9 @@ TEST_F(VecPointSnap, TargetsLeaveTheDraggedPointsOut) {
     bent.segments[0].tb = {0, 16};
     SnapContext one;
     std::size_t budget = 10;
-    vec_snap_add_network(doc(), vector(bent), {}, one, budget);
+    // Made before doc() is read: arguments are evaluated in either order, and making a layer replaces the document.
+    const NodeId bent_layer = vector(bent);
+    vec_snap_add_network(doc(), bent_layer, {}, one, budget);
     EXPECT_EQ(one.snap_points, (std::vector<Point>{{0, 0}, {40, 0}, {20, 12}}));
     EXPECT_EQ(budget, 7u);
 }
@@ -51,7 +53,8 @@ TEST_F(VecPointSnap, TargetsLeaveTheDraggedPointsOut) {
 TEST_F(VecPointSnap, ADragStep) {
     SnapContext ctx;
     std::size_t budget = 10;
-    vec_snap_add_network(doc(), vector(test::vector_chain({{10, 10}}, {})), {}, ctx, budget);
+    const NodeId point_layer = vector(test::vector_chain({{10, 10}}, {}));
+    vec_snap_add_network(doc(), point_layer, {}, ctx, budget);
     tool_snap_context_index(ctx);
     struct Case {
         const char* what;
