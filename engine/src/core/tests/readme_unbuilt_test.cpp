@@ -1,4 +1,4 @@
-// The README's "What it does not do yet" names, as ids or `word.*` patterns in backticks, exactly the commands whose
+// The README's "What it does not do" names, as ids or `word.*` patterns in backticks, exactly the commands whose
 // rows have no handler in this build: nothing unbuilt goes unmentioned, and nothing built is said to be missing.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 std::string readme_section() {
     std::ifstream f(std::string(ZELTO_SOURCE_DIR) + "/README.md");
     const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const std::size_t start = text.find("## What it does not do yet");
+    const std::size_t start = text.find("## What it does not do\n");
     if (start == std::string::npos) return {};
     const std::size_t end = text.find("\n## ", start + 1);
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -31,7 +31,7 @@ bool covers(const std::string& name, std::string_view id) {
 
 TEST(Readme, NamesExactlyTheCommandsWithoutAHandler) {
     const std::string section = readme_section();
-    ASSERT_FALSE(section.empty()) << "README.md has no \"What it does not do yet\" section";
+    ASSERT_FALSE(section.empty()) << "README.md has no \"What it does not do\" section";
     std::set<std::string> patterns;
     const std::regex pattern("`([a-z][A-Za-z0-9]*(?:(?:\\.[a-z][A-Za-z0-9]*)+(?:\\.\\*)?|\\.\\*))`");
     for (auto it = std::sregex_iterator(section.begin(), section.end(), pattern); it != std::sregex_iterator(); ++it)
