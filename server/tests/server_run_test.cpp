@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "server_test_app.hpp"
+#include "zelto_test_paths.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/base/json.hpp"
 
