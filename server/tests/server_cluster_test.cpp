@@ -20,6 +20,7 @@
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
 namespace {
@@ -77,11 +78,10 @@ public:
         posix_spawn_file_actions_destroy(&fa);
         if (rc != 0) return nullptr;
         // Ready once it answers a health check through to a process.
-        for (int i = 0; i < 600; ++i) {
-            if (cluster_http_get(p->port, "/healthz").find(" 200 ") != std::string::npos) return p;
-            ::usleep(50'000);
-        }
-        return nullptr;
+        const bool ready = testkit::wait_until(
+            [&] { return cluster_http_get(p->port, "/healthz").find(" 200 ") != std::string::npos; },
+            std::chrono::seconds(30));
+        return ready ? std::move(p) : nullptr;
     }
     ~ClusterProxy() {
         if (pid_ > 0) {

@@ -12,6 +12,7 @@
 #include "zelto_test_paths.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
 namespace {
@@ -90,12 +91,13 @@ TEST(ServerRun, AScriptPublishesAFileThatAGuestThenJoins) {
     ASSERT_FALSE(published.contains("error")) << published.dump();
     // The runner serves its link between requests: asked again until the server has answered.
     Json peers;
-    for (int i = 0; i < 2000; ++i) {
-        peers = runner.run("collab.peers", Json::object());
-        if (peers.contains("error") || peers.value("status", "") == "failed") break;
-        if (peers.contains("published") && peers["published"].is_object() && peers.value("status", "") == "live") break;
-        ::usleep(10'000);
-    }
+    (void)testkit::wait_until(
+        [&] {
+            peers = runner.run("collab.peers", Json::object());
+            if (peers.contains("error") || peers.value("status", "") == "failed") return true;
+            return peers.contains("published") && peers["published"].is_object() && peers.value("status", "") == "live";
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(10));
     ASSERT_TRUE(peers.contains("published") && peers["published"].is_object()) << peers.dump();
     EXPECT_EQ(peers["published"]["name"], "Scripted");
     const std::string edit = peers["published"]["edit"].get<std::string>();

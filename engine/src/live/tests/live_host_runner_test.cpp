@@ -18,6 +18,7 @@
 #include "live/tests/live_runner.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto {
 namespace {
@@ -138,9 +139,7 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     EXPECT_EQ(ask_until(*host, "node.get", Json{{"id", rect["id"]}}, named("From guest")).value("name", ""), "From guest");
     // The copy beside the file holds the edit (its note names the change) before the host is killed.
     const std::string note = path + ".hosting.session";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (kept_seq(note).value_or(0) < 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)testkit::wait_until([&] { return kept_seq(note).value_or(0) >= 1; }, std::chrono::minutes(1));
     ASSERT_GE(kept_seq(note).value_or(0), 1U);
     std::ifstream note_file(note);
     std::stringstream note_text;
