@@ -53,32 +53,11 @@ std::optional<std::vector<std::uint8_t>> key_from_secret_store(const Platform& p
 
 const TokenProtector& token_protector() {
     // The key is looked up on first use only: a user without online files never gets a key file.
-    static TokenProtector tp = [] {
-        struct Lazy {
-            std::once_flag once;
-            std::optional<TokenProtector> real;
-            const std::optional<TokenProtector>& get() {
-                std::call_once(once, [this] {
-                    Platform p = linux_platform();
-                    auto key = key_from_secret_store(p);
-                    if (!key) key = token_key_from_file();
-                    if (key) real = token_protector_with_key(std::move(*key));
-                });
-                return real;
-            }
-        };
-        auto lazy = std::make_shared<Lazy>();
-        TokenProtector out;
-        out.protect = [lazy](const std::string& plain) -> std::optional<std::string> {
-            const auto& r = lazy->get();
-            return r ? r->protect(plain) : std::nullopt;
-        };
-        out.unprotect = [lazy](const std::string& stored) -> std::optional<std::string> {
-            const auto& r = lazy->get();
-            return r ? r->unprotect(stored) : std::nullopt;
-        };
-        return out;
-    }();
+    static const TokenProtector tp = token_protector_lazy([]() -> std::optional<std::vector<std::uint8_t>> {
+        Platform p = linux_platform();
+        auto key = key_from_secret_store(p);
+        return key ? key : token_key_from_file();
+    });
     return tp;
 }
 

@@ -120,30 +120,34 @@ TokenProtector token_protector_with_key(std::vector<std::uint8_t> key) {
     return tp;
 }
 
+TokenProtector token_protector_lazy(std::function<std::optional<std::vector<std::uint8_t>>()> find_key) {
+    struct Lazy {
+        std::function<std::optional<std::vector<std::uint8_t>>()> find_key;
+        std::once_flag once;
+        std::optional<TokenProtector> real;
+        const std::optional<TokenProtector>& get() {
+            std::call_once(once, [this] {
+                if (auto key = find_key()) real = token_protector_with_key(std::move(*key));
+            });
+            return real;
+        }
+    };
+    auto lazy = std::make_shared<Lazy>();
+    lazy->find_key = std::move(find_key);
+    TokenProtector out;
+    out.protect = [lazy](const std::string& plain) -> std::optional<std::string> {
+        const auto& r = lazy->get();
+        return r ? r->protect(plain) : std::nullopt;
+    };
+    out.unprotect = [lazy](const std::string& stored) -> std::optional<std::string> {
+        const auto& r = lazy->get();
+        return r ? r->unprotect(stored) : std::nullopt;
+    };
+    return out;
+}
+
 const TokenProtector& token_protector_from_key_file() {
-    static TokenProtector tp = [] {
-        struct Lazy {
-            std::once_flag once;
-            std::optional<TokenProtector> real;
-            const std::optional<TokenProtector>& get() {
-                std::call_once(once, [this] {
-                    if (auto key = token_key_from_file()) real = token_protector_with_key(std::move(*key));
-                });
-                return real;
-            }
-        };
-        auto lazy = std::make_shared<Lazy>();
-        TokenProtector out;
-        out.protect = [lazy](const std::string& plain) -> std::optional<std::string> {
-            const auto& r = lazy->get();
-            return r ? r->protect(plain) : std::nullopt;
-        };
-        out.unprotect = [lazy](const std::string& stored) -> std::optional<std::string> {
-            const auto& r = lazy->get();
-            return r ? r->unprotect(stored) : std::nullopt;
-        };
-        return out;
-    }();
+    static const TokenProtector tp = token_protector_lazy([] { return token_key_from_file(); });
     return tp;
 }
 

@@ -23,5 +23,8 @@ TokenProtector token_protector_with_key(std::vector<std::uint8_t> key);
 std::optional<std::vector<std::uint8_t>> token_key_from_file();
 // The protector over that key file, looked up on first use: for a program without a desktop secret store.
 const TokenProtector& token_protector_from_key_file();
+// A protector whose key `find_key` gives on first use, once: a user who never stores a token never gets a
+// key made; without a key nothing is protected or read back.
+TokenProtector token_protector_lazy(std::function<std::optional<std::vector<std::uint8_t>>()> find_key);
 
 }  // namespace zelto
