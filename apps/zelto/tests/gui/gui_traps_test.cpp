@@ -138,15 +138,12 @@ TEST_F(Traps, CtrlQAsksOnceForEveryWindowThenTheProgramEnds) {
     EXPECT_FALSE(widgets(Role::PushButton, "Save").empty()) << "the question offers to save";
     settle();
     ASSERT_TRUE(app().screenshot("quit_question"));
-    // While the second window is open a press held over frames of the main window is lost (see the
-    // report), so these clicks press and release at once.
-    const auto quick_click = [&](const Box& b) {
+    // The main window in front for each click, the keyboard left with the other window.
+    const auto front_click = [&](const Box& b) {
         ASSERT_TRUE(input_->raise(*main_window));
-        pointer_to(b.cx(), b.cy());
-        settle();
-        input_->click(1);
+        click_at(b.cx(), b.cy());
     };
-    quick_click(widget(Role::PushButton, "Cancel"));
+    front_click(widget(Role::PushButton, "Cancel"));
     settle();
     EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
     EXPECT_EQ(app().call("window.list").size(), 2u);
@@ -154,7 +151,7 @@ TEST_F(Traps, CtrlQAsksOnceForEveryWindowThenTheProgramEnds) {
     // Asked again, the question's way out ends the program with both windows.
     chord({"Control_L"}, "q");
     ASSERT_EQ(widgets(Role::Dialog, "Unsaved changes").size(), 1u);
-    quick_click(widget(Role::PushButton, "Quit without saving"));
+    front_click(widget(Role::PushButton, "Quit without saving"));
     EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
     program_.reset();
 }

@@ -175,5 +175,24 @@ TEST_F(Windows, ATabDraggedFarBelowTheBarOpensInASecondWindow) {
     ASSERT_TRUE(main_shot);
 }
 
+TEST_F(Windows, AButtonOfTheMainWindowActsOnAHeldClickWhileTheKeyboardIsInASecondWindow) {
+    if (!started()) return;
+    // A second document in a window of its own, which takes the keyboard as it opens.
+    const std::optional<unsigned long> main_window = input_->window_titled("Zelto");
+    ASSERT_TRUE(main_window);
+    app().execute("file.new");
+    ASSERT_TRUE(app().call("window.new", Json{{"index", 1}}).contains("window"));
+    inspect_until([&](const Json&) { return input_->windows_titled("Zelto").size() == 2; });
+    // The main window back in front, the keyboard left where it is: the press takes the pointer to the
+    // other window, and the pointer leaves the main one with the release.
+    ASSERT_TRUE(input_->raise(*main_window));
+    const auto shot = app().screenshot("main-in-front");
+    ASSERT_TRUE(shot);
+    // The theme switch, at the right end of the tab bar, acts when the button comes up over it.
+    click_at(static_cast<double>(shot->width) - 24, 20);
+    const Json s = inspect_until([](const Json& j) { return j["dark"] == true; });
+    EXPECT_EQ(s["dark"], true) << "the click was lost";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test
