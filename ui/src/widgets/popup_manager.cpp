@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include <imgui.h>
@@ -30,6 +31,16 @@ std::optional<std::string> open_popup(UiContext& ctx) {
 
 UiVec2 open_pos(UiContext& ctx) {
     return ctx.current().open_popup_pos;
+}
+
+// The drop-down drawn last and the frame it was drawn in.
+struct UiPopupBelowShown {
+    std::string popup;
+    int frame = 0;
+};
+
+UiPopupBelowShown& below_shown(UiContext& ctx) {
+    return ctx.store().get_or_create<UiPopupBelowShown>(ui_id("popup_below_shown", ctx.current_window()));
 }
 
 // Closes the open popup on a primary press outside it and outside its widget, or on Escape.
@@ -141,6 +152,13 @@ void ui_popup_close(UiContext& ctx) {
 bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
     const std::string popup = ui_popup_id(w);
     bool open = ui_popup_is_open(ctx, popup);
+    // A drop-down whose widget went a frame undrawn (the box holding it closed) is closed with it:
+    // the widget drawn again later starts closed.
+    UiPopupBelowShown& shown = below_shown(ctx);
+    if (open && shown.popup == popup && shown.frame < ImGui::GetFrameCount() - 1) {
+        ui_popup_close(ctx);
+        open = false;
+    }
     // Opened by the pointer, the drop-down gives the keyboard back when its list closes, so the next
     // keys reach the shortcuts and the canvas; opened by the keyboard, the focus stays for the keyboard.
     const UiId by_pointer = ui_id_child(w.id, "popup_by_pointer");
@@ -161,6 +179,7 @@ bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
         if (ui_has_focus_id(ctx, w.id)) ui_focus_clear(ctx);
     }
     if (!open) return false;
+    shown = UiPopupBelowShown{popup, ImGui::GetFrameCount()};
     return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}), w.id);
 }
 

@@ -178,6 +178,32 @@ TEST(Popups, BelowAWidgetOpensClosesOnOutsidePressAndEscape) {
     EXPECT_FALSE(open);
 }
 
+// A drop-down whose widget is not drawn for a frame (the box holding it closed) is closed when the
+// widget is drawn again.
+TEST(Popups, ADropDownClosesWithTheBoxHoldingItsWidget) {
+    WidgetHarness h;
+    bool open = false;
+    auto body = [&] {
+        const UiResult button = ui_text_button(h.ctx, "More", false, true);
+        open = ui_popup_below(h.ctx, button);
+        if (open) {
+            (void)ui_menu_item(h.ctx, "Delete thread", "");
+            ui_popup_end(h.ctx);
+        }
+    };
+    h.frame(body);
+    h.click(20, 20, body);
+    ASSERT_TRUE(open);
+    h.frame([] {});
+    h.frame(body);
+    EXPECT_FALSE(open) << "the menu came back with its widget";
+    // Drawn frame after frame, it stays open until closed.
+    h.click(20, 20, body);
+    h.frame(body);
+    h.frame(body);
+    EXPECT_TRUE(open);
+}
+
 // The opener's tip shows on hover, not over the popup it opened, and not after the click that closed it
 // until the pointer comes back.
 TEST(Popups, AnOpenersTipHidesWhileItsPopupIsOpen) {
