@@ -60,12 +60,14 @@ bool show(UiContext& ctx, const std::string& popup, float min_width, UiId opener
     UiVec2 pos = open_pos(ctx);
     const std::string name = ui_popup_window_name(popup);
     // Kept on the screen, as the toolkit's own menus are: by the size the popup had last frame (and
-    // its minimum width in the first), a popup near the right or bottom edge opens further in.
+    // its minimum width in the first), a popup near the right or bottom edge opens further in, a
+    // margin short of the edge, where its frame and rounded corners still show.
+    constexpr float kEdgeMargin = 8;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str());
     const ImVec2 size = last ? ImVec2(std::max(last->Size.x, min_width), last->Size.y) : ImVec2(min_width, 0);
-    pos.x = std::max(0.0f, std::min(pos.x, display.x - size.x));
-    pos.y = std::max(0.0f, std::min(pos.y, display.y - size.y));
+    pos.x = std::max(0.0f, std::min(pos.x, display.x - size.x - kEdgeMargin));
+    pos.y = std::max(0.0f, std::min(pos.y, display.y - size.y - kEdgeMargin));
     ImGui::SetNextWindowPos(ImVec2(pos.x, pos.y));
     ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
     const Tokens t = tokens(ctx);
