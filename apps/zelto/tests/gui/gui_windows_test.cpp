@@ -106,7 +106,9 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     // Cancel, the question's blue default right of "Close without saving", keeps the window and the document.
     auto origin = input_->window_origin(name + " •");
     ASSERT_TRUE(origin);
-    const double cancel_x = blue->cx(), cancel_y = blue->cy();
+    const Box cancel = widget(Role::PushButton, "Cancel");
+    EXPECT_NEAR(cancel.x1, blue->x1, 3) << "Cancel is not the rightmost blue button";
+    const double cancel_x = cancel.cx(), cancel_y = cancel.cy();
     input_->move(origin->first + static_cast<int>(cancel_x), origin->second + static_cast<int>(cancel_y));
     settle();
     input_->click(1);
