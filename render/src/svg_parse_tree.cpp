@@ -277,6 +277,50 @@ Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
     return box;
 }
 
+// Maps every absolute transform below `g` by `d` (applied after them): content built in an element's
+// own space moved into place once its transform is known. Clip, mask and pattern content is relative
+// to its own container and stays. A box turned by `d` becomes the box of its turned corners: larger,
+// which only keeps a clip the import could have dropped.
+void rebase_subtree(SvgGroup& g, const Affine& d) {
+    const auto map = [&](SvgTransform& t) { t = svg_to_f32(d * svg_to_f64(t)); };
+    const auto map_box = [&](SvgGroup& sub) {
+        auto& b = sub.abs_bbox;
+        if (b == std::array<float, 4>{}) return;
+        const Rect r = geom_affine_rect_bbox(d, Rect{b[0], b[1], b[2], b[3]});
+        b = {static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)};
+    };
+    std::vector<SvgGroup*> todo{&g};
+    while (!todo.empty()) {
+        SvgGroup* cur = todo.back();
+        todo.pop_back();
+        for (SvgNode& child : cur->children) {
+            if (auto* sub = std::get_if<std::unique_ptr<SvgGroup>>(&child)) {
+                map((*sub)->abs_transform);
+                map_box(**sub);
+                todo.push_back(sub->get());
+            } else if (auto* path = std::get_if<SvgPath>(&child)) {
+                map(path->abs_transform);
+            } else if (auto* im = std::get_if<SvgImage>(&child)) {
+                map(im->abs_transform);
+            } else if (auto* text = std::get_if<SvgText>(&child)) {
+                map(text->abs_transform);
+                if (!text->outlines) continue;
+                auto outlines = std::make_shared<SvgGroup>();
+                outlines->abs_transform = text->outlines->abs_transform;
+                outlines->abs_bbox = text->outlines->abs_bbox;
+                map(outlines->abs_transform);
+                map_box(*outlines);
+                for (const SvgNode& glyphs : text->outlines->children)
+                    if (const auto* p = std::get_if<SvgPath>(&glyphs)) {
+                        outlines->children.emplace_back(*p);
+                        map(std::get<SvgPath>(outlines->children.back()).abs_transform);
+                    }
+                text->outlines = std::move(outlines);
+            }
+        }
+    }
+}
+
 // Shared by an import and the SVG images embedded in it, however deep.
 struct NestedBudget {
     std::size_t bytes_used = 0;
@@ -509,14 +553,9 @@ private:
         if (is_shape(name)) {
             auto path = shape(el, name, ctx);
             if (!path) return;
-            // A shape's transform may turn about its own box: the fill box (content-box stands for it) or
-            // the stroke box (border-box), instead of the view box.
-            const std::string_view box_v = svg_value(ctx.values, SvgProp::transform_box);
-            const bool fill_box = box_v == "fill-box" || box_v == "content-box";
-            const bool stroke_box = box_v == "stroke-box" || box_v == "border-box";
-            if (!transform.empty() && (fill_box || stroke_box)) {
+            if (const auto strokes = own_box(ctx, transform)) {
                 if (auto r = path_bbox(svg_path_to_bez(path->data, Affine::identity()))) {
-                    const double half = stroke_box && path->stroke ? std::max(0.0f, path->stroke->width) / 2.0 : 0.0;
+                    const double half = *strokes && path->stroke ? std::max(0.0f, path->stroke->width) / 2.0 : 0.0;
                     local_t = about_origin(own_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len,
                                            Rect{r->x0 - half, r->y0 - half, r->x1 + half, r->y1 + half});
                 }
@@ -599,7 +638,7 @@ private:
         Open guard(*this, el);
         if (!guard.ok) return;
         if (name == "use") {
-            use(el, ctx, local_t, parent, into);
+            use(el, ctx, own_t, local_t, parent, into);
             return;
         }
         if (name == "svg") {
@@ -608,9 +647,34 @@ private:
         }
         auto g = group_for(el, ctx, local_t, parent, /*named=*/true);
         Ctx inner = ctx;
-        inner.abs = parent.abs * local_t;
+        const auto strokes = own_box(ctx, transform);
+        inner.abs = strokes ? Affine::identity() : parent.abs * local_t;
         build_children(el, inner, *g);
+        if (strokes) place_in_own_box(*g, own_t, ctx, parent, *strokes, Affine::identity(), local_t);
         finish_group(el, ctx, std::move(g), into);
+    }
+
+    // Whether the element's transform turns about a box of its own, as transform-box says: the fill box
+    // (content-box stands for it) or, when true, the stroke box (border-box). None: the view box.
+    static std::optional<bool> own_box(const Ctx& ctx, std::string_view transform) {
+        if (transform.empty()) return std::nullopt;
+        const std::string_view v = svg_value(ctx.values, SvgProp::transform_box);
+        if (v == "fill-box" || v == "content-box") return false;
+        if (v == "stroke-box" || v == "border-box") return true;
+        return std::nullopt;
+    }
+
+    // A container built in its own space (with `after` applied, a use's x and y) gets its transform about
+    // its own box and moves into place; without content the transform stays `fallback`, about the view box.
+    static void place_in_own_box(SvgGroup& g, const Affine& own_t, const Ctx& ctx, const Ctx& parent, bool strokes,
+                                 const Affine& after, const Affine& fallback) {
+        const Box b = subtree_box(g, Affine::identity(), strokes);
+        const Affine local_t = b.empty() ? fallback
+                                         : about_origin(own_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len,
+                                                        Rect{b.x0, b.y0, b.x1, b.y1});
+        rebase_subtree(g, parent.abs * local_t);
+        g.transform = svg_to_f32(local_t * after);
+        g.abs_transform = svg_to_f32(parent.abs * local_t * after);
     }
 
     // A group for a container (always) or for a shape (only when it has group properties: none otherwise).
@@ -934,7 +998,7 @@ private:
         }
     }
 
-    void use(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent, SvgGroup& into) {
+    void use(pugi::xml_node el, const Ctx& ctx, const Affine& own_t, const Affine& local_t, const Ctx& parent, SvgGroup& into) {
         const pugi::xml_node target = svg_local_ref(xml_, svg_href(el));
         if (!target || (!renderable(local(target)) && local(target) != "symbol")) return;
         // Containers open themselves when built; a viewport is opened here.
@@ -957,7 +1021,8 @@ private:
         }
         auto g = group_for(el, ctx, t, parent, /*named=*/true);
         Ctx inner = ctx;
-        inner.abs = parent.abs * t;
+        const auto strokes = own_box(ctx, svg_value(ctx.values, SvgProp::transform));
+        inner.abs = strokes ? Affine::translate(x, y) : parent.abs * t;
         inner.context = std::make_shared<const Ctx>(ctx);
         const std::optional<double> w = has_attr(el, "width") ? svg_length(attr(el, "width"), ctx.len, SvgAxis::x) : std::nullopt;
         const std::optional<double> h = has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y) : std::nullopt;
@@ -966,6 +1031,7 @@ private:
         } else {
             build_element(target, inner, *g);
         }
+        if (strokes) place_in_own_box(*g, own_t, ctx, parent, *strokes, Affine::translate(x, y), local_t);
         finish_group(el, ctx, std::move(g), into);
     }
 
@@ -977,8 +1043,10 @@ private:
             vals.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
             if (svg_value(vals.values, SvgProp::display) == "none" && local(el) != "symbol") return;
         }
-        const double x = local(el) == "symbol" ? 0 : svg_length(attr(el, "x"), vals.len, SvgAxis::x).value_or(0);
-        const double y = local(el) == "symbol" ? 0 : svg_length(attr(el, "y"), vals.len, SvgAxis::y).value_or(0);
+        // A symbol places its viewport by its own x, y, width and height as a nested svg does; the use's
+        // width and height, when given, stand for the symbol's.
+        const double x = svg_length(attr(el, "x"), vals.len, SvgAxis::x).value_or(0);
+        const double y = svg_length(attr(el, "y"), vals.len, SvgAxis::y).value_or(0);
         // A negative side is invalid and counts as not written: the whole viewport's.
         const auto side = [&](const char* name, std::optional<double> given, SvgAxis axis, double view) {
             if (given) return *given;

@@ -120,6 +120,30 @@ TEST(SvgFidelityClip, NestedViewportsOverflowAndPercentages) {
     });
 }
 
+TEST(SvgFidelityClip, SymbolsPlaceTheirViewportByTheirOwnGeometry) {
+    const auto symbol = [](std::string_view geometry, std::string_view use) {
+        return fmt::format(R"~(<symbol id="s" {} viewBox="0 0 10 10"><rect width="10" height="10" fill="green"/></symbol><use href="#s" {}/>)~",
+                           geometry, use);
+    };
+    // The independent reader installed here sizes every symbol as its use's viewport: only the renderer is read
+    // where the symbol has geometry of its own.
+    expect_drawn({
+        {"the whole viewport without geometry", symbol("", ""), {{5, 5, kGreen}, {95, 95, kGreen}}},
+        {"its own x, y, width and height", symbol(R"~(x="20" y="30" width="40" height="40")~", ""),
+         {{25, 35, kGreen}, {55, 65, kGreen}, {15, 50, kNone}, {40, 25, kNone}, {65, 50, kNone}, {40, 75, kNone}}, false},
+        {"the use's size over the symbol's", symbol(R"~(x="20" y="30" width="40" height="40")~", R"~(width="20" height="20")~"),
+         {{30, 40, kGreen}, {45, 55, kNone}, {15, 35, kNone}}, false},
+        {"the use's x and y added to the symbol's", symbol(R"~(x="20" y="30" width="40" height="40")~", R"~(x="10" y="10")~"),
+         {{35, 45, kGreen}, {65, 75, kGreen}, {25, 35, kNone}, {75, 85, kNone}}, false},
+        {"percentages of the use's viewport", symbol(R"~(x="50%" width="50%" height="50%")~", ""),
+         {{75, 25, kGreen}, {25, 25, kNone}, {75, 75, kNone}}, false},
+        {"clipped to its viewport", R"~(<symbol id="s" x="10" y="10" width="30" height="30"><rect width="100" height="100" fill="green"/></symbol><use href="#s"/>)~",
+         {{20, 20, kGreen}, {50, 50, kNone}, {5, 5, kNone}}, false},
+        {"its overflow visible", R"~(<symbol id="s" x="10" y="10" width="30" height="30" overflow="visible"><rect width="100" height="100" fill="green"/></symbol><use href="#s"/>)~",
+         {{20, 20, kGreen}, {50, 50, kGreen}, {5, 5, kNone}}, false},
+    });
+}
+
 TEST(SvgFidelityClip, PatternsInheritThroughHrefAndNest) {
     expect_drawn({
         {"attributes and content through href",

@@ -28,6 +28,23 @@ TEST(SvgFidelityMarks, TransformOriginOnShapesGroupsAndUse) {
          {{60, 60, kGreen}, {80, 80, kNone}, {30, 30, kNone}}, false},
         {"the stroke box", R"~(<rect x="50" y="50" width="40" height="40" fill="green" stroke="green" stroke-width="20" transform="scale(0.5)" style="transform-box: stroke-box"/>)~",
          {{45, 45, kGreen}, {72, 72, kNone}}, false},
+        // Groups and uses turn about the box of their content, a use's x and y included.
+        {"a group's fill box", R"~(<g transform="scale(0.5)" style="transform-box: fill-box; transform-origin: center"><rect width="60" height="60" fill="green"/></g>)~",
+         {{30, 30, kGreen}, {10, 10, kNone}, {50, 50, kNone}}, false},
+        {"a group's fill box corner by default", R"~(<g transform="scale(0.5)" transform-box="fill-box"><rect x="50" y="50" width="40" height="40" fill="green"/></g>)~",
+         {{60, 60, kGreen}, {80, 80, kNone}, {30, 30, kNone}}, false},
+        {"a group's stroke box", R"~(<g transform="scale(0.5)" style="transform-box: stroke-box"><rect x="50" y="50" width="40" height="40" fill="green" stroke="green" stroke-width="20"/></g>)~",
+         {{45, 45, kGreen}, {72, 72, kNone}}, false},
+        {"a group's box holds its children's transforms",
+         R"~(<g transform="rotate(90)" transform-box="fill-box" transform-origin="center"><rect transform="translate(10 0)" width="80" height="20" fill="green"/></g>)~",
+         {{50, 40, kGreen}, {50, 60, kNone}, {20, 10, kNone}}, false},
+        {"a clip in bounding-box units inside a boxed group",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath>
+             <g transform="scale(0.5)" transform-box="fill-box"><g clip-path="url(#c)"><rect x="40" y="40" width="60" height="60" fill="green"/></g></g>)~",
+         {{47, 55, kGreen}, {62, 55, kNone}, {30, 30, kNone}}, false},
+        {"a use's fill box", R"~(<defs><rect id="r" x="20" y="20" width="40" height="40" fill="green"/></defs>
+             <use href="#r" x="20" y="20" transform="scale(0.5)" style="transform-box: fill-box; transform-origin: center"/>)~",
+         {{60, 60, kGreen}, {68, 68, kGreen}, {48, 48, kNone}, {75, 75, kNone}}, false},
         {"an origin without a transform changes nothing", R"~(<rect width="50" height="50" fill="green" transform-origin="50 50"/>)~",
          {{25, 25, kGreen}, {75, 75, kNone}}},
     });
