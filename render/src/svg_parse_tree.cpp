@@ -1012,8 +1012,8 @@ private:
         const double y = svg_length(attr(el, "y"), ctx.len, SvgAxis::y).value_or(0);
         const Affine t = local_t * Affine::translate(x, y);
         if (parent.in_clip) {
-            // Inside a clip path a use stands for its shape.
-            if (!is_shape(local(target))) return;
+            // Inside a clip path a use stands for its shape or its text.
+            if (!is_shape(local(target)) && local(target) != "text") return;
             Ctx inner = ctx;
             inner.abs = parent.abs * t;
             build_element(target, inner, into);
@@ -1338,7 +1338,10 @@ private:
         for (const BezPath& o : outlines) outline_elements += o.size();
         if (!budget_.charge(outline_elements * kPathElementCost)) return;
         if (parent.in_clip) {
-            // In a clip path only the glyphs' shapes count.
+            // In a clip path only the glyphs' shapes count; a text clipped itself clips by what of it is kept.
+            const std::string_view own_clip = svg_value(ctx.values, SvgProp::clip_path);
+            auto clipped = !own_clip.empty() && own_clip != "none" ? plain_group(local_t, parent) : nullptr;
+            SvgGroup& holder = clipped ? *clipped : into;
             const std::string_view rule = svg_value(ctx.values, SvgProp::clip_rule);
             for (std::size_t i = 0; i < outlines.size(); ++i) {
                 if (outlines[i].size() == 0 || !content.styles[i].visible) continue;
@@ -1346,7 +1349,12 @@ private:
                 glyphs.fill = SvgFill{SvgRgb{}, 1, rule == "evenodd" ? SvgFillRule::evenodd : SvgFillRule::nonzero};
                 glyphs.data = to_elements(outlines[i]);
                 glyphs.abs_transform = svg_to_f32(parent.abs * local_t);
-                into.children.emplace_back(std::move(glyphs));
+                holder.children.emplace_back(std::move(glyphs));
+            }
+            if (clipped) {
+                attach_clip(ctx, *clipped);
+                finish_box(*clipped);
+                into.children.emplace_back(std::move(clipped));
             }
             return;
         }

@@ -1,6 +1,9 @@
 // Clip paths and masks in their details, nested viewports and patterns inherited through references,
 // drawn as SVG draws them (see svg_fidelity_fixture.hpp).
+#include <mutex>
+
 #include "svg_fidelity_fixture.hpp"
+#include "zelto/text/font_db.hpp"
 
 namespace zelto {
 namespace {
@@ -65,6 +68,36 @@ TEST(SvgFidelityClip, ClipPathUnitsRulesTransformsAndUse) {
          {{45, 15, kGreen}, {45, 5, kNone}, {85, 50, kNone}, {35, 50, kNone}, {50, 75, kNone}, {50, 65, kGreen}}, false},
         {"a clipped group", R"~(<clipPath id="a"><circle cx="50" cy="50" r="30"/></clipPath><g clip-path="url(#a)"><rect width="50" height="100" fill="green"/><rect x="50" width="50" height="100" fill="blue"/></g>)~",
          {{35, 50, kGreen}, {65, 50, kBlue}, {10, 10, kNone}, {90, 90, kNone}}},
+    });
+}
+
+TEST(SvgFidelityClip, TextInClipPathsClipsByItsGlyphs) {
+    static std::once_flag fonts;
+    std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/opentype/inter"}); });
+    // A capital I in the face both readers pick: its stem covers about x 20 to 32 and y 3 to 90.
+    const auto text = [](std::string_view attrs, std::string_view content = "I") {
+        return fmt::format(R"~(<text x="10" y="90" font-family="Inter" font-size="120" {}>{}</text>)~", attrs, content);
+    };
+    const auto clip = [&](std::string_view inside, std::string_view units = "") {
+        return fmt::format(R"~(<clipPath id="a" {}>{}</clipPath>)~", units, inside) + kWhole;
+    };
+    const std::vector<Probe> stem{{27, 50, kGreen}, {5, 50, kNone}, {50, 50, kNone}, {27, 96, kNone}};
+    const std::vector<Probe> moved{{67, 50, kGreen}, {27, 50, kNone}};
+    const std::vector<Probe> nothing{{27, 50, kNone}, {67, 50, kNone}};
+    expect_drawn({
+        {"a text", clip(text("")), stem},
+        {"a text without fill clips by its shape", clip(text(R"~(fill="none")~")), stem},
+        {"a transformed text", clip(text(R"~(transform="translate(40 0)")~")), moved},
+        // The independent reader installed here clips by hidden spans and ignores a clip path on a text in a clip.
+        {"a hidden span", clip(text("", R"~(<tspan visibility="hidden">I</tspan>)~")), nothing, false},
+        {"an undisplayed span", clip(text("", R"~(<tspan display="none">I</tspan>)~")), nothing},
+        {"a text drawn by a use", R"~(<defs>)~" + text(R"~(id="t")~") + "</defs>" + clip(R"~(<use href="#t"/>)~"), stem},
+        {"a use's x moves the text", R"~(<defs>)~" + text(R"~(id="t")~") + "</defs>" + clip(R"~(<use href="#t" x="40"/>)~"), moved},
+        {"a text clipped itself",
+         R"~(<clipPath id="b"><rect width="100" height="50"/></clipPath>)~" + clip(text(R"~(clip-path="url(#b)")~")),
+         {{27, 25, kGreen}, {27, 75, kNone}, {50, 25, kNone}}, false},
+        {"bounding-box units",
+         clip(R"~(<text x="0.1" y="0.9" font-family="Inter" font-size="1.2">I</text>)~", R"~(clipPathUnits="objectBoundingBox")~"), stem},
     });
 }
 
