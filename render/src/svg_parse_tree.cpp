@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "svg_parse_clip_shapes.hpp"
 #include "svg_parse_links.hpp"
@@ -677,15 +678,19 @@ private:
         g.abs_transform = svg_to_f32(parent.abs * local_t * after);
     }
 
+    // A clip path, mask or filter named: they need a group.
+    static bool has_effects(const SvgValues& v) {
+        return !svg_value(v, SvgProp::clip_path).empty() || !svg_value(v, SvgProp::mask).empty() ||
+               !svg_value(v, SvgProp::filter).empty();
+    }
+
     // A group for a container (always) or for a shape (only when it has group properties: none otherwise).
     std::unique_ptr<SvgGroup> group_for(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent,
                                         bool named) {
         const double opacity = opacity_value(svg_value(ctx.values, SvgProp::opacity));
         const SvgBlend blend = blend_value(svg_value(ctx.values, SvgProp::mix_blend_mode));
         const bool isolate = svg_value(ctx.values, SvgProp::isolation) == "isolate";
-        const bool effects = !svg_value(ctx.values, SvgProp::clip_path).empty() ||
-                             !svg_value(ctx.values, SvgProp::mask).empty() ||
-                             !svg_value(ctx.values, SvgProp::filter).empty();
+        const bool effects = has_effects(ctx.values);
         if (!named && opacity >= 1 && blend == SvgBlend::normal && !isolate && !effects) return nullptr;
         auto g = std::make_unique<SvgGroup>();
         if (named) g->id = attr(el, "id");
@@ -947,15 +952,31 @@ private:
         inner.values = own_values(el);
         inner.abs = base * t;
         inner.context = std::make_shared<const Ctx>(ctx);
-        // The marker draws as a group: its own opacity holds for all of its content.
+        // The marker draws as a group: its own opacity, clip path, mask and filter hold for all of its
+        // content, in its content's space.
         g->opacity = static_cast<float>(opacity_value(svg_value(inner.values, SvgProp::opacity)));
         // The marker's viewport clips its content unless its overflow is visible.
         const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto")
             if (const auto inv = fit.inverse()) g->clip = rect_clip(Rect{0, 0, mw, mh}, *inv);
         build_children(el, inner, *g);
-        finish_box(*g);
-        into.children.emplace_back(std::move(g));
+        const bool effects = has_effects(inner.values);
+        if (!effects) {
+            finish_box(*g);
+            into.children.emplace_back(std::move(g));
+            return;
+        }
+        if (g->clip) {  // its own clip path goes on a group around the viewport's
+            auto outer = std::make_unique<SvgGroup>();
+            outer->transform = g->transform;
+            outer->abs_transform = g->abs_transform;
+            outer->opacity = std::exchange(g->opacity, 1.0f);
+            g->transform = SvgTransform{};
+            finish_box(*g);
+            outer->children.emplace_back(std::move(g));
+            g = std::move(outer);
+        }
+        finish_group(el, inner, std::move(g), into);
     }
 
     // Only the first 64 primitives are ever read.
@@ -1082,9 +1103,7 @@ private:
         finish_box(*g);
         // The viewport clip stays even when the element names a clip path, a mask or a filter of its
         // own: those go on an outer group in the element's user space, before the viewport's.
-        const bool effects = !svg_value(vals.values, SvgProp::clip_path).empty() ||
-                             !svg_value(vals.values, SvgProp::mask).empty() ||
-                             !svg_value(vals.values, SvgProp::filter).empty();
+        const bool effects = has_effects(vals.values);
         if (!effects) {
             into.children.emplace_back(std::move(g));
             return;

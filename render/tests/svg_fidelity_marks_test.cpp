@@ -78,6 +78,34 @@ TEST(SvgFidelityMarks, MarkersOrientUnitsViewBoxAndVertices) {
     });
 }
 
+TEST(SvgFidelityMarks, AMarkersOwnClipMaskAndFilterHoldInItsContentsSpace) {
+    // A 40 × 40 marker at (30, 30), its content green; what it keeps of itself is in its own space.
+    const auto marked = [](std::string_view defs, std::string_view attrs, int width = 40) {
+        return fmt::format(R"~({}<marker id="m" markerWidth="{}" markerHeight="40" markerUnits="userSpaceOnUse" {}><rect width="40" height="40" fill="green"/></marker>)~"
+                           R"~(<path d="M30 30 H80" stroke="none" marker-start="url(#m)"/>)~",
+                           defs, width, attrs);
+    };
+    const std::vector<Probe> left{{40, 50, kGreen}, {60, 50, kNone}, {20, 50, kNone}};
+    const std::string shadow = R"~(<filter id="f" x="-1" y="-1" width="3" height="3"><feFlood flood-color="blue"/><feComposite in2="SourceAlpha" operator="in"/>)~"
+                               R"~(<feOffset dx="0" dy="45"/><feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>)~";
+    expect_drawn({
+        {"its clip path", marked(R"~(<clipPath id="c"><rect width="20" height="40"/></clipPath>)~", R"~(clip-path="url(#c)")~"), left},
+        {"its clip path in bounding-box units",
+         marked(R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath>)~", R"~(clip-path="url(#c)")~"), left},
+        {"its clip path and its viewport's",
+         marked(R"~(<clipPath id="c"><rect x="10" width="30" height="40"/></clipPath>)~", R"~(clip-path="url(#c)")~", 30),
+         {{45, 50, kGreen}, {35, 50, kNone}, {65, 50, kNone}}},
+        {"its mask",
+         marked(R"~(<mask id="k" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="20" height="40" fill="white"/></mask>)~",
+                R"~(mask="url(#k)")~"),
+         left},
+        {"its filter", marked(shadow, R"~(filter="url(#f)" overflow="visible")~"), {{50, 50, kGreen}, {50, 90, kBlue}, {90, 90, kNone}}},
+        // The viewport clips the content the filter takes, not what the filter makes (the independent reader
+        // installed here clips both).
+        {"its filter outside its viewport's clip", marked(shadow, R"~(filter="url(#f)")~"), {{50, 50, kGreen}, {50, 90, kBlue}}, false},
+    });
+}
+
 TEST(SvgFidelityMarks, ContextPaintInMarkersAndUse) {
     const std::string ctx_marker = R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" markerUnits="userSpaceOnUse"><rect width="10" height="10" fill="context-stroke" stroke="none"/></marker>)~";
     expect_drawn({
