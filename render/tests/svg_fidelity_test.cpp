@@ -553,7 +553,7 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
          R"~(</linearGradient><radialGradient id="g" href="#l" cx="50" cy="50" r="50"/><rect width="100" height="100" fill="url(#g)"/>)~",
          {{50, 50, kBlue}, {75, 50, at(0.5)}, {2, 2, kGreen}}},
         // A focal point: the end circle is kept; inside it the drawing is near the format's.
-        {"a focal point inside", radial(user + R"~( r="40" fx="70" fy="50")~"), {{98, 50, kGreen}, {2, 2, kGreen}}},
+        {"a focal point inside", radial(user + R"~( r="40" fx="70" fy="50")~"), {{98, 50, kGreen}, {2, 2, kGreen}}, true, false, 0.05},
         // Outside the end circle a focal point is moved onto it; the reader installed here draws the
         // later edition's cone instead.
         {"a focal point outside", focal_out, {{98, 50, kGreen}, {2, 50, kGreen}}, false},
@@ -562,8 +562,9 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         {"a focal point in bounding-box units, three stops",
          R"~(<radialGradient id="g" fx="0.3" fy="0.3"><stop offset="0" stop-color="blue"/><stop offset="0.5" stop-color="white"/>)~"
          R"~(<stop offset="1" stop-color="green"/></radialGradient><rect width="100" height="100" fill="url(#g)"/>)~",
-         {{2, 98, kGreen}, {98, 98, kGreen}}},
-        {"a focal point, reflected", radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"), {}},
+         {{2, 98, kGreen}, {98, 98, kGreen}}, true, false, 0.3},
+        // Each ring takes the colour most of it is near: more of the drawing matches than with any mean.
+        {"a focal point, reflected", radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"), {}, true, false, 0.6},
     });
     // Along the focal axis the colours run from the focal point's towards the end circle's in order.
     {
