@@ -97,7 +97,8 @@ BezPath svg_path_data(std::string_view d) {
     auto whole = parse_svg_path(d);
     if (whole) return std::move(*whole);
     // The reader names the byte where it stopped ("… at N"); what came before the command holding that
-    // byte is drawn.
+    // byte is drawn. When the byte starts something that is no command's (an unknown letter, numbers
+    // after a close), everything before it is whole.
     const std::string& msg = whole.error();
     const auto at = msg.rfind(" at ");
     std::size_t offset = 0;
@@ -105,6 +106,8 @@ BezPath svg_path_data(std::string_view d) {
         std::from_chars(msg.data() + at + 4, msg.data() + msg.size(), offset).ec != std::errc{})
         return {};
     std::size_t cut = std::min(offset, d.size());
+    if (cut < d.size())
+        if (auto before = parse_svg_path(d.substr(0, cut))) return std::move(*before);
     const auto is_command = [](char c) {
         return std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) != std::string_view::npos;
     };

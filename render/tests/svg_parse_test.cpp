@@ -274,6 +274,9 @@ TEST(SvgParse, ShapesAndPathDataBecomePathElements) {
              {"every path command", R"~(<path d="M0 0 H10 V10 h-5 v-5 L2 2 l1 1 Q5 0 6 2 T8 2 q1 1 2 0 t1 1 C9 9 8 8 7 7 S5 5 4 4 c1 0 1 1 0 1 s-1 0 -1 -1 Z"/>)~", "mllllllqqqqccccz", {0, 0, 11, 10}},
              {"an arc becomes cubics", R"~(<path d="M0 5 A5 5 0 0 1 10 5"/>)~", "mcc", {0, 0, 10, 5}},
              {"drawn up to the first error", R"~(<path d="M0 0 L10 0 L10 10 L5 x 7"/>)~", "mll", {0, 0, 10, 10}},
+             {"a whole command before an unknown one", R"~(<path d="M0 0 L10 0 L10 10 x L0 10"/>)~", "mll", {0, 0, 10, 10}},
+             {"a close before numbers without a command", R"~(<path d="M0 0 L10 0 L10 10 Z 5 5"/>)~", "mllz", {0, 0, 10, 10}},
+             {"a command cut short at the end", R"~(<path d="M0 0 L10 0 L10 10 L5"/>)~", "mll", {0, 0, 10, 10}},
          }) {
         const SvgTree t = parse_ok(parse_svg(c.element));
         const auto all = paths(t.root);
