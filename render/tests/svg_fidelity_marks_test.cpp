@@ -106,6 +106,21 @@ TEST(SvgFidelityMarks, AMarkersOwnClipMaskAndFilterHoldInItsContentsSpace) {
     });
 }
 
+TEST(SvgFidelityMarks, BlendingStaysInsideIsolatedAndFadedGroups) {
+    // Green multiplied over blue is black; inside an isolated group it meets only the group's transparent
+    // backdrop and stays green.
+    const auto over_blue = [](std::string_view group) {
+        return fmt::format(R"~(<rect width="60" height="60" fill="blue"/><g {}><rect x="30" y="30" width="60" height="60" fill="green" style="mix-blend-mode: multiply"/></g>)~",
+                           group);
+    };
+    expect_drawn({
+        {"a group that does not isolate", over_blue(""), {{50, 50, {0, 0, 0, 255}}, {20, 20, kBlue}, {75, 75, kGreen}}},
+        {"an isolated group", over_blue(R"~(style="isolation: isolate")~"), {{50, 50, kGreen}, {20, 20, kBlue}, {75, 75, kGreen}}},
+        {"a named isolated group", over_blue(R"~(id="g" style="isolation: isolate")~"), {{50, 50, kGreen}}},
+        {"a faded group", over_blue(R"~(opacity="0.5")~"), {{75, 75, {0, 64, 0, 128}}, {50, 50, {0, 64, 128, 255}}}},
+    });
+}
+
 TEST(SvgFidelityMarks, ContextPaintInMarkersAndUse) {
     const std::string ctx_marker = R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" markerUnits="userSpaceOnUse"><rect width="10" height="10" fill="context-stroke" stroke="none"/></marker>)~";
     expect_drawn({
