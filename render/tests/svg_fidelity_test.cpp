@@ -40,6 +40,21 @@ TEST(SvgFidelity, OpenSubpathsAreFilledAsIfClosedButNotStrokedThere) {
     });
 }
 
+TEST(SvgFidelity, SubpathsOfNoLengthDrawTheirCaps) {
+    const auto dot = [](std::string_view d, std::string_view cap) {
+        return fmt::format(R"~(<path d="{}" stroke="green" stroke-width="20" stroke-linecap="{}"/>)~", d, cap);
+    };
+    expect_drawn({
+        {"a closed one with round caps", dot("M50 50 Z", "round"), {{50, 50, kGreen}, {50, 42, kGreen}, {58, 58, kNone}, {62, 50, kNone}}},
+        {"a closed one among others", dot("M10 10 H30 M50 50 Z", "round"), {{50, 50, kGreen}, {20, 10, kGreen}}},
+        {"a closed one with a line of no length", dot("M50 50 L50 50 Z", "round"), {{50, 50, kGreen}, {62, 50, kNone}}},
+        {"butt caps draw nothing", dot("M50 50 Z", "butt"), {{50, 50, kNone}}},
+        // The independent reader installed here draws no square caps on a subpath of no length.
+        {"a closed one with square caps", dot("M50 50 Z", "square"), {{50, 50, kGreen}, {58, 58, kGreen}, {62, 50, kNone}}, false},
+        {"an open one with square caps", dot("M50 50 L50 50", "square"), {{58, 42, kGreen}, {62, 50, kNone}}, false},
+    });
+}
+
 TEST(SvgFidelity, AClipPathWithNothingVisibleClipsEverythingAway) {
     const std::string red = R"~(<rect width="100" height="100" fill="red" clip-path="url(#c)"/>)~";
     expect_drawn({
