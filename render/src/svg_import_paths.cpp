@@ -541,7 +541,7 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
         std::vector<Paint> strokes;
         if (auto paint = svg_convert_paint(ctx, st.paint, st.opacity, s, w, h)) strokes.push_back(std::move(*paint));
         record->set_strokes(std::move(strokes));
-        double scale = std::sqrt(std::abs(m.determinant()));
+        double scale = st.non_scaling ? 1.0 : std::sqrt(std::abs(m.determinant()));
         if (!std::isfinite(scale)) scale = 1;
         StrokeProps props = svg_stroke_props(st, scale);
         if (path.stroke_first && !record->fills().empty() && !is_line && !vector_without_regions) {

@@ -1602,6 +1602,7 @@ private:
     }
 
     static void stroke_details(const Ctx& ctx, SvgStroke& s) {
+        s.non_scaling = svg_value(ctx.values, SvgProp::vector_effect) == "non-scaling-stroke";
         const auto cap = svg_value(ctx.values, SvgProp::stroke_linecap);
         s.cap = cap == "round" ? SvgLineCap::round : cap == "square" ? SvgLineCap::square : SvgLineCap::butt;
         const auto join = svg_value(ctx.values, SvgProp::stroke_linejoin);

@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, kSvgPropCount> kNames{
     "visibility", "clip-rule", "marker-start", "marker-mid", "marker-end", "font-family", "font-weight", "font-style", "font-variant", "letter-spacing",
     "text-anchor", "writing-mode", "color-interpolation", "image-rendering", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
     "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration",
-    "transform-origin", "transform", "clip", "transform-box"};
+    "transform-origin", "transform", "clip", "transform-box", "vector-effect"};
 
 // A declared property, or the `marker` shorthand (a style property only) for all three markers.
 template <class F>

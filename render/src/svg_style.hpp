@@ -20,7 +20,7 @@ enum class SvgProp : std::uint8_t {
     marker_mid, marker_end, font_family, font_weight, font_style, font_variant, letter_spacing, text_anchor,
     writing_mode, color_interpolation, image_rendering, font_size,
     display, opacity, mix_blend_mode, isolation, clip_path, mask, filter, stop_color, stop_opacity, mask_type,
-    overflow, flood_color, flood_opacity, text_decoration, transform_origin, transform, clip, transform_box, count
+    overflow, flood_color, flood_opacity, text_decoration, transform_origin, transform, clip, transform_box, vector_effect, count
 };
 inline constexpr std::size_t kSvgInheritedCount = static_cast<std::size_t>(SvgProp::font_size) + 1;
 inline constexpr std::size_t kSvgPropCount = static_cast<std::size_t>(SvgProp::count);

@@ -55,6 +55,19 @@ TEST(SvgFidelity, SubpathsOfNoLengthDrawTheirCaps) {
     });
 }
 
+TEST(SvgFidelity, NonScalingStrokesKeepTheirWidthAndDashesInTheDrawingsUnits) {
+    expect_drawn({
+        {"under a stretch", R"~(<g transform="scale(4 1)"><path d="M5 50 H20" stroke="green" stroke-width="10" vector-effect="non-scaling-stroke"/></g>)~",
+         {{50, 50, kGreen}, {50, 47, kGreen}, {50, 42, kNone}, {50, 58, kNone}}},
+        // The independent reader installed here scales the stroke with a uniform scale.
+        {"under a scale", R"~(<g transform="scale(3)"><path d="M5 15 H30" stroke="green" stroke-width="10" vector-effect="non-scaling-stroke"/></g>)~",
+         {{50, 45, kGreen}, {50, 38, kNone}, {50, 52, kNone}}, false},
+        {"dashes in a style", R"~(<g transform="scale(3)"><path d="M5 15 H30" stroke="green" stroke-width="10" stroke-dasharray="10 10" style="vector-effect: non-scaling-stroke"/></g>)~",
+         {{20, 45, kGreen}, {30, 45, kNone}, {40, 45, kGreen}}, false},
+        {"scaled without it", R"~(<g transform="scale(3)"><path d="M5 15 H30" stroke="green" stroke-width="10"/></g>)~", {{50, 38, kGreen}}},
+    });
+}
+
 TEST(SvgFidelity, AClipPathWithNothingVisibleClipsEverythingAway) {
     const std::string red = R"~(<rect width="100" height="100" fill="red" clip-path="url(#c)"/>)~";
     expect_drawn({
