@@ -182,14 +182,20 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
                 part.attrs.push_back(attr);
                 ++classes;
             } else if (c == ':') {
-                if (i < s.size() && s[i] == ':') ++i;
-                ident();
+                const bool element = i < s.size() && s[i] == ':';
+                if (element) ++i;
+                const std::string_view name = ident();
                 if (i < s.size() && s[i] == '(') {
                     const auto close = s.find(')', i);
                     if (close == std::string_view::npos) return std::nullopt;
                     i = close + 1;
                 }
-                part.never = true;
+                if (element) part.never = true;
+                else if (name == "first-child") part.first_child = true;
+                else if (name == "last-child") part.last_child = true;
+                else if (name == "only-child") part.first_child = part.last_child = true;
+                else if (name == "root") part.root = true;
+                else part.never = true;
                 ++classes;
             } else {
                 return std::nullopt;
@@ -221,6 +227,14 @@ std::string_view local(std::string_view name) {
 
 bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
     if (p.never) return false;
+    const auto alone_towards = [&](auto step) {
+        for (pugi::xml_node s = step(n); s; s = step(s))
+            if (s.type() == pugi::node_element) return false;
+        return true;
+    };
+    if (p.first_child && !alone_towards([](pugi::xml_node s) { return s.previous_sibling(); })) return false;
+    if (p.last_child && !alone_towards([](pugi::xml_node s) { return s.next_sibling(); })) return false;
+    if (p.root && n.parent().type() != pugi::node_document) return false;
     if (!p.type.empty() && local(n.name()) != p.type) return false;
     if (!p.id.empty() && std::string_view(n.attribute("id").value()) != p.id) return false;
     for (auto cls : p.classes)

@@ -1,7 +1,7 @@
 #pragma once
 // Styles of SVG elements: presentation attributes, the `style` attribute and `<style>` sheets (type,
-// class, id, universal and attribute selectors, descendant and child combinators), ordered by
-// `!important`, origin, specificity and position, then inherited.
+// class, id, universal and attribute selectors, the structural pseudo-classes, descendant and child
+// combinators), ordered by `!important`, origin, specificity and position, then inherited.
 #include <pugixml.hpp>
 
 #include <array>
@@ -38,6 +38,7 @@ struct SvgSelectorPart {
     };
     std::vector<Attr> attrs;
     bool never = false;  // an unsupported pseudo-class: matches nothing
+    bool first_child = false, last_child = false, root = false;  // the structural pseudo-classes
     bool child = false;  // joined to the part before it by '>'
 };
 

@@ -115,6 +115,18 @@ TEST(SvgParse, CascadeOrdersAttributesSheetsStyleAndImportance) {
              {"!important in the style attribute beats it back", R"~(<rect class="e" style="fill:#0C0C0C !important" width="1" height="1"/>)~", "#0C0C0C"},
          })
         EXPECT_EQ(target_fill(parse_svg(sheet + c.body)), c.want) << c.what;
+    // Structural pseudo-classes count elements only: comments and text between them don't.
+    const std::string structural = R"~(<style>rect:first-child { fill: #0D0D0D } rect:last-child { fill: #0E0E0E }
+        rect:only-child { fill: #0F0F0F } :root > g > rect.r { fill: #101010 } rect.p::first-line { fill: #FF0000 }</style>)~";
+    for (const auto& c : std::vector<Case>{
+             {"the first of its siblings", R"~(<g> <rect id="t" width="1" height="1"/><!-- c --><rect/></g>)~", "#0D0D0D"},
+             {"the last, text and a comment after it", R"~(<g><rect/><rect id="t" width="1" height="1"/> text <!-- c --></g>)~", "#0E0E0E"},
+             {"the only one", R"~(<g><rect id="t" width="1" height="1"/></g>)~", "#0F0F0F"},
+             {"neither first nor last", R"~(<g><rect/><rect id="t" width="1" height="1"/><rect/></g>)~", "#000000"},
+             {"below the root", R"~(<g><rect id="t" class="r" width="1" height="1"/><rect/></g>)~", "#101010"},
+             {"a pseudo-element matches nothing", R"~(<g><rect/><rect id="t" class="p" width="1" height="1"/><rect/></g>)~", "#000000"},
+         })
+        EXPECT_EQ(target_fill(parse_svg(structural + c.body)), c.want) << c.what;
     // A sheet of another type is not read.
     EXPECT_EQ(target_fill(parse_svg(R"~(<style type="text/other">rect{fill:red}</style><rect width="1" height="1"/>)~")), "#000000");
 }
