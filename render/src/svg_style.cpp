@@ -20,14 +20,50 @@ constexpr std::array<std::string_view, kSvgPropCount> kNames{
     "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration",
     "transform-origin", "transform", "clip", "transform-box", "vector-effect"};
 
-// A declared property, or the `marker` shorthand (a style property only) for all three markers.
+// The `font` shorthand: style, variant and weight keywords in any order (each not given is normal), then
+// the size (a line height after a slash is not used) and the families, which are the rest. Anything
+// without a size and a family, a system font name among them, is not valid and sets nothing.
 template <class F>
-void each_prop(std::string_view name, F&& f) {
+void each_font_part(std::string_view value, F&& f) {
+    std::string_view style = "normal", variant = "normal", weight = "normal";
+    std::size_t i = 0;
+    while (true) {
+        while (i < value.size() && svg_space(value[i])) ++i;
+        std::size_t end = i;
+        while (end < value.size() && !svg_space(value[end])) ++end;
+        const std::string_view word = value.substr(i, end - i);
+        if (word.empty()) return;
+        const bool number = std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (word == "italic" || word == "oblique") style = word;
+        else if (word == "small-caps") variant = word;
+        else if (word == "bold" || word == "bolder" || word == "lighter" || number) weight = word;
+        else if (word != "normal" && !word.ends_with("condensed") && !word.ends_with("expanded")) break;
+        i = end;
+    }
+    std::size_t end = i;
+    while (end < value.size() && !svg_space(value[end]) && value[end] != '/') ++end;
+    const std::string_view size = value.substr(i, end - i);
+    while (end < value.size() && !svg_space(value[end])) ++end;  // the line height
+    while (end < value.size() && svg_space(value[end])) ++end;
+    const std::string_view family = value.substr(end);
+    if (size.empty() || family.empty()) return;
+    f(SvgProp::font_style, style);
+    f(SvgProp::font_variant, variant);
+    f(SvgProp::font_weight, weight);
+    f(SvgProp::font_size, size);
+    f(SvgProp::font_family, family);
+}
+
+// A declared property and its value, or the shorthands: `marker` (a style property only) for all three
+// markers, `font` for its parts.
+template <class F>
+void each_prop(std::string_view name, std::string_view value, F&& f) {
     if (name == "marker") {
-        for (const SvgProp p : {SvgProp::marker_start, SvgProp::marker_mid, SvgProp::marker_end}) f(p);
+        for (const SvgProp p : {SvgProp::marker_start, SvgProp::marker_mid, SvgProp::marker_end}) f(p, value);
         return;
     }
-    if (auto p = svg_prop_by_name(name)) f(*p);
+    if (name == "font") return each_font_part(value, f);
+    if (auto p = svg_prop_by_name(name)) f(*p, value);
 }
 
 std::string_view trim(std::string_view s) {
@@ -345,7 +381,7 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
         i = close == std::string_view::npos ? s.size() : close + 1;
         std::vector<std::pair<SvgProp, std::string_view>> normal, important;
         each_declaration(block, [&](std::string_view name, std::string_view value, bool imp) {
-            each_prop(name, [&](SvgProp p) { (imp ? important : normal).emplace_back(p, value); });
+            each_prop(name, value, [&](SvgProp p, std::string_view v) { (imp ? important : normal).emplace_back(p, v); });
         });
         std::size_t from = 0;
         for (std::size_t k = 0; k <= selectors.size(); ++k) {
@@ -372,8 +408,10 @@ SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
         slot = r;
         out[static_cast<std::size_t>(p)] = v;
     };
-    for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute())
-        if (auto p = svg_prop_by_name(a.name())) offer(*p, trim(a.value()), {0, 0, 0, 0});
+    for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute()) {
+        if (std::string_view(a.name()) == "font") each_font_part(trim(a.value()), [&](SvgProp p, std::string_view v) { offer(p, v, {0, 0, 0, 0}); });
+        else if (auto p = svg_prop_by_name(a.name())) offer(*p, trim(a.value()), {0, 0, 0, 0});
+    }
     if (!sheet.rules.empty()) {
         std::vector<pugi::xml_node> chain;
         std::vector<signed char> memo;
@@ -386,7 +424,7 @@ SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
     if (const pugi::xml_attribute style = el.attribute("style")) {
         std::size_t n = 0;
         each_declaration(style.value(), [&](std::string_view name, std::string_view value, bool imp) {
-            each_prop(name, [&](SvgProp p) { offer(p, value, {imp ? 1 : 0, 2, 0, n}); });
+            each_prop(name, value, [&](SvgProp p, std::string_view v) { offer(p, v, {imp ? 1 : 0, 2, 0, n}); });
             ++n;
         });
     }
