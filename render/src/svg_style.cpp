@@ -1,8 +1,10 @@
 // The cascade of SVG styles. Selector matching walks the element's ancestors as one chain with a table
-// of (part, ancestor) results, so no selector backtracks more than once per pair.
+// of (part, ancestor) results, so no selector backtracks more than once per pair; a selector with sibling
+// combinators searches earlier siblings and ancestors, each (part, element) pair decided once.
 #include "svg_style.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -151,6 +153,7 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
     std::uint32_t ids = 0, classes = 0, types = 0;
     std::size_t i = 0;
     bool child_next = false;
+    char sibling_next = 0;
     const auto ident = [&] {
         const std::size_t b = i;
         while (i < s.size() && ident_char(s[i])) ++i;
@@ -160,17 +163,19 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
         bool had_space = false;
         while (i < s.size() && svg_space(s[i])) { ++i; had_space = true; }
         if (i >= s.size()) break;
-        if (s[i] == '>') {
-            if (rule.parts.empty() || child_next) return std::nullopt;
-            child_next = true;
+        if (s[i] == '>' || s[i] == '+' || s[i] == '~') {
+            if (rule.parts.empty() || child_next || sibling_next) return std::nullopt;
+            (s[i] == '>' ? child_next : rule.siblings) = true;
+            if (s[i] != '>') sibling_next = s[i];
             ++i;
             continue;
         }
-        if (s[i] == '+' || s[i] == '~') return std::nullopt;
-        if (!rule.parts.empty() && !had_space && !child_next) return std::nullopt;
+        if (!rule.parts.empty() && !had_space && !child_next && !sibling_next) return std::nullopt;
         SvgSelectorPart part;
         part.child = child_next;
+        part.sibling = sibling_next;
         child_next = false;
+        sibling_next = 0;
         if (s[i] == '*') {
             ++i;
         } else if (ident_char(s[i])) {
@@ -178,7 +183,7 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
             ++types;
         }
         bool any = !part.type.empty() || (i > 0 && s[i - 1] == '*');
-        while (i < s.size() && !svg_space(s[i]) && s[i] != '>') {
+        while (i < s.size() && !svg_space(s[i]) && s[i] != '>' && s[i] != '+' && s[i] != '~') {
             any = true;
             const char c = s[i++];
             if (c == '#') {
@@ -240,7 +245,9 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
         if (!any) return std::nullopt;
         rule.parts.push_back(std::move(part));
     }
-    if (rule.parts.empty() || child_next) return std::nullopt;
+    if (rule.parts.empty() || child_next || sibling_next) return std::nullopt;
+    // Sibling combinators are matched by a search as deep as the selector is long.
+    if (rule.siblings && rule.parts.size() > 32) return std::nullopt;
     rule.specificity = std::min(ids, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
     return rule;
 }
@@ -284,8 +291,42 @@ bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
     return true;
 }
 
+pugi::xml_node element_before(pugi::xml_node n) {
+    for (n = n.previous_sibling(); n && n.type() != pugi::node_element; n = n.previous_sibling()) {}
+    return n;
+}
+
+// A rule with sibling combinators may take this many steps over a document, and a sheet may hold this
+// many such rules: past them they match nothing.
+constexpr std::size_t kSiblingRuleSteps = 1u << 18;
+constexpr std::size_t kSiblingRules = 32;
+
+// Whether parts [0, k] match with part k at `n`, every combinator followed; each (part, element) pair is
+// decided once per element matched.
+bool parts_match_at(const SvgRule& r, std::size_t k, pugi::xml_node n, std::map<std::pair<std::size_t, const void*>, bool>& memo) {
+    if (++r.steps > kSiblingRuleSteps || !part_matches(r.parts[k], n)) return false;
+    if (k == 0) return true;
+    const auto key = std::pair{k, static_cast<const void*>(n.internal_object())};
+    if (const auto it = memo.find(key); it != memo.end()) return it->second;
+    const SvgSelectorPart& p = r.parts[k];
+    bool ok = false;
+    if (p.sibling) {
+        for (pugi::xml_node s = element_before(n); s && !ok; s = p.sibling == '+' ? pugi::xml_node{} : element_before(s))
+            ok = parts_match_at(r, k - 1, s, memo);
+    } else {
+        for (pugi::xml_node a = n.parent(); a && a.type() == pugi::node_element && !ok; a = p.child ? pugi::xml_node{} : a.parent())
+            ok = parts_match_at(r, k - 1, a, memo);
+    }
+    memo.emplace(key, ok);
+    return ok;
+}
+
 bool rule_matches(const SvgRule& r, pugi::xml_node el, std::vector<pugi::xml_node>& chain,
                   std::vector<signed char>& memo) {
+    if (r.siblings) {
+        std::map<std::pair<std::size_t, const void*>, bool> seen;
+        return parts_match_at(r, r.parts.size() - 1, el, seen);
+    }
     if (!part_matches(r.parts.back(), el)) return false;
     if (r.parts.size() == 1) return true;
     chain.clear();
@@ -355,7 +396,7 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
     }
     const std::string_view s = text;
     std::size_t i = 0;
-    std::size_t order = 0;
+    std::size_t order = 0, sibling_rules = 0;
     while (i < s.size()) {
         while (i < s.size() && (svg_space(s[i]) || s[i] == ';')) ++i;
         if (i >= s.size()) break;
@@ -386,7 +427,7 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
         std::size_t from = 0;
         for (std::size_t k = 0; k <= selectors.size(); ++k) {
             if (k < selectors.size() && selectors[k] != ',') continue;
-            if (auto rule = parse_selector(selectors.substr(from, k - from))) {
+            if (auto rule = parse_selector(selectors.substr(from, k - from)); rule && (!rule->siblings || sibling_rules++ < kSiblingRules)) {
                 rule->order = order++;
                 rule->normal = normal;
                 rule->important = important;

@@ -127,6 +127,18 @@ TEST(SvgParse, CascadeOrdersAttributesSheetsStyleAndImportance) {
              {"a pseudo-element matches nothing", R"~(<g><rect/><rect id="t" class="p" width="1" height="1"/><rect/></g>)~", "#000000"},
          })
         EXPECT_EQ(target_fill(parse_svg(structural + c.body)), c.want) << c.what;
+    // Sibling combinators: the element just before (+) or any before (~), elements only.
+    const std::string siblings = R"~(<style>rect.a + rect { fill: #111111 } circle ~ rect.b { fill: #121212 }
+        g > rect+rect.c { fill: #131313 } rect.a~rect.d { fill: #141414 } + rect { fill: #FF0000 }</style>)~";
+    for (const auto& c : std::vector<Case>{
+             {"just after", R"~(<rect class="a"/><!-- c --><rect id="t" width="1" height="1"/>)~", "#111111"},
+             {"not just after", R"~(<rect class="a"/><circle/><rect id="t" width="1" height="1"/>)~", "#000000"},
+             {"any before", R"~(<circle/><rect/><rect/><rect id="t" class="b" width="1" height="1"/>)~", "#121212"},
+             {"after, not before", R"~(<rect id="t" class="b" width="1" height="1"/><circle/>)~", "#000000"},
+             {"with a child combinator", R"~(<g><rect/><rect id="t" class="c" width="1" height="1"/></g>)~", "#131313"},
+             {"written without spaces", R"~(<rect class="a"/><circle/><rect id="t" class="d" width="1" height="1"/>)~", "#141414"},
+         })
+        EXPECT_EQ(target_fill(parse_svg(siblings + c.body)), c.want) << c.what;
     // A sheet of another type is not read.
     EXPECT_EQ(target_fill(parse_svg(R"~(<style type="text/other">rect{fill:red}</style><rect width="1" height="1"/>)~")), "#000000");
 }
