@@ -960,8 +960,7 @@ private:
         if (overflow != "visible" && overflow != "auto")
             if (const auto inv = fit.inverse()) g->clip = rect_clip(Rect{0, 0, mw, mh}, *inv);
         build_children(el, inner, *g);
-        const bool effects = has_effects(inner.values);
-        if (!effects) {
+        if (!has_effects(inner.values)) {
             finish_box(*g);
             into.children.emplace_back(std::move(g));
             return;
