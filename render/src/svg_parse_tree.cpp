@@ -1657,6 +1657,10 @@ private:
             case SvgPaintValue::Kind::url: break;
         }
         if (auto server = paint_server(pv->url_id, ctx, box)) return server;
+        // The fallback stands for a reference to no paint server; a paint server that paints nothing (a
+        // gradient without stops) paints nothing.
+        const auto name = local(svg_local_ref(xml_, std::string("#") + std::string(pv->url_id)));
+        if (name == "linearGradient" || name == "radialGradient" || name == "pattern") return std::nullopt;
         if (!pv->has_fallback || pv->fallback_none) return std::nullopt;
         if (pv->fallback_current) return current();
         return std::pair<SvgPaint, double>{pv->fallback.rgb, pv->fallback.alpha};

@@ -359,9 +359,10 @@ TEST(SvgParse, GradientsInheritThroughHrefAndFoldBoundingBoxUnits) {
         <rect id="p3" width="10" height="10" fill="url(#one)"/>
         <rect id="p4" width="10" height="10" fill="url(#missing) #0000FF"/>
         <rect id="p5" width="10" height="10" fill="url(#loop1) none"/>
-        <line id="p6" x2="10" stroke="url(#child)"/>)~"));
+        <line id="p6" x2="10" stroke="url(#child)"/>
+        <linearGradient id="empty"/><rect id="p7" width="10" height="10" fill="url(#empty) #0000FF"/>)~"));
     const auto all = paths(t.root);
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 7u);
     ASSERT_TRUE(all[0]->fill);
     const auto* lin = std::get_if<std::shared_ptr<const SvgLinearGradient>>(&all[0]->fill->paint);
     ASSERT_TRUE(lin);
@@ -387,6 +388,7 @@ TEST(SvgParse, GradientsInheritThroughHrefAndFoldBoundingBoxUnits) {
     EXPECT_EQ(fill_text(*all[3]), "#0000FF");      // a missing server: the fallback
     EXPECT_EQ(fill_text(*all[4]), "none");         // a cycle gives no stops: the fallback none
     EXPECT_EQ(stroke_text(*all[5]), "none");       // bounding-box units on a box without height
+    EXPECT_EQ(fill_text(*all[6]), "none");         // a server without stops paints nothing: no fallback
 }
 
 TEST(SvgParse, ClipPathsAndMasks) {
