@@ -30,6 +30,7 @@
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/plugin/limits.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -118,7 +119,7 @@ struct PluginRun : test::EngineFixture {
 };
 
 #define INSTALL_OR_SKIP(...) \
-    if (!install(__VA_ARGS__)) GTEST_SKIP() << "wat2wasm is not installed"
+    ZELTO_REQUIRE_INSTALLED(install(__VA_ARGS__), "wat2wasm is not installed")
 
 const std::pair<std::string, std::string> kRect = {"node.create",
                                                    R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})"};
@@ -192,7 +193,7 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
          "Shapes: the plugin ran out of its instruction budget (an endless loop?)"},
     };
     for (const Case& c : cases) {
-        if (!install(c.script)) GTEST_SKIP() << "wat2wasm is not installed";
+        ZELTO_REQUIRE_INSTALLED(install(c.script), "wat2wasm is not installed");
         select({});
         const DocPtr before = tab().document;
         const std::size_t depth = tab().undo.size();
@@ -232,7 +233,7 @@ TEST_F(PluginRun, ARunPastItsLimitsEndsWithASentenceAndLeavesEveryTabAsItWas) {
     const std::string timed = fmt::format("Shapes: the plugin went over a limit: the run took longer than {} s",
                                           limits.max_run_time.count() / 1000);
     for (const Script& s : {script(doubling), script({kRect}, std::nullopt, true, "loop")}) {
-        if (!install(s)) GTEST_SKIP() << "wat2wasm is not installed";
+        ZELTO_REQUIRE_INSTALLED(install(s), "wat2wasm is not installed");
         select({});
         const DocPtr before = tab().document;
         const std::size_t depth = tab().undo.size();
@@ -479,7 +480,7 @@ struct PluginPanelEvents : test::EngineFixture {
 };
 
 #define PANEL_PLUGIN_OR_SKIP(...) \
-    if (!install(__VA_ARGS__)) GTEST_SKIP() << "wat2wasm is not installed"
+    ZELTO_REQUIRE_INSTALLED(install(__VA_ARGS__), "wat2wasm is not installed")
 
 TEST_F(PluginPanelEvents, ARunShowsAPanelWhoseEventsCallTheSameInstanceBack) {
     constexpr const char* kAgain =
@@ -639,7 +640,7 @@ TEST(PluginScript, ARunItsUndoAPanelEventAndRunLastThroughTheRunner) {
     test::TempDir scratch{"zelto-plugin-script"};
     const auto bytes = test::plugin_wat_assemble(scratch.path, "script",
                                                  panel_wat({{1, {"edit show", kPanel}}, {2, {"edit", ""}}}));
-    if (bytes.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(!bytes.empty(), "wat2wasm is not installed");
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript s(e);
     const std::string import = import_params(
@@ -684,7 +685,7 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
 TEST(PluginScript, APluginBuiltFromCRunsThroughTheRunner) {
     test::TempDir scratch{"zelto-plugin-c"};
     const auto bytes = test::plugin_c_build(scratch.path, "ellipse", kEllipseC);
-    if (bytes.empty()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    ZELTO_REQUIRE_INSTALLED(!bytes.empty(), "clang can't build for wasm32 here");
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript s(e);
     const std::string import = import_params(
@@ -731,7 +732,7 @@ std::string module_wat(std::string_view imports, std::string_view exports) {
 TEST(PluginScript, FolderAndManifestImportsRefusalsAndARemovalThroughTheRunner) {
     test::TempDir scratch{"zelto-plugin-files"};
     const auto good = test::plugin_wat_assemble(scratch.path, "good", wat_of(script({kRect})));
-    if (good.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(!good.empty(), "wat2wasm is not installed");
     const auto module = [&](std::string_view name, std::string_view imports, std::string_view exports) {
         return test::plugin_wat_assemble(scratch.path, name, module_wat(imports, exports));
     };
@@ -944,7 +945,7 @@ struct WidgetCommands : test::EngineFixture {
 };
 
 #define WIDGET_PLUGIN_OR_SKIP(...) \
-    if (!install(__VA_ARGS__)) GTEST_SKIP() << "clang can't build for wasm32 here"
+    ZELTO_REQUIRE_INSTALLED(install(__VA_ARGS__), "clang can't build for wasm32 here")
 
 TEST_F(WidgetCommands, InsertDrawsCentredAndIsOneUndoStep) {
     WIDGET_PLUGIN_OR_SKIP("counter");
@@ -1120,7 +1121,7 @@ TEST_F(WidgetCommands, AClickOnACopyOfTheDocumentLeavesTheTabsAlone) {
 TEST(WidgetScript, InsertClickListAndUndoThroughTheRunner) {
     test::TempDir scratch{"zelto-widget-script"};
     const auto bytes = test::plugin_c_build(scratch.path, "counter", kWidgetC);
-    if (bytes.empty()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    ZELTO_REQUIRE_INSTALLED(!bytes.empty(), "clang can't build for wasm32 here");
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript s(e);
     Json import = Json::object();
