@@ -8,6 +8,7 @@
 #include "areas/components/library_entries.hpp"
 #include "areas/library/library_updates.hpp"
 #include "core/cmd_error_doc.hpp"
+#include "zelto/document/action_depth.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -22,7 +23,6 @@ namespace {
 constexpr std::size_t kRounds = 100'000;
 constexpr std::size_t kParentSteps = 10'000;
 constexpr std::size_t kMarked = 100'000;
-constexpr std::uint32_t kNesting = 15;
 
 // Whether the walk from `from` up through its parents meets `root`.
 bool inside(const Document& doc, NodeId from, NodeId root) {
@@ -73,7 +73,7 @@ void each_action(const std::vector<Interaction>& interactions, Visit visit) {
         stack.pop_back();
         for (const Action& a : *actions) {
             visit(a);
-            if (const auto* c = std::get_if<ActionConditional>(&a.v); c && depth < kNesting)
+            if (const auto* c = std::get_if<ActionConditional>(&a.v); c && doc_action_blocks_entered(depth))
                 for (const ConditionalBlock& b : c->blocks) stack.emplace_back(&b.actions, depth + 1);
         }
     }
