@@ -21,20 +21,7 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kRounds = 100'000;
-constexpr std::size_t kParentSteps = 10'000;
 constexpr std::size_t kMarked = 100'000;
-
-// Whether the walk from `from` up through its parents meets `root`.
-bool inside(const Document& doc, NodeId from, NodeId root) {
-    NodeId cur = from;
-    for (std::size_t step = 0; step < kParentSteps; ++step) {
-        if (cur == root) return true;
-        const Node* n = doc_node(doc, cur);
-        if (!n || !n->parent) return false;
-        cur = *n->parent;
-    }
-    return false;
-}
 
 std::set<NodeId> used_roots(const Document& doc) {
     std::set<NodeId> out;
@@ -42,7 +29,7 @@ std::set<NodeId> used_roots(const Document& doc) {
         const InstanceKind* inst = ref->as<InstanceKind>();
         if (!inst) continue;
         const std::optional<NodeId> root = lib_asset_root(doc, inst->component);
-        if (root && !out.contains(*root) && !inside(doc, id, *root)) out.insert(*root);
+        if (root && !out.contains(*root) && !doc_is_ancestor_or_self(doc, *root, id)) out.insert(*root);
     }
     return out;
 }
