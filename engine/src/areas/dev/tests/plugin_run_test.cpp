@@ -26,6 +26,7 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/plugin/limits.hpp"
@@ -143,6 +144,59 @@ TEST_F(PluginRun, ThreeEditsAreOneUndoStepTitledAfterThePlugin) {
     EXPECT_EQ(tab().document, before);
     EXPECT_TRUE(tab().selection.empty());
     EXPECT_EQ(run("plugin.list")["last"], json_parse(R"({"id": "shapes", "command": "make"})"));
+}
+
+// A run given a slice of fuel at a time keeps its place between slices and ends as `plugin.run` does, as one
+// undo step; cancelled half way, after its edit, it leaves the document as it was and no step. One runs at a time.
+TEST_F(PluginRun, ARunInSlicesEndsAsOneUndoStepOrIsCancelledWithoutATrace) {
+    INSTALL_OR_SKIP(script({kRect}, "done", true, "loop", 200'000));
+    const DocPtr before = tab().document;
+    const std::size_t depth = tab().undo.size();
+    const Json args{{"id", "shapes"}};
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "to its end");
+        const CmdResult begun = plugin_run_begin(e, args, 50'000);
+        ASSERT_TRUE(begun) << cmd_error_fmt(begun.error());
+        EXPECT_EQ(*begun, (Json{{"running", true}}));
+        const CmdResult second = plugin_run_begin(e, args);
+        ASSERT_FALSE(second);
+        EXPECT_EQ(cmd_error_fmt(second.error()), "command `plugin.run` is not available right now: a plugin is running");
+        const std::optional<PluginRunProgress> first = plugin_run_progress(e);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->title, "Shapes");
+        EXPECT_GT(first->fuel_used, 10'000u) << "past the edit";
+        EXPECT_LT(first->fuel_used, first->fuel_budget);
+        EXPECT_NE(tab().document, before);
+        if (cancel) {
+            EXPECT_TRUE(plugin_run_cancel(e));
+            EXPECT_FALSE(plugin_run_progress(e));
+            EXPECT_EQ(tab().document, before);
+            EXPECT_EQ(tab().undo.size(), depth);
+            continue;
+        }
+        std::optional<CmdResult> ended;
+        std::uint64_t used = first->fuel_used;
+        int slices = 0;
+        while (!ended && slices < 1000) {
+            ended = plugin_run_advance(e, 50'000);
+            if (ended) break;
+            ++slices;
+            const std::optional<PluginRunProgress> now = plugin_run_progress(e);
+            ASSERT_TRUE(now);
+            EXPECT_GT(now->fuel_used, used);
+            used = now->fuel_used;
+        }
+        EXPECT_GE(slices, 10) << "the loop alone takes more than half a million instructions";
+        ASSERT_TRUE(ended && *ended);
+        EXPECT_EQ((**ended)["output"], "done");
+        EXPECT_EQ((**ended)["plugin"], "shapes");
+        EXPECT_FALSE(plugin_run_progress(e));
+        ASSERT_EQ(tab().undo.size(), depth + 1);
+        EXPECT_EQ(tab().undo.back().label, "Shapes");
+        EXPECT_EQ(tab().undo.back().document, before);
+    }
+    EXPECT_FALSE(plugin_run_cancel(e));
+    EXPECT_FALSE(plugin_run_advance(e));
 }
 
 TEST_F(PluginRun, TitlesNameTheCommandWhenThePluginOffersMore) {
