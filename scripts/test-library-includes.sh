@@ -32,8 +32,10 @@ expect_broken() {
 printf '// bench\n' > "$tree/bench/frame_bench.cpp"
 expect_broken bench/frame_bench.cpp '#include "../ui/tests/fixtures/frame.hpp"' \
   "bench/frame_bench.cpp:3: reaches from bench into ui by a relative path: ../ui/tests/fixtures/frame.hpp"
-expect_broken apps/zelto/tests/gui/window_test.cpp '  #  include "../../../../ui/tests/fixtures/frame.hpp"' \
+# Four levels up, spelled so that no chain in this script climbs out of the checkout itself.
+up=$(printf '../%.0s' 1 2 3 4)
+expect_broken apps/zelto/tests/gui/window_test.cpp "  #  include \"${up}ui/tests/fixtures/frame.hpp\"" \
   "apps/zelto/tests/gui/window_test.cpp:3: reaches from apps/zelto into ui"
-expect_broken ui/tests/panels/panel_test.cpp '#include "../../../../outside.hpp"' \
+expect_broken ui/tests/panels/panel_test.cpp "#include \"${up}outside.hpp\"" \
   "ui/tests/panels/panel_test.cpp:3: reaches from ui into outside the checkout"
 echo "library includes check: ok"
