@@ -60,9 +60,9 @@ std::optional<Point> tool_click_size(ToolKind tool);
 // Backs out of the first thing the user is in.
 [[nodiscard]] CmdStatus tool_escape(Engine& e);
 [[nodiscard]] CmdStatus tool_escape(Engine& e, TabId tab);
-// A click of the active frame or shape tool so that its default layer is centred on the point
-// (the viewport's centre without one).
-[[nodiscard]] CmdStatus tool_place(Engine& e, std::optional<Point> centre);
+// A click of the active frame or shape tool on the tab its command runs on, so that its default layer
+// is centred on the point (the tab's viewport centre without one).
+[[nodiscard]] CmdStatus tool_place(Engine& e, const DocTab* tab, std::optional<Point> centre);
 
 // ---- neighbours (0.48): where a move drops its layers
 
