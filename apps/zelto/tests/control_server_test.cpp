@@ -94,12 +94,11 @@ TEST(ControlServer, RequestsAndReplies) {
 }
 
 TEST(ControlServer, DroppedRequestAnswersAtOnceAndNotUtf8Closes) {
-    FakeUi ui;
+    // A wait of a day: only the drop itself can answer before the test runner's timeout.
+    FakeUi ui(std::chrono::hours(24));
     Client c(ui.port);
-    auto t0 = std::chrono::steady_clock::now();
     c.send("{\"id\":1,\"method\":\"drop\"}\n");
     EXPECT_EQ(c.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":1,"ok":false})~");
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     c.send("\xff\xfe\n");
     EXPECT_EQ(c.line(), "<closed>");
 }
