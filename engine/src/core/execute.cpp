@@ -33,7 +33,7 @@ namespace {
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, e.active_tab()}, args); });
 }
 
-// A server address's `key=` value shown as "…": the log is read back and shown, the key is a secret.
+// A server address's `key=` value shown as "…", and a `secret` as "…": the log is read back and shown.
 std::optional<std::string> masked_key(const Json& v) {
     if (!v.is_string()) return std::nullopt;
     const std::string& text = v.get_ref<const std::string&>();
@@ -54,13 +54,17 @@ void append_log(Engine& e, std::string_view id, const SharedJson& args) {
     if (e.command_log.size() >= kCommandLogMax)
         e.command_log.erase(e.command_log.begin(),
                             e.command_log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
-    if (args->is_object() && args->contains("server"))
-        if (auto shown = masked_key(args->at("server"))) {
+    if (args->is_object()) {
+        std::optional<std::string> server = args->contains("server") ? masked_key(args->at("server")) : std::nullopt;
+        const bool secret = args->contains("secret");
+        if (server || secret) {
             Json copy = *args;
-            copy["server"] = std::move(*shown);
+            if (server) copy["server"] = std::move(*server);
+            if (secret) copy["secret"] = "…";
             e.command_log.push_back({std::string(id), SharedJson(std::move(copy))});
             return;
         }
+    }
     e.command_log.push_back({std::string(id), args});
 }
 
