@@ -33,7 +33,7 @@ namespace {
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, e.active_tab()}, args); });
 }
 
-// A server address's `key=` value shown as "…", and a `secret` as "…": the log is read back and shown.
+// A server address's `key=` value shown as "…": the log is read back and shown, the key is a secret.
 std::optional<std::string> masked_key(const Json& v) {
     if (!v.is_string()) return std::nullopt;
     const std::string& text = v.get_ref<const std::string&>();
@@ -56,7 +56,7 @@ void append_log(Engine& e, std::string_view id, const SharedJson& args) {
                             e.command_log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
     if (args->is_object()) {
         std::optional<std::string> server = args->contains("server") ? masked_key(args->at("server")) : std::nullopt;
-        const bool secret = args->contains("secret");
+        const bool secret = args->contains("secret");  // a rejoin's proof: shown as "…" too
         if (server || secret) {
             Json copy = *args;
             if (server) copy["server"] = std::move(*server);
