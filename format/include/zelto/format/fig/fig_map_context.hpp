@@ -102,16 +102,22 @@ struct FigMapContext {
     // Ids of the layers produced outside instances, so one record listed under two parents is
     // produced once.
     std::unordered_set<std::string> produced;
-    std::unordered_set<std::string, FigTextHash, std::equal_to<>> warning_set;
+    // Each warning's place in `warnings`, and how many times each was met.
+    std::unordered_map<std::string, std::size_t, FigTextHash, std::equal_to<>> warning_set;
+    std::vector<std::uint64_t> warning_counts;
     std::unordered_map<std::uint64_t, FigPathText> path_cache;
     std::unordered_map<std::uint64_t, FigNetwork> network_cache;
     // The vector networks mapped, each named in its layer by its place here.
     std::vector<VectorNetwork> networks;
 };
 
-// The warning once per text, in order of first report; past 200 distinct texts one closing note
-// stands for the rest. Also called fig_map_warn.
+// The warning once per text, in order of first report, counted each time; past 200 distinct texts one
+// closing note stands for the rest. Also called fig_map_warn.
 void fig_warn(FigMapContext& ctx, std::string_view text);
+// A note of a limit met, listed once and never counted: what it stands for isn't a number of things.
+void fig_warn_once(FigMapContext& ctx, std::string_view text);
+// The warnings as the mapping reports them: a repeated kind with its count.
+std::vector<std::string> fig_counted_warnings(const FigMapContext& ctx);
 // A text of the file as it goes into a warning: control characters dropped.
 std::string fig_warn_placeholder(std::string_view text);
 // Takes n units of the output budget; false (and the warning) once it is spent.
