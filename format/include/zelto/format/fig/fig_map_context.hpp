@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "zelto/document/vector_network.hpp"
+#include "zelto/format/mapped_geometry.hpp"
 #include "zelto/format/fig/fig_map_tree.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 #include "zelto/format/fig/fig_layer_limit.hpp"
@@ -48,8 +49,8 @@ struct FigLimits {
 };
 
 // A path blob decoded once per run, however many layers refer to it.
-struct FigPathText {
-    std::string text;
+struct FigPath {
+    std::shared_ptr<const BezPath> path;
     std::uint64_t commands = 0;
     bool damaged = false;
 };
@@ -105,10 +106,11 @@ struct FigMapContext {
     // Each warning's place in `warnings`, and how many times each was met.
     std::unordered_map<std::string, std::size_t, FigTextHash, std::equal_to<>> warning_set;
     std::vector<std::uint64_t> warning_counts;
-    std::unordered_map<std::uint64_t, FigPathText> path_cache;
+    std::unordered_map<std::uint64_t, FigPath> path_cache;
     std::unordered_map<std::uint64_t, FigNetwork> network_cache;
-    // The vector networks mapped, each named in its layer by its place here.
+    // The vector networks and outlines mapped, each named in its layer by its place here.
     std::vector<VectorNetwork> networks;
+    std::vector<MappedGeometry> geometries;
 };
 
 // The warning once per text, in order of first report, counted each time; past 200 distinct texts one
