@@ -173,33 +173,46 @@ TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
                             "wat2wasm is not installed");
     const std::uint64_t depth = undo_depth();
     const std::size_t layers = page_children();
-    ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", "Plugins"}}).is_object());
-    settle();
+    // A hand's click with no settling after it: the window asks for every frame while a run goes on,
+    // and the run's time limit counts the frames' slices.
+    const auto hand_click = [&](const Box& b) {
+        pointer_to(b.cx(), b.cy());
+        input_->flush();
+        app().await_frames(2);
+        input_->button(1, true);
+        app().await_frames(1);
+        input_->button(1, false);
+    };
+    const auto open_menu = [&] {
+        ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", "Plugins"}}).is_object());
+        settle();
+    };
+
+    // The first run goes on until its time limit ends it: the window draws frames meanwhile, its
+    // progress window with Cancel showing in them.
+    open_menu();
     const Box item = widget(Role::MenuItem, "Spinner");
-    // A hand's click with no settling after it: the window asks for every frame while the run goes on.
-    pointer_to(item.cx(), item.cy());
-    input_->flush();
-    app().await_frames(2);
-    input_->button(1, true);
-    app().await_frames(1);
-    input_->button(1, false);
+    hand_click(item);
     const Box running = widget(Role::Dialog, "Running Spinner");
-    const std::uint64_t frames = app().frames_drawn();
-    app().await_frames(3);
-    EXPECT_GE(app().frames_drawn(), frames + 3);
-    EXPECT_FALSE(unpublished(Role::Dialog, "Running Spinner")) << "the run ended before Cancel";
+    const std::uint64_t first_seen = app().frames_drawn();
     (void)app().screenshot("plugin_run_progress");
-    // Held off while the run goes on: the menu's commands.
+    const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
+    EXPECT_GT(app().frames_drawn(), first_seen) << "no frame drawn while the run went on";
+    EXPECT_GE(cancel.y0, running.y0);
+    EXPECT_LE(cancel.y1, running.y1) << "Cancel is outside the progress window";
+    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
+    EXPECT_NE(app().call("ui.inspect")["lastError"].get<std::string>().find("longer than"), std::string::npos);
+    EXPECT_EQ(page_children(), layers) << "a failed run left its rectangle";
+
+    // The second is cancelled at once; meanwhile the menu's commands are held off.
+    open_menu();
+    hand_click(item);
     const Json refused = app().call("ui.menu.invoke", Json{{"id", "edit.undo"}});
     EXPECT_NE(refused.value("lastError", std::string()).find("a plugin is running"), std::string::npos) << refused.dump();
-    const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
-    pointer_to(cancel.cx(), cancel.cy());
-    input_->flush();
-    app().await_frames(2);
-    input_->button(1, true);
-    app().await_frames(1);
-    input_->button(1, false);
+    hand_click(cancel);
     EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "Cancel did not end the run";
+    EXPECT_NE(app().call("ui.inspect")["lastError"].get<std::string>().find("a plugin is running"), std::string::npos)
+        << "the run ended by its time limit, not by Cancel";
     EXPECT_EQ(page_children(), layers) << "the rectangle the run made stayed";
     EXPECT_EQ(undo_depth(), depth) << "a cancelled run is no undo step";
     (void)app().screenshot("plugin_run_cancelled");
