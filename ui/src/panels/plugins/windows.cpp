@@ -132,18 +132,23 @@ void running_window(UiState& ui, UiContext& ctx, const Tokens& t) {
                                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
-    if (!shown) return;
-    ui_area_set(ctx, running_area(), ui_toolkit_window_rect());
-    const std::string title = ui_tr_fmt("Running {name}", {{"name", progress->title}});
-    ui_a11y_node(ctx, running_area(), ui_toolkit_window_rect(), A11yRole::Dialog, title);
-    ImGui::TextUnformatted(title.c_str());
-    const float done = progress->fuel_budget == 0 ? 0.0f
-                                                  : static_cast<float>(static_cast<double>(progress->fuel_used) /
-                                                                       static_cast<double>(progress->fuel_budget));
-    ImGui::ProgressBar(done, ImVec2(kBodyWidth, 0), "");
-    ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
-    if (ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked) plugin_ui_run_cancel(ui);
+    bool cancel = false;
+    if (shown) {
+        ui_area_set(ctx, running_area(), ui_toolkit_window_rect());
+        const std::string title = ui_tr_fmt("Running {name}", {{"name", progress->title}});
+        ui_a11y_node(ctx, running_area(), ui_toolkit_window_rect(), A11yRole::Dialog, title);
+        ImGui::TextUnformatted(title.c_str());
+        const float done = progress->fuel_budget == 0 ? 0.0f
+                                                      : static_cast<float>(static_cast<double>(progress->fuel_used) /
+                                                                           static_cast<double>(progress->fuel_budget));
+        ImGui::ProgressBar(done, ImVec2(kBodyWidth, 0), "");
+        ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+        cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+    }
+    // The run goes on whether or not its window could show this frame.
+    if (cancel) plugin_ui_run_cancel(ui);
     else plugin_ui_run_step(ui);
+    if (!shown) return;
     if (!plugin_run_progress(ui.engine)) ImGui::CloseCurrentPopup();
     ImGui::EndPopup();
 }
