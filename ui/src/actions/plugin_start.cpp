@@ -7,7 +7,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/plugin_panel_reads.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -62,7 +64,42 @@ void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_v
         ui.plugin_form = std::make_unique<ParamForm>(plugin_form_new(std::string(plugin), c->id, *c));
         return;
     }
-    (void)ui_plugins_run_with_output(ui, "plugin.run", Json{{"id", std::string(plugin)}, {"command", std::string(command)}});
+    plugin_ui_run(ui, Json{{"id", std::string(plugin)}, {"command", std::string(command)}});
+}
+
+namespace {
+
+void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, CmdResult result) {
+    shell_apply_effects(ui);
+    if (!result) {
+        shell_report_error(ui, "plugin.run", result.error());
+        return;
+    }
+    if (ui.status == before)
+        if (auto toast = plugin_output_toast(*result)) set_status(ui, std::move(*toast));
+}
+
+}  // namespace
+
+void plugin_ui_run(UiState& ui, const Json& params) {
+    // A secondary window's document is not the engine's current one, which a sliced run works on.
+    if (ui.current_window) {
+        (void)ui_plugins_run_with_output(ui, "plugin.run", params);
+        return;
+    }
+    const std::optional<StatusLine> before = ui.status;
+    CmdResult result = plugin_run_begin(ui.engine, params);
+    if (plugin_run_progress(ui.engine)) return;
+    plugin_ui_run_ended(ui, before, std::move(result));
+}
+
+void plugin_ui_run_step(UiState& ui) {
+    const std::optional<StatusLine> before = ui.status;
+    if (std::optional<CmdResult> ended = plugin_run_advance(ui.engine)) plugin_ui_run_ended(ui, before, std::move(*ended));
+}
+
+void plugin_ui_run_cancel(UiState& ui) {
+    if (plugin_run_cancel(ui.engine)) shell_apply_effects(ui);
 }
 
 std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view command, const Json& params) {

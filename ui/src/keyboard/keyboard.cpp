@@ -22,6 +22,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 
 namespace zelto::shell {
 
@@ -218,6 +219,8 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
 #endif
     // The display style of shortcuts follows the platform, before any early return.
     ui_shortcut_style_set(kMac ? ShortcutStyle::glyph : ShortcutStyle::word);
+    // A plugin run going on keeps every key from the document until it ends or is cancelled.
+    if (plugin_run_progress(ui.engine)) return;
     // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
     // and no widget that kept the keys can end it. While a text is edited only with the button held: a
     // double click's second press leaves no release behind, and the Escape belongs to the text.

@@ -7,6 +7,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 
@@ -138,6 +139,8 @@ TabId window_tab_id(const UiState& ui) {
 
 CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
     Engine& e = ui.engine;
+    // A plugin run going on over frames holds the document in its transaction: nothing else joins it.
+    if (plugin_run_progress(e)) return std::unexpected(CmdError::unavailable(std::string(id), "a plugin is running"));
     const DocTab* tab = window_tab(ui);
     if (!ui.current_window) return tab ? e.execute(tab->id, id, params) : e.execute(id, params);
     TabId largest = 0;

@@ -21,6 +21,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/plugin_directory_reads.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
@@ -153,6 +154,84 @@ TEST_F(PluginStart, TheOutputBecomesTheToastUnlessTheRunAlreadyReplacedIt) {
     EXPECT_EQ(ui.status->text, "earlier") << "a blank output shows nothing";
     EXPECT_FALSE(ui_plugins_run_with_output(ui, "test.output", Json{{"output", "x"}, {"fail", true}}));
     EXPECT_EQ(ui.status->text, "no luck") << "a failure keeps the runner's error";
+}
+
+// A plugin that adds a rectangle, then spins `spins` times (for ever at 0) and prints "spun".
+std::string spinning_wat(int spins) {
+    zelto::test::PluginWatData data;
+    const auto [c, cn] = data.place("node.create");
+    const auto [p, pn] = data.place(R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})");
+    const auto [o, on] = data.place("spun");
+    const auto arg = [](auto v) { return "(i32.const " + std::to_string(v) + ")"; };
+    return R"((module
+  (import "zelto" "call" (func $call (param i32 i32 i32 i32) (result i32)))
+  (import "zelto" "set_output" (func $out (param i32 i32)))
+  (memory (export "memory") 1)
+  (global $left (mut i32) (i32.const )" + std::to_string(spins) + R"())
+)" + data.segments + "  (func (export \"zelto_run\") (param i32) (result i32)\n    (drop (call $call " + arg(c) + " " + arg(cn) +
+           " " + arg(p) + " " + arg(pn) + R"())
+    (loop $again
+      (global.set $left (i32.sub (global.get $left) (i32.const 1)))
+      (br_if $again (i32.ne (global.get $left) (i32.const 0))))
+    (call $out )" + arg(o) + " " + arg(on) + R"()
+    (i32.const 0)
+  )
+)
+)";
+}
+
+struct PluginSlicedRun : ShellFixture {
+    zelto::test::TempDir scratch{"zelto-plugin-sliced"};
+    bool import(const std::string& id, int spins) {
+        const auto bytes = zelto::test::plugin_wat_assemble(scratch.path, id, spinning_wat(spins));
+        if (bytes.empty()) return false;
+        const Json manifest = Json{{"id", id}, {"name", id}, {"version", "1"}, {"main", "p.wasm"},
+                                   {"permissions", {{"access", "write"}}},
+                                   {"commands", Json::array({Json{{"id", "go"}, {"label", "Go"}}})}};
+        EXPECT_TRUE(ui.engine.execute("plugin.import", Json{{"manifest", manifest}, {"wasm", base64_encode(bytes)}}));
+        return true;
+    }
+    std::size_t layers() {
+        const Document& doc = *ui.engine.active_tab()->document;
+        return doc_node(doc, doc.pages.front())->children.size();
+    }
+    std::size_t undo() { return ui.engine.active_tab()->undo.size(); }
+};
+
+TEST_F(PluginSlicedRun, ARunGoesOnSliceBySliceHoldingOffCommandsAndEndsAsOneStepOrCancelledAsNone) {
+    ZELTO_REQUIRE_INSTALLED(import("counted", 3'000'000) && import("endless", 0), "wat2wasm is not installed");
+    const std::size_t layers_before = layers(), undo_before = undo();
+
+    // Runs longer than a slice: it goes on over steps, and ends with its output as the toast.
+    plugin_ui_start_command(ui, "counted", "go");
+    ASSERT_TRUE(plugin_run_progress(ui.engine)) << ui.last_error.value_or("ended in its first slice");
+    EXPECT_FALSE(shell_run_command(ui, "edit.undo", Json::object())) << "a command ran inside the plugin's run";
+    ASSERT_TRUE(ui.last_error);
+    EXPECT_NE(ui.last_error->find("a plugin is running"), std::string::npos) << *ui.last_error;
+    ui.status.reset();
+    int steps = 0;
+    while (plugin_run_progress(ui.engine) && steps < 1000) {
+        plugin_ui_run_step(ui);
+        ++steps;
+    }
+    EXPECT_GT(steps, 0);
+    EXPECT_FALSE(plugin_run_progress(ui.engine));
+    ASSERT_TRUE(ui.status);
+    EXPECT_EQ(ui.status->text, "spun");
+    EXPECT_EQ(layers(), layers_before + 1);
+    EXPECT_EQ(undo(), undo_before + 1) << "the whole run is one undo step";
+
+    // Cancelled: nothing of it stays, and commands run again.
+    plugin_ui_start_command(ui, "endless", "go");
+    ASSERT_TRUE(plugin_run_progress(ui.engine));
+    plugin_ui_run_step(ui);
+    EXPECT_EQ(layers(), layers_before + 2) << "its rectangle shows while it runs";
+    plugin_ui_run_cancel(ui);
+    EXPECT_FALSE(plugin_run_progress(ui.engine));
+    EXPECT_EQ(layers(), layers_before + 1);
+    EXPECT_EQ(undo(), undo_before + 1);
+    EXPECT_TRUE(shell_run_command(ui, "edit.undo", Json::object()));
+    EXPECT_EQ(layers(), layers_before);
 }
 
 TEST(PluginInstalledSummary, VersionAccessAndOrigin) {

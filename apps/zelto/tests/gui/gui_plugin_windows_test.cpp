@@ -1,7 +1,8 @@
 // Plugin windows in a real window: a plugin started from the main menu's "Plugins" menu shows a panel
 // whose button, clicked by a hand, calls the plugin back (it adds a layer and shows the panel anew);
 // closing the window closes the panel. A command with parameters opens its form with the defaults,
-// a hand changes a check box and a radio, and "Run" runs it with the form's values.
+// a hand changes a check box and a radio, and "Run" runs it with the form's values. A long run leaves
+// the window drawing under its progress window, and its Cancel leaves nothing of it in the document.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,13 +54,32 @@ std::string counter_wat() {
 )";
 }
 
+// Adds a rectangle, then loops until its fuel or time runs out.
+std::string endless_wat() {
+    test::PluginWatData data;
+    const auto [c, cn] = data.place("node.create");
+    const auto [p, pn] = data.place(R"({"type":"rectangle","x":0,"y":300,"width":40,"height":40})");
+    return R"((module
+  (import "zelto" "call" (func $call (param i32 i32 i32 i32) (result i32)))
+  (memory (export "memory") 1)
+)" + data.segments +
+           "  (func (export \"zelto_run\") (param i32) (result i32)\n    (drop (call $call (i32.const " + std::to_string(c) +
+           ") (i32.const " + std::to_string(cn) + ") (i32.const " + std::to_string(p) + ") (i32.const " +
+           std::to_string(pn) + R"()))
+    (loop $again (br $again))
+    (i32.const 0)
+  )
+)
+)";
+}
+
 class PluginWindows : public PanelWindow {
 protected:
     test::TempDir scratch;
 
     // Imports the module under the manifest; false (the test skips) without the assembler.
-    bool import(const std::string& manifest) {
-        const auto bytes = test::plugin_wat_assemble(scratch.path, "plugin", counter_wat());
+    bool import(const std::string& manifest, const std::string& wat = counter_wat()) {
+        const auto bytes = test::plugin_wat_assemble(scratch.path, "plugin", wat);
         if (bytes.empty()) return false;
         app().execute("plugin.import", Json{{"manifest", json_parse(manifest)}, {"wasm", base64_encode(bytes)}});
         return true;
@@ -143,6 +163,59 @@ TEST_F(PluginWindows, AFormStartsWithTheDefaultsAndRunsWithTheValuesChanged) {
     EXPECT_EQ(app().execute("plugin.list")["last"], (Json{{"id", "resizer"}, {"command", "scale"}}));
     EXPECT_NE(toast.find(R"("keep":true)"), std::string::npos) << toast;
     EXPECT_NE(toast.find(R"("mode":"fill")"), std::string::npos) << toast;
+}
+
+TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(import(R"({"id": "spin", "name": "Spinner", "version": "1", "main": "p.wasm",)"
+                                   R"( "permissions": {"access": "write"}, "commands": [{"id": "go", "label": "Go"}]})",
+                                   endless_wat()),
+                            "wat2wasm is not installed");
+    const std::uint64_t depth = undo_depth();
+    const std::size_t layers = page_children();
+    // A hand's click with no settling after it: the window asks for every frame while a run goes on,
+    // and the run's time limit counts the frames' slices.
+    const auto hand_click = [&](const Box& b) {
+        pointer_to(b.cx(), b.cy());
+        input_->flush();
+        app().await_frames(2);
+        input_->button(1, true);
+        app().await_frames(1);
+        input_->button(1, false);
+    };
+    const auto open_menu = [&] {
+        ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", "Plugins"}}).is_object());
+        settle();
+    };
+
+    // The first run goes on until its time limit ends it: the window draws frames meanwhile, its
+    // progress window with Cancel showing in them.
+    open_menu();
+    const Box item = widget(Role::MenuItem, "Spinner");
+    hand_click(item);
+    const Box running = widget(Role::Dialog, "Running Spinner");
+    const std::uint64_t first_seen = app().frames_drawn();
+    (void)app().screenshot("plugin_run_progress");
+    const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
+    EXPECT_GT(app().frames_drawn(), first_seen) << "no frame drawn while the run went on";
+    EXPECT_GE(cancel.y0, running.y0);
+    EXPECT_LE(cancel.y1, running.y1) << "Cancel is outside the progress window";
+    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
+    EXPECT_NE(app().call("ui.inspect")["lastError"].get<std::string>().find("longer than"), std::string::npos);
+    EXPECT_EQ(page_children(), layers) << "a failed run left its rectangle";
+
+    // The second is cancelled at once; meanwhile the menu's commands are held off.
+    open_menu();
+    hand_click(item);
+    const Json refused = app().call("ui.menu.invoke", Json{{"id", "edit.undo"}});
+    EXPECT_NE(refused.value("lastError", std::string()).find("a plugin is running"), std::string::npos) << refused.dump();
+    hand_click(cancel);
+    EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "Cancel did not end the run";
+    EXPECT_NE(app().call("ui.inspect")["lastError"].get<std::string>().find("a plugin is running"), std::string::npos)
+        << "the run ended by its time limit, not by Cancel";
+    EXPECT_EQ(page_children(), layers) << "the rectangle the run made stayed";
+    EXPECT_EQ(undo_depth(), depth) << "a cancelled run is no undo step";
+    (void)app().screenshot("plugin_run_cancelled");
 }
 
 TEST_F(PluginWindows, ThePluginsWindowListsTheInstalledPluginsAndRemovesOne) {

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "dialogs/window.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/a11y/role.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/plugin_panel_reads.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -24,6 +27,7 @@
 #include "zelto/ui/panels/plugins/controls.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 
 namespace zelto::shell {
@@ -33,6 +37,7 @@ constexpr float kBodyWidth = 320, kDialogPadding = 20, kPanelStep = 372, kRowSte
 
 UiId form_area() { return ui_id("plugin_form"); }
 UiId panel_area(std::string_view plugin) { return ui_id("plugin_panel", plugin); }
+UiId running_area() { return ui_id("plugin_running"); }
 
 bool form_of(const UiState& ui, std::string_view plugin) { return ui.plugin_form && ui.plugin_form->plugin == plugin; }
 
@@ -66,8 +71,7 @@ void form_window(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (run) {
         const ParamForm done = std::move(form);
         ui.plugin_form.reset();
-        (void)ui_plugins_run_with_output(ui, "plugin.run",
-                                         Json{{"id", done.plugin}, {"command", done.command}, {"params", done.values}});
+        plugin_ui_run(ui, Json{{"id", done.plugin}, {"command", done.command}, {"params", done.values}});
     } else if (cancel || !open) {
         ui.plugin_form.reset();
     }
@@ -109,6 +113,46 @@ void panel_windows(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
 }
 
+// A run going on over frames: one slice a frame, under a modal window that shows how far it got and
+// holds the pointer away from everything else until it ends or Cancel ends it.
+void running_window(UiState& ui, UiContext& ctx, const Tokens& t) {
+    constexpr const char* kId = "##plugin_running";
+    const std::optional<PluginRunProgress> progress = plugin_run_progress(ui.engine);
+    if (!progress) return;
+    // The next frame at once: the run goes on in it.
+    ui.repaint.after = 0;
+    if (!ImGui::IsPopupOpen(kId)) ImGui::OpenPopup(kId);
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(size.x / 2, size.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(kBodyWidth + 2 * kDialogPadding, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kDialogPadding, kDialogPadding));
+    ImGui::PushStyleColor(ImGuiCol_PopupBg, ui_color_to_toolkit(t.panel_bg));
+    const bool shown = ImGui::BeginPopupModal(kId, nullptr,
+                                              ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    bool cancel = false;
+    if (shown) {
+        ui_area_set(ctx, running_area(), ui_toolkit_window_rect());
+        const std::string title = ui_tr_fmt("Running {name}", {{"name", progress->title}});
+        ui_a11y_node(ctx, running_area(), ui_toolkit_window_rect(), A11yRole::Dialog, title);
+        ImGui::TextUnformatted(title.c_str());
+        const float done = progress->fuel_budget == 0 ? 0.0f
+                                                      : static_cast<float>(static_cast<double>(progress->fuel_used) /
+                                                                           static_cast<double>(progress->fuel_budget));
+        ImGui::ProgressBar(done, ImVec2(kBodyWidth, 0), "");
+        ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+        cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
+    }
+    // The run goes on whether or not its window could show this frame.
+    if (cancel) plugin_ui_run_cancel(ui);
+    else plugin_ui_run_step(ui);
+    if (!shown) return;
+    if (!plugin_run_progress(ui.engine)) ImGui::CloseCurrentPopup();
+    ImGui::EndPopup();
+}
+
 }  // namespace
 
 UiVec2 plugin_panel_window_pos(std::size_t index, float right) {
@@ -128,6 +172,7 @@ void show_plugin_windows(UiState& ui, UiContext& ctx) {
     if (!ui.view) {
         form_window(ui, ctx, t);
         panel_windows(ui, ctx, t);
+        running_window(ui, ctx, t);
     }
     ui_toolkit_windows_to_front(drawn);
     drawn.clear();

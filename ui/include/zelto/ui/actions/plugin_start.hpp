@@ -30,8 +30,16 @@ ParamForm plugin_form_new(std::string plugin, std::string command, const PluginC
 // The toast of a run's result: a text `output` that is not blank, cut to its first 200 characters.
 std::optional<std::string> plugin_output_toast(const Json& result);
 
-// The form for a command with parameters (replacing an open one), else `plugin.run` at once.
+// The form for a command with parameters (replacing an open one), else the run begins at once.
 void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_view command);
+// Begins a run with `plugin.run`'s params, a frame's slice at a time in the main window (a secondary
+// window's runs whole): a short one ends here, a longer one goes on with plugin_ui_run_step.
+void plugin_ui_run(UiState& ui, const Json& params);
+// Once a frame: one more slice of the run going on; when it ends its effects are applied and its output
+// or failure shown.
+void plugin_ui_run_step(UiState& ui);
+// Ends the run going on, leaving nothing of it in the document.
+void plugin_ui_run_cancel(UiState& ui);
 // Runs the command; its output becomes the toast unless something else already replaced the toast.
 std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view command, const Json& params);
 
