@@ -230,6 +230,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
     void sweep();
+    std::vector<std::string> sweep_idle(std::uint64_t now);
     void sample_rates();
     std::string metrics_text();
 };
@@ -775,18 +776,41 @@ void ServerImpl::sweep() {
     sweep_timer.expires_after(kSweepEvery);
     sweep_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
         if (ec || self->stopping) return;
-        auto idle = self->store->idle_files(srv_now_secs());
-        if (!idle) {
-            self->say(fmt::format("the idle sweep failed: {}", idle.error()));
-        } else {
-            for (const std::string& id : *idle) {
-                if (self->open_file(id)) continue;
-                if (auto gone = self->store->remove_file(id); !gone)
-                    self->say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
-            }
-        }
+        (void)self->sweep_idle(srv_now_secs());
         self->sweep();
     });
+}
+
+std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
+    std::vector<std::string> removed;
+    auto idle = store->idle_files(now);
+    if (!idle) {
+        say(fmt::format("the idle sweep failed: {}", idle.error()));
+        return removed;
+    }
+    for (const std::string& id : *idle) {
+        // Under the files' lock nobody here opens it meanwhile; under its lease no other process does.
+        std::lock_guard lock(files_mutex);
+        if (files.contains(id)) continue;
+        if (leases) {
+            auto held = leases->claim(id);
+            if (!held) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, held.error()));
+            if (!held || !*held) continue;
+        }
+        // Opened since the list was read, by this process or another: not idle any more.
+        auto f = store->file(id);
+        StoreResult<bool> gone = false;
+        if (!f)
+            gone = std::unexpected(f.error());
+        else if (*f && (*f)->opened + (*f)->idle_secs <= now)
+            gone = store->remove_file(id);
+        if (leases) leases->release(id);
+        if (!gone)
+            say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
+        else if (*gone)
+            removed.push_back(id);
+    }
+    return removed;
 }
 
 void ServerImpl::sample_rates() {
@@ -866,6 +890,8 @@ ZeltoServer::~ZeltoServer() {
 
 void ZeltoServer::attach_team(std::unique_ptr<TeamStore> team) { impl_->team = std::move(team); }
 void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) { impl_->leases = std::move(leases); }
+
+std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     beast::error_code ec;
