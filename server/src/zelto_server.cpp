@@ -97,9 +97,11 @@ class SrvConn;
 
 // One file while it is open: its session and the connections in it, all touched on its strand.
 struct SrvOpenFile {
-    SrvOpenFile(asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb)
+    SrvOpenFile(asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb, std::string_view key)
         : strand(asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches, max_file_mb << 20),
-          presence_timer(strand) {}
+          presence_timer(strand) {
+        session.use_rejoin_key(session_rejoin_key(key, session.file()));
+    }
     asio::strand<asio::io_context::executor_type> strand;
     FileSession session;
     // Wakes the strand when a held presence is due; `presence_at` is what it is set for.
@@ -173,7 +175,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
                 }
                 if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
             }
-            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb)).first;
+            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb, key)).first;
         }
         ++it->second->users;
         return it->second;

@@ -174,7 +174,7 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
     // The first dies; Ann comes back through the other from where she stood.
     const Welcome* first = ann.welcome(1);
     ASSERT_NE(first, nullptr);
-    const ResumePoint resume{first->session, ann.accepted(1).back().seq, first->client_id};
+    const ResumePoint resume{first->session, ann.accepted(1).back().seq, first->client_id, first->secret};
     a->run->stop(SIGKILL);
     ann.link.close_session(1);
     ASSERT_TRUE(ann.link.join_with(2, edit_link(*b), "Ann", resume));
@@ -309,7 +309,7 @@ TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcc
         ASSERT_LT(serving, procs.size());
         const Welcome* w = ann.welcome(s);
         ASSERT_NE(w, nullptr);
-        const ResumePoint resume{w->session, ann.accepted(s).back().seq, w->client_id};
+        const ResumePoint resume{w->session, ann.accepted(s).back().seq, w->client_id, w->secret};
         procs[serving]->run->stop(SIGKILL);
         ann.link.close_session(s);
         ASSERT_TRUE(join_through(ann, s, "Ann", resume));
@@ -363,6 +363,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         std::uint64_t last_seq = 0;
         std::uint64_t stream = 0;
         std::uint32_t client = 0;
+        std::optional<std::string> secret;
         std::set<std::uint64_t> seen;
     };
     std::vector<std::unique_ptr<Guest>> guests;
@@ -375,6 +376,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
             if (const Welcome* w = g.app.welcome(g.session)) {
                 g.stream = w->session;
                 g.client = w->client_id;
+                g.secret = w->secret;
                 g.last_seq = w->seq;
                 if (const auto* d = std::get_if<DeltaCatchUp>(&w->catch_up))
                     for (const Accepted& a : d->batches) g.seen.insert(a.seq);
@@ -419,7 +421,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         // Everyone comes back through the proxy from where they stood, wherever their file went.
         for (auto& g : guests) {
             g->app.link.close_session(g->session);
-            ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client}));
+            ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client, g->secret}));
         }
         procs[victim] = start();
         ASSERT_TRUE(procs[victim]);

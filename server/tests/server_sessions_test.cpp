@@ -106,11 +106,24 @@ TEST_P(ServerSessions, PublishShareJoinByLinkAndCodeEditLeaveAndRejoin) {
     // Ann leaves where she stood; Bob edits twice; Ann comes back from there.
     const Welcome* first = ann.welcome(2);
     ASSERT_NE(first, nullptr);
-    const ResumePoint resume{first->session, ann.accepted(2).back().seq, first->client_id};
+    ASSERT_TRUE(first->secret) << "the welcome gave no rejoin secret";
+    const ResumePoint resume{first->session, ann.accepted(2).back().seq, first->client_id, first->secret};
     ann.link.close_session(2);
     bob.rename_doc(3, "by Bob 1", 1);
     bob.rename_doc(3, "by Bob 2", 2);
     ASSERT_TRUE(owner.until([&](const Seen&) { return owner.names(1).size() == 3; }));
+
+    // Someone who knows Ann's place but not her secret joins as someone new, with the whole file.
+    AppLink mal;
+    for (const std::optional<std::string>& forged : {std::optional<std::string>{}, std::optional<std::string>{"00"}}) {
+        const std::uint64_t s = forged ? 2 : 1;
+        ASSERT_TRUE(mal.link.join_with(s, edit.link, "Mal", ResumePoint{resume.session, resume.seq, resume.client_id, forged}));
+        ASSERT_TRUE(mal.until([&](const Seen&) { return mal.welcome(s) != nullptr || mal.failure(s); }));
+        ASSERT_NE(mal.welcome(s), nullptr) << mal.failure(s).value_or("");
+        EXPECT_NE(mal.welcome(s)->client_id, resume.client_id);
+        EXPECT_TRUE(std::holds_alternative<SnapshotCatchUp>(mal.welcome(s)->catch_up));
+        mal.link.close_session(s);
+    }
 
     ASSERT_TRUE(ann.link.join_with(4, edit.link, "Ann", resume));
     ASSERT_TRUE(ann.until([&](const Seen&) { return ann.welcome(4) != nullptr || ann.failure(4); }));
@@ -188,7 +201,7 @@ TEST_P(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
     ASSERT_TRUE(again);
     server_ = std::move(*again);
     AppLink back;
-    ASSERT_TRUE(back.link.join_with(3, edit.link, "Ann", ResumePoint{w->session, 0, w->client_id}));
+    ASSERT_TRUE(back.link.join_with(3, edit.link, "Ann", ResumePoint{w->session, 0, w->client_id, w->secret}));
     ASSERT_TRUE(back.until([&](const Seen&) { return back.welcome(3) != nullptr || back.failure(3); }));
     ASSERT_NE(back.welcome(3), nullptr) << back.failure(3).value_or("");
     // A copy: polling again may move what the link reported.
