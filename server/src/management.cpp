@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "zelto/collab/hub.hpp"
+#include "zelto/document/comment.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/operator_service.hpp"
 #include "zelto/server/server_limits.hpp"
@@ -49,6 +52,16 @@ std::expected<manage::NewLink, std::string> manage_make_link(ManageContext& ctx,
     return manage::NewLink{manage_link_info(l), std::move(*token)};
 }
 
+std::set<std::string> manage_comment_authors(const Document& doc) {
+    std::set<std::string> out;
+    for (const Comment& c : *doc.comments) {
+        out.insert(c.message.author);
+        for (const Message& m : c.replies) out.insert(m.author);
+    }
+    out.erase("");
+    return out;
+}
+
 // The file when the connection may manage it, else the sentence.
 std::expected<StoredFile, std::string> manage_own(ManageContext& ctx, const ManageIdentity& who, const std::string& file) {
     if (!who.admin && (!who.owner_ok || !secrets_equal(who.file, file))) return std::unexpected(std::string(kNotYourFile));
@@ -75,6 +88,7 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
     auto snapshot = session_encode_snapshot(*doc);
     if (!snapshot) return manage_failed(snapshot.error());
+    const std::set<std::string> authors = manage_comment_authors(doc->doc);
     auto id = random_token(kManageFileIdBytes);
     if (!id) return manage_failed(id.error());
     const std::uint64_t now = ctx.clock();
@@ -85,6 +99,9 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     f.bytes = snapshot->size();
     f.session = collab_hub_new_session_id();
     f.ip = who.ip;
+    // The comments the file comes with are its publisher's, whose app joins it right after: they are
+    // kept under the place the file's first session gives its first member, so they stay its to change.
+    if (!authors.empty()) f.next_client = collab_hub_new(std::move(doc->doc), {}, [] { return 0; }).next_client;
     std::optional<std::string> owner;
     if (!who.admin) {
         auto token = random_token(kManageOwnerBytes);
@@ -94,6 +111,8 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
         f.idle_secs = ctx.config.idle_secs;
     }
     if (auto ok = ctx.store.create_file(f, *snapshot); !ok) return manage_failed(ok.error());
+    for (const std::string& author : authors)
+        if (auto ok = ctx.store.add_name(f.id, author, f.next_client); !ok) return manage_failed(ok.error());
     auto edit = manage_make_link(ctx, f.id, Access::edit, "");
     if (!edit) return manage_failed(edit.error());
     auto view = manage_make_link(ctx, f.id, Access::view, "");
