@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/library_service.hpp"
@@ -246,7 +248,9 @@ public:
     SrvConn(std::shared_ptr<ServerImpl> srv, SrvStream stream, std::string ip)
         : srv_(std::move(srv)), ws_(srv_ws_of(std::move(stream))),
           exec_(std::visit([](auto& w) -> asio::any_io_executor { return w.get_executor(); }, ws_)), hello_timer_(exec_),
-          ip_(std::move(ip)), no_(srv_->next_conn++) {}
+          ip_(std::move(ip)), no_(srv_->next_conn++) {
+        who_.ip = ip_;
+    }
 
     std::uint64_t no() const { return no_; }
 
@@ -630,9 +634,7 @@ private:
     void on_read(beast::error_code ec, std::size_t) {
         if (ec) return;
         if (websocket::is_upgrade(req_)) {
-            beast::error_code peer_ec;
-            const auto peer = lowest().socket().remote_endpoint(peer_ec);
-            std::string ip = peer_ec ? std::string() : peer.address().to_string();
+            std::string ip = client_address();
             if (srv_->metrics.connections.load() >= kMaxConnections) {
                 srv_->metrics.refuse(SrvRefusal::capacity);
                 srv_->say(std::string(kSrvTooManyConnections));
@@ -672,6 +674,26 @@ private:
                 });
             },
             stream_);
+    }
+
+    // The peer's address, or the one its X-Forwarded-For names when the peer is a trusted proxy.
+    std::string client_address() {
+        beast::error_code ec;
+        const auto peer = lowest().socket().remote_endpoint(ec);
+        if (ec) return {};
+        auto at = parse_ip_address(peer.address().to_string());
+        if (!at) return peer.address().to_string();
+        const IpAddress seen = ip_canonical(*at);
+        const auto& proxies = srv_->config.trusted_proxies;
+        const bool from_proxy = std::ranges::find(proxies, seen) != proxies.end();
+        std::optional<IpAddress> forwarded;
+        if (from_proxy) {
+            HttpHeaders headers;
+            for (auto [it, end] = req_.equal_range("X-Forwarded-For"); it != end; ++it)
+                headers.emplace_back("X-Forwarded-For", std::string(it->value()));
+            hub_forwarded_client_addr(true, headers, forwarded);
+        }
+        return ip_address_text(ip_canonical(forwarded.value_or(seen)));
     }
 
     std::shared_ptr<ServerImpl> srv_;
