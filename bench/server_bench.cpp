@@ -204,8 +204,9 @@ const Document& server_bench_big_document() {
     return doc;
 }
 
-// The server's side of publishing the 100,000-layer scene: the request decoded, read into a store
-// document, written as the file's snapshot. Beside BM_FileSave100k (saving it natively; goal: at most 2x).
+// The server's side of publishing the 100,000-layer scene: the request decoded, checked by reading it
+// into a store document, and written as it came as the file's snapshot. Beside BM_FileSave100k (saving
+// it natively; goal: at most 2x).
 void BM_ServerPublish100k(benchmark::State& state) {
     const auto changes = collab_snapshot_changes(collab_doc_from_document(server_bench_big_document()));
     if (!changes) return state.SkipWithError("no snapshot");
@@ -225,7 +226,7 @@ void BM_ServerPublish100k(benchmark::State& state) {
         if (call == nullptr) return state.SkipWithError("the request didn't decode");
         ManageIdentity who;
         who.admin = true;
-        auto answer = manage_answer(ctx, who, std::move(call->request), frame.size());
+        auto answer = manage_answer(ctx, who, std::move(call->request), frame);
         if (std::holds_alternative<manage::answer::Failed>(answer))
             return state.SkipWithError(std::get<manage::answer::Failed>(answer).reason.c_str());
     }

@@ -313,18 +313,21 @@ private:
         const auto data = in_.cdata();
         std::span<const std::uint8_t> payload(static_cast<const std::uint8_t*>(data.data()), data.size());
         auto decoded = wire_decode_counted(payload, kMaxMessageBytes, kWireClientListBytes);
-        const std::uint64_t size = payload.size();
+        if (!decoded) {
+            in_.consume(in_.size());
+            return refuse_close(collab_error_text(decoded.error()), websocket::close_code::policy_error, SrvRefusal::protocol);
+        }
+        // The bytes stay until the message is handled: a publish keeps them as the file's snapshot.
+        handle(std::move(decoded->message), payload);
         in_.consume(in_.size());
-        if (!decoded) return refuse_close(collab_error_text(decoded.error()), websocket::close_code::policy_error, SrvRefusal::protocol);
-        handle(std::move(decoded->message), size);
         if (!closing_) read();
     }
 
-    void handle(ClientMessage m, std::uint64_t size) {
+    void handle(ClientMessage m, std::span<const std::uint8_t> payload) {
         switch (kind_) {
-            case Kind::none: return first(std::move(m), size);
-            case Kind::manage: return manage(std::move(m), size);
-            case Kind::library: return library(std::move(m), size);
+            case Kind::none: return first(std::move(m));
+            case Kind::manage: return manage(std::move(m), payload);
+            case Kind::library: return library(std::move(m), payload.size());
             case Kind::plugins: return plugins(std::move(m));
             case Kind::member: {
                 if (!file_) return;
@@ -351,7 +354,7 @@ private:
         }
     }
 
-    void first(ClientMessage m, std::uint64_t size) {
+    void first(ClientMessage m) {
         hello_timer_.cancel();
         if (!std::holds_alternative<AdminHello>(m))
             if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress))
@@ -399,7 +402,6 @@ private:
         }
         if (auto* r = std::get_if<Resolve>(&m)) return resolve(*r);
         if (auto* h = std::get_if<Hello>(&m)) return join(std::move(*h));
-        (void)size;
         refuse_close(kSrvHelloFirst, websocket::close_code::policy_error, SrvRefusal::protocol);
     }
 
@@ -470,7 +472,7 @@ private:
         });
     }
 
-    void manage(ClientMessage m, std::uint64_t size) {
+    void manage(ClientMessage m, std::span<const std::uint8_t> payload) {
         auto* call = std::get_if<AdminCall>(&m);
         if (call == nullptr) return refuse_close("a management connection carries only requests", websocket::close_code::policy_error,
                                                     SrvRefusal::protocol);
@@ -485,7 +487,7 @@ private:
                                   });
                           },
                           srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); }};
-        answer(manage_answer(ctx, who_, std::move(call->request), size));
+        answer(manage_answer(ctx, who_, std::move(call->request), payload));
     }
 
     void answer(manage::ServerAnswer a) {

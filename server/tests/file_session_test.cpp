@@ -264,9 +264,14 @@ TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
     doc.comments.mut().push_back(std::move(c));
     auto changes = collab_snapshot_changes(collab_doc_from_document(std::move(doc)));
     ASSERT_TRUE(changes);
-    auto answer = manage_answer(ctx, admin, manage::admin::Publish{"Poster", std::move(*changes)}, 1000);
+    const ClientMessage request = AdminCall{manage::admin::Publish{"Poster", std::move(*changes)}};
+    const auto frame = wire_encode_client_msg(request);
+    ASSERT_TRUE(frame);
+    auto answer = manage_answer(ctx, admin, std::get<AdminCall>(request).request, *frame);
     const auto* published = std::get_if<manage::answer::Published>(&answer);
     ASSERT_NE(published, nullptr);
+    // The request as it came is the file's snapshot.
+    EXPECT_EQ(*(*store)->snapshot(published->file.id), StoreBytes(frame->begin(), frame->end()));
 
     FileSession s(**store, published->file.id, session_test_clock);
     ASSERT_TRUE(s.load());
