@@ -16,6 +16,16 @@ using SqlInt = sqlite3_int64;
 inline SqlInt sql_int(std::uint64_t v) { return static_cast<SqlInt>(v); }
 inline std::uint64_t sql_u64(SqlInt v) { return static_cast<std::uint64_t>(v); }
 
+// Statements without values, one after another; the failure as the one sentence.
+inline StoreResult<void> sqlite_exec(sqlite3* db, std::string_view sql) {
+    char* err = nullptr;
+    const std::string text(sql);
+    if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
+    std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db));
+    sqlite3_free(err);
+    return std::unexpected(out);
+}
+
 // One prepared statement, its values bound by position, finalised when it goes.
 class SqliteStmt {
 public:

@@ -75,14 +75,7 @@ public:
         });
     }
 
-    StoreResult<void> exec(std::string_view sql) {
-        char* err = nullptr;
-        const std::string text(sql);
-        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
-        std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db_));
-        sqlite3_free(err);
-        return std::unexpected(out);
-    }
+    StoreResult<void> exec(std::string_view sql) { return sqlite_exec(db_, sql); }
 
     // The statements of every commit, prepared once.
     SqliteStmt& cached(const std::string& sql) {
