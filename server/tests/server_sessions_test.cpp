@@ -6,10 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server_app_link.hpp"
-#include "pg_cluster.hpp"
-#include "server_test_app.hpp"
-#include "server_test_dir.hpp"
+#include "server_engine_test.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -23,34 +20,9 @@ std::shared_ptr<const Document> sessions_test_doc(std::string name) {
     return std::make_shared<const Document>(doc_new_document(std::move(name)));
 }
 
-// The same sessions on each storage engine: SQLite in the data folder, or a PostgreSQL cluster of
-// the test's own.
-class ServerSessions : public ::testing::TestWithParam<std::string> {
+// The same sessions on each storage engine.
+class ServerSessions : public test::ServerEngineTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            pg_ = test::PgCluster::start();
-            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
-        }
-        data_ = dir_.path + "/data";
-        auto k = test::server_key_of(data_);
-        ASSERT_TRUE(k);
-        key_ = *k;
-        auto s = start_server(data_, "");
-        ASSERT_TRUE(s);
-        server_ = std::move(*s);
-    }
-
-    std::optional<ServerProcess> start_server(const std::string& data, std::string_view config_text,
-                                              std::uint16_t port = 0, std::uint64_t file_limit = 0) {
-        std::vector<std::string> args;
-        if (pg_) {
-            args.emplace_back("--db");
-            args.push_back(pg_->url());
-        }
-        return test::start_configured(data, config_text, args, port, file_limit);
-    }
-
     // Publishes with the key and shares; the owner's link stays joined as session 1.
     std::pair<SharedLink, SharedLink> publish_shared(AppLink& owner) {
         PublishOptions o;
@@ -71,11 +43,6 @@ protected:
         return *shared->outcome;
     }
 
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
-    std::string data_;
-    std::string key_;
-    ServerProcess server_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerSessions, ::testing::Values("sqlite", "postgresql"));

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pg_cluster.hpp"
+#include "server_engine_test.hpp"
 #include "server_script_runner.hpp"
 #include "server_process.hpp"
 #include "server_test_dir.hpp"
@@ -70,24 +70,8 @@ struct AdminRun {
     std::string out;
 };
 
-class ServerTeam : public ::testing::TestWithParam<std::string> {
+class ServerTeam : public test::ServerEngineTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            pg_ = test::PgCluster::start();
-            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
-        }
-        data_ = dir_.path + "/data";
-        auto k = test::server_key_of(data_);
-        ASSERT_TRUE(k);
-        key_ = *k;
-        std::vector<std::string> extra;
-        if (pg_) extra = {"--db", pg_->url()};
-        auto s = ServerProcess::start(data_, extra);
-        ASSERT_TRUE(s);
-        server_ = std::move(*s);
-    }
-
     ManageTarget target() const {
         ManageTarget t;
         t.server = ServerAddress{"127.0.0.1:" + std::to_string(server_.port), "/", false};
@@ -129,11 +113,6 @@ protected:
         return r;
     }
 
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
-    std::string data_;
-    std::string key_;
-    ServerProcess server_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerTeam, ::testing::Values("sqlite", "postgresql"));
