@@ -15,6 +15,7 @@
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
 namespace {
