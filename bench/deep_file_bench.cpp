@@ -1,6 +1,8 @@
 // A file whose layers nest 10,000 levels deep, opened with `file.open` and brought into an open
 // document with `file.import` (goal: the import within twice the open), and one nested 100,000 levels
-// deep, which both refuse at once.
+// deep, which both refuse at once. And a chain of mains each holding an instance of the one before,
+// imported: the layers the import makes grow with the square of the chain's length (each instance
+// copies the chain below it), and its time should grow no faster (goal: 500 within 5 times 250).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,6 +14,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/format/document_root.hpp"
@@ -21,6 +24,18 @@ namespace {
 
 using namespace zelto;
 
+// `doc` saved as `name`.zelto in the temporary folder: its path, or nothing when it could not be written.
+std::string save_bench_file(const Document& doc, const std::string& name) {
+    const std::string path = (std::filesystem::temp_directory_path() / (name + ".zelto")).string();
+    auto bytes = file_save_native(doc, std::nullopt, {}, {});
+    if (!bytes) return {};
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return {};
+    std::fwrite(bytes->data(), 1, bytes->size(), f);
+    std::fclose(f);
+    return path;
+}
+
 // The path of a saved chain of `depth` frames below the page, written once per depth.
 std::string deep_file(std::size_t depth) {
     const std::string name = "zelto_deep_file_bench_" + std::to_string(::getpid()) + "_" + std::to_string(depth);
@@ -29,13 +44,7 @@ std::string deep_file(std::size_t depth) {
     Document doc = new_empty_document("Deep");
     NodeId parent = doc.pages.front();
     for (std::size_t i = 0; i < depth; ++i) parent = *doc_create_node(doc, parent, FrameKind{}, "F", 0, 0, 10, 10);
-    auto bytes = file_save_native(doc, std::nullopt, {}, {});
-    if (!bytes) return {};
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return {};
-    std::fwrite(bytes->data(), 1, bytes->size(), f);
-    std::fclose(f);
-    return path;
+    return save_bench_file(doc, name);
 }
 
 // `command` on the saved chain, into an empty engine (open) or one with a document (import): the
@@ -65,6 +74,32 @@ BENCHMARK(BM_DeepFileOpen)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisec
 
 void BM_DeepFileImport(benchmark::State& state) { run_on_chain(state, "file.import"); }
 BENCHMARK(BM_DeepFileImport)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_InstanceChainImport(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    Document doc = new_empty_document("Chain");
+    const NodeId page = doc.pages.front();
+    NodeId before = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const NodeId main = *doc_create_node(doc, page, ComponentKind{}, "C", 0, static_cast<double>(i) * 12, 10, 10);
+        if (before != 0 && !comp_instantiate(doc, before, main, 0, 0, std::nullopt)) state.SkipWithError("no instance");
+        before = main;
+    }
+    const std::string path =
+        save_bench_file(doc, "zelto_instance_chain_bench_" + std::to_string(::getpid()) + "_" + std::to_string(length));
+    const Json args{{"path", path}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine e = engine_new_with_document(new_empty_document("Into"));
+        state.ResumeTiming();
+        if (auto r = e.execute("file.import", args); !r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        state.PauseTiming();
+        e = Engine();
+        state.ResumeTiming();
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_InstanceChainImport)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -236,7 +236,12 @@ std::expected<PendingBatch, CollabError> replica_take_acknowledged(ClientReplica
 }
 
 void replica_forget_rejected(ClientReplica& r, const PendingBatch& b, std::string_view reason) {
-    if (b.origin == BatchOrigin::follow_up) return;
+    if (b.origin == BatchOrigin::follow_up) {
+        // Its step's own refusal already said so; otherwise what the edit implied is lost, and the user hears it.
+        if (!b.step || replica_find_step(r, *b.step))
+            r.notices.emplace_back(NoticeRejected{std::string(reason), b.batch_id, b.origin});
+        return;
+    }
     if (b.step) {
         const std::uint64_t g = *b.step;
         std::erase_if(r.undo_steps, [&](const HistoryStep& s) { return s.id == g; });

@@ -71,7 +71,7 @@ TEST_F(ReplicaCatchUp, ADeltaDropsTheBatchesTheServerSkippedAndConfirmsItsOwn) {
     DeltaCatchUp delta;
     delta.batches.push_back(std::move(mine));
     EXPECT_EQ(handle(again(1, std::move(delta), Processed{{}, 9})), "10 ");
-    EXPECT_EQ(notices(), std::vector<std::string>{kLost});  // none for the follow-up
+    EXPECT_EQ(notices(), (std::vector<std::string>{kLost, kLost}));  // the follow-up's too
     EXPECT_EQ(pending_ids(), std::vector<std::uint64_t>{10});
     EXPECT_TRUE(r.joined);
     EXPECT_EQ(r.seq, 1U);

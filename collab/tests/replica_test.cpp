@@ -220,7 +220,7 @@ TEST_F(Live, ARejectedEditDropsItsStepAndWhatWaitsOnIt) {
     EXPECT_FALSE(doc_node(ra().local.doc, c));
 }
 
-TEST_F(Live, ARejectedUndoSaysSoAndARejectedFollowUpSaysNothing) {
+TEST_F(Live, ARejectedUndoSaysSoOnceThoughItsFollowUpIsRejectedToo) {
     // b's batch comes first, so the confirmation sizes the frame to the wider child.
     live->edit(a, [&](Document& d) { doc_node_mut_opt(d, child)->width = 300; });
     set_opacity(b, c, 0.5f);
@@ -236,6 +236,25 @@ TEST_F(Live, ARejectedUndoSaysSoAndARejectedFollowUpSaysNothing) {
     EXPECT_TRUE(ra().undo_steps.empty());
     EXPECT_TRUE(ra().redo_steps.empty());
     EXPECT_DOUBLE_EQ(node_of(a, child).width, 300);
+}
+
+TEST_F(Live, ARejectedFollowUpOfAConfirmedEditSaysSo) {
+    // b's batch comes first, so the confirmation of a's edit sends the fit frame's width as a follow-up.
+    live->edit(a, [&](Document& d) { doc_node_mut_opt(d, child)->width = 300; });
+    set_opacity(b, c, 0.5f);
+    live->deliver_up(b);
+    live->deliver_up(a);
+    live->deliver_down(a);
+    live->deliver_down(a);
+    ASSERT_EQ(live->guests[a].up.size(), 1U);
+    ASSERT_EQ(ra().pending.front().origin, BatchOrigin::follow_up);
+    live->hub.view_only.insert(live->guests[a].client);
+    live->drain();
+    expect_no_errors();
+    EXPECT_EQ(notices(a), std::vector<std::string>{"Your change couldn't be applied: you can only view this file (your link is view-only)"});
+    EXPECT_TRUE(ra().pending.empty());
+    EXPECT_DOUBLE_EQ(node_of(a, child).width, 300);
+    EXPECT_DOUBLE_EQ(node_of(a, fit).width, node_of(b, fit).width);
 }
 
 TEST_F(Live, AConfirmationAfterOthersBatchesRunsThePostEditPassAgain) {

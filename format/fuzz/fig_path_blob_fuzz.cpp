@@ -1,4 +1,4 @@
-// Random bytes as a path blob: the text or the damaged mark, never a read past the end.
+// Random bytes as a path blob: the path or the damaged mark, never a read past the end.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,7 +8,7 @@
 using namespace zelto;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const FigPathText path = fig_path_text(std::span<const std::uint8_t>(data, size));
-    if (path.damaged && !path.text.empty()) __builtin_trap();
+    const FigPath path = fig_path_decode(std::span<const std::uint8_t>(data, size));
+    if (!path.path || (path.damaged && !path.path->empty())) __builtin_trap();
     return 0;
 }

@@ -46,7 +46,8 @@ TEST(FigMapEntry, PagesComeFromTheDocumentOrFromEveryCanvas) {
     EXPECT_EQ(pages[1]["name"], "Second");
     EXPECT_EQ(pages[1]["backgroundColor"], Json::parse(R"({"r": 1.0, "g": 0.0, "b": 0.0, "a": 1.0})"));
     EXPECT_EQ(pages[1]["children"], Json::array());
-    EXPECT_EQ(r.warnings, std::vector<std::string>{"document children other than pages were skipped"});
+    EXPECT_EQ(r.warnings, std::vector<std::string>{"document children other than pages were skipped (\u00d73)"})
+        << "one entry for the three frames";
 }
 
 TEST(FigMapEntry, ChildrenAreOrderedByPositionThenIdAndListedOnce) {

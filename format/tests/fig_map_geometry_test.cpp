@@ -27,7 +27,7 @@ Bytes commands(std::initializer_list<std::pair<std::uint8_t, std::vector<float>>
     return b;
 }
 
-TEST(FigMapGeometry, PathBlobsBecomePathTexts) {
+TEST(FigMapGeometry, PathBlobsBecomePaths) {
     struct Case {
         Bytes blob;
         const char* text;  // nullptr for damaged
@@ -46,15 +46,15 @@ TEST(FigMapGeometry, PathBlobsBecomePathTexts) {
         {commands({{1, {std::numeric_limits<float>::quiet_NaN(), 0}}}), nullptr},
         {Bytes(200'001, 0), nullptr},
     };
-    const FigPathText most = fig_path_text(Bytes(200'000, 0));
+    const FigPath most = fig_path_decode(Bytes(200'000, 0));
     EXPECT_FALSE(most.damaged);
     EXPECT_EQ(most.commands, 200'000u);
-    EXPECT_EQ(most.text.size(), 2 * 200'000u - 1);
+    EXPECT_EQ(most.path->size(), 200'000u);
     for (const auto& c : cases) {
-        const FigPathText p = fig_path_text(c.blob);
+        const FigPath p = fig_path_decode(c.blob);
         if (c.text) {
             EXPECT_FALSE(p.damaged) << c.text;
-            EXPECT_EQ(p.text, c.text);
+            EXPECT_EQ(fig_path_svg(*p.path), c.text);
         } else {
             EXPECT_TRUE(p.damaged) << c.blob.size();
         }

@@ -5,6 +5,8 @@
 // once per object: the mapping appends keys without looking, and `to_json` would hide a repeat.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -56,17 +58,51 @@ inline Json fig_network_json(const VectorNetwork& n) {
     return Json{{"vertices", std::move(vertices)}, {"segments", std::move(segments)}, {"regions", std::move(regions)}};
 }
 
-// Every layer's "vectorNetwork" that names a mapped network, replaced by that network's JSON.
-inline void fig_expand_networks(Json& j, const std::vector<VectorNetwork>& networks) {
+// A mapped path as path text: "M 0 0 L 10 0 Z", each coordinate the shortest text of its float.
+inline std::string fig_path_svg(const BezPath& path) {
+    std::string out;
+    for (const PathEl& el : path) {
+        if (!out.empty()) out.push_back(' ');
+        out.push_back("MLQCZ"[static_cast<int>(el.kind)]);
+        for (int i = 0; i < el.point_count(); ++i) {
+            for (const double v : {el.p[static_cast<std::size_t>(i)].x, el.p[static_cast<std::size_t>(i)].y}) {
+                std::array<char, 64> buf{};
+                const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), static_cast<float>(v), std::chars_format::fixed);
+                out.push_back(' ');
+                out.append(buf.data(), r.ptr);
+            }
+        }
+    }
+    return out;
+}
+
+// The mapped networks and outlines a tree names by place, for the tests to read every layer as JSON.
+struct FigMappedShapes {
+    const std::vector<VectorNetwork>& networks;
+    const std::vector<MappedGeometry>& geometries;
+};
+
+// Every layer's "vectorNetwork", "fillGeometry" and "strokeGeometry" that names a mapped one,
+// replaced by its JSON in the form REST files give it.
+inline void fig_expand_networks(Json& j, FigMappedShapes shapes) {
     if (j.is_object()) {
         for (auto& [key, value] : j.items()) {
-            if (key == "vectorNetwork" && value.is_number_unsigned() && value.get<std::size_t>() < networks.size())
-                value = fig_network_json(networks[value.get<std::size_t>()]);
-            else
-                fig_expand_networks(value, networks);
+            const bool named = value.is_number_unsigned();
+            if (named && key == "vectorNetwork" && value.get<std::size_t>() < shapes.networks.size()) {
+                value = fig_network_json(shapes.networks[value.get<std::size_t>()]);
+            } else if (named && (key == "fillGeometry" || key == "strokeGeometry") &&
+                       value.get<std::size_t>() < shapes.geometries.size()) {
+                Json paths = Json::array();
+                for (const MappedPath& p : shapes.geometries[value.get<std::size_t>()])
+                    paths.push_back({{"path", fig_path_svg(*p.path)},
+                                     {"windingRule", p.winding == WindingRule::evenOdd ? "EVENODD" : "NONZERO"}});
+                value = std::move(paths);
+            } else {
+                fig_expand_networks(value, shapes);
+            }
         }
     } else if (j.is_array()) {
-        for (auto& e : j) fig_expand_networks(e, networks);
+        for (auto& e : j) fig_expand_networks(e, shapes);
     }
 }
 
@@ -78,7 +114,7 @@ struct FigMappedJson {
 inline FigMappedJson fig_mapped_json(const FigMapped& m) {
     fig_expect_keys_once(m.file, m.root);
     Json file = m.file.to_json(m.root);
-    fig_expand_networks(file, m.networks);
+    fig_expand_networks(file, {m.networks, m.geometries});
     return {std::move(file), m.warnings};
 }
 inline FigMappedJson map_fig_json(const KiwiValue& message, std::string_view name) {
@@ -163,7 +199,7 @@ inline std::optional<Json> fig_map_prototype_action_json(FigMapContext& ctx, con
 inline std::optional<Json> map_fig_node_json(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                              const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
     auto out = fig_json_of(ctx.tree, map_fig_node(ctx, guid, scope, parent, parent_stack, depth));
-    if (out) fig_expand_networks(*out, ctx.networks);
+    if (out) fig_expand_networks(*out, {ctx.networks, ctx.geometries});
     return out;
 }
 
@@ -183,11 +219,11 @@ inline void fig_map_connector(FigMapContext& ctx, Json& node, FigLayerStack stac
 }
 inline void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_geometry(ctx, out, stack); });
-    fig_expand_networks(node, ctx.networks);
+    fig_expand_networks(node, {ctx.networks, ctx.geometries});
 }
 inline bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     const bool mapped = fig_on_json(ctx.tree, node, [&](FigOut out) { return fig_map_vector_network(ctx, out, stack); });
-    fig_expand_networks(node, ctx.networks);
+    fig_expand_networks(node, {ctx.networks, ctx.geometries});
     return mapped;
 }
 inline void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stack) {
@@ -196,7 +232,7 @@ inline void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stac
 inline void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
                                     const FigAffine& parent, FigLayerStack parent_stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_node_properties(ctx, out, stack, rest, parent, parent_stack); });
-    fig_expand_networks(node, ctx.networks);
+    fig_expand_networks(node, {ctx.networks, ctx.geometries});
 }
 
 }  // namespace zelto

@@ -44,7 +44,7 @@ TEST(FigMapNode, KiwiTypesBecomeRestTypesWithTheirNotes) {
     ASSERT_EQ(layers.size(), cases.size() + 1);
     for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(layers[i]["type"], cases[i].rest) << cases[i].kiwi;
     EXPECT_EQ(bare(layers.back()), Json::parse(R"({"id": "1:99", "type": ""})"));
-    EXPECT_EQ(r.warnings, (std::vector<std::string>{"sticky layers import as frames with their text",
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{"sticky layers import as frames with their text (\u00d72)",
                                                     "table layers import as frames with their text",
                                                     "shape with text layers import as frames with their text",
                                                     "connector layers import as vectors",
@@ -100,7 +100,7 @@ TEST(FigMapNode, EveryCallCountsAgainstTheVisitBudget) {
     const auto r = map_fig_json_limited(one_page(std::move(nodes)), "D", limits);
     // The frame 1:10, then two visits for each frame after it: the frame and its child.
     EXPECT_EQ(layers_of(r).size(), 21u);
-    EXPECT_EQ(r.warnings, (std::vector<std::string>{"layers listed under more than one parent were imported once",
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{"layers listed under more than one parent were imported once (\u00d718)",
                                                     "the file has more than 200000 layers; the rest were skipped"}));
 }
 

@@ -100,14 +100,18 @@ std::shared_ptr<FileLock> FileLock::try_lock(const fs::path& path, bool truncate
 
 FileLock::~FileLock() { ::close(fd_); }
 
-std::string recovery_note_text(const RecoveryNote& n) {
-    return fmt::format("{}\n{}\n{} {} {}", n.server, n.file, n.session, n.client, n.seq);
+std::string recovery_note_text(const RecoveryNote& n, const TokenProtector& tp) {
+    std::string out = fmt::format("{}\n{}\n{} {} {}", n.server, n.file, n.session, n.client, n.seq);
+    // The secret lets its holder take this app's place in the file: never kept in clear.
+    if (!n.secret.empty() && tp.protect)
+        if (auto sealed = tp.protect(n.secret)) out += "\n" + *sealed;
+    return out;
 }
 
-std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
+std::optional<RecoveryNote> recovery_note_parse(std::string_view text, const TokenProtector& tp) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (lines.size() < 3) {
+    while (lines.size() < 4) {
         auto nl = text.find('\n', start);
         lines.emplace_back(ascii_trim(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
         if (nl == std::string_view::npos) break;
@@ -128,6 +132,8 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text) {
     if (!session || !client || !seq) return std::nullopt;
     RecoveryNote n{lines[0], lines[1], *session, static_cast<std::uint32_t>(*client), *seq};
     if (*client > 0xFFFFFFFFull) return std::nullopt;
+    if (lines.size() > 3 && !lines[3].empty() && tp.unprotect)
+        if (auto secret = tp.unprotect(lines[3])) n.secret = std::move(*secret);
     return n;
 }
 
@@ -288,7 +294,7 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     if (file.extension() != ".zelto") return;
     if (folder_lock) {
         if (std::optional<std::string> text = read_small_file(with_ext(file, ".online"))) {
-            if (auto note = recovery_note_parse(*text)) {
+            if (auto note = recovery_note_parse(*text, token_protector())) {
                 Json args = Json::object();
                 args["path"] = path_text(file);
                 args["server"] = note->server;
@@ -296,6 +302,7 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
                 args["session"] = note->session;
                 args["client"] = static_cast<std::uint64_t>(note->client);
                 args["seq"] = note->seq;
+                if (!note->secret.empty()) args["secret"] = note->secret;
                 auto r = engine.execute("collab.recoverFile", args);
                 if (r && r->is_object() && r->contains("session") && (*r)["session"].is_number_unsigned()) {
                     pending.push_back({file, folder_lock, (*r)["session"].get<std::uint64_t>()});
@@ -413,7 +420,9 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         // and merges what the server never confirmed.
         std::optional<std::string> note;
         if (auto live = live_online_recovery_note(engine, t.id))
-            note = recovery_note_text({std::move(live->server), std::move(live->file), live->session, live->client, live->seq});
+            note = recovery_note_text({std::move(live->server), std::move(live->file), live->session, live->client, live->seq,
+                                       std::move(live->secret)},
+                                      token_protector());
         std::optional<std::string> hosted;
         if (auto session = live_hosted_recovery_note(engine, t.id)) hosted = recovery_hosted_text(*session, token_protector());
         const SaveNativeFn& writer = native_writer ? native_writer : engine.context->recovery_writer;

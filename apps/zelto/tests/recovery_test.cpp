@@ -164,17 +164,29 @@ TEST(Recovery, ClaimingNeverTruncatesThroughALinkNorTakesAHeldLock) {
     EXPECT_EQ(read(d.path / "victim.txt"), "precious");
 }
 
-TEST(Recovery, NotesParse) {
-    RecoveryNote n{"wss://s/", "file1", 18446744073709551615ull, 4294967295u, 7};
-    auto back = recovery_note_parse(recovery_note_text(n));
+TEST(Recovery, NotesParseAndKeepTheSecretOnlyProtected) {
+    const TokenProtector tp = token_protector_with_key(std::vector<std::uint8_t>(32, 7));
+    RecoveryNote n{"wss://s/", "file1", 18446744073709551615ull, 4294967295u, 7, "the place's secret"};
+    const std::string text = recovery_note_text(n, tp);
+    EXPECT_EQ(text.find(n.secret), std::string::npos) << "never in clear";
+    auto back = recovery_note_parse(text, tp);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->server, "wss://s/");
     EXPECT_EQ(back->session, n.session);
     EXPECT_EQ(back->client, n.client);
-    EXPECT_TRUE(recovery_note_parse(" s \r\n f \r\n+1 2 3 extra\nmore"));
+    EXPECT_EQ(back->secret, n.secret);
+    // Another key, or none, reads the place without its proof; a protector that can't protect writes none.
+    for (const TokenProtector& other : {token_protector_with_key(std::vector<std::uint8_t>(32, 8)), TokenProtector{}}) {
+        back = recovery_note_parse(text, other);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->client, n.client);
+        EXPECT_EQ(back->secret, "");
+    }
+    EXPECT_EQ(recovery_note_text(n, TokenProtector{}), "wss://s/\nfile1\n18446744073709551615 4294967295 7");
+    EXPECT_TRUE(recovery_note_parse(" s \r\n f \r\n+1 2 3 extra\nmore", tp));
     for (const char* bad : {"s\nf", "s\nf\n1 2", "s\nf\n1 -2 3", "s\nf\n1 + 3", "s\nf\n1  2 3", "s\nf\n1 2 18446744073709551616",
                             "s\nf\n1 4294967296 3"})
-        EXPECT_FALSE(recovery_note_parse(bad)) << bad;
+        EXPECT_FALSE(recovery_note_parse(bad, tp)) << bad;
 }
 
 // The hosted session beside a copy: everything comes back, the token only through its protection.

@@ -54,13 +54,17 @@ void append_log(Engine& e, std::string_view id, const SharedJson& args) {
     if (e.command_log.size() >= kCommandLogMax)
         e.command_log.erase(e.command_log.begin(),
                             e.command_log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
-    if (args->is_object() && args->contains("server"))
-        if (auto shown = masked_key(args->at("server"))) {
+    if (args->is_object()) {
+        std::optional<std::string> server = args->contains("server") ? masked_key(args->at("server")) : std::nullopt;
+        const bool secret = args->contains("secret");  // a rejoin's proof: shown as "…" too
+        if (server || secret) {
             Json copy = *args;
-            copy["server"] = std::move(*shown);
+            if (server) copy["server"] = std::move(*server);
+            if (secret) copy["secret"] = "…";
             e.command_log.push_back({std::string(id), SharedJson(std::move(copy))});
             return;
         }
+    }
     e.command_log.push_back({std::string(id), args});
 }
 

@@ -759,8 +759,11 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
     auto tab = read(*path);
     if (!tab) return std::unexpected(tab.error());
     // Named past the server's last change, the rejoin is answered with the whole file, which the new
-    // replica is made from; the session and client ask for the same place in the file again.
-    const ResumePoint resume{*session, std::numeric_limits<std::uint64_t>::max(), static_cast<std::uint32_t>(*client)};
+    // replica is made from; the session, client and its secret ask for the same place in the file again.
+    std::optional<std::string> secret = cmd_arg_str_opt(args, "secret");
+    if (secret && secret->empty()) secret.reset();
+    const ResumePoint resume{*session, std::numeric_limits<std::uint64_t>::max(), static_cast<std::uint32_t>(*client),
+                             std::move(secret)};
     auto id = live_online_open_at(e, kRecoverCmd, *index, resume);
     if (!id) return std::unexpected(id.error());
     e.live_state.recoveries.push_back(std::make_shared<LiveRecovery>(
@@ -827,7 +830,7 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
     for (const OnlineFile& f : e.prefs->online_files)
         if (f.file == endpoint->second && live_same_server(f.server, endpoint->first))
             return LiveRecoveryNote{live_server_without_query(endpoint->first), f.file, s.replica->session,
-                                    s.replica->client_id, s.replica->seq};
+                                    s.replica->client_id, s.replica->seq, s.replica->secret.value_or("")};
     return std::nullopt;
 }
 

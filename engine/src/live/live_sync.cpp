@@ -43,13 +43,16 @@ PostEditFn reconcile_with(const Engine& e) {
     };
 }
 
-// The store's notes about our own changes, as one notice.
+// The store's notes about our own changes, as one notice that says each thing once.
 void take_replica_notes(Engine& e, ClientReplica& replica) {
     if (replica.notices.empty()) return;
     std::string text;
+    std::set<std::string> said;
     for (const ReplicaNotice& n : replica.notices) {
+        std::string one = replica_notice_text(n);
+        if (!said.insert(one).second) continue;
         if (!text.empty()) text += "; ";
-        text += replica_notice_text(n);
+        text += one;
     }
     replica.notices.clear();
     e.notice = std::move(text);

@@ -4,6 +4,10 @@
 
 namespace zelto {
 
+std::string counted_warning(std::string_view text, std::uint64_t count) {
+    return count == 1 ? std::string(text) : fmt::format("{} (\u00d7{})", text, count);
+}
+
 void ImportWarnings::add(std::string message) {
     if (auto it = index_.find(message); it != index_.end()) {
         if (it->second < entries_.size()) ++entries_[it->second].second;
@@ -18,7 +22,7 @@ std::vector<std::string> ImportWarnings::into_messages() && {
     std::vector<std::string> out;
     out.reserve(entries_.size());
     for (auto& [text, count] : entries_)
-        out.push_back(count == 1 ? std::move(text) : fmt::format("{} (\u00d7{})", text, count));
+        out.push_back(count == 1 ? std::move(text) : counted_warning(text, count));
     entries_.clear();
     index_.clear();
     return out;

@@ -137,9 +137,11 @@ std::expected<RestImported, std::string> import_root(RestImport& im, FlatValue r
 }  // namespace
 
 std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root, const RestImageLookup& images,
-                                                          const Json* variables, std::vector<VectorNetwork> networks) {
+                                                          const Json* variables, std::vector<VectorNetwork> networks,
+                                                          std::vector<MappedGeometry> geometries) {
     RestImport im;
     im.networks = std::move(networks);
+    im.geometries = std::move(geometries);
     return import_root(im, FlatValue(tree, root), images, variables, {});
 }
 

@@ -12,6 +12,7 @@
 #include "zelto/curves/shapes.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/rest/rest_finish.hpp"
+#include "zelto/format/rest/rest_vector.hpp"
 #include "zelto/format/rest/rest_json.hpp"
 #include "zelto/format/rest/rest_layer_fields.hpp"
 #include "zelto/format/rest/rest_tree.hpp"
@@ -65,7 +66,7 @@ EllipseKind ellipse_kind(FlatValue node) {
 
 // The kind by "type", or none after the warning of a skip.
 std::optional<KindChoice> choose_kind(RestImport& im, FlatValue node, std::string_view type) {
-    const bool geometry = !rest_get_array(node, "fillGeometry").empty() || !rest_get_array(node, "strokeGeometry").empty();
+    const bool geometry = rest_has_geometry(im, node, "fillGeometry") || rest_has_geometry(im, node, "strokeGeometry");
     if (type == "FRAME" || type == "INSTANCE") return KindChoice{FrameKind{}, "Frame"};
     if (type == "GROUP") return KindChoice{GroupKind{}, "Group"};
     if (type == "SECTION")

@@ -83,9 +83,43 @@ void rest_read_outlined_stroke(Node& node, FlatValue json) {
     node.set_stroke(std::move(read->stroke));
 }
 
+namespace {
+
+// The outline a mapped exchange file names by its place, or none.
+const MappedGeometry* mapped_geometry(const RestImport& im, FlatValue json, std::string_view key) {
+    FlatValue value = rest_member(json, key);
+    if (!value || !value.is_number_unsigned() || value.get<std::uint64_t>() >= im.geometries.size()) return nullptr;
+    return &im.geometries[value.get<std::size_t>()];
+}
+
+// A path read as path text reads: it starts with a move, stays in bounds and within the size left.
+bool rest_path_accepted(const BezPath& path, std::size_t held) {
+    return path[0].kind == PathElKind::MoveTo && path_in_bounds(path) && held + path.size() <= kRestPathElementsMax;
+}
+
+}  // namespace
+
+bool rest_has_geometry(const RestImport& im, FlatValue json, std::string_view key) {
+    if (const MappedGeometry* mapped = mapped_geometry(im, json, key)) return !mapped->empty();
+    return !rest_get_array(json, key).empty();
+}
+
 std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, FlatValue json, std::string_view key) {
     BezPath out;
     std::optional<WindingRule> winding;
+    if (const MappedGeometry* mapped = mapped_geometry(im, json, key)) {
+        for (const MappedPath& p : *mapped) {
+            if (p.path->empty()) continue;
+            if (!rest_path_accepted(*p.path, out.size())) {
+                rest_import_warn(im, "invalid or oversized vector path data was skipped");
+                continue;
+            }
+            if (!winding) winding = p.winding;
+            out.append(*p.path);
+        }
+        if (out.empty()) return std::nullopt;
+        return std::pair{std::move(out), *winding};
+    }
     for (FlatValue entry : rest_get_array(json, key)) {
         auto text = rest_get_text(entry, "path");
         if (!text) continue;

@@ -163,8 +163,8 @@ TEST(FigFuzzSeeds, TheCommittedSeedsAreTheWorkedValues) {
 }
 
 TEST(FigFuzzSeeds, EachSeedReachesTheCaseItIsNamedFor) {
-    EXPECT_EQ(fig_path_text(kPath).text, "M 0 0 L 10 0 Z");
-    EXPECT_TRUE(fig_path_text(kDamagedPath).damaged);
+    EXPECT_EQ(fig_path_svg(*fig_path_decode(kPath).path), "M 0 0 L 10 0 Z");
+    EXPECT_TRUE(fig_path_decode(kDamagedPath).damaged);
 
     const FigNetwork net = fig_network_blob(triangle());
     ASSERT_FALSE(net.damaged);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "fig_map_builders.hpp"
 #include "fig_test_schema.hpp"
 #include "layers_by_name.hpp"
+#include "zelto/curves/svg_path.hpp"
+#include "zelto/document/vector_network_ops.hpp"
 #include "zelto/format/fig/fig_map_parts.hpp"
 #include "zelto/format/fig/fig_read.hpp"
 
@@ -128,6 +131,56 @@ TEST(FigMapBudgets, DeeplyNestedInstancesShareTheirParentsOverrides) {
     limits.output = kRecords - 1;
     const auto over = map_fig_message_limited(nested_instances(kDepth, kRecords), "D", limits);
     EXPECT_EQ(over.warnings, std::vector<std::string>{"the file is too large to import completely; the rest was skipped"});
+}
+
+// Outline blobs open as the path text of the same commands opens (coordinates here are exact in 32
+// bits: a blob's float is taken as it is, not as its shortest text): a subpath after a close starts
+// at the closed one's start, and a path that doesn't start with a move is skipped with its warning.
+TEST(FigImportBytes, OutlineBlobsOpenAsTheirPathTextWould) {
+    const auto blob_of = [](std::initializer_list<std::pair<std::uint8_t, std::vector<float>>> list) {
+        std::vector<std::uint8_t> b;
+        for (const auto& [command, floats] : list) {
+            b.push_back(command);
+            for (const float v : floats) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &v, 4);
+                for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
+            }
+        }
+        return b;
+    };
+    struct Case {
+        std::vector<std::uint8_t> blob;
+        const char* text;  // what the blob's commands read as; none when it is skipped
+    };
+    const Case cases[] = {
+        {blob_of({{1, {0, 0}}, {2, {10.5f, 0}}, {4, {10, 2, 8, 6, 0.25f, 10}}, {0, {}}}), "M 0 0 L 10.5 0 C 10 2 8 6 0.25 10 Z"},
+        {blob_of({{1, {0, 0}}, {2, {10, 0}}, {2, {10, 10}}, {0, {}}, {3, {0, 5, 0, 10}}, {0, {}}}),
+         "M 0 0 L 10 0 L 10 10 Z Q 0 5 0 10 Z"},
+        {blob_of({{2, {10, 0}}, {2, {10, 10}}}), nullptr},
+    };
+    for (const Case& c : cases) {
+        const char* what = c.text ? c.text : "no move first";
+        KiwiValue message = with_type(one_page({node(
+            20, "VECTOR", 1, "a",
+            {{"name", s("shape")}, {"size", vec(20, 20)}, {"fillGeometry", arr({obj({{"commandsBlob", u(0)}})})}})}));
+        message.entries().push_back({"blobs", arr({obj({{"bytes", KiwiValue::bytes(c.blob)}})})});
+        auto imported = import_fig_file(fig_bytes::fig_file_of(message), "Shapes");
+        ASSERT_TRUE(imported) << what << ": " << imported.error();
+        const auto layers = test_layers::layers_by_name(imported->document);
+        const auto shape = std::find_if(layers.begin(), layers.end(), [](const auto& l) { return l.first.second == "shape"; });
+        ASSERT_NE(shape, layers.end()) << what;
+        if (!c.text) {
+            EXPECT_EQ(imported->warnings, std::vector<std::string>{"invalid or oversized vector path data was skipped"});
+            continue;
+        }
+        EXPECT_EQ(imported->warnings, std::vector<std::string>{}) << what;
+        const auto* kind = std::get_if<KindBox<VectorKind>>(&shape->second.node->kind);
+        ASSERT_NE(kind, nullptr) << what;
+        auto text_path = parse_svg_path(c.text);
+        ASSERT_TRUE(text_path) << what;
+        EXPECT_EQ((*kind)->network, doc_network_from_path(*text_path)) << what;
+    }
 }
 
 }  // namespace

@@ -12,15 +12,9 @@ namespace zelto {
 namespace {
 
 using rest_test::flat;
+using rest_test::bytes_of;
 using rest_test::import_json;
-
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
-
-RestImageLookup no_images() {
-    return [](const std::string&) { return std::optional<std::vector<std::uint8_t>>{}; };
-}
+using rest_test::no_images;
 
 std::expected<std::optional<RestImported>, std::string> open_text(const std::string& text) {
     return import_rest_file(bytes_of(text), nullptr, no_images());

@@ -1,6 +1,7 @@
 #pragma once
 // Small REST trees for the import tests: a document of one page holding the given layers.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace zelto::rest_test {
 
 inline RestImageLookup no_images() {
     return [](const std::string&) { return std::optional<std::vector<std::uint8_t>>{}; };
+}
+
+inline std::span<const std::uint8_t> bytes_of(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 // An import state over a fresh document, for the readers that take one.

@@ -16,11 +16,8 @@
 namespace zelto {
 namespace {
 
+using rest_test::bytes_of;
 using rest_test::no_images;
-
-std::span<const std::uint8_t> bytes_of(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
-}
 
 std::string saved(const Document& d) {
     auto bytes = file_save_native(d, std::nullopt, {}, {});

@@ -38,6 +38,7 @@ struct LiveRecoveryNote {
     std::uint64_t session = 0;
     std::uint32_t client = 0;
     std::uint64_t seq = 0;
+    std::string secret;  // the proof of this place the server gave, written only in its protected form
 };
 std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::uint64_t tab);
 // Recovery copies whose file has come back go in (one edit), open beside it, or open alone when the

@@ -391,7 +391,7 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
     std::ranges::sort(parents);
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
     std::map<NodeId, std::shared_ptr<const CompScope>> scopes;
-    scopes[instance] = std::make_shared<const CompScope>(CompScope{{instance, main, values}});
+    scopes[instance] = std::make_shared<const CompScope>(CompScope{{instance, main, values, values.empty() ? 0U : 1U}});
     std::vector<Node> fresh;
     fresh.reserve(main_refs.size());
     std::vector<NodeId> swapped, measure;
@@ -442,7 +442,11 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
         if (const InstanceKind* ri = r.as<InstanceKind>()) {
             if (asked) {
                 CompScope s = *scope;
-                s.push_back({n, ri->component, ri->props});
+                // Each nested instance copies its scope: a level without values stays empty to copy.
+                if (ri->props.empty())
+                    s.push_back({n, ri->component, std::nullopt, s.back().valued});
+                else
+                    s.push_back({n, ri->component, ri->props, s.size() + 1});
                 scopes[n] = std::make_shared<const CompScope>(std::move(s));
             }
             const InstanceKind* li = L.as<InstanceKind>();

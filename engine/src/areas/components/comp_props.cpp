@@ -28,8 +28,10 @@ std::optional<NodeId> node_id_value(const Json& v) {
 }  // namespace
 
 void comp_apply_prop_values(const Document& doc, Node& copy, const Node& main_layer, const CompScope& scope) {
+    const std::size_t levels = scope.empty() ? 0 : scope.back().valued;
+    if (levels == 0) return;
     std::vector<const Node*> chain{&main_layer};
-    while (chain.size() < scope.size() && chain.back()->source) {
+    while (chain.size() < levels && chain.back()->source) {
         const Node* next = doc_node(doc, *chain.back()->source);
         if (!next) break;
         chain.push_back(next);

@@ -22,6 +22,7 @@ public:
 
     std::vector<std::pair<std::uint64_t, NetEvent>> pending;
     std::map<std::uint64_t, std::string> joined;  // session → link
+    std::map<std::uint64_t, ResumePoint> resumes;  // session → the place a join asked for
     std::map<std::uint64_t, HostOptions> hosted;
     std::vector<std::uint64_t> closed;
     std::vector<Sent> sent;
@@ -47,9 +48,10 @@ public:
         return join_with(session, link, user_name, std::nullopt);
     }
     std::expected<void, std::string> join_with(std::uint64_t session, const std::string& link, const std::string&,
-                                               std::optional<ResumePoint>) override {
+                                               std::optional<ResumePoint> resume) override {
         if (refuse) return std::unexpected(*refuse);
         joined[session] = link;
+        if (resume) resumes[session] = std::move(*resume);
         return {};
     }
     std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override {

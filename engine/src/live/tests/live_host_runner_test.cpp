@@ -184,6 +184,36 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     EXPECT_FALSE(gone.good()) << "a host that stopped and saved leaves no copy behind";
 }
 
+// A guest's edit of a comment from an earlier session passes its own checks (it names the author),
+// the hub refuses it: the command can't know yet, so the refusal reaches the guest as its notice,
+// and neither copy keeps the edit.
+TEST(LiveHostRunner, AnEditTheHubRefusesReachesTheGuestAsANoticeAndChangesNoCopy) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    Json made;
+    {
+        Runner maker;
+        made = maker.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "Keep"}, {"author", "Ann"}});
+        ASSERT_TRUE(made.contains("id")) << made.dump();
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    Runner host({"--host", path, "--port", "0"});
+    const Json status = json_parse(host.read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    InProcessGuest guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
+    ASSERT_TRUE(guest.pump_until([&] { return guest.run("collab.peers").value("syncing", false); }));
+    const Json edited = guest.run("comment.edit", Json{{"id", made["id"]}, {"text", "Changed"}, {"author", "Ann"}});
+    ASSERT_FALSE(edited.contains("error")) << edited.dump();
+    const auto refused = [&] { return guest.notice().value_or("").starts_with("Your change couldn't be applied: "); };
+    EXPECT_TRUE(guest.pump_until(refused)) << guest.notice().value_or("(no notice)");
+    for (const Json& list : {guest.run("comment.list", Json{{"page", "all"}, {"filter", "all"}}),
+                             host.run("comment.list", Json{{"page", "all"}, {"filter", "all"}})}) {
+        EXPECT_NE(list.dump().find("\"Keep\""), std::string::npos) << list.dump();
+        EXPECT_EQ(list.dump().find("Changed"), std::string::npos) << list.dump();
+    }
+}
+
 TEST(LiveHostRunner, RefusesArgumentsItDoesNotKnowAndAFileItCannotOpen) {
     test::TempDir dir("zelto-live-host");
     Runner missing({"--host", (dir.path / "none.zelto").string()});

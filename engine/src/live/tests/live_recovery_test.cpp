@@ -120,6 +120,7 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     const DocTab& shown = e.tabs[e.active];
     const auto note_of = live_online_recovery_note(e, shown.id);
     ASSERT_TRUE(note_of) << "an offline session still names its place in the file";
+    EXPECT_EQ(note_of->secret, "secret of client 2") << "and the proof that the place is its own";
     const auto copy = engine_recovery_copy(e, shown);
     ASSERT_TRUE(copy);
     auto bytes = file_save_native(*copy->document, std::nullopt, copy->versions, copy->branches);
@@ -137,9 +138,14 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     next.prefs->online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
     const CmdResult started = next.execute(
         "collab.recoverFile", Json{{"path", path}, {"file", note_of->file}, {"server", note_of->server},
-                                   {"session", note_of->session}, {"client", note_of->client}, {"seq", note_of->seq}});
+                                   {"session", note_of->session}, {"client", note_of->client}, {"seq", note_of->seq},
+                                   {"secret", note_of->secret}});
     ASSERT_TRUE(started) << cmd_error_fmt(started.error());
     const std::uint64_t id = (*started)["session"].get<std::uint64_t>();
+    ASSERT_TRUE(next_link->resumes.contains(id));
+    EXPECT_EQ(next_link->resumes.at(id).client_id, 2U);
+    EXPECT_EQ(next_link->resumes.at(id).secret, note_of->secret) << "the rejoin proves the place is its own";
+    EXPECT_EQ(next.command_log.back().args->at("secret"), "…") << "the log never holds it";
     next_link->queue(id, net_event::Joined{guest(2), {}});
     next_link->queue(id, net_event::Server{file.snapshot(2)});
     live_background_step(next);

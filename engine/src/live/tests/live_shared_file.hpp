@@ -31,6 +31,7 @@ struct SharedFile {
         w.client_id = client;
         w.catch_up = SnapshotCatchUp{*collab_snapshot_changes(store)};
         w.access = access;
+        w.secret = "secret of client " + std::to_string(client);
         return w;
     }
     // Another client's batch renaming the rectangle.

@@ -88,7 +88,7 @@ std::expected<FigExportResult, FormatError> export_fig_file(const Document& doc,
     const std::string meta = fig_meta_json(fig_first_page_background(doc), thumbnail, doc.name);
     auto bytes = fig_write_package(*canvas, thumbnail, meta, w.images, limits.package);
     if (!bytes) return std::unexpected(bytes.error());
-    return FigExportResult{std::move(*bytes), std::move(w.warnings)};
+    return FigExportResult{std::move(*bytes), fig_counted_warnings(w)};
 }
 
 }  // namespace zelto

@@ -3,11 +3,25 @@
 #include <cmath>
 
 #include "zelto/format/fig/fig_writer.hpp"
+#include "zelto/format/rest/import_warnings.hpp"
 
 namespace zelto {
 
 void fig_warn(FigWriter& w, std::string_view text) {
-    if (std::find(w.warnings.begin(), w.warnings.end(), text) == w.warnings.end()) w.warnings.emplace_back(text);
+    const auto at = static_cast<std::size_t>(std::find(w.warnings.begin(), w.warnings.end(), text) - w.warnings.begin());
+    if (at < w.warnings.size()) {
+        ++w.warning_counts[at];
+        return;
+    }
+    w.warnings.emplace_back(text);
+    w.warning_counts.push_back(1);
+}
+
+std::vector<std::string> fig_counted_warnings(const FigWriter& w) {
+    std::vector<std::string> out;
+    out.reserve(w.warnings.size());
+    for (std::size_t i = 0; i < w.warnings.size(); ++i) out.push_back(counted_warning(w.warnings[i], w.warning_counts[i]));
+    return out;
 }
 
 std::optional<std::uint32_t> fig_add_blob(FigWriter& w, std::vector<std::uint8_t> bytes, std::uint64_t total_max) {

@@ -1,6 +1,5 @@
 // Outline geometry from path blobs.
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -11,65 +10,77 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kDamaged = "damaged vector geometry was skipped";
-constexpr std::array<char, 5> kLetters{'Z', 'M', 'L', 'Q', 'C'};
 constexpr std::array<int, 5> kFloats{0, 2, 2, 4, 6};
 
-void append_float(std::string& out, float v) {
-    std::array<char, 64> buf{};
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
-    out.append(buf.data(), r.ptr);
-}
-
-const FigPathText& cached_path(FigMapContext& ctx, std::uint64_t index) {
+const FigPath& cached_path(FigMapContext& ctx, std::uint64_t index) {
     auto it = ctx.path_cache.find(index);
-    if (it == ctx.path_cache.end()) it = ctx.path_cache.emplace(index, fig_path_text(ctx.blobs[index])).first;
+    if (it == ctx.path_cache.end()) it = ctx.path_cache.emplace(index, fig_path_decode(ctx.blobs[index])).first;
     return it->second;
 }
 
 void map_path_list(FigMapContext& ctx, FigOut node, FigLayerStack stack, std::string_view field) {
     const KiwiValue* list = fig_layer_field(stack, field);
     if (!list || !list->is(KiwiValue::Kind::Array)) return;
-    FlatJson& t = ctx.tree;
-    const FigOut paths = fig_new_array(t);
+    MappedGeometry paths;
     for (const KiwiValue& e : list->items()) {
         if (!e.is(KiwiValue::Kind::Object)) continue;
         const auto index = fig_u64(e.find("commandsBlob"));
         if (!index || *index >= ctx.blobs.size()) continue;
-        const FigPathText& path = cached_path(ctx, *index);
+        const FigPath& path = cached_path(ctx, *index);
         if (path.damaged) {
             fig_warn(ctx, kDamaged);
             continue;
         }
-        if (path.text.empty()) continue;
+        if (path.path->empty()) continue;
         if (!fig_spend_output(ctx, path.commands)) break;
-        paths.push(fig_object(t, "path", path.text, "windingRule", fig_text(e.find("windingRule")) == "ODD" ? "EVENODD" : "NONZERO"));
+        paths.push_back({path.path, fig_text(e.find("windingRule")) == "ODD" ? WindingRule::evenOdd : WindingRule::nonZero});
     }
-    if (!paths.empty()) node.put(field, paths);
+    if (paths.empty()) return;
+    ctx.geometries.push_back(std::move(paths));
+    node.put(field, static_cast<std::uint64_t>(ctx.geometries.size() - 1));
 }
 
 }  // namespace
 
-FigPathText fig_path_text(std::span<const std::uint8_t> blob) {
-    FigPathText out;
+FigPath fig_path_decode(std::span<const std::uint8_t> blob) {
+    const auto damaged = [] { return FigPath{std::make_shared<const BezPath>(), 0, true}; };
+    BezPath out;
+    std::uint64_t commands = 0;
+    Point start{};
+    bool closed = false;
     std::size_t at = 0;
     while (at < blob.size()) {
-        if (++out.commands > kFigMaxPathCommands || blob[at] > 4) return {{}, 0, true};
+        if (++commands > kFigMaxPathCommands || blob[at] > 4) return damaged();
         const std::uint8_t command = blob[at++];
-        if (!out.text.empty()) out.text.push_back(' ');
-        out.text.push_back(kLetters[command]);
+        std::array<double, 6> v{};
         for (int i = 0; i < kFloats[command]; ++i) {
-            if (blob.size() - at < 4) return {{}, 0, true};
+            if (blob.size() - at < 4) return damaged();
             const std::uint32_t bits = std::uint32_t(blob[at]) | std::uint32_t(blob[at + 1]) << 8 |
                                        std::uint32_t(blob[at + 2]) << 16 | std::uint32_t(blob[at + 3]) << 24;
-            float v;
-            std::memcpy(&v, &bits, 4);
-            if (!std::isfinite(v)) return {{}, 0, true};
-            out.text.push_back(' ');
-            append_float(out.text, v);
+            float f;
+            std::memcpy(&f, &bits, 4);
+            if (!std::isfinite(f)) return damaged();
+            v[static_cast<std::size_t>(i)] = f;
             at += 4;
         }
+        // After a close, a drawing command starts from the closed subpath's start.
+        if (closed && command >= 2) out.move_to(start);
+        closed = false;
+        switch (command) {
+            case 0:
+                out.close_path();
+                closed = true;
+                break;
+            case 1:
+                start = {v[0], v[1]};
+                out.move_to(start);
+                break;
+            case 2: out.line_to({v[0], v[1]}); break;
+            case 3: out.quad_to({v[0], v[1]}, {v[2], v[3]}); break;
+            default: out.cubic_to({v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}); break;
+        }
     }
-    return out;
+    return {std::make_shared<const BezPath>(std::move(out)), commands, false};
 }
 
 void fig_map_geometry(FigMapContext& ctx, FigOut node, FigLayerStack stack) {

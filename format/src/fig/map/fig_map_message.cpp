@@ -200,7 +200,8 @@ FigMapped map_fig_message_limited(const KiwiValue& message, std::string_view nam
     ctx.component_sets.clear();
     if (auto meta = fig_map_variables(ctx)) out.put("meta", *meta);
     build_style_definitions(ctx, out);
-    return {std::move(ctx.tree), out.ref(), std::move(ctx.warnings), std::move(ctx.networks)};
+    return {std::move(ctx.tree), out.ref(), fig_counted_warnings(ctx), std::move(ctx.networks),
+            std::move(ctx.geometries)};
 }
 
 FigMapped map_fig_message(const KiwiValue& message, std::string_view name) {

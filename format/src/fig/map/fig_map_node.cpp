@@ -155,7 +155,7 @@ std::optional<FigNodeType> fig_node_type(std::string_view kiwi, FigLayerStack st
 std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                  const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
     if (++ctx.visits > ctx.limits.visits) {
-        fig_warn(ctx, layer_limit_text(ctx));
+        fig_warn_once(ctx, layer_limit_text(ctx));
         return std::nullopt;
     }
     if (depth > ctx.limits.depth) {
@@ -163,7 +163,7 @@ std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, c
         return std::nullopt;
     }
     if (ctx.mapped_count >= ctx.limits.layers) {
-        fig_warn(ctx, layer_limit_text(ctx));
+        fig_warn_once(ctx, layer_limit_text(ctx));
         return std::nullopt;
     }
     const auto found = ctx.nodes.find(guid);

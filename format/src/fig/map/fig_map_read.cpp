@@ -6,6 +6,7 @@
 
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
+#include "zelto/format/rest/import_warnings.hpp"
 
 namespace zelto {
 
@@ -28,14 +29,36 @@ std::optional<std::uint64_t> fig_u64(const KiwiValue* v) noexcept {
     return fig_saturate_u64(*d);
 }
 
-void fig_warn(FigMapContext& ctx, std::string_view text) {
-    if (ctx.warning_set.contains(text)) return;
-    if (ctx.warnings.size() >= kFigMaxWarnings) {
-        if (ctx.warning_set.emplace(kWarningsLeftOut).second) ctx.warnings.emplace_back(kWarningsLeftOut);
+namespace {
+
+void fig_map_add_warning(FigMapContext& ctx, std::string_view text, bool counted) {
+    if (const auto it = ctx.warning_set.find(text); it != ctx.warning_set.end()) {
+        // The closing note stands for kinds, not for a count of them.
+        if (counted && text != kWarningsLeftOut) ++ctx.warning_counts[it->second];
         return;
     }
-    ctx.warning_set.emplace(text);
+    if (ctx.warnings.size() >= kFigMaxWarnings) {
+        if (ctx.warning_set.emplace(kWarningsLeftOut, ctx.warnings.size()).second) {
+            ctx.warnings.emplace_back(kWarningsLeftOut);
+            ctx.warning_counts.push_back(1);
+        }
+        return;
+    }
+    ctx.warning_set.emplace(text, ctx.warnings.size());
     ctx.warnings.emplace_back(text);
+    ctx.warning_counts.push_back(1);
+}
+
+}  // namespace
+
+void fig_warn(FigMapContext& ctx, std::string_view text) { fig_map_add_warning(ctx, text, true); }
+void fig_warn_once(FigMapContext& ctx, std::string_view text) { fig_map_add_warning(ctx, text, false); }
+
+std::vector<std::string> fig_counted_warnings(const FigMapContext& ctx) {
+    std::vector<std::string> out;
+    out.reserve(ctx.warnings.size());
+    for (std::size_t i = 0; i < ctx.warnings.size(); ++i) out.push_back(counted_warning(ctx.warnings[i], ctx.warning_counts[i]));
+    return out;
 }
 
 std::string fig_warn_placeholder(std::string_view text) {
@@ -52,7 +75,7 @@ std::string fig_warn_placeholder(std::string_view text) {
 bool fig_spend_output(FigMapContext& ctx, std::uint64_t n) {
     if (ctx.output_spent > ctx.limits.output || n > ctx.limits.output - ctx.output_spent) {
         ctx.output_spent = ctx.limits.output + 1;
-        fig_warn(ctx, kOutputSpent);
+        fig_warn_once(ctx, kOutputSpent);
         return false;
     }
     ctx.output_spent += n;

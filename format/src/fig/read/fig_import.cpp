@@ -1,5 +1,5 @@
 // From bytes to a document: the decoded message is mapped to the REST-shaped tree, which the REST
-// import turns into the document; vector networks skip the tree, read straight into their form.
+// import turns into the document; vector networks and outlines skip the tree, read straight into their form.
 #include <functional>
 #include <utility>
 
@@ -20,7 +20,7 @@ std::expected<FigImported, std::string> import_fig_file(std::span<const std::uin
     const FigFile& source = *file;
     auto imported = import_rest_tree(std::move(mapped.file), mapped.root,
                                      [&](const std::string& key) { return fig_image_loader(source, key); }, nullptr,
-                                     std::move(mapped.networks));
+                                     std::move(mapped.networks), std::move(mapped.geometries));
     if (!imported) return std::unexpected(std::move(imported.error()));
     FigImported out{std::move(imported->document), std::move(mapped.warnings)};
     fig_import_warnings(out.warnings, imported->warnings);

@@ -57,10 +57,13 @@ struct RecoveryNote {
     std::uint64_t session = 0;
     std::uint32_t client = 0;
     std::uint64_t seq = 0;
+    std::string secret{};  // the proof of the place: the text holds it only protected, or not at all
 };
 
-std::string recovery_note_text(const RecoveryNote& n);
-std::optional<RecoveryNote> recovery_note_parse(std::string_view text);
+// Three lines, and a fourth with the protected secret when there is one and `tp` can protect it.
+std::string recovery_note_text(const RecoveryNote& n, const TokenProtector& tp);
+// A secret that doesn't open with `tp` is left out: the rejoin then takes a new place.
+std::optional<RecoveryNote> recovery_note_parse(std::string_view text, const TokenProtector& tp);
 
 // Writes through the one atomic writer (a temporary file renamed over the snapshot): a snapshot is
 // always complete. Without a writer nothing is written.

@@ -50,6 +50,9 @@ struct CompScopeEntry {
     NodeId id = 0;
     NodeId main = 0;  // the component the instance shows
     std::optional<CompPropValues> values;
+    // The levels from the outermost down to the innermost one with values, this one included: a
+    // copy under none applies nothing, without walking its main layer's sources.
+    std::size_t valued = 0;
 };
 using CompScope = std::vector<CompScopeEntry>;
 

@@ -1,14 +1,20 @@
 // A document's round trip through the headless runner: made, saved, closed, opened and read back,
 // the way a script drives the program over its control channel.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <span>
+#include <sstream>
 
 #include "file_test_support.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/base/sanitizers.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/testkit/image_bytes.hpp"
@@ -261,6 +267,62 @@ TEST(FileScript, RestFilesOpenWithImagesAndVariablesAndImportFromBase64) {
     EXPECT_EQ(names(result(5), "name"), (std::vector<std::string>{"Button"})) << lines[5];
     EXPECT_EQ(result(6)["pages"].size(), 1u) << lines[6];
     EXPECT_EQ(names(result(7), "name"), (std::vector<std::string>{"Home", "Second", "Extra"})) << lines[7];
+}
+
+#if !defined(ZELTO_ASAN) && !defined(ZELTO_TSAN)
+// The runner on `input` with its address space capped at `cap` bytes: its exit code, its output in `out`.
+int run_capped(const std::string& input, const std::string& out, rlim_t cap) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit limit{cap, cap};
+        const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        const int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (in < 0 || to < 0 || ::setrlimit(RLIMIT_AS, &limit) != 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0)
+            ::_exit(126);
+        ::execl(ZELTO_RUN_PATH, ZELTO_RUN_PATH, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
+// A file larger than the memory the program may have: its opening fails with a sentence, and the
+// program goes on with the document it had.
+TEST(FileScript, AFileThatNeedsMoreMemoryThanThereIsFailsItsOpeningAndTheProgramGoesOn) {
+#if defined(ZELTO_ASAN) || defined(ZELTO_TSAN)
+    GTEST_SKIP() << "the sanitizers reserve the address space and bring operators of their own";
+#else
+    test::ScratchFolder folder;
+    const std::string huge = folder.path("huge.zelto");
+    {
+        // Sparse: it takes no disk, but reading it needs all of it.
+        const int fd = ::open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t{3} << 29), 0);
+        ::close(fd);
+    }
+    const Json rect = json_parse(R"({"type":"rectangle","x":0,"y":0,"width":5,"height":5,"name":"Kept"})");
+    // The runner starts with a new document, whose first layer gets the id it gets in process.
+    Engine probe;
+    (void)probe.execute("file.new", Json::object());
+    const Json id = (*probe.execute("node.create", rect))["id"];
+    const std::string in = folder.write("in.txt", request(1, "node.create", rect) + "\n" +
+                                                      request(2, "file.open", Json{{"path", huge}}) + "\n" +
+                                                      request(3, "node.get", Json{{"id", id}}) + "\n");
+    const std::string out = folder.path("out.txt");
+    ASSERT_EQ(run_capped(in, out, rlim_t{1} << 30), 0);
+    std::ifstream read(out);
+    std::stringstream text;
+    text << read.rdbuf();
+    const std::vector<std::string> lines = testkit::text_lines(text.str());
+    ASSERT_EQ(lines.size(), 3u) << text.str();
+    EXPECT_EQ(script_result(lines[0])["id"], id);
+    EXPECT_EQ(json_parse(lines[1]).value("ok", true), false) << lines[1];
+    EXPECT_NE(lines[1].find("out of memory"), std::string::npos) << lines[1];
+    EXPECT_EQ(script_result(lines[2]).value("name", ""), "Kept") << "the document it had";
+#endif
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zelto/document/vector_network.hpp"
+#include "zelto/format/mapped_geometry.hpp"
 #include "zelto/format/flat_json.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 
@@ -19,6 +20,9 @@ struct FigMapped {
     // The vector layers' networks, read from their blobs straight into the document's form: a
     // layer's "vectorNetwork" holds its place in this list.
     std::vector<VectorNetwork> networks;
+    // The layers' outlines read from their blobs: a layer's "fillGeometry" or "strokeGeometry" holds
+    // its place in this list.
+    std::vector<MappedGeometry> geometries;
 };
 
 // The message root and the document's name: pages with their layers and flows, style definitions

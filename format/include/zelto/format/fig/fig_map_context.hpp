@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "zelto/document/vector_network.hpp"
+#include "zelto/format/mapped_geometry.hpp"
 #include "zelto/format/fig/fig_map_tree.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 #include "zelto/format/fig/fig_layer_limit.hpp"
@@ -48,8 +49,8 @@ struct FigLimits {
 };
 
 // A path blob decoded once per run, however many layers refer to it.
-struct FigPathText {
-    std::string text;
+struct FigPath {
+    std::shared_ptr<const BezPath> path;
     std::uint64_t commands = 0;
     bool damaged = false;
 };
@@ -102,16 +103,23 @@ struct FigMapContext {
     // Ids of the layers produced outside instances, so one record listed under two parents is
     // produced once.
     std::unordered_set<std::string> produced;
-    std::unordered_set<std::string, FigTextHash, std::equal_to<>> warning_set;
-    std::unordered_map<std::uint64_t, FigPathText> path_cache;
+    // Each warning's place in `warnings`, and how many times each was met.
+    std::unordered_map<std::string, std::size_t, FigTextHash, std::equal_to<>> warning_set;
+    std::vector<std::uint64_t> warning_counts;
+    std::unordered_map<std::uint64_t, FigPath> path_cache;
     std::unordered_map<std::uint64_t, FigNetwork> network_cache;
-    // The vector networks mapped, each named in its layer by its place here.
+    // The vector networks and outlines mapped, each named in its layer by its place here.
     std::vector<VectorNetwork> networks;
+    std::vector<MappedGeometry> geometries;
 };
 
-// The warning once per text, in order of first report; past 200 distinct texts one closing note
-// stands for the rest. Also called fig_map_warn.
+// The warning once per text, in order of first report, counted each time; past 200 distinct texts one
+// closing note stands for the rest. Also called fig_map_warn.
 void fig_warn(FigMapContext& ctx, std::string_view text);
+// A note of a limit met, listed once and never counted: what it stands for isn't a number of things.
+void fig_warn_once(FigMapContext& ctx, std::string_view text);
+// The warnings as the mapping reports them: a repeated kind with its count.
+std::vector<std::string> fig_counted_warnings(const FigMapContext& ctx);
 // A text of the file as it goes into a warning: control characters dropped.
 std::string fig_warn_placeholder(std::string_view text);
 // Takes n units of the output budget; false (and the warning) once it is spent.

@@ -90,8 +90,6 @@ inline constexpr std::uint64_t kFigMaxExpressionDepth = 32;
 // argument maps. Also called fig_variable_data_json.
 std::optional<FlatRef> fig_map_variable_data(FlatJson& t, const KiwiValue* record, std::uint64_t depth);
 
-// Conditionals nest at depths 0 to 15.
-inline constexpr std::uint64_t kFigMaxConditionalDepth = 15;
 // One prototype action as a REST action, or none (left out, with a note for kinds not imported).
 std::optional<FlatRef> fig_map_prototype_action(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth);
 // Interactions, scrolling and overlay settings.
@@ -105,9 +103,10 @@ std::string fig_map_constraint(FigLayerStack stack, std::string_view field, std:
                                std::string_view max_word, std::string_view stretch_word);
 
 inline constexpr std::uint64_t kFigMaxPathCommands = 200'000;
-// The text of a path blob: "M 0 0 L 10 0 Z", shortest float texts without exponent; damaged when a
-// command byte is above 4, a command is cut short, a coordinate isn't finite or there are too many.
-FigPathText fig_path_text(std::span<const std::uint8_t> blob);
+// The path of a blob: close, move, line, quadratic and cubic commands read as path text would read
+// (a command after a close starts at the closed subpath's start); damaged when a command byte is
+// above 4, a command is cut short, a coordinate isn't finite or there are too many.
+FigPath fig_path_decode(std::span<const std::uint8_t> blob);
 inline constexpr std::uint64_t kFigMaxNetworkRecords = 200'000;
 // The vertices, segments and regions of a network blob; damaged when a count, index or float breaks
 // the format's rules.

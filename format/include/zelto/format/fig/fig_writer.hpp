@@ -44,7 +44,9 @@ struct FigWriter {
     FigFields layer_fields;
     // (lower-case SHA-256 hex, bytes) of the images the written paints use, each digest once.
     std::vector<std::pair<std::string, SharedBytes>> images;
+    // Each kind once, with how many times it was met at the same place of `warning_counts`.
     std::vector<std::string> warnings;
+    std::vector<std::uint64_t> warning_counts;
     // A page or layer is written exactly when it has a local id here.
     std::map<NodeId, std::uint32_t> layer_ids;
     // Indices follow registration order, so the table's own order never shows in the file.
@@ -80,8 +82,10 @@ inline constexpr std::uint64_t kFigBlobTotalMax = 268'435'456;
 std::optional<std::uint32_t> fig_add_blob(FigWriter& w, std::vector<std::uint8_t> bytes,
                                           std::uint64_t total_max = kFigBlobTotalMax);
 
-// Each text once, in the order of first occurrence.
+// Each text once, in the order of first occurrence, counted each time.
 void fig_warn(FigWriter& w, std::string_view text);
+// The warnings as the export reports them: a repeated kind with its count.
+std::vector<std::string> fig_counted_warnings(const FigWriter& w);
 // Not finite gives 0; otherwise clamped to -1e30..1e30 and rounded to 32 bits.
 float fig_float(double v);
 // Four characters from "!" to "~", base 94, most significant first: 0 "!!!!", 94 `!!"!`.

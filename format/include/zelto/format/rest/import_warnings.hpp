@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace zelto {
 
 inline constexpr std::size_t kImportWarningsMax = 200;
+
+// "{text}" for a text raised once, "{text} (×{n})" for one raised n times: the form every reader and
+// writer reports a repeated kind in.
+std::string counted_warning(std::string_view text, std::uint64_t count);
 
 class ImportWarnings {
 public:

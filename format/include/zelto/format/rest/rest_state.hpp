@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zelto/format/flat_value.hpp"
+#include "zelto/format/mapped_geometry.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/format/rest/import_warnings.hpp"
@@ -73,6 +74,8 @@ struct RestImport {
     // Networks an exchange file's mapping read in the document's form; a layer's "vectorNetwork"
     // names one by its place. A REST file has none.
     std::vector<VectorNetwork> networks;
+    // Outlines the mapping read as paths; a layer's "fillGeometry" or "strokeGeometry" names one by its place.
+    std::vector<MappedGeometry> geometries;
 };
 
 // Adds a warning to the import's list: a repeat is counted, not listed again.

@@ -17,6 +17,8 @@ inline constexpr std::size_t kRestPathTextMax = std::size_t{4} << 20;
 inline constexpr std::size_t kRestPathElementsMax = 200'000;
 inline constexpr std::size_t kRestNetworkPartsMax = 200'000;
 
+// Whether the layer has outline paths under `key`: a list in REST JSON, or a mapped outline named by place.
+bool rest_has_geometry(const RestImport& im, FlatValue json, std::string_view key);
 // The accepted entries of "fillGeometry" or "strokeGeometry" as one path, with the first entry's
 // winding; none when no element was taken.
 std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImport& im, FlatValue json, std::string_view key);
