@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mixed_layers.hpp"
+#include "broadcast_workload.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
 
@@ -17,36 +17,9 @@ namespace {
 
 using namespace zelto;
 
-constexpr std::size_t kLayers = 100;
-constexpr std::size_t kBatches = 1000;
-constexpr std::size_t kPerBatch = 10;
+using bench::kBroadcastBatches;
 
-Document layered_document() {
-    Document d = doc_new_document("Bench");
-    const NodeId page = d.pages.at(0);
-    Node page_record = *doc_node(d, page);
-    NodeId id = 2;
-    for (std::size_t i = 0; i < kLayers; ++i, ++id) {
-        doc_nodes_insert(d.nodes, id, NodeRef::make(bench::mixed_layer(id, page)));
-        page_record.children.push_back(id);
-    }
-    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
-    d.next_id = id;
-    return d;
-}
-
-// Renames spread over the layers, ten a batch.
-std::vector<std::vector<ChangeOp>> rename_batches() {
-    std::vector<std::vector<ChangeOp>> out(kBatches);
-    for (std::size_t b = 0; b < kBatches; ++b)
-        for (std::size_t i = 0; i < kPerBatch; ++i) {
-            const NodeId id = 2 + (b * kPerBatch + i) % kLayers;
-            out[b].push_back(ChangeSet{id, NodeProp::name, Json("Layer " + std::to_string(b) + "." + std::to_string(i))});
-        }
-    return out;
-}
-
-HubDoc fresh_store() { return collab_hub_new(layered_document(), HubLimits{}, [] { return std::uint64_t{7}; }); }
+HubDoc fresh_store() { return collab_hub_new(bench::broadcast_document(), HubLimits{}, [] { return std::uint64_t{7}; }); }
 
 Hello guest_hello(std::size_t i) {
     Hello h;
@@ -67,7 +40,7 @@ struct Session {
 
     explicit Session(std::size_t guests) {
         NetLimits limits;
-        limits.outbox_capacity = kBatches * 4;
+        limits.outbox_capacity = kBroadcastBatches * 4;
         core = std::make_unique<HubCore>(fresh_store(), "f", "t", limits, host_inbox);
         (void)core->admit_host("Host");
         for (std::size_t i = 0; i < guests; ++i) {
@@ -88,7 +61,7 @@ struct Session {
 };
 
 void BM_HubHandleMessage(benchmark::State& state) {
-    const auto batches = rename_batches();
+    const auto batches = bench::broadcast_batches();
     HubDoc store = fresh_store();
     Hello host;
     host.version = "0.5.1 signals hosting";
@@ -101,12 +74,12 @@ void BM_HubHandleMessage(benchmark::State& state) {
             benchmark::DoNotOptimize(out);
         }
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBatches));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBroadcastBatches));
 }
 BENCHMARK(BM_HubHandleMessage)->Unit(benchmark::kMillisecond);
 
 void BM_HubBroadcast(benchmark::State& state) {
-    const auto batches = rename_batches();
+    const auto batches = bench::broadcast_batches();
     Session s(static_cast<std::size_t>(state.range(0)));
     std::uint64_t id = 0;
     for (auto _ : state) {
@@ -118,13 +91,13 @@ void BM_HubBroadcast(benchmark::State& state) {
         s.empty();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBatches));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBroadcastBatches));
 }
 BENCHMARK(BM_HubBroadcast)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Only the flush is timed: the host's batch is handled first, then its broadcast goes out.
 void BM_HubOutboxFlush(benchmark::State& state) {
-    const auto batches = rename_batches();
+    const auto batches = bench::broadcast_batches();
     Session s(static_cast<std::size_t>(state.range(0)));
     std::uint64_t id = 0;
     std::size_t next = 0;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "data_scale.hpp"
+#include "broadcast_workload.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/management.hpp"
@@ -41,33 +42,7 @@ namespace {
 using namespace zelto;
 using namespace zelto::server;
 
-constexpr std::size_t kServerLayers = 100;
-constexpr std::size_t kServerBatches = 1000;
-constexpr std::size_t kServerPerBatch = 10;
-
-Document server_bench_document() {
-    Document d = doc_new_document("Bench");
-    const NodeId page = d.pages.at(0);
-    Node page_record = *doc_node(d, page);
-    NodeId id = 2;
-    for (std::size_t i = 0; i < kServerLayers; ++i, ++id) {
-        doc_nodes_insert(d.nodes, id, NodeRef::make(bench::mixed_layer(id, page)));
-        page_record.children.push_back(id);
-    }
-    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
-    d.next_id = id;
-    return d;
-}
-
-std::vector<std::vector<ChangeOp>> server_bench_batches() {
-    std::vector<std::vector<ChangeOp>> out(kServerBatches);
-    for (std::size_t b = 0; b < kServerBatches; ++b)
-        for (std::size_t i = 0; i < kServerPerBatch; ++i) {
-            const NodeId id = 2 + (b * kServerPerBatch + i) % kServerLayers;
-            out[b].push_back(ChangeSet{id, NodeProp::name, Json("Layer " + std::to_string(b) + "." + std::to_string(i))});
-        }
-    return out;
-}
+using bench::kBroadcastBatches;
 
 // The store of a row: SQLite in a folder of its own, or (engine 1) the PostgreSQL database named by
 // ZELTO_BENCH_POSTGRES (a postgresql:// URL), its file "f1" made anew.
@@ -84,7 +59,7 @@ std::unique_ptr<ServerStore> server_bench_open(const std::string& dir, std::int6
 struct ServerBenchStore {
     std::string dir;
     std::unique_ptr<ServerStore> store;
-    explicit ServerBenchStore(std::int64_t engine = 0, const Document& doc = server_bench_document()) {
+    explicit ServerBenchStore(std::int64_t engine = 0, const Document& doc = bench::broadcast_document()) {
         std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
         dir = ::mkdtemp(pattern.data());
         store = server_bench_open(dir, engine);
@@ -124,7 +99,7 @@ std::optional<std::string> server_bench_open_session(FileSession& session, std::
 // As the server runs it: each batch handled on its own as it comes, its commit queued on the writer, whose
 // transactions take whatever waits by then; the sends of a batch are counted when its commit is back.
 void BM_ServerBroadcast(benchmark::State& state) {
-    const auto batches = server_bench_batches();
+    const auto batches = bench::broadcast_batches();
     ServerBenchStore s(state.range(1));
     if (!s.store) return state.SkipWithError("no PostgreSQL: set ZELTO_BENCH_POSTGRES to a postgresql:// URL");
     FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
@@ -158,14 +133,14 @@ void BM_ServerBroadcast(benchmark::State& state) {
                                                    static_cast<double>(state.iterations()));
     // The session's own work, before the last commit is waited for.
     state.counters["handling_ms"] = benchmark::Counter(handling / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kServerBatches));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBroadcastBatches));
 }
 // Arguments: guests, engine (0 SQLite, 1 PostgreSQL).
 BENCHMARK(BM_ServerBroadcast)->Args({8, 0})->Args({8, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same with each batch committed before the next is handled: one sync to disk per batch.
 void BM_ServerBroadcastEachCommitted(benchmark::State& state) {
-    const auto batches = server_bench_batches();
+    const auto batches = bench::broadcast_batches();
     ServerBenchStore s;
     FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
     if (auto why = server_bench_open_session(session, static_cast<std::uint64_t>(state.range(0))))
@@ -175,13 +150,13 @@ void BM_ServerBroadcastEachCommitted(benchmark::State& state) {
     for (auto _ : state)
         for (const auto& b : batches) sent += session.message(1, ClientChanges{b, session.hub()->seq, ++id}).sends.size();
     benchmark::DoNotOptimize(sent);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kServerBatches));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kBroadcastBatches));
 }
 BENCHMARK(BM_ServerBroadcastEachCommitted)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Opening the file after 1,000 stored batches: the snapshot and the whole log.
 void BM_ServerOpenStoredFile(benchmark::State& state) {
-    const auto batches = server_bench_batches();
+    const auto batches = bench::broadcast_batches();
     ServerBenchStore s;
     {
         FileSession writer(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
@@ -204,8 +179,9 @@ const Document& server_bench_big_document() {
     return doc;
 }
 
-// The server's side of publishing the 100,000-layer scene: the request decoded, read into a store
-// document, written as the file's snapshot. Beside BM_FileSave100k (saving it natively; goal: at most 2x).
+// The server's side of publishing the 100,000-layer scene: the request decoded, checked by reading it
+// into a store document, and written as it came as the file's snapshot. Beside BM_FileSave100k (saving
+// it natively; goal: at most 2x).
 void BM_ServerPublish100k(benchmark::State& state) {
     const auto changes = collab_snapshot_changes(collab_doc_from_document(server_bench_big_document()));
     if (!changes) return state.SkipWithError("no snapshot");
@@ -225,7 +201,7 @@ void BM_ServerPublish100k(benchmark::State& state) {
         if (call == nullptr) return state.SkipWithError("the request didn't decode");
         ManageIdentity who;
         who.admin = true;
-        auto answer = manage_answer(ctx, who, std::move(call->request), frame.size());
+        auto answer = manage_answer(ctx, who, std::move(call->request), frame);
         if (std::holds_alternative<manage::answer::Failed>(answer))
             return state.SkipWithError(std::get<manage::answer::Failed>(answer).reason.c_str());
     }
@@ -283,7 +259,7 @@ void BM_Server100Files10Guests(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
     const std::string dir = ::mkdtemp(pattern.data());
     auto store = std::move(*open_sqlite_store(dir + "/server.db"));
-    const auto snapshot = *session_encode_snapshot(collab_doc_from_document(server_bench_document()));
+    const auto snapshot = *session_encode_snapshot(collab_doc_from_document(bench::broadcast_document()));
     std::vector<std::unique_ptr<FileSession>> sessions;
     for (std::size_t i = 0; i < kFiles; ++i) {
         StoredFile f;
@@ -295,7 +271,7 @@ void BM_Server100Files10Guests(benchmark::State& state) {
         sessions.push_back(std::make_unique<FileSession>(*store, f.id, server_bench_clock));
         if (auto why = server_bench_open_session(*sessions.back(), kGuests)) return state.SkipWithError(why->c_str());
     }
-    const auto batches = server_bench_batches();
+    const auto batches = bench::broadcast_batches();
     std::mutex mutex;
     std::vector<double> waits;
     double p99 = 0;

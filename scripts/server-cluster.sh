@@ -34,9 +34,11 @@ db="postgresql://zelto@127.0.0.1:$pgport/postgres"
 # One key for every process, from one data folder.
 mkdir -m 700 "$dir/data"
 "$bin" key --data "$dir/data" >/dev/null
+# The proxy on loopback is the one peer whose X-Forwarded-For names the client.
+printf 'trusted_proxies = 127.0.0.1\n' >"$dir/server.conf"
 servers=""
 for i in $(seq 1 "$n"); do
-  "$bin" --data "$dir/data" --port 0 --db "$db" >"$dir/server-$i.out" 2>>"$dir/server-$i.log" &
+  "$bin" --config "$dir/server.conf" --data "$dir/data" --port 0 --db "$db" >"$dir/server-$i.out" 2>>"$dir/server-$i.log" &
   pids+=($!)
   for _ in $(seq 1 600); do grep -q listening "$dir/server-$i.out" 2>/dev/null && break; sleep 0.05; done
   line=$(head -1 "$dir/server-$i.out")

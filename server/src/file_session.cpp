@@ -95,6 +95,7 @@ std::expected<void, std::string> FileSession::load() {
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // The first guest is no host: the file belongs to the server.
     hub.host_client = 0;
+    hub.rejoin_key = rejoin_key_;
     snapshot_seq_ = (*info)->snapshot_seq;
     bytes_ = (*info)->bytes;
     bytes_measured_ = log->empty();

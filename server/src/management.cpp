@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "zelto/collab/hub.hpp"
+#include "zelto/document/comment.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/operator_service.hpp"
 #include "zelto/server/server_limits.hpp"
@@ -49,6 +52,16 @@ std::expected<manage::NewLink, std::string> manage_make_link(ManageContext& ctx,
     return manage::NewLink{manage_link_info(l), std::move(*token)};
 }
 
+std::set<std::string> manage_comment_authors(const Document& doc) {
+    std::set<std::string> out;
+    for (const Comment& c : *doc.comments) {
+        out.insert(c.message.author);
+        for (const Message& m : c.replies) out.insert(m.author);
+    }
+    out.erase("");
+    return out;
+}
+
 // The file when the connection may manage it, else the sentence.
 std::expected<StoredFile, std::string> manage_own(ManageContext& ctx, const ManageIdentity& who, const std::string& file) {
     if (!who.admin && (!who.owner_ok || !secrets_equal(who.file, file))) return std::unexpected(std::string(kNotYourFile));
@@ -59,7 +72,8 @@ std::expected<StoredFile, std::string> manage_own(ManageContext& ctx, const Mana
 }
 
 manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, manage::admin::Publish& p,
-                                    std::uint64_t payload_bytes) {
+                                    std::span<const std::uint8_t> payload) {
+    const std::uint64_t payload_bytes = payload.size();
     if (!who.admin && !ctx.config.open) return manage_failed(kNeedsKey);
     const std::uint64_t limit = ctx.config.max_file_mb << 20;
     if (payload_bytes > limit)
@@ -73,8 +87,10 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     }
     auto doc = collab_doc_from_snapshot(p.changes);
     if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
-    auto snapshot = session_encode_snapshot(*doc);
-    if (!snapshot) return manage_failed(snapshot.error());
+    // The request is kept as it came: a snapshot is the publish request that makes the file (its name
+    // aside), and these changes were just found to build one.
+    const StoreBytes snapshot(payload.begin(), payload.end());
+    const std::set<std::string> authors = manage_comment_authors(doc->doc);
     auto id = random_token(kManageFileIdBytes);
     if (!id) return manage_failed(id.error());
     const std::uint64_t now = ctx.clock();
@@ -82,9 +98,12 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     f.id = *id;
     f.name = std::move(p.name);
     f.created = f.updated = f.opened = now;
-    f.bytes = snapshot->size();
+    f.bytes = snapshot.size();
     f.session = collab_hub_new_session_id();
     f.ip = who.ip;
+    // The comments the file comes with are its publisher's, whose app joins it right after: they are
+    // kept under the place the file's first session gives its first member, so they stay its to change.
+    if (!authors.empty()) f.next_client = collab_hub_new(std::move(doc->doc), {}, [] { return 0; }).next_client;
     std::optional<std::string> owner;
     if (!who.admin) {
         auto token = random_token(kManageOwnerBytes);
@@ -93,7 +112,9 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
         f.owner_digest = secret_digest(*owner);
         f.idle_secs = ctx.config.idle_secs;
     }
-    if (auto ok = ctx.store.create_file(f, *snapshot); !ok) return manage_failed(ok.error());
+    if (auto ok = ctx.store.create_file(f, snapshot); !ok) return manage_failed(ok.error());
+    for (const std::string& author : authors)
+        if (auto ok = ctx.store.add_name(f.id, author, f.next_client); !ok) return manage_failed(ok.error());
     auto edit = manage_make_link(ctx, f.id, Access::edit, "");
     if (!edit) return manage_failed(edit.error());
     auto view = manage_make_link(ctx, f.id, Access::view, "");
@@ -159,9 +180,9 @@ bool manage_owner_matches(ServerStore& store, const std::string& file, const std
 }
 
 manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, manage::AdminRequest request,
-                                   std::uint64_t payload_bytes) {
+                                   std::span<const std::uint8_t> payload) {
     namespace admin = manage::admin;
-    if (auto* p = std::get_if<admin::Publish>(&request)) return manage_publish(ctx, who, *p, payload_bytes);
+    if (auto* p = std::get_if<admin::Publish>(&request)) return manage_publish(ctx, who, *p, payload);
     if (const auto* r = std::get_if<admin::Links>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         auto links = ctx.store.links(r->file);

@@ -74,6 +74,21 @@ inline std::string pg_failure(PGconn* conn) {
     return fmt::format("the server's database failed: {}", m.empty() ? "no answer" : m);
 }
 
+// A connection to the database at `url`; its notices (a table that exists already) are not the
+// operator's concern.
+inline StoreResult<PGconn*> pg_connect(const std::string& url) {
+    PGconn* c = PQconnectdb(url.c_str());
+    if (c == nullptr) return std::unexpected(std::string("can't reach the server's database: out of memory"));
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::string m = PQerrorMessage(c);
+        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+        PQfinish(c);
+        return std::unexpected(fmt::format("can't reach the server's database: {}", m));
+    }
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+    return c;
+}
+
 // One statement; a connection found broken is reset once first, so a database that comes back is
 // used again.
 inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {

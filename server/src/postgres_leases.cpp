@@ -58,16 +58,9 @@ private:
 }  // namespace
 
 std::expected<std::unique_ptr<FileLeases>, std::string> open_postgres_leases(const std::string& url) {
-    PGconn* c = PQconnectdb(url.c_str());
-    if (c == nullptr) return std::unexpected(std::string("can't reach the server's database: out of memory"));
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::string m = PQerrorMessage(c);
-        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-        PQfinish(c);
-        return std::unexpected(fmt::format("can't reach the server's database: {}", m));
-    }
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
-    return std::unique_ptr<FileLeases>(std::make_unique<PgLeases>(c));
+    auto c = pg_connect(url);
+    if (!c) return std::unexpected(c.error());
+    return std::unique_ptr<FileLeases>(std::make_unique<PgLeases>(*c));
 }
 
 }  // namespace zelto::server

@@ -337,17 +337,9 @@ private:
 }  // namespace
 
 StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url) {
-    PGconn* c = PQconnectdb(url.c_str());
-    if (c == nullptr) return std::unexpected(std::string("can't reach the server's database: out of memory"));
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::string m = PQerrorMessage(c);
-        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-        PQfinish(c);
-        return std::unexpected(fmt::format("can't reach the server's database: {}", m));
-    }
-    // The database's notices (a table that exists already) are not the operator's concern.
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
-    auto store = std::make_unique<PgStore>(c);
+    auto c = pg_connect(url);
+    if (!c) return std::unexpected(c.error());
+    auto store = std::make_unique<PgStore>(*c);
     if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
     return std::unique_ptr<ServerStore>(std::move(store));
 }

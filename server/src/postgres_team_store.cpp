@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "pg_exec.hpp"
+#include "store_transaction.hpp"
 #include "team_store_rows.hpp"
 #include "zelto/server/team_store.hpp"
 
@@ -42,17 +43,7 @@ public:
     }
     template <class T, class F>
     StoreResult<T> transaction(F body) {
-        if (auto ok = exec("BEGIN"); !ok) return std::unexpected(ok.error());
-        StoreResult<T> out = body();
-        if (!out) {
-            (void)exec("ROLLBACK");
-            return out;
-        }
-        if (auto ok = exec("COMMIT"); !ok) {
-            (void)exec("ROLLBACK");
-            return std::unexpected(ok.error());
-        }
-        return out;
+        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN", body);
     }
 
     StoreResult<void> check_schema() {
@@ -260,16 +251,9 @@ private:
 }  // namespace
 
 StoreResult<std::unique_ptr<TeamStore>> open_postgres_team_store(const std::string& url) {
-    PGconn* c = PQconnectdb(url.c_str());
-    if (c == nullptr) return std::unexpected(std::string("can't reach the server's database: out of memory"));
-    if (PQstatus(c) != CONNECTION_OK) {
-        std::string m = PQerrorMessage(c);
-        while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-        PQfinish(c);
-        return std::unexpected(fmt::format("can't reach the server's database: {}", m));
-    }
-    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
-    auto store = std::make_unique<PgTeamStore>(c);
+    auto c = pg_connect(url);
+    if (!c) return std::unexpected(c.error());
+    auto store = std::make_unique<PgTeamStore>(*c);
     if (auto ok = store->check_schema(); !ok) return std::unexpected(ok.error());
     return std::unique_ptr<TeamStore>(std::move(store));
 }

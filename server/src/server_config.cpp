@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -64,6 +65,19 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(1024);
         if (!n) return std::unexpected(n.error());
         c.threads = static_cast<unsigned>(*n);
+    } else if (key == "trusted_proxies") {
+        // Addresses apart by commas or spaces; "none" or nothing: no proxy is trusted.
+        c.trusted_proxies.clear();
+        std::string_view rest = value == "none" ? std::string_view() : value;
+        while (!rest.empty()) {
+            const std::size_t end = std::min(rest.find_first_of(", \t"), rest.size());
+            const std::string_view word = rest.substr(0, end);
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+            if (word.empty()) continue;
+            auto ip = parse_ip_address(word);
+            if (!ip) return std::unexpected(fmt::format("trusted_proxies: {} isn't an IP address", word));
+            c.trusted_proxies.push_back(ip_canonical(*ip));
+        }
     } else {
         return std::unexpected(fmt::format("there is no setting {}", key));
     }

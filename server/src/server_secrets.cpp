@@ -84,12 +84,23 @@ std::expected<std::string, std::string> random_join_code() {
     return out;
 }
 
-std::string join_code_token(std::string_view key, std::string_view code) {
+namespace {
+
+std::string secret_hmac_hex(std::string_view key, std::string_view text) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> mac{};
     unsigned int len = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(code.data()),
-         code.size(), mac.data(), &len);
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(text.data()),
+         text.size(), mac.data(), &len);
     return secret_hex(mac.data(), len);
+}
+
+}  // namespace
+
+std::string join_code_token(std::string_view key, std::string_view code) { return secret_hmac_hex(key, code); }
+
+// A join code has no space in it, so no code's token is a rejoin key.
+std::string session_rejoin_key(std::string_view key, std::string_view file) {
+    return secret_hmac_hex(key, "rejoin " + std::string(file));
 }
 
 std::expected<std::string, std::string> server_key_load(const std::string& data_dir, bool make) {

@@ -16,6 +16,28 @@ using SqlInt = sqlite3_int64;
 inline SqlInt sql_int(std::uint64_t v) { return static_cast<SqlInt>(v); }
 inline std::uint64_t sql_u64(SqlInt v) { return static_cast<std::uint64_t>(v); }
 
+// The database file at `path`, waiting up to 5 s for another connection's write; `flags` beside read-write.
+inline StoreResult<sqlite3*> sqlite_connect(const std::string& path, int flags = 0) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | flags, nullptr) != SQLITE_OK) {
+        std::string text = fmt::format("can't open the server's database: {}", db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close_v2(db);
+        return std::unexpected(text);
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+// Statements without values, one after another; the failure as the one sentence.
+inline StoreResult<void> sqlite_exec(sqlite3* db, std::string_view sql) {
+    char* err = nullptr;
+    const std::string text(sql);
+    if (sqlite3_exec(db, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
+    std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db));
+    sqlite3_free(err);
+    return std::unexpected(out);
+}
+
 // One prepared statement, its values bound by position, finalised when it goes.
 class SqliteStmt {
 public:

@@ -75,14 +75,7 @@ public:
         });
     }
 
-    StoreResult<void> exec(std::string_view sql) {
-        char* err = nullptr;
-        const std::string text(sql);
-        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
-        std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db_));
-        sqlite3_free(err);
-        return std::unexpected(out);
-    }
+    StoreResult<void> exec(std::string_view sql) { return sqlite_exec(db_, sql); }
 
     // The statements of every commit, prepared once.
     SqliteStmt& cached(const std::string& sql) {
@@ -397,16 +390,9 @@ private:
 }  // namespace
 
 StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                   nullptr);
-    if (rc != SQLITE_OK) {
-        std::string text = fmt::format("can't open the server's database: {}", db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close_v2(db);
-        return std::unexpected(text);
-    }
-    sqlite3_busy_timeout(db, 5000);
-    auto store = std::make_unique<SqliteStore>(db);
+    auto db = sqlite_connect(path, SQLITE_OPEN_CREATE);
+    if (!db) return std::unexpected(db.error());
+    auto store = std::make_unique<SqliteStore>(*db);
     if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
     store->checkpoint_in_background(path);
     return std::unique_ptr<ServerStore>(std::move(store));

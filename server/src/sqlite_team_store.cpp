@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "sqlite_stmt.hpp"
+#include "store_transaction.hpp"
 #include "team_store_rows.hpp"
 #include "zelto/server/team_store.hpp"
 
@@ -34,29 +35,12 @@ public:
     explicit SqliteTeamStore(sqlite3* db) : db_(db) {}
     ~SqliteTeamStore() override { sqlite3_close_v2(db_); }
 
-    StoreResult<void> exec(std::string_view sql) {
-        char* err = nullptr;
-        const std::string text(sql);
-        if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err) == SQLITE_OK) return {};
-        std::string out = fmt::format("the server's database failed: {}", err ? err : sqlite3_errmsg(db_));
-        sqlite3_free(err);
-        return std::unexpected(out);
-    }
+    StoreResult<void> exec(std::string_view sql) { return sqlite_exec(db_, sql); }
 
     // `body` inside one write transaction, rolled back when it fails.
     template <class T, class F>
     StoreResult<T> transaction(F body) {
-        if (auto ok = exec("BEGIN IMMEDIATE"); !ok) return std::unexpected(ok.error());
-        StoreResult<T> out = body();
-        if (!out) {
-            (void)exec("ROLLBACK");
-            return out;
-        }
-        if (auto ok = exec("COMMIT"); !ok) {
-            (void)exec("ROLLBACK");
-            return std::unexpected(ok.error());
-        }
-        return out;
+        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", body);
     }
 
     StoreResult<void> check_schema() {
@@ -292,15 +276,9 @@ private:
 }  // namespace
 
 StoreResult<std::unique_ptr<TeamStore>> open_sqlite_team_store(const std::string& path) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string text = fmt::format("can't open the server's database: {}", db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close_v2(db);
-        return std::unexpected(text);
-    }
-    sqlite3_busy_timeout(db, 5000);
-    auto store = std::make_unique<SqliteTeamStore>(db);
+    auto db = sqlite_connect(path);
+    if (!db) return std::unexpected(db.error());
+    auto store = std::make_unique<SqliteTeamStore>(*db);
     if (auto ok = store->check_schema(); !ok) return std::unexpected(ok.error());
     return std::unique_ptr<TeamStore>(std::move(store));
 }

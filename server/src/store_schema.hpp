@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store_transaction.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -143,22 +144,6 @@ inline std::vector<std::pair<std::uint32_t, std::uint64_t>> store_merge_last_bat
                                                                                      const std::vector<StoredBatch>& log) {
     for (const StoredBatch& b : log) last[b.author] = std::max(last[b.author], b.batch_id);
     return {last.begin(), last.end()};
-}
-
-// `body` between `begin` and COMMIT, rolled back when it or the commit fails; `exec` runs one statement.
-template <class Exec, class Body>
-StoreResult<void> store_transaction(Exec&& exec, std::string_view begin, Body&& body) {
-    if (auto ok = exec(begin); !ok) return ok;
-    auto done = body();
-    if (!done) {
-        (void)exec("ROLLBACK");
-        return done;
-    }
-    if (auto ok = exec("COMMIT"); !ok) {
-        (void)exec("ROLLBACK");
-        return ok;
-    }
-    return {};
 }
 
 // A group commit: each part's batches written by `write_part` in a savepoint of its own, then its fold by

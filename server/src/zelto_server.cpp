@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/library_service.hpp"
@@ -97,9 +99,11 @@ class SrvConn;
 
 // One file while it is open: its session and the connections in it, all touched on its strand.
 struct SrvOpenFile {
-    SrvOpenFile(asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb)
+    SrvOpenFile(asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb, std::string_view key)
         : strand(asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches, max_file_mb << 20),
-          presence_timer(strand) {}
+          presence_timer(strand) {
+        session.use_rejoin_key(session_rejoin_key(key, session.file()));
+    }
     asio::strand<asio::io_context::executor_type> strand;
     FileSession session;
     // Wakes the strand when a held presence is due; `presence_at` is what it is set for.
@@ -173,7 +177,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
                 }
                 if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
             }
-            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb)).first;
+            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb, key)).first;
         }
         ++it->second->users;
         return it->second;
@@ -230,6 +234,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
     void sweep();
+    std::vector<std::string> sweep_idle(std::uint64_t now);
     void sample_rates();
     std::string metrics_text();
 };
@@ -243,7 +248,9 @@ public:
     SrvConn(std::shared_ptr<ServerImpl> srv, SrvStream stream, std::string ip)
         : srv_(std::move(srv)), ws_(srv_ws_of(std::move(stream))),
           exec_(std::visit([](auto& w) -> asio::any_io_executor { return w.get_executor(); }, ws_)), hello_timer_(exec_),
-          ip_(std::move(ip)), no_(srv_->next_conn++) {}
+          ip_(std::move(ip)), no_(srv_->next_conn++) {
+        who_.ip = ip_;
+    }
 
     std::uint64_t no() const { return no_; }
 
@@ -306,18 +313,21 @@ private:
         const auto data = in_.cdata();
         std::span<const std::uint8_t> payload(static_cast<const std::uint8_t*>(data.data()), data.size());
         auto decoded = wire_decode_counted(payload, kMaxMessageBytes, kWireClientListBytes);
-        const std::uint64_t size = payload.size();
+        if (!decoded) {
+            in_.consume(in_.size());
+            return refuse_close(collab_error_text(decoded.error()), websocket::close_code::policy_error, SrvRefusal::protocol);
+        }
+        // The bytes stay until the message is handled: a publish keeps them as the file's snapshot.
+        handle(std::move(decoded->message), payload);
         in_.consume(in_.size());
-        if (!decoded) return refuse_close(collab_error_text(decoded.error()), websocket::close_code::policy_error, SrvRefusal::protocol);
-        handle(std::move(decoded->message), size);
         if (!closing_) read();
     }
 
-    void handle(ClientMessage m, std::uint64_t size) {
+    void handle(ClientMessage m, std::span<const std::uint8_t> payload) {
         switch (kind_) {
-            case Kind::none: return first(std::move(m), size);
-            case Kind::manage: return manage(std::move(m), size);
-            case Kind::library: return library(std::move(m), size);
+            case Kind::none: return first(std::move(m));
+            case Kind::manage: return manage(std::move(m), payload);
+            case Kind::library: return library(std::move(m), payload.size());
             case Kind::plugins: return plugins(std::move(m));
             case Kind::member: {
                 if (!file_) return;
@@ -344,7 +354,7 @@ private:
         }
     }
 
-    void first(ClientMessage m, std::uint64_t size) {
+    void first(ClientMessage m) {
         hello_timer_.cancel();
         if (!std::holds_alternative<AdminHello>(m))
             if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress))
@@ -392,7 +402,6 @@ private:
         }
         if (auto* r = std::get_if<Resolve>(&m)) return resolve(*r);
         if (auto* h = std::get_if<Hello>(&m)) return join(std::move(*h));
-        (void)size;
         refuse_close(kSrvHelloFirst, websocket::close_code::policy_error, SrvRefusal::protocol);
     }
 
@@ -463,7 +472,7 @@ private:
         });
     }
 
-    void manage(ClientMessage m, std::uint64_t size) {
+    void manage(ClientMessage m, std::span<const std::uint8_t> payload) {
         auto* call = std::get_if<AdminCall>(&m);
         if (call == nullptr) return refuse_close("a management connection carries only requests", websocket::close_code::policy_error,
                                                     SrvRefusal::protocol);
@@ -478,7 +487,7 @@ private:
                                   });
                           },
                           srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); }};
-        answer(manage_answer(ctx, who_, std::move(call->request), size));
+        answer(manage_answer(ctx, who_, std::move(call->request), payload));
     }
 
     void answer(manage::ServerAnswer a) {
@@ -627,9 +636,7 @@ private:
     void on_read(beast::error_code ec, std::size_t) {
         if (ec) return;
         if (websocket::is_upgrade(req_)) {
-            beast::error_code peer_ec;
-            const auto peer = lowest().socket().remote_endpoint(peer_ec);
-            std::string ip = peer_ec ? std::string() : peer.address().to_string();
+            std::string ip = client_address();
             if (srv_->metrics.connections.load() >= kMaxConnections) {
                 srv_->metrics.refuse(SrvRefusal::capacity);
                 srv_->say(std::string(kSrvTooManyConnections));
@@ -669,6 +676,26 @@ private:
                 });
             },
             stream_);
+    }
+
+    // The peer's address, or the one its X-Forwarded-For names when the peer is a trusted proxy.
+    std::string client_address() {
+        beast::error_code ec;
+        const auto peer = lowest().socket().remote_endpoint(ec);
+        if (ec) return {};
+        auto at = parse_ip_address(peer.address().to_string());
+        if (!at) return peer.address().to_string();
+        const IpAddress seen = ip_canonical(*at);
+        const auto& proxies = srv_->config.trusted_proxies;
+        const bool from_proxy = std::ranges::find(proxies, seen) != proxies.end();
+        std::optional<IpAddress> forwarded;
+        if (from_proxy) {
+            HttpHeaders headers;
+            for (auto [it, end] = req_.equal_range("X-Forwarded-For"); it != end; ++it)
+                headers.emplace_back("X-Forwarded-For", std::string(it->value()));
+            hub_forwarded_client_addr(true, headers, forwarded);
+        }
+        return ip_address_text(ip_canonical(forwarded.value_or(seen)));
     }
 
     std::shared_ptr<ServerImpl> srv_;
@@ -775,18 +802,41 @@ void ServerImpl::sweep() {
     sweep_timer.expires_after(kSweepEvery);
     sweep_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
         if (ec || self->stopping) return;
-        auto idle = self->store->idle_files(srv_now_secs());
-        if (!idle) {
-            self->say(fmt::format("the idle sweep failed: {}", idle.error()));
-        } else {
-            for (const std::string& id : *idle) {
-                if (self->open_file(id)) continue;
-                if (auto gone = self->store->remove_file(id); !gone)
-                    self->say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
-            }
-        }
+        (void)self->sweep_idle(srv_now_secs());
         self->sweep();
     });
+}
+
+std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
+    std::vector<std::string> removed;
+    auto idle = store->idle_files(now);
+    if (!idle) {
+        say(fmt::format("the idle sweep failed: {}", idle.error()));
+        return removed;
+    }
+    for (const std::string& id : *idle) {
+        // Under the files' lock nobody here opens it meanwhile; under its lease no other process does.
+        std::lock_guard lock(files_mutex);
+        if (files.contains(id)) continue;
+        if (leases) {
+            auto held = leases->claim(id);
+            if (!held) say(fmt::format("the idle sweep couldn't take the lease of file {}: {}", id, held.error()));
+            if (!held || !*held) continue;
+        }
+        // Opened since the list was read, by this process or another: not idle any more.
+        auto f = store->file(id);
+        StoreResult<bool> gone = false;
+        if (!f)
+            gone = std::unexpected(f.error());
+        else if (*f && (*f)->opened + (*f)->idle_secs <= now)
+            gone = store->remove_file(id);
+        if (leases) leases->release(id);
+        if (!gone)
+            say(fmt::format("the idle sweep couldn't remove a file: {}", gone.error()));
+        else if (*gone)
+            removed.push_back(id);
+    }
+    return removed;
 }
 
 void ServerImpl::sample_rates() {
@@ -866,6 +916,8 @@ ZeltoServer::~ZeltoServer() {
 
 void ZeltoServer::attach_team(std::unique_ptr<TeamStore> team) { impl_->team = std::move(team); }
 void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) { impl_->leases = std::move(leases); }
+
+std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
 
 std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
     beast::error_code ec;

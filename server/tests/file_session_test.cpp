@@ -9,6 +9,7 @@
 #include "zelto/document/comment.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/management.hpp"
 
 namespace zelto::server {
 namespace {
@@ -240,6 +241,50 @@ TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
     EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Ann can"), std::string::npos);
     // Ann herself edits it.
     EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Ann", "Edited", 2)), 3)), 1U);
+    EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
+}
+
+// Comments a file brings when it is published are its publisher's, whose app joins it right after:
+// the first member of its first session is given the place they are kept under.
+TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
+    test::TempDir dir;
+    auto store = open_sqlite_store(dir.path + "/server.db");
+    ASSERT_TRUE(store);
+    const ServerConfig config;
+    const std::string key = "k";
+    ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}};
+    ManageIdentity admin;
+    admin.admin = true;
+    Document doc = doc_new_document("Poster");
+    Comment c;
+    c.id = 9;
+    c.page = doc.pages.at(0);
+    c.message.author = "Pia";
+    c.message.text = "Before publishing";
+    doc.comments.mut().push_back(std::move(c));
+    auto changes = collab_snapshot_changes(collab_doc_from_document(std::move(doc)));
+    ASSERT_TRUE(changes);
+    const ClientMessage request = AdminCall{manage::admin::Publish{"Poster", std::move(*changes)}};
+    const auto frame = wire_encode_client_msg(request);
+    ASSERT_TRUE(frame);
+    auto answer = manage_answer(ctx, admin, std::get<AdminCall>(request).request, *frame);
+    const auto* published = std::get_if<manage::answer::Published>(&answer);
+    ASSERT_NE(published, nullptr);
+    // The request as it came is the file's snapshot.
+    EXPECT_EQ(*(*store)->snapshot(published->file.id), StoreBytes(frame->begin(), frame->end()));
+
+    FileSession s(**store, published->file.id, session_test_clock);
+    ASSERT_TRUE(s.load());
+    auto joined = session_sent(s.join(1, session_hello("Pia"), Access::edit, "l1"), 1);
+    const std::uint32_t pia = std::get<Welcome>(joined.front()).client_id;
+    EXPECT_EQ(s.hub()->joined.at(pia).name, "Pia");
+    // Someone else calling themself Pia is told apart and can't rewrite her message; she can.
+    auto other = session_sent(s.join(2, session_hello("Pia"), Access::edit, "l1"), 2);
+    EXPECT_EQ(s.hub()->joined.at(std::get<Welcome>(other.front()).client_id).name, "Pia (2)");
+    auto forged = session_sent(s.message(2, session_comment(s, 9, "Pia", "Not hers", 1)), 2);
+    ASSERT_EQ(session_count<Reject>(forged), 1U);
+    EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Pia can"), std::string::npos);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Pia", "Edited", 1)), 2)), 1U);
     EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
 }
 

@@ -15,11 +15,13 @@
 #include "pg_cluster.hpp"
 #include "server_app_link.hpp"
 #include "server_process.hpp"
+#include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/zelto_server.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
@@ -172,7 +174,7 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
     // The first dies; Ann comes back through the other from where she stood.
     const Welcome* first = ann.welcome(1);
     ASSERT_NE(first, nullptr);
-    const ResumePoint resume{first->session, ann.accepted(1).back().seq, first->client_id};
+    const ResumePoint resume{first->session, ann.accepted(1).back().seq, first->client_id, first->secret};
     a->run->stop(SIGKILL);
     ann.link.close_session(1);
     ASSERT_TRUE(ann.link.join_with(2, edit_link(*b), "Ann", resume));
@@ -215,6 +217,45 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
         joined = !eve.failure(s).has_value();
     }
     EXPECT_TRUE(joined) << "the returning process never got the idle file";
+}
+
+// Files kept for an owner go when unopened past their time, but never while another process serves
+// one: the sweep of a process that doesn't have the file open must not remove it under its guests.
+TEST_F(ServerCluster, TheIdleSweepLeavesAFileAnotherProcessServes) {
+    auto a = test::start_configured(data_, "open = true\nidle_secs = 60\n", {"--db", pg_->url()});
+    ASSERT_TRUE(a);
+    ManageTarget t;
+    t.server = address(*a);
+    auto up = manage_upload(t, std::nullopt, "Poster", doc_new_document("Poster"));
+    ASSERT_TRUE(up) << up.error();
+    file_ = up->join_file;
+    token_ = up->join_token;
+    AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, edit_link(*a), "Ann"));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return cluster_settled(ann, 1); }));
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+
+    // Another process on the database, a day past the file's idle time.
+    auto store = open_postgres_store(pg_->url());
+    auto leases = open_postgres_leases(pg_->url());
+    ASSERT_TRUE(store && leases);
+    ServerConfig c;
+    c.db = pg_->url();
+    ZeltoServer other(c, std::move(*store), key_, {});
+    other.attach_leases(std::move(*leases));
+    const auto later = static_cast<std::uint64_t>(std::time(nullptr)) + 24 * 3600;
+    EXPECT_TRUE(other.sweep_idle(later).empty()) << "a file in use was swept";
+    ann.rename_doc(1, "still here", 1);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return !ann.accepted(1).empty() || ann.failure(1); }));
+    EXPECT_FALSE(ann.failure(1)) << *ann.failure(1);
+
+    // Once its guests are gone and the lease with them, the sweep takes it.
+    ann.link.close_session(1);
+    EXPECT_TRUE(testkit::wait_until([&] { return other.sweep_idle(later) == std::vector<std::string>{file_}; },
+                                    std::chrono::seconds(30)));
+    auto check = open_postgres_store(pg_->url());
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(*(*check)->file(file_));
 }
 
 TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcceptedIsLost) {
@@ -268,7 +309,7 @@ TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcc
         ASSERT_LT(serving, procs.size());
         const Welcome* w = ann.welcome(s);
         ASSERT_NE(w, nullptr);
-        const ResumePoint resume{w->session, ann.accepted(s).back().seq, w->client_id};
+        const ResumePoint resume{w->session, ann.accepted(s).back().seq, w->client_id, w->secret};
         procs[serving]->run->stop(SIGKILL);
         ann.link.close_session(s);
         ASSERT_TRUE(join_through(ann, s, "Ann", resume));
@@ -322,6 +363,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         std::uint64_t last_seq = 0;
         std::uint64_t stream = 0;
         std::uint32_t client = 0;
+        std::optional<std::string> secret;
         std::set<std::uint64_t> seen;
     };
     std::vector<std::unique_ptr<Guest>> guests;
@@ -334,6 +376,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
             if (const Welcome* w = g.app.welcome(g.session)) {
                 g.stream = w->session;
                 g.client = w->client_id;
+                g.secret = w->secret;
                 g.last_seq = w->seq;
                 if (const auto* d = std::get_if<DeltaCatchUp>(&w->catch_up))
                     for (const Accepted& a : d->batches) g.seen.insert(a.seq);
@@ -378,7 +421,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         // Everyone comes back through the proxy from where they stood, wherever their file went.
         for (auto& g : guests) {
             g->app.link.close_session(g->session);
-            ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client}));
+            ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client, g->secret}));
         }
         procs[victim] = start();
         ASSERT_TRUE(procs[victim]);

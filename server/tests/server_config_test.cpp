@@ -54,6 +54,14 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     const auto info = server_host_info(c);
     EXPECT_EQ(info.operator_name, "Example Team");
     EXPECT_EQ(info.idle_secs, 2592000U);
+    EXPECT_TRUE(c.trusted_proxies.empty());
+
+    ASSERT_TRUE(server_read_config("trusted_proxies = 127.0.0.1, ::1 ::ffff:10.0.0.2\n", c));
+    EXPECT_EQ(c.trusted_proxies, (std::vector<IpAddress>{*parse_ip_address("127.0.0.1"), *parse_ip_address("::1"),
+                                                         *parse_ip_address("10.0.0.2")}));
+    auto bad = server_read_config("trusted_proxies = 127.0.0.1, proxy.example\n", c);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "line 1: trusted_proxies: proxy.example isn't an IP address");
 
     auto unknown = server_read_config("port = 1\nsecret_key = x\n", c);
     ASSERT_FALSE(unknown);

@@ -6,10 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "server_app_link.hpp"
-#include "pg_cluster.hpp"
-#include "server_test_app.hpp"
-#include "server_test_dir.hpp"
+#include "server_engine_test.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -23,34 +20,9 @@ std::shared_ptr<const Document> sessions_test_doc(std::string name) {
     return std::make_shared<const Document>(doc_new_document(std::move(name)));
 }
 
-// The same sessions on each storage engine: SQLite in the data folder, or a PostgreSQL cluster of
-// the test's own.
-class ServerSessions : public ::testing::TestWithParam<std::string> {
+// The same sessions on each storage engine.
+class ServerSessions : public test::ServerEngineTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            pg_ = test::PgCluster::start();
-            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
-        }
-        data_ = dir_.path + "/data";
-        auto k = test::server_key_of(data_);
-        ASSERT_TRUE(k);
-        key_ = *k;
-        auto s = start_server(data_, "");
-        ASSERT_TRUE(s);
-        server_ = std::move(*s);
-    }
-
-    std::optional<ServerProcess> start_server(const std::string& data, std::string_view config_text,
-                                              std::uint16_t port = 0, std::uint64_t file_limit = 0) {
-        std::vector<std::string> args;
-        if (pg_) {
-            args.emplace_back("--db");
-            args.push_back(pg_->url());
-        }
-        return test::start_configured(data, config_text, args, port, file_limit);
-    }
-
     // Publishes with the key and shares; the owner's link stays joined as session 1.
     std::pair<SharedLink, SharedLink> publish_shared(AppLink& owner) {
         PublishOptions o;
@@ -71,11 +43,6 @@ protected:
         return *shared->outcome;
     }
 
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
-    std::string data_;
-    std::string key_;
-    ServerProcess server_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerSessions, ::testing::Values("sqlite", "postgresql"));
@@ -106,11 +73,24 @@ TEST_P(ServerSessions, PublishShareJoinByLinkAndCodeEditLeaveAndRejoin) {
     // Ann leaves where she stood; Bob edits twice; Ann comes back from there.
     const Welcome* first = ann.welcome(2);
     ASSERT_NE(first, nullptr);
-    const ResumePoint resume{first->session, ann.accepted(2).back().seq, first->client_id};
+    ASSERT_TRUE(first->secret) << "the welcome gave no rejoin secret";
+    const ResumePoint resume{first->session, ann.accepted(2).back().seq, first->client_id, first->secret};
     ann.link.close_session(2);
     bob.rename_doc(3, "by Bob 1", 1);
     bob.rename_doc(3, "by Bob 2", 2);
     ASSERT_TRUE(owner.until([&](const Seen&) { return owner.names(1).size() == 3; }));
+
+    // Someone who knows Ann's place but not her secret joins as someone new, with the whole file.
+    AppLink mal;
+    for (const std::optional<std::string>& forged : {std::optional<std::string>{}, std::optional<std::string>{"00"}}) {
+        const std::uint64_t s = forged ? 2 : 1;
+        ASSERT_TRUE(mal.link.join_with(s, edit.link, "Mal", ResumePoint{resume.session, resume.seq, resume.client_id, forged}));
+        ASSERT_TRUE(mal.until([&](const Seen&) { return mal.welcome(s) != nullptr || mal.failure(s); }));
+        ASSERT_NE(mal.welcome(s), nullptr) << mal.failure(s).value_or("");
+        EXPECT_NE(mal.welcome(s)->client_id, resume.client_id);
+        EXPECT_TRUE(std::holds_alternative<SnapshotCatchUp>(mal.welcome(s)->catch_up));
+        mal.link.close_session(s);
+    }
 
     ASSERT_TRUE(ann.link.join_with(4, edit.link, "Ann", resume));
     ASSERT_TRUE(ann.until([&](const Seen&) { return ann.welcome(4) != nullptr || ann.failure(4); }));
@@ -188,7 +168,7 @@ TEST_P(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {
     ASSERT_TRUE(again);
     server_ = std::move(*again);
     AppLink back;
-    ASSERT_TRUE(back.link.join_with(3, edit.link, "Ann", ResumePoint{w->session, 0, w->client_id}));
+    ASSERT_TRUE(back.link.join_with(3, edit.link, "Ann", ResumePoint{w->session, 0, w->client_id, w->secret}));
     ASSERT_TRUE(back.until([&](const Seen&) { return back.welcome(3) != nullptr || back.failure(3); }));
     ASSERT_NE(back.welcome(3), nullptr) << back.failure(3).value_or("");
     // A copy: polling again may move what the link reported.

@@ -217,6 +217,11 @@ TEST(ServerSecrets, TokensCodesAndDigests) {
     EXPECT_FALSE(secrets_equal("same", "same!"));
     EXPECT_EQ(join_code_token("k", "ABC"), join_code_token("k", "ABC"));
     EXPECT_NE(join_code_token("k", "ABC"), join_code_token("j", "ABC"));
+    // A file's rejoin key is the same in every process with the key, and nobody else's.
+    EXPECT_EQ(session_rejoin_key("k", "f1"), session_rejoin_key("k", "f1"));
+    EXPECT_NE(session_rejoin_key("k", "f1"), session_rejoin_key("k", "f2"));
+    EXPECT_NE(session_rejoin_key("k", "f1"), session_rejoin_key("j", "f1"));
+    EXPECT_NE(session_rejoin_key("k", "f1"), join_code_token("k", "f1"));
 }
 
 }  // namespace

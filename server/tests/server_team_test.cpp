@@ -4,9 +4,11 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 
-#include "pg_cluster.hpp"
+#include "server_engine_test.hpp"
+#include "server_script_runner.hpp"
 #include "server_process.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
@@ -68,24 +70,8 @@ struct AdminRun {
     std::string out;
 };
 
-class ServerTeam : public ::testing::TestWithParam<std::string> {
+class ServerTeam : public test::ServerEngineTest {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            pg_ = test::PgCluster::start();
-            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
-        }
-        data_ = dir_.path + "/data";
-        auto k = test::server_key_of(data_);
-        ASSERT_TRUE(k);
-        key_ = *k;
-        std::vector<std::string> extra;
-        if (pg_) extra = {"--db", pg_->url()};
-        auto s = ServerProcess::start(data_, extra);
-        ASSERT_TRUE(s);
-        server_ = std::move(*s);
-    }
-
     ManageTarget target() const {
         ManageTarget t;
         t.server = ServerAddress{"127.0.0.1:" + std::to_string(server_.port), "/", false};
@@ -127,11 +113,6 @@ protected:
         return r;
     }
 
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
-    std::string data_;
-    std::string key_;
-    ServerProcess server_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerTeam, ::testing::Values("sqlite", "postgresql"));
@@ -322,6 +303,99 @@ TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
     ASSERT_EQ(admin({"remove", file.id}).status, 0);
     EXPECT_EQ(admin({"files"}).out, "");
 }
+
+#ifdef ZELTO_RUN_PATH
+// The same through the app's commands as scripts run them, each zelto-run an app of its own: one
+// keeps its file's library on the server and updates it, the other uses it by the view link, sees
+// the update, takes it and reports its usage.
+TEST_P(ServerTeam, ScriptsShareATeamLibraryThroughTheServer) {
+    test::ScriptRunner kit;
+    ASSERT_FALSE(kit.run("file.new", Json{{"name", "Kit"}}).contains("error"));
+    const Json button =
+        kit.run("node.create", Json{{"type", "component"}, {"x", 0}, {"y", 0}, {"width", 120}, {"height", 40}, {"name", "Button"}});
+    ASSERT_FALSE(button.contains("error")) << button.dump();
+    const Json v1 = kit.run("library.publishToServer", Json{{"server", server_.url("?key=" + key_)}});
+    ASSERT_FALSE(v1.contains("error")) << v1.dump();
+    EXPECT_EQ(v1["version"], 1);
+    EXPECT_EQ(v1["components"], 1);
+
+    test::ScriptRunner app;
+    ASSERT_FALSE(app.run("file.new", Json{{"name", "App"}}).contains("error"));
+    const Json added = app.run("library.add", Json{{"path", v1["view"]}});
+    ASSERT_FALSE(added.contains("error")) << added.dump();
+    EXPECT_EQ(added["name"], "Kit");
+    EXPECT_EQ(added["version"], 1);
+    EXPECT_EQ(added["path"].get<std::string>().find(v1["view"].get<std::string>()), std::string::npos) << "the token shows";
+    const Json placed = app.run("library.place", Json{{"library", "Kit"}, {"component", "Button"}});
+    ASSERT_FALSE(placed.contains("error")) << placed.dump();
+    // A view link can't publish; the edit link makes the next version.
+    EXPECT_TRUE(kit.run("library.publishToServer", Json{{"server", v1["view"]}}).contains("error"));
+    ASSERT_FALSE(kit.run("node.set", Json{{"ids", Json::array({button["id"]})}, {"props", Json{{"fills", "#3366FF"}}}})
+                     .contains("error"));
+    const Json v2 = kit.run("library.publishToServer", Json{{"server", v1["edit"]}});
+    ASSERT_FALSE(v2.contains("error")) << v2.dump();
+    EXPECT_EQ(v2["version"], 2);
+
+    const Json updates = app.run("library.updates", Json::object());
+    ASSERT_FALSE(updates.contains("error")) << updates.dump();
+    EXPECT_EQ(updates["count"], 1) << updates.dump();
+    EXPECT_EQ(updates["libraries"][0]["version"], 2);
+    ASSERT_FALSE(app.run("library.acceptUpdates", Json::object()).contains("error"));
+    const Json current = app.run("library.list", Json::object());
+    ASSERT_EQ(current["libraries"].size(), 1U) << current.dump();
+    EXPECT_EQ(current["libraries"][0]["version"], 2);
+    EXPECT_EQ(current["libraries"][0]["updates"], 0) << current.dump();
+
+    // The fetches carried the app's report: its one instance of Button.
+    const Json usage = app.run("library.usage", Json{{"library", "Kit"}});
+    ASSERT_FALSE(usage.contains("error")) << usage.dump();
+    ASSERT_EQ(usage["files"].size(), 1U) << usage.dump();
+    EXPECT_EQ(usage["files"][0]["name"], "App");
+    EXPECT_EQ(usage["files"][0]["instances"], 1);
+    ASSERT_EQ(usage["components"].size(), 1U);
+    EXPECT_EQ(usage["components"][0]["name"], "Button");
+    EXPECT_EQ(usage["components"][0]["instances"], 1);
+}
+
+// A plugin folder published by one script, browsed and installed by another, unpublished again.
+TEST_P(ServerTeam, ScriptsPublishListInstallAndUnpublishAPlugin) {
+    const std::string folder = dir_.path + "/tidy";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/zelto-plugin.json")
+        << R"({"id": "tidy", "name": "Tidy", "version": "1.0.0", "main": "x.wasm", "description": "Tidies layers", "permissions": {"access": "write"}})";
+    {
+        std::ofstream wasm(folder + "/x.wasm", std::ios::binary);
+        wasm.write(reinterpret_cast<const char*>(team_test_module().data()), static_cast<std::streamsize>(team_test_module().size()));
+    }
+    const std::string with_key = server_.url("?key=" + key_);
+    test::ScriptRunner author;
+    EXPECT_TRUE(author.run("plugin.directory.publish", Json{{"path", folder}, {"server", server_.url()}}).contains("error"));
+    const Json published = author.run("plugin.directory.publish", Json{{"path", folder}, {"server", with_key}});
+    ASSERT_FALSE(published.contains("error")) << published.dump();
+    EXPECT_EQ(published["published"]["id"], "tidy");
+    const std::string sha = published["published"]["sha256"].get<std::string>();
+
+    test::ScriptRunner user;
+    const Json listed = user.run("plugin.directory.list", Json{{"server", server_.url()}, {"query", "tidies"}});
+    ASSERT_FALSE(listed.contains("error")) << listed.dump();
+    ASSERT_EQ(listed["plugins"].size(), 1U) << listed.dump();
+    EXPECT_EQ(listed["plugins"][0]["version"], "1.0.0");
+    EXPECT_EQ(listed["plugins"][0]["sha256"], sha);
+    EXPECT_EQ(listed["plugins"][0]["installed"], nullptr) << listed.dump();
+    const Json installed =
+        user.run("plugin.directory.install", Json{{"id", "tidy"}, {"confirm", true}, {"sha256", sha}, {"server", server_.url()}});
+    ASSERT_FALSE(installed.contains("error")) << installed.dump();
+    EXPECT_EQ(installed["installed"], "tidy");
+    EXPECT_EQ(installed["sha256"], sha);
+    EXPECT_NE(user.run("plugin.directory.list", Json{{"server", server_.url()}})["plugins"][0]["installed"], nullptr);
+
+    const Json removed = author.run("plugin.directory.unpublish", Json{{"id", "tidy"}, {"server", with_key}});
+    ASSERT_FALSE(removed.contains("error")) << removed.dump();
+    EXPECT_EQ(removed["removed"], Json::array({"1.0.0"}));
+    EXPECT_TRUE(user.run("plugin.directory.list", Json{{"server", server_.url()}})["plugins"].empty());
+    EXPECT_TRUE(user.run("plugin.directory.install", Json{{"id", "tidy"}, {"confirm", true}, {"server", server_.url()}}).contains("error"));
+}
+#endif
 
 }  // namespace
 }  // namespace zelto::server

@@ -59,6 +59,9 @@ public:
     FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every = 500,
                 std::uint64_t max_bytes = kDefaultMaxFileMb << 20);
 
+    // Before `load`: members' rejoin secrets derive from `key` (session_rejoin_key), and a rejoin takes
+    // a place only with its secret. Without a key a rejoin takes only a departed member's place.
+    void use_rejoin_key(std::string key) { rejoin_key_ = std::move(key); }
     // The stored file as the hub's state; the failure is a sentence for the guest.
     [[nodiscard]] std::expected<void, std::string> load();
     bool loaded() const { return hub_.has_value(); }
@@ -98,6 +101,7 @@ private:
 
     ServerStore& store_;
     std::string file_;
+    std::string rejoin_key_;
     SessionClock clock_;
     std::optional<HubDoc> hub_;
     std::uint64_t compact_every_;

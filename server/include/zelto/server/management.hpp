@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "zelto/collab/management.hpp"
@@ -50,8 +51,9 @@ struct ManageContext {
 // The owner token's check for a publishing hello, in constant time over the digests.
 bool manage_owner_matches(ServerStore& store, const std::string& file, const std::string& owner);
 
-// `payload_bytes`: the size of the message that carried the request, for the file limit.
+// `payload`: the message that carried the request, as received. Its size counts against the file
+// limit, and a publish, once its changes are found to build a file, keeps it as the file's snapshot.
 manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, manage::AdminRequest request,
-                                   std::uint64_t payload_bytes);
+                                   std::span<const std::uint8_t> payload);
 
 }  // namespace zelto::server

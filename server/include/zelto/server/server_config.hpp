@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zelto/collab/management.hpp"
+#include "zelto/collab_net/ip_address.hpp"
 #include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
@@ -29,6 +30,9 @@ struct ServerConfig {
     std::uint64_t idle_secs = 30ULL * 24 * 3600;
     std::uint64_t max_file_mb = kDefaultMaxFileMb;
     unsigned threads = 0;  // 0: one per core
+    // Proxies whose X-Forwarded-For names the client, for address blocks and per-address limits;
+    // from any other peer the header is ignored. None by default.
+    std::vector<IpAddress> trusted_proxies;
 };
 
 struct ServerCommand {

@@ -20,6 +20,10 @@ bool secrets_equal(std::string_view a, std::string_view b);
 [[nodiscard]] std::expected<std::string, std::string> random_join_code();
 // The token a join code resolves to: HMAC-SHA-256 of the code under the key, in hex; never stored.
 std::string join_code_token(std::string_view key, std::string_view code);
+// The key a file's live session derives its members' rejoin secrets from: HMAC-SHA-256 of the file's
+// id under the server key, apart from every join code's token. Never sent, stored or logged; every
+// process with the key derives the same one, so a file taken over elsewhere keeps its members' places.
+std::string session_rejoin_key(std::string_view key, std::string_view file);
 
 // The key from the environment, else from the data folder's key file, made there (mode 0600) on
 // first use. A key file others may read is refused.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zelto/server/server_config.hpp"
 #include "zelto/server/file_leases.hpp"
@@ -39,6 +40,9 @@ public:
     void run();
     // Every session closed with 1001 and its reason; callable from any thread.
     void stop();
+    // The idle sweep once, as at `now` (seconds since the epoch): the files it removed. It runs by
+    // itself every kSweepEvery; callable from any thread.
+    std::vector<std::string> sweep_idle(std::uint64_t now);
 
     struct Impl;
 

@@ -1,0 +1,82 @@
+#pragma once
+// zelto-run with a pipe each way, as a script drives it: a request line in, its reply line out.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json.hpp"
+#include "zelto_test_paths.hpp"
+
+extern char** environ;
+
+namespace zelto::server::test {
+
+#ifdef ZELTO_RUN_PATH
+class ScriptRunner {
+public:
+    ScriptRunner() {
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        std::string program = ZELTO_RUN_PATH;
+        char* argv[] = {program.data(), nullptr};
+        if (::posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~ScriptRunner() {
+        if (to_ >= 0) ::close(to_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (from_ >= 0) ::close(from_);
+    }
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // The command's result, or its error as {"error": …}.
+    Json run(std::string_view command, const Json& params) {
+        Json line = Json::object();
+        line["id"] = ++id_;
+        line["method"] = "engine.execute";
+        line["params"] = Json{{"command", command}, {"params", params}};
+        const std::string text = line.dump() + "\n";
+        if (::write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return Json{{"error", "no runner"}};
+        std::string reply;
+        for (;;) {
+            pollfd p{from_, POLLIN, 0};
+            if (::poll(&p, 1, 60'000) <= 0) return Json{{"error", "no reply"}};
+            char c = 0;
+            if (::read(from_, &c, 1) != 1) return Json{{"error", "the runner ended"}};
+            if (c == '\n') break;
+            reply.push_back(c);
+        }
+        auto parsed = json_parse(reply);
+        if (parsed.contains("result")) return parsed["result"];
+        return Json{{"error", parsed.contains("error") ? parsed["error"] : Json(reply)}};
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+    int id_ = 0;
+};
+
+#endif
+
+}  // namespace zelto::server::test
