@@ -7,10 +7,12 @@ option(ZELTO_PCH "Precompile the headers the units of each batched target share"
 set(ZELTO_PCH_HEADERS
   <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <cstdint> <cstring> <expected> <filesystem> <fstream>
   <functional> <limits> <map> <memory> <mutex> <numbers> <optional> <set> <span> <string> <string_view> <thread>
-  <unordered_map> <utility> <variant> <vector> <fmt/format.h> <nlohmann/json.hpp>)
+  <unordered_map> <utility> <variant> <vector> <fmt/format.h>)
 set(ZELTO_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
-# The document's record, which nearly every unit above it reads (a sixth of an engine test batch's parsing): a
-# change to it rebuilds those units anyway.
+# The project's JSON value above the base library (it sets the JSON library's options before reading it, so that
+# library only comes in through it), and the document's record, which nearly every unit above it reads (a sixth of
+# an engine test batch's parsing): a change to it rebuilds those units anyway.
+set(ZELTO_PCH_BASE_HEADERS <zelto/base/json.hpp>)
 set(ZELTO_PCH_DOCUMENT_HEADERS <zelto/document/document.hpp> <zelto/document/tree_edit.hpp>)
 
 # zelto_pch_links(<target> <library> <out>): whether the target links the library, directly or through others.
@@ -88,10 +90,13 @@ function(zelto_pch target)
   if(target MATCHES "_tests$")
     list(APPEND headers ${ZELTO_PCH_TEST_HEADERS})
   endif()
-  zelto_pch_links(${target} zelto_document reads_document)
-  if(reads_document OR target STREQUAL "zelto_document")
-    list(APPEND headers ${ZELTO_PCH_DOCUMENT_HEADERS})
-  endif()
+  foreach(tier base document)
+    zelto_pch_links(${target} zelto_${tier} reads)
+    if(reads OR target STREQUAL "zelto_${tier}")
+      string(TOUPPER ${tier} tier)
+      list(APPEND headers ${ZELTO_PCH_${tier}_HEADERS})
+    endif()
+  endforeach()
   zelto_pch_list(headers ${headers})
   target_precompile_headers(${target} PRIVATE ${headers})
   # Source properties belong to the folder: this runs in the target's own (cmake/unity-alone.cmake names them).
@@ -104,8 +109,8 @@ endfunction()
 # document's headers most of them read (a benchmark's compile was 60-75 % parsing at full optimisation). Every
 # benchmark is then rebuilt when one of those headers changes, as most of them were already. Release only, where
 # they are measured.
-set(ZELTO_PCH_BENCH_HEADERS <benchmark/benchmark.h> <zelto/base/json.hpp> <zelto/document/document.hpp>
-    <zelto/document/tree_edit.hpp> <zelto/engine/engine.hpp> <zelto/engine/new_document.hpp>)
+set(ZELTO_PCH_BENCH_HEADERS <benchmark/benchmark.h> ${ZELTO_PCH_BASE_HEADERS} ${ZELTO_PCH_DOCUMENT_HEADERS}
+    <zelto/engine/engine.hpp> <zelto/engine/new_document.hpp>)
 function(zelto_bench_pch target)
   if(NOT ZELTO_PCH OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
     return()
