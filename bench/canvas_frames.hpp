@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "../ui/tests/fixtures/fake_gpu.hpp"
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/fake_gpu.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/canvas/hooks.hpp"

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "control_methods.hpp"
 #include "zelto/app/control_input.hpp"
 #include "zelto/app/gui_app.hpp"

@@ -208,8 +208,10 @@ void BM_FigRestImport(benchmark::State& state) {
         state.PauseTiming();
         FlatJson tree;
         const FlatRef root = flat_copy(tree, FlatValue(m.file, m.root));
+        std::vector<VectorNetwork> networks = m.networks;
         state.ResumeTiming();
-        auto r = import_rest_tree(std::move(tree), root, [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); });
+        auto r = import_rest_tree(std::move(tree), root, [](const std::string&) { return std::optional<std::vector<std::uint8_t>>(); },
+                                  nullptr, std::move(networks));
         if (!r) state.SkipWithError(r.error().c_str());
         benchmark::DoNotOptimize(r);
     }

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"

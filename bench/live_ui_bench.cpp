@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "../ui/tests/fixtures/fake_gpu.hpp"
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
-#include "../ui/tests/fixtures/ui_events.hpp"
+#include "fixtures/fake_gpu.hpp"
+#include "fixtures/imgui_fixture.hpp"
+#include "fixtures/ui_events.hpp"
 #include "data_scale.hpp"
 #include "frames_document.hpp"
 #include "zelto/base/json.hpp"

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "../engine/src/areas/edit/transform.hpp"
+#include "areas/edit/transform.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"

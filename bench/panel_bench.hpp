@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/src/core/tests/fake_net_link.hpp"
+#include "core/tests/fake_net_link.hpp"
 #include "panel_bench.hpp"
 #include "plugin_versus.hpp"
 #include "zelto/engine/engine.hpp"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/context.hpp"

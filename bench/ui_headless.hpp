@@ -3,7 +3,7 @@
 // its own, and frames of one full-screen toolkit window around a body.
 #include <imgui.h>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 
 #include "canvas_frames.hpp"
 #include "frames_document.hpp"

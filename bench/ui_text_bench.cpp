@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 
 namespace zelto {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "../ui/tests/fixtures/imgui_fixture.hpp"
+#include "fixtures/imgui_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"

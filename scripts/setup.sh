@@ -14,7 +14,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra fonts-noto-core fonts-noto-cjk fonts-inter fonts-inter-variable wabt clang-14 lld-14 clang lld
   libqpdf-dev qpdf mupdf-tools ghostscript pngcheck webp xz-utils clang-16 libclang-rt-16-dev xdg-utils python3 librsvg2-bin
   python3-tinycss2 python3-cssselect2 python3-html5lib python3-websockets nodejs node-typescript zenity rustfmt kotlin
-  libmimalloc-dev libsqlite3-dev libpq-dev postgresql haproxy
+  libmimalloc-dev libsqlite3-dev libpq-dev postgresql haproxy dpkg-dev desktop-file-utils appstream shared-mime-info
 )
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -9,6 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/check-ui-layers.sh"
 bash "$root/scripts/check-engine-layers.sh"
+bash "$root/scripts/check-library-includes.sh"
 bash "$root/scripts/setup.sh"
 # CI builds warning-free: a new warning fails the run. The sanitizer build compiles every library's and test
 # program's sources in batches as Release does (ZELTO_UNITY=OFF for one file at a time), and leaves the
@@ -38,9 +39,11 @@ ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 # engine's and the interface's tests as well, for their batches. scripts/run.sh builds in this tree as configured
 # here, so after this it compiles only what changed.
 release="$root/build/release"
-targets=(zelto zelto_benchmarks)
+targets=(zelto zelto-run zelto-server zelto_benchmarks)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
 ZELTO_WERROR=ON ZELTO_CMAKE_ARGS="-DZELTO_BENCH=ON" bash "$root/scripts/build.sh" Release "${targets[@]}"
+# The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
+bash "$root/scripts/package.sh"
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
 # The programs run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).

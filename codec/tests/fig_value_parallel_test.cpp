@@ -14,7 +14,7 @@
 #include "zelto/codec/fig_value.hpp"
 #include "zelto/codec/node_codec.hpp"
 
-#include "../../bench/mixed_layers.hpp"
+#include "mixed_layers.hpp"
 
 namespace zelto {
 namespace {

@@ -3,7 +3,7 @@
 // fail cleanly.
 #include "store_fixture.hpp"
 // The deep-value builder the codec's own tests use.
-#include "../../codec/tests/deep_values.hpp"
+#include "deep_values.hpp"
 
 #include <fmt/format.h>
 

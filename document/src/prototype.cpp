@@ -1,4 +1,6 @@
 #include "zelto/document/prototype.hpp"
+
+#include "zelto/document/action_depth.hpp"
 #include "zelto/document/spring_time.hpp"
 
 #include <algorithm>
@@ -76,7 +78,7 @@ void collect_refs(const Action& a, std::uint32_t depth, std::vector<std::string_
         for (const auto& b : c->blocks)
             if (b.condition)
                 for (auto r : expr_variable_refs(*b.condition)) out.push_back(r);
-        if (depth <= 15)
+        if (doc_action_blocks_entered(depth))
             for (const auto& b : c->blocks)
                 for (const auto& inner : b.actions) collect_refs(inner, depth + 1, out);
     }
@@ -171,7 +173,7 @@ std::optional<DeviceRotation> doc_parse_rotation(std::string_view text) {
 void doc_actions_visit(std::vector<Action>& actions, const std::function<void(Action&)>& visit, std::uint32_t depth) {
     for (auto& a : actions) {
         visit(a);
-        if (auto* c = std::get_if<ActionConditional>(&a.v); c && depth <= 15)
+        if (auto* c = std::get_if<ActionConditional>(&a.v); c && doc_action_blocks_entered(depth))
             for (auto& b : c->blocks) doc_actions_visit(b.actions, visit, depth + 1);
     }
 }

@@ -18,6 +18,15 @@ constexpr std::size_t kBlock = 64 * 1024;
 
 bool is_container(FlatKind k) { return k == FlatKind::array || k == FlatKind::object; }
 
+// The key's bit among an object's 64: from its length and three of its bytes, which tell the
+// camel-case names of a file's keys apart well enough.
+std::uint32_t flat_key_bit(std::string_view key) noexcept {
+    if (key.empty()) return 1u;
+    const auto at = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
+    const std::uint64_t h = (key.size() * 0x9E37u) ^ (at(0) * 31u) ^ (at(key.size() / 2) * 131u) ^ (at(key.size() - 1) * 7919u);
+    return std::uint32_t{1} << ((h * 0x9E3779B97F4A7C15ull) >> 59);
+}
+
 }  // namespace
 
 FlatJson::FlatJson() = default;
@@ -29,7 +38,7 @@ FlatRef FlatJson::add(FlatKind kind) {
     if (nodes_.size() >= kFlatNone) throw std::length_error("value tree too large");
     auto& n = nodes_.emplace_back();
     n.kind = kind;
-    if (is_container(kind)) n.first = kFlatNone;
+    if (is_container(kind)) n.links = {kFlatNone, 0};
     return static_cast<FlatRef>(nodes_.size() - 1);
 }
 
@@ -113,7 +122,7 @@ void FlatJson::attach(FlatRef container, FlatRef value, FlatKind want) {
     FlatNode& c = nodes_[container];
     if (c.size == std::numeric_limits<std::uint32_t>::max()) throw std::length_error("value tree: container too large");
     if (c.last == kFlatNone)
-        c.first = value;
+        c.links.first = value;
     else
         nodes_[c.last].next = value;
     c.last = value;
@@ -127,7 +136,8 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
     if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object)
         throw std::invalid_argument("value tree: not a container of that kind");
     FlatRef prev = kFlatNone;
-    for (FlatRef m = nodes_[object].first; m != kFlatNone; prev = m, m = nodes_[m].next) {
+    const bool may_hold = (nodes_[object].links.key_bits & flat_key_bit(key)) != 0;
+    for (FlatRef m = may_hold ? nodes_[object].links.first : kFlatNone; m != kFlatNone; prev = m, m = nodes_[m].next) {
         if (nodes_[m].key != key) continue;
         if (m == value) return;
         if (value >= nodes_.size() || value == object || nodes_[value].attached)
@@ -139,7 +149,7 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
         v.next = nodes_[m].next;
         v.attached = true;
         if (prev == kFlatNone)
-            c.first = value;
+            c.links.first = value;
         else
             nodes_[prev].next = value;
         if (c.last == m) c.last = value;
@@ -148,6 +158,7 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
     const std::string_view k = copy ? std::string_view(keep(key), key.size()) : key;
     attach(object, value, FlatKind::object);
     nodes_[value].key = k;
+    nodes_[object].links.key_bits |= flat_key_bit(k);
 }
 
 void FlatJson::set(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, true); }
@@ -156,11 +167,13 @@ void FlatJson::append(FlatRef object, std::string_view key, FlatRef value) {
     const std::string_view k(keep(key), key.size());
     attach(object, value, FlatKind::object);
     nodes_[value].key = k;
+    nodes_[object].links.key_bits |= flat_key_bit(k);
 }
 
 void FlatJson::append_constant(FlatRef object, std::string_view key, FlatRef value) {
     attach(object, value, FlatKind::object);
     nodes_[value].key = key;
+    nodes_[object].links.key_bits |= flat_key_bit(key);
 }
 
 void FlatJson::assign(FlatRef member, FlatRef value) {
@@ -181,21 +194,22 @@ void FlatJson::set_constant(FlatRef object, std::string_view key, FlatRef value)
 
 FlatRef FlatJson::find(FlatRef object, std::string_view key) const noexcept {
     if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return kFlatNone;
-    for (FlatRef m = nodes_[object].first; m != kFlatNone; m = nodes_[m].next)
+    if ((nodes_[object].links.key_bits & flat_key_bit(key)) == 0) return kFlatNone;
+    for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next)
         if (nodes_[m].key == key) return m;
     return kFlatNone;
 }
 
 FlatRef FlatJson::first(FlatRef container) const noexcept {
     if (container >= nodes_.size() || !is_container(nodes_[container].kind)) return kFlatNone;
-    return nodes_[container].first;
+    return nodes_[container].links.first;
 }
 
 std::vector<FlatRef> FlatJson::members_by_key(FlatRef object) const {
     std::vector<FlatRef> order;
     if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return order;
     order.reserve(nodes_[object].size);
-    for (FlatRef m = nodes_[object].first; m != kFlatNone; m = nodes_[m].next) order.push_back(m);
+    for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next) order.push_back(m);
     std::sort(order.begin(), order.end(), [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
     return order;
 }
@@ -221,13 +235,13 @@ Json FlatJson::convert(FlatRef ref, std::vector<FlatRef>& scratch) const {
             Json out = Json::array();
             auto& items = out.get_ref<Json::array_t&>();
             items.reserve(n.size);
-            for (FlatRef m = n.first; m != kFlatNone; m = nodes_[m].next) items.push_back(convert(m, scratch));
+            for (FlatRef m = n.links.first; m != kFlatNone; m = nodes_[m].next) items.push_back(convert(m, scratch));
             return out;
         }
         case FlatKind::object: {
             // Keys are distinct (set replaces), so in key order every member goes in at the end.
             const std::size_t base = scratch.size();
-            for (FlatRef m = n.first; m != kFlatNone; m = nodes_[m].next) scratch.push_back(m);
+            for (FlatRef m = n.links.first; m != kFlatNone; m = nodes_[m].next) scratch.push_back(m);
             std::sort(scratch.begin() + static_cast<std::ptrdiff_t>(base), scratch.end(),
                       [&](FlatRef a, FlatRef b) { return nodes_[a].key < nodes_[b].key; });
             Json out = Json::object();

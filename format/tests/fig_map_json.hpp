@@ -5,6 +5,7 @@
 // once per object: the mapping appends keys without looking, and `to_json` would hide a repeat.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,6 +31,45 @@ inline void fig_expect_keys_once(const FlatJson& t, FlatRef r, const std::string
     EXPECT_EQ(members, n.size) << path;
 }
 
+// A mapped network in the JSON form REST files give one, so the tests read every mapped layer as JSON.
+inline Json fig_network_json(const VectorNetwork& n) {
+    const auto number = [](double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); };
+    Json vertices = Json::array();
+    for (const Vertex& v : n.vertices) {
+        Json out{{"x", number(v.x)}, {"y", number(v.y)}};
+        if (v.radius > 0) out["radius"] = v.radius;
+        if (v.mirror) {
+            out["mirror"] = *v.mirror == HandleMirroring::none    ? "none"
+                            : *v.mirror == HandleMirroring::angle ? "angle"
+                                                                  : "angleAndLength";
+        }
+        vertices.push_back(std::move(out));
+    }
+    Json segments = Json::array();
+    for (const Segment& s : n.segments) {
+        segments.push_back({{"a", s.a}, {"b", s.b}, {"ta", Json::array({number(s.ta.x), number(s.ta.y)})},
+                            {"tb", Json::array({number(s.tb.x), number(s.tb.y)})}});
+    }
+    Json regions = Json::array();
+    for (const Region& r : n.regions)
+        regions.push_back({{"loops", r.loops}, {"winding", r.winding == WindingRule::nonZero ? "nonZero" : "evenOdd"}});
+    return Json{{"vertices", std::move(vertices)}, {"segments", std::move(segments)}, {"regions", std::move(regions)}};
+}
+
+// Every layer's "vectorNetwork" that names a mapped network, replaced by that network's JSON.
+inline void fig_expand_networks(Json& j, const std::vector<VectorNetwork>& networks) {
+    if (j.is_object()) {
+        for (auto& [key, value] : j.items()) {
+            if (key == "vectorNetwork" && value.is_number_unsigned() && value.get<std::size_t>() < networks.size())
+                value = fig_network_json(networks[value.get<std::size_t>()]);
+            else
+                fig_expand_networks(value, networks);
+        }
+    } else if (j.is_array()) {
+        for (auto& e : j) fig_expand_networks(e, networks);
+    }
+}
+
 struct FigMappedJson {
     Json file;
     std::vector<std::string> warnings;
@@ -37,7 +77,9 @@ struct FigMappedJson {
 
 inline FigMappedJson fig_mapped_json(const FigMapped& m) {
     fig_expect_keys_once(m.file, m.root);
-    return {m.file.to_json(m.root), m.warnings};
+    Json file = m.file.to_json(m.root);
+    fig_expand_networks(file, m.networks);
+    return {std::move(file), m.warnings};
 }
 inline FigMappedJson map_fig_json(const KiwiValue& message, std::string_view name) {
     return fig_mapped_json(map_fig_message(message, name));
@@ -120,7 +162,9 @@ inline std::optional<Json> fig_map_prototype_action_json(FigMapContext& ctx, con
 }
 inline std::optional<Json> map_fig_node_json(FigMapContext& ctx, std::string_view guid, const FigInstanceScope* scope,
                                              const FigAffine& parent, FigLayerStack parent_stack, std::uint64_t depth) {
-    return fig_json_of(ctx.tree, map_fig_node(ctx, guid, scope, parent, parent_stack, depth));
+    auto out = fig_json_of(ctx.tree, map_fig_node(ctx, guid, scope, parent, parent_stack, depth));
+    if (out) fig_expand_networks(*out, ctx.networks);
+    return out;
 }
 
 inline void fig_copy_text_field(Json& node, FigLayerStack stack, std::string_view field, std::string_view key) {
@@ -139,9 +183,12 @@ inline void fig_map_connector(FigMapContext& ctx, Json& node, FigLayerStack stac
 }
 inline void fig_map_geometry(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_geometry(ctx, out, stack); });
+    fig_expand_networks(node, ctx.networks);
 }
 inline bool fig_map_vector_network(FigMapContext& ctx, Json& node, FigLayerStack stack) {
-    return fig_on_json(ctx.tree, node, [&](FigOut out) { return fig_map_vector_network(ctx, out, stack); });
+    const bool mapped = fig_on_json(ctx.tree, node, [&](FigOut out) { return fig_map_vector_network(ctx, out, stack); });
+    fig_expand_networks(node, ctx.networks);
+    return mapped;
 }
 inline void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_prototype(ctx, out, stack); });
@@ -149,6 +196,7 @@ inline void fig_map_prototype(FigMapContext& ctx, Json& node, FigLayerStack stac
 inline void fig_map_node_properties(FigMapContext& ctx, Json& node, FigLayerStack stack, std::string_view rest,
                                     const FigAffine& parent, FigLayerStack parent_stack) {
     fig_on_json(ctx.tree, node, [&](FigOut out) { fig_map_node_properties(ctx, out, stack, rest, parent, parent_stack); });
+    fig_expand_networks(node, ctx.networks);
 }
 
 }  // namespace zelto

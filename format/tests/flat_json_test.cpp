@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "zelto/base/json.hpp"
 #include "zelto/format/flat_json.hpp"
@@ -135,6 +136,52 @@ TEST(FlatJson, SettingAKeyAgainReplacesItsValueInPlace) {
     // A member appended after a replaced last one.
     t.set_constant(root, "d", t.boolean(false));
     EXPECT_TRUE(json_strict_eq(t.to_json(root), R"({"a": null, "b": ["late"], "c": 3.5, "d": false})"_json));
+}
+
+// Every way a member gets its key leaves it findable, however many keys share an object and
+// however alike they are; keys never set are not found.
+TEST(FlatJson, EveryWriterLeavesItsKeyFindable) {
+    std::vector<std::string> keys{"", "a", "b", "ab", "ba", "aXb", "aYb", "fills", "fillz", "strokes"};
+    for (int i = 0; i < 300; ++i) keys.push_back("key" + std::to_string(i));
+    const std::vector<std::string> absent{"c", "aZb", "fillx", "key300", "key-1", "Fills", "ke", "key0 "};
+    enum class Writer { set, set_constant, append, append_constant, from_json };
+    for (const Writer w : {Writer::set, Writer::set_constant, Writer::append, Writer::append_constant, Writer::from_json}) {
+        FlatJson t;
+        // A cleared tree first: its reused first node must not keep the old object's keys.
+        for (int round = 0; round < 2; ++round) {
+            t.clear();
+            FlatRef root = kFlatNone;
+            if (w == Writer::from_json) {
+                Json j = Json::object();
+                for (std::size_t i = 0; i < keys.size(); ++i) j[keys[i]] = i;
+                root = flat_from_json(t, round == 0 ? Json::object({{"other", 1}}) : j);
+            } else {
+                root = t.object();
+                const std::size_t count = round == 0 ? 1 : keys.size();
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::string& k = round == 0 ? absent[0] : keys[i];
+                    const FlatRef v = t.unsigned_integer(i);
+                    if (w == Writer::set) t.set(root, k, v);
+                    if (w == Writer::set_constant) t.set_constant(root, k, v);
+                    if (w == Writer::append) t.append(root, k, v);
+                    if (w == Writer::append_constant) t.append_constant(root, k, v);
+                }
+            }
+            if (round == 0) continue;
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                const FlatRef m = t.find(root, keys[i]);
+                ASSERT_NE(m, kFlatNone) << static_cast<int>(w) << " '" << keys[i] << "'";
+                EXPECT_EQ(t.node(m).unsigned_integer, i) << keys[i];
+            }
+            for (const auto& k : absent) EXPECT_EQ(t.find(root, k), kFlatNone) << static_cast<int>(w) << " '" << k << "'";
+            // A replaced value and an assigned one stay under their keys.
+            t.set(root, "fills", t.string("again"));
+            t.assign(t.find(root, "key7"), t.object());
+            EXPECT_EQ(t.node(t.find(root, "fills")).string(), "again");
+            EXPECT_EQ(t.node(t.find(root, "key7")).kind, FlatKind::object);
+            EXPECT_EQ(t.node(root).size, keys.size());
+        }
+    }
 }
 
 TEST(FlatJson, RefusesToPlaceAValueTwiceOrInsideItself) {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "../../bench/mixed_layers.hpp"
+#include "mixed_layers.hpp"
 #include "root_text.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/document_root.hpp"

@@ -32,6 +32,7 @@ std::size_t host_function_of(const WasmInstance& wasm, std::uint32_t import) {
 // call that left a request comes back as its error, with the request in the state.
 struct Stop {
     WasmOutcome outcome;
+    bool paused = false;  // the step's fuel is spent, the run's is not
 };
 // Fuel handed to the interpreter at once, so that the clock is looked at often enough.
 constexpr std::uint64_t kFuelSlice = 1'000'000;
@@ -51,17 +52,21 @@ struct RunDeadline {
     bool passed() const { return at && RunClock::now() >= *at; }
 };
 
-Stop run_until_request(PluginSandboxState& state, WasmExecution& exec, const RunDeadline& deadline = {}) {
+// `allowance`, when given, is the fuel this step may still spend; the run pauses once it is spent.
+Stop run_until_request(PluginSandboxState& state, WasmExecution& exec, const RunDeadline& deadline = {},
+                       std::uint64_t* allowance = nullptr) {
     for (;;) {
         if (deadline.passed()) {
             // Ends the run as a host function's failure does: the error waits in the state.
             state.pending_error = SandboxError::over_limit(run_time_text(deadline.limit));
             return {WasmOutcome(WasmError{WasmTrapCode::none, "the run's time is up"})};
         }
-        const std::uint64_t slice = std::min(state.fuel, kFuelSlice);
+        if (allowance && *allowance == 0 && state.fuel > 0) return {WasmOutcome(WasmOutOfFuel{}), true};
+        const std::uint64_t slice = std::min({state.fuel, kFuelSlice, allowance ? *allowance : kFuelSlice});
         std::uint64_t left = slice;
         WasmOutcome out = exec.run(left);
         state.fuel -= slice - left;
+        if (allowance) *allowance -= slice - left;
         // A slice spent while the budget lasts: the clock is looked at and the run goes on.
         if (std::holds_alternative<WasmOutOfFuel>(out) && state.fuel > 0) continue;
         auto* call = std::get_if<WasmHostCall>(&out);
@@ -166,41 +171,82 @@ std::expected<PluginInstance, SandboxError> plugin_sandbox_instantiate(std::span
     return inst;
 }
 
-std::expected<RunOutput, SandboxError> plugin_sandbox_run(PluginInstance& instance, std::span<const std::uint8_t> input,
-                                                         PluginHost& host) {
+PluginRunning::PluginRunning() = default;
+PluginRunning::PluginRunning(PluginRunning&&) noexcept = default;
+PluginRunning& PluginRunning::operator=(PluginRunning&&) noexcept = default;
+PluginRunning::~PluginRunning() = default;
+
+std::uint64_t PluginRunning::fuel_used() const {
+    return state_ && budget_ > state_->fuel ? budget_ - state_->fuel : 0;
+}
+
+std::expected<PluginRunning, SandboxError> plugin_sandbox_start(PluginInstance& instance, std::span<const std::uint8_t> input) {
     PluginSandboxState& state = *instance.state_;
     if (input.size() > kMaxInputBytes || input.size() > state.limits.max_string_bytes)
         return std::unexpected(SandboxError::over_limit("the input is too large"));
     state.reply.assign(input.begin(), input.end());
     reset_run(state);
-    const std::uint64_t budget = state.limits.fuel;
-    state.fuel = budget;
+    PluginRunning run;
+    run.state_ = &state;
+    run.budget_ = state.limits.fuel;
+    state.fuel = run.budget_;
     const WasmValue arg = WasmValue::i32(static_cast<std::int32_t>(input.size()));
-    WasmExecution exec(*instance.wasm_, instance.run_func_, std::span(&arg, 1));
-    const RunDeadline deadline{RunClock::now() + state.limits.max_run_time, state.limits.max_run_time};
+    run.exec_ = std::make_unique<WasmExecution>(*instance.wasm_, instance.run_func_, std::span(&arg, 1));
+    return run;
+}
+
+std::optional<std::expected<RunOutput, SandboxError>> plugin_sandbox_step(PluginRunning& run, std::uint64_t fuel,
+                                                                         PluginHost& host) {
+    if (run.ended()) return std::unexpected(SandboxError::failed("the run was cancelled"));
+    PluginSandboxState& state = *run.state_;
+    const auto began = RunClock::now();
+    const auto limit = state.limits.max_run_time;
+    const auto left = std::max(std::chrono::nanoseconds(0), std::chrono::nanoseconds(limit) - run.spent_);
+    const RunDeadline deadline{began + std::chrono::duration_cast<RunClock::duration>(left), limit};
+    // Whatever ends the run ends the step; a pause only the step.
+    const auto ended = [&](std::expected<RunOutput, SandboxError> how) -> std::optional<std::expected<RunOutput, SandboxError>> {
+        run.exec_.reset();
+        return how;
+    };
+    std::uint64_t allowance = fuel;
     std::int32_t status = 0;
     for (;;) {
-        Stop stop = run_until_request(state, exec, deadline);
+        Stop stop = run_until_request(state, *run.exec_, deadline, &allowance);
+        if (stop.paused) {
+            run.spent_ += RunClock::now() - began;
+            return std::nullopt;
+        }
         if (auto* done = std::get_if<WasmFinished>(&stop.outcome)) {
             status = done->values.at(0).as_i32();
             break;
         }
-        if (std::holds_alternative<WasmOutOfFuel>(stop.outcome)) return std::unexpected(SandboxError::out_of_fuel());
+        if (std::holds_alternative<WasmOutOfFuel>(stop.outcome)) return ended(std::unexpected(SandboxError::out_of_fuel()));
         const WasmError& error = std::get<WasmError>(stop.outcome);
         std::optional<PendingRequest> request = std::move(state.pending);
         state.pending.reset();
-        if (!request) return std::unexpected(plugin_error_from_trap(state, error, false));
+        if (!request) return ended(std::unexpected(plugin_error_from_trap(state, error, false)));
         const std::vector<WasmValue> results = serve(state, std::move(*request), host);
-        if (std::optional<std::string> over = host.over_budget()) return std::unexpected(SandboxError::over_limit(std::move(*over)));
-        if (deadline.passed()) return std::unexpected(SandboxError::over_limit(run_time_text(deadline.limit)));
-        exec.resume(results);
+        if (std::optional<std::string> over = host.over_budget())
+            return ended(std::unexpected(SandboxError::over_limit(std::move(*over))));
+        if (deadline.passed()) return ended(std::unexpected(SandboxError::over_limit(run_time_text(deadline.limit))));
+        run.exec_->resume(results);
     }
     RunOutput out = std::move(state.output);
     state.output = RunOutput{};
-    out.fuel = budget > state.fuel ? budget - state.fuel : 0;
-    if (status == 0) return out;
-    if (!utf8_trim_white_space(out.output).empty()) return std::unexpected(SandboxError::failed(std::move(out.output)));
-    return std::unexpected(SandboxError::failed(fmt::format("the plugin failed (status {})", status)));
+    out.fuel = run.fuel_used();
+    if (status == 0) return ended(std::move(out));
+    if (!utf8_trim_white_space(out.output).empty()) return ended(std::unexpected(SandboxError::failed(std::move(out.output))));
+    return ended(std::unexpected(SandboxError::failed(fmt::format("the plugin failed (status {})", status))));
+}
+
+std::expected<RunOutput, SandboxError> plugin_sandbox_run(PluginInstance& instance, std::span<const std::uint8_t> input,
+                                                         PluginHost& host) {
+    auto run = plugin_sandbox_start(instance, input);
+    if (!run) return std::unexpected(std::move(run.error()));
+    // No step of its own: the run's budget is the only bound.
+    auto ended = plugin_sandbox_step(*run, std::numeric_limits<std::uint64_t>::max(), host);
+    if (!ended) return std::unexpected(SandboxError::out_of_fuel());
+    return std::move(*ended);
 }
 
 }  // namespace zelto

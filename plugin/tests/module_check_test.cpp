@@ -8,6 +8,7 @@
 #include "zelto/plugin/wasm/decode.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -106,7 +107,7 @@ TEST(PluginModuleCheck, SizeLimitComesFirst) {
 
 TEST(PluginModuleCheck, ModulesWrittenInTheTextFormat) {
     const auto wat2wasm = wasm_tool("wat2wasm");
-    if (!wat2wasm) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(wat2wasm, "wat2wasm is not installed");
     TempDir dir("zelto-check");
     auto compile = [&](const std::string& wat) {
         const auto src = dir.path / "m.wat";

@@ -295,6 +295,52 @@ TEST(PluginSandbox, TheDeadlineAndTheHostsBudgetsEndARun) {
     EXPECT_EQ(host.calls.size(), 5U);
 }
 
+// A run given its fuel a slice at a time keeps its place between the slices, host calls and all: it
+// pauses after each slice and ends as the whole run does. Dropped half way it is cancelled, and the
+// instance runs afresh.
+TEST(PluginSandbox, ARunGoesOnSliceBySliceAndCanBeCancelled) {
+    // `reply_len` 5000 times, then "ok" as the output.
+    Plugin p{{"reply_len", "set_output"}, {}, {}, "ok"};
+    p.run = cat({i32c(5000), {0x21, 0x01}, {0x03, 0x40}, p.call("reply_len"), {0x1A},  //
+                 {0x20, 0x01}, i32c(1), {0x6B, 0x22, 0x01, 0x0D, 0x00, kEnd},           //
+                 i32c(0), i32c(2), p.call("set_output"), i32c(0)});
+    const auto whole = run(p);
+    ASSERT_TRUE(whole) << whole.error().display();
+    ASSERT_EQ(whole->output, "ok");
+    auto inst = plugin_sandbox_instantiate(p.bytes(), {});
+    ASSERT_TRUE(inst);
+    FakeHost host;
+    auto going = plugin_sandbox_start(*inst, {});
+    ASSERT_TRUE(going);
+    EXPECT_EQ(going->fuel_budget(), PluginLimits{}.fuel);
+    std::optional<std::expected<RunOutput, SandboxError>> ended;
+    std::uint64_t pauses = 0, used = 0;
+    while (!ended && pauses <= whole->fuel) {
+        ended = plugin_sandbox_step(*going, 1000, host);
+        if (ended) break;
+        ++pauses;
+        EXPECT_GT(going->fuel_used(), used) << "each slice gets on";
+        used = going->fuel_used();
+    }
+    ASSERT_TRUE(ended && *ended);
+    EXPECT_EQ((*ended)->output, "ok");
+    EXPECT_EQ((*ended)->fuel, whole->fuel);
+    EXPECT_GE(pauses, 5000u * 7 / 1000) << "the loop alone takes more than seven instructions a turn";
+    EXPECT_TRUE(going->ended());
+    const auto after = plugin_sandbox_step(*going, 1000, host);
+    ASSERT_TRUE(after && !*after);
+    EXPECT_EQ(after->error(), SandboxError::failed("the run was cancelled"));
+    {
+        auto half = plugin_sandbox_start(*inst, {});
+        ASSERT_TRUE(half);
+        EXPECT_FALSE(plugin_sandbox_step(*half, 1000, host));
+    }
+    const auto again = plugin_sandbox_run(*inst, {}, host);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->output, "ok");
+    EXPECT_EQ(again->fuel, whole->fuel);
+}
+
 TEST(PluginSandbox, LogLimits) {
     struct Case {
         std::int32_t len, times;

@@ -4,6 +4,7 @@
 #include "wasm_diff.hpp"
 #include "wasm_gen.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -12,7 +13,7 @@ using namespace zelto::test;
 
 TEST(WasmExecDiff, GeneratedModulesAgreeWithTheTools) {
     const auto interp = wasm_tool("wasm-interp");
-    if (!interp) GTEST_SKIP() << "wasm-interp is not installed";
+    ZELTO_REQUIRE_INSTALLED(interp, "wasm-interp is not installed");
     TempDir dir("zelto-exec-diff");
     std::uint64_t state = 0x2545F4914F6CDD1Du;
     int compared = 0;

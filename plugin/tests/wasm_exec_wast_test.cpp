@@ -13,6 +13,7 @@
 #include "zelto/plugin/wasm/execution.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -97,7 +98,7 @@ class WasmExecWast : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WasmExecWast, EveryAssertionHoldsAndTheToolsAgree) {
     const auto wast2json = wasm_tool("wast2json");
-    if (!wast2json) GTEST_SKIP() << "wast2json is not installed";
+    ZELTO_REQUIRE_INSTALLED(wast2json, "wast2json is not installed");
     TempDir dir("zelto-exec-wast");
     const std::string source = std::string(ZELTO_TEST_DATA_DIR) + "/" + GetParam();
     const auto json_file = dir.path / "script.json";

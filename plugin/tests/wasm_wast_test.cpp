@@ -11,6 +11,7 @@
 #include "zelto/plugin/wasm/decode.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -19,7 +20,7 @@ using namespace zelto::test;
 
 TEST(WasmWast, VerdictsMatchTheExpectedAndTheTools) {
     const auto wast2json = wasm_tool("wast2json");
-    if (!wast2json) GTEST_SKIP() << "wast2json is not installed";
+    ZELTO_REQUIRE_INSTALLED(wast2json, "wast2json is not installed");
     TempDir dir("zelto-wast");
     const auto json_file = dir.path / "cases.json";
     ASSERT_EQ(run_wasm_tool(*wast2json, {std::string(ZELTO_TEST_DATA_DIR) + "/refusals.wast", "-o", json_file.string()},
@@ -68,7 +69,7 @@ TEST(WasmWast, VerdictsMatchTheExpectedAndTheTools) {
 
 TEST(WasmWast, EveryAcceptedInstructionValidates) {
     const auto wat2wasm = wasm_tool("wat2wasm");
-    if (!wat2wasm) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(wat2wasm, "wat2wasm is not installed");
     TempDir dir("zelto-wat");
     const auto out = dir.path / "features.wasm";
     ASSERT_EQ(run_wasm_tool(*wat2wasm, {std::string(ZELTO_TEST_DATA_DIR) + "/features.wat", "-o", out.string()}), 0);
@@ -107,7 +108,7 @@ namespace {
 TEST(WasmWast, MutantsGetTheToolsVerdict) {
     const auto wat2wasm = wasm_tool("wat2wasm");
     const auto validate = wasm_tool("wasm-validate");
-    if (!wat2wasm || !validate) GTEST_SKIP() << "wat2wasm or wasm-validate is not installed";
+    ZELTO_REQUIRE_INSTALLED(wat2wasm && validate, "wat2wasm or wasm-validate is not installed");
     TempDir dir("zelto-mutants");
     const auto source = dir.path / "features.wasm";
     ASSERT_EQ(run_wasm_tool(*wat2wasm, {std::string(ZELTO_TEST_DATA_DIR) + "/features.wat", "-o", source.string()}), 0);

@@ -274,7 +274,10 @@ void svg_finish_group(SvgImportContext& ctx, NodeId id) {
         const NodeId child_id = g->children[0];
         const Node* c = doc_node(doc, child_id);
         const auto plain = [](BlendMode b) { return b == BlendMode::passThrough || b == BlendMode::normal; };
-        if (c && !c->is_mask && !(c->effects().size() && g->effects().size()) && (plain(c->blend) || plain(g->blend))) {
+        // A child that blends may only leave a group that neither isolates it nor fades it: its blend
+        // would meet the backdrop below the group instead of the group's own transparent one.
+        const bool keeps_backdrop = g->blend == BlendMode::passThrough && g->opacity >= 1;
+        if (c && !c->is_mask && !(c->effects().size() && g->effects().size()) && (plain(c->blend) || keeps_backdrop)) {
             const NodeId parent = *g->parent;
             const Node* p = doc_node(doc, parent);
             const auto at = p ? std::find(p->children.begin(), p->children.end(), id) - p->children.begin() : 0;

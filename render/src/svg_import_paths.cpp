@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "svg_import_context.hpp"
 #include "svg_parse_tree.hpp"
@@ -177,9 +178,10 @@ std::optional<double> focal_t(const SvgRadialGradient& g, Point p) {
 }
 
 // The model's radial gradients have no focal point: the focal drawing comes as circles about `centre` out
-// to `reach` times r, whose stops are re-spread ring by ring to the stops' colour at the mean of the t the
-// focal gradient has on that ring. The colours stay the stops' own (a mean of colours washes out), and
-// along the focal axis they run as the mean of the drawing's two sides.
+// to `reach` times r, whose stops are re-spread ring by ring. Each ring takes the colour the focal drawing
+// has at one of its samples, the one that most of the ring's samples are near: the ring then matches the
+// drawing over as much of its length as one colour can. The colours stay the stops' own (a mean of
+// colours washes out).
 constexpr int kFocalAngles = 32;
 constexpr std::uint64_t kSvgMaxFocalSamples = 64'000'000;  // some seconds of sampling in all
 
@@ -199,17 +201,25 @@ std::vector<SvgStop> focal_ring_stops(const SvgRadialGradient& g, Point centre, 
     out.reserve(rings);
     for (std::size_t i = 0; i < rings; ++i) {
         const double p = reach * double(g.r) * double(i) / double(rings - 1);
-        double sum = 0;
-        int n = 0;
+        std::array<std::array<double, 4>, kAngles> seen{};
+        std::size_t n = 0;
         for (int k = 0; k < kAngles; ++k) {
             const double angle = 2 * std::numbers::pi * (k + 0.5) / kAngles;
             const Point at{centre.x + p * std::cos(angle), centre.y + p * std::sin(angle)};
-            if (const auto t = focal_t(g, at)) {
-                sum += *t;
-                ++n;
-            }
+            if (const auto t = focal_t(g, at)) seen[n++] = focal_stop_colour(g.stops, g.spread, *t);
         }
-        const auto c = focal_stop_colour(g.stops, g.spread, n ? sum / n : 0.0);
+        // Near: every channel within a little less than a tenth, so that drawing tolerances keep it near.
+        const auto near_count = [&](const std::array<double, 4>& c) {
+            return std::ranges::count_if(std::span(seen).first(n), [&](const std::array<double, 4>& o) {
+                for (std::size_t j = 0; j < 4; ++j)
+                    if (std::abs(o[j] - c[j]) > 22.0 / 255) return false;
+                return true;
+            });
+        };
+        std::array<double, 4> c = focal_stop_colour(g.stops, g.spread, 0.0);
+        std::ptrdiff_t best = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            if (const auto count = near_count(seen[k]); count > best) best = count, c = seen[k];
         SvgStop s;
         s.offset = static_cast<float>(double(i) / double(rings - 1));
         s.opacity = static_cast<float>(c[3]);
@@ -531,7 +541,7 @@ void svg_import_path(SvgImportContext& ctx, const SvgPath& path, NodeId parent, 
         std::vector<Paint> strokes;
         if (auto paint = svg_convert_paint(ctx, st.paint, st.opacity, s, w, h)) strokes.push_back(std::move(*paint));
         record->set_strokes(std::move(strokes));
-        double scale = std::sqrt(std::abs(m.determinant()));
+        double scale = st.non_scaling ? 1.0 : std::sqrt(std::abs(m.determinant()));
         if (!std::isfinite(scale)) scale = 1;
         StrokeProps props = svg_stroke_props(st, scale);
         if (path.stroke_first && !record->fills().empty() && !is_line && !vector_without_regions) {

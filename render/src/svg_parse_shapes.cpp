@@ -93,11 +93,38 @@ std::size_t svg_path_data_bound(std::string_view d) {
     return numbers + 2 * commands + kArcCubics * (arc_bytes / 11 + arcs);
 }
 
-BezPath svg_path_data(std::string_view d) {
+namespace {
+
+// A closed subpath of no length is drawn with caps as an open one of no length is: it becomes one line
+// from its start to its start.
+BezPath open_empty_subpaths(const BezPath& p) {
+    std::vector<PathEl> out;
+    out.reserve(p.size());
+    std::size_t start = 0;  // where the current subpath's move sits in `out`
+    for (const PathEl& el : p) {
+        if (el.kind == PathElKind::MoveTo) start = out.size();
+        const bool closes_empty = el.kind == PathElKind::ClosePath && start < out.size() && out[start].kind == PathElKind::MoveTo &&
+                                  std::all_of(out.begin() + static_cast<std::ptrdiff_t>(start) + 1, out.end(), [&](const PathEl& e) {
+                                      for (int j = 0; j < e.point_count(); ++j)
+                                          if (e.p[static_cast<std::size_t>(j)] != out[start].p[0]) return false;
+                                      return true;
+                                  });
+        if (!closes_empty) {
+            out.push_back(el);
+            continue;
+        }
+        out.resize(start + 1);
+        out.push_back(PathEl::line_to(out[start].p[0]));
+    }
+    return BezPath(std::move(out));
+}
+
+BezPath read_path_data(std::string_view d) {
     auto whole = parse_svg_path(d);
     if (whole) return std::move(*whole);
     // The reader names the byte where it stopped ("… at N"); what came before the command holding that
-    // byte is drawn.
+    // byte is drawn. When the byte starts something that is no command's (an unknown letter, numbers
+    // after a close), everything before it is whole.
     const std::string& msg = whole.error();
     const auto at = msg.rfind(" at ");
     std::size_t offset = 0;
@@ -105,6 +132,8 @@ BezPath svg_path_data(std::string_view d) {
         std::from_chars(msg.data() + at + 4, msg.data() + msg.size(), offset).ec != std::errc{})
         return {};
     std::size_t cut = std::min(offset, d.size());
+    if (cut < d.size())
+        if (auto before = parse_svg_path(d.substr(0, cut))) return std::move(*before);
     const auto is_command = [](char c) {
         return std::string_view("MmLlHhVvCcSsQqTtAaZz").find(c) != std::string_view::npos;
     };
@@ -113,6 +142,10 @@ BezPath svg_path_data(std::string_view d) {
     auto prefix = parse_svg_path(d.substr(0, cut - 1));
     return prefix ? std::move(*prefix) : BezPath{};
 }
+
+}  // namespace
+
+BezPath svg_path_data(std::string_view d) { return open_empty_subpaths(read_path_data(d)); }
 
 std::vector<bool> svg_path_command_ends(std::string_view d, const BezPath& p) {
     std::vector<bool> ends(p.size(), true);

@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "svg_parse_clip_shapes.hpp"
 #include "svg_parse_links.hpp"
@@ -277,6 +278,50 @@ Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
     return box;
 }
 
+// Maps every absolute transform below `g` by `d` (applied after them): content built in an element's
+// own space moved into place once its transform is known. Clip, mask and pattern content is relative
+// to its own container and stays. A box turned by `d` becomes the box of its turned corners: larger,
+// which only keeps a clip the import could have dropped.
+void rebase_subtree(SvgGroup& g, const Affine& d) {
+    const auto map = [&](SvgTransform& t) { t = svg_to_f32(d * svg_to_f64(t)); };
+    const auto map_box = [&](SvgGroup& sub) {
+        auto& b = sub.abs_bbox;
+        if (b == std::array<float, 4>{}) return;
+        const Rect r = geom_affine_rect_bbox(d, Rect{b[0], b[1], b[2], b[3]});
+        b = {static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1), static_cast<float>(r.y1)};
+    };
+    std::vector<SvgGroup*> todo{&g};
+    while (!todo.empty()) {
+        SvgGroup* cur = todo.back();
+        todo.pop_back();
+        for (SvgNode& child : cur->children) {
+            if (auto* sub = std::get_if<std::unique_ptr<SvgGroup>>(&child)) {
+                map((*sub)->abs_transform);
+                map_box(**sub);
+                todo.push_back(sub->get());
+            } else if (auto* path = std::get_if<SvgPath>(&child)) {
+                map(path->abs_transform);
+            } else if (auto* im = std::get_if<SvgImage>(&child)) {
+                map(im->abs_transform);
+            } else if (auto* text = std::get_if<SvgText>(&child)) {
+                map(text->abs_transform);
+                if (!text->outlines) continue;
+                auto outlines = std::make_shared<SvgGroup>();
+                outlines->abs_transform = text->outlines->abs_transform;
+                outlines->abs_bbox = text->outlines->abs_bbox;
+                map(outlines->abs_transform);
+                map_box(*outlines);
+                for (const SvgNode& glyphs : text->outlines->children)
+                    if (const auto* p = std::get_if<SvgPath>(&glyphs)) {
+                        outlines->children.emplace_back(*p);
+                        map(std::get<SvgPath>(outlines->children.back()).abs_transform);
+                    }
+                text->outlines = std::move(outlines);
+            }
+        }
+    }
+}
+
 // Shared by an import and the SVG images embedded in it, however deep.
 struct NestedBudget {
     std::size_t bytes_used = 0;
@@ -509,14 +554,9 @@ private:
         if (is_shape(name)) {
             auto path = shape(el, name, ctx);
             if (!path) return;
-            // A shape's transform may turn about its own box: the fill box (content-box stands for it) or
-            // the stroke box (border-box), instead of the view box.
-            const std::string_view box_v = svg_value(ctx.values, SvgProp::transform_box);
-            const bool fill_box = box_v == "fill-box" || box_v == "content-box";
-            const bool stroke_box = box_v == "stroke-box" || box_v == "border-box";
-            if (!transform.empty() && (fill_box || stroke_box)) {
+            if (const auto strokes = own_box(ctx, transform)) {
                 if (auto r = path_bbox(svg_path_to_bez(path->data, Affine::identity()))) {
-                    const double half = stroke_box && path->stroke ? std::max(0.0f, path->stroke->width) / 2.0 : 0.0;
+                    const double half = *strokes && path->stroke ? std::max(0.0f, path->stroke->width) / 2.0 : 0.0;
                     local_t = about_origin(own_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len,
                                            Rect{r->x0 - half, r->y0 - half, r->x1 + half, r->y1 + half});
                 }
@@ -599,7 +639,7 @@ private:
         Open guard(*this, el);
         if (!guard.ok) return;
         if (name == "use") {
-            use(el, ctx, local_t, parent, into);
+            use(el, ctx, own_t, local_t, parent, into);
             return;
         }
         if (name == "svg") {
@@ -608,9 +648,40 @@ private:
         }
         auto g = group_for(el, ctx, local_t, parent, /*named=*/true);
         Ctx inner = ctx;
-        inner.abs = parent.abs * local_t;
+        const auto strokes = own_box(ctx, transform);
+        inner.abs = strokes ? Affine::identity() : parent.abs * local_t;
         build_children(el, inner, *g);
+        if (strokes) place_in_own_box(*g, own_t, ctx, parent, *strokes, Affine::identity(), local_t);
         finish_group(el, ctx, std::move(g), into);
+    }
+
+    // Whether the element's transform turns about a box of its own, as transform-box says: the fill box
+    // (content-box stands for it) or, when true, the stroke box (border-box). None: the view box.
+    static std::optional<bool> own_box(const Ctx& ctx, std::string_view transform) {
+        if (transform.empty()) return std::nullopt;
+        const std::string_view v = svg_value(ctx.values, SvgProp::transform_box);
+        if (v == "fill-box" || v == "content-box") return false;
+        if (v == "stroke-box" || v == "border-box") return true;
+        return std::nullopt;
+    }
+
+    // A container built in its own space (with `after` applied, a use's x and y) gets its transform about
+    // its own box and moves into place; without content the transform stays `fallback`, about the view box.
+    static void place_in_own_box(SvgGroup& g, const Affine& own_t, const Ctx& ctx, const Ctx& parent, bool strokes,
+                                 const Affine& after, const Affine& fallback) {
+        const Box b = subtree_box(g, Affine::identity(), strokes);
+        const Affine local_t = b.empty() ? fallback
+                                         : about_origin(own_t, svg_value(ctx.values, SvgProp::transform_origin), ctx.len,
+                                                        Rect{b.x0, b.y0, b.x1, b.y1});
+        rebase_subtree(g, parent.abs * local_t);
+        g.transform = svg_to_f32(local_t * after);
+        g.abs_transform = svg_to_f32(parent.abs * local_t * after);
+    }
+
+    // A clip path, mask or filter named: they need a group.
+    static bool has_effects(const SvgValues& v) {
+        return !svg_value(v, SvgProp::clip_path).empty() || !svg_value(v, SvgProp::mask).empty() ||
+               !svg_value(v, SvgProp::filter).empty();
     }
 
     // A group for a container (always) or for a shape (only when it has group properties: none otherwise).
@@ -619,9 +690,7 @@ private:
         const double opacity = opacity_value(svg_value(ctx.values, SvgProp::opacity));
         const SvgBlend blend = blend_value(svg_value(ctx.values, SvgProp::mix_blend_mode));
         const bool isolate = svg_value(ctx.values, SvgProp::isolation) == "isolate";
-        const bool effects = !svg_value(ctx.values, SvgProp::clip_path).empty() ||
-                             !svg_value(ctx.values, SvgProp::mask).empty() ||
-                             !svg_value(ctx.values, SvgProp::filter).empty();
+        const bool effects = has_effects(ctx.values);
         if (!named && opacity >= 1 && blend == SvgBlend::normal && !isolate && !effects) return nullptr;
         auto g = std::make_unique<SvgGroup>();
         if (named) g->id = attr(el, "id");
@@ -883,15 +952,30 @@ private:
         inner.values = own_values(el);
         inner.abs = base * t;
         inner.context = std::make_shared<const Ctx>(ctx);
-        // The marker draws as a group: its own opacity holds for all of its content.
+        // The marker draws as a group: its own opacity, clip path, mask and filter hold for all of its
+        // content, in its content's space.
         g->opacity = static_cast<float>(opacity_value(svg_value(inner.values, SvgProp::opacity)));
         // The marker's viewport clips its content unless its overflow is visible.
         const std::string_view overflow = svg_value(inner.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto")
             if (const auto inv = fit.inverse()) g->clip = rect_clip(Rect{0, 0, mw, mh}, *inv);
         build_children(el, inner, *g);
-        finish_box(*g);
-        into.children.emplace_back(std::move(g));
+        if (!has_effects(inner.values)) {
+            finish_box(*g);
+            into.children.emplace_back(std::move(g));
+            return;
+        }
+        if (g->clip) {  // its own clip path goes on a group around the viewport's
+            auto outer = std::make_unique<SvgGroup>();
+            outer->transform = g->transform;
+            outer->abs_transform = g->abs_transform;
+            outer->opacity = std::exchange(g->opacity, 1.0f);
+            g->transform = SvgTransform{};
+            finish_box(*g);
+            outer->children.emplace_back(std::move(g));
+            g = std::move(outer);
+        }
+        finish_group(el, inner, std::move(g), into);
     }
 
     // Only the first 64 primitives are ever read.
@@ -934,7 +1018,7 @@ private:
         }
     }
 
-    void use(pugi::xml_node el, const Ctx& ctx, const Affine& local_t, const Ctx& parent, SvgGroup& into) {
+    void use(pugi::xml_node el, const Ctx& ctx, const Affine& own_t, const Affine& local_t, const Ctx& parent, SvgGroup& into) {
         const pugi::xml_node target = svg_local_ref(xml_, svg_href(el));
         if (!target || (!renderable(local(target)) && local(target) != "symbol")) return;
         // Containers open themselves when built; a viewport is opened here.
@@ -948,8 +1032,8 @@ private:
         const double y = svg_length(attr(el, "y"), ctx.len, SvgAxis::y).value_or(0);
         const Affine t = local_t * Affine::translate(x, y);
         if (parent.in_clip) {
-            // Inside a clip path a use stands for its shape.
-            if (!is_shape(local(target))) return;
+            // Inside a clip path a use stands for its shape or its text.
+            if (!is_shape(local(target)) && local(target) != "text") return;
             Ctx inner = ctx;
             inner.abs = parent.abs * t;
             build_element(target, inner, into);
@@ -957,7 +1041,8 @@ private:
         }
         auto g = group_for(el, ctx, t, parent, /*named=*/true);
         Ctx inner = ctx;
-        inner.abs = parent.abs * t;
+        const auto strokes = own_box(ctx, svg_value(ctx.values, SvgProp::transform));
+        inner.abs = strokes ? Affine::translate(x, y) : parent.abs * t;
         inner.context = std::make_shared<const Ctx>(ctx);
         const std::optional<double> w = has_attr(el, "width") ? svg_length(attr(el, "width"), ctx.len, SvgAxis::x) : std::nullopt;
         const std::optional<double> h = has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y) : std::nullopt;
@@ -966,6 +1051,7 @@ private:
         } else {
             build_element(target, inner, *g);
         }
+        if (strokes) place_in_own_box(*g, own_t, ctx, parent, *strokes, Affine::translate(x, y), local_t);
         finish_group(el, ctx, std::move(g), into);
     }
 
@@ -977,8 +1063,10 @@ private:
             vals.values = svg_computed_values(svg_declared_values(sheet_, el), ctx.values);
             if (svg_value(vals.values, SvgProp::display) == "none" && local(el) != "symbol") return;
         }
-        const double x = local(el) == "symbol" ? 0 : svg_length(attr(el, "x"), vals.len, SvgAxis::x).value_or(0);
-        const double y = local(el) == "symbol" ? 0 : svg_length(attr(el, "y"), vals.len, SvgAxis::y).value_or(0);
+        // A symbol places its viewport by its own x, y, width and height as a nested svg does; the use's
+        // width and height, when given, stand for the symbol's.
+        const double x = svg_length(attr(el, "x"), vals.len, SvgAxis::x).value_or(0);
+        const double y = svg_length(attr(el, "y"), vals.len, SvgAxis::y).value_or(0);
         // A negative side is invalid and counts as not written: the whole viewport's.
         const auto side = [&](const char* name, std::optional<double> given, SvgAxis axis, double view) {
             if (given) return *given;
@@ -1014,9 +1102,7 @@ private:
         finish_box(*g);
         // The viewport clip stays even when the element names a clip path, a mask or a filter of its
         // own: those go on an outer group in the element's user space, before the viewport's.
-        const bool effects = !svg_value(vals.values, SvgProp::clip_path).empty() ||
-                             !svg_value(vals.values, SvgProp::mask).empty() ||
-                             !svg_value(vals.values, SvgProp::filter).empty();
+        const bool effects = has_effects(vals.values);
         if (!effects) {
             into.children.emplace_back(std::move(g));
             return;
@@ -1270,7 +1356,10 @@ private:
         for (const BezPath& o : outlines) outline_elements += o.size();
         if (!budget_.charge(outline_elements * kPathElementCost)) return;
         if (parent.in_clip) {
-            // In a clip path only the glyphs' shapes count.
+            // In a clip path only the glyphs' shapes count; a text clipped itself clips by what of it is kept.
+            const std::string_view own_clip = svg_value(ctx.values, SvgProp::clip_path);
+            auto clipped = !own_clip.empty() && own_clip != "none" ? plain_group(local_t, parent) : nullptr;
+            SvgGroup& holder = clipped ? *clipped : into;
             const std::string_view rule = svg_value(ctx.values, SvgProp::clip_rule);
             for (std::size_t i = 0; i < outlines.size(); ++i) {
                 if (outlines[i].size() == 0 || !content.styles[i].visible) continue;
@@ -1278,7 +1367,12 @@ private:
                 glyphs.fill = SvgFill{SvgRgb{}, 1, rule == "evenodd" ? SvgFillRule::evenodd : SvgFillRule::nonzero};
                 glyphs.data = to_elements(outlines[i]);
                 glyphs.abs_transform = svg_to_f32(parent.abs * local_t);
-                into.children.emplace_back(std::move(glyphs));
+                holder.children.emplace_back(std::move(glyphs));
+            }
+            if (clipped) {
+                attach_clip(ctx, *clipped);
+                finish_box(*clipped);
+                into.children.emplace_back(std::move(clipped));
             }
             return;
         }
@@ -1507,6 +1601,7 @@ private:
     }
 
     static void stroke_details(const Ctx& ctx, SvgStroke& s) {
+        s.non_scaling = svg_value(ctx.values, SvgProp::vector_effect) == "non-scaling-stroke";
         const auto cap = svg_value(ctx.values, SvgProp::stroke_linecap);
         s.cap = cap == "round" ? SvgLineCap::round : cap == "square" ? SvgLineCap::square : SvgLineCap::butt;
         const auto join = svg_value(ctx.values, SvgProp::stroke_linejoin);
@@ -1562,6 +1657,10 @@ private:
             case SvgPaintValue::Kind::url: break;
         }
         if (auto server = paint_server(pv->url_id, ctx, box)) return server;
+        // The fallback stands for a reference to no paint server; a paint server that paints nothing (a
+        // gradient without stops) paints nothing.
+        const auto name = local(svg_local_ref(xml_, std::string("#") + std::string(pv->url_id)));
+        if (name == "linearGradient" || name == "radialGradient" || name == "pattern") return std::nullopt;
         if (!pv->has_fallback || pv->fallback_none) return std::nullopt;
         if (pv->fallback_current) return current();
         return std::pair<SvgPaint, double>{pv->fallback.rgb, pv->fallback.alpha};

@@ -1,8 +1,10 @@
 // The cascade of SVG styles. Selector matching walks the element's ancestors as one chain with a table
-// of (part, ancestor) results, so no selector backtracks more than once per pair.
+// of (part, ancestor) results, so no selector backtracks more than once per pair; a selector with sibling
+// combinators searches earlier siblings and ancestors, each (part, element) pair decided once.
 #include "svg_style.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <tuple>
 
@@ -18,16 +20,52 @@ constexpr std::array<std::string_view, kSvgPropCount> kNames{
     "visibility", "clip-rule", "marker-start", "marker-mid", "marker-end", "font-family", "font-weight", "font-style", "font-variant", "letter-spacing",
     "text-anchor", "writing-mode", "color-interpolation", "image-rendering", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
     "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration",
-    "transform-origin", "transform", "clip", "transform-box"};
+    "transform-origin", "transform", "clip", "transform-box", "vector-effect"};
 
-// A declared property, or the `marker` shorthand (a style property only) for all three markers.
+// The `font` shorthand: style, variant and weight keywords in any order (each not given is normal), then
+// the size (a line height after a slash is not used) and the families, which are the rest. Anything
+// without a size and a family, a system font name among them, is not valid and sets nothing.
 template <class F>
-void each_prop(std::string_view name, F&& f) {
+void each_font_part(std::string_view value, F&& f) {
+    std::string_view style = "normal", variant = "normal", weight = "normal";
+    std::size_t i = 0;
+    while (true) {
+        while (i < value.size() && svg_space(value[i])) ++i;
+        std::size_t end = i;
+        while (end < value.size() && !svg_space(value[end])) ++end;
+        const std::string_view word = value.substr(i, end - i);
+        if (word.empty()) return;
+        const bool number = std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (word == "italic" || word == "oblique") style = word;
+        else if (word == "small-caps") variant = word;
+        else if (word == "bold" || word == "bolder" || word == "lighter" || number) weight = word;
+        else if (word != "normal" && !word.ends_with("condensed") && !word.ends_with("expanded")) break;
+        i = end;
+    }
+    std::size_t end = i;
+    while (end < value.size() && !svg_space(value[end]) && value[end] != '/') ++end;
+    const std::string_view size = value.substr(i, end - i);
+    while (end < value.size() && !svg_space(value[end])) ++end;  // the line height
+    while (end < value.size() && svg_space(value[end])) ++end;
+    const std::string_view family = value.substr(end);
+    if (size.empty() || family.empty()) return;
+    f(SvgProp::font_style, style);
+    f(SvgProp::font_variant, variant);
+    f(SvgProp::font_weight, weight);
+    f(SvgProp::font_size, size);
+    f(SvgProp::font_family, family);
+}
+
+// A declared property and its value, or the shorthands: `marker` (a style property only) for all three
+// markers, `font` for its parts.
+template <class F>
+void each_prop(std::string_view name, std::string_view value, F&& f) {
     if (name == "marker") {
-        for (const SvgProp p : {SvgProp::marker_start, SvgProp::marker_mid, SvgProp::marker_end}) f(p);
+        for (const SvgProp p : {SvgProp::marker_start, SvgProp::marker_mid, SvgProp::marker_end}) f(p, value);
         return;
     }
-    if (auto p = svg_prop_by_name(name)) f(*p);
+    if (name == "font") return each_font_part(value, f);
+    if (auto p = svg_prop_by_name(name)) f(*p, value);
 }
 
 std::string_view trim(std::string_view s) {
@@ -115,6 +153,7 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
     std::uint32_t ids = 0, classes = 0, types = 0;
     std::size_t i = 0;
     bool child_next = false;
+    char sibling_next = 0;
     const auto ident = [&] {
         const std::size_t b = i;
         while (i < s.size() && ident_char(s[i])) ++i;
@@ -124,17 +163,19 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
         bool had_space = false;
         while (i < s.size() && svg_space(s[i])) { ++i; had_space = true; }
         if (i >= s.size()) break;
-        if (s[i] == '>') {
-            if (rule.parts.empty() || child_next) return std::nullopt;
-            child_next = true;
+        if (s[i] == '>' || s[i] == '+' || s[i] == '~') {
+            if (rule.parts.empty() || child_next || sibling_next) return std::nullopt;
+            (s[i] == '>' ? child_next : rule.siblings) = true;
+            if (s[i] != '>') sibling_next = s[i];
             ++i;
             continue;
         }
-        if (s[i] == '+' || s[i] == '~') return std::nullopt;
-        if (!rule.parts.empty() && !had_space && !child_next) return std::nullopt;
+        if (!rule.parts.empty() && !had_space && !child_next && !sibling_next) return std::nullopt;
         SvgSelectorPart part;
         part.child = child_next;
+        part.sibling = sibling_next;
         child_next = false;
+        sibling_next = 0;
         if (s[i] == '*') {
             ++i;
         } else if (ident_char(s[i])) {
@@ -142,7 +183,7 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
             ++types;
         }
         bool any = !part.type.empty() || (i > 0 && s[i - 1] == '*');
-        while (i < s.size() && !svg_space(s[i]) && s[i] != '>') {
+        while (i < s.size() && !svg_space(s[i]) && s[i] != '>' && s[i] != '+' && s[i] != '~') {
             any = true;
             const char c = s[i++];
             if (c == '#') {
@@ -182,14 +223,20 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
                 part.attrs.push_back(attr);
                 ++classes;
             } else if (c == ':') {
-                if (i < s.size() && s[i] == ':') ++i;
-                ident();
+                const bool element = i < s.size() && s[i] == ':';
+                if (element) ++i;
+                const std::string_view name = ident();
                 if (i < s.size() && s[i] == '(') {
                     const auto close = s.find(')', i);
                     if (close == std::string_view::npos) return std::nullopt;
                     i = close + 1;
                 }
-                part.never = true;
+                if (element) part.never = true;
+                else if (name == "first-child") part.first_child = true;
+                else if (name == "last-child") part.last_child = true;
+                else if (name == "only-child") part.first_child = part.last_child = true;
+                else if (name == "root") part.root = true;
+                else part.never = true;
                 ++classes;
             } else {
                 return std::nullopt;
@@ -198,7 +245,9 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
         if (!any) return std::nullopt;
         rule.parts.push_back(std::move(part));
     }
-    if (rule.parts.empty() || child_next) return std::nullopt;
+    if (rule.parts.empty() || child_next || sibling_next) return std::nullopt;
+    // Sibling combinators are matched by a search as deep as the selector is long.
+    if (rule.siblings && rule.parts.size() > 32) return std::nullopt;
     rule.specificity = std::min(ids, 255u) << 16 | std::min(classes, 255u) << 8 | std::min(types, 255u);
     return rule;
 }
@@ -221,6 +270,14 @@ std::string_view local(std::string_view name) {
 
 bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
     if (p.never) return false;
+    const auto alone_towards = [&](auto step) {
+        for (pugi::xml_node s = step(n); s; s = step(s))
+            if (s.type() == pugi::node_element) return false;
+        return true;
+    };
+    if (p.first_child && !alone_towards([](pugi::xml_node s) { return s.previous_sibling(); })) return false;
+    if (p.last_child && !alone_towards([](pugi::xml_node s) { return s.next_sibling(); })) return false;
+    if (p.root && n.parent().type() != pugi::node_document) return false;
     if (!p.type.empty() && local(n.name()) != p.type) return false;
     if (!p.id.empty() && std::string_view(n.attribute("id").value()) != p.id) return false;
     for (auto cls : p.classes)
@@ -234,8 +291,42 @@ bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
     return true;
 }
 
+pugi::xml_node element_before(pugi::xml_node n) {
+    for (n = n.previous_sibling(); n && n.type() != pugi::node_element; n = n.previous_sibling()) {}
+    return n;
+}
+
+// A rule with sibling combinators may take this many steps over a document, and a sheet may hold this
+// many such rules: past them they match nothing.
+constexpr std::size_t kSiblingRuleSteps = 1u << 18;
+constexpr std::size_t kSiblingRules = 32;
+
+// Whether parts [0, k] match with part k at `n`, every combinator followed; each (part, element) pair is
+// decided once per element matched.
+bool parts_match_at(const SvgRule& r, std::size_t k, pugi::xml_node n, std::map<std::pair<std::size_t, const void*>, bool>& memo) {
+    if (++r.steps > kSiblingRuleSteps || !part_matches(r.parts[k], n)) return false;
+    if (k == 0) return true;
+    const auto key = std::pair{k, static_cast<const void*>(n.internal_object())};
+    if (const auto it = memo.find(key); it != memo.end()) return it->second;
+    const SvgSelectorPart& p = r.parts[k];
+    bool ok = false;
+    if (p.sibling) {
+        for (pugi::xml_node s = element_before(n); s && !ok; s = p.sibling == '+' ? pugi::xml_node{} : element_before(s))
+            ok = parts_match_at(r, k - 1, s, memo);
+    } else {
+        for (pugi::xml_node a = n.parent(); a && a.type() == pugi::node_element && !ok; a = p.child ? pugi::xml_node{} : a.parent())
+            ok = parts_match_at(r, k - 1, a, memo);
+    }
+    memo.emplace(key, ok);
+    return ok;
+}
+
 bool rule_matches(const SvgRule& r, pugi::xml_node el, std::vector<pugi::xml_node>& chain,
                   std::vector<signed char>& memo) {
+    if (r.siblings) {
+        std::map<std::pair<std::size_t, const void*>, bool> seen;
+        return parts_match_at(r, r.parts.size() - 1, el, seen);
+    }
     if (!part_matches(r.parts.back(), el)) return false;
     if (r.parts.size() == 1) return true;
     chain.clear();
@@ -305,7 +396,7 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
     }
     const std::string_view s = text;
     std::size_t i = 0;
-    std::size_t order = 0;
+    std::size_t order = 0, sibling_rules = 0;
     while (i < s.size()) {
         while (i < s.size() && (svg_space(s[i]) || s[i] == ';')) ++i;
         if (i >= s.size()) break;
@@ -331,12 +422,12 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
         i = close == std::string_view::npos ? s.size() : close + 1;
         std::vector<std::pair<SvgProp, std::string_view>> normal, important;
         each_declaration(block, [&](std::string_view name, std::string_view value, bool imp) {
-            each_prop(name, [&](SvgProp p) { (imp ? important : normal).emplace_back(p, value); });
+            each_prop(name, value, [&](SvgProp p, std::string_view v) { (imp ? important : normal).emplace_back(p, v); });
         });
         std::size_t from = 0;
         for (std::size_t k = 0; k <= selectors.size(); ++k) {
             if (k < selectors.size() && selectors[k] != ',') continue;
-            if (auto rule = parse_selector(selectors.substr(from, k - from))) {
+            if (auto rule = parse_selector(selectors.substr(from, k - from)); rule && (!rule->siblings || sibling_rules++ < kSiblingRules)) {
                 rule->order = order++;
                 rule->normal = normal;
                 rule->important = important;
@@ -358,8 +449,10 @@ SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
         slot = r;
         out[static_cast<std::size_t>(p)] = v;
     };
-    for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute())
-        if (auto p = svg_prop_by_name(a.name())) offer(*p, trim(a.value()), {0, 0, 0, 0});
+    for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute()) {
+        if (std::string_view(a.name()) == "font") each_font_part(trim(a.value()), [&](SvgProp p, std::string_view v) { offer(p, v, {0, 0, 0, 0}); });
+        else if (auto p = svg_prop_by_name(a.name())) offer(*p, trim(a.value()), {0, 0, 0, 0});
+    }
     if (!sheet.rules.empty()) {
         std::vector<pugi::xml_node> chain;
         std::vector<signed char> memo;
@@ -372,7 +465,7 @@ SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
     if (const pugi::xml_attribute style = el.attribute("style")) {
         std::size_t n = 0;
         each_declaration(style.value(), [&](std::string_view name, std::string_view value, bool imp) {
-            each_prop(name, [&](SvgProp p) { offer(p, value, {imp ? 1 : 0, 2, 0, n}); });
+            each_prop(name, value, [&](SvgProp p, std::string_view v) { offer(p, v, {imp ? 1 : 0, 2, 0, n}); });
             ++n;
         });
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Styles of SVG elements: presentation attributes, the `style` attribute and `<style>` sheets (type,
-// class, id, universal and attribute selectors, descendant and child combinators), ordered by
-// `!important`, origin, specificity and position, then inherited.
+// class, id, universal and attribute selectors, the structural pseudo-classes, descendant, child and
+// sibling combinators), ordered by `!important`, origin, specificity and position, then inherited.
 #include <pugixml.hpp>
 
 #include <array>
@@ -20,7 +20,7 @@ enum class SvgProp : std::uint8_t {
     marker_mid, marker_end, font_family, font_weight, font_style, font_variant, letter_spacing, text_anchor,
     writing_mode, color_interpolation, image_rendering, font_size,
     display, opacity, mix_blend_mode, isolation, clip_path, mask, filter, stop_color, stop_opacity, mask_type,
-    overflow, flood_color, flood_opacity, text_decoration, transform_origin, transform, clip, transform_box, count
+    overflow, flood_color, flood_opacity, text_decoration, transform_origin, transform, clip, transform_box, vector_effect, count
 };
 inline constexpr std::size_t kSvgInheritedCount = static_cast<std::size_t>(SvgProp::font_size) + 1;
 inline constexpr std::size_t kSvgPropCount = static_cast<std::size_t>(SvgProp::count);
@@ -38,12 +38,16 @@ struct SvgSelectorPart {
     };
     std::vector<Attr> attrs;
     bool never = false;  // an unsupported pseudo-class: matches nothing
+    bool first_child = false, last_child = false, root = false;  // the structural pseudo-classes
     bool child = false;  // joined to the part before it by '>'
+    char sibling = 0;    // or by '+' (the element just before it) or '~' (any element before it)
 };
 
 struct SvgRule {
     std::vector<SvgSelectorPart> parts;  // left to right
     std::uint32_t specificity = 0;       // ids << 16 | classes << 8 | types
+    bool siblings = false;               // a part joined by a sibling combinator
+    mutable std::size_t steps = 0;       // what matching it has taken so far (bounded)
     std::size_t order = 0;
     std::vector<std::pair<SvgProp, std::string_view>> normal, important;
 };

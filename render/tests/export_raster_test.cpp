@@ -14,6 +14,7 @@
 #include "zelto/document/icc.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -172,7 +173,7 @@ TEST(ExportRaster, WebpContainers) {
         WebPFree(px);
         std::string out;
         int rc = test::run_tool("webpinfo {}", b, ".webp", &out);
-        if (rc == 127 << 8) GTEST_SKIP() << "webpinfo missing";
+        ZELTO_REQUIRE_INSTALLED(rc != 127 << 8, "webpinfo is not installed");
         EXPECT_EQ(rc, 0) << out;
         EXPECT_EQ(out.find("ICCP") != std::string::npos, p3) << out;
     }

@@ -24,6 +24,7 @@
 #include "zelto/render/svg_import.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/text/font_db.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -276,7 +277,7 @@ void as_mask(DocBuilder& b, NodeId id, MaskType type) {
 // What an independent SVG reader draws equals what the renderer draws, within anti-aliasing: clips,
 // gradients, opacity, strokes, corner radii, vector and alpha masks, text.
 TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
-    if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
+    ZELTO_REQUIRE_INSTALLED(std::system("rsvg-convert --version >/dev/null 2>&1") == 0, "rsvg-convert is not installed");
     static std::once_flag fonts;
     std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
     struct Scene {

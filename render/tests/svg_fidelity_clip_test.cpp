@@ -1,6 +1,9 @@
 // Clip paths and masks in their details, nested viewports and patterns inherited through references,
 // drawn as SVG draws them (see svg_fidelity_fixture.hpp).
+#include <mutex>
+
 #include "svg_fidelity_fixture.hpp"
+#include "zelto/text/font_db.hpp"
 
 namespace zelto {
 namespace {
@@ -68,6 +71,36 @@ TEST(SvgFidelityClip, ClipPathUnitsRulesTransformsAndUse) {
     });
 }
 
+TEST(SvgFidelityClip, TextInClipPathsClipsByItsGlyphs) {
+    static std::once_flag fonts;
+    std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/opentype/inter"}); });
+    // A capital I in the face both readers pick: its stem covers about x 20 to 32 and y 3 to 90.
+    const auto text = [](std::string_view attrs, std::string_view content = "I") {
+        return fmt::format(R"~(<text x="10" y="90" font-family="Inter" font-size="120" {}>{}</text>)~", attrs, content);
+    };
+    const auto clip = [&](std::string_view inside, std::string_view units = "") {
+        return fmt::format(R"~(<clipPath id="a" {}>{}</clipPath>)~", units, inside) + kWhole;
+    };
+    const std::vector<Probe> stem{{27, 50, kGreen}, {5, 50, kNone}, {50, 50, kNone}, {27, 96, kNone}};
+    const std::vector<Probe> moved{{67, 50, kGreen}, {27, 50, kNone}};
+    const std::vector<Probe> nothing{{27, 50, kNone}, {67, 50, kNone}};
+    expect_drawn({
+        {"a text", clip(text("")), stem},
+        {"a text without fill clips by its shape", clip(text(R"~(fill="none")~")), stem},
+        {"a transformed text", clip(text(R"~(transform="translate(40 0)")~")), moved},
+        // The independent reader installed here clips by hidden spans and ignores a clip path on a text in a clip.
+        {"a hidden span", clip(text("", R"~(<tspan visibility="hidden">I</tspan>)~")), nothing, false},
+        {"an undisplayed span", clip(text("", R"~(<tspan display="none">I</tspan>)~")), nothing},
+        {"a text drawn by a use", R"~(<defs>)~" + text(R"~(id="t")~") + "</defs>" + clip(R"~(<use href="#t"/>)~"), stem},
+        {"a use's x moves the text", R"~(<defs>)~" + text(R"~(id="t")~") + "</defs>" + clip(R"~(<use href="#t" x="40"/>)~"), moved},
+        {"a text clipped itself",
+         R"~(<clipPath id="b"><rect width="100" height="50"/></clipPath>)~" + clip(text(R"~(clip-path="url(#b)")~")),
+         {{27, 25, kGreen}, {27, 75, kNone}, {50, 25, kNone}}, false},
+        {"bounding-box units",
+         clip(R"~(<text x="0.1" y="0.9" font-family="Inter" font-size="1.2">I</text>)~", R"~(clipPathUnits="objectBoundingBox")~"), stem},
+    });
+}
+
 TEST(SvgFidelityClip, MasksMaskedByMasksAndMaskDetails) {
     expect_drawn({
         {"a mask with its own mask",
@@ -117,6 +150,30 @@ TEST(SvgFidelityClip, NestedViewportsOverflowAndPercentages) {
          {{50, 75, kGreen}, {50, 25, kNone}, {95, 75, kNone}}},
         {"a zero-sized viewport draws nothing", R"~(<svg width="0" height="50"><rect width="100" height="100" fill="green"/></svg>)~",
          {{20, 20, kNone}}},
+    });
+}
+
+TEST(SvgFidelityClip, SymbolsPlaceTheirViewportByTheirOwnGeometry) {
+    const auto symbol = [](std::string_view geometry, std::string_view use) {
+        return fmt::format(R"~(<symbol id="s" {} viewBox="0 0 10 10"><rect width="10" height="10" fill="green"/></symbol><use href="#s" {}/>)~",
+                           geometry, use);
+    };
+    // The independent reader installed here sizes every symbol as its use's viewport: only the renderer is read
+    // where the symbol has geometry of its own.
+    expect_drawn({
+        {"the whole viewport without geometry", symbol("", ""), {{5, 5, kGreen}, {95, 95, kGreen}}},
+        {"its own x, y, width and height", symbol(R"~(x="20" y="30" width="40" height="40")~", ""),
+         {{25, 35, kGreen}, {55, 65, kGreen}, {15, 50, kNone}, {40, 25, kNone}, {65, 50, kNone}, {40, 75, kNone}}, false},
+        {"the use's size over the symbol's", symbol(R"~(x="20" y="30" width="40" height="40")~", R"~(width="20" height="20")~"),
+         {{30, 40, kGreen}, {45, 55, kNone}, {15, 35, kNone}}, false},
+        {"the use's x and y added to the symbol's", symbol(R"~(x="20" y="30" width="40" height="40")~", R"~(x="10" y="10")~"),
+         {{35, 45, kGreen}, {65, 75, kGreen}, {25, 35, kNone}, {75, 85, kNone}}, false},
+        {"percentages of the use's viewport", symbol(R"~(x="50%" width="50%" height="50%")~", ""),
+         {{75, 25, kGreen}, {25, 25, kNone}, {75, 75, kNone}}, false},
+        {"clipped to its viewport", R"~(<symbol id="s" x="10" y="10" width="30" height="30"><rect width="100" height="100" fill="green"/></symbol><use href="#s"/>)~",
+         {{20, 20, kGreen}, {50, 50, kNone}, {5, 5, kNone}}, false},
+        {"its overflow visible", R"~(<symbol id="s" x="10" y="10" width="30" height="30" overflow="visible"><rect width="100" height="100" fill="green"/></symbol><use href="#s"/>)~",
+         {{20, 20, kGreen}, {50, 50, kGreen}, {5, 5, kNone}}, false},
     });
 }
 

@@ -42,6 +42,7 @@ struct Fixture {
     std::vector<Probe> probes;
     bool reference_follows = true;  // the independent reader draws this case as the format says
     bool whole = false;             // the body is the whole document
+    double apart_at_most = 1;       // the share of pixels allowed apart from the reader's drawing
 };
 
 inline std::string document(const Fixture& f) {
@@ -105,8 +106,9 @@ inline void expect_drawn(const std::vector<Fixture>& table) {
             for (std::uint32_t y = 0; y < h; ++y)
                 for (std::uint32_t x = 0; x < w; ++x)
                     if (!near(pixel(*mine, int(x), int(y)), pixel(*reference, int(x), int(y)), 26)) ++apart;
-            std::cout << f.what << ": " << fmt::format("{:.2f}", 100.0 * double(apart) / std::max(1.0, double(w) * h))
-                      << " % of pixels apart from the reader\n";
+            const double share = double(apart) / std::max(1.0, double(w) * h);
+            std::cout << f.what << ": " << fmt::format("{:.2f}", 100 * share) << " % of pixels apart from the reader\n";
+            EXPECT_LE(share, f.apart_at_most) << f.what;
         }
         for (const Probe& p : f.probes) {
             const Rgba got = pixel(*mine, p.x, p.y);

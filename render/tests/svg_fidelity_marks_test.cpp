@@ -28,6 +28,23 @@ TEST(SvgFidelityMarks, TransformOriginOnShapesGroupsAndUse) {
          {{60, 60, kGreen}, {80, 80, kNone}, {30, 30, kNone}}, false},
         {"the stroke box", R"~(<rect x="50" y="50" width="40" height="40" fill="green" stroke="green" stroke-width="20" transform="scale(0.5)" style="transform-box: stroke-box"/>)~",
          {{45, 45, kGreen}, {72, 72, kNone}}, false},
+        // Groups and uses turn about the box of their content, a use's x and y included.
+        {"a group's fill box", R"~(<g transform="scale(0.5)" style="transform-box: fill-box; transform-origin: center"><rect width="60" height="60" fill="green"/></g>)~",
+         {{30, 30, kGreen}, {10, 10, kNone}, {50, 50, kNone}}, false},
+        {"a group's fill box corner by default", R"~(<g transform="scale(0.5)" transform-box="fill-box"><rect x="50" y="50" width="40" height="40" fill="green"/></g>)~",
+         {{60, 60, kGreen}, {80, 80, kNone}, {30, 30, kNone}}, false},
+        {"a group's stroke box", R"~(<g transform="scale(0.5)" style="transform-box: stroke-box"><rect x="50" y="50" width="40" height="40" fill="green" stroke="green" stroke-width="20"/></g>)~",
+         {{45, 45, kGreen}, {72, 72, kNone}}, false},
+        {"a group's box holds its children's transforms",
+         R"~(<g transform="rotate(90)" transform-box="fill-box" transform-origin="center"><rect transform="translate(10 0)" width="80" height="20" fill="green"/></g>)~",
+         {{50, 40, kGreen}, {50, 60, kNone}, {20, 10, kNone}}, false},
+        {"a clip in bounding-box units inside a boxed group",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath>
+             <g transform="scale(0.5)" transform-box="fill-box"><g clip-path="url(#c)"><rect x="40" y="40" width="60" height="60" fill="green"/></g></g>)~",
+         {{47, 55, kGreen}, {62, 55, kNone}, {30, 30, kNone}}, false},
+        {"a use's fill box", R"~(<defs><rect id="r" x="20" y="20" width="40" height="40" fill="green"/></defs>
+             <use href="#r" x="20" y="20" transform="scale(0.5)" style="transform-box: fill-box; transform-origin: center"/>)~",
+         {{60, 60, kGreen}, {68, 68, kGreen}, {48, 48, kNone}, {75, 75, kNone}}, false},
         {"an origin without a transform changes nothing", R"~(<rect width="50" height="50" fill="green" transform-origin="50 50"/>)~",
          {{25, 25, kGreen}, {75, 75, kNone}}},
     });
@@ -58,6 +75,49 @@ TEST(SvgFidelityMarks, MarkersOrientUnitsViewBoxAndVertices) {
         {"a fixed angle", R"~(<marker id="o" markerWidth="20" markerHeight="10" refX="0" refY="5" orient="90" markerUnits="userSpaceOnUse"><rect width="20" height="10" fill="green"/></marker>)~"
                           R"~(<path d="M50 30 H80" stroke="none" marker-start="url(#o)"/>)~",
          {{50, 45, kGreen}, {60, 30, kNone}}},
+    });
+}
+
+TEST(SvgFidelityMarks, AMarkersOwnClipMaskAndFilterHoldInItsContentsSpace) {
+    // A 40 × 40 marker at (30, 30), its content green; what it keeps of itself is in its own space.
+    const auto marked = [](std::string_view defs, std::string_view attrs, int width = 40) {
+        return fmt::format(R"~({}<marker id="m" markerWidth="{}" markerHeight="40" markerUnits="userSpaceOnUse" {}><rect width="40" height="40" fill="green"/></marker>)~"
+                           R"~(<path d="M30 30 H80" stroke="none" marker-start="url(#m)"/>)~",
+                           defs, width, attrs);
+    };
+    const std::vector<Probe> left{{40, 50, kGreen}, {60, 50, kNone}, {20, 50, kNone}};
+    const std::string shadow = R"~(<filter id="f" x="-1" y="-1" width="3" height="3"><feFlood flood-color="blue"/><feComposite in2="SourceAlpha" operator="in"/>)~"
+                               R"~(<feOffset dx="0" dy="45"/><feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>)~";
+    expect_drawn({
+        {"its clip path", marked(R"~(<clipPath id="c"><rect width="20" height="40"/></clipPath>)~", R"~(clip-path="url(#c)")~"), left},
+        {"its clip path in bounding-box units",
+         marked(R"~(<clipPath id="c" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath>)~", R"~(clip-path="url(#c)")~"), left},
+        {"its clip path and its viewport's",
+         marked(R"~(<clipPath id="c"><rect x="10" width="30" height="40"/></clipPath>)~", R"~(clip-path="url(#c)")~", 30),
+         {{45, 50, kGreen}, {35, 50, kNone}, {65, 50, kNone}}},
+        {"its mask",
+         marked(R"~(<mask id="k" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="20" height="40" fill="white"/></mask>)~",
+                R"~(mask="url(#k)")~"),
+         left},
+        {"its filter", marked(shadow, R"~(filter="url(#f)" overflow="visible")~"), {{50, 50, kGreen}, {50, 90, kBlue}, {90, 90, kNone}}},
+        // The viewport clips the content the filter takes, not what the filter makes (the independent reader
+        // installed here clips both).
+        {"its filter outside its viewport's clip", marked(shadow, R"~(filter="url(#f)")~"), {{50, 50, kGreen}, {50, 90, kBlue}}, false},
+    });
+}
+
+TEST(SvgFidelityMarks, BlendingStaysInsideIsolatedAndFadedGroups) {
+    // Green multiplied over blue is black; inside an isolated group it meets only the group's transparent
+    // backdrop and stays green.
+    const auto over_blue = [](std::string_view group) {
+        return fmt::format(R"~(<rect width="60" height="60" fill="blue"/><g {}><rect x="30" y="30" width="60" height="60" fill="green" style="mix-blend-mode: multiply"/></g>)~",
+                           group);
+    };
+    expect_drawn({
+        {"a group that does not isolate", over_blue(""), {{50, 50, {0, 0, 0, 255}}, {20, 20, kBlue}, {75, 75, kGreen}}},
+        {"an isolated group", over_blue(R"~(style="isolation: isolate")~"), {{50, 50, kGreen}, {20, 20, kBlue}, {75, 75, kGreen}}},
+        {"a named isolated group", over_blue(R"~(id="g" style="isolation: isolate")~"), {{50, 50, kGreen}}},
+        {"a faded group", over_blue(R"~(opacity="0.5")~"), {{75, 75, {0, 64, 0, 128}}, {50, 50, {0, 64, 128, 255}}}},
     });
 }
 

@@ -40,6 +40,34 @@ TEST(SvgFidelity, OpenSubpathsAreFilledAsIfClosedButNotStrokedThere) {
     });
 }
 
+TEST(SvgFidelity, SubpathsOfNoLengthDrawTheirCaps) {
+    const auto dot = [](std::string_view d, std::string_view cap) {
+        return fmt::format(R"~(<path d="{}" stroke="green" stroke-width="20" stroke-linecap="{}"/>)~", d, cap);
+    };
+    expect_drawn({
+        {"a closed one with round caps", dot("M50 50 Z", "round"), {{50, 50, kGreen}, {50, 42, kGreen}, {58, 58, kNone}, {62, 50, kNone}}},
+        {"a closed one among others", dot("M10 10 H30 M50 50 Z", "round"), {{50, 50, kGreen}, {20, 10, kGreen}}},
+        {"a closed one with a line of no length", dot("M50 50 L50 50 Z", "round"), {{50, 50, kGreen}, {62, 50, kNone}}},
+        {"butt caps draw nothing", dot("M50 50 Z", "butt"), {{50, 50, kNone}}},
+        // The independent reader installed here draws no square caps on a subpath of no length.
+        {"a closed one with square caps", dot("M50 50 Z", "square"), {{50, 50, kGreen}, {58, 58, kGreen}, {62, 50, kNone}}, false},
+        {"an open one with square caps", dot("M50 50 L50 50", "square"), {{58, 42, kGreen}, {62, 50, kNone}}, false},
+    });
+}
+
+TEST(SvgFidelity, NonScalingStrokesKeepTheirWidthAndDashesInTheDrawingsUnits) {
+    expect_drawn({
+        {"under a stretch", R"~(<g transform="scale(4 1)"><path d="M5 50 H20" stroke="green" stroke-width="10" vector-effect="non-scaling-stroke"/></g>)~",
+         {{50, 50, kGreen}, {50, 47, kGreen}, {50, 42, kNone}, {50, 58, kNone}}},
+        // The independent reader installed here scales the stroke with a uniform scale.
+        {"under a scale", R"~(<g transform="scale(3)"><path d="M5 15 H30" stroke="green" stroke-width="10" vector-effect="non-scaling-stroke"/></g>)~",
+         {{50, 45, kGreen}, {50, 38, kNone}, {50, 52, kNone}}, false},
+        {"dashes in a style", R"~(<g transform="scale(3)"><path d="M5 15 H30" stroke="green" stroke-width="10" stroke-dasharray="10 10" style="vector-effect: non-scaling-stroke"/></g>)~",
+         {{20, 45, kGreen}, {30, 45, kNone}, {40, 45, kGreen}}, false},
+        {"scaled without it", R"~(<g transform="scale(3)"><path d="M5 15 H30" stroke="green" stroke-width="10"/></g>)~", {{50, 38, kGreen}}},
+    });
+}
+
 TEST(SvgFidelity, AClipPathWithNothingVisibleClipsEverythingAway) {
     const std::string red = R"~(<rect width="100" height="100" fill="red" clip-path="url(#c)"/>)~";
     expect_drawn({
@@ -553,7 +581,7 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
          R"~(</linearGradient><radialGradient id="g" href="#l" cx="50" cy="50" r="50"/><rect width="100" height="100" fill="url(#g)"/>)~",
          {{50, 50, kBlue}, {75, 50, at(0.5)}, {2, 2, kGreen}}},
         // A focal point: the end circle is kept; inside it the drawing is near the format's.
-        {"a focal point inside", radial(user + R"~( r="40" fx="70" fy="50")~"), {{98, 50, kGreen}, {2, 2, kGreen}}},
+        {"a focal point inside", radial(user + R"~( r="40" fx="70" fy="50")~"), {{98, 50, kGreen}, {2, 2, kGreen}}, true, false, 0.05},
         // Outside the end circle a focal point is moved onto it; the reader installed here draws the
         // later edition's cone instead.
         {"a focal point outside", focal_out, {{98, 50, kGreen}, {2, 50, kGreen}}, false},
@@ -562,8 +590,9 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         {"a focal point in bounding-box units, three stops",
          R"~(<radialGradient id="g" fx="0.3" fy="0.3"><stop offset="0" stop-color="blue"/><stop offset="0.5" stop-color="white"/>)~"
          R"~(<stop offset="1" stop-color="green"/></radialGradient><rect width="100" height="100" fill="url(#g)"/>)~",
-         {{2, 98, kGreen}, {98, 98, kGreen}}},
-        {"a focal point, reflected", radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"), {}},
+         {{2, 98, kGreen}, {98, 98, kGreen}}, true, false, 0.3},
+        // Each ring takes the colour most of it is near: more of the drawing matches than with any mean.
+        {"a focal point, reflected", radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"), {}, true, false, 0.6},
     });
     // Along the focal axis the colours run from the focal point's towards the end circle's in order.
     {

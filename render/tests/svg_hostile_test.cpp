@@ -130,6 +130,22 @@ TEST(SvgHostile, ImportsPastTheirMemoryAreRefusedBeforeTheDocumentChanges) {
     EXPECT_TRUE(svg_import(doc, as_bytes(mid), doc.pages.front(), 0, 0, "mid", std::size_t{64} << 20));
 }
 
+TEST(SvgHostile, SiblingSelectorsOverManySiblingsEndInBoundedWork) {
+    // Each rect looks back over every rect before it for a circle that is not there, for every rule: the
+    // search stops after a bounded number of steps per rule, and the rules past a bounded number match nothing.
+    std::string text = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100"><style>)~";
+    for (int i = 0; i < 200; ++i) text += fmt::format("circle.c{} ~ rect {{ fill: red }} ", i);
+    text += "rect + rect { stroke: green }</style>";
+    for (int i = 0; i < 5000; ++i) text += R"~(<rect width="1" height="1"/>)~";
+    text += "</svg>";
+    const auto tree = svg_parse(as_bytes(text));
+    ASSERT_TRUE(tree) << tree.error();
+    ASSERT_EQ(tree->root.children.size(), 5000u);
+    const auto& first = std::get<SvgPath>(tree->root.children.front());
+    ASSERT_TRUE(first.fill);
+    EXPECT_EQ(std::get<SvgRgb>(first.fill->paint), SvgRgb{});  // no circle before it: black
+}
+
 TEST(SvgHostile, PathDataBoundIsNeverBelowWhatTheDataMakes) {
     for (const char* d : {"M0 0L1 1", "M0,0 1,1 2,2 3,3z", "M.1.2.3.4.5.6", "M1e2-1e-2 1E+2.5", "m0 0h1v1h-1z l5 5",
                           "M0 0C1 1 2 2 3 3S4 4 5 5Q6 6 7 7T8 8", "M0 0a9e9 9e9 0 1 1 1 0", "M0 0a1 1 0 0011 1a5 5 0 1 0 9 9",

@@ -16,6 +16,7 @@
 #include "zelto/render/svg_import.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto_test_paths.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -26,7 +27,7 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& p) {
 }
 
 TEST(SvgReference, ImportedFixturesDrawAsTheIndependentReaderDrawsThem) {
-    if (std::system("rsvg-convert --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert is not installed";
+    ZELTO_REQUIRE_INSTALLED(std::system("rsvg-convert --version >/dev/null 2>&1") == 0, "rsvg-convert is not installed");
     static std::once_flag fonts;
     std::call_once(fonts, [] {
         text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/opentype/inter", "/usr/share/fonts/truetype/dejavu"});

@@ -209,6 +209,32 @@ TEST(SvgText, FamiliesAndWeightNames) {
     EXPECT_EQ(im.text(0).style.font_style, "Black");
 }
 
+TEST(SvgText, TheFontShorthandSetsEveryPart) {
+    struct Case {
+        const char* attrs;
+        std::string style;
+        double size;
+        bool small_caps;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"~(style="font: italic bold 30px/2 Inter, serif")~", "Bold Italic", 30, false},
+             {R"~(font="bold 24px Inter")~", "Bold", 24, false},
+             {R"~(style="font: small-caps 900 10px 'Inter'")~", "Black", 10, true},
+             // The parts not written go back to normal.
+             {R"~(style="font-weight: 300; font-style: italic; font: 20px Inter")~", "Regular", 20, false},
+             // Without a size and a family the shorthand sets nothing.
+             {R"~(font-size="12" style="font: caption")~", "Regular", 12, false},
+             {R"~(font-size="12" style="font: bold Inter")~", "Regular", 12, false},
+         }) {
+        const Imported im = import_text_svg(fmt::format(R"(<text x="1" y="40" {}>Hi</text>)", c.attrs));
+        ASSERT_EQ(im.count(), 1u) << c.attrs;
+        const TextStyle& s = im.text(0).style;
+        EXPECT_EQ(s.font_style, c.style) << c.attrs;
+        EXPECT_EQ(s.font_size, c.size) << c.attrs;
+        EXPECT_EQ(s.case_ == TextCase::smallCaps, c.small_caps) << c.attrs;
+    }
+}
+
 TEST(SvgText, ScaleGoesIntoTheSizeOnlyWhenUniform) {
     const Imported im = import_text_svg(R"~(<text transform="scale(2)" x="10" y="20" font-size="10">A</text>)~"
                                    R"~(<text transform="scale(2 1)" x="10" y="20" font-size="10">B</text>)~");

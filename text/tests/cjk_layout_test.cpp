@@ -7,6 +7,7 @@
 #include "font_test_util.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/text_layout.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -33,7 +34,7 @@ TextData cjk_text(std::string chars) {
 }
 
 TEST(CjkLayout, IdeographsFallBackToTheCollection) {
-    if (!use_cjk_fonts()) GTEST_SKIP() << "Noto Sans CJK is not installed";
+    ZELTO_REQUIRE_INSTALLED(use_cjk_fonts(), "Noto Sans CJK is not installed");
     auto l = text_shape_paragraphs(cjk_text("Hi 你好"), std::nullopt, std::nullopt);
     ASSERT_EQ(l.glyphs.size(), 5u);
     EXPECT_EQ(l.glyphs[0].face->family, "DejaVu Sans");
@@ -46,7 +47,7 @@ TEST(CjkLayout, IdeographsFallBackToTheCollection) {
 }
 
 TEST(CjkLayout, LinesBreakBetweenIdeographs) {
-    if (!use_cjk_fonts()) GTEST_SKIP() << "Noto Sans CJK is not installed";
+    ZELTO_REQUIRE_INSTALLED(use_cjk_fonts(), "Noto Sans CJK is not installed");
     // Eight ideographs, no spaces, in a box two and a half em wide: four lines of two.
     auto l = text_shape_paragraphs(cjk_text("你好世界你好世界"), 50.0, std::nullopt);
     ASSERT_EQ(l.lines.size(), 4u);

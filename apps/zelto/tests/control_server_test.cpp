@@ -94,12 +94,11 @@ TEST(ControlServer, RequestsAndReplies) {
 }
 
 TEST(ControlServer, DroppedRequestAnswersAtOnceAndNotUtf8Closes) {
-    FakeUi ui;
+    // A wait of a day: only the drop itself can answer before the test runner's timeout.
+    FakeUi ui(std::chrono::hours(24));
     Client c(ui.port);
-    auto t0 = std::chrono::steady_clock::now();
     c.send("{\"id\":1,\"method\":\"drop\"}\n");
     EXPECT_EQ(c.line(), R"~({"error":"timed out waiting for the UI (is the window visible?)","id":1,"ok":false})~");
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     c.send("\xff\xfe\n");
     EXPECT_EQ(c.line(), "<closed>");
 }
@@ -243,11 +242,11 @@ TEST(ControlServer, BindFailureReported) {
     EXPECT_FALSE(ControlServer::start(first->port(), q, s));
 }
 
-// The deadline runs from a line's first byte: a byte now and then does not keep a line open forever.
+// The deadline runs from a line's first byte: a byte now and then does not keep a line open forever. The
+// bytes go on for eight times the deadline: a deadline that each byte renewed would never close the line.
 TEST(ControlServer, SlowLineTimedOutFromItsFirstByte) {
     FakeUi ui(std::chrono::milliseconds(600));
     Client c(ui.port);
-    auto t0 = std::chrono::steady_clock::now();
     bool closed = false;
     for (int i = 0; i < 25 && !closed; ++i) {
         c.send("{");
@@ -255,7 +254,6 @@ TEST(ControlServer, SlowLineTimedOutFromItsFirstByte) {
         closed = c.closed_by_server();
     }
     EXPECT_TRUE(closed);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500));
     // A connection that stays silent is closed too, and one that keeps answering lines is not.
     Client silent(ui.port);
     EXPECT_EQ(silent.line(), "<closed>");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "reported_port.hpp"
 #include "test_dir.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/format/native_file.hpp"
@@ -219,14 +220,42 @@ TEST(GuiApp, PreferencesAreSavedAtTheEndOfTheFrameThatChangedThem) {
 
 // --- the real program, in a window without a screen ---------------------------------------------
 
-using testkit::free_loopback_port;
-
 // The program with its arguments and environment changes (see testkit::environment_with); standard
 // error goes to `err` when one is given.
 struct Program : testkit::ChildProcess {
     Program(const std::vector<std::string>& args, const std::vector<std::string>& env, const fs::path& err = {})
         : ChildProcess(ZELTO_APP_PATH, args, env, err) {
         EXPECT_TRUE(started());
+    }
+};
+
+// The program with a control server on a port the system picks (`--control 0`, or ZELTO_CONTROL_PORT=+0 in
+// `env` with `by_variable`), before `args`; standard error goes to `err`, or to a file of its own in `d`,
+// where the port is read back.
+struct Controlled : Program {
+    const fs::path err;
+    Controlled(const test::TempDir& d, const std::vector<std::string>& args, const std::vector<std::string>& env,
+               const fs::path& err_file = {}, bool by_variable = false)
+        : Controlled(chosen_err(d, err_file), with_control(args, by_variable), env) {}
+    // The bound port, 0 when the program named none.
+    std::uint16_t port() const {
+        const auto p = test::await_control_port(err);
+        EXPECT_TRUE(p) << "the program named no control port";
+        return p.value_or(0);
+    }
+
+private:
+    Controlled(const fs::path& err_file, const std::vector<std::string>& args, const std::vector<std::string>& env)
+        : Program(args, env, err_file), err(err_file) {}
+    static std::vector<std::string> with_control(std::vector<std::string> args, bool by_variable) {
+        if (!by_variable) args.insert(args.begin(), {"--control", "0"});
+        return args;
+    }
+    // A file no earlier program wrote: the next one empties it only once it runs, and its port must not be
+    // read from the last one's lines.
+    static fs::path chosen_err(const test::TempDir& d, const fs::path& given) {
+        static int started = 0;
+        return given.empty() ? d.path / ("stderr-" + std::to_string(++started) + ".txt") : given;
     }
 };
 
@@ -272,10 +301,9 @@ TEST(Program, VersionPrintsAndStartsNothing) {
 
 TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
     test::TempDir d;
-    std::uint16_t port = free_loopback_port();
     fs::path appdata = d.path / "appdata";
-    Program app({"--control", std::to_string(port), (d.path / "missing.zelto").string()}, program_env(d));
-    Conn c(port);
+    Controlled app(d, {(d.path / "missing.zelto").string()}, program_env(d));
+    Conn c(app.port());
     ASSERT_TRUE(c.connected());
     std::string title = c.ask(R"({"id":1,"method":"app.title"})");
     EXPECT_EQ(title, R"({"id":1,"ok":true,"result":"Zelto"})");
@@ -297,7 +325,6 @@ TEST(Program, RunsInAWindowAnswersControlRequestsAndExitsCleanly) {
 // start, and is written back at exit with the rest of the record.
 TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
     test::TempDir d;
-    std::uint16_t port = free_loopback_port();
     fs::path appdata = d.path / "appdata";
     fs::path handler = d.path / "data" / "applications" / "zelto-url-handler.desktop";
     fs::create_directories(handler.parent_path());
@@ -307,8 +334,8 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
     std::ofstream(appdata / "Zelto" / "state.json")
         << R"({"prefs":{"invite_links":false,"home_views":{"recents":"list"},"plugin_settings":{"p":{"k":1}},)"
            R"("plugins":[{"manifest":{"id":"p","name":"P","main":"m.wasm"},"path":"/p/zelto-plugin.json"}]}})";
-    Program app({"--control", std::to_string(port)}, program_env(d));
-    Conn c(port);
+    Controlled app(d, {}, program_env(d));
+    Conn c(app.port());
     ASSERT_TRUE(c.connected());
     quit(c, app, 1, true);
     EXPECT_FALSE(fs::exists(handler));
@@ -324,8 +351,8 @@ TEST(Program, SavedPreferencesDriveTheStartAndSurviveTheExit) {
 
 TEST(Program, AnHttpRequestCannotDriveIt) {
     test::TempDir d;
-    std::uint16_t port = free_loopback_port();
-    Program app({}, program_env(d, {"ZELTO_CONTROL_PORT=+" + std::to_string(port)}));
+    Controlled app(d, {}, program_env(d, {"ZELTO_CONTROL_PORT=+0"}), {}, true);
+    const std::uint16_t port = app.port();
     {
         Conn browser(port);
         EXPECT_EQ(browser.ask("POST / HTTP/1.1\r\nContent-Type: text/plain\r\n\r\n{\"method\":\"app.quit\"}"), "<closed>");
@@ -347,33 +374,30 @@ std::size_t count_in_file(const fs::path& p, std::string_view what) {
 // says nothing, and a request without it is refused.
 TEST(Program, WarnsOnceWhenNoControlTokenIsSet) {
     test::TempDir d;
-    const fs::path err = d.path / "stderr.txt";
-    std::uint16_t port = free_loopback_port();
+    const fs::path err = d.path / "stderr.txt", err_with_token = d.path / "stderr-with-token.txt";
     {
-        Program app({"--control", std::to_string(port)}, program_env(d, {"ZELTO_CONTROL_TOKEN"}), err);
-        Conn c(port);
+        Controlled app(d, {}, program_env(d, {"ZELTO_CONTROL_TOKEN"}), err);
+        Conn c(app.port());
         quit(c, app, 1);
     }
     EXPECT_EQ(count_in_file(err, "ZELTO_CONTROL_TOKEN is not set"), 1u);
-    port = free_loopback_port();
     {
-        Program app({"--control", std::to_string(port)}, program_env(d, {"ZELTO_CONTROL_TOKEN=t0k"}), err);
-        Conn c(port);
+        Controlled app(d, {}, program_env(d, {"ZELTO_CONTROL_TOKEN=t0k"}), err_with_token);
+        Conn c(app.port());
         EXPECT_EQ(c.ask(R"({"id":1,"method":"app.quit"})"),
                   R"({"error":"unauthorized: missing or invalid control token","id":1,"ok":false})");
         EXPECT_EQ(c.ask(R"({"id":2,"method":"app.quit","token":"t0k"})"), R"({"id":2,"ok":true,"result":{"ok":true}})");
         EXPECT_EQ(app.wait(std::chrono::seconds(60)), 0);
     }
-    EXPECT_EQ(count_in_file(err, "ZELTO_CONTROL_TOKEN"), 0u);
+    EXPECT_EQ(count_in_file(err_with_token, "ZELTO_CONTROL_TOKEN"), 0u);
 }
 
 // A number out of range anywhere in a line is a bad line, answered on the connection; the program
 // goes on answering.
 TEST(Program, OutOfRangeNumbersAreAnsweredNotFatal) {
     test::TempDir d;
-    std::uint16_t port = free_loopback_port();
-    Program app({"--control", std::to_string(port)}, program_env(d));
-    Conn c(port);
+    Controlled app(d, {}, program_env(d));
+    Conn c(app.port());
     EXPECT_EQ(c.ask("1e400"), R"({"error":"bad JSON: number out of range at line 1 column 5","id":null,"ok":false})");
     EXPECT_EQ(c.ask(R"({"id":1e400})"),
               R"({"error":"bad JSON: number out of range at line 1 column 12","id":null,"ok":false})");
@@ -406,9 +430,8 @@ TEST(Program, AFileNamedOnTheCommandLineIsOpen) {
     ASSERT_TRUE(bytes);
     std::ofstream(plan, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
                                                  static_cast<std::streamsize>(bytes->size()));
-    std::uint16_t port = free_loopback_port();
-    Program app({"--control", std::to_string(port), plan.string()}, program_env(d));
-    Conn c(port);
+    Controlled app(d, {plan.string()}, program_env(d));
+    Conn c(app.port());
     ASSERT_TRUE(c.connected());
     const Json list = result_of(c.ask(execute_line(1, "doc.list")));
     ASSERT_EQ(list.size(), 1u) << list.dump();
@@ -422,10 +445,9 @@ TEST(Program, AFileNamedOnTheCommandLineIsOpen) {
 TEST(Program, UnsavedWorkComesBackAfterTheProgramIsKilled) {
     test::TempDir d;
     const fs::path recovery = d.path / "appdata" / "Zelto" / "Recovery";
-    std::uint16_t port = free_loopback_port();
     {
-        Program app({"--control", std::to_string(port)}, program_env(d));
-        Conn c(port);
+        Controlled app(d, {}, program_env(d));
+        Conn c(app.port());
         ASSERT_TRUE(c.connected());
         result_of(c.ask(execute_line(1, "file.new", Json{{"name", "Sketch"}})));
         result_of(c.ask(execute_line(2, "node.create", Json{{"type", "rectangle"}, {"width", 50}, {"height", 20}})));
@@ -440,9 +462,8 @@ TEST(Program, UnsavedWorkComesBackAfterTheProgramIsKilled) {
         }
         ASSERT_TRUE(written);
     }  // killed without a chance to clean up
-    port = free_loopback_port();
-    Program again({"--control", std::to_string(port)}, program_env(d));
-    Conn c(port);
+    Controlled again(d, {}, program_env(d));
+    Conn c(again.port());
     ASSERT_TRUE(c.connected());
     const Json list = result_of(c.ask(execute_line(1, "doc.list")));
     const auto it = std::find_if(list.begin(), list.end(), [](const Json& t) { return t["name"] == "Sketch"; });
@@ -480,19 +501,17 @@ std::size_t copies_in(const fs::path& recovery) {
 TEST(Program, QuitByControlKeepsUnsavedWorkForTheNextStart) {
     test::TempDir d;
     const fs::path recovery = d.path / "appdata" / "Zelto" / "Recovery";
-    std::uint16_t port = free_loopback_port();
     {
-        Program app({"--control", std::to_string(port)}, program_env(d));
-        Conn c(port);
+        Controlled app(d, {}, program_env(d));
+        Conn c(app.port());
         ASSERT_TRUE(c.connected());
         result_of(c.ask(execute_line(1, "file.new", Json{{"name", "Sketch"}})));
         result_of(c.ask(execute_line(2, "node.create", Json{{"type", "rectangle"}, {"width", 50}, {"height", 20}})));
         quit(c, app, 3);
     }
     EXPECT_EQ(copies_in(recovery), 1u);
-    port = free_loopback_port();
-    Program again({"--control", std::to_string(port)}, program_env(d));
-    Conn c(port);
+    Controlled again(d, {}, program_env(d));
+    Conn c(again.port());
     ASSERT_TRUE(c.connected());
     const Json list = result_of(c.ask(execute_line(1, "doc.list")));
     const auto it = std::find_if(list.begin(), list.end(), [](const Json& t) { return t["name"] == "Sketch"; });
@@ -549,18 +568,16 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
     test::TempDir hd("zelto-host");
     test::TempDir gd("zelto-guest");
     const fs::path recovery = hd.path / "appdata" / "Zelto" / "Recovery";
-    std::uint16_t host_port = free_loopback_port();
-    const std::uint16_t guest_port = free_loopback_port();
-    Program guest({"--control", std::to_string(guest_port)}, program_env(gd));
-    Conn g(guest_port);
+    Controlled guest(gd, {}, program_env(gd));
+    Conn g(guest.port());
     ASSERT_TRUE(g.connected());
     int n = 1;
     const auto live_of = [&](Conn& c) { return result_of(c.ask(execute_line(++n, "collab.peers"))); };
     std::uint64_t me = 0;
     std::string address;
     {
-        Program host({"--control", std::to_string(host_port)}, program_env(hd));
-        Conn h(host_port);
+        Controlled host(hd, {}, program_env(hd));
+        Conn h(host.port());
         ASSERT_TRUE(h.connected());
         result_of(h.ask(execute_line(++n, "file.new", Json{{"name", "Board"}})));
         result_of(h.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "One"}})));
@@ -601,9 +618,8 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
     }, 30s);
     EXPECT_EQ(lost.value("status", ""), "reconnecting") << lost.dump();
 
-    host_port = free_loopback_port();
-    Program again({"--control", std::to_string(host_port)}, program_env(hd));
-    Conn h(host_port);
+    Controlled again(hd, {}, program_env(hd));
+    Conn h(again.port());
     ASSERT_TRUE(h.connected());
     const Json tabs = result_of(h.ask(execute_line(++n, "doc.list")));
     std::optional<std::size_t> board;

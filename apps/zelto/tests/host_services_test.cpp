@@ -13,6 +13,7 @@
 
 #include "logging.hpp"
 #include "test_dir.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "zelto/app/recovery.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -355,18 +356,19 @@ TEST(HostServices, RealProcessRunnerUsesNoShell) {
 TEST(HostServices, StoppingThePlatformEndsTheProgramItWaitsFor) {
     std::stop_source quit;
     Platform p = linux_platform(quit.get_token());
-    auto t0 = std::chrono::steady_clock::now();
+    test::TempDir d;
+    const auto started = d.path / "started";
+    // The stop comes once the program runs; it would sleep past the test runner's timeout otherwise.
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        testkit::wait_until([&] { return std::filesystem::exists(started); }, std::chrono::minutes(2));
         quit.request_stop();
     });
-    auto r = p.run({"sleep", "60"}, nullptr);
+    auto r = p.run({"sh", "-c", "touch \"$0\" && exec sleep 100000", started.string()}, nullptr);
     stopper.join();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
     // Stopped before it starts, a program is ended at once.
-    auto again = p.run({"sleep", "60"}, nullptr);
+    auto again = p.run({"sleep", "100000"}, nullptr);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, -1);
 }

@@ -18,6 +18,7 @@
 #include "bus_daemon.hpp"
 #include "test_dir.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -202,7 +203,7 @@ private:
 
 TEST(PortalChooser, AsksTheSessionsPortalAndReadsItsAnswer) {
     PrivateBus bus;
-    if (bus.address.empty()) GTEST_SKIP() << "no session bus could be started";
+    ZELTO_REQUIRE_INSTALLED(!bus.address.empty(), "no session bus could be started");
     // Nothing on the bus offers a chooser yet.
     const PortalRequest open{PortalRequest::Kind::open, "Open", {}, std::filesystem::path("/home/u/Documents"), {"png"}};
     EXPECT_EQ(portal_pick(bus.address, open, {}).outcome, PortalAnswer::Outcome::unavailable);

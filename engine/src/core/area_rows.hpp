@@ -1,6 +1,6 @@
 #pragma once
 // The rows of the areas whose files hold rows only: their handlers live with the modules that do the
-// work, or are not part of this build yet (a row without a handler, which the executor refuses).
+// work.
 #include <span>
 
 #include "zelto/engine/catalogue.hpp"

@@ -1,6 +1,7 @@
 #include "zelto/engine/catalogue.hpp"
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -28,7 +29,13 @@ const CommandRegistry& registry() {
             auto rows = area.rows();
             r.rows.insert(r.rows.end(), rows.begin(), rows.end());
         }
-        std::ranges::stable_sort(r.rows, {}, &CommandSpec::rank);
+        // A group's place in the catalogue order, by its number.
+        std::array<std::uint32_t, std::size(kCatalogueOrder) + 1> place{};
+        for (std::uint32_t i = 0; i < std::size(kCatalogueOrder); ++i)
+            place[static_cast<std::uint32_t>(kCatalogueOrder[i])] = i;
+        std::ranges::stable_sort(r.rows, {}, [&](const CommandSpec& row) {
+            return std::pair{place.at(row.rank / 1000), row.rank};
+        });
         r.index.reserve(r.rows.size());
         for (std::size_t i = 0; i < r.rows.size(); ++i) {
             auto [it, fresh] = r.index.try_emplace(r.rows[i].id, i);
@@ -54,7 +61,7 @@ std::span<const CommandSpec> engine_commands() { return registry().rows; }
 
 CmdResult engine_run_row(const CmdCtx& ctx, std::string_view id, const Json& args) {
     const CommandSpec* row = engine_command_lookup(id);
-    if (!row || !row->handler) return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
+    if (!row) return std::unexpected(CmdError::unknown_command(std::string(id)));
     return row->run(ctx, args);
 }
 

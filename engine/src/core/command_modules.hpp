@@ -21,7 +21,7 @@ struct CommandArea {
 // Every built area; each of its rows appears once in the catalogue, through one list function.
 std::span<const CommandArea> engine_command_areas();
 
-// The gathering groups in catalogue order: the thousands of a row's rank.
+// The gathering groups: the thousands of a row's rank name its group.
 enum class CatalogueGroup : std::uint32_t {
     node = 1,
     edit,
@@ -52,6 +52,17 @@ enum class CatalogueGroup : std::uint32_t {
     online,
     library,
 };
+
+// The groups in catalogue order: a row's group decides its place, then its rank within the group. The
+// library commands follow the component commands, though their group's number is the last.
+inline constexpr CatalogueGroup kCatalogueOrder[] = {
+    CatalogueGroup::node, CatalogueGroup::edit, CatalogueGroup::move, CatalogueGroup::arrange,
+    CatalogueGroup::structure, CatalogueGroup::section, CatalogueGroup::track, CatalogueGroup::file,
+    CatalogueGroup::page, CatalogueGroup::view, CatalogueGroup::text, CatalogueGroup::style, CatalogueGroup::image,
+    CatalogueGroup::variable, CatalogueGroup::variable_io, CatalogueGroup::component, CatalogueGroup::library,
+    CatalogueGroup::proto, CatalogueGroup::proto_action, CatalogueGroup::comment, CatalogueGroup::vector_edit,
+    CatalogueGroup::inspect, CatalogueGroup::annotation, CatalogueGroup::dev, CatalogueGroup::branch,
+    CatalogueGroup::plugin, CatalogueGroup::collab, CatalogueGroup::online};
 
 // The catalogue's rows of one group, in catalogue order.
 std::vector<CommandSpec> catalogue_group_rows(CatalogueGroup group);

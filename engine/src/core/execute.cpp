@@ -181,8 +181,8 @@ namespace {
 // `held`, when given, holds `args` already: the log and the repeat record share it.
 CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& args, const SharedJson* held) {
     const std::string_view id = command.id;
-    if (!command.handler)
-        return std::unexpected(CmdError::unavailable(std::string(id), "this build does not include it yet"));
+    // Every catalogue row has a handler; a caller's own command made without one is refused, never run.
+    if (!command.handler) return std::unexpected(CmdError::unavailable(std::string(id), "it has no handler"));
 
     const CommandPolicy& policy = command.policy;
     // Reverting under a live session would fork the file from everyone else's.

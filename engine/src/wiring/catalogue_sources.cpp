@@ -3,8 +3,8 @@
 
 namespace zelto {
 
-// Gathering order of the catalogue: the groups of the rows' ranks, in their order (a row's rank is
-// its group's place here, in thousands).
+// Gathering order of the catalogue: the groups of the rows' ranks in kCatalogueOrder's order (the
+// thousands of a row's rank name its group).
 std::span<const CommandSource> engine_command_sources() {
     static const CommandSource kSources[] = {
         {"node_commands", node_commands},
@@ -23,6 +23,7 @@ std::span<const CommandSource> engine_command_sources() {
         {"variable_commands", variable_commands},
         {"catalogue_variable_rows", catalogue_variable_rows},
         {"component_commands", component_commands},
+        {"library_commands", library_commands},
         {"proto_commands", proto_commands},
         {"proto_action_commands", proto_action_commands},
         {"comment_commands", comment_commands},
@@ -34,7 +35,6 @@ std::span<const CommandSource> engine_command_sources() {
         {"catalogue_plugin_rows", catalogue_plugin_rows},
         {"collab_commands", collab_commands},
         {"catalogue_online_rows", catalogue_online_rows},
-        {"library_commands", library_commands},
     };
     return kSources;
 }

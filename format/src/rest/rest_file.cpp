@@ -137,8 +137,9 @@ std::expected<RestImported, std::string> import_root(RestImport& im, FlatValue r
 }  // namespace
 
 std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root, const RestImageLookup& images,
-                                                          const Json* variables) {
+                                                          const Json* variables, std::vector<VectorNetwork> networks) {
     RestImport im;
+    im.networks = std::move(networks);
     return import_root(im, FlatValue(tree, root), images, variables, {});
 }
 

@@ -10,6 +10,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/link_scheme.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/document/action_depth.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/key_names.hpp"
 #include "zelto/format/rest/rest_expressions.hpp"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr double kTimeMax = 60'000;
 constexpr std::size_t kUrlMax = 4096;
-constexpr unsigned kConditionalDepthMax = 15;
 constexpr std::size_t kBlocksMax = 64;
 
 std::uint32_t ms_of(double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, kTimeMax)); }
@@ -238,7 +238,7 @@ bool unconditional(FlatValue block) {
 }
 
 void read_conditional(RestImport& im, FlatValue a, std::vector<Action>& actions, FlatValue& transition, unsigned depth) {
-    if (depth > kConditionalDepthMax) {
+    if (!doc_action_blocks_entered(depth)) {
         rest_import_warn(im, "conditional prototype actions nested too deeply were skipped");
         return;
     }

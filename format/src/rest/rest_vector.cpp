@@ -20,11 +20,8 @@ constexpr double kRadiusMax = 1e6;
 
 bool in_bounds(double v) { return std::isfinite(v) && std::abs(v) <= kCoordMax; }
 
-// None when the network is unreadable, too large or out of bounds, or has no segment left.
-std::optional<VectorNetwork> sound_network(FlatValue value) {
-    auto read = json_de_vector_network_e(value.to_json());
-    if (!read) return std::nullopt;
-    VectorNetwork net = std::move(*read);
+// None when the network is too large or out of bounds, or has no segment left.
+std::optional<VectorNetwork> sound_network(VectorNetwork net) {
     std::size_t parts = net.vertices.size() + net.segments.size();
     for (const Region& r : net.regions)
         for (const auto& loop : r.loops) parts += loop.size();
@@ -110,7 +107,13 @@ std::optional<std::pair<BezPath, WindingRule>> rest_read_geometry_paths(RestImpo
 
 void rest_read_vector_geometry(RestImport& im, Node& node, FlatValue json) {
     if (FlatValue value = rest_member(json, "vectorNetwork")) {
-        if (auto net = sound_network(*value)) {
+        // A mapped exchange file names a network it read in the document's form; REST JSON holds one.
+        std::optional<VectorNetwork> read;
+        if (value.is_number_unsigned() && value.get<std::uint64_t>() < im.networks.size())
+            read = im.networks[value.get<std::size_t>()];
+        else if (auto j = json_de_vector_network_e(value.to_json()))
+            read = std::move(*j);
+        if (auto net = read ? sound_network(std::move(*read)) : std::nullopt) {
             node.kind = KindBox<VectorKind>(VectorKind{std::move(*net)});
             return;
         }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <tuple>
 
 #include "fig_writer_fixture.hpp"
 #include "layers_by_name.hpp"
@@ -93,6 +94,42 @@ TEST(FigImportRoundTrip, ExportedLayersOpenAgain) {
 // a prototype page) through the writers, the mapping to the file JSON and the tree import: every
 // layer comes back under its parent with its kind, size, place among its siblings, visibility,
 // opacity and fills.
+// A vector network comes back as it was written: corners, handle mirroring, curved segments and
+// both windings.
+TEST(FigImportRoundTrip, VectorNetworksOpenAgain) {
+    VectorNetwork net;
+    for (const auto& [x, y, radius] : {std::tuple{0.0, 0.0, 4.0}, {40.0, 0.0, 0.0}, {40.0, 30.0, 0.0}, {0.0, 30.0, 2.5}}) {
+        Vertex v;
+        v.x = x;
+        v.y = y;
+        v.radius = radius;
+        net.vertices.push_back(v);
+    }
+    net.vertices[1].mirror = HandleMirroring::angle;
+    net.vertices[2].mirror = HandleMirroring::angleAndLength;
+    net.vertices[3].mirror = HandleMirroring::none;
+    for (std::uint64_t i = 0; i < 4; ++i) net.segments.push_back({i, (i + 1) % 4, {}, {}});
+    net.segments[1].ta = {4.5, 2};
+    net.segments[1].tb = {-1.25, 3};
+    net.segments.push_back({0, 2, {}, {}});
+    net.regions = {{{{0, 1, 4}}, WindingRule::evenOdd}, {{{4, 2, 3}}, WindingRule::nonZero}};
+    PageDoc d;
+    const NodeId shape = d.add(VectorKind{net}, "shape", 40, 30);
+    d.mut(shape).set_fills({doc_solid_paint(Color{0.2f, 0.4f, 0.6f, 1})});
+
+    auto exported = export_fig_file(d.doc, std::nullopt);
+    ASSERT_TRUE(exported) << exported.error().text;
+    auto opened = import_fig_file(exported->bytes, "Fallback");
+    ASSERT_TRUE(opened) << opened.error();
+    const auto seen = layers_by_name(opened->document);
+    const auto it = seen.find({"Page 1", "shape"});
+    ASSERT_NE(it, seen.end());
+    const auto* kind = std::get_if<KindBox<VectorKind>>(&it->second.node->kind);
+    ASSERT_TRUE(kind);
+    EXPECT_EQ((*kind)->network, net);
+    EXPECT_EQ(opened->warnings, std::vector<std::string>{});
+}
+
 TEST(FigImportRoundTrip, TheHandWrittenFixtureOpensAgain) {
     std::ifstream in(std::filesystem::path(ZELTO_TEST_DATA_DIR) / "handwritten.json", std::ios::binary);
     const std::vector<std::uint8_t> text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -2,7 +2,7 @@
 // saved again to the same bytes. Its own program, labelled large, so it can be run or left apart.
 #include <gtest/gtest.h>
 
-#include "../../../bench/mixed_layers.hpp"
+#include "mixed_layers.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/native_file.hpp"
 

@@ -56,7 +56,8 @@ TEST(RestVector, SoundNetworksAreKept) {
 TEST(RestVector, UnsoundNetworksFallBackToPaths) {
     Json missing = network(2, 1);
     missing["segments"][0]["b"] = 7;
-    const Json cases[] = {network(200'000, 1), network(2, 1, 2e7), missing, Json("text")};
+    // A number is how a mapped exchange file names a network it read itself: in REST JSON it names none.
+    const Json cases[] = {network(200'000, 1), network(2, 1, 2e7), missing, Json("text"), Json(std::uint64_t{0})};
     for (const Json& net : cases) {
         auto b = build({{"vectorNetwork", net}, {"fillGeometry", kSquare}});
         EXPECT_EQ(b.warnings, std::vector<std::string>{kOutlines});

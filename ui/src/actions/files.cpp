@@ -9,6 +9,7 @@
 #include "zelto/base/path_text.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
+#include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -73,14 +74,62 @@ std::string file_name_text(const std::filesystem::path& path) {
     return path_to_utf8(path.filename()).value_or(std::string());
 }
 
-// The file that a save writes: for a branch whose file is open in another tab, that file's path.
-std::optional<std::string> save_path(UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+// The file that a save of `tab` writes: for a branch whose file is open in another tab, that file's path.
+std::optional<std::string> save_path_of(UiState& ui, const DocTab* tab) {
     if (!tab) return std::nullopt;
     if (tab->branch) {
         if (const DocTab* file = ui.engine.tab_by_id(tab->branch->file_tab)) return file->file;
     }
     return tab->file;
+}
+
+std::optional<std::string> save_path(UiState& ui) { return save_path_of(ui, window_tab(ui)); }
+
+std::string dialog_suggestion_for(UiState& ui, const DocTab* tab, std::string_view file_name) {
+    const std::optional<std::string> file = save_path_of(ui, tab);
+    if (!file || file->empty()) return std::string(file_name);
+    const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
+    if (folder.empty()) return std::string(file_name);
+    return path_to_utf8(folder / std::filesystem::path(std::string(file_name))).value_or(std::string(file_name));
+}
+
+// A save command on the tab named, as the window's own commands run; where the engine stands for none.
+std::optional<Json> run_save_on(UiState& ui, std::optional<TabId> tab, std::string_view command, const Json& params) {
+    if (!tab) return shell_run_command(ui, command, params);
+    CmdResult result = ui.engine.execute(*tab, command, params);
+    shell_apply_effects(ui);
+    if (!result) {
+        shell_report_error(ui, command, result.error());
+        return std::nullopt;
+    }
+    return std::move(*result);
+}
+
+void save_as_tab(UiState& ui, std::optional<TabId> id) {
+    const DocTab* tab = id ? ui.engine.tab_by_id(*id) : nullptr;
+    std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
+    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")),
+                                        dialog_suggestion_for(ui, tab, fmt::format("{}.zelto", name)), {"zelto"});
+    if (!path) return;
+    auto text = shell_path_argument(ui, "file.saveAs", *path);
+    if (text && run_save_on(ui, id, "file.saveAs", Json{{"path", *text}})) {
+        std::string file = path_to_utf8(path->filename()).value_or(std::string());
+        set_status(ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
+    }
+    status_after_wait(ui);
+}
+
+void save_tab(UiState& ui, std::optional<TabId> id) {
+    if (!save_path_of(ui, id ? ui.engine.tab_by_id(*id) : nullptr)) {
+        save_as_tab(ui, id);
+        return;
+    }
+    if (run_save_on(ui, id, "file.save", Json::object())) set_status(ui, std::string(ui_tr_text("Saved")));
+}
+
+std::optional<TabId> window_tab_opt(UiState& ui) {
+    const DocTab* tab = window_tab(ui);
+    return tab ? std::optional<TabId>(tab->id) : std::nullopt;
 }
 
 struct ViewNumbers {
@@ -98,11 +147,7 @@ std::optional<ViewNumbers> view_numbers(const UiState& ui) {
 }  // namespace
 
 std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name) {
-    const std::optional<std::string> file = save_path(ui);
-    if (!file || file->empty()) return std::string(file_name);
-    const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
-    if (folder.empty()) return std::string(file_name);
-    return path_to_utf8(folder / std::filesystem::path(std::string(file_name))).value_or(std::string(file_name));
+    return dialog_suggestion_for(ui, window_tab(ui), file_name);
 }
 
 std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_view title,
@@ -149,26 +194,13 @@ void shell_import_dialog(UiState& ui, bool place_image) {
     status_after_wait(ui);
 }
 
-void shell_save(UiState& ui) {
-    if (!save_path(ui)) {
-        shell_save_as(ui);
-        return;
-    }
-    if (shell_run_command(ui, "file.save", Json::object())) set_status(ui, std::string(ui_tr_text("Saved")));
+void shell_save(UiState& ui) { save_tab(ui, window_tab_opt(ui)); }
+
+void shell_save_tab(UiState& ui, TabId tab) {
+    if (ui.engine.tab_by_id(tab)) save_tab(ui, tab);
 }
 
-void shell_save_as(UiState& ui) {
-    const DocTab* tab = window_tab(ui);
-    std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")),
-                                        shell_dialog_suggestion(ui, fmt::format("{}.zelto", name)), {"zelto"});
-    if (!path) return;
-    if (run_with_path(ui, "file.saveAs", *path)) {
-        std::string file = path_to_utf8(path->filename()).value_or(std::string());
-        set_status(ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
-    }
-    status_after_wait(ui);
-}
+void shell_save_as(UiState& ui) { save_as_tab(ui, window_tab_opt(ui)); }
 
 std::pair<double, double> screen_to_page(const UiState& ui, double x, double y) {
     auto v = view_numbers(ui);

@@ -27,7 +27,6 @@
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
 namespace zelto::shell {
@@ -103,7 +102,7 @@ PointerEvent pointer_event(UiState& ui, const CanvasInput& in, UiVec2 pointer, P
 void send_to_tools(UiState& ui, const CanvasHooks& hooks, const PointerEvent& ev) {
     if (!hooks.tool_pointer) return;
     // On the window's own document, whatever tab the engine has current.
-    const CmdStatus r = engine_on_tab(ui.engine, window_tab_id(ui), [&] { return hooks.tool_pointer(ui.engine, ev); });
+    const CmdStatus r = hooks.tool_pointer(ui.engine, window_tab_id(ui), ev);
     if (!r) set_status(ui, cmd_error_fmt(r.error()));
 }
 

@@ -143,7 +143,7 @@ const CanvasHooks& canvas_hooks_default() {
         h.show_comment_popups = show_comment_popups;
         h.banners = canvas_banners;
         h.dev_focus_bar = dev_focus_bar;
-        h.tool_pointer = tool_pointer;
+        h.tool_pointer = [](Engine& e, TabId tab, const PointerEvent& ev) { return tool_pointer(e, tab, ev); };
         h.tool_cursor_hint = tool_cursor_hint_of;
         h.cursor_show = canvas_cursor_show;
         h.texture_upload = canvas_texture_upload_gl;

@@ -39,7 +39,7 @@ std::vector<const Comment*> panel_list(const UiState& ui, const Document& doc) {
                               CommentFilter{std::nullopt, std::nullopt, c.search,
                                             c.sort_by_page ? CommentSort::page : CommentSort::date,
                                             comment_filter_kind(c.filter)},
-                              comment_user_name(ui.engine));
+                              comment_user_name(ui));
 }
 
 std::int64_t now_seconds() {
@@ -55,7 +55,7 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
     if (!tab) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *ui.win().comments;
-    const std::string user = comment_user_name(ui.engine);
+    const std::string user = comment_user_name(ui);
     std::vector<CommentPanelRow> rows;
     std::optional<NodeId> last_page;
     for (const Comment* c : panel_list(ui, doc)) {

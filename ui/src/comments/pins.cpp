@@ -82,12 +82,12 @@ Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 
 }  // namespace
 
-std::string comment_user_name(const Engine& engine) {
-    // The same identity the comment commands write and the session checks.
-    if (auto in_session = live_session_member_name(
-            engine.live_state, engine.active < engine.tabs.size() ? std::optional(engine.tabs[engine.active].id) : std::nullopt))
+std::string comment_user_name(const UiState& ui) {
+    // The same identity the comment commands write on the window's document and its session checks.
+    const DocTab* tab = window_tab(ui);
+    if (auto in_session = live_session_member_name(ui.engine.live_state, tab ? std::optional(tab->id) : std::nullopt))
         return *in_session;
-    const std::string_view name = ascii_trim(engine.prefs->user_name);
+    const std::string_view name = ascii_trim(ui.engine.prefs->user_name);
     return name.empty() ? std::string("You") : std::string(name);
 }
 
@@ -119,7 +119,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     if (!tab) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *ui.win().comments;
-    const std::string user = comment_user_name(ui.engine);
+    const std::string user = comment_user_name(ui);
     std::vector<const Comment*> list =
         proto_comment_list(doc, CommentFilter{tab->page, std::nullopt, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
     std::ranges::reverse(list);

@@ -71,7 +71,7 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
         std::string text = cs.draft;
         const std::vector<std::string> people = doc_comment_people(*window_tab(ui)->document);
         const bool posted = canvas_comment_editor(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
-                                                  people, comment_user_name(ui.engine), cs,
+                                                  people, comment_user_name(ui), cs,
                                                   focus ? CommentEditorFocus::now : CommentEditorFocus::automatic);
         cs.draft = std::move(text);
         if (posted) comment_draft_post(ui);
@@ -84,7 +84,7 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
     CommentsUi& cs = *ui.win().comments;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
     const std::uint64_t id = thread.id;
-    const std::string user = comment_user_name(ui.engine);
+    const std::string user = comment_user_name(ui);
     const std::vector<std::string> people = doc_comment_people(*tab.document);
     CommentAction action;
     if (box_begin(ctx, "comment_thread", comment_box_origin(bounds, pin))) {
@@ -157,7 +157,7 @@ bool comment_draft_post(UiState& ui) {
 bool comment_mark_read_step(UiState& ui, const Comment& thread) {
     const DocTab* tab = window_tab(ui);
     if (!tab || tab->version_preview || !thread.read_by) return false;
-    const std::string user = comment_user_name(ui.engine);
+    const std::string user = comment_user_name(ui);
     if (std::ranges::find(*thread.read_by, user) != thread.read_by->end()) return false;
     CommentsUi& cs = *ui.win().comments;
     const CommentReadAsk now{thread.id, tab->id, tab->revision, false};

@@ -26,7 +26,7 @@ std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame
     if (!tab || !tab->document || !doc_node_world_bounds(*tab->document, frame)) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *ui.win().comments;
-    const std::string user = comment_user_name(ui.engine);
+    const std::string user = comment_user_name(ui);
     std::vector<const Comment*> list =
         proto_comment_list(doc, CommentFilter{std::nullopt, frame, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
     std::ranges::reverse(list);

@@ -66,8 +66,7 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
                                  tokens.text)(ctx);
             }
             ImGui::Dummy(ImVec2(0, 12));
-            // Saving runs through the main window, whose document is the engine's current one.
-            if (!names.empty() && w == 0) {
+            if (!names.empty()) {
                 save = ui_text_button(ctx, ui_tr_text("Save"), true, true).clicked;
                 ImGui::SameLine();
             }
@@ -84,13 +83,7 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
         std::vector<std::uint64_t> ids;
         for (const DocTab& t : ui.engine.tabs)
             if ((!scope || window_of_tab(ui, t.id) == *scope) && !t.branch && shell_tab_unsaved(ui, t)) ids.push_back(t.id);
-        for (const std::uint64_t id : ids)
-            for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i)
-                if (ui.engine.tabs[i].id == id) {
-                    ui.engine.active = i;
-                    shell_save(ui);
-                    break;
-                }
+        for (const std::uint64_t id : ids) shell_save_tab(ui, id);
         // Everything saved: the close goes on; a save given up keeps the question open.
         discard = window_unsaved_names(ui, scope).empty();
     }

@@ -147,9 +147,11 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
         }
         ui_push_sdl_event(ctx, e, scale, h.synthetic_mod);
     }
+    const bool button_changed = std::any_of(h.events.begin(), h.events.begin() + static_cast<std::ptrdiff_t>(n), is_button);
     h.events.erase(h.events.begin(), h.events.begin() + static_cast<std::ptrdiff_t>(n));
-    // A pointer that left the window is gone once no button holds it and nothing of it waits.
-    if (h.left && h.events.empty() && std::ranges::none_of(s.buttons, [](bool b) { return b; })) {
+    // A pointer that left the window is gone once no button holds it and nothing of it waits, and not
+    // in the frame of a release: a press can take the pointer into another window, left for with the release.
+    if (h.left && !button_changed && h.events.empty() && std::ranges::none_of(s.buttons, [](bool b) { return b; })) {
         s.pointer.reset();
         h.left = false;
     }

@@ -42,7 +42,7 @@ bool press_at_view_centre(UiState& ui) {
     ev.zoom = tab->viewport.zoom;
     for (PointerKind kind : {PointerKind::Press, PointerKind::Release}) {
         ev.kind = kind;
-        const CmdStatus r = engine_on_tab(ui.engine, window_tab_id(ui), [&] { return tool_pointer(ui.engine, ev); });
+        const CmdStatus r = tool_pointer(ui.engine, window_tab_id(ui), ev);
         if (!r) {
             set_status(ui, cmd_error_fmt(r.error()));
             break;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "zelto/base/json.hpp"
+#include "zelto/document/action_depth.hpp"
 #include "zelto/document/spring_time.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
@@ -15,7 +16,6 @@ namespace zelto::shell {
 namespace {
 
 constexpr std::uint32_t kMaxDelayMs = 600000;
-constexpr std::uint32_t kMaxConditionalDepth = 15;
 
 template <class T>
 bool is_trigger(const Trigger& t) {
@@ -212,7 +212,7 @@ bool present_run_action(PresentState& s, const Action& action, NodeId source, st
                 present_refresh(s);
                 return true;
             } else {
-                if (depth > kMaxConditionalDepth) return false;
+                if (!doc_action_blocks_entered(depth)) return false;
                 const std::vector<Action> picked = doc_present_pick_block(live, source, a.blocks);
                 bool any = false;
                 for (const Action& inner : picked)

@@ -1,4 +1,5 @@
 // The one path every action edit takes to the engine, and the open action of each interaction.
+#include "zelto/document/action_depth.hpp"
 #include "zelto/ui/proto_panel/actions.hpp"
 
 #include <imgui.h>
@@ -96,11 +97,10 @@ bool proto_kind_animates(const Action& a) {
            std::holds_alternative<ActionSwapOverlay>(a.v) || std::holds_alternative<ActionChangeTo>(a.v);
 }
 
-// Depth first; the blocks of a conditional deeper than 15 are not entered, so a hostile file's nesting
-// costs no more than 16 levels.
-bool proto_list_animates(const std::vector<Action>& actions, int depth) {
+// Depth first, as deep as every walk over actions goes, so a hostile file's nesting costs no more.
+bool proto_list_animates(const std::vector<Action>& actions, std::uint32_t depth) {
     for (const Action& a : actions) {
-        if (const auto* c = std::get_if<ActionConditional>(&a.v); c && depth <= 15)
+        if (const auto* c = std::get_if<ActionConditional>(&a.v); c && doc_action_blocks_entered(depth))
             for (const ConditionalBlock& b : c->blocks)
                 if (proto_list_animates(b.actions, depth + 1)) return true;
         if (proto_kind_animates(a)) return true;

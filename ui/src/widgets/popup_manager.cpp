@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include <imgui.h>
@@ -32,6 +33,16 @@ UiVec2 open_pos(UiContext& ctx) {
     return ctx.current().open_popup_pos;
 }
 
+// The drop-down drawn last and the frame it was drawn in.
+struct UiPopupBelowShown {
+    std::string popup;
+    int frame = 0;
+};
+
+UiPopupBelowShown& below_shown(UiContext& ctx) {
+    return ctx.store().get_or_create<UiPopupBelowShown>(ui_id("popup_below_shown", ctx.current_window()));
+}
+
 // Closes the open popup on a primary press outside it and outside its widget, or on Escape.
 bool closes_now(UiContext& ctx, std::string_view popup, UiRect widget) {
     if (ui_consume_escape(ctx, ctx.current_window())) return true;
@@ -49,12 +60,14 @@ bool show(UiContext& ctx, const std::string& popup, float min_width, UiId opener
     UiVec2 pos = open_pos(ctx);
     const std::string name = ui_popup_window_name(popup);
     // Kept on the screen, as the toolkit's own menus are: by the size the popup had last frame (and
-    // its minimum width in the first), a popup near the right or bottom edge opens further in.
+    // its minimum width in the first), a popup near the right or bottom edge opens further in, a
+    // margin short of the edge, where its frame and rounded corners still show.
+    constexpr float kEdgeMargin = 8;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const ImGuiWindow* last = ImGui::FindWindowByName(name.c_str());
     const ImVec2 size = last ? ImVec2(std::max(last->Size.x, min_width), last->Size.y) : ImVec2(min_width, 0);
-    pos.x = std::max(0.0f, std::min(pos.x, display.x - size.x));
-    pos.y = std::max(0.0f, std::min(pos.y, display.y - size.y));
+    pos.x = std::max(0.0f, std::min(pos.x, display.x - size.x - kEdgeMargin));
+    pos.y = std::max(0.0f, std::min(pos.y, display.y - size.y - kEdgeMargin));
     ImGui::SetNextWindowPos(ImVec2(pos.x, pos.y));
     ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
     const Tokens t = tokens(ctx);
@@ -141,6 +154,13 @@ void ui_popup_close(UiContext& ctx) {
 bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
     const std::string popup = ui_popup_id(w);
     bool open = ui_popup_is_open(ctx, popup);
+    // A drop-down whose widget went a frame undrawn (the box holding it closed) is closed with it:
+    // the widget drawn again later starts closed.
+    UiPopupBelowShown& shown = below_shown(ctx);
+    if (open && shown.popup == popup && shown.frame < ImGui::GetFrameCount() - 1) {
+        ui_popup_close(ctx);
+        open = false;
+    }
     // Opened by the pointer, the drop-down gives the keyboard back when its list closes, so the next
     // keys reach the shortcuts and the canvas; opened by the keyboard, the focus stays for the keyboard.
     const UiId by_pointer = ui_id_child(w.id, "popup_by_pointer");
@@ -161,6 +181,7 @@ bool ui_popup_below(UiContext& ctx, const UiResult& w, float min_width) {
         if (ui_has_focus_id(ctx, w.id)) ui_focus_clear(ctx);
     }
     if (!open) return false;
+    shown = UiPopupBelowShown{popup, ImGui::GetFrameCount()};
     return show(ctx, popup, std::max({w.rect.width(), kMinPopupWidth, min_width}), w.id);
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../engine/src/core/tests/fake_net_link.hpp"
+#include "fake_net_link.hpp"
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
@@ -33,6 +33,7 @@
 #include "zelto/ui/player/widget_clicks.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -322,7 +323,7 @@ struct PlayerWidgetClicks : ::testing::Test {
 };
 
 TEST_F(PlayerWidgetClicks, EachRunsInOrderOnThePlayersCopyAndAFailureKeepsItsText) {
-    if (!insert_counter()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    ZELTO_REQUIRE_INSTALLED(insert_counter(), "clang can't build for wasm32 here");
     const DocPtr editor = e.active_tab()->document;
     const std::size_t undo = e.active_tab()->undo.size();
     PresentState s = present_new(widget);
@@ -352,7 +353,7 @@ TEST_F(PlayerWidgetClicks, EachRunsInOrderOnThePlayersCopyAndAFailureKeepsItsTex
 }
 
 TEST_F(PlayerWidgetClicks, WithoutThePluginOrADocumentNothingChanges) {
-    if (!insert_counter()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    ZELTO_REQUIRE_INSTALLED(insert_counter(), "clang can't build for wasm32 here");
     const DocPtr editor = e.active_tab()->document;
     // An engine that never installed the counter.
     const Engine bare = engine_new_with_document(new_empty_document("Other"));

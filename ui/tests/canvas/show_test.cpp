@@ -76,7 +76,7 @@ struct ShowFixture : test::ShellFixture {
             return {};
         };
         hooks.texture_limit = nullptr;
-        hooks.tool_pointer = [this](Engine&, const PointerEvent& ev) -> CmdStatus {
+        hooks.tool_pointer = [this](Engine&, TabId, const PointerEvent& ev) -> CmdStatus {
             events.push_back(ev);
             return {};
         };

@@ -42,7 +42,7 @@ struct ViewFixture : test::ShellFixture {
         vp.cx = 0;
         vp.cy = 0;
         vp.zoom = 1;
-        hooks.tool_pointer = [this](Engine&, const PointerEvent& ev) -> CmdStatus {
+        hooks.tool_pointer = [this](Engine&, TabId, const PointerEvent& ev) -> CmdStatus {
             events.push_back(ev);
             if (tool_error) return std::unexpected(*tool_error);
             return {};
@@ -392,7 +392,7 @@ TEST_F(ViewFixture, AToolErrorBecomesTheStatusLine) {
     EXPECT_EQ(ui.status->text, "nothing to pick here");
     // The program's tools: a release with no drag says nothing; a press with no document says so.
     ui.status.reset();
-    hooks.tool_pointer = tool_pointer;
+    hooks.tool_pointer = [](Engine& e, TabId tab, const PointerEvent& ev) { return tool_pointer(e, tab, ev); };
     route(release(300, 300));
     EXPECT_FALSE(ui.status);
     ui.engine.active = 5;

@@ -5,6 +5,11 @@
 
 
 #include "comments/comment_fixture.hpp"
+#include "fixtures/live_session.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/live_state.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/state.hpp"
 
@@ -172,6 +177,36 @@ TEST_F(CommentPins, OpenThreadIsFoundFirstOverAStack) {
     comment_pins_pointer_step(ui, {{110, 90}, true, true});
     EXPECT_EQ(comments().drag.id, a);
     (void)b;
+}
+
+TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSessionsName) {
+    ui.engine.prefs->user_name = "Pat";
+    const TabId main_tab = tab().id;
+    ASSERT_TRUE(ui.engine.execute("file.new", Json::object()));
+    const TabId joined = ui.engine.tabs.back().id;
+    // The joined document, where the session admitted the user as Ada, in window 1; the engine's
+    // current tab stays the main window's, outside any session.
+    LiveSession s = test::live_session_on(1, joined);
+    LiveParticipant me;
+    me.name = "Ada";
+    s.participant = me;
+    ui.engine.live_state.sessions[1] = std::move(s);
+    SecondaryWindow w;
+    w.id = 1;
+    w.tabs = {joined};
+    w.remembered_tab = joined;
+    ui.secondary_windows.push_back(std::move(w));
+    ui.engine.active = 0;
+    ASSERT_EQ(ui.engine.tabs[0].id, main_tab);
+    EXPECT_EQ(comment_user_name(ui), "Pat");
+    ui.current_window = 1;
+    EXPECT_EQ(comment_user_name(ui), "Ada");
+    // The thread window 1 writes is Ada's, and so its own there.
+    ASSERT_TRUE(shell_execute(ui, "comment.add", Json{{"x", 10}, {"y", 10}, {"text", "Looks good"}}));
+    const DocTab* written = ui.engine.tab_by_id(joined);
+    ASSERT_TRUE(written && written->document->comments->size() == 1);
+    EXPECT_EQ(written->document->comments->front().message.author, "Ada");
+    EXPECT_TRUE(comment_pin_of(written->document->comments->front(), comment_user_name(ui), {}).mine);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/node.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -137,7 +138,7 @@ TEST(DialogHost, TheAcceptButtonsFadedFillIsTheDimColourAtThirtyPercentRounded) 
 TEST_F(DialogFrames, TabStripsMeasureInSemiboldAndTheShortcutsCategoriesAreTabs) {
     // The interface's own faces, as the program builds them (the headless toolkit has one plain font).
     const UiFaceFiles faces = ui_interface_faces_system();
-    if (!faces.regular) GTEST_SKIP() << "the interface's faces are not installed";
+    ZELTO_REQUIRE_INSTALLED(faces.regular, "the interface's faces are not installed");
     FontDb db;
     ImGuiIO& io = ImGui::GetIO();
     ASSERT_TRUE(ui_fonts_build(ctx, *io.Fonts, ui_font_set(faces, false, 0), 1, db));

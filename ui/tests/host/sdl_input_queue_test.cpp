@@ -177,6 +177,8 @@ TEST(SdlInputQueue, OtherEventsAreNotKeptAndALeftPointerGoes) {
     EXPECT_TRUE(queue.take(ctx, kWindow).pointer);
     EXPECT_TRUE(queue.take(ctx, kWindow).pointer);
     queue.push(button(false, -30, 10), kWindow);
+    // Released outside: the release comes up where it was, and the pointer is gone from the next frame.
+    EXPECT_EQ(queue.take(ctx, kWindow).pointer, (UiVec2{-30, 10}));
     EXPECT_FALSE(queue.take(ctx, kWindow).pointer) << "released outside: gone";
     // Back in the window, then out again without a button.
     queue.push(motion(5, 5), kWindow);

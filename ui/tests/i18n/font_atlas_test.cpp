@@ -16,6 +16,7 @@
 #include "zelto/ui/i18n/font_faces.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -50,7 +51,7 @@ std::u32string chars_of(std::string_view s) {
 // extended Latin; the system's script faces for Hebrew, Arabic, Devanagari and Thai, and for the CJK
 // characters of the glyph set.
 TEST(FontAtlas, EveryInterfaceScriptDrawsWithoutTheReplacementGlyph) {
-    if (!system_fonts_present()) GTEST_SKIP() << "the Noto and interface fonts are not installed";
+    ZELTO_REQUIRE_INSTALLED(system_fonts_present(), "the Noto and interface fonts are not installed");
     struct Case {
         const char* script;
         std::string text;
@@ -102,7 +103,7 @@ const ImFontGlyph* glyph(UiContext& ctx, const char* family, char32_t c) {
 // A Han character that appears after the build is added to both families with the metrics a build
 // would give it and its pixels in the texture; it is tried once, a character no face has included.
 TEST(FontAtlas, ACharacterSeenAfterTheBuildIsAddedOnceWithTheBuiltMetrics) {
-    if (!system_fonts_present()) GTEST_SKIP() << "the Noto and interface fonts are not installed";
+    ZELTO_REQUIRE_INSTALLED(system_fonts_present(), "the Noto and interface fonts are not installed");
     UiGlyphSet shown;
     shown.add_text("移動");
     UiContext ctx;
@@ -161,7 +162,7 @@ TEST(FontAtlas, ACharacterSeenAfterTheBuildIsAddedOnceWithTheBuiltMetrics) {
 
 // When the spare room is used up, what did not fit is kept and the bake asks for a build.
 TEST(FontAtlas, AFullSpareRegionAsksForABuild) {
-    if (!system_fonts_present()) GTEST_SKIP() << "the Noto and interface fonts are not installed";
+    ZELTO_REQUIRE_INSTALLED(system_fonts_present(), "the Noto and interface fonts are not installed");
     UiGlyphSet shown;
     shown.add_text("中");
     UiContext ctx;
@@ -184,7 +185,7 @@ TEST(FontAtlas, AFullSpareRegionAsksForABuild) {
 // one em wide, both when baked with the atlas and when added after it, at every pixel density. (Sized by
 // their line span, as the rasteriser does, they came out about a fifth smaller than the Latin labels.)
 TEST(FontAtlas, CjkCharactersHaveTheInterfaceFacesEm) {
-    if (!system_fonts_present()) GTEST_SKIP() << "the Noto and interface fonts are not installed";
+    ZELTO_REQUIRE_INSTALLED(system_fonts_present(), "the Noto and interface fonts are not installed");
     std::ifstream in(*ui_interface_faces_system().regular, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const float line = ui_face_line_per_em(bytes.data(), bytes.size(), 0);

@@ -13,6 +13,7 @@
 #include "zelto/ui/i18n/font_faces.hpp"
 #include "zelto/ui/i18n/script_classes.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -158,13 +159,13 @@ TEST(UiFontFaces, GlyphSetKeepsOnlyCjkCharactersAndMergesRuns) {
 // With the machine's fonts: the atlas holds the characters seen and stays small.
 TEST(UiFontFaces, AtlasBakesOnlyTheCharactersSeen) {
     const std::filesystem::path noto = "/usr/share/fonts/opentype/noto", dejavu = "/usr/share/fonts/truetype/dejavu";
-    if (!std::filesystem::exists(noto) || !std::filesystem::exists(dejavu)) GTEST_SKIP() << "no CJK fonts installed";
+    ZELTO_REQUIRE_INSTALLED(std::filesystem::exists(noto) && std::filesystem::exists(dejavu), "no CJK fonts installed");
     FontDb db;
     ASSERT_TRUE(text_fonts_scan_folders(db, {noto, dejavu}));
     auto lookup = ui_font_db_lookup(db);
     auto cjk = ui_cjk_fallback_faces(kScriptKana | kScriptHan, "ja", nullptr, lookup);
     auto rtl = ui_rtl_fallback_faces(nullptr, lookup);
-    if (cjk.empty()) GTEST_SKIP() << "no CJK face found";
+    ZELTO_REQUIRE_INSTALLED(!cjk.empty(), "no CJK face found");
     ASSERT_FALSE(rtl.empty());
 
     UiGlyphSet glyphs;

@@ -14,6 +14,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "fixtures/imgui_fixture.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -133,7 +134,7 @@ TEST(FontAtlas, UnreadableOrBrokenFilesFallBackToTheBuiltInFont) {
 
 TEST(FontAtlas, TheSystemInterfaceFaceBuildsWithItsSemiboldCut) {
     const UiFaceFiles& faces = ui_interface_faces_system();
-    if (!faces.regular) GTEST_SKIP() << "neither Inter nor Noto Sans is installed";
+    ZELTO_REQUIRE_INSTALLED(faces.regular, "neither Inter nor Noto Sans is installed");
     FontDb db;
     UiContext ctx;
     ImFontAtlas atlas;
@@ -161,7 +162,7 @@ TEST(FontAtlas, TheSystemInterfaceFaceBuildsWithItsSemiboldCut) {
 TEST(FontAtlas, ScriptFacesJoinBothFamiliesForTheCharactersShown) {
     const fs::path noto = "/usr/share/fonts/opentype/noto", dejavu = "/usr/share/fonts/truetype/dejavu";
     const UiFaceFiles& faces = ui_interface_faces_system();
-    if (!fs::exists(noto) || !fs::exists(dejavu) || !faces.regular) GTEST_SKIP() << "no CJK or interface fonts";
+    ZELTO_REQUIRE_INSTALLED(fs::exists(noto) && fs::exists(dejavu) && faces.regular, "no CJK or interface fonts");
     FontDb db;
     ASSERT_TRUE(text_fonts_scan_folders(db, {noto, dejavu}));
     UiGlyphSet glyphs;

@@ -9,6 +9,7 @@
 
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -176,6 +177,58 @@ TEST(Popups, BelowAWidgetOpensClosesOnOutsidePressAndEscape) {
     h.release();
     h.frame(body);
     EXPECT_FALSE(open);
+}
+
+// A drop-down whose widget is not drawn for a frame (the box holding it closed) is closed when the
+// widget is drawn again.
+TEST(Popups, ADropDownClosesWithTheBoxHoldingItsWidget) {
+    WidgetHarness h;
+    bool open = false;
+    auto body = [&] {
+        const UiResult button = ui_text_button(h.ctx, "More", false, true);
+        open = ui_popup_below(h.ctx, button);
+        if (open) {
+            (void)ui_menu_item(h.ctx, "Delete thread", "");
+            ui_popup_end(h.ctx);
+        }
+    };
+    h.frame(body);
+    h.click(20, 20, body);
+    ASSERT_TRUE(open);
+    h.frame([] {});
+    h.frame(body);
+    EXPECT_FALSE(open) << "the menu came back with its widget";
+    // Drawn frame after frame, it stays open until closed.
+    h.click(20, 20, body);
+    h.frame(body);
+    h.frame(body);
+    EXPECT_TRUE(open);
+}
+
+// A popup opened near the window's right edge opens further in, its frame a margin short of the edge.
+TEST(Popups, APopupAtTheRightEdgeStaysAMarginInside) {
+    WidgetHarness h;
+    bool open = false;
+    std::string popup;
+    auto body = [&] {
+        ImGui::SetCursorScreenPos(ImVec2(740, 10));
+        const UiResult button = ui_text_button(h.ctx, "Share", false, true);
+        popup = ui_popup_window_name(ui_popup_id(button));
+        open = ui_popup_below(h.ctx, button, 300);
+        if (open) {
+            (void)ui_menu_item(h.ctx, "Export…", "");
+            ui_popup_end(h.ctx);
+        }
+    };
+    h.frame(body);
+    h.click(760, 20, body);
+    ASSERT_TRUE(open);
+    h.frame(body);
+    h.frame(body);
+    const ImGuiWindow* w = ImGui::FindWindowByName(popup.c_str());
+    ASSERT_TRUE(w && w->Active);
+    EXPECT_LE(w->Pos.x + w->Size.x, 800 - 8) << "the popup reaches the window's edge";
+    EXPECT_GE(w->Pos.x + w->Size.x, 800 - 8 - 1);
 }
 
 // The opener's tip shows on hover, not over the popup it opened, and not after the click that closed it

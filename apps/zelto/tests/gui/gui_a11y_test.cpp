@@ -8,12 +8,13 @@
 #include "a11y_reader.hpp"
 #include "gui_program.hpp"
 #include "x_display.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
 TEST(ScreenReader, FindsToolbarPressedMoveAndCanvasAndPressesATool) {
-    if (!reader_buses()) GTEST_SKIP() << "no private accessibility bus could be started";
+    ZELTO_REQUIRE_INSTALLED(reader_buses(), "no private accessibility bus could be started");
     VirtualScreen screen(1280, 800, 24);
     ZELTO_REQUIRE_SCREEN(screen.display());
 

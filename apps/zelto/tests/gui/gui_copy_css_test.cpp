@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui_main_menu.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -28,7 +29,7 @@ TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
         text = clipboard_text();
         return text && *text == want;
     });
-    if (!text) GTEST_SKIP() << "xclip could not read the clipboard";
+    ZELTO_REQUIRE_INSTALLED(text, "xclip could not read the clipboard");
     EXPECT_EQ(*text, want);
     EXPECT_EQ(app().call("ui.inspect")["toast"], "Copied as CSS");
 }

@@ -13,6 +13,7 @@
 #include "zelto/document/node.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "x_display.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(Keys, SvgFromAnotherProgramIsImported) {
     const std::string cmd = "printf '%s' '<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
                             "<rect width=\"5\" height=\"5\" fill=\"#f00\"/></svg>' | "
                             "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -i";
-    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "xclip could not set the clipboard";
+    ZELTO_REQUIRE_INSTALLED(std::system(cmd.c_str()) == 0, "xclip could not set the clipboard");
     chord("Control_L", "v");
     inspect_until([&](const Json&) { return layer_count() >= 2; });
     const Json s = app().call("ui.inspect");
@@ -117,7 +118,7 @@ TEST_F(Keys, CopyAsSvgPutsWellFormedSvgOnTheClipboard) {
     if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
         char buf[4096];
         for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) text.append(buf, n);
-        if (::pclose(pipe) != 0) GTEST_SKIP() << "xclip could not read the clipboard";
+        ZELTO_REQUIRE_INSTALLED(::pclose(pipe) == 0, "xclip could not read the clipboard");
     }
     EXPECT_TRUE(text.starts_with("<svg width=\"200\" height=\"100\" viewBox=\"0 0 200 100\"")) << text;
     EXPECT_TRUE(text.ends_with("</svg>\n")) << text;

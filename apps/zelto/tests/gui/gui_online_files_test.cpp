@@ -11,6 +11,7 @@
 #include "fake_server.hpp"
 #include "gui_window_fixture.hpp"
 #include "x_display.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -28,10 +29,7 @@ class OnlineFilesWindow : public ProgramOnScreen {
 protected:
     void SetUp() override {
         ZELTO_REQUIRE_SCREEN(screen_->display());
-        if (!reader_buses_ready()) {
-            if (screen_required()) FAIL() << "no private accessibility bus could be started";
-            GTEST_SKIP() << "no private accessibility bus could be started";
-        }
+        ZELTO_REQUIRE_INSTALLED(reader_buses_ready(), "no private accessibility bus could be started");
         // The list's check as the section comes into view, the rename, the session the row opens
         // (refused), then the removal.
         server_ = std::make_unique<test::FakeServer>(std::vector<test::FakeScript>{

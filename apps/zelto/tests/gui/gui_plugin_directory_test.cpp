@@ -11,6 +11,7 @@
 #include "gui_panel_fixture.hpp"
 #include "zelto/plugin/bundle.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -72,7 +73,7 @@ protected:
 TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
     if (!started()) return;
     const auto module = test::plugin_wat_assemble(scratch.path, "tidy", kModule);
-    if (module.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(!module.empty(), "wat2wasm is not installed");
     const Offered tidy = offered(module, "tidy", "Tidy", "read", {}, false);
     const Offered stamp = offered(module, "stamp", "Stamp", "write", {"node.create", "node.set"}, true);
     using test::expect_msg;

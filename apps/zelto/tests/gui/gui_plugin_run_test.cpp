@@ -15,6 +15,7 @@
 #include "zelto/testkit/plugin_wat.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto_test_paths.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -99,7 +100,7 @@ std::vector<Json> runner_replies(const fs::path& dir, const std::vector<std::pai
 TEST_F(PluginRunWindow, ARunOverTheControlChannelMatchesTheRunnerAndSurvivesARestart) {
     if (!started()) return;
     const fs::path folder = write_stamp();
-    if (folder.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(!folder.empty(), "wat2wasm is not installed");
     find_canvas();
     const Json import = Json{{"path", folder.string()}};
     const Json imported = app().execute("plugin.import", import);
@@ -152,7 +153,7 @@ TEST_F(PluginRunWindow, ARunOverTheControlChannelMatchesTheRunnerAndSurvivesARes
 TEST_F(PluginRunWindow, ManagingPluginsFromTheMenuOpensThePluginsWindow) {
     if (!started()) return;
     const fs::path folder = write_stamp();
-    if (folder.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(!folder.empty(), "wat2wasm is not installed");
     app().execute("plugin.import", Json{{"path", folder.string()}});
     const Json listed = app().execute("plugins.manage");
     ASSERT_EQ(listed["plugins"].size(), 1u) << listed.dump();

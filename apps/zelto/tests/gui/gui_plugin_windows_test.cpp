@@ -10,6 +10,7 @@
 #include "gui_panel_fixture.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -75,7 +76,7 @@ protected:
 };
 
 #define PLUGIN_OR_SKIP(manifest) \
-    if (!import(manifest)) GTEST_SKIP() << "wat2wasm is not installed"
+    ZELTO_REQUIRE_INSTALLED(import(manifest), "wat2wasm is not installed")
 
 TEST_F(PluginWindows, APanelsButtonCallsThePluginBackAndClosingTheWindowClosesIt) {
     if (!started()) return;

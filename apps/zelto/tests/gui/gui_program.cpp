@@ -11,6 +11,7 @@
 
 #include "zelto/document/color.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "reported_port.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto::gui_test {
@@ -18,20 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kListening = "listening on 127.0.0.1:";
 constexpr std::chrono::seconds kLongestWait{10};
-
-// The port the program names on its standard error once its control server is bound.
-std::optional<std::uint16_t> port_from(const fs::path& err) {
-    std::ifstream in(err);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    const auto at = text.find(kListening);
-    if (at == std::string::npos) return std::nullopt;
-    const auto start = at + kListening.size();
-    const auto end = text.find('\n', start);
-    if (end == std::string::npos) return std::nullopt;
-    return static_cast<std::uint16_t>(std::stoul(text.substr(start, end - start)));
-}
 
 }  // namespace
 
@@ -62,11 +50,8 @@ void GuiProgram::start(const std::string& display, const fs::path& appdata) {
     if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !bus || !*bus)
         env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_.path / "no-session-bus").string());
     process_ = std::make_unique<testkit::ChildProcess>(ZELTO_APP_PATH, std::vector<std::string>{"--control", "0"}, env, err);
-    std::optional<std::uint16_t> port;
-    for (int i = 0; i < 600 && process_->started() && !port; ++i) {
-        port = port_from(err);
-        if (!port) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    if (!process_->started()) return;
+    const std::optional<std::uint16_t> port = test::await_control_port(err);
     if (!port) return;
     auto conn = std::make_unique<testkit::LineConnection>(*port, 300, std::chrono::milliseconds(50));
     if (conn->connected()) conn_ = std::move(conn);

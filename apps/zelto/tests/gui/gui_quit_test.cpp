@@ -12,6 +12,7 @@
 
 #include "gui_window_fixture.hpp"
 #include "zelto/render/export_raster.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -49,7 +50,7 @@ std::vector<std::string> write_pictures(const fs::path& dir) {
 class QuitWhileBusy : public ProgramOnScreen {
 protected:
     void SetUp() override {
-        if (screen_->display().empty()) GTEST_SKIP() << "no virtual X screen could be started";
+        ZELTO_REQUIRE_SCREEN(screen_->display());
         paths_ = write_pictures(pictures_.path);
         ASSERT_EQ(paths_.size(), static_cast<std::size_t>(kPictures));
         Json state{{"prefs", {{"eula_accepted", true}, {"recent_files", paths_}}}};

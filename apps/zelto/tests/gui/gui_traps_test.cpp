@@ -138,15 +138,12 @@ TEST_F(Traps, CtrlQAsksOnceForEveryWindowThenTheProgramEnds) {
     EXPECT_FALSE(widgets(Role::PushButton, "Save").empty()) << "the question offers to save";
     settle();
     ASSERT_TRUE(app().screenshot("quit_question"));
-    // While the second window is open a press held over frames of the main window is lost (see the
-    // report), so these clicks press and release at once.
-    const auto quick_click = [&](const Box& b) {
+    // The main window in front for each click, the keyboard left with the other window.
+    const auto front_click = [&](const Box& b) {
         ASSERT_TRUE(input_->raise(*main_window));
-        pointer_to(b.cx(), b.cy());
-        settle();
-        input_->click(1);
+        click_at(b.cx(), b.cy());
     };
-    quick_click(widget(Role::PushButton, "Cancel"));
+    front_click(widget(Role::PushButton, "Cancel"));
     settle();
     EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
     EXPECT_EQ(app().call("window.list").size(), 2u);
@@ -154,9 +151,45 @@ TEST_F(Traps, CtrlQAsksOnceForEveryWindowThenTheProgramEnds) {
     // Asked again, the question's way out ends the program with both windows.
     chord({"Control_L"}, "q");
     ASSERT_EQ(widgets(Role::Dialog, "Unsaved changes").size(), 1u);
-    quick_click(widget(Role::PushButton, "Quit without saving"));
+    front_click(widget(Role::PushButton, "Quit without saving"));
     EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
     program_.reset();
+}
+
+TEST_F(Traps, SaveInASecondWindowsCloseQuestionSavesThatWindowsOwnDocument) {
+    if (!started()) return;
+    // The fixture saved as Card and changed since; Poster, saved and changed, in a window of its own.
+    const std::filesystem::path card = app().dir() / "Card.zelto", poster = app().dir() / "Poster.zelto";
+    app().execute("file.saveAs", Json{{"path", card.string()}});
+    app().execute("node.set", Json{{"id", fixture_["rect"]}, {"name", "Only in the main window"}});
+    app().execute("file.new");
+    app().execute("file.saveAs", Json{{"path", poster.string()}});
+    const Json added = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 20}, {"height", 20}});
+    ASSERT_TRUE(app().call("window.new", Json{{"index", 1}}).contains("window"));
+    inspect_until([&](const Json&) { return input_->windows_titled("Poster").size() == 1; });
+    const std::optional<unsigned long> second = input_->window_titled("Poster");
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(input_->request_close(*second));
+    ASSERT_EQ(widgets(Role::Dialog, "Unsaved changes").size(), 1u) << "the second window asked nothing";
+    const Box save = widget(Role::PushButton, "Save");
+    const auto origin = input_->window_origin("Poster");
+    ASSERT_TRUE(origin);
+    ASSERT_TRUE(input_->raise(*second));
+    ASSERT_TRUE(input_->focus(*second));
+    input_->move(origin->first + static_cast<int>(save.cx()), origin->second + static_cast<int>(save.cy()));
+    settle();
+    input_->button(1, true);
+    app().await_frames(1);
+    input_->button(1, false);
+    inspect_until([&](const Json&) { return app().call("window.list").size() == 1; });
+    EXPECT_EQ(app().call("window.list").size(), 1u) << "the window stayed open";
+    // Poster's file holds the new rectangle; Card's is as it was saved.
+    auto bytes = file_read(poster.string());
+    ASSERT_TRUE(bytes);
+    auto file = file_open_native(std::move(*bytes));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(doc_node(file->document, added["id"].get<NodeId>())) << "Poster was not saved";
+    EXPECT_EQ(saved_rect_name(card), "Rectangle") << "the main window's document was saved instead";
 }
 
 // The fixture saved as Board and hosted on loopback, with Gus joined from a second program.

@@ -9,6 +9,7 @@
 #include "zelto/base/base64.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
 #include "zelto/testkit/plugin_widgets.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -26,7 +27,7 @@ protected:
 TEST_F(WidgetCanvas, AClickOnTheButtonRedrawsTheWidget) {
     if (!started()) return;
     const auto bytes = test::plugin_c_build(scratch.path, "clicker", test::kClickCounterC);
-    if (bytes.empty()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    ZELTO_REQUIRE_INSTALLED(!bytes.empty(), "clang can't build for wasm32 here");
     const Json manifest = json_parse(R"({"id": "clicker", "name": "Clicker", "version": "1", "main": "c.wasm", "api": 3, "widget": true,)"
                                      R"( "commands": [{"id": "draw", "label": "Draw"}]})");
     app().execute("plugin.import", Json{{"manifest", manifest}, {"wasm", base64_encode(bytes)}});

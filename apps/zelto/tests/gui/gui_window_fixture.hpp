@@ -16,6 +16,7 @@
 
 #include "gui_program.hpp"
 #include "x_display.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 
@@ -85,10 +86,7 @@ protected:
     // `reader` the program publishes its widgets to a screen reader, where `widget` finds them.
     void start_program(bool reader = false) {
         ZELTO_REQUIRE_SCREEN(screen_->display());
-        if (reader && !reader_buses_ready()) {
-            if (screen_required()) FAIL() << "no private accessibility bus could be started";
-            GTEST_SKIP() << "no private accessibility bus could be started";
-        }
+        if (reader) ZELTO_REQUIRE_INSTALLED(reader_buses_ready(), "no private accessibility bus could be started");
         program_ = std::make_unique<GuiProgram>(screen_->display());
         ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
         input_ = std::make_unique<XInput>(screen_->display());

@@ -106,7 +106,9 @@ TEST_F(Windows, ADocumentMovesIntoASecondWindowThatAsksBeforeDroppingUnsavedWork
     // Cancel, the question's blue default right of "Close without saving", keeps the window and the document.
     auto origin = input_->window_origin(name + " •");
     ASSERT_TRUE(origin);
-    const double cancel_x = blue->cx(), cancel_y = blue->cy();
+    const Box cancel = widget(Role::PushButton, "Cancel");
+    EXPECT_NEAR(cancel.x1, blue->x1, 3) << "Cancel is not the rightmost blue button";
+    const double cancel_x = cancel.cx(), cancel_y = cancel.cy();
     input_->move(origin->first + static_cast<int>(cancel_x), origin->second + static_cast<int>(cancel_y));
     settle();
     input_->click(1);
@@ -173,6 +175,25 @@ TEST_F(Windows, ATabDraggedFarBelowTheBarOpensInASecondWindow) {
     // The main window is left on its home screen, its tab strip empty.
     auto main_shot = app().screenshot("main-after-tear-off");
     ASSERT_TRUE(main_shot);
+}
+
+TEST_F(Windows, AButtonOfTheMainWindowActsOnAHeldClickWhileTheKeyboardIsInASecondWindow) {
+    if (!started()) return;
+    // A second document in a window of its own, which takes the keyboard as it opens.
+    const std::optional<unsigned long> main_window = input_->window_titled("Zelto");
+    ASSERT_TRUE(main_window);
+    app().execute("file.new");
+    ASSERT_TRUE(app().call("window.new", Json{{"index", 1}}).contains("window"));
+    inspect_until([&](const Json&) { return input_->windows_titled("Zelto").size() == 2; });
+    // The main window back in front, the keyboard left where it is: the press takes the pointer to the
+    // other window, and the pointer leaves the main one with the release.
+    ASSERT_TRUE(input_->raise(*main_window));
+    const auto shot = app().screenshot("main-in-front");
+    ASSERT_TRUE(shot);
+    // The theme switch, at the right end of the tab bar, acts when the button comes up over it.
+    click_at(static_cast<double>(shot->width) - 24, 20);
+    const Json s = inspect_until([](const Json& j) { return j["dark"] == true; });
+    EXPECT_EQ(s["dark"], true) << "the click was lost";
 }
 
 }  // namespace

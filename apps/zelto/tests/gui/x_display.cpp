@@ -28,11 +28,6 @@ std::string find_on_path(const std::string& name) {
 
 }  // namespace
 
-bool screen_required() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
 VirtualScreen::VirtualScreen(int width, int height, int depth) {
     const std::string program = find_on_path("Xvfb");
     if (program.empty()) return;

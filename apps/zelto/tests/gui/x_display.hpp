@@ -9,22 +9,14 @@
 #include <vector>
 
 #include "zelto/testkit/process.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 struct _XDisplay;
 
 namespace zelto::gui_test {
 
-// Under CI (the `CI` variable set) the window tests must run: a missing virtual screen fails them.
-bool screen_required();
-
-// In a test's set-up: fails or skips the test when `display` is empty.
-#define ZELTO_REQUIRE_SCREEN(display)                                                           \
-    do {                                                                                        \
-        if ((display).empty()) {                                                                \
-            if (::zelto::gui_test::screen_required()) FAIL() << "no virtual X screen could be started"; \
-            GTEST_SKIP() << "no virtual X screen could be started";                             \
-        }                                                                                       \
-    } while (false)
+// In a test's set-up: fails the test under CI, or skips it, when `display` is empty.
+#define ZELTO_REQUIRE_SCREEN(display) ZELTO_REQUIRE_INSTALLED(!(display).empty(), "no virtual X screen could be started")
 
 // An X server without a screen of its own, started on a free display number it reports itself.
 class VirtualScreen {

@@ -81,13 +81,13 @@ struct CommandSpec {
     std::string_view id;         // area word and lower-camel verb: "fill.move"
     std::string_view title;      // short English title; the label of the undo step
     std::string_view args_help;  // one-line argument help
-    // Null while the module that owns the handler is not part of this build: the executor then
-    // refuses the command instead of pretending it ran.
+    // Set in every catalogue row (the catalogue's tests hold it); the executor refuses a caller's own
+    // command made without one.
     CommandHandler handler = nullptr;
     bool mutates = false;  // an edit: becomes the repeatable command and an undo step
     CommandPolicy policy = {};
-    // The row's place in the catalogue: rows are listed by rank. The thousands are the gathering
-    // group (engine_command_sources), the rest the place in it, in tens so a row fits between two.
+    // The row's place in the catalogue: the thousands name its gathering group (the groups are listed
+    // in engine_command_sources' order), the rest the place in it, in tens so a row fits between two.
     std::uint32_t rank = 0;
 
     // A successful run becomes the command that `edit.repeat` runs again.

@@ -45,14 +45,16 @@ std::optional<std::string> text_edit_selected_text(const Engine& e, TabId tab);
 // A copy of the layer's text: "{} is not a text layer", no such node, or no open document.
 [[nodiscard]] std::expected<TextData, CmdError> text_edit_node_text(const Engine& e, NodeId layer);
 
-// Typing and keys.
-[[nodiscard]] CmdStatus text_edit_insert(Engine& e, std::string_view text);
-[[nodiscard]] CmdStatus text_edit_delete(Engine& e, std::string_view key, bool alt, bool cmd);
-[[nodiscard]] CmdStatus text_edit_key(Engine& e, std::string_view key, bool shift, bool alt, bool cmd);
+// Typing and keys, on the tab their command runs on (none: "no open document").
+[[nodiscard]] CmdStatus text_edit_insert(Engine& e, DocTab* tab, std::string_view text);
+[[nodiscard]] CmdStatus text_edit_delete(Engine& e, DocTab* tab, std::string_view key, bool alt, bool cmd);
+[[nodiscard]] CmdStatus text_edit_key(Engine& e, DocTab* tab, std::string_view key, bool shift, bool alt, bool cmd);
 // Tab, Enter and Backspace inside lists: whether the key was taken.
-[[nodiscard]] std::expected<bool, CmdError> text_edit_list_key(Engine& e, std::string_view key, bool outdent);
+[[nodiscard]] std::expected<bool, CmdError> text_edit_list_key(Engine& e, DocTab* tab, std::string_view key,
+                                                               bool outdent);
 // The input method's composition: shown at the caret, committed by text_edit_insert.
-[[nodiscard]] CmdStatus text_edit_preedit(Engine& e, std::string_view text, std::optional<std::uint64_t> cursor);
+[[nodiscard]] CmdStatus text_edit_preedit(Engine& e, DocTab* tab, std::string_view text,
+                                          std::optional<std::uint64_t> cursor);
 
 // A copy of the document with the composition typed in at the caret, the composed range and its
 // cursor: what the canvas draws while composing.

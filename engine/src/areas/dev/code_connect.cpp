@@ -27,7 +27,6 @@ constexpr std::string_view kSet = "codeConnect.set";
 constexpr std::string_view kRemove = "codeConnect.remove";
 constexpr std::string_view kExport = "codeConnect.export";
 constexpr std::string_view kImport = "codeConnect.import";
-constexpr std::uint64_t kImportMaxBytes = 4'194'304;
 constexpr std::size_t kImportMaxLinks = 5000;
 constexpr std::size_t kImportMaxWarnings = 50;
 constexpr std::string_view kLanguageMessage = "language: react|leptos|swiftui|compose";
@@ -225,12 +224,12 @@ CmdResult cmd_code_connect_import(const CmdCtx& ctx, const Json& args) {
         const auto kind = std::filesystem::status(**path, ec).type();
         if (!ec && kind != std::filesystem::file_type::regular)
             return std::unexpected(
-                CmdError::message(fmt::format("{}: not a file of at most {} bytes", **path, kImportMaxBytes)));
-        auto bytes = file_read_at_most(**path, kImportMaxBytes);
+                CmdError::message(fmt::format("{}: not a file of at most {} bytes", **path, kImportFileMaxBytes)));
+        auto bytes = file_read_at_most(**path, kImportFileMaxBytes);
         if (!bytes) {
             if (bytes.error().too_large)
                 return std::unexpected(
-                    CmdError::message(fmt::format("{}: not a file of at most {} bytes", **path, kImportMaxBytes)));
+                    CmdError::message(fmt::format("{}: not a file of at most {} bytes", **path, kImportFileMaxBytes)));
             return std::unexpected(CmdError::message(bytes.error().message));
         }
         auto v = parse_connect_text(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));

@@ -28,9 +28,12 @@ struct PluginOpenPanel {
 
 // At most one panel per plugin, in the order they were shown: the last was shown most recently.
 // With them, the other plugin state of this run that is never saved: the directory listed last.
+struct PluginSlicedRun;  // plugin_run.cpp
 struct PluginPanels {
     std::vector<PluginOpenPanel> open;
     std::shared_ptr<const PluginDirListing> directory;
+    // The run going on a slice at a time, if any (zelto/engine/plugin_run_slices.hpp).
+    std::shared_ptr<PluginSlicedRun> running;
 };
 
 PluginPanels& plugin_panels(Engine& e);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <memory>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -21,6 +23,7 @@
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/plugin/limits.hpp"
 #include "zelto/plugin/manifest.hpp"
 #include "zelto/plugin/params.hpp"
@@ -87,6 +90,11 @@ std::string without_trailing_dots(std::string label) {
     }
 }
 
+PluginRunFailure plugin_run_failure(const Manifest& manifest, const SandboxError& error) {
+    return PluginRunFailure{CmdError::message(fmt::format("{}: {}", manifest.name, error.display())),
+                            error.kind == SandboxErrorKind::Failed};
+}
+
 Json run_input(const Engine& e, const Manifest& manifest, std::string_view command, const Json& params) {
     Json input = Json::object();
     input["api"] = manifest.api;
@@ -135,16 +143,25 @@ std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, cons
     EnginePluginHost host(e, manifest);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     auto run = plugin_run_transaction(e, title, [&] { return plugin_sandbox_run(instance, bytes, host); });
-    if (!run) {
-        std::string text = fmt::format("{}: {}", manifest.name, run.error().display());
-        return std::unexpected(
-            PluginRunFailure{CmdError::message(std::move(text)), run.error().kind == SandboxErrorKind::Failed});
-    }
+    if (!run) return std::unexpected(plugin_run_failure(manifest, run.error()));
     return std::move(*run);
 }
 
-CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optional<std::string> command_id,
-                             const Json& params, std::optional<double> fuel) {
+// A run's plugin, command and instance, checked and made, before anything of it runs.
+struct PluginPreparedRun {
+    Manifest manifest;
+    std::string command;
+    Json params;
+    std::string title;
+    std::string input;
+    std::unique_ptr<PluginInstance> instance;
+};
+
+namespace {
+
+std::expected<PluginPreparedRun, CmdError> plugin_run_prepare(Engine& e, std::string_view plugin_id,
+                                                              std::optional<std::string> command_id, const Json& params,
+                                                              std::optional<double> fuel) {
     auto checked_plugin = plugin_installed_checked(e, kRun, plugin_id);
     if (!checked_plugin) return std::unexpected(std::move(checked_plugin.error()));
     const InstalledPlugin& plugin = *checked_plugin;
@@ -165,28 +182,110 @@ CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optiona
     if (!module) return std::unexpected(module.error());
     PluginLimits limits;
     if (fuel) limits.fuel = plugin_fuel_budget(*fuel);
-    const std::string input = run_input(e, m, command->id, *checked).dump();
+    std::string input = run_input(e, m, command->id, *checked).dump();
     // Before the module is even instantiated, so the command can be repeated after a failure.
     engine_context(e).plugin_last_run = EngineContext::PluginLastRun{m.id, command->id, *checked};
-    const std::string title = plugin_run_title(m, *command);
+    std::string title = plugin_run_title(m, *command);
 
     auto instance = plugin_sandbox_instantiate(**module, limits);
     if (!instance) return std::unexpected(CmdError::message(fmt::format("{}: {}", m.name, instance.error().display())));
-    auto outcome = plugin_run_in_sandbox(e, m, title, *instance, input);
-    if (!outcome) return std::unexpected(std::move(outcome.error().error));
-    // A shown panel keeps this run's instance; otherwise the instance goes with the run.
-    plugin_panel_after_run(e, std::exchange(outcome->panel, PanelUntouched{}), std::move(*instance), m, command->id, title,
-                           *checked);
-    return plugin_run_result(e, m.id, command->id, *outcome);
+    return PluginPreparedRun{m, command->id, std::move(*checked), std::move(title), std::move(input),
+                             std::make_unique<PluginInstance>(std::move(*instance))};
 }
 
-CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args) {
+// The end of a run that went well: a shown panel keeps the run's instance, otherwise the instance goes with it.
+Json plugin_run_finish(Engine& e, PluginPreparedRun& run, RunOutput& outcome) {
+    plugin_panel_after_run(e, std::exchange(outcome.panel, PanelUntouched{}), std::move(*run.instance), run.manifest,
+                           run.command, run.title, run.params);
+    return plugin_run_result(e, run.manifest.id, run.command, outcome);
+}
+
+// `plugin.run`'s arguments: {id, command?, params?, fuel?}.
+std::expected<PluginPreparedRun, CmdError> plugin_run_prepare_args(Engine& e, const Json& args) {
     const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
     if (!id) return std::unexpected(run_error("`id` required (see plugin.list)"));
     const Json params = args.is_object() && args.contains("params") ? args.at("params") : Json(nullptr);
     std::optional<double> fuel = cmd_arg_number_opt(args, "fuel");
     if (fuel && !std::isfinite(*fuel)) fuel.reset();
-    return plugin_run_command(ctx.engine, *id, cmd_arg_str_opt(args, "command"), params, fuel);
+    return plugin_run_prepare(e, *id, cmd_arg_str_opt(args, "command"), params, fuel);
+}
+
+// The whole run at once.
+CmdResult plugin_run_prepared(Engine& e, std::expected<PluginPreparedRun, CmdError> run) {
+    if (!run) return std::unexpected(std::move(run.error()));
+    auto outcome = plugin_run_in_sandbox(e, run->manifest, run->title, *run->instance, run->input);
+    if (!outcome) return std::unexpected(std::move(outcome.error().error));
+    return plugin_run_finish(e, *run, *outcome);
+}
+
+}  // namespace
+
+CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optional<std::string> command_id,
+                             const Json& params, std::optional<double> fuel) {
+    return plugin_run_prepared(e, plugin_run_prepare(e, plugin_id, std::move(command_id), params, fuel));
+}
+
+// The run going on a slice at a time: its instance and execution, the host the engine is to it, and the
+// transaction that holds what it has done so far.
+struct PluginSlicedRun {
+    PluginPreparedRun prepared;
+    std::unique_ptr<PluginHost> host;
+    std::optional<PluginTransaction> transaction;
+    std::optional<PluginRunning> run;
+    ~PluginSlicedRun() {
+        // Only a run still open when the engine goes gets here: its tabs are going too.
+        if (transaction) transaction->abandon();
+    }
+};
+
+CmdResult plugin_run_begin(Engine& e, const Json& args, std::uint64_t fuel) {
+    if (plugin_panels(e).running) return std::unexpected(CmdError::unavailable(std::string(kRun), "a plugin is running"));
+    auto prepared = plugin_run_prepare_args(e, args);
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
+    if (!engine_current_tab(e)) return std::unexpected(CmdError::no_document());
+    auto sliced = std::make_shared<PluginSlicedRun>();
+    sliced->prepared = std::move(*prepared);
+    PluginPreparedRun& p = sliced->prepared;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(p.input.data()), p.input.size());
+    auto run = plugin_sandbox_start(*p.instance, bytes);
+    if (!run) return std::unexpected(plugin_run_failure(p.manifest, run.error()).error);
+    sliced->run.emplace(std::move(*run));
+    sliced->host = std::make_unique<EnginePluginHost>(e, p.manifest);
+    sliced->transaction.emplace(e);
+    plugin_panels(e).running = std::move(sliced);
+    if (auto ended = plugin_run_advance(e, fuel)) return std::move(*ended);
+    return Json{{"running", true}};
+}
+
+std::optional<PluginRunProgress> plugin_run_progress(const Engine& e) {
+    const std::shared_ptr<PluginSlicedRun>& r = plugin_panels(e).running;
+    if (!r) return std::nullopt;
+    return PluginRunProgress{r->prepared.title, r->run->fuel_used(), r->run->fuel_budget()};
+}
+
+std::optional<CmdResult> plugin_run_advance(Engine& e, std::uint64_t fuel) {
+    std::shared_ptr<PluginSlicedRun> r = plugin_panels(e).running;
+    if (!r) return std::nullopt;
+    auto ended = plugin_sandbox_step(*r->run, fuel, *r->host);
+    if (!ended) return std::nullopt;
+    plugin_panels(e).running.reset();
+    if (!*ended) {
+        r->transaction->roll_back();
+        return std::unexpected(plugin_run_failure(r->prepared.manifest, ended->error()).error);
+    }
+    r->transaction->commit(r->prepared.title);
+    return plugin_run_finish(e, r->prepared, **ended);
+}
+
+bool plugin_run_cancel(Engine& e) {
+    std::shared_ptr<PluginSlicedRun> r = std::exchange(plugin_panels(e).running, nullptr);
+    if (!r) return false;
+    r->transaction->roll_back();
+    return true;
+}
+
+CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args) {
+    return plugin_run_prepared(ctx.engine, plugin_run_prepare_args(ctx.engine, args));
 }
 
 CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json&) {

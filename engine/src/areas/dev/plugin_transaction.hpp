@@ -28,6 +28,8 @@ public:
     // Puts every tab back as it was, closes tabs opened meanwhile, restores the active tab, cuts the
     // command log back and drops the interface effects queued meanwhile.
     void roll_back();
+    // Ends it touching nothing, for an engine that is going away with the transaction open.
+    void abandon() { ended_ = true; }
 
     // Whether any tab held when the transaction began now holds another document.
     bool changed_documents() const;

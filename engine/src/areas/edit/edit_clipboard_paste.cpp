@@ -8,6 +8,7 @@
 #include "edit.hpp"
 #include "shared/edit_targets.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/document/action_depth.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -23,8 +24,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::uint32_t kActionDepthMax = 16;
-
 using IdMap = std::map<NodeId, NodeId>;
 
 template <class F>
@@ -38,7 +37,7 @@ void drop_actions(std::vector<Action>& actions, const F& outside, std::uint32_t 
                               std::is_same_v<T, ActionChangeTo>) {
                     return outside(v.dest);
                 } else if constexpr (std::is_same_v<T, ActionConditional>) {
-                    if (depth < kActionDepthMax)
+                    if (doc_action_blocks_entered(depth))
                         for (ConditionalBlock& b : v.blocks) drop_actions(b.actions, outside, depth + 1);
                     return false;
                 } else {

@@ -41,8 +41,6 @@ CmdResult cmd_edit_repeat(const CmdCtx& ctx, const Json&) {
             }
     }
     if (!command) return std::unexpected(CmdError::unknown_command(last.id));
-    // A row without a handler in this build is refused as the executor refuses it.
-    if (!command->handler) return std::unexpected(CmdError::unavailable(last.id, "this build does not include it yet"));
     // A repeated command that itself asks for a repeat would repeat itself without end.
     if (ctx.engine.repeating)
         return std::unexpected(CmdError::unavailable("edit.repeat", "a repeated command can't repeat again"));

@@ -235,7 +235,6 @@ CmdStatus merge_libraries(Document& target, const Document& imported, const std:
                           const EntryRenames& renames) {
     if (doc_libraries_is_empty(*imported.libraries)) return {};
     const auto merge = engine_build_services().lib_merge_imported_libraries;
-    if (!merge) return std::unexpected(CmdError::message("importing the libraries of a file is not part of this build"));
     if (renames.empty()) return merge(target, imported, map);
     Document renamed = imported;
     Libraries& libs = doc_libraries_make_mut(renamed);

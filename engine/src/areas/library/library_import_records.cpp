@@ -1,6 +1,7 @@
 // Style and variable copies from a library.
 #include <algorithm>
 
+#include "areas/library/library_closure.hpp"
 #include "areas/library/library_import.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/document/paint.hpp"
@@ -10,8 +11,6 @@
 namespace zelto {
 
 namespace {
-
-constexpr std::size_t kVariableLimit = 100'000;
 
 template <class Entries>
 std::uint64_t asset_version(const Entries& entries, std::string_view id, std::uint64_t fallback) {
@@ -136,7 +135,7 @@ LibVariableMaps lib_import_variables(Document& doc, const PublishedLibrary& libr
         const std::string entry = std::move(work.back());
         work.pop_back();
         const Variable* v = find_variable(lib.variables, entry);
-        if (!v || taken.size() >= kVariableLimit || !taken.insert(v->id).second) continue;
+        if (!v || taken.size() >= kLibClosureLimit || !taken.insert(v->id).second) continue;
         for (const auto& [mode, value] : v->values)
             if (const auto* alias = std::get_if<VariableAlias>(&value)) work.push_back(alias->id);
     }

@@ -25,7 +25,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kVariableLimit = 100'000;
 
 CmdError refused(std::string reason) { return CmdError::unavailable("library.publish", std::move(reason)); }
 
@@ -89,7 +88,7 @@ std::set<std::string> taken_variables(const Document& doc, const PublishableAsse
         const Variable* v = it != by_id.end() ? it->second : nullptr;
         if (!v)
             if (auto n = by_name.find(entry); n != by_name.end()) v = n->second;
-        if (!v || taken.size() >= kVariableLimit || taken.contains(v->id)) continue;
+        if (!v || taken.size() >= kLibClosureLimit || taken.contains(v->id)) continue;
         taken.insert(v->id);
         for (const auto& [mode, value] : v->values)
             if (const auto* alias = std::get_if<VariableAlias>(&value)) list.push_back(alias->id);

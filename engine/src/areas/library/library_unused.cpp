@@ -8,6 +8,7 @@
 #include "areas/components/library_entries.hpp"
 #include "areas/library/library_updates.hpp"
 #include "core/cmd_error_doc.hpp"
+#include "zelto/document/action_depth.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -20,21 +21,7 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kRounds = 100'000;
-constexpr std::size_t kParentSteps = 10'000;
 constexpr std::size_t kMarked = 100'000;
-constexpr std::uint32_t kNesting = 15;
-
-// Whether the walk from `from` up through its parents meets `root`.
-bool inside(const Document& doc, NodeId from, NodeId root) {
-    NodeId cur = from;
-    for (std::size_t step = 0; step < kParentSteps; ++step) {
-        if (cur == root) return true;
-        const Node* n = doc_node(doc, cur);
-        if (!n || !n->parent) return false;
-        cur = *n->parent;
-    }
-    return false;
-}
 
 std::set<NodeId> used_roots(const Document& doc) {
     std::set<NodeId> out;
@@ -42,7 +29,7 @@ std::set<NodeId> used_roots(const Document& doc) {
         const InstanceKind* inst = ref->as<InstanceKind>();
         if (!inst) continue;
         const std::optional<NodeId> root = lib_asset_root(doc, inst->component);
-        if (root && !out.contains(*root) && !inside(doc, id, *root)) out.insert(*root);
+        if (root && !out.contains(*root) && !doc_is_ancestor_or_self(doc, *root, id)) out.insert(*root);
     }
     return out;
 }
@@ -73,7 +60,7 @@ void each_action(const std::vector<Interaction>& interactions, Visit visit) {
         stack.pop_back();
         for (const Action& a : *actions) {
             visit(a);
-            if (const auto* c = std::get_if<ActionConditional>(&a.v); c && depth < kNesting)
+            if (const auto* c = std::get_if<ActionConditional>(&a.v); c && doc_action_blocks_entered(depth))
                 for (const ConditionalBlock& b : c->blocks) stack.emplace_back(&b.actions, depth + 1);
         }
     }

@@ -8,6 +8,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/codec/expr_codec.hpp"
+#include "zelto/document/action_depth.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/expr_type.hpp"
 #include "zelto/engine/args.hpp"
@@ -21,7 +22,6 @@ namespace zelto {
 namespace {
 
 constexpr int kArgLevels = 64;
-constexpr std::uint32_t kBlockLevels = 15;  // blocks are entered while a conditional stands at this level or less
 constexpr double kMaxDuration = 60'000;
 constexpr double kMaxDelay = 600'000;
 constexpr double kOffsetLimit = 100'000;
@@ -167,7 +167,7 @@ CmdStatus proto_walk_actions(const std::vector<Action>& actions, const std::func
         const Action& a = (*f.list)[f.next++];
         const std::uint32_t level = f.level;
         if (auto ok = visit(a); !ok) return ok;
-        if (const auto* c = std::get_if<ActionConditional>(&a.v); c && level <= kBlockLevels)
+        if (const auto* c = std::get_if<ActionConditional>(&a.v); c && doc_action_blocks_entered(level))
             // Blocks go on in reverse so the first is walked first.
             for (auto b = c->blocks.rbegin(); b != c->blocks.rend(); ++b) stack.push_back({&b->actions, 0, level + 1});
     }

@@ -10,6 +10,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/json_write.hpp"
+#include "zelto/document/action_depth.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
@@ -21,12 +22,12 @@ namespace zelto {
 
 namespace {
 
-void collect_mode_collections(const std::vector<Action>& actions, int depth, std::vector<std::string>& out) {
+void collect_mode_collections(const std::vector<Action>& actions, std::uint32_t depth, std::vector<std::string>& out) {
     for (const Action& a : actions) {
         if (const auto* m = std::get_if<ActionSetVariableMode>(&a.v)) {
             out.push_back(m->collection);
         } else if (const auto* c = std::get_if<ActionConditional>(&a.v)) {
-            if (depth >= 15) continue;
+            if (!doc_action_blocks_entered(depth)) continue;
             for (const ConditionalBlock& b : c->blocks) collect_mode_collections(b.actions, depth + 1, out);
         }
     }

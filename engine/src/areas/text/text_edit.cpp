@@ -22,10 +22,20 @@ namespace zelto {
 
 namespace text_edit_detail {
 
-std::expected<Session, CmdError> session(Engine& e) {
-    DocTab* tab = e.active_tab();
+std::expected<Session, CmdError> session(DocTab* tab) {
     if (!tab) return std::unexpected(CmdError::no_document());
     return Session{tab, tab->text_edit ? &*tab->text_edit : nullptr};
+}
+
+std::expected<Session, CmdError> session(Engine& e) { return session(e.active_tab()); }
+
+std::expected<TextData, CmdError> node_text_in(const DocTab* tab, NodeId layer) {
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const Node* n = doc_node(*tab->document, layer);
+    if (!n) return std::unexpected(CmdError::no_such_node(layer));
+    const TextData* t = n->as<TextData>();
+    if (!t) return std::unexpected(CmdError::message(fmt::format("{} is not a text layer", layer)));
+    return *t;
 }
 
 std::size_t char_offset(std::string_view s, std::uint64_t index) {
@@ -121,20 +131,14 @@ std::uint64_t layer_count(const Document& doc, NodeId layer) {
 }  // namespace
 
 std::expected<TextData, CmdError> text_edit_node_text(const Engine& e, NodeId layer) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const Node* n = doc_node(*tab->document, layer);
-    if (!n) return std::unexpected(CmdError::no_such_node(layer));
-    const TextData* t = n->as<TextData>();
-    if (!t) return std::unexpected(CmdError::message(fmt::format("{} is not a text layer", layer)));
-    return *t;
+    return node_text_in(e.active_tab(), layer);
 }
 
 CmdStatus text_edit_begin(Engine& e, NodeId layer, std::optional<std::uint64_t> caret, bool created) {
-    auto text = text_edit_node_text(e, layer);
+    DocTab* tab = e.active_tab();
+    auto text = node_text_in(tab, layer);
     if (!text) return std::unexpected(text.error());
     const std::uint64_t n = doc_text_char_count(*text);
-    DocTab* tab = e.active_tab();
     // The session keeps its gesture when it moves to another layer; a gesture opened for it (the
     // text tool's press that made the layer) is adopted.
     GestureToken token{tab->id, 0, false};

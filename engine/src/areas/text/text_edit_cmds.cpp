@@ -36,8 +36,8 @@ CmdResult status(CmdStatus s) {
 
 bool flag(const Json& args, std::string_view key) { return cmd_arg_bool_opt(args, key).value_or(false); }
 
-CmdResult list_key(Engine& e, bool outdent) {
-    auto handled = text_edit_list_key(e, "Tab", outdent);
+CmdResult list_key(const CmdCtx& ctx, bool outdent) {
+    auto handled = text_edit_list_key(ctx.engine, ctx.tab, "Tab", outdent);
     if (!handled) return std::unexpected(handled.error());
     Json out = Json::object();
     out["changed"] = *handled;
@@ -53,17 +53,17 @@ CmdResult cmd_text_edit_begin(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_text_edit_insert(const CmdCtx& ctx, const Json& args) {
-    return status(text_edit_insert(ctx.engine, cmd_arg_str_opt(args, "text").value_or("")));
+    return status(text_edit_insert(ctx.engine, ctx.tab, cmd_arg_str_opt(args, "text").value_or("")));
 }
 
 CmdResult cmd_text_edit_key(const CmdCtx& ctx, const Json& args) {
     auto key = cmd_arg_str_opt(args, "key");
     if (!key) return std::unexpected(CmdError::invalid_params("text.edit.key", "`key` must be a string"));
-    return status(text_edit_key(ctx.engine, *key, flag(args, "shift"), flag(args, "alt"), flag(args, "cmd")));
+    return status(text_edit_key(ctx.engine, ctx.tab, *key, flag(args, "shift"), flag(args, "alt"), flag(args, "cmd")));
 }
 
-CmdResult cmd_text_list_indent(const CmdCtx& ctx, const Json&) { return list_key(ctx.engine, false); }
-CmdResult cmd_text_list_outdent(const CmdCtx& ctx, const Json&) { return list_key(ctx.engine, true); }
+CmdResult cmd_text_list_indent(const CmdCtx& ctx, const Json&) { return list_key(ctx, false); }
+CmdResult cmd_text_list_outdent(const CmdCtx& ctx, const Json&) { return list_key(ctx, true); }
 
 CmdResult cmd_text_edit_caret(const CmdCtx& ctx, const Json& args) {
     auto index = index_req("text.edit.caret", args);
@@ -84,7 +84,7 @@ CmdResult cmd_text_edit_select_line(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_text_edit_preedit(const CmdCtx& ctx, const Json& args) {
-    return status(text_edit_preedit(ctx.engine, cmd_arg_str_opt(args, "text").value_or(""), index_opt(args, "cursor")));
+    return status(text_edit_preedit(ctx.engine, ctx.tab, cmd_arg_str_opt(args, "text").value_or(""), index_opt(args, "cursor")));
 }
 
 CmdResult cmd_text_edit_selection(const CmdCtx& ctx, const Json&) {

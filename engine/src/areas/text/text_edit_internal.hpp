@@ -16,7 +16,10 @@ struct Session {
     DocTab* tab = nullptr;
     TextEditState* state = nullptr;
 };
+[[nodiscard]] std::expected<Session, CmdError> session(DocTab* tab);
 [[nodiscard]] std::expected<Session, CmdError> session(Engine& e);
+// A copy of the layer's text on the tab, with `text_edit_node_text`'s refusals.
+[[nodiscard]] std::expected<TextData, CmdError> node_text_in(const DocTab* tab, NodeId layer);
 
 // Byte offset of character `index` (the byte length past the end).
 std::size_t char_offset(std::string_view s, std::uint64_t index);

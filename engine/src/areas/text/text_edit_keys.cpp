@@ -86,27 +86,27 @@ std::uint64_t line_step(const TextLayout* layout, std::uint64_t p, std::uint64_t
 
 }  // namespace
 
-CmdStatus text_edit_key(Engine& e, std::string_view key, bool shift, bool alt, bool cmd) {
+CmdStatus text_edit_key(Engine& e, DocTab* on, std::string_view key, bool shift, bool alt, bool cmd) {
     std::string_view k = key;
     if (k.size() >= 5 && k.substr(0, 5) == "Arrow") k.remove_prefix(5);
-    auto ses = session(e);
+    auto ses = session(on);
     if (!ses) return std::unexpected(ses.error());
     if (!ses->state) return std::unexpected(CmdError::message("not editing text"));
-    auto text = text_edit_node_text(e, ses->state->node);
+    auto text = node_text_in(on, ses->state->node);
     if (!text) return std::unexpected(text.error());
     // Tab, Enter and Backspace without alt or cmd go to the list first; what it leaves is typed or
     // deleted.
     if (k == "Tab" || k == "Enter" || k == "Backspace") {
         if (!alt && !cmd) {
-            auto handled = text_edit_list_key(e, k, k == "Tab" && shift);
+            auto handled = text_edit_list_key(e, on, k, k == "Tab" && shift);
             if (!handled) return std::unexpected(handled.error());
             if (*handled) return {};
         }
-        if (k == "Tab") return text_edit_insert(e, "\t");
-        if (k == "Enter") return text_edit_insert(e, "\n");
-        return text_edit_delete(e, "Backspace", alt, cmd);
+        if (k == "Tab") return text_edit_insert(e, on, "\t");
+        if (k == "Enter") return text_edit_insert(e, on, "\n");
+        return text_edit_delete(e, on, "Backspace", alt, cmd);
     }
-    if (k == "Delete") return text_edit_delete(e, "Delete", alt, cmd);
+    if (k == "Delete") return text_edit_delete(e, on, "Delete", alt, cmd);
     if (k == "Escape") return text_edit_end(e);
     if (k == "Left" || k == "Right" || k == "Up" || k == "Down" || k == "Home" || k == "End")
         return move_caret(e, k, shift, alt, cmd);

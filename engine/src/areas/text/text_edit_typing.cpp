@@ -65,10 +65,10 @@ ListKind paragraph_kind(const TextData& t, std::uint64_t paragraph) {
 
 }  // namespace
 
-CmdStatus text_edit_insert(Engine& e, std::string_view raw) {
+CmdStatus text_edit_insert(Engine& e, DocTab* on, std::string_view raw) {
     const std::string t = clean_insert(raw);
     if (t.empty()) return {};
-    auto ses = session(e);
+    auto ses = session(on);
     if (!ses) return std::unexpected(ses.error());
     if (!ses->state) return std::unexpected(CmdError::message("not editing text"));
     DocTab& tab = *ses->tab;
@@ -107,8 +107,8 @@ CmdStatus text_edit_insert(Engine& e, std::string_view raw) {
     return {};
 }
 
-CmdStatus text_edit_delete(Engine& e, std::string_view key, bool alt, bool cmd) {
-    auto ses = session(e);
+CmdStatus text_edit_delete(Engine& e, DocTab* on, std::string_view key, bool alt, bool cmd) {
+    auto ses = session(on);
     if (!ses) return std::unexpected(ses.error());
     if (!ses->state) return std::unexpected(CmdError::message("not editing text"));
     DocTab& tab = *ses->tab;
@@ -136,13 +136,13 @@ CmdStatus text_edit_delete(Engine& e, std::string_view key, bool alt, bool cmd) 
     return replace_and_finish(e, tab, layer, from, to, "", from);
 }
 
-std::expected<bool, CmdError> text_edit_list_key(Engine& e, std::string_view key, bool outdent) {
-    auto ses = session(e);
+std::expected<bool, CmdError> text_edit_list_key(Engine& e, DocTab* on, std::string_view key, bool outdent) {
+    auto ses = session(on);
     if (!ses) return std::unexpected(ses.error());
     if (!ses->state) return false;
     DocTab& tab = *ses->tab;
     const NodeId layer = ses->state->node;
-    auto read = text_edit_node_text(e, layer);
+    auto read = node_text_in(&tab, layer);
     if (!read) return std::unexpected(read.error());
     const std::uint64_t n = doc_text_char_count(*read);
     const std::uint64_t c = std::min<std::uint64_t>(ses->state->caret, n), a = std::min<std::uint64_t>(ses->state->anchor, n);
@@ -185,8 +185,8 @@ std::expected<bool, CmdError> text_edit_list_key(Engine& e, std::string_view key
     return true;
 }
 
-CmdStatus text_edit_preedit(Engine& e, std::string_view raw, std::optional<std::uint64_t> cursor) {
-    auto ses = session(e);
+CmdStatus text_edit_preedit(Engine& e, DocTab* on, std::string_view raw, std::optional<std::uint64_t> cursor) {
+    auto ses = session(on);
     if (!ses) return std::unexpected(ses.error());
     if (!ses->state) return std::unexpected(CmdError::message("not editing text"));
     std::u32string kept;
@@ -198,14 +198,14 @@ CmdStatus text_edit_preedit(Engine& e, std::string_view raw, std::optional<std::
     const std::uint64_t k = kept.size();
     if (!ses->state->preedit && k == 0) return {};
     if (!ses->state->preedit && k > 0 && ses->state->caret != ses->state->anchor) {
-        if (auto r = text_edit_delete(e, "Delete", false, false); !r) return r;
+        if (auto r = text_edit_delete(e, on, "Delete", false, false); !r) return r;
     }
-    TextEditState& s = *engine_current_tab(e)->text_edit;
+    TextEditState& s = *on->text_edit;
     if (k == 0)
         s.preedit.reset();
     else
         s.preedit = TextPreedit{utf8_encode(kept), cursor ? std::min(*cursor, k) : k};
-    ++engine_current_tab(e)->revision;
+    ++on->revision;
     return {};
 }
 

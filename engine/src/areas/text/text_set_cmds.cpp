@@ -45,8 +45,7 @@ std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n,
     if (!tab) return std::unexpected(CmdError::no_document());
     engine_end_text_preview(*tab);
     if (tab->version_preview) return std::unexpected(CmdError::unavailable("text.preview", kVersionPreviewReason));
-    if (!command || !command->handler)
-        return std::unexpected(CmdError::unavailable(id, "this build does not include it yet"));
+    if (!command) return std::unexpected(CmdError::unknown_command(id));
     // Refused wherever the command itself would be, in the same words.
     if (command->mutates)
         if (auto reason = engine_edit_refusal(e, *command, *tab)) return std::unexpected(CmdError::unavailable(id, *reason));

@@ -28,8 +28,8 @@ struct EditMode {
     bool (*runs)(const DocTab& tab) = nullptr;
     // Every pointer event with the Move or Scale tool, after the rotation origin's: true when used.
     std::expected<bool, CmdError> (*pointer)(Engine& e, const PointerEvent& ev) = nullptr;
-    // A key over the canvas, before the guides' keys: true when used.
-    std::expected<bool, CmdError> (*key)(Engine& e, std::string_view key, bool shift, bool alt,
+    // A key over the canvas on the tab the key entry runs on, before the guides' keys: true when used.
+    std::expected<bool, CmdError> (*key)(Engine& e, DocTab& tab, std::string_view key, bool shift, bool alt,
                                          bool command) = nullptr;
     // Escape, once no drag, rotation origin or text edit is left to back out of.
     CmdStatus (*escape)(Engine& e) = nullptr;

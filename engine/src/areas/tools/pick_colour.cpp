@@ -14,8 +14,7 @@
 
 namespace zelto {
 
-CmdStatus tool_pick_color(Engine& e, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+CmdStatus tool_pick_color(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     // A point that is not finite has no pixel under it: nothing is picked.
     if (!std::isfinite(ev.x) || !std::isfinite(ev.y)) return {};

@@ -19,7 +19,7 @@ CmdResult cmd_tool_place(const CmdCtx& ctx, const Json& args) {
     auto y = cmd_arg_number_opt(args, "y");
     std::optional<Point> centre;
     if (x && y) centre = Point{*x, *y};
-    if (auto placed = tool_place(ctx.engine, centre); !placed) return std::unexpected(placed.error());
+    if (auto placed = tool_place(ctx.engine, ctx.tab, centre); !placed) return std::unexpected(placed.error());
     Json out = Json::object();
     out["ids"] = node_ids_json(engine_selection_ids(ctx.engine));
     return out;

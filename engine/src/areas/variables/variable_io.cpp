@@ -62,9 +62,6 @@ CmdResult cmd_variable_export(const CmdCtx& ctx, const Json& args) {
 
 namespace {
 
-// As codeConnect.import: a variables file is text, never larger.
-constexpr std::uint64_t kImportMaxBytes = 4'194'304;
-
 struct CollectionMap {
     std::string collection;
     std::unordered_map<std::string, std::string> modes;  // imported mode id -> document mode id
@@ -100,12 +97,12 @@ std::expected<const Json*, CmdError> import_input(std::string_view cmd, const Js
     if (path) {
         const std::string shown = variables_quote_input(*path);
         const auto too_large = [&] {
-            return CmdError::message(fmt::format("{}: not a file of at most {} bytes", shown, kImportMaxBytes));
+            return CmdError::message(fmt::format("{}: not a file of at most {} bytes", shown, kImportFileMaxBytes));
         };
         std::error_code ec;
         const auto kind = std::filesystem::status(*path, ec).type();
         if (!ec && kind != std::filesystem::file_type::regular) return std::unexpected(too_large());
-        auto bytes = file_read_at_most(*path, kImportMaxBytes);
+        auto bytes = file_read_at_most(*path, kImportFileMaxBytes);
         if (!bytes) {
             if (bytes.error().too_large) return std::unexpected(too_large());
             std::string_view why = bytes.error().message;

@@ -20,6 +20,8 @@ namespace zelto {
 // value they resolve to in the default modes.
 Json rest_variables_json_write(const Variables& store, const std::vector<const Collection*>& collections);
 
+// The largest file `variables.import` and `codeConnect.import` read by path: 4 MiB of text.
+inline constexpr std::uint64_t kImportFileMaxBytes = 4'194'304;
 // The largest variables file read: 256 MiB.
 inline constexpr std::uint64_t kVariablesFileMaxBytes = std::uint64_t{256} << 20;
 // At most the first 80 characters of outside input, for a message ("…" where it was cut).

@@ -52,10 +52,9 @@ std::optional<std::uint64_t> keyboard_point(const Engine& e, const VectorEditSes
 }
 
 // Tab and Shift+Tab: the keyboard moves to the next or previous point of the edited layer, wrapping.
-std::expected<bool, CmdError> step_point(Engine& e, const VectorEditSession& s, bool back) {
-    DocTab* tab = e.active_tab();
-    if (!tab || !tab->document) return std::unexpected(CmdError::no_document());
-    const VectorNetwork* net = vec_network_of(*tab->document, s.node);
+std::expected<bool, CmdError> step_point(Engine& e, DocTab& tab, const VectorEditSession& s, bool back) {
+    if (!tab.document) return std::unexpected(CmdError::no_document());
+    const VectorNetwork* net = vec_network_of(*tab.document, s.node);
     const std::uint64_t n = net ? net->vertices.size() : 0;
     if (n == 0) return true;
     const std::optional<std::uint64_t> at = keyboard_point(e, s);
@@ -63,7 +62,7 @@ std::expected<bool, CmdError> step_point(Engine& e, const VectorEditSession& s, 
     if (at && *at < n) next = back ? (*at + n - 1) % n : (*at + 1) % n;
     e.tool->overlay.vector_hover = VectorHover{VectorHoverVertex{next}};
     e.tool->overlay.vector_hover_on = s.node;
-    ++tab->revision;
+    ++tab.revision;
     return true;
 }
 
@@ -101,9 +100,12 @@ CmdStatus vec_set_tool(Engine& e, VectorTool tool) {
     return {};
 }
 
-std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool shift, bool alt, bool command) {
-    auto s = vec_session_snapshot(e);
-    if (!s) return false;
+std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_view key, bool shift, bool alt,
+                                           bool command) {
+    if (!tab.vector_edit) return false;
+    // A copy: the commands below replace the tab's session.
+    const VectorEditSession session = *tab.vector_edit;
+    const VectorEditSession* s = &session;
     const bool none = !shift && !alt && !command;
 
     double dx = 0, dy = 0;
@@ -117,7 +119,7 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool
         // 0 · n stays 0 (also for a non-finite n): only the moved axis carries the amount.
         return ran(e.execute("vector.edit.nudge", nudge_args(dx == 0 ? 0.0 : dx * n, dy == 0 ? 0.0 : dy * n)));
     }
-    if (key == "Tab" && !alt && !command) return step_point(e, *s, shift);
+    if (key == "Tab" && !alt && !command) return step_point(e, tab, *s, shift);
     // Space or Enter selects the point Tab moved to (Shift adds it to the selection).
     if ((key == "Space" || key == "Enter") && !alt && !command && !s->anchor) {
         const ToolOverlay& o = e.tool->overlay;

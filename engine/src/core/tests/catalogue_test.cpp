@@ -47,6 +47,7 @@ TEST(Catalogue, EveryModuleRowIsWellFormed) {
             EXPECT_TRUE(is_command_id(r.id)) << src.name << ": " << r.id;
             EXPECT_FALSE(r.title.empty()) << r.id;
             EXPECT_FALSE(r.args_help.empty()) << r.id;
+            EXPECT_TRUE(r.handler) << r.id << " has no handler";
             EXPECT_TRUE(seen.insert(r.id).second) << "duplicate " << r.id;
         }
     }
@@ -98,15 +99,14 @@ TEST(Catalogue, CommandsWithoutADocument) {
 
 // Every command run without a document, with no arguments and with layer ids (which the target reader
 // takes unchecked when there is no tab): none may reach a document it does not have, and each row
-// that needs one (and whose handler this build has) is refused with the no-document error before its
-// arguments are read.
+// that needs one is refused with the no-document error before its arguments are read.
 TEST(Catalogue, EveryCommandWithoutADocument) {
     const Json with_ids = test::args_of({{"ids", Json::array({1})}, {"id", 1}, {"component", 1}, {"x", 0}, {"y", 0}});
     for (const CommandSpec& row : engine_commands()) {
         for (const Json& args : {Json::object(), with_ids}) {
             Engine e;
             auto r = e.execute(row.id, args);
-            if (row.policy.needs_document && row.handler) {
+            if (row.policy.needs_document) {
                 ASSERT_FALSE(r) << row.id;
                 EXPECT_EQ(r.error(), CmdError::no_document()) << row.id << " " << args.dump();
             }
@@ -188,7 +188,7 @@ TEST(Catalogue, LookupIsExactAndKeepsGatheringOrder) {
         EXPECT_EQ(all[i].id, want[i]);
         EXPECT_EQ(engine_command_lookup(all[i].id), &all[i]);
     }
-    EXPECT_EQ(all.back().id, "library.extendCollection");
+    EXPECT_EQ(all.back().id, "file.newFromTemplate");
 }
 
 // Each area's file holds exactly the rows of its id word, and each of them reaches the catalogue

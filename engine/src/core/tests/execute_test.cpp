@@ -42,7 +42,7 @@ TEST_F(ExecFixture, UnknownAndUnbuiltCommandsTouchNothing) {
     EXPECT_TRUE(tab().text_preview_base);  // not even the text preview ended
     tab().text_preview_base = nullptr;
 
-    // A row whose handler is not built is refused, never reported as done.
+    // A caller's own command without a handler is refused, never reported as done.
     e.local_commands.push_back({"test.unbuilt", "Not built", "{}", nullptr, false});
     auto m = e.execute("test.unbuilt", Json::object());
     ASSERT_FALSE(m);

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "../../../../collab/tests/live_fixture.hpp"
+#include "live_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "core/post_edit.hpp"
 

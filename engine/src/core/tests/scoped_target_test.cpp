@@ -217,7 +217,7 @@ struct NamedTab : DragOnTwoTabs {
     }
     const Document& second_doc() { return *e.tabs[1].document; }
     std::string send_to(TabId tab, PointerKind kind, double x, double y) {
-        auto r = engine_on_tab(e, tab, [&] { return tool_pointer(e, event(kind, x, y)); });
+        auto r = tool_pointer(e, tab, event(kind, x, y));
         return r ? std::string("ok") : cmd_error_fmt(r.error());
     }
 };
@@ -244,6 +244,53 @@ TEST_F(NamedTab, ADragOnTheNamedTabMovesItsLayerAndTheCurrentTabStays) {
     EXPECT_EQ(e.active, 0u);
 }
 
+// Drawing, typing and a vector edit's point keys on the named tab: what each makes lands in that tab's
+// document and session, the current tab's document and sessions stay as they were.
+TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
+    const std::size_t first_layers = doc_node(*e.tabs[0].document, e.tabs[0].page)->children.size();
+    const auto second_layers = [&] { return doc_node(second_doc(), e.tabs[1].page)->children.size(); };
+    const std::size_t before = second_layers();
+    tool_select(e, tool_kind::Rectangle);
+    ASSERT_EQ(send_to(second, PointerKind::Press, 50, 50), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Move, 80, 70), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Release, 80, 70), "ok");
+    ASSERT_EQ(second_layers(), before + 1);
+    test::expect_box(doc_node_world_bounds(second_doc(), e.tabs[1].selection.at(0)).value(), {50, 50, 80, 70},
+                     "drawn on the second");
+    EXPECT_EQ(doc_node(*e.tabs[0].document, e.tabs[0].page)->children.size(), first_layers);
+    EXPECT_EQ(e.active, 0u);
+
+    tool_select(e, tool_kind::Text);
+    ASSERT_EQ(send_to(second, PointerKind::Press, 200, 200), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Release, 200, 200), "ok");
+    ASSERT_TRUE(e.tabs[1].text_edit);
+    EXPECT_FALSE(e.tabs[0].text_edit);
+    ASSERT_TRUE(e.execute(second, "text.edit.insert", args_of({{"text", "Hi"}})));
+    ASSERT_TRUE(e.execute(second, "text.edit.key", args_of({{"key", "Enter"}})));
+    ASSERT_TRUE(e.execute(second, "text.edit.preedit", args_of({{"text", "yo"}})));
+    const NodeId typed = e.tabs[1].text_edit->node;
+    EXPECT_EQ(doc_node(second_doc(), typed)->as<TextData>()->characters, "Hi\n");
+    EXPECT_EQ(e.tabs[1].text_edit->preedit.value().text, "yo");
+    EXPECT_EQ(e.active, 0u);
+    ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
+    EXPECT_FALSE(e.tabs[1].text_edit);
+
+    tool_select(e, tool_kind::Move);
+    ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
+    ASSERT_TRUE(e.tabs[1].vector_edit);
+    const std::uint64_t revision = e.tabs[1].revision;
+    const auto stepped = tool_key(e, second, "Tab", false, false, false);
+    ASSERT_TRUE(stepped && *stepped);
+    EXPECT_EQ(e.tool->overlay.vector_hover_on, b);
+    EXPECT_GT(e.tabs[1].revision, revision);
+    EXPECT_FALSE(e.tabs[0].vector_edit);
+    EXPECT_EQ(e.active, 0u);
+    // The same key on the current tab, which edits no vector, is no point key.
+    const auto plain = tool_key(e, first, "Tab", false, false, false);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(*plain);
+}
+
 TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
     ASSERT_TRUE(engine_gesture_begin(e, second, "Edit"));
     EXPECT_TRUE(e.tabs[1].gesture.has_value());
@@ -266,7 +313,7 @@ TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
 
 TEST_F(NamedTab, ATabThatIsNotOpenRefusesAsNoDocument) {
     const TabId gone = second + 100;
-    for (const CmdStatus& r : {engine_on_tab(e, gone, [&] { return tool_pointer(e, event(PointerKind::Press, 5, 5)); }),
+    for (const CmdStatus& r : {tool_pointer(e, gone, event(PointerKind::Press, 5, 5)),
                                tool_escape(e, gone),
                                engine_gesture_begin(e, gone, "Edit"), tool_pen_finish(e, gone)}) {
         ASSERT_FALSE(r);

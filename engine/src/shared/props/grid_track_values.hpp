@@ -5,16 +5,13 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/document/grid_track_limit.hpp"
 #include "zelto/document/layout_records.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
 namespace zelto {
 
 class Engine;
-
-// A grid keeps at most this many columns or rows, and a track list at most this many tracks:
-// counts and indexes come from outside and must not grow lists to billions of entries.
-inline constexpr std::uint32_t kMaxGridTracks = 1000;
 
 // fixed; hug, auto, "hug contents"; fill, stretch, "fill container" (ASCII case ignored, no trimming).
 std::optional<Sizing> cmd_json_sizing(const Json& v);

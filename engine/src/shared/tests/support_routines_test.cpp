@@ -94,6 +94,13 @@ TEST(SupportRoutines, AnnotationCountsAndModeCollections) {
     in.actions = {Action(ActionSetVariableMode{"outer", "m"}), Action(std::move(cond))};
     doc_node_mut_opt(doc, a)->interactions_mut() = {in};
     EXPECT_EQ(proto_set_mode_collections(doc), (std::vector<std::string>{"outer", "inner"}));
+    // As deep as every other walk over actions reads them, and no deeper.
+    for (int conditionals : {16, 17}) {
+        std::vector<Action> deep{Action(ActionSetVariableMode{"deep", "m"})};
+        for (int i = 0; i < conditionals; ++i) deep = {Action(ActionConditional{{ConditionalBlock{std::nullopt, std::move(deep)}}})};
+        doc_node_mut_opt(doc, a)->interactions_mut() = {Interaction{.actions = std::move(deep)}};
+        EXPECT_EQ(proto_set_mode_collections(doc).size(), conditionals == 16 ? 1u : 0u) << conditionals;
+    }
 }
 
 TEST(SupportRoutines, GradientStopTextsAndCornerValues) {

@@ -21,7 +21,8 @@ using FlatRef = std::uint32_t;
 inline constexpr FlatRef kFlatNone = 0xFFFF'FFFFu;
 
 // One value. A container links its members: the first and last here, each member its next sibling;
-// a member's key sits on the member itself.
+// a member's key sits on the member itself. An object also holds one bit per member key's hash: a
+// reader asks for many keys a layer doesn't have, and most of those are answered without a walk.
 struct FlatNode {
     std::string_view key;
     union {
@@ -29,7 +30,10 @@ struct FlatNode {
         std::uint64_t unsigned_integer;
         double floating;
         const char* text;
-        FlatRef first;
+        struct {
+            FlatRef first;
+            std::uint32_t key_bits;
+        } links;
     };
     std::uint32_t size = 0;  // text length or member count
     FlatRef last = kFlatNone;

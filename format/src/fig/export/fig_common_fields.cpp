@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "zelto/document/grid_track_limit.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
 
@@ -11,7 +12,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::uint32_t kMaxGridTracks = 1000;
 constexpr int kMaxOwnerSteps = 32;
 constexpr std::size_t kMaxWidthPoints = 64;
 

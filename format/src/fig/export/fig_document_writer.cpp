@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "zelto/document/action_depth.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
 
 namespace zelto {
@@ -18,14 +19,12 @@ const char* prop_type_name(const PropDef& def) {
     return nullptr;
 }
 
-constexpr int kMaxConditionalDepth = 16;
-
 bool same_background(const std::optional<Color>& a, const std::optional<Color>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a || (a->r == b->r && a->g == b->g && a->b == b->b && a->a == b->a);
 }
 
-void note_overlays(FigWriter& w, const std::vector<Action>& actions, int depth) {
+void note_overlays(FigWriter& w, const std::vector<Action>& actions, std::uint32_t depth) {
     for (const auto& action : actions) {
         if (const auto* open = std::get_if<ActionOpenOverlay>(&action.v)) {
             auto [it, fresh] = w.overlays.try_emplace(open->dest,
@@ -34,7 +33,7 @@ void note_overlays(FigWriter& w, const std::vector<Action>& actions, int depth) 
                            !same_background(it->second.background, open->background)))
                 fig_warn(w, "overlays opened with different settings keep the first one's");
         } else if (const auto* cond = std::get_if<ActionConditional>(&action.v)) {
-            if (depth >= kMaxConditionalDepth) continue;
+            if (!doc_action_blocks_entered(depth)) continue;
             for (const auto& block : cond->blocks) note_overlays(w, block.actions, depth + 1);
         }
     }

@@ -200,7 +200,7 @@ FigMapped map_fig_message_limited(const KiwiValue& message, std::string_view nam
     ctx.component_sets.clear();
     if (auto meta = fig_map_variables(ctx)) out.put("meta", *meta);
     build_style_definitions(ctx, out);
-    return {std::move(ctx.tree), out.ref(), std::move(ctx.warnings)};
+    return {std::move(ctx.tree), out.ref(), std::move(ctx.warnings), std::move(ctx.networks)};
 }
 
 FigMapped map_fig_message(const KiwiValue& message, std::string_view name) {

@@ -76,11 +76,11 @@ const KiwiValue* override_of(const std::map<std::uint64_t, const KiwiValue*>& ta
     return it == table.end() ? nullptr : it->second;
 }
 
-std::optional<std::string_view> mirror_word(const KiwiValue* o) {
+std::optional<HandleMirroring> mirror_of(const KiwiValue* o) {
     const auto t = fig_text(o->find("handleMirroring"));
-    if (t == "NONE") return "none";
-    if (t == "ANGLE") return "angle";
-    if (t == "ANGLE_AND_LENGTH") return "angleAndLength";
+    if (t == "NONE") return HandleMirroring::none;
+    if (t == "ANGLE") return HandleMirroring::angle;
+    if (t == "ANGLE_AND_LENGTH") return HandleMirroring::angleAndLength;
     return std::nullopt;
 }
 
@@ -195,37 +195,25 @@ bool fig_map_vector_network(FigMapContext& ctx, FigOut node, FigLayerStack stack
     const auto table = style_overrides(data);
     const double sx = fig_network_scale(stack, data, 'x');
     const double sy = fig_network_scale(stack, data, 'y');
-    FlatJson& t = ctx.tree;
-    const FigOut network = node.object("vectorNetwork");
-    const FigOut vertices = network.array("vertices");
+    // Written in the document's own form, not as JSON for the importer to read back.
+    VectorNetwork& out = ctx.networks.emplace_back();
+    out.vertices.reserve(n.vertices.size());
     for (const auto& v : n.vertices) {
-        const FlatRef x = fig_json_number(t, v.x * sx);
-        const FigOut out{t, fig_object(t, "x", x, "y", fig_json_number(t, v.y * sy))};
+        Vertex& w = out.vertices.emplace_back();
+        w.x = v.x * sx;
+        w.y = v.y * sy;
         if (const KiwiValue* o = override_of(table, v.style)) {
-            if (const auto radius = fig_number(o->find("cornerRadius")); radius && *radius > 0) out.put("radius", *radius);
-            if (const auto mirror = mirror_word(o)) out.put("mirror", *mirror);
+            if (const auto radius = fig_number(o->find("cornerRadius")); radius && *radius > 0) w.radius = *radius;
+            w.mirror = mirror_of(o);
         }
-        vertices.push(out);
     }
-    auto pair = [&](double a, double b) {
-        const FlatRef first = fig_json_number(t, a);
-        return fig_array(t, first, fig_json_number(t, b));
-    };
-    const FigOut segments = network.array("segments");
-    for (const auto& s : n.segments) {
-        const FlatRef ta = pair(s.ta_x * sx, s.ta_y * sy);
-        segments.push(fig_object(t, "a", s.a, "b", s.b, "ta", ta, "tb", pair(s.tb_x * sx, s.tb_y * sy)));
-    }
-    const FigOut regions = network.array("regions");
-    for (const auto& r : n.regions) {
-        const FigOut loops = fig_new_array(t);
-        for (const auto& loop : r.loops) {
-            const FigOut indexes{t, loops.tree().array()};
-            for (const std::uint64_t i : loop) indexes.push(i);
-            loops.push(indexes);
-        }
-        regions.push(fig_object(t, "loops", loops, "winding", r.non_zero ? "nonZero" : "evenOdd"));
-    }
+    out.segments.reserve(n.segments.size());
+    for (const auto& s : n.segments)
+        out.segments.push_back({s.a, s.b, Point{s.ta_x * sx, s.ta_y * sy}, Point{s.tb_x * sx, s.tb_y * sy}});
+    out.regions.reserve(n.regions.size());
+    for (const auto& r : n.regions)
+        out.regions.push_back({r.loops, r.non_zero ? WindingRule::nonZero : WindingRule::evenOdd});
+    node.put("vectorNetwork", static_cast<std::uint64_t>(ctx.networks.size() - 1));
 
     for (const auto& r : n.regions) {
         const KiwiValue* o = override_of(table, r.style);

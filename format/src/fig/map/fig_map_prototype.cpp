@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/document/action_depth.hpp"
 #include "zelto/format/fig/fig_map_parts.hpp"
 
 namespace zelto {
@@ -224,7 +225,7 @@ std::optional<FlatRef> fig_map_prototype_action(FigMapContext& ctx, const KiwiVa
     }
     if (*kind == "BACK" || *kind == "CLOSE") return fig_object(t, "type", *kind);
     if (*kind == "NONE") return std::nullopt;
-    if (*kind == "CONDITIONAL" && depth <= kFigMaxConditionalDepth) return conditional_action(ctx, action, depth);
+    if (*kind == "CONDITIONAL" && doc_action_blocks_entered(depth)) return conditional_action(ctx, action, depth);
     if (*kind == "SET_VARIABLE") return set_variable_action(t, action);
     if (*kind == "SET_VARIABLE_MODE") return set_mode_action(t, action);
     fig_warn(ctx, fmt::format("{} prototype actions are not imported from .fig files yet", fig_name_words(*kind)));

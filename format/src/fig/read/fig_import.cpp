@@ -1,5 +1,5 @@
 // From bytes to a document: the decoded message is mapped to the REST-shaped tree, which the REST
-// import turns into the document.
+// import turns into the document; vector networks skip the tree, read straight into their form.
 #include <functional>
 #include <utility>
 
@@ -18,7 +18,9 @@ std::expected<FigImported, std::string> import_fig_file(std::span<const std::uin
     // The decoded message is mapped; only the package's images are read from here on.
     file->message.root = KiwiValue();
     const FigFile& source = *file;
-    auto imported = import_rest_tree(std::move(mapped.file), mapped.root, [&](const std::string& key) { return fig_image_loader(source, key); });
+    auto imported = import_rest_tree(std::move(mapped.file), mapped.root,
+                                     [&](const std::string& key) { return fig_image_loader(source, key); }, nullptr,
+                                     std::move(mapped.networks));
     if (!imported) return std::unexpected(std::move(imported.error()));
     FigImported out{std::move(imported->document), std::move(mapped.warnings)};
     fig_import_warnings(out.warnings, imported->warnings);

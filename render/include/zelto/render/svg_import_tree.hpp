@@ -90,6 +90,7 @@ struct SvgStroke {
     float miter_limit = 4;
     SvgLineCap cap = SvgLineCap::butt;
     SvgLineJoin join = SvgLineJoin::miter;
+    bool non_scaling = false;  // width and dashes in the import frame's units, whatever the transform
 };
 
 enum class SvgVerb : std::uint8_t { move, line, quad, cubic, close };

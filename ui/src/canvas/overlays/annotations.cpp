@@ -34,19 +34,6 @@ constexpr float kCardWidth = 220;
 constexpr float kGrow = 3;
 constexpr float kGap = 6;
 constexpr float kRow = 18;
-constexpr std::size_t kParentSteps = 10'000;
-
-// Whether the walk up from `id` meets `target` within the step bound.
-bool inside(const Document& doc, NodeId id, NodeId target) {
-    std::optional<NodeId> at = id;
-    for (std::size_t step = 0; at && step <= kParentSteps; ++step) {
-        if (*at == target) return true;
-        const Node* n = doc_node(doc, *at);
-        if (!n) return false;
-        at = n->parent;
-    }
-    return false;
-}
 
 struct PinnedRow {
     std::string_view label;
@@ -260,7 +247,7 @@ void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, U
         if (placed.size() >= kAnnotationCardsPerFrame) break;
         const Node* n = doc_node(doc, id);
         if (!n || !n->visible) continue;
-        if (focus && !inside(doc, id, *focus)) continue;
+        if (focus && !doc_is_ancestor_or_self(doc, *focus, id)) continue;
         const std::optional<Rect> box = doc_node_world_bounds(doc, id);
         if (!box) continue;
         const UiVec2 a = map->to_screen(box->x0, box->y0), b = map->to_screen(box->x1, box->y1);

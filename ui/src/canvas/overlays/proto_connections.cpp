@@ -1,4 +1,5 @@
 // Prototype connections: their geometry, the drop target under a point, the handles and the painting.
+#include "zelto/document/action_depth.hpp"
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
 
 #include <imgui.h>
@@ -77,7 +78,7 @@ bool on_page(const Document& doc, NodeId id, NodeId page) {
     return false;
 }
 
-std::optional<NodeId> first_in(const std::vector<Action>& actions, int depth) {
+std::optional<NodeId> first_in(const std::vector<Action>& actions, std::uint32_t depth) {
     for (const Action& a : actions) {
         const std::optional<NodeId> d = std::visit(
             [](const auto& x) -> std::optional<NodeId> {
@@ -86,7 +87,7 @@ std::optional<NodeId> first_in(const std::vector<Action>& actions, int depth) {
             },
             a.v);
         if (d) return d;
-        if (const auto* c = std::get_if<ActionConditional>(&a.v); c && depth < 16)
+        if (const auto* c = std::get_if<ActionConditional>(&a.v); c && doc_action_blocks_entered(depth))
             for (const ConditionalBlock& b : c->blocks)
                 if (auto inner = first_in(b.actions, depth + 1)) return inner;
     }

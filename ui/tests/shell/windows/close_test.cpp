@@ -50,7 +50,7 @@ struct Closing : test::FrameFixture {
         auto r = shell_open_in_window(ui, ctx, OpenIndex{index});
         ASSERT_TRUE(std::holds_alternative<std::uint64_t>(r));
     }
-    // Draws window 1's prompt and gives the centres of its two buttons: discard, cancel.
+    // Draws window 1's prompt and gives the centres of its buttons after Save: discard, cancel.
     std::pair<UiVec2, UiVec2> prompt_buttons() {
         std::vector<UiRect> rects;
         window_frame(1, [&] {
@@ -61,9 +61,9 @@ struct Closing : test::FrameFixture {
                     x.rect.y0 >= w->Pos.y && x.rect.y1 <= w->Pos.y + w->Size.y)
                     rects.push_back(x.rect);
         });
-        if (rects.size() != 2) throw std::runtime_error("the prompt's two buttons were not found");
+        if (rects.size() != 3) throw std::runtime_error("the prompt's three buttons were not found");
         auto centre = [](UiRect r) { return UiVec2{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; };
-        return {centre(rects[0]), centre(rects[1])};
+        return {centre(rects[1]), centre(rects[2])};
     }
     // Hover, press and release at `at` in frames of window `id`.
     void click_in(std::uint64_t id, UiVec2 at) {

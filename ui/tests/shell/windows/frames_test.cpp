@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,6 +33,9 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
+#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -473,6 +477,35 @@ TEST_F(WindowTabs, AKeyInTheSecondWindowActsOnItsDocumentWhileTheFirstDraws) {
     ui_push_event(ctx, 0, zelto::test::key("Delete"));
     draw(0);
     EXPECT_FALSE(has(first, kept));
+}
+
+// A drag with the rectangle tool in the second window's canvas draws in the second window's
+// document, the first window's document staying the engine's current one and as it was.
+TEST_F(WindowTabs, ADragInTheSecondWindowsCanvasDrawsInItsDocument) {
+    started();
+    const std::uint64_t w1 = open_index(1);
+    ui.engine.active = 0;
+    const auto layers = [&](std::uint64_t tab) {
+        const DocTab* t = ui.engine.tab_by_id(tab);
+        return doc_node(*t->document, t->page)->children.size();
+    };
+    const std::size_t first_before = layers(first), second_before = layers(second);
+    draw(w1);
+    const UiRect r = find_secondary_window(ui, w1)->ui->canvas_rect;
+    ASSERT_TRUE(std::isfinite(r.x0) && r.width() > 100 && r.height() > 100);
+    tool_select(ui.engine, tool_kind::Rectangle);
+    const UiVec2 from{r.x0 + r.width() / 3, r.y0 + r.height() / 3}, to{from.x + 60, from.y + 40};
+    // The events as the window's host hands them on: to the window's queue and to the toolkit.
+    for (const UiEvent& ev : {zelto::test::moved(from), zelto::test::button(UiButton::primary, true, from),
+                              zelto::test::moved(to), zelto::test::button(UiButton::primary, false, to)}) {
+        ui_push_event(ctx, static_cast<std::uint32_t>(w1), ev);
+        ImGui::GetIO().MousePos = ImVec2(ev.pos.x, ev.pos.y);
+        if (ev.kind == UiEventKind::pointer_button) ImGui::GetIO().MouseDown[0] = ev.pressed;
+        draw(w1);
+    }
+    EXPECT_EQ(layers(second), second_before + 1);
+    EXPECT_EQ(layers(first), first_before);
+    EXPECT_EQ(ui.engine.active_tab()->id, first);
 }
 
 }  // namespace

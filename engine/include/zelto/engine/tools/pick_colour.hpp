@@ -10,8 +10,10 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
-[[nodiscard]] CmdStatus tool_pick_color(Engine& e, const PointerEvent& ev);
+// The colour under the pointer on the tab the pointer entry runs on (none: "no document").
+[[nodiscard]] CmdStatus tool_pick_color(Engine& e, DocTab* tab, const PointerEvent& ev);
 
 // Puts the colour in front of the recent colours (the picked ones and the colour popup's): every equal
 // entry goes, the list keeps its newest 16.

@@ -19,19 +19,22 @@ namespace zelto {
 
 // ---- the entry
 
-// One pointer event; the result of the handler that took it.
+// One pointer event on the current tab; the result of the handler that took it.
 [[nodiscard]] CmdStatus tool_pointer(Engine& e, const PointerEvent& ev);
-// (A caller on another tab than the current one runs it under `engine_on_tab`, on_tab.hpp: the
-// canvas hands the entry on as a plain function.)
+// One pointer event on the named tab (a window's own document), whatever tab is current: a tab that
+// is not open refuses as "no document" while another is current.
+[[nodiscard]] CmdStatus tool_pointer(Engine& e, TabId tab, const PointerEvent& ev);
 
 // ---- presses
 
+// The presses take the tab the pointer entry runs on (the current one for its length); none refuses
+// as "no document".
 // A frame or shape tool's press at a page point: the parent under it, the gesture, the drag.
-[[nodiscard]] CmdStatus tool_draw_press(Engine& e, double x, double y);
+[[nodiscard]] CmdStatus tool_draw_press(Engine& e, DocTab* tab, double x, double y);
 // A Move or Scale tool's press: caret, handles, selection, move or marquee.
-[[nodiscard]] CmdStatus tool_move_press(Engine& e, const PointerEvent& ev);
+[[nodiscard]] CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev);
 // A Text tool's press: the caret in the edited text, an existing text, or a new one.
-[[nodiscard]] CmdStatus tool_text_press(Engine& e, const PointerEvent& ev);
+[[nodiscard]] CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev);
 
 // ---- the drag
 
@@ -40,8 +43,8 @@ namespace zelto {
                                        NodeId parent, const SnapContext& snap);
 // A pointer move with the button held: the running drag's step, a hover when none runs.
 [[nodiscard]] CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev);
-// A release: the running drag's commit.
-[[nodiscard]] CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev);
+// A release on the pointer entry's tab: the running drag's commit.
+[[nodiscard]] CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev);
 // Whether moving these layers broke an instance's structure since the gesture began.
 bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids);
 // Shift on a move: the larger offset stays, the vertical one on a tie.
@@ -53,12 +56,13 @@ std::optional<Point> tool_click_size(ToolKind tool);
 
 // The cursor, hovered layer and guides the pointer would give without a button held.
 [[nodiscard]] CmdStatus tool_hover(Engine& e, const PointerEvent& ev);
+[[nodiscard]] CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev);
 // Backs out of the first thing the user is in.
 [[nodiscard]] CmdStatus tool_escape(Engine& e);
 [[nodiscard]] CmdStatus tool_escape(Engine& e, TabId tab);
-// A click of the active frame or shape tool so that its default layer is centred on the point
-// (the viewport's centre without one).
-[[nodiscard]] CmdStatus tool_place(Engine& e, std::optional<Point> centre);
+// A click of the active frame or shape tool on the tab its command runs on, so that its default layer
+// is centred on the point (the tab's viewport centre without one).
+[[nodiscard]] CmdStatus tool_place(Engine& e, const DocTab* tab, std::optional<Point> centre);
 
 // ---- neighbours (0.48): where a move drops its layers
 

@@ -15,6 +15,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // The ids when the list is not empty and every id names a rectangle, ellipse, polygon, star, line,
 // boolean group or vector layer; none otherwise.
@@ -28,9 +29,10 @@ std::optional<std::vector<NodeId>> vec_editable_targets(const Document& doc, std
 // the pen, the pen's open end. "no open document" without a tab.
 [[nodiscard]] CmdStatus vec_set_tool(Engine& e, VectorTool tool);
 
-// The mode's keys (names compared exactly): true when the key was used, false for a key the mode has
-// no use for (and for any key without a session), or the error of the command it ran.
-[[nodiscard]] std::expected<bool, CmdError> vec_edit_key(Engine& e, std::string_view key, bool shift, bool alt,
-                                                         bool command);
+// The mode's keys on the tab the key entry runs on (names compared exactly): true when the key was
+// used, false for a key the mode has no use for (and for any key without a session on the tab), or the
+// error of the command it ran.
+[[nodiscard]] std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_view key, bool shift,
+                                                         bool alt, bool command);
 
 }  // namespace zelto

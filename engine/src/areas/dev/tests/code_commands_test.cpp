@@ -11,6 +11,7 @@
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto_test_paths.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -290,7 +291,7 @@ struct SampleFolder {
         const int status = py.wait(std::chrono::seconds(300));
         std::ifstream in(err);
         const std::string problems((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (status == 2 && std::getenv("CI") == nullptr) GTEST_SKIP() << problems;
+        ZELTO_REQUIRE_INSTALLED(status != 2, problems);
         EXPECT_EQ(status, 0) << problems;
         std::filesystem::remove_all(dir);
         std::filesystem::remove(err);

@@ -26,10 +26,12 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/plugin/limits.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -118,7 +120,7 @@ struct PluginRun : test::EngineFixture {
 };
 
 #define INSTALL_OR_SKIP(...) \
-    if (!install(__VA_ARGS__)) GTEST_SKIP() << "wat2wasm is not installed"
+    ZELTO_REQUIRE_INSTALLED(install(__VA_ARGS__), "wat2wasm is not installed")
 
 const std::pair<std::string, std::string> kRect = {"node.create",
                                                    R"({"type":"rectangle","x":0,"y":0,"width":10,"height":10})"};
@@ -142,6 +144,59 @@ TEST_F(PluginRun, ThreeEditsAreOneUndoStepTitledAfterThePlugin) {
     EXPECT_EQ(tab().document, before);
     EXPECT_TRUE(tab().selection.empty());
     EXPECT_EQ(run("plugin.list")["last"], json_parse(R"({"id": "shapes", "command": "make"})"));
+}
+
+// A run given a slice of fuel at a time keeps its place between slices and ends as `plugin.run` does, as one
+// undo step; cancelled half way, after its edit, it leaves the document as it was and no step. One runs at a time.
+TEST_F(PluginRun, ARunInSlicesEndsAsOneUndoStepOrIsCancelledWithoutATrace) {
+    INSTALL_OR_SKIP(script({kRect}, "done", true, "loop", 200'000));
+    const DocPtr before = tab().document;
+    const std::size_t depth = tab().undo.size();
+    const Json args{{"id", "shapes"}};
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "to its end");
+        const CmdResult begun = plugin_run_begin(e, args, 50'000);
+        ASSERT_TRUE(begun) << cmd_error_fmt(begun.error());
+        EXPECT_EQ(*begun, (Json{{"running", true}}));
+        const CmdResult second = plugin_run_begin(e, args);
+        ASSERT_FALSE(second);
+        EXPECT_EQ(cmd_error_fmt(second.error()), "command `plugin.run` is not available right now: a plugin is running");
+        const std::optional<PluginRunProgress> first = plugin_run_progress(e);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->title, "Shapes");
+        EXPECT_GT(first->fuel_used, 10'000u) << "past the edit";
+        EXPECT_LT(first->fuel_used, first->fuel_budget);
+        EXPECT_NE(tab().document, before);
+        if (cancel) {
+            EXPECT_TRUE(plugin_run_cancel(e));
+            EXPECT_FALSE(plugin_run_progress(e));
+            EXPECT_EQ(tab().document, before);
+            EXPECT_EQ(tab().undo.size(), depth);
+            continue;
+        }
+        std::optional<CmdResult> ended;
+        std::uint64_t used = first->fuel_used;
+        int slices = 0;
+        while (!ended && slices < 1000) {
+            ended = plugin_run_advance(e, 50'000);
+            if (ended) break;
+            ++slices;
+            const std::optional<PluginRunProgress> now = plugin_run_progress(e);
+            ASSERT_TRUE(now);
+            EXPECT_GT(now->fuel_used, used);
+            used = now->fuel_used;
+        }
+        EXPECT_GE(slices, 10) << "the loop alone takes more than half a million instructions";
+        ASSERT_TRUE(ended && *ended);
+        EXPECT_EQ((**ended)["output"], "done");
+        EXPECT_EQ((**ended)["plugin"], "shapes");
+        EXPECT_FALSE(plugin_run_progress(e));
+        ASSERT_EQ(tab().undo.size(), depth + 1);
+        EXPECT_EQ(tab().undo.back().label, "Shapes");
+        EXPECT_EQ(tab().undo.back().document, before);
+    }
+    EXPECT_FALSE(plugin_run_cancel(e));
+    EXPECT_FALSE(plugin_run_advance(e));
 }
 
 TEST_F(PluginRun, TitlesNameTheCommandWhenThePluginOffersMore) {
@@ -192,7 +247,7 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
          "Shapes: the plugin ran out of its instruction budget (an endless loop?)"},
     };
     for (const Case& c : cases) {
-        if (!install(c.script)) GTEST_SKIP() << "wat2wasm is not installed";
+        ZELTO_REQUIRE_INSTALLED(install(c.script), "wat2wasm is not installed");
         select({});
         const DocPtr before = tab().document;
         const std::size_t depth = tab().undo.size();
@@ -232,7 +287,7 @@ TEST_F(PluginRun, ARunPastItsLimitsEndsWithASentenceAndLeavesEveryTabAsItWas) {
     const std::string timed = fmt::format("Shapes: the plugin went over a limit: the run took longer than {} s",
                                           limits.max_run_time.count() / 1000);
     for (const Script& s : {script(doubling), script({kRect}, std::nullopt, true, "loop")}) {
-        if (!install(s)) GTEST_SKIP() << "wat2wasm is not installed";
+        ZELTO_REQUIRE_INSTALLED(install(s), "wat2wasm is not installed");
         select({});
         const DocPtr before = tab().document;
         const std::size_t depth = tab().undo.size();
@@ -479,7 +534,7 @@ struct PluginPanelEvents : test::EngineFixture {
 };
 
 #define PANEL_PLUGIN_OR_SKIP(...) \
-    if (!install(__VA_ARGS__)) GTEST_SKIP() << "wat2wasm is not installed"
+    ZELTO_REQUIRE_INSTALLED(install(__VA_ARGS__), "wat2wasm is not installed")
 
 TEST_F(PluginPanelEvents, ARunShowsAPanelWhoseEventsCallTheSameInstanceBack) {
     constexpr const char* kAgain =
@@ -639,7 +694,7 @@ TEST(PluginScript, ARunItsUndoAPanelEventAndRunLastThroughTheRunner) {
     test::TempDir scratch{"zelto-plugin-script"};
     const auto bytes = test::plugin_wat_assemble(scratch.path, "script",
                                                  panel_wat({{1, {"edit show", kPanel}}, {2, {"edit", ""}}}));
-    if (bytes.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(!bytes.empty(), "wat2wasm is not installed");
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript s(e);
     const std::string import = import_params(
@@ -684,7 +739,7 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
 TEST(PluginScript, APluginBuiltFromCRunsThroughTheRunner) {
     test::TempDir scratch{"zelto-plugin-c"};
     const auto bytes = test::plugin_c_build(scratch.path, "ellipse", kEllipseC);
-    if (bytes.empty()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    ZELTO_REQUIRE_INSTALLED(!bytes.empty(), "clang can't build for wasm32 here");
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript s(e);
     const std::string import = import_params(
@@ -731,7 +786,7 @@ std::string module_wat(std::string_view imports, std::string_view exports) {
 TEST(PluginScript, FolderAndManifestImportsRefusalsAndARemovalThroughTheRunner) {
     test::TempDir scratch{"zelto-plugin-files"};
     const auto good = test::plugin_wat_assemble(scratch.path, "good", wat_of(script({kRect})));
-    if (good.empty()) GTEST_SKIP() << "wat2wasm is not installed";
+    ZELTO_REQUIRE_INSTALLED(!good.empty(), "wat2wasm is not installed");
     const auto module = [&](std::string_view name, std::string_view imports, std::string_view exports) {
         return test::plugin_wat_assemble(scratch.path, name, module_wat(imports, exports));
     };
@@ -944,7 +999,7 @@ struct WidgetCommands : test::EngineFixture {
 };
 
 #define WIDGET_PLUGIN_OR_SKIP(...) \
-    if (!install(__VA_ARGS__)) GTEST_SKIP() << "clang can't build for wasm32 here"
+    ZELTO_REQUIRE_INSTALLED(install(__VA_ARGS__), "clang can't build for wasm32 here")
 
 TEST_F(WidgetCommands, InsertDrawsCentredAndIsOneUndoStep) {
     WIDGET_PLUGIN_OR_SKIP("counter");
@@ -1120,7 +1175,7 @@ TEST_F(WidgetCommands, AClickOnACopyOfTheDocumentLeavesTheTabsAlone) {
 TEST(WidgetScript, InsertClickListAndUndoThroughTheRunner) {
     test::TempDir scratch{"zelto-widget-script"};
     const auto bytes = test::plugin_c_build(scratch.path, "counter", kWidgetC);
-    if (bytes.empty()) GTEST_SKIP() << "clang can't build for wasm32 here";
+    ZELTO_REQUIRE_INSTALLED(!bytes.empty(), "clang can't build for wasm32 here");
     Engine e = engine_new_with_document(new_empty_document("Untitled"));
     test::ControlScript s(e);
     Json import = Json::object();

@@ -91,10 +91,6 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
 
     e.last_command = LogEntry{"no.such", Json::object()};
     EXPECT_EQ(outcome("edit.repeat", Json::object()), "unknown command `no.such`");
-    e.local_commands.push_back({"test.unbuilt", "Unbuilt", "{}", nullptr, true});
-    e.last_command = LogEntry{"test.unbuilt", Json::object()};
-    EXPECT_EQ(outcome("edit.repeat", Json::object()),
-              "command `test.unbuilt` is not available right now: this build does not include it yet");
     e.last_command = LogEntry{"edit.repeat", Json::object()};
     EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: nothing to repeat");

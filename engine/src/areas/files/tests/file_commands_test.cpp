@@ -59,13 +59,6 @@ TEST(FileRows, ThirtyTwoRowsInOrderWithTheirFlagsAndPolicies) {
     EXPECT_EQ(rows[10].title, "Place image");
 }
 
-// Rows of commands built later refuse to run instead of pretending.
-TEST_F(FileFixture, RowsWithoutTheirModuleRefuseClearly) {
-    // Every file and version row has its handler now; a row without one still refuses.
-    e.local_commands.push_back(CommandSpec{"file.later", "Later", "{}", nullptr, false, {}});
-    EXPECT_EQ(fail("file.later"), "command `file.later` is not available right now: this build does not include it yet");
-}
-
 // The host of plugins refuses these: they name files or folders to read or write.
 TEST(FileRows, CommandsWithPathsArePinned) {
     const auto listed = file_commands_with_paths();

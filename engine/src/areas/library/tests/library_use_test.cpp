@@ -5,6 +5,7 @@
 #include "engine_test_support.hpp"
 #include "library_fixture.hpp"
 #include "library_kit_fixture.hpp"
+#include "zelto/document/prototype.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -251,6 +252,33 @@ TEST_F(KitInUse, RemovingDropsOnlyUnusedCopies) {
     EXPECT_TRUE(doc().variables->collections.empty());
     EXPECT_EQ(err("library.remove", args_of({{"id", "Kit"}})), "invalid parameters for `library.remove`: no enabled library `Kit`");
     EXPECT_EQ(err("library.remove"), "invalid parameters for `library.remove`: `id` must be a string");
+}
+
+// A collection whose mode only an action sets, nested in conditionals, is in use as far down as every walk over
+// actions reads (the one that finds the variables those actions use too): removing the library keeps it there,
+// and only deeper, where no walk reads, does it count as unused.
+TEST_F(KitInUse, RemovingKeepsACollectionAsDeepAsActionsAreRead) {
+    const NodeId f = lib_add(doc_mut(tab()), FrameKind{}, "Screen");
+    const std::string collection =
+        run("library.setVariableMode", args_of({{"library", "Kit"}, {"collection", "Colors"}, {"mode", "Light"}, {"ids", ids({f})}}))["collection"];
+    const std::string mode = node(f).var_modes().at(collection);
+    edit(f).var_modes_mut().clear();
+    run("edit.delete", args_of({{"ids", ids({instance})}}));
+    const DocPtr before = tab().document;
+    for (int conditionals : {16, 17}) {
+        SCOPED_TRACE(conditionals);
+        tab().document = before;
+        std::vector<Action> actions{Action{ActionSetVariableMode{collection, mode}}};
+        for (int i = 0; i < conditionals; ++i)
+            actions = {Action{ActionConditional{{ConditionalBlock{std::nullopt, std::move(actions)}}}}};
+        bool read = false;
+        doc_actions_visit(actions, [&](Action& a) { read = read || std::holds_alternative<ActionSetVariableMode>(a.v); }, 0);
+        EXPECT_EQ(read, conditionals == 16);
+        edit(f).interactions_mut() = {Interaction{.actions = actions}};
+        run("library.remove", args_of({{"id", library_id()}}));
+        EXPECT_TRUE(doc().variables->variables.empty());
+        EXPECT_EQ(doc().variables->collections.size(), read ? 1u : 0u);
+    }
 }
 
 TEST_F(KitInUse, StylesAndVariablesOfTheLibraryComeInAsOneCopyEach) {

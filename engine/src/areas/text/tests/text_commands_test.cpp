@@ -7,6 +7,7 @@
 #include "core/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/text/font_db.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -275,7 +276,7 @@ TEST_F(TextCommands, FontListing) {
     text_fonts_scan_system();
     const Json families = run("text.fonts");
     ASSERT_TRUE(families.is_array());
-    if (families.empty()) GTEST_SKIP() << "no fonts on this machine";
+    ZELTO_REQUIRE_INSTALLED(!families.empty(), "no fonts on this machine");
     EXPECT_EQ(run("text.fonts", args_of({{"family", "No Such Family 52"}})), Json::array());
     const std::string family = families.front().get<std::string>();
     const Json styles = run("text.fonts", args_of({{"family", family}, {"style", "Bold"}}));

@@ -12,6 +12,7 @@
 #include "zelto/engine/props/text_props.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/font_names.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -296,7 +297,7 @@ TEST(TextValues, StyleNames) {
 TEST_F(TextProps, FontFamilyFitsTheStyleName) {
     text_fonts_scan_system();
     const auto names = text_family_style_names("DejaVu Serif");
-    if (names.empty()) GTEST_SKIP() << "DejaVu Serif is not installed";
+    ZELTO_REQUIRE_INSTALLED(!names.empty(), "DejaVu Serif is not installed");
     ASSERT_TRUE(apply(text, R"({"fontStyle": "Semi Bold"})"));
     ASSERT_TRUE(apply(text, R"({"fontFamily": "DejaVu Serif"})"));
     EXPECT_EQ(t().style.font_family, "DejaVu Serif");

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "../../../../../document/tests/text_style_fixture.hpp"
+#include "text_style_fixture.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/props/text_props.hpp"
 

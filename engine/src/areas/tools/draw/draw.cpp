@@ -83,8 +83,7 @@ std::optional<Point> tool_click_size(ToolKind tool) {
     }
 }
 
-CmdStatus tool_draw_press(Engine& e, double x, double y) {
-    DocTab* tab = e.active_tab();
+CmdStatus tool_draw_press(Engine& e, DocTab* tab, double x, double y) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->text_edit) {
         if (auto r = text_edit_end(e); !r) return r;
@@ -184,8 +183,7 @@ CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::op
 }
 
 // The release of a DrawShape drag, the drag state already Idle.
-CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawShape& d) {
-    DocTab* tab = e.active_tab();
+CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, const drag::DrawShape& d) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const ToolKind tool = e.tool->active;
     const Point p = page_point(ev);

@@ -9,11 +9,10 @@ namespace zelto {
 
 using namespace pointer_detail;
 
-CmdStatus tool_place(Engine& e, std::optional<Point> centre) {
+CmdStatus tool_place(Engine& e, const DocTab* tab, std::optional<Point> centre) {
     const auto size = tool_click_size(e.tool->active);
     if (!size) return std::unexpected(CmdError::unavailable("tool.place", "choose a shape or frame tool first"));
     if (drag_busy(e.tool->drag)) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));
-    const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Point c = centre.value_or(Point{tab->viewport.cx, tab->viewport.cy});
     if (!is_finite(c)) return std::unexpected(CmdError::invalid_params("tool.place", "x, y: finite numbers"));

@@ -22,8 +22,7 @@ namespace zelto {
 
 using namespace pointer_detail;
 
-CmdStatus tool_text_press(Engine& e, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Point p = page_point(ev);
     const double z = zoom_of(ev);

@@ -34,8 +34,9 @@ Cursor base_cursor(ToolKind t) {
 
 }  // namespace
 
-CmdStatus tool_hover(Engine& e, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+CmdStatus tool_hover(Engine& e, const PointerEvent& ev) { return tool_hover(e, e.active_tab(), ev); }
+
+CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const double z = zoom_of(ev);

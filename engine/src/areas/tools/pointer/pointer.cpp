@@ -5,6 +5,7 @@
 #include "pointer_common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/document/hit_test.hpp"
@@ -36,8 +37,7 @@ bool marker_shown(const DocTab& tab) {
 }
 
 // The rotation-origin marker's share of the event; none when it passes the event on.
-std::optional<CmdStatus> marker_pointer(Engine& e, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
     const bool dragging = std::holds_alternative<drag::RotationOriginDrag>(e.tool->drag);
     bool hit = false;
     if (tab && marker_shown(*tab))
@@ -83,15 +83,14 @@ std::optional<CmdStatus> marker_pointer(Engine& e, const PointerEvent& ev) {
     return r;
 }
 
-CmdStatus press(Engine& e, const PointerEvent& ev) {
+CmdStatus press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     // A drag whose release never came ends here, with its last state as its step.
     if (drag_busy(e.tool->drag)) drag_end_closing(e, true);
-    DocTab* tab = e.active_tab();
     const ToolKind tool = e.tool->active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
         if (!tab) return std::unexpected(CmdError::no_document());
         tab->selected_guide.reset();
-        return tool_move_press(e, ev);
+        return tool_move_press(e, tab, ev);
     }
     if (tool == tool_kind::Hand) {
         if (!tab) return std::unexpected(CmdError::no_document());
@@ -102,12 +101,12 @@ CmdStatus press(Engine& e, const PointerEvent& ev) {
     if (is_draw_tool(tool)) {
         // A press off the canvas (a coordinate that is no number) makes nothing.
         if (!is_finite(page_point(ev))) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
-        return tool_draw_press(e, ev.x, ev.y);
+        return tool_draw_press(e, tab, ev.x, ev.y);
     }
     if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_press) return m->tool_press(e, ev);
     switch (tool) {
         case tool_kind::Pencil: tool_pencil_press(e, ev); return {};
-        case tool_kind::Text: return tool_text_press(e, ev);
+        case tool_kind::Text: return tool_text_press(e, tab, ev);
         case tool_kind::Comment: {
             Json args = Json::object();
             args["x"] = std::isfinite(ev.x) ? Json(ev.x) : Json(nullptr);
@@ -115,13 +114,12 @@ CmdStatus press(Engine& e, const PointerEvent& ev) {
             engine_push_effect(e, "comment.new", std::move(args));
             return {};
         }
-        case tool_kind::Eyedropper: return tool_pick_color(e, ev);
+        case tool_kind::Eyedropper: return tool_pick_color(e, tab, ev);
         default: return {};
     }
 }
 
-CmdStatus double_click(Engine& e, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const ToolKind tool = e.tool->active;
     const double z = zoom_of(ev);
@@ -168,6 +166,8 @@ CmdStatus double_click(Engine& e, const PointerEvent& ev) {
 }  // namespace
 
 CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
+    // The tab is read once: nothing a pointer event runs opens or closes a tab before it is done with it.
+    DocTab* tab = e.active_tab();
     // An edit mode's drag left on a tab that is no longer the active one is cancelled there: nothing
     // it did is kept, and its moves and release are used up.
     if (tool_edit_mode_drag(e.tool->drag) && !drag_on_active_tab(e)) {
@@ -181,8 +181,8 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
     }
     const ToolKind tool = e.tool->active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
-        if (auto r = marker_pointer(e, ev)) return *r;
-        if (DocTab* tab = e.active_tab())
+        if (auto r = marker_pointer(e, tab, ev)) return *r;
+        if (tab)
             if (const EditMode* m = tool_edit_mode_on(*tab); m && m->pointer) {
                 auto taken = m->pointer(e, ev);
                 if (!taken) return std::unexpected(taken.error());
@@ -191,13 +191,17 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
     }
     if (tool == tool_kind::ShapeBuilder) return tool_builder_pointer(e, ev);
     switch (ev.kind) {
-        case PointerKind::Press: return press(e, ev);
+        case PointerKind::Press: return press(e, tab, ev);
         case PointerKind::Move: return tool_drag_move(e, ev);
-        case PointerKind::Release: return tool_drag_release(e, ev);
-        case PointerKind::Hover: return tool_hover(e, ev);
-        case PointerKind::DoubleClick: return double_click(e, ev);
+        case PointerKind::Release: return tool_drag_release(e, tab, ev);
+        case PointerKind::Hover: return tool_hover(e, tab, ev);
+        case PointerKind::DoubleClick: return double_click(e, tab, ev);
     }
     return {};
+}
+
+CmdStatus tool_pointer(Engine& e, TabId tab, const PointerEvent& ev) {
+    return engine_on_tab(e, tab, [&] { return tool_pointer(e, ev); });
 }
 
 }  // namespace zelto

@@ -36,11 +36,10 @@ bool marquee_container(const Node& n, NodeId page, const std::vector<NodeId>& se
 }
 
 // The press inside the edited text (widened by `grow` page units): the caret goes there.
-std::optional<CmdStatus> press_in_text(Engine& e, const PointerEvent& ev, double grow) {
-    DocTab* tab = e.active_tab();
-    if (!tab->text_edit) return std::nullopt;
-    const NodeId t = tab->text_edit->node;
-    auto b = doc_node_world_bounds(*tab->document, t);
+std::optional<CmdStatus> press_in_text(Engine& e, const DocTab& tab, const PointerEvent& ev, double grow) {
+    if (!tab.text_edit) return std::nullopt;
+    const NodeId t = tab.text_edit->node;
+    auto b = doc_node_world_bounds(*tab.document, t);
     if (b && b->x0 - grow <= ev.x && ev.x < b->x1 + grow && b->y0 - grow <= ev.y && ev.y < b->y1 + grow) {
         auto caret = tool_text_caret_at(e, t, ev.x, ev.y);
         if (!caret) return std::unexpected(caret.error());
@@ -92,13 +91,12 @@ std::vector<NodeId> movable_of(const Document& doc, const std::vector<NodeId>& s
 
 }  // namespace
 
-CmdStatus tool_move_press(Engine& e, const PointerEvent& ev) {
-    DocTab* tab = e.active_tab();
+CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const double z = zoom_of(ev);
     const Point p = page_point(ev);
     // The text being edited.
-    if (auto r = press_in_text(e, ev, 4 / z)) return *r;
+    if (auto r = press_in_text(e, *tab, ev, 4 / z)) return *r;
     if (!is_finite(p)) return {};
     const bool scale_tool = e.tool->active == tool_kind::Scale;
     const std::vector<NodeId> sel = tab->selection;

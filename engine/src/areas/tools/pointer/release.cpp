@@ -15,12 +15,12 @@ namespace zelto {
 
 using namespace pointer_detail;
 
-CmdStatus tool_draw_release(Engine& e, const PointerEvent& ev, const drag::DrawShape& d);
+CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, const drag::DrawShape& d);
 
 namespace {
 
-CmdStatus move_release(Engine& e, const PointerEvent& ev, const drag::Move& m, std::optional<NodeId> drop) {
-    DocTab* tab = e.active_tab();
+CmdStatus move_release(Engine& e, DocTab* tab, const PointerEvent& ev, const drag::Move& m,
+                       std::optional<NodeId> drop) {
     if (!m.moved) {
         if (auto r = engine_gesture_cancel(e); !r) return r;
         if (m.select_on_release && doc_node(*tab->document, *m.select_on_release)) {
@@ -61,37 +61,37 @@ CmdStatus move_release(Engine& e, const PointerEvent& ev, const drag::Move& m, s
 
 }  // namespace
 
-CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
+CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
     DragState d = drag_take(e.tool->drag);
     const std::optional<NodeId> drop = e.tool->overlay.drop_target;
     overlay_clear_drag(e.tool->overlay);
     e.tool->overlay.pen.clear();
     if (std::holds_alternative<drag::Idle>(d)) {
-        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        if (tab) ++tab->revision;
         return {};
     }
     // The drag's gesture lives on its own tab: a release elsewhere closes it there.
     if (drag_holds_gesture(d) && !drag_on_active_tab(e)) {
         e.tool->drag = std::move(d);
         drag_end_closing(e, true);
-        return e.active_tab() ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
+        return tab ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
     }
     if (std::holds_alternative<drag::VectorEdit>(d)) {
         // The mode ended under the drag: what it did so far stays, as one step.
         e.tool->drag = std::move(d);
         drag_end_closing(e, true);
-        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        if (tab) ++tab->revision;
         return {};
     }
     drag_forget(e);
     CmdStatus r = std::visit(
         [&](auto& v) -> CmdStatus {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, drag::Move>) return move_release(e, ev, v, drop);
+            if constexpr (std::is_same_v<V, drag::Move>) return move_release(e, tab, ev, v, drop);
             else if constexpr (std::is_same_v<V, drag::Resize> || std::is_same_v<V, drag::Rotate> ||
                                std::is_same_v<V, drag::ArcHandle> || std::is_same_v<V, drag::ShapeHandle>)
                 return locked_change(e) ? engine_gesture_cancel(e) : engine_gesture_end(e);
-            else if constexpr (std::is_same_v<V, drag::DrawShape>) return tool_draw_release(e, ev, v);
+            else if constexpr (std::is_same_v<V, drag::DrawShape>) return tool_draw_release(e, tab, ev, v);
             else if constexpr (std::is_same_v<V, drag::Pan>) {
                 e.tool->overlay.cursor = cursor_of(CursorKind::grab);
                 if (e.tool->temporary_hand) {
@@ -105,12 +105,13 @@ CmdStatus tool_drag_release(Engine& e, const PointerEvent& ev) {
             else return {};
         },
         d);
+    // Read again: a widget's click runs plugin code, which may open or close tabs.
     if (!r) {
         // A failed commit leaves no gesture open behind the ended drag.
         if (drag_holds_gesture(d) && e.active_tab() && e.active_tab()->gesture) (void)engine_gesture_cancel(e);
         return r;
     }
-    if (DocTab* tab = e.active_tab()) ++tab->revision;
+    if (DocTab* now = e.active_tab()) ++now->revision;
     return {};
 }
 

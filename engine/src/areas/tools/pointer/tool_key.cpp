@@ -68,7 +68,7 @@ std::optional<std::expected<bool, CmdError>> guide_key(Engine& e, const DocTab& 
 std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt, bool command) {
     DocTab* tab = e.active_tab();
     if (const EditMode* m = tab ? tool_edit_mode_on(*tab) : nullptr; m && m->key)
-        return m->key(e, key, shift, alt, command);
+        return m->key(e, *tab, key, shift, alt, command);
     if (!alt && !command) {
         if (!tab) return std::unexpected(CmdError::no_document());
         if (auto used = guide_key(e, *tab, key, shift)) return *used;

@@ -3,6 +3,7 @@
 #include "zelto/document/color.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/pick_colour.hpp"
+#include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
@@ -24,7 +25,8 @@ struct PickColourFixture : test::PageFixture {
         ev.x = x;
         ev.y = y;
         ev.zoom = zoom;
-        return tool_pick_color(e, ev);
+        ev.kind = PointerKind::Press;
+        return tool_pointer(e, ev);
     }
     std::string fill_of(NodeId id) {
         const auto* solid = std::get_if<SolidPaint>(&node(id).fills().at(0).kind);

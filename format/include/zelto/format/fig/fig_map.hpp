@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/document/vector_network.hpp"
 #include "zelto/format/flat_json.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 
@@ -15,6 +16,9 @@ struct FigMapped {
     FlatJson file;
     FlatRef root = kFlatNone;
     std::vector<std::string> warnings;
+    // The vector layers' networks, read from their blobs straight into the document's form: a
+    // layer's "vectorNetwork" holds its place in this list.
+    std::vector<VectorNetwork> networks;
 };
 
 // The message root and the document's name: pages with their layers and flows, style definitions

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/document/vector_network.hpp"
 #include "zelto/format/fig/fig_map_tree.hpp"
 #include "zelto/format/fig/kiwi_value.hpp"
 #include "zelto/format/fig/fig_layer_limit.hpp"
@@ -104,6 +105,8 @@ struct FigMapContext {
     std::unordered_set<std::string, FigTextHash, std::equal_to<>> warning_set;
     std::unordered_map<std::uint64_t, FigPathText> path_cache;
     std::unordered_map<std::uint64_t, FigNetwork> network_cache;
+    // The vector networks mapped, each named in its layer by its place here.
+    std::vector<VectorNetwork> networks;
 };
 
 // The warning once per text, in order of first report; past 200 distinct texts one closing note

@@ -90,8 +90,6 @@ inline constexpr std::uint64_t kFigMaxExpressionDepth = 32;
 // argument maps. Also called fig_variable_data_json.
 std::optional<FlatRef> fig_map_variable_data(FlatJson& t, const KiwiValue* record, std::uint64_t depth);
 
-// Conditionals nest at depths 0 to 15.
-inline constexpr std::uint64_t kFigMaxConditionalDepth = 15;
 // One prototype action as a REST action, or none (left out, with a note for kinds not imported).
 std::optional<FlatRef> fig_map_prototype_action(FigMapContext& ctx, const KiwiValue& action, std::uint64_t depth);
 // Interactions, scrolling and overlay settings.

@@ -33,10 +33,12 @@ inline constexpr int kRestJsonMaxNesting = 512;
     std::span<const std::uint8_t> bytes, const Json* variables, const RestImageLookup& images);
 
 // The node-tree import of the value `root` of a tree, with an optional separate variables JSON. The
-// import owns the tree and frees it once the document is made: move it in.
+// import owns the tree and frees it once the document is made: move it in. `networks` are vector
+// networks already in the document's form, which layers of the tree name by their place.
 [[nodiscard]] std::expected<RestImported, std::string> import_rest_tree(FlatJson tree, FlatRef root,
                                                                         const RestImageLookup& images,
-                                                                        const Json* variables = nullptr);
+                                                                        const Json* variables = nullptr,
+                                                                        std::vector<VectorNetwork> networks = {});
 
 // A `"document"` object of type "DOCUMENT", or a `nodes` object with at least one document entry.
 bool rest_is_file_json(FlatValue value);

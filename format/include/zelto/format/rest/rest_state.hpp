@@ -70,6 +70,9 @@ struct RestImport {
     // so a level's next child is read only once the layers of its last one are made (and what the
     // finishing pass needs of them copied to `kept`).
     std::vector<std::unique_ptr<FlatJson>> text_trees;
+    // Networks an exchange file's mapping read in the document's form; a layer's "vectorNetwork"
+    // names one by its place. A REST file has none.
+    std::vector<VectorNetwork> networks;
 };
 
 // Adds a warning to the import's list: a repeat is counted, not listed again.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 
 namespace zelto::shell {
 
@@ -31,6 +32,8 @@ std::optional<std::string> shell_path_argument(UiState& ui, std::string_view com
 void shell_open_dialog(UiState& ui);
 void shell_import_dialog(UiState& ui, bool place_image);
 void shell_save(UiState& ui);
+// Saves the document of tab `tab`, whichever window shows it, as a save from its window does.
+void shell_save_tab(UiState& ui, TabId tab);
 void shell_save_as(UiState& ui);
 
 // Page point under a screen point, and back; (0, 0) with no active document.

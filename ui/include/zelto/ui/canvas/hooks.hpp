@@ -13,6 +13,7 @@
 
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/tools/label_area.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -57,8 +58,8 @@ struct CanvasHooks {
     CanvasDrawHook show_comment_popups;
     CanvasDrawHook banners;
     CanvasDrawHook dev_focus_bar;
-    // The canvas tools: one pointer event, and the cursor they ask for.
-    std::function<CmdStatus(Engine&, const PointerEvent&)> tool_pointer;
+    // The canvas tools: one pointer event on the window's own tab, and the cursor they ask for.
+    std::function<CmdStatus(Engine&, TabId, const PointerEvent&)> tool_pointer;
     std::function<ToolCursor(const Engine&)> tool_cursor_hint;
     // Shows a cursor code at the pointer.
     std::function<void(UiContext&, std::uint64_t code, UiVec2 pointer)> cursor_show;

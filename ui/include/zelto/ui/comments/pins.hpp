@@ -47,8 +47,9 @@ struct PinItem {
     std::size_t count() const { return pin ? 1 : members.size(); }
 };
 
-// The name comments are written under: the preference trimmed, "You" when blank.
-std::string comment_user_name(const Engine& engine);
+// The name comments are written under in the window's document: its session's name for the user, else
+// the preference trimmed, "You" when blank.
+std::string comment_user_name(const UiState& ui);
 // The list kind of the panel's filter index (0 all … 4 unread; others count as all).
 CommentFilterKind comment_filter_kind(std::uint8_t filter);
 // One of eight colours picked by a hash of the name's bytes.
