@@ -41,6 +41,7 @@ set(ZELTO_UNITY_BATCH 24 CACHE STRING "Source files per batch when ZELTO_UNITY i
 set(ZELTO_UNITY_BYTES 150000 CACHE STRING "Bytes of source per batch of a library when ZELTO_UNITY is on")
 # A test file generates more code for its size (each test a class, each check a branch), so it gets fewer bytes.
 set(ZELTO_UNITY_TEST_BYTES 90000 CACHE STRING "Bytes of source per batch of a test program when ZELTO_UNITY is on")
+include(${CMAKE_CURRENT_LIST_DIR}/pch.cmake)
 
 # zelto_unity(<target>... [BATCH <n>] [BYTES <b>] [BASE <dir>]): compiles the sources under each target's src/
 # (tests/ for a test program, or the given folder below the target's own) in batches when ZELTO_UNITY is on, of at
@@ -64,6 +65,7 @@ function(zelto_unity)
       continue()
     endif()
     set_property(TARGET ${target} PROPERTY ZELTO_BATCHED ON)
+    zelto_pch(${target})
     # GCC 12 at low optimisation with the sanitizers reads optional records built inside a batch as maybe
     # uninitialised (false positives across inlined copies); Release keeps the warning where it is reliable.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
@@ -260,5 +262,6 @@ function(zelto_add_benchmark name source)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   add_executable(bench_${name} ${source})
   target_link_libraries(bench_${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  zelto_bench_pch(bench_${name})
   set_property(GLOBAL APPEND PROPERTY ZELTO_BENCHMARKS bench_${name})
 endfunction()

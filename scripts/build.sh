@@ -12,6 +12,9 @@ dir="$root/build/${type,,}"
 export CCACHE_BASEDIR="$root"
 # Debug info names the build folder; without this every clone would miss the cache.
 export CCACHE_NOHASHDIR=1
+# Units built on a precompiled header (cmake/pch.cmake) are cached only with these allowances: the header is built
+# moments before them and its definitions are hashed whole, not one by one.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 # Dear ImGui's source unpacks into the checkout's build folder: a fresh clone or worktree fetches it once.
 [ -f "$(sh "$root/scripts/deps-dir.sh")/imgui/imgui.h" ] || bash "$root/scripts/setup.sh"
 # The sanitizer build compiles with clang at -O0 in half of g++'s -Og CPU and memory (CMakeLists.txt says what it

@@ -1,0 +1,134 @@
+# Precompiled headers. Every batch of a target reads the same standard and outside libraries' headers again, and
+# above the document its record: with clang's sanitizers at -O0 that was a fifth to a quarter of a batch's CPU (an
+# engine test batch 16.0 -> 11.3 s, an engine batch 14.2 -> 11.4), built once per target in 3-5 s. Tied to the
+# batches (which already let a file see its neighbours' includes): ZELTO_UNITY=OFF builds compile each file with
+# only its own includes.
+option(ZELTO_PCH "Precompile the headers the units of each batched target share" ${ZELTO_UNITY})
+set(ZELTO_PCH_HEADERS
+  <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <cstdint> <cstring> <expected> <filesystem> <fstream>
+  <functional> <limits> <map> <memory> <mutex> <numbers> <optional> <set> <span> <string> <string_view> <thread>
+  <unordered_map> <utility> <variant> <vector> <fmt/format.h>)
+set(ZELTO_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+# The project's JSON value above the base library (it sets the JSON library's options before reading it, so that
+# library only comes in through it), and the document's record, which nearly every unit above it reads (a sixth of
+# an engine test batch's parsing): a change to it rebuilds those units anyway.
+set(ZELTO_PCH_BASE_HEADERS <zelto/base/json.hpp>)
+set(ZELTO_PCH_DOCUMENT_HEADERS <zelto/document/document.hpp> <zelto/document/tree_edit.hpp>)
+
+# zelto_pch_links(<target> <library> <out>): whether the target links the library, directly or through others.
+function(zelto_pch_links target library out)
+  set(${out} OFF PARENT_SCOPE)
+  set(todo ${target})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(TARGET ${t})
+      get_target_property(real ${t} ALIASED_TARGET)
+      if(real)
+        set(t ${real})
+      endif()
+    endif()
+    if(t STREQUAL library)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(kind ${t} TYPE)
+    if(kind STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(libs ${t} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(libs ${t} LINK_LIBRARIES)
+    endif()
+    if(libs)
+      list(APPEND todo ${libs})
+    endif()
+  endwhile()
+endfunction()
+
+# Only C++ sources take them; a header named in angle brackets is written into CMake's generated header as it
+# stands, so the precompiled header and the units that use it hash alike in every checkout.
+function(zelto_pch_list out)
+  set(list)
+  foreach(h IN LISTS ARGN)
+    list(APPEND list "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
+  set(${out} ${list} PARENT_SCOPE)
+endfunction()
+
+# The compiler cache hashes a command with the checkout's paths made relative (scripts/build.sh sets its base
+# folder), but not a path passed through -Xclang, which CMake's clang commands use: every checkout would build its
+# own headers and miss every unit built on them. The driver's -include finds the precompiled header beside the
+# header as g++'s does; it is built with the header named as CMake names it, found through the target's folder
+# on the quoted include path (zelto_pch_cache_flags). A header from the cache was built in another checkout and
+# names that one's files: it carries their text, so it still reads once that checkout is gone.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+  set(CMAKE_CXX_COMPILE_OPTIONS_CREATE_PCH -Xclang -emit-pch -Xclang -fmodules-embed-all-files -Xclang -include
+      -Xclang cmake_pch.hxx -x c++-header)
+endif()
+
+# The compiler cache takes a precompiled header only without clang's timestamp in it (and with the sloppiness
+# scripts/build.sh sets).
+function(zelto_pch_cache_flags target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>"
+                           "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-iquote ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir>")
+  endif()
+endfunction()
+
+# zelto_pch(<target>): the outside headers (and the test framework's for a test program), precompiled for the target.
+# clang only: g++ 12 takes the standard headers read from a precompiled one for the project's own, and its false
+# overflow warnings inside the standard string's inlined copies (a Release render batch) became errors.
+function(zelto_pch target)
+  if(NOT ZELTO_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  set(headers ${ZELTO_PCH_HEADERS})
+  if(target MATCHES "_tests$")
+    list(APPEND headers ${ZELTO_PCH_TEST_HEADERS})
+  endif()
+  foreach(tier base document)
+    zelto_pch_links(${target} zelto_${tier} reads)
+    if(reads OR target STREQUAL "zelto_${tier}")
+      string(TOUPPER ${tier} tier)
+      list(APPEND headers ${ZELTO_PCH_${tier}_HEADERS})
+    endif()
+  endforeach()
+  zelto_pch_list(headers ${headers})
+  target_precompile_headers(${target} PRIVATE ${headers})
+  # Source properties belong to the folder: this runs in the target's own (cmake/unity-alone.cmake names them).
+  set_source_files_properties(${ZELTO_PCH_NONE} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  zelto_pch_cache_flags(${target})
+endfunction()
+
+# The benchmark programs are one source each: a header of their own would cost what it saves. They share one
+# (CMake's REUSE_FROM), built with the same options by a target that only holds it, with the engine's and the
+# document's headers most of them read (a benchmark's compile was 60-75 % parsing at full optimisation). Every
+# benchmark is then rebuilt when one of those headers changes, as most of them were already. Release only, where
+# they are measured.
+set(ZELTO_PCH_BENCH_HEADERS <benchmark/benchmark.h> ${ZELTO_PCH_BASE_HEADERS} ${ZELTO_PCH_DOCUMENT_HEADERS}
+    <zelto/engine/engine.hpp> <zelto/engine/new_document.hpp>)
+function(zelto_bench_pch target)
+  if(NOT ZELTO_PCH OR NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+    return()
+  endif()
+  if(NOT TARGET zelto_bench_pch)
+    set(src ${PROJECT_BINARY_DIR}/bench/zelto_bench_pch.cpp)
+    file(CONFIGURE OUTPUT ${src} CONTENT "// Made by the build: holds the benchmarks' precompiled header.\n")
+    add_library(zelto_bench_pch OBJECT ${src})
+    target_link_libraries(zelto_bench_pch PRIVATE zelto_engine benchmark::benchmark)
+    zelto_pch_list(headers ${ZELTO_PCH_HEADERS} ${ZELTO_PCH_BENCH_HEADERS})
+    target_precompile_headers(zelto_bench_pch PRIVATE ${headers})
+    zelto_pch_cache_flags(zelto_bench_pch)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zelto_bench_pch)
+  # g++ 12 takes the standard headers read from a precompiled one for the project's own, and reports its false
+  # bounds and overflow findings inside the standard string's inlined copies there (-Wrestrict's kin, off in
+  # Release in CMakeLists.txt; fixed in 13). Only in the benchmarks' own code: the libraries are built without.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
+endfunction()
