@@ -31,8 +31,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # tests of bounded deep nesting (512 levels of SVG) needed more than the usual 8 MiB (they passed at 16). Threads started
 # without a size of their own take the same.
 [ "$(ulimit -s)" = unlimited ] || [ "$(ulimit -s)" -ge 32768 ] || ulimit -s 32768
-# The long label (ctest -L long) runs the live-session simulation longer, on demand.
-ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 # Full optimisation warns where the sanitizer build does not look: the program builds every library here. The
 # test programs are compiled once, by the sanitizer build, whose batches are Release's: a name that two files of
 # one batch both define shows there. Only when that build went one file at a time does Release compile the
@@ -41,7 +39,33 @@ ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 release="$root/build/release"
 targets=(zelto zelto-run zelto-server zelto_benchmarks)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
-ZELTO_WERROR=ON ZELTO_CMAKE_ARGS="-DZELTO_BENCH=ON" bash "$root/scripts/build.sh" Release "${targets[@]}"
+release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
+# The tests leave about a quarter of the cores idle while windows draw and peers answer (measured on two cores):
+# a few compile jobs at the lowest priority start the Release build in that gap, and whatever they have not
+# finished when the tests end is built at full width. They run in a session of their own so that one signal ends
+# the build and every compiler it started.
+mkdir -p "$root/build"
+early_group="$root/build/release-early.pgid"
+early_log="$root/build/release-early.log"
+rm -f "$early_group"
+early_jobs=$(( $(nproc) / 4 ))
+[ "$early_jobs" -ge 1 ] || early_jobs=1
+setsid bash -c 'echo $$ >"$0"; shift; exec nice -n 19 env "$@"' "$early_group" "${release_env[@]}" \
+  "ZELTO_JOBS=$early_jobs" bash "$root/scripts/build.sh" Release "${targets[@]}" >"$early_log" 2>&1 &
+early_pid=$!
+stop_early_build() {
+  [ -n "$early_pid" ] || return 0
+  local i
+  for i in $(seq 100); do [ -s "$early_group" ] && break; sleep 0.1; done
+  [ -s "$early_group" ] && kill -TERM -- "-$(cat "$early_group")" 2>/dev/null || true
+  wait "$early_pid" 2>/dev/null || true
+  early_pid=""
+}
+trap stop_early_build EXIT
+# The long label (ctest -L long) runs the live-session simulation longer, on demand.
+ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
+stop_early_build
+env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
 # The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
 bash "$root/scripts/package.sh"
 # One round shows the ratio benchmark works; measuring runs use its default.
