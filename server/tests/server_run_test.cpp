@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "server_script_runner.hpp"
+#include "zelto_test_paths.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/testkit/wait_until.hpp"

@@ -9,6 +9,7 @@
 
 #include "server_engine_test.hpp"
 #include "server_script_runner.hpp"
+#include "zelto_test_paths.hpp"
 #include "server_process.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
