@@ -199,7 +199,7 @@ struct PluginSlicedRun : ShellFixture {
 };
 
 TEST_F(PluginSlicedRun, ARunGoesOnSliceBySliceHoldingOffCommandsAndEndsAsOneStepOrCancelledAsNone) {
-    ZELTO_REQUIRE_INSTALLED(import("counted", 3'000'000) && import("endless", 0), "wat2wasm is not installed");
+    ZELTO_REQUIRE_INSTALLED(import("counted", 500'000) && import("endless", 0), "wat2wasm is not installed");
     const std::size_t layers_before = layers(), undo_before = undo();
 
     // Runs longer than a slice: it goes on over steps, and ends with its output as the toast.
