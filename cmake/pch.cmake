@@ -3,7 +3,10 @@
 # engine test batch 16.0 -> 11.3 s, an engine batch 14.2 -> 11.4), built once per target in 3-5 s. Tied to the
 # batches (which already let a file see its neighbours' includes): ZELTO_UNITY=OFF builds compile each file with
 # only its own includes.
-option(ZELTO_PCH "Precompile the headers the units of each batched target share" ${ZELTO_UNITY})
+# Off by default: a precompiled header the compiler cache hands from another checkout names that checkout's
+# files, so the same headers read again under this checkout's paths and every type is defined twice. On for one
+# checkout with its own cache.
+option(ZELTO_PCH "Precompile the headers the units of each batched target share" OFF)
 set(ZELTO_PCH_HEADERS
   <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <cstdint> <cstring> <expected> <filesystem> <fstream>
   <functional> <limits> <map> <memory> <mutex> <numbers> <optional> <set> <span> <string> <string_view> <thread>
