@@ -205,8 +205,9 @@ std::expected<PluginPreparedRun, CmdError> plugin_run_prepare_args(Engine& e, co
     const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
     if (!id) return std::unexpected(run_error("`id` required (see plugin.list)"));
     const Json params = args.is_object() && args.contains("params") ? args.at("params") : Json(nullptr);
-    std::optional<double> fuel = cmd_arg_number_opt(args, "fuel");
-    if (fuel && !std::isfinite(*fuel)) fuel.reset();
+    // Copied in only when finite: resetting the argument's own optional made g++'s full optimisation see an unset value.
+    std::optional<double> fuel;
+    if (const std::optional<double> asked = cmd_arg_number_opt(args, "fuel"); asked && std::isfinite(*asked)) fuel = *asked;
     return plugin_run_prepare(e, *id, cmd_arg_str_opt(args, "command"), params, fuel);
 }
 
