@@ -61,7 +61,7 @@ void BM_PencilRelease20k(benchmark::State& state) {
         Engine e = page_engine();
         drag::Pencil copy = stroke;
         state.ResumeTiming();
-        auto r = tool_pencil_release(e, std::move(copy));
+        auto r = tool_pencil_release(e, e.active_tab(), std::move(copy));
         if (!r) state.SkipWithError("release failed");
         state.PauseTiming();
         e = Engine{};  // freed outside the timing

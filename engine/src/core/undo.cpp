@@ -15,8 +15,7 @@ namespace zelto {
 
 namespace {
 
-[[nodiscard]] std::expected<bool, CmdError> step(Engine& e, bool undo) {
-    DocTab* tab = e.active_tab();
+[[nodiscard]] std::expected<bool, CmdError> step(Engine& e, DocTab* tab, bool undo) {
     if (!tab) return std::unexpected(CmdError::no_document());
     engine_end_text_preview(*tab);
     const bool live = live_tab_in_session(e.live_state, tab->id);
@@ -69,25 +68,25 @@ void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string
     tab->redo.clear();
 }
 
-std::expected<bool, CmdError> engine_undo(Engine& e) { return step(e, true); }
-std::expected<bool, CmdError> engine_redo(Engine& e) { return step(e, false); }
+std::expected<bool, CmdError> engine_undo(Engine& e) { return step(e, e.active_tab(), true); }
+std::expected<bool, CmdError> engine_redo(Engine& e) { return step(e, e.active_tab(), false); }
+std::expected<bool, CmdError> engine_undo(Engine& e, DocTab& tab) { return step(e, &tab, true); }
+std::expected<bool, CmdError> engine_redo(Engine& e, DocTab& tab) { return step(e, &tab, false); }
 
 namespace {
 
-// Opens the gesture on the active tab (serial 0: without an owner), or finds one open already.
-[[nodiscard]] std::expected<DocTab*, CmdError> gesture_open(Engine& e, std::string& name, std::uint64_t serial,
-                                                           std::string_view owner, bool& opened) {
-    DocTab* tab = e.active_tab();
+// Opens the gesture on the tab (serial 0: without an owner), or finds one open already.
+[[nodiscard]] CmdStatus gesture_open(Engine& e, DocTab& tab, std::string& name, std::uint64_t serial,
+                                     std::string_view owner, bool& opened) {
     opened = false;
-    if (!tab) return std::unexpected(CmdError::no_document());
-    engine_end_text_preview(*tab);
-    if (auto reason = live_edit_block_reason_for_tab(e.live_state, tab->id))
+    engine_end_text_preview(tab);
+    if (auto reason = live_edit_block_reason_for_tab(e.live_state, tab.id))
         return std::unexpected(CmdError::unavailable(name, *reason));
-    if (tab->version_preview) return std::unexpected(CmdError::unavailable(name, kVersionPreviewReason));
-    if (tab->gesture) return tab;  // nested begins share the outer gesture
-    tab->gesture = GestureSnapshot{std::move(name), tab->selection, tab->document, serial, std::string(owner)};
+    if (tab.version_preview) return std::unexpected(CmdError::unavailable(name, kVersionPreviewReason));
+    if (tab.gesture) return {};  // nested begins share the outer gesture
+    tab.gesture = GestureSnapshot{std::move(name), tab.selection, tab.document, serial, std::string(owner)};
     opened = true;
-    return tab;
+    return {};
 }
 
 void gesture_cancel_on(DocTab& tab) {
@@ -119,53 +118,70 @@ DocTab* token_tab(Engine& e, const GestureToken& token) {
 
 }  // namespace
 
-CmdStatus engine_gesture_begin(Engine& e, std::string name) {
+CmdStatus engine_gesture_begin(Engine& e, DocTab& tab, std::string name) {
     bool opened = false;
-    auto tab = gesture_open(e, name, 0, {}, opened);
-    if (!tab) return std::unexpected(tab.error());
-    return {};
+    return gesture_open(e, tab, name, 0, {}, opened);
 }
 
-CmdStatus engine_gesture_cancel(Engine& e) {
-    DocTab* tab = e.active_tab();
+void engine_gesture_cancel(DocTab& tab) {
+    if (tab.gesture && tab.gesture->serial == 0) gesture_cancel_on(tab);
+}
+
+void engine_gesture_end(Engine& e, DocTab& tab) {
+    if (tab.gesture && tab.gesture->serial == 0) gesture_end_on(e, tab);
+}
+
+std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, DocTab& tab, std::string name,
+                                                           std::string_view owner) {
+    const std::uint64_t serial = tab.gesture_serials + 1;
+    bool opened = false;
+    if (auto r = gesture_open(e, tab, name, serial, owner, opened); !r) return std::unexpected(r.error());
+    if (!opened) return GestureToken{tab.id, 0, false};
+    tab.gesture_serials = serial;
+    return GestureToken{tab.id, serial, true};
+}
+
+namespace {
+
+// The current-tab and named-tab forms: "no document" without the tab.
+CmdStatus gesture_begin_on(Engine& e, DocTab* tab, std::string name) {
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (tab->gesture && tab->gesture->serial == 0) gesture_cancel_on(*tab);
-    return {};
+    return engine_gesture_begin(e, *tab, std::move(name));
 }
 
-CmdStatus engine_gesture_end(Engine& e) {
-    DocTab* tab = e.active_tab();
+std::expected<GestureToken, CmdError> gesture_begin_owned_on(Engine& e, DocTab* tab, std::string name,
+                                                     std::string_view owner) {
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (tab->gesture && tab->gesture->serial == 0) gesture_end_on(e, *tab);
+    return engine_gesture_begin(e, *tab, std::move(name), owner);
+}
+
+CmdStatus gesture_close_on(Engine& e, DocTab* tab, bool keep) {
+    if (!tab) return std::unexpected(CmdError::no_document());
+    if (keep)
+        engine_gesture_end(e, *tab);
+    else
+        engine_gesture_cancel(*tab);
     return {};
 }
 
+}  // namespace
+
+CmdStatus engine_gesture_begin(Engine& e, std::string name) { return gesture_begin_on(e, e.active_tab(), std::move(name)); }
+CmdStatus engine_gesture_cancel(Engine& e) { return gesture_close_on(e, e.active_tab(), false); }
+CmdStatus engine_gesture_end(Engine& e) { return gesture_close_on(e, e.active_tab(), true); }
 CmdStatus engine_gesture_begin(Engine& e, TabId tab, std::string name) {
-    return engine_on_tab(e, tab, [&] { return engine_gesture_begin(e, std::move(name)); });
+    return gesture_begin_on(e, e.tab_by_id(tab), std::move(name));
 }
-
-CmdStatus engine_gesture_cancel(Engine& e, TabId tab) {
-    return engine_on_tab(e, tab, [&] { return engine_gesture_cancel(e); });
-}
-
-CmdStatus engine_gesture_end(Engine& e, TabId tab) {
-    return engine_on_tab(e, tab, [&] { return engine_gesture_end(e); });
-}
+CmdStatus engine_gesture_cancel(Engine& e, TabId tab) { return gesture_close_on(e, e.tab_by_id(tab), false); }
+CmdStatus engine_gesture_end(Engine& e, TabId tab) { return gesture_close_on(e, e.tab_by_id(tab), true); }
 
 std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name, std::string_view owner) {
-    DocTab* active = e.active_tab();
-    const std::uint64_t serial = active ? active->gesture_serials + 1 : 0;
-    bool opened = false;
-    auto tab = gesture_open(e, name, serial, owner, opened);
-    if (!tab) return std::unexpected(tab.error());
-    if (!opened) return GestureToken{(*tab)->id, 0, false};
-    (*tab)->gesture_serials = serial;
-    return GestureToken{(*tab)->id, serial, true};
+    return gesture_begin_owned_on(e, e.active_tab(), std::move(name), owner);
 }
 
 std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, TabId tab, std::string name,
                                                            std::string_view owner) {
-    return engine_on_tab(e, tab, [&] { return engine_gesture_begin(e, std::move(name), owner); });
+    return gesture_begin_owned_on(e, e.tab_by_id(tab), std::move(name), owner);
 }
 
 CmdStatus engine_gesture_end(Engine& e, const GestureToken& token) {

@@ -20,23 +20,30 @@ namespace zelto {
 // Records one change of the tab: an undo step when labelled, a session batch in a live session.
 void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string> label, DocPtr before,
                       std::vector<NodeId> selection, NodeId page);
-// True when a step was applied, false when there was nothing to apply.
+// True when a step was applied, false when there was nothing to apply; on the tab, or the current one.
+[[nodiscard]] std::expected<bool, CmdError> engine_undo(Engine& e, DocTab& tab);
+[[nodiscard]] std::expected<bool, CmdError> engine_redo(Engine& e, DocTab& tab);
 [[nodiscard]] std::expected<bool, CmdError> engine_undo(Engine& e);
 [[nodiscard]] std::expected<bool, CmdError> engine_redo(Engine& e);
 
-// Opens a gesture on the active tab, or joins the one already open (ok either way).
+// Opens a gesture on the tab, or joins the one already open there.
+[[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, DocTab& tab, std::string name);
+// Puts back what the tab's gesture began with; nothing for a gesture opened with an owner.
+void engine_gesture_cancel(DocTab& tab);
+// Closes the tab's gesture as one undo step; nothing for a gesture opened with an owner.
+void engine_gesture_end(Engine& e, DocTab& tab);
+// Opens a gesture held by `owner` (a short name: "text", "panel") on the tab, or joins the open one.
+[[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, DocTab& tab, std::string name,
+                                                                         std::string_view owner);
+
+// The same on the current tab, and on the tab with that id: "no document" without it.
 [[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, std::string name);
-// Puts back the document and selection the gesture began with; nothing for a gesture opened with an
-// owner (only its token closes it).
 [[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e);
-// Closes the gesture as one undo step; nothing for a gesture opened with an owner.
 [[nodiscard]] CmdStatus engine_gesture_end(Engine& e);
-// The same three on the named tab, whatever tab is current.
 [[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, TabId tab, std::string name);
 [[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e, TabId tab);
 [[nodiscard]] CmdStatus engine_gesture_end(Engine& e, TabId tab);
 
-// Opens a gesture held by `owner` (a short name: "text", "panel"), or joins the open one.
 [[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name,
                                                                          std::string_view owner);
 [[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, TabId tab, std::string name,

@@ -10,7 +10,8 @@
 namespace zelto {
 
 CmdResult cmd_edit_undo(const CmdCtx& ctx, const Json&) {
-    auto r = engine_undo(ctx.engine);
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    auto r = engine_undo(ctx.engine, *ctx.tab);
     if (!r) return std::unexpected(r.error());
     Json out = Json::object();
     out["undone"] = *r;
@@ -18,7 +19,8 @@ CmdResult cmd_edit_undo(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_edit_redo(const CmdCtx& ctx, const Json&) {
-    auto r = engine_redo(ctx.engine);
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    auto r = engine_redo(ctx.engine, *ctx.tab);
     if (!r) return std::unexpected(r.error());
     Json out = Json::object();
     out["redone"] = *r;

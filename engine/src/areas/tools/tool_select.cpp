@@ -25,12 +25,12 @@ ToolKind tool_active(const Engine& e) { return e.tool->active; }
 void tool_select(Engine& e, ToolKind tool) {
     using namespace tool_kind;
     ToolState& t = *e.tool;
-    if (const EditMode* m = tool_edit_mode_of_tool(t.active); m && tool != t.active && m->tool_finish)
-        (void)m->tool_finish(e);
-
     DocTab* tab = e.active_tab();
+    if (const EditMode* m = tool_edit_mode_of_tool(t.active); m && tool != t.active && m->tool_finish)
+        (void)m->tool_finish(e, tab);
+
     if (const EditMode* m = tab ? tool_edit_mode_on(*tab) : nullptr; tool > Hand && m && m->leave) {
-        (void)m->leave(e);  // its drag's gesture is cancelled with it
+        m->leave(e, *tab);  // its drag's gesture is cancelled with it
         reset_overlay(t, cursor_of(CursorKind::default_), false);
     }
     t.active = tool;
@@ -45,7 +45,6 @@ void tool_select(Engine& e, ToolKind tool) {
     if (tool == ShapeBuilder && tab) {
         if (auto regions = tool_builder_regions(e, tab->selection)) t.region_cache = *regions;
     }
-    tab = e.active_tab();
     if (tab) {
         // Through the editing's own end, so its gesture closes with it.
         if (tool != Move && tool != Text) (void)text_edit_end(e);

@@ -7,6 +7,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // The drag becomes `Pencil` with the press point and its pressure.
 void tool_pencil_press(Engine& e, const PointerEvent& ev);
@@ -16,8 +17,8 @@ void tool_pencil_press(Engine& e, const PointerEvent& ev);
 // the tool state or puts it back); never fails.
 void tool_pencil_move(Engine& e, drag::Pencil& stroke, const PointerEvent& ev);
 
-// The release of a `Pencil` drag: the stroke becomes a layer (nothing for fewer than two points).
-// The overlay's stroke is emptied whatever happens.
-[[nodiscard]] CmdStatus tool_pencil_release(Engine& e, drag::Pencil stroke);
+// The release of a `Pencil` drag: the stroke becomes a layer of the tab (nothing for fewer than two
+// points; NoDocument without a tab). The overlay's stroke is emptied whatever happens.
+[[nodiscard]] CmdStatus tool_pencil_release(Engine& e, DocTab* tab, drag::Pencil stroke);
 
 }  // namespace zelto

@@ -38,11 +38,11 @@ namespace zelto {
 
 // ---- the drag
 
-// Builds the drawn layer from the gesture's snapshot for the pointer of `ev`.
-[[nodiscard]] CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::optional<NodeId> layer,
-                                       NodeId parent, const SnapContext& snap);
+// Builds the drawn layer on the tab from its gesture's snapshot for the pointer of `ev`.
+[[nodiscard]] CmdStatus tool_draw_step(Engine& e, DocTab* tab, const PointerEvent& ev, Point start,
+                                       std::optional<NodeId> layer, NodeId parent, const SnapContext& snap);
 // A pointer move with the button held: the running drag's step, a hover when none runs.
-[[nodiscard]] CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev);
+[[nodiscard]] CmdStatus tool_drag_move(Engine& e, DocTab* tab, const PointerEvent& ev);
 // A release on the pointer entry's tab: the running drag's commit.
 [[nodiscard]] CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev);
 // Whether moving these layers broke an instance's structure since the gesture began.
@@ -62,7 +62,7 @@ std::optional<Point> tool_click_size(ToolKind tool);
 [[nodiscard]] CmdStatus tool_escape(Engine& e, TabId tab);
 // A click of the active frame or shape tool on the tab its command runs on, so that its default layer
 // is centred on the point (the tab's viewport centre without one).
-[[nodiscard]] CmdStatus tool_place(Engine& e, const DocTab* tab, std::optional<Point> centre);
+[[nodiscard]] CmdStatus tool_place(Engine& e, DocTab* tab, std::optional<Point> centre);
 
 // ---- neighbours (0.48): where a move drops its layers
 

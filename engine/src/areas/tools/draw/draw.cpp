@@ -101,14 +101,13 @@ CmdStatus tool_draw_press(Engine& e, DocTab* tab, double x, double y) {
         }
     }
     SnapContext snap = tool_snap_context(doc, tab->page, {}, Affine{});
-    if (auto r = engine_gesture_begin(e, std::string(tool_label(tool))); !r) return r;
+    if (auto r = engine_gesture_begin(e, *tab, std::string(tool_label(tool))); !r) return r;
     drag_start(e, drag::DrawShape{std::nullopt, std::move(snap), Point{x, y}, parent});
     return {};
 }
 
-CmdStatus tool_draw_step(Engine& e, const PointerEvent& ev, Point start, std::optional<NodeId> layer, NodeId parent,
-                         const SnapContext& snap) {
-    DocTab* tab = e.active_tab();
+CmdStatus tool_draw_step(Engine& e, DocTab* tab, const PointerEvent& ev, Point start, std::optional<NodeId> layer,
+                         NodeId parent, const SnapContext& snap) {
     Point p = page_point(ev);
     const double z = zoom_of(ev);
     std::vector<SnapGuide> guides;
@@ -190,18 +189,18 @@ CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, cons
     const double z = zoom_of(ev);
     const bool click = !d.layer || !is_finite(p) || std::hypot(p.x - d.start.x, p.y - d.start.y) * z < 3;
     if (click) {
-        if (auto r = engine_gesture_cancel(e); !r) return r;
-        if (auto r = engine_gesture_begin(e, std::string(tool_label(tool))); !r) return r;
+        engine_gesture_cancel(*tab);
+        if (auto r = engine_gesture_begin(e, *tab, std::string(tool_label(tool))); !r) return r;
         const Point size = tool_click_size(tool).value_or(Point{100, 100});
         PointerEvent at = ev;
         at.x = d.start.x + size.x;
         at.y = d.start.y + size.y;
         at.shift = at.alt = false;
         at.kind = PointerKind::Release;
-        auto r = tool_draw_step(e, at, d.start, std::nullopt, d.parent, SnapContext{});
+        auto r = tool_draw_step(e, tab, at, d.start, std::nullopt, d.parent, SnapContext{});
         e.tool->drag = DragState{};
         if (!r) {
-            (void)engine_gesture_cancel(e);
+            engine_gesture_cancel(*tab);
             return r;
         }
     }
@@ -210,13 +209,13 @@ CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, cons
         Document work(*before);
         if (auto r = tool_adopt_covered_layers(work, tab->selection.front()); !r) {
             // The layer stays as drawn; nothing of the half-done adoption is kept.
-            (void)engine_gesture_end(e);
+            engine_gesture_end(e, *tab);
             return r;
         }
         engine_doc_reconcile(work, *before, *e.context);
         if (!engine_document_eq(work, *before)) tab->document = doc_share(std::move(work));
     }
-    if (auto r = engine_gesture_end(e); !r) return r;
+    engine_gesture_end(e, *tab);
     if (!e.prefs->keep_tool) tool_select(e, tool_kind::Move);
     ++tab->revision;
     return {};

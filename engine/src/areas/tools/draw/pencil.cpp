@@ -82,7 +82,7 @@ void tool_pencil_move(Engine& e, drag::Pencil& stroke, const PointerEvent& ev) {
     if (DocTab* tab = e.active_tab()) ++tab->revision;
 }
 
-CmdStatus tool_pencil_release(Engine& e, drag::Pencil stroke) {
+CmdStatus tool_pencil_release(Engine& e, DocTab* tab, drag::Pencil stroke) {
     e.tool->overlay.pen.clear();
     // Padding for a record whose lists disagree: a missing pressure reads as none.
     stroke.pressures.resize(stroke.points.size());
@@ -97,7 +97,6 @@ CmdStatus tool_pencil_release(Engine& e, drag::Pencil stroke) {
     stroke.points.resize(kept);
     stroke.pressures.resize(kept);
     if (stroke.points.size() < 2) return {};
-    DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
 
@@ -137,9 +136,10 @@ CmdStatus tool_pencil_release(Engine& e, drag::Pencil stroke) {
     args["parent"] = Json(static_cast<std::uint64_t>(parent));
     args["name"] = Json("Vector");
     args["props"] = std::move(props);
-    auto made = e.execute("node.create", args);
+    const TabId on = tab->id;  // the command may move the tab in the engine's list
+    auto made = e.execute(on, "node.create", args);
     if (!made) return std::unexpected(made.error());
-    if (DocTab* t = e.active_tab()) ++t->revision;
+    if (DocTab* t = e.tab_by_id(on)) ++t->revision;
     return {};
 }
 

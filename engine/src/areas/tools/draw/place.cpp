@@ -9,7 +9,7 @@ namespace zelto {
 
 using namespace pointer_detail;
 
-CmdStatus tool_place(Engine& e, const DocTab* tab, std::optional<Point> centre) {
+CmdStatus tool_place(Engine& e, DocTab* tab, std::optional<Point> centre) {
     const auto size = tool_click_size(e.tool->active);
     if (!size) return std::unexpected(CmdError::unavailable("tool.place", "choose a shape or frame tool first"));
     if (drag_busy(e.tool->drag)) return std::unexpected(CmdError::unavailable("tool.place", "finish the drag first"));
@@ -33,7 +33,7 @@ CmdStatus tool_place(Engine& e, const DocTab* tab, std::optional<Point> centre) 
     if (!r) {
         e.tool->drag = DragState{};
         drag_forget(e);
-        (void)engine_gesture_cancel(e);
+        engine_gesture_cancel(*tab);
     }
     return r;
 }

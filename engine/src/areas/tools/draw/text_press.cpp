@@ -61,7 +61,7 @@ CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!inverse) return std::unexpected(CmdError::message("the parent cannot hold a text"));
     // The new layer is part of the editing gesture, which the session adopts: an empty text leaves
     // nothing behind.
-    auto token = engine_gesture_begin(e, "Edit text", kTextEditOwner);
+    auto token = engine_gesture_begin(e, *tab, "Edit text", kTextEditOwner);
     if (!token) return std::unexpected(token.error());
     Document& doc = doc_mut(*tab);
     auto id = doc_alloc_node_id(doc);

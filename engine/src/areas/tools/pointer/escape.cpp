@@ -21,7 +21,8 @@ CmdStatus tool_escape(Engine& e) {
     const DocTab* active = e.active_tab();
     if (live_follow_stop(e.live_state, active ? std::optional(active->id) : std::nullopt)) return {};
     if (e.tool->pen_path)
-        if (const EditMode* m = tool_edit_mode_of_tool(tool_kind::Pen); m && m->tool_finish) return m->tool_finish(e);
+        if (const EditMode* m = tool_edit_mode_of_tool(tool_kind::Pen); m && m->tool_finish)
+            return m->tool_finish(e, e.active_tab());
     if (drag_busy(e.tool->drag)) {
         const bool gesture = drag_holds_gesture(e.tool->drag);
         e.tool->overlay = ToolOverlay{};
@@ -46,7 +47,7 @@ CmdStatus tool_escape(Engine& e) {
     }
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->text_edit) return text_edit_end(e);
-    if (const EditMode* m = tool_edit_mode_on(*tab); m && m->escape) return m->escape(e);
+    if (const EditMode* m = tool_edit_mode_on(*tab); m && m->escape) return m->escape(e, *tab);
     if (e.tool->active != tool_kind::Move) {
         tool_select(e, tool_kind::Move);
         return {};

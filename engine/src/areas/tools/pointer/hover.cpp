@@ -106,7 +106,7 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
     e.tool->overlay.cursor = cursor;
     if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_hover) {
         // The tool's own step (the pen's cursor, rubber band and snap guides).
-        if (auto r = m->tool_hover(e, ev); !r) return r;
+        if (auto r = m->tool_hover(e, tab, ev); !r) return r;
     } else {
         e.tool->overlay.guides = std::move(measure.guides);
     }

@@ -394,11 +394,12 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
         });
     }
     if (status) engine_tools(e).overlay.guides = std::move(guides);
-    if (locked_change(e)) engine_tools(e).overlay.cursor = cursor_of(CursorKind::notAllowed);
+    if (locked_change(*tab)) engine_tools(e).overlay.cursor = cursor_of(CursorKind::notAllowed);
     return {std::move(status), After::stays};
 }
 
 Step rotate_move(Engine& e, const PointerEvent& ev, drag::Rotate& r) {
+    const DocTab* tab = engine_current_tab(e);
     const Point p = page_point(ev);
     if (!is_finite(p)) return {};
     const double pointer_angle = std::atan2(p.y - r.centre.y, p.x - r.centre.x);
@@ -410,7 +411,7 @@ Step rotate_move(Engine& e, const PointerEvent& ev, drag::Rotate& r) {
         return {};
     });
     if (!status) return {std::move(status), After::ends};
-    engine_tools(e).overlay.cursor = locked_change(e) ? cursor_of(CursorKind::notAllowed)
+    engine_tools(e).overlay.cursor = locked_change(*tab) ? cursor_of(CursorKind::notAllowed)
                                              : cursor_rotate(pointer_angle * 180 / std::numbers::pi);
     return {};
 }
@@ -461,9 +462,9 @@ Step shape_handle_move(Engine& e, const PointerEvent& ev, drag::ShapeHandle& h) 
 }
 
 // A handle drag's move goes to the edit mode whose tool's press stored it.
-CmdStatus handle_move(Engine& e, const drag::PenHandle& h, const PointerEvent& ev) {
+CmdStatus handle_move(Engine& e, DocTab* tab, const drag::PenHandle& h, const PointerEvent& ev) {
     for (const EditMode& m : tool_edit_modes())
-        if (m.tool_handle_move) return m.tool_handle_move(e, h, ev);
+        if (m.tool_handle_move) return m.tool_handle_move(e, tab, h, ev);
     return {};
 }
 
@@ -482,8 +483,8 @@ bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids) {
     return false;
 }
 
-CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
-    if (std::holds_alternative<drag::Idle>(engine_tools(e).drag)) return tool_hover(e, ev);
+CmdStatus tool_drag_move(Engine& e, DocTab* tab, const PointerEvent& ev) {
+    if (std::holds_alternative<drag::Idle>(engine_tools(e).drag)) return tool_hover(e, tab, ev);
     if (auto* stroke = std::get_if<drag::Pencil>(&engine_tools(e).drag)) {
         // In place: a stroke's samples are never copied per move.
         tool_pencil_move(e, *stroke, ev);
@@ -491,9 +492,8 @@ CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
     }
     // A drag belongs to the tab it was pressed on: another tab, or none, ends it there.
     if (!drag_on_active_tab(e)) {
-        const bool had_tab = engine_current_tab(e) != nullptr;
         drag_end_closing(e, true);
-        if (!had_tab) return std::unexpected(CmdError::no_document());
+        if (!tab) return std::unexpected(CmdError::no_document());
         return {};
     }
     DragState d = drag_take(engine_tools(e).drag);
@@ -506,14 +506,14 @@ CmdStatus tool_drag_move(Engine& e, const PointerEvent& ev) {
             else if constexpr (std::is_same_v<V, drag::Rotate>) return rotate_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::DrawShape>) {
                 engine_tools(e).drag = v;
-                auto r = tool_draw_step(e, ev, v.start, v.layer, v.parent, v.snap);
+                auto r = tool_draw_step(e, tab, ev, v.start, v.layer, v.parent, v.snap);
                 return {std::move(r), After::stays};
             } else if constexpr (std::is_same_v<V, drag::Pan>) return pan_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::TextSelect>) return text_select_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::ShapeHandle>) return shape_handle_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::ArcHandle>) return arc_handle_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::PenHandle>) {
-                return {handle_move(e, v, ev), After::ends};
+                return {handle_move(e, tab, v, ev), After::ends};
             }
             else return Step{};
         },

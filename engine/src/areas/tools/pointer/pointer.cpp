@@ -103,7 +103,7 @@ CmdStatus press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (!is_finite(page_point(ev))) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
         return tool_draw_press(e, tab, ev.x, ev.y);
     }
-    if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_press) return m->tool_press(e, ev);
+    if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_press) return m->tool_press(e, tab, ev);
     switch (tool) {
         case tool_kind::Pencil: tool_pencil_press(e, ev); return {};
         case tool_kind::Text: return tool_text_press(e, tab, ev);
@@ -123,14 +123,15 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const ToolKind tool = e.tool->active;
     const double z = zoom_of(ev);
-    if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_finish) return m->tool_finish(e);
+    if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_finish) return m->tool_finish(e, tab);
     const bool move_tools = tool == tool_kind::Move || tool == tool_kind::Scale;
     if (move_tools && !ev.shift && !ev.command && !ev.alt) {
         if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, ev.x, ev.y, 2 / z))
             if (tool_widget_target_at(*tab->document, page_point(ev), *hit)) {
                 drag_end_closing(e, false);
-                if (auto r = engine_gesture_cancel(e); !r) return r;
-                return tool_widget_click_at(e, ev.x, ev.y, 2 / z);
+                engine_gesture_cancel(*tab);
+                tool_widget_click_at(e, *tab, ev.x, ev.y, 2 / z);
+                return {};
             }
     }
     if (std::holds_alternative<drag::Move>(e.tool->drag) || std::holds_alternative<drag::Resize>(e.tool->drag))
@@ -153,7 +154,7 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (n && selected)
         for (const EditMode& m : tool_edit_modes()) {
             if (!m.enter) continue;
-            auto entered = m.enter(e, leaf);
+            auto entered = m.enter(e, *tab, leaf);
             if (!entered) return std::unexpected(entered.error());
             if (*entered) return {};
         }
@@ -192,7 +193,7 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
     if (tool == tool_kind::ShapeBuilder) return tool_builder_pointer(e, ev);
     switch (ev.kind) {
         case PointerKind::Press: return press(e, tab, ev);
-        case PointerKind::Move: return tool_drag_move(e, ev);
+        case PointerKind::Move: return tool_drag_move(e, tab, ev);
         case PointerKind::Release: return tool_drag_release(e, tab, ev);
         case PointerKind::Hover: return tool_hover(e, tab, ev);
         case PointerKind::DoubleClick: return double_click(e, tab, ev);

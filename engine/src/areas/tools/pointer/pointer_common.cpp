@@ -6,7 +6,6 @@
 #include "areas/components/comp_locks.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/engine/scoped_target.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/tools/edit_modes.hpp"
 
@@ -77,8 +76,11 @@ void drag_end_closing(Engine& e, bool keep) {
     // Only the gesture the press opened is closed: one closed meanwhile is not someone else's to end.
     if (!drag_holds_gesture(d) || !own || !own->own_gesture) return;
     // It is the press's tab's, also when another tab has become active since.
-    ScopedTarget on_own(e, own->index);
-    (void)(keep ? engine_gesture_end(e) : engine_gesture_cancel(e));  // both fail only without a tab
+    DocTab& tab = e.tabs[own->index];
+    if (keep)
+        engine_gesture_end(e, tab);
+    else
+        engine_gesture_cancel(tab);
 }
 
 std::optional<LayerStart> layer_start(const Document& doc, NodeId id) {
@@ -113,11 +115,10 @@ void overlay_clear_drag(ToolOverlay& o) {
     o.drop_target.reset();
 }
 
-bool locked_change(const Engine& e) {
-    const DocTab* tab = e.active_tab();
-    if (!tab || !tab->gesture) return false;
-    for (NodeId id : tab->selection)
-        if (comp_drag_locked(*tab->gesture->document, *tab->document, id, false)) return true;
+bool locked_change(const DocTab& tab) {
+    if (!tab.gesture) return false;
+    for (NodeId id : tab.selection)
+        if (comp_drag_locked(*tab.gesture->document, *tab.document, id, false)) return true;
     return false;
 }
 

@@ -67,6 +67,6 @@ HoverMeasure hover_measure(const Document& doc, NodeId page, const std::vector<N
 void overlay_clear_drag(ToolOverlay& o);
 
 // Whether a selected layer changed, since the gesture opened, in a way its component does not allow.
-bool locked_change(const Engine& e);
+bool locked_change(const DocTab& tab);
 
 }  // namespace zelto::pointer_detail

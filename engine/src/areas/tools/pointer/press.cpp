@@ -108,14 +108,14 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (auto arcs = tool_ellipse_arc_handles(*tab->document, sel, ev.zoom))
             if (auto handle = tool_arc_handle_near(*arcs, p, ev.zoom))
                 if (auto frame = tool_ellipse_arc_frame(*tab->document, arcs->id)) {
-                    if (auto r = engine_gesture_begin(e, "Arc"); !r) return r;
+                    if (auto r = engine_gesture_begin(e, *tab, "Arc"); !r) return r;
                     const ArcParams arc{frame->start, frame->sweep, frame->inner};
                     drag_start(e, drag::ArcHandle{arcs->id, arc.start, arc.sweep, arc.ratio, *handle});
                     e.tool->overlay.arc = tool_arc_overlay_label(*tab->document, arcs->id, *handle, arc, ev.zoom);
                     return {};
                 }
         if (auto h = tool_corner_handle_at(*tab->document, sel, p.x, p.y, ev.zoom)) {
-            if (auto r = engine_gesture_begin(e, "Corner radius"); !r) return r;
+            if (auto r = engine_gesture_begin(e, *tab, "Corner radius"); !r) return r;
             drag_start(e, drag::ShapeHandle{static_cast<std::uint64_t>(h->kind), h->index, h->id});
             return {};
         }
@@ -128,7 +128,7 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (h->kind == HandleKind::RotateZone) {
             const Point centre = tool_rotation_origin_custom(*tab).value_or(
                 box->origin + box->x_axis * (box->width / 2) + box->y_axis * (box->height / 2));
-            if (auto r = engine_gesture_begin(e, "Rotate"); !r) return r;
+            if (auto r = engine_gesture_begin(e, *tab, "Rotate"); !r) return r;
             drag_start(e, drag::Rotate{ids, centre, std::atan2(p.y - centre.y, p.x - centre.x)});
             return {};
         }
@@ -139,7 +139,7 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         start.handle_kind = h->kind;
         start.handle_index = h->index;
         start.single = ids.size() == 1;
-        if (auto r = engine_gesture_begin(e, scale_tool ? "Scale" : "Resize"); !r) return r;
+        if (auto r = engine_gesture_begin(e, *tab, scale_tool ? "Scale" : "Resize"); !r) return r;
         drag_start(e, drag::Resize{p, HeapBox<ResizeStart>(std::move(start)), scale_tool, false});
         return {};
     }
@@ -175,7 +175,7 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         std::vector<NodeId> ids = movable_of(*tab->document, tab->selection);
         if (ids.empty()) return {};
         SnapContext snap = tool_snap_context_for(*tab->document, tab->page, ids);
-        if (auto r = engine_gesture_begin(e, ev.alt ? "Duplicate" : "Move"); !r) return r;
+        if (auto r = engine_gesture_begin(e, *tab, ev.alt ? "Duplicate" : "Move"); !r) return r;
         drag_start(e, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false, std::nullopt, later});
         e.tool->overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
         return {};

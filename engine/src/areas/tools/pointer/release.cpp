@@ -22,13 +22,13 @@ namespace {
 CmdStatus move_release(Engine& e, DocTab* tab, const PointerEvent& ev, const drag::Move& m,
                        std::optional<NodeId> drop) {
     if (!m.moved) {
-        if (auto r = engine_gesture_cancel(e); !r) return r;
+        engine_gesture_cancel(*tab);
         if (m.select_on_release && doc_node(*tab->document, *m.select_on_release)) {
             tab->selection = {*m.select_on_release};
             engine_tab_sanitize(*tab);
         }
         if (!ev.shift && !ev.command && !m.duplicate) {
-            if (auto r = tool_widget_click_at(e, m.start.x, m.start.y, 2 / zoom_of(ev)); !r) return r;
+            tool_widget_click_at(e, *tab, m.start.x, m.start.y, 2 / zoom_of(ev));
         }
         return {};
     }
@@ -56,7 +56,11 @@ CmdStatus move_release(Engine& e, DocTab* tab, const PointerEvent& ev, const dra
         engine_doc_reconcile(work, *before, *e.context);
         tab->document = doc_share(std::move(work));
     }
-    return tool_move_blocked(e, ids) ? engine_gesture_cancel(e) : engine_gesture_end(e);
+    if (tool_move_blocked(e, ids))
+        engine_gesture_cancel(*tab);
+    else
+        engine_gesture_end(e, *tab);
+    return {};
 }
 
 }  // namespace
@@ -84,13 +88,20 @@ CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
         return {};
     }
     drag_forget(e);
+    const TabId tab_id = tab ? tab->id : 0;
     CmdStatus r = std::visit(
         [&](auto& v) -> CmdStatus {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, drag::Move>) return move_release(e, tab, ev, v, drop);
             else if constexpr (std::is_same_v<V, drag::Resize> || std::is_same_v<V, drag::Rotate> ||
                                std::is_same_v<V, drag::ArcHandle> || std::is_same_v<V, drag::ShapeHandle>)
-                return locked_change(e) ? engine_gesture_cancel(e) : engine_gesture_end(e);
+            {
+                if (locked_change(*tab))
+                    engine_gesture_cancel(*tab);
+                else
+                    engine_gesture_end(e, *tab);
+                return {};
+            }
             else if constexpr (std::is_same_v<V, drag::DrawShape>) return tool_draw_release(e, tab, ev, v);
             else if constexpr (std::is_same_v<V, drag::Pan>) {
                 e.tool->overlay.cursor = cursor_of(CursorKind::grab);
@@ -100,18 +111,19 @@ CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
                 }
                 return {};
             } else if constexpr (std::is_same_v<V, drag::Pencil>) {
-                return tool_pencil_release(e, std::move(v));
+                return tool_pencil_release(e, tab, std::move(v));
             }
             else return {};
         },
         d);
-    // Read again: a widget's click runs plugin code, which may open or close tabs.
+    // Found again by its id: a widget's click runs plugin code, which may open or close tabs.
+    DocTab* now = tab ? e.tab_by_id(tab_id) : nullptr;
     if (!r) {
         // A failed commit leaves no gesture open behind the ended drag.
-        if (drag_holds_gesture(d) && e.active_tab() && e.active_tab()->gesture) (void)engine_gesture_cancel(e);
+        if (drag_holds_gesture(d) && now) engine_gesture_cancel(*now);
         return r;
     }
-    if (DocTab* now = e.active_tab()) ++now->revision;
+    if (now) ++now->revision;
     return {};
 }
 

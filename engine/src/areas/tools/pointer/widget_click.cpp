@@ -34,20 +34,18 @@ std::optional<WidgetTarget> tool_widget_target_at(const Document& doc, Point p, 
     return WidgetTarget{*root, std::move(*target)};
 }
 
-std::expected<void, CmdError> tool_widget_click_at(Engine& e, double x, double y, double tolerance) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const DocPtr doc = tab->document;  // the click's command may replace the tab's document
-    const NodeId page = tab->page;
-    const auto layer = tool_pick_layer_at(e, *doc, page, x, y, tolerance);
-    if (!layer) return {};
+void tool_widget_click_at(Engine& e, const DocTab& tab, double x, double y, double tolerance) {
+    // Copies: the click's command may replace the tab's document and move the tab in the list.
+    const DocPtr doc = tab.document;
+    const TabId on = tab.id;
+    const auto layer = tool_pick_layer_at(e, *doc, tab.page, x, y, tolerance);
+    if (!layer) return;
     auto found = tool_widget_target_at(*doc, {x, y}, *layer);
-    if (!found) return {};
+    if (!found) return;
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(found->root);
     args["target"] = std::move(found->target);
-    if (auto done = e.execute("widget.click", args); !done) e.notice = cmd_error_fmt(done.error());
-    return {};
+    if (auto done = e.execute(on, "widget.click", args); !done) e.notice = cmd_error_fmt(done.error());
 }
 
 }  // namespace zelto

@@ -8,10 +8,11 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // A click at the page point: when it lands on a clickable area of a widget, the widget's plugin is
-// called back ("widget.click"); a failure of that call becomes the engine's notice. Succeeds with an
-// active tab whatever the click found.
-[[nodiscard]] std::expected<void, CmdError> tool_widget_click_at(Engine& e, double x, double y, double tolerance);
+// called back ("widget.click") on the tab; a failure of that call becomes the engine's notice.
+// Succeeds whatever the click found.
+void tool_widget_click_at(Engine& e, const DocTab& tab, double x, double y, double tolerance);
 
 }  // namespace zelto

@@ -31,7 +31,7 @@ struct PencilFixture : test::PageFixture {
         tool_pencil_press(e, at(pts[0].x, pts[0].y, pressure(0)));
         for (std::size_t i = 1; i < pts.size(); ++i) tool_pencil_move(e, stroke(), at(pts[i].x, pts[i].y, pressure(i)));
         const std::size_t before = doc().nodes.size();
-        auto r = tool_pencil_release(e, std::get<drag::Pencil>(drag_take(e.tool->drag)));
+        auto r = tool_pencil_release(e, e.active_tab(), std::get<drag::Pencil>(drag_take(e.tool->drag)));
         EXPECT_TRUE(r) << (r ? "" : cmd_error_fmt(r.error()));
         return doc().nodes.size() > before ? tab().selection.back() : 0;
     }
@@ -116,7 +116,7 @@ TEST_F(PencilFixture, AStrokeOfZeroLengthHasNoProfile) {
     s.points.push_back({5, 5});  // the same point again, as a record may hold
     s.pressures.push_back({1, 0.1f});
     const std::size_t before = doc().nodes.size();
-    ASSERT_TRUE(tool_pencil_release(e, std::move(s)));
+    ASSERT_TRUE(tool_pencil_release(e, e.active_tab(), std::move(s)));
     if (doc().nodes.size() > before) {
         EXPECT_FALSE(node(tab().selection.back()).stroke().width_profile.has_value());
     }
@@ -129,7 +129,7 @@ TEST_F(PencilFixture, AClickMakesNothingAndWithoutADocumentAStrokeIsDropped) {
     tool_pencil_move(e, stroke(), at(50, 0));
     drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tool->drag));
     e.tabs.clear();
-    auto r = tool_pencil_release(e, std::move(s));
+    auto r = tool_pencil_release(e, e.active_tab(), std::move(s));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::NoDocument);
     EXPECT_TRUE(e.tool->overlay.pen.empty());
@@ -148,9 +148,9 @@ TEST_F(PencilFixture, SamplesThatAreNotFiniteOrOverflowMakeNoLayer) {
     drag::Pencil s;
     s.points = {{0, 0}, {NAN, 3}, {INFINITY, 0}};
     s.pressures = {{1, 0.5f}, {1, 0.5f}, {1, 0.5f}};
-    ASSERT_TRUE(tool_pencil_release(e, s));  // one finite sample: a click
+    ASSERT_TRUE(tool_pencil_release(e, e.active_tab(), s));  // one finite sample: a click
     s.points = {{0, 0}, {1e300, 0}, {2e300, 5}};
-    auto r = tool_pencil_release(e, s);
+    auto r = tool_pencil_release(e, e.active_tab(), s);
     ASSERT_FALSE(r);
     EXPECT_EQ(cmd_error_fmt(r.error()), "the stroke has invalid coordinates");
     EXPECT_EQ(doc().nodes.size(), before);

@@ -239,7 +239,6 @@ TEST(PickNoDocument, EveryQueryNeedsATab) {
     Engine e;
     EXPECT_EQ(tool_marquee_scope(e, 0, 0).error().kind, CmdError::Kind::NoDocument);
     EXPECT_EQ(tool_marquee_select(e, {0, 0, 1, 1}, {}, false, {}, false).error().kind, CmdError::Kind::NoDocument);
-    EXPECT_EQ(tool_widget_click_at(e, 0, 0, 1).error().kind, CmdError::Kind::NoDocument);
     const Document doc = new_empty_document("d");
     EXPECT_EQ(tool_pick_layer_at(e, doc, doc.pages.front(), 0, 0, 1), std::nullopt);
 }
@@ -285,13 +284,13 @@ TEST_F(PickFixture, WidgetTargetsAndClicks) {
     // A click without a target runs nothing; one on a target calls the plugin back, and a failure
     // of that call is the notice while the click itself succeeds.
     e.notice.reset();
-    ASSERT_TRUE(tool_widget_click_at(e, 60, 320, 1));
+    tool_widget_click_at(e, tab(), 60, 320, 1);
     EXPECT_FALSE(e.notice);
-    ASSERT_TRUE(tool_widget_click_at(e, 35, 335, 1));
+    tool_widget_click_at(e, tab(), 35, 335, 1);
     ASSERT_TRUE(e.notice);
     EXPECT_NE(e.notice->find("widget.click"), std::string::npos) << *e.notice;
     e.notice.reset();
-    ASSERT_TRUE(tool_widget_click_at(e, kNaN, 335, 1));
+    tool_widget_click_at(e, tab(), kNaN, 335, 1);
     EXPECT_FALSE(e.notice);
 }
 
