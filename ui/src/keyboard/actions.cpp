@@ -126,8 +126,6 @@ bool handle_number_key(UiState& ui, std::string_view key, double time) {
 
 bool tool_operation_pending(const Engine& e) { return e.tool->active == tool_kind::Pen && tool_state_busy(*e.tool); }
 
-CmdStatus tool_finish_pending(Engine& e) { return tool_pen_finish(e); }
-
 CmdStatus tool_finish_pending(Engine& e, TabId tab) { return tool_pen_finish(e, tab); }
 
 

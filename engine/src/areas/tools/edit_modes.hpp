@@ -31,23 +31,24 @@ struct EditMode {
     // A key over the canvas on the tab the key entry runs on, before the guides' keys: true when used.
     std::expected<bool, CmdError> (*key)(Engine& e, DocTab& tab, std::string_view key, bool shift, bool alt,
                                          bool command) = nullptr;
-    // Escape, once no drag, rotation origin or text edit is left to back out of.
-    CmdStatus (*escape)(Engine& e) = nullptr;
-    // Choosing a tool past Hand ends the mode, its drag's gesture cancelled with it.
-    CmdStatus (*leave)(Engine& e) = nullptr;
+    // Escape on the tab, once no drag, rotation origin or text edit is left to back out of.
+    CmdStatus (*escape)(Engine& e, DocTab& tab) = nullptr;
+    // Choosing a tool past Hand ends the mode on the tab, its drag's gesture cancelled with it.
+    void (*leave)(Engine& e, DocTab& tab) = nullptr;
 
-    // A double click on a selected layer: true when the mode started on it.
-    std::expected<bool, CmdError> (*enter)(Engine& e, NodeId layer) = nullptr;
+    // A double click on a selected layer of the tab: true when the mode started on it.
+    std::expected<bool, CmdError> (*enter)(Engine& e, DocTab& tab, NodeId layer) = nullptr;
     // The running drag when the mode stored it; none for any other drag.
     std::optional<EditModeDrag> (*drag)(const DragState& d) = nullptr;
 
     // The canvas tool the mode draws with: its press, its hover, the move of the handle drag its press
-    // stores, and its end (a double click, Escape while its path is open, choosing another tool).
+    // stores, and its end (a double click, Escape while its path is open, choosing another tool); each
+    // on the tab the pointer entry runs on, null without one.
     std::optional<ToolKind> tool;
-    CmdStatus (*tool_press)(Engine& e, const PointerEvent& ev) = nullptr;
-    CmdStatus (*tool_hover)(Engine& e, const PointerEvent& ev) = nullptr;
-    CmdStatus (*tool_handle_move)(Engine& e, const drag::PenHandle& drag, const PointerEvent& ev) = nullptr;
-    CmdStatus (*tool_finish)(Engine& e) = nullptr;
+    CmdStatus (*tool_press)(Engine& e, DocTab* tab, const PointerEvent& ev) = nullptr;
+    CmdStatus (*tool_hover)(Engine& e, const DocTab* tab, const PointerEvent& ev) = nullptr;
+    CmdStatus (*tool_handle_move)(Engine& e, DocTab* tab, const drag::PenHandle& drag, const PointerEvent& ev) = nullptr;
+    CmdStatus (*tool_finish)(Engine& e, DocTab* tab) = nullptr;
 };
 
 // The modes of this build, in the order they are asked; fixed when the program is linked.

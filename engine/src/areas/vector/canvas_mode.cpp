@@ -17,19 +17,17 @@ namespace {
 
 // The layer first, then the rest of the selection when all of it can be edited together; through the
 // executor, so its gate and its undo step apply.
-std::expected<bool, CmdError> enter_at(Engine& e, NodeId layer) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return false;
-    const Document& doc = *tab->document;
+std::expected<bool, CmdError> enter_at(Engine& e, DocTab& tab, NodeId layer) {
+    const Document& doc = *tab.document;
     const Node* n = doc_node(doc, layer);
     if (!n || !vec_editable_kind(*n)) return false;
     std::vector<NodeId> ids{layer};
-    if (vec_editable_targets(doc, tab->selection))
-        for (NodeId id : tab->selection)
+    if (vec_editable_targets(doc, tab.selection))
+        for (NodeId id : tab.selection)
             if (id != layer) ids.push_back(id);
     Json args = Json::object();
     args["ids"] = ids;
-    if (auto r = e.execute("vector.edit.begin", args); !r) return std::unexpected(r.error());
+    if (auto r = e.execute(tab.id, "vector.edit.begin", args); !r) return std::unexpected(r.error());
     return true;
 }
 

@@ -28,8 +28,7 @@ std::expected<VectorEditSession, CmdError> vec_session_snapshot(const Engine& e)
     return *tab->vector_edit;
 }
 
-std::expected<DocTab*, CmdError> vec_session_tab(Engine& e) {
-    DocTab* tab = engine_current_tab(e);
+std::expected<DocTab*, CmdError> vec_session_tab(DocTab* tab) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->vector_edit) return std::unexpected(not_in_mode());
     return tab;

@@ -77,27 +77,20 @@ std::optional<std::vector<NodeId>> vec_editable_targets(const Document& doc, std
     return std::vector<NodeId>(ids.begin(), ids.end());
 }
 
-CmdStatus vec_edit_end(Engine& e) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
+void vec_edit_end(Engine& e, DocTab& tab) {
     reset_tool_gesture(e);
-    tab = e.active_tab();
-    tab->vector_edit.reset();
-    ++tab->revision;
-    return {};
+    tab.vector_edit.reset();
+    ++tab.revision;
 }
 
-CmdStatus vec_set_tool(Engine& e, VectorTool tool) {
+void vec_set_tool(Engine& e, DocTab& tab, VectorTool tool) {
     reset_tool_gesture(e);
-    DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(CmdError::no_document());
-    if (auto& s = tab->vector_edit) {
+    if (auto& s = tab.vector_edit) {
         s->tool = static_cast<std::uint8_t>(tool);
         s->region_hover.reset();
         if (tool != VectorTool::pen) vec_session_set_pen(*s, std::nullopt);
     }
-    ++tab->revision;
-    return {};
+    ++tab.revision;
 }
 
 std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_view key, bool shift, bool alt,
@@ -137,8 +130,12 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
         }
         if (key == "Space") return false;
     }
-    if (key == "Enter") return done(s->anchor ? vec_edit_escape(e) : vec_edit_end(e));
-    if (key == "Escape") return done(vec_edit_escape(e));
+    if (key == "Enter") {
+        if (s->anchor) return done(vec_edit_escape(e, tab));
+        vec_edit_end(e, tab);
+        return true;
+    }
+    if (key == "Escape") return done(vec_edit_escape(e, tab));
     if (key == "J") {
         if (!command || alt) return false;
         return ran(e.execute(shift ? "vector.smoothJoin" : "vector.join", Json::object()));
@@ -174,7 +171,8 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
         if (key != k.key) continue;
         const bool fits = (none && k.plain) || (shift && !alt && !command && k.shifted);
         if (!fits) return false;
-        return done(vec_set_tool(e, k.tool));
+        vec_set_tool(e, tab, k.tool);
+        return true;
     }
     return false;
 }

@@ -22,7 +22,6 @@
 #include "areas/vector/selection_ops.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
-#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -144,9 +143,8 @@ Node new_pen_layer(NodeId id, const PenShape& shape) {
 
 }  // namespace
 
-std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_pointer(Engine& e,
+std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_pointer(Engine& e, const DocTab* tab,
                                                                                       const PointerEvent& ev) {
-    const DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     Point p{ev.x, ev.y};
     std::vector<GuideLine> guides;
@@ -171,11 +169,10 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> tool_pen_snap_
     return std::pair{p, std::move(guides)};
 }
 
-CmdStatus tool_pen_sync(Engine& e) {
+CmdStatus tool_pen_sync(Engine& e, DocTab* tab) {
     if (!e.tool->pen_path) return {};
     PenPath& path = *e.tool->pen_path;
     e.tool->overlay.pen = anchors_of(path);
-    DocTab* tab = e.active_tab();
     if (path.points.size() < 2) {
         if (tab) ++tab->revision;
         return {};
@@ -193,10 +190,10 @@ CmdStatus tool_pen_sync(Engine& e) {
 
     const bool opening = path.state == PenPathState::Drawing;
     if (opening)
-        if (auto begun = engine_gesture_begin(e, "Pen"); !begun) return begun;
+        if (auto begun = engine_gesture_begin(e, *tab, "Pen"); !begun) return begun;
     // A failure before the path is placed closes the gesture it opened: the path stays Drawing.
     auto fail = [&](CmdError err) -> CmdStatus {
-        if (opening) (void)engine_gesture_cancel(e);
+        if (opening) engine_gesture_cancel(*tab);
         return std::unexpected(std::move(err));
     };
 
@@ -227,30 +224,33 @@ CmdStatus tool_pen_sync(Engine& e) {
     return {};
 }
 
-CmdStatus tool_pen_finish(Engine& e) {
+CmdStatus tool_pen_finish(Engine& e, DocTab* tab) {
     if (!e.tool->pen_path) return {};
     const PenPath path = std::move(*e.tool->pen_path);
     e.tool->pen_path.reset();
     e.tool->overlay.pen.clear();
     e.tool->overlay.rubber.reset();
     e.tool->drag = DragState{};
-    if (path.state == PenPathState::Placed) return engine_gesture_end(e);
+    if (path.state != PenPathState::Placed) return {};
+    if (!tab) return std::unexpected(CmdError::no_document());
+    engine_gesture_end(e, *tab);
     return {};
 }
 
 CmdStatus tool_pen_finish(Engine& e, TabId tab) {
-    return engine_on_tab(e, tab, [&] { return tool_pen_finish(e); });
+    DocTab* named = e.tab_by_id(tab);
+    if (!named && e.active_tab()) return std::unexpected(CmdError::no_document());
+    return tool_pen_finish(e, named);
 }
 
-CmdStatus tool_pen_press(Engine& e, const PointerEvent& ev) {
+CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     e.tool->overlay.guides.clear();
     Point p{ev.x, ev.y};
     if (!ev.shift) {
-        auto snapped = tool_pen_snap_pointer(e, ev);
+        auto snapped = tool_pen_snap_pointer(e, tab, ev);
         if (!snapped) return std::unexpected(snapped.error());
         p = snapped->first;
     }
-    DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     // A point that is not finite places no anchor.
     if (!is_finite(p)) return {};
@@ -262,10 +262,10 @@ CmdStatus tool_pen_press(Engine& e, const PointerEvent& ev) {
             tool_select(e, tool_kind::Move);
             Json args = Json::object();
             args["ids"] = Json::array({end->first});
-            if (auto r = e.execute("vector.edit.begin", args); !r) return std::unexpected(r.error());
+            if (auto r = e.execute(tab->id, "vector.edit.begin", args); !r) return std::unexpected(r.error());
             e.tool->overlay = ToolOverlay{};
             e.tool->overlay.cursor = cursor_of(CursorKind::default_);
-            if (auto r = vec_set_tool(e, VectorTool::pen); !r) return r;
+            vec_set_tool(e, *tab, VectorTool::pen);
             return vec_pen_continue_from(e, end->second);
         }
         e.tool->pen_path = PenPath{};
@@ -280,8 +280,8 @@ CmdStatus tool_pen_press(Engine& e, const PointerEvent& ev) {
             path.loop_set = true;
             path.loop_target = *joined;
         }
-        if (auto synced = tool_pen_sync(e); !synced) return synced;
-        return tool_pen_finish(e);
+        if (auto synced = tool_pen_sync(e, tab); !synced) return synced;
+        return tool_pen_finish(e, tab);
     }
 
     if (!path.container_chosen) {
@@ -297,10 +297,10 @@ CmdStatus tool_pen_press(Engine& e, const PointerEvent& ev) {
     }
     path.points.push_back(PenPoint{p, {0, 0}, {0, 0}});
     e.tool->drag = drag::PenHandle{p};
-    return tool_pen_sync(e);
+    return tool_pen_sync(e, tab);
 }
 
-CmdStatus tool_pen_handle_move(Engine& e, const drag::PenHandle& drag, const PointerEvent& ev) {
+CmdStatus tool_pen_handle_move(Engine& e, DocTab* tab, const drag::PenHandle& drag, const PointerEvent& ev) {
     if (!e.tool->pen_path || e.tool->pen_path->points.empty()) return {};
     const Point pull = Point{ev.x, ev.y} - drag.anchor;
     // A pointer that is not finite pulls no handle.
@@ -308,17 +308,16 @@ CmdStatus tool_pen_handle_move(Engine& e, const drag::PenHandle& drag, const Poi
     PenPoint& last = e.tool->pen_path->points.back();
     last.out = pull;
     last.in = Point{-pull.x, -pull.y};
-    return tool_pen_sync(e);
+    return tool_pen_sync(e, tab);
 }
 
-CmdStatus tool_pen_hover(Engine& e, const PointerEvent& ev) {
-    const DocTab* tab = e.active_tab();
+CmdStatus tool_pen_hover(Engine& e, const DocTab* tab, const PointerEvent& ev) {
     const double z = event_zoom(ev);
     Point q{ev.x, ev.y};
     std::vector<GuideLine> guides;
     std::optional<CmdError> failed;
     if (!ev.shift) {
-        if (auto snapped = tool_pen_snap_pointer(e, ev)) {
+        if (auto snapped = tool_pen_snap_pointer(e, tab, ev)) {
             q = snapped->first;
             guides = std::move(snapped->second);
         } else {

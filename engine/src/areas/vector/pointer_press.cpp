@@ -31,7 +31,7 @@ namespace vec_pointer_detail {
 void store_drag(Engine& e, VectorDrag d) { pointer_detail::drag_start(e, drag::VectorEdit{VectorDragBox(std::move(d))}); }
 
 std::expected<GestureToken, CmdError> begin_gesture(Engine& e, const char* name) {
-    return engine_gesture_begin(e, name, "vector");
+    return engine_gesture_begin(e, *engine_current_tab(e), name, "vector");
 }
 
 }  // namespace vec_pointer_detail
@@ -174,7 +174,7 @@ Result press_move(Engine& e, const Document& doc, const VectorEditSession& s, co
             if (!ev.shift)
                 if (auto r = vec_clear_selection(e); !r) return std::unexpected(r.error());
         } else if (!ev.shift) {
-            if (auto r = vec_edit_end(e); !r) return std::unexpected(r.error());
+            vec_edit_end(e, *engine_current_tab(e));
             return false;
         }
         return start_marquee(e, session_of(e), p, ev.shift);

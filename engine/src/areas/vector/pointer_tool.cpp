@@ -175,14 +175,13 @@ Result hover(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
 }
 
 Result double_click(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
+    DocTab& tab = *engine_current_tab(e);
     if (s.anchor) {
-        if (auto r = vec_edit_escape(e); !r) return std::unexpected(r.error());
+        if (auto r = vec_edit_escape(e, tab); !r) return std::unexpected(r.error());
         return true;
     }
-    const DocTab* tab = engine_current_tab(e);
-    const auto hit = vec_hit_test_layers(*tab->document, s, {ev.x, ev.y}, kVecHitPx / zoom_of(ev.zoom));
-    if (!hit && s.tool == static_cast<std::uint8_t>(VectorTool::move))
-        if (auto r = vec_edit_end(e); !r) return std::unexpected(r.error());
+    const auto hit = vec_hit_test_layers(*tab.document, s, {ev.x, ev.y}, kVecHitPx / zoom_of(ev.zoom));
+    if (!hit && s.tool == static_cast<std::uint8_t>(VectorTool::move)) vec_edit_end(e, tab);
     return true;
 }
 

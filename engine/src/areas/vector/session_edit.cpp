@@ -55,14 +55,15 @@ CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t>
     return {};
 }
 
-CmdStatus vec_edit_escape(Engine& e) {
-    DocTab* tab = engine_current_tab(e);
-    if (tab == nullptr) return std::unexpected(CmdError::no_document());
-    if (!tab->vector_edit) return std::unexpected(CmdError::unavailable("vector", "not in vector edit mode"));
-    if (!tab->vector_edit->anchor) return vec_edit_end(e);
-    vec_session_set_pen(*tab->vector_edit, std::nullopt);
+CmdStatus vec_edit_escape(Engine& e, DocTab& tab) {
+    if (!tab.vector_edit) return std::unexpected(CmdError::unavailable("vector", "not in vector edit mode"));
+    if (!tab.vector_edit->anchor) {
+        vec_edit_end(e, tab);
+        return {};
+    }
+    vec_session_set_pen(*tab.vector_edit, std::nullopt);
     engine_tools(e).overlay.rubber.reset();
-    ++tab->revision;
+    ++tab.revision;
     return {};
 }
 

@@ -14,7 +14,6 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/command_modules.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -68,20 +67,21 @@ CmdResult cmd_begin(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_end(const CmdCtx& ctx, const Json&) {
-    if (auto r = vec_edit_end(ctx.engine); !r) return std::unexpected(r.error());
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    vec_edit_end(ctx.engine, *ctx.tab);
     clear_tool_feedback(ctx.engine);
     return cmd_ok();
 }
 
 CmdResult cmd_tool(const CmdCtx& ctx, const Json& args) {
-    auto tab = vec_session_tab(ctx.engine);
+    auto tab = vec_session_tab(ctx.tab);
     if (!tab) return std::unexpected(tab.error());
     const auto text = cmd_arg_str_opt(args, "tool");
     std::optional<std::size_t> tool;
     for (std::size_t i = 0; text && i < kToolNames.size(); ++i)
         if (ascii_iequal(*text, kToolNames[i])) tool = i;
     if (!tool) return std::unexpected(cmd_error("vector.edit.tool", "unknown tool"));
-    if (auto r = vec_set_tool(ctx.engine, static_cast<VectorTool>(*tool)); !r) return std::unexpected(r.error());
+    vec_set_tool(ctx.engine, **tab, static_cast<VectorTool>(*tool));
     clear_tool_feedback(ctx.engine);
     return Json{{"tool", kToolNames[*tool]}};
 }
@@ -89,7 +89,7 @@ CmdResult cmd_tool(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_state(const CmdCtx& ctx, const Json&) {
     auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    const Document& doc = *engine_current_tab(ctx.engine)->document;
+    const Document& doc = *ctx.tab->document;
     const VectorNetwork* net = vec_network_of(doc, s->node);
     Json out;
     out["id"] = s->node;
@@ -130,7 +130,7 @@ void sort_unique(std::vector<std::uint64_t>& v) {
 }
 
 CmdResult cmd_select(const CmdCtx& ctx, const Json& args) {
-    auto tabr = vec_session_tab(ctx.engine);
+    auto tabr = vec_session_tab(ctx.tab);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -199,7 +199,7 @@ CmdResult cmd_select(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_select_all(const CmdCtx& ctx, const Json&) {
-    auto tabr = vec_session_tab(ctx.engine);
+    auto tabr = vec_session_tab(ctx.tab);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -221,7 +221,7 @@ CmdResult cmd_select_all(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_lasso(const CmdCtx& ctx, const Json& args) {
-    auto tabr = vec_session_tab(ctx.engine);
+    auto tabr = vec_session_tab(ctx.tab);
     if (!tabr) return std::unexpected(tabr.error());
     DocTab& tab = **tabr;
     VectorEditSession& s = *tab.vector_edit;
@@ -246,7 +246,7 @@ CmdResult cmd_lasso(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_pen_end(const CmdCtx& ctx, const Json&) {
-    auto tabr = vec_session_tab(ctx.engine);
+    auto tabr = vec_session_tab(ctx.tab);
     if (!tabr) return std::unexpected(tabr.error());
     vec_session_set_pen(*(*tabr)->vector_edit, std::nullopt);
     ++(*tabr)->revision;

@@ -161,7 +161,7 @@ CmdResult cmd_vec_nudge(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_vec_position(const CmdCtx& ctx, const Json& args) {
     auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    const Document& before = *engine_current_tab(ctx.engine)->document;
+    const Document& before = *ctx.tab->document;
     const auto top_left = selection_top_left(before, *s);
     if (!top_left) return std::unexpected(cmd_error("vector.edit.position", "select points"));
     const double x = cmd_arg_number_opt(args, "x").value_or(top_left->x);
@@ -245,7 +245,7 @@ CmdResult cmd_vec_bend(const CmdCtx& ctx, const Json& args) {
     if (!x) return std::unexpected(x.error());
     auto y = cmd_arg_number(kCmd, args, "y");
     if (!y) return std::unexpected(y.error());
-    const auto inv = doc_node_world_transform(*engine_current_tab(ctx.engine)->document, s->node).inverse();
+    const auto inv = doc_node_world_transform(*ctx.tab->document, s->node).inverse();
     const Point p = inv ? inv->apply({*x, *y}) : Point{NAN, NAN};
     return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document&) { vec_bend_segment(net, *segment, t, p); });
 }
@@ -273,7 +273,7 @@ CmdResult cmd_vec_bounds(const CmdCtx& ctx, const Json&) {
     auto sb = selected_box(ctx.engine, "vector.edit.bounds");
     if (!sb) return std::unexpected(sb.error());
     const auto& [s, box] = *sb;
-    const auto top_left = selection_top_left(*engine_current_tab(ctx.engine)->document, s);
+    const auto top_left = selection_top_left(*ctx.tab->document, s);
     const Affine f = box_frame(box);
     Json corners = Json::array();
     for (Point c : {Point{0, 0}, Point{box.width, 0}, Point{box.width, box.height}, Point{0, box.height}}) {
@@ -299,7 +299,7 @@ CmdResult cmd_vec_rotate(const CmdCtx& ctx, const Json& args) {
     Point c = box_frame(box).apply({box.width / 2, box.height / 2});
     c.x = cmd_arg_number_opt(args, "cx").value_or(c.x);
     c.y = cmd_arg_number_opt(args, "cy").value_or(c.y);
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const double th = *angle * -0.017453292519943295;
     const Affine r{{std::cos(th), std::sin(th), -std::sin(th), std::cos(th), 0, 0}};
@@ -317,7 +317,7 @@ CmdResult cmd_vec_transform(const CmdCtx& ctx, const Json& args) {
         for (const Json& v : *mx)
             if (auto n = cmd_json_number(v); n && std::isfinite(*n)) m.push_back(*n);
     if (m.size() != 6) return std::unexpected(cmd_error("vector.edit.transform", "`matrix` must be [a, b, c, d, e, f]"));
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     std::vector<std::uint64_t> vertices;
     if (const Json* listed = cmd_arg_value_opt(args, "vertices"); listed && listed->is_array())
         vertices = cmd_json_index_list(*listed);
@@ -349,7 +349,7 @@ CmdResult cmd_vec_resize(const CmdCtx& ctx, const Json& args) {
     else oy = 0;
     const Affine f = box_frame(box);
     const auto inv = f.inverse();
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!inv) return cmd_ok();  // a box scaled to nothing on the page: nothing to carry back
     const Affine m = f * Affine{{sx, 0, 0, sy, ox, oy}} * *inv;

@@ -6,7 +6,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
@@ -44,7 +43,7 @@ CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
 
-    const Document& doc = *engine_current_tab(ctx.engine)->document;
+    const Document& doc = *ctx.tab->document;
     const VecHit hit = vec_hit_test(doc, *s, {*x, *y}, 6);
     const Point local = page_to_local(doc_node_world_transform(doc, s->node), {*x, *y});
     PenTarget target = PenTargetNone{};
@@ -52,7 +51,7 @@ CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
     else if (const auto* g = std::get_if<VecHitSegment>(&hit)) target = PenTargetSegment{g->segment, g->t};
     const PenAction action = vec_pen_click(ctx.engine, vec_session_pen(*s), target, local.x, local.y, false);
     if (std::holds_alternative<PenHandled>(action)) {
-        const auto& now = engine_current_tab(ctx.engine)->vector_edit;
+        const auto& now = ctx.tab->vector_edit;
         return Json{{"vertex", vertex_or_null(now ? now->anchor : std::nullopt)}};
     }
 
@@ -61,7 +60,7 @@ CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
     std::optional<Point> out_handle;
     if (s->anchor_handle) out_handle = Point{s->anchor_handle->first, s->anchor_handle->second};
 
-    Document& wdoc = doc_mut(*engine_current_tab(ctx.engine));
+    Document& wdoc = doc_mut(*ctx.tab);
     auto net = vec_network_mut(wdoc, s->node);
     if (!net) return std::unexpected(net.error());
     const auto [ok, v] = vec_pen_step(**net, action, out_handle, drag);
@@ -78,7 +77,7 @@ CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_vec_erase(const CmdCtx& ctx, const Json& args) {
     auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     const Affine w = doc_node_world_transform(*tab->document, s->node);
     const double scale = std::max(std::sqrt(std::abs(w.a() * w.d() - w.b() * w.c())), 1e-9);
     const double radius = std::clamp(cmd_arg_number_opt(args, "radius").value_or(8), 0.01, 100000.0) / scale;
@@ -117,7 +116,7 @@ CmdResult cmd_vec_paint(const CmdCtx& ctx, const Json& args) {
         if (!y) return std::unexpected(y.error());
         points.push_back({*x, *y});
     }
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     const Affine w = doc_node_world_transform(*tab->document, s->node);
     for (Point& p : points) p = page_to_local(w, p);
     auto filled = vec_paint_area(doc_mut(*tab), s->node, points);

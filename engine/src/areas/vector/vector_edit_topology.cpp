@@ -104,7 +104,7 @@ CmdResult cmd_vec_add_vertex(const CmdCtx& ctx, const Json& args) {
     auto n = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_split_segment(net, *segment, t); });
     if (!n) return std::unexpected(n.error());
     if (!*n) return std::unexpected(cmd_error("vector.edit.addVertex", "no such segment"));
-    select_only(*engine_current_tab(ctx.engine), {**n});
+    select_only(*ctx.tab, {**n});
     return Json{{"vertex", **n}};
 }
 
@@ -172,7 +172,7 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
         auto got = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_cut_vertex(net, index); });
         if (!got) return std::unexpected(got.error());
         if (got->empty()) return std::unexpected(cmd_error(kCmd, "nothing to cut there"));
-        select_only(*engine_current_tab(ctx.engine), *got);
+        select_only(*ctx.tab, *got);
         Json list = Json::array();
         for (std::uint64_t i : *got) list.push_back(i);
         return Json{{"vertices", std::move(list)}};
@@ -183,7 +183,7 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
     auto got = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_cut_segment(net, *segment, t); });
     if (!got) return std::unexpected(got.error());
     if (!*got) return std::unexpected(cmd_error(kCmd, "nothing to cut there"));
-    select_only(*engine_current_tab(ctx.engine), {(*got)->first, (*got)->second});
+    select_only(*ctx.tab, {(*got)->first, (*got)->second});
     return Json{{"vertices", Json::array({(*got)->first, (*got)->second})}};
 }
 

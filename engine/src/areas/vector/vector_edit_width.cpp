@@ -6,7 +6,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/width_ops.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "areas/vector/width_edit.hpp"
@@ -33,7 +32,7 @@ const std::vector<WidthPoint>* points_of(const Node& n) {
 CmdResult cmd_vec_width_point(const CmdCtx& ctx, const Json& args) {
     auto s = vec_session_snapshot(ctx.engine);
     if (!s) return std::unexpected(s.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     const Node* layer = doc_node(*tab->document, s->node);
     if (!layer) return std::unexpected(CmdError::no_such_node(s->node));
     const double weight = layer->stroke().weight;

@@ -110,7 +110,7 @@ CmdResult join_one(Engine& e, NodeId id) {
 CmdResult cmd_vector_flatten(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kFlatten, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& before = *tab->document;
     const std::vector<NodeId> ordered = cmd_ids_in_tree_order(before, cmd_ids_topmost(before, *targets));
@@ -150,28 +150,29 @@ CmdResult cmd_vector_flatten(const CmdCtx& ctx, const Json& args) {
 
 namespace {
 
-CmdResult join(Engine& e, const Json& args, bool smooth) {
+CmdResult join(const CmdCtx& ctx, const Json& args, bool smooth) {
+    Engine& e = ctx.engine;
     if (auto in_edit = vec_join_selected(e, smooth)) return std::move(*in_edit);
-    auto targets = cmd_target_ids("vector.join", e, args);
+    auto targets = ctx.target_ids("vector.join", args);
     if (!targets) return std::unexpected(targets.error());
     if (targets->size() >= 2) {
         Json flat = Json::object();
         flat["ids"] = node_ids_json(*targets);
-        return cmd_vector_flatten(e, flat);
+        return cmd_vector_flatten(ctx, flat);
     }
     return join_one(e, targets->front());
 }
 
 }  // namespace
 
-CmdResult cmd_vector_join(const CmdCtx& ctx, const Json& args) { return join(ctx.engine, args, false); }
-CmdResult cmd_vector_smooth_join(const CmdCtx& ctx, const Json& args) { return join(ctx.engine, args, true); }
+CmdResult cmd_vector_join(const CmdCtx& ctx, const Json& args) { return join(ctx, args, false); }
+CmdResult cmd_vector_smooth_join(const CmdCtx& ctx, const Json& args) { return join(ctx, args, true); }
 
 CmdResult cmd_vector_reverse(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("vector.reverse", args);
     if (!targets) return std::unexpected(targets.error());
     for (NodeId id : *targets) {
-        DocTab* tab = engine_current_tab(ctx.engine);
+        DocTab* tab = ctx.tab;
         if (!tab) return std::unexpected(CmdError::no_document());
         auto n = doc_node_mut(doc_mut(*tab), id);
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));

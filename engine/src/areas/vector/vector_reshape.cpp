@@ -11,7 +11,6 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "areas/vector/vector_layers.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/render/geometry.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -48,7 +47,7 @@ CmdResult cmd_vector_simplify(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("vector.simplify", args);
     if (!targets) return std::unexpected(targets.error());
     for (NodeId id : *targets) {
-        DocTab* tab = engine_current_tab(ctx.engine);
+        DocTab* tab = ctx.tab;
         if (!tab) return std::unexpected(CmdError::no_document());
         Document& doc = doc_mut(*tab);
         const Node* n = doc_node(doc, id);
@@ -74,7 +73,7 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
     if (!targets) return std::unexpected(targets.error());
     const StrokeProps band = band_style(*offset);
     for (NodeId id : *targets) {
-        DocTab* tab = engine_current_tab(ctx.engine);
+        DocTab* tab = ctx.tab;
         if (!tab) return std::unexpected(CmdError::no_document());
         Document& doc = doc_mut(*tab);
         const Node* found = doc_node(doc, id);

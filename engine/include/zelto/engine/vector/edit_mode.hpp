@@ -21,13 +21,13 @@ struct DocTab;
 // boolean group or vector layer; none otherwise.
 std::optional<std::vector<NodeId>> vec_editable_targets(const Document& doc, std::span<const NodeId> ids);
 
-// Leaves the mode: the session goes, and the canvas tool's drag ends with its gesture cancelled, so
-// nothing the drag did outlives it. "no open document" without a tab.
-[[nodiscard]] CmdStatus vec_edit_end(Engine& e);
+// Leaves the mode on the tab: the session goes, and the canvas tool's drag ends with its gesture
+// cancelled, so nothing the drag did outlives it.
+void vec_edit_end(Engine& e, DocTab& tab);
 
-// Ends the drag as leaving does, then stores the tool, clears the region hover and, for any tool but
-// the pen, the pen's open end. "no open document" without a tab.
-[[nodiscard]] CmdStatus vec_set_tool(Engine& e, VectorTool tool);
+// Ends the drag as leaving does, then stores the tool in the tab's session, clears the region hover
+// and, for any tool but the pen, the pen's open end.
+void vec_set_tool(Engine& e, DocTab& tab, VectorTool tool);
 
 // The mode's keys on the tab the key entry runs on (names compared exactly): true when the key was
 // used, false for a key the mode has no use for (and for any key without a session on the tab), or the

@@ -30,9 +30,9 @@ std::vector<LayerPointSelection> vec_session_selection(const VectorEditSession& 
 [[nodiscard]] CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
                              std::optional<std::pair<double, double>> handle);
 
-// Escape in vector edit mode: ends an open pen path and keeps the mode, else leaves the mode (and
-// resets the canvas tool's drag). The point selection stays either way.
-[[nodiscard]] CmdStatus vec_edit_escape(Engine& e);
+// Escape in the tab's vector edit mode: ends an open pen path and keeps the mode, else leaves the mode
+// (and resets the canvas tool's drag). The point selection stays either way.
+[[nodiscard]] CmdStatus vec_edit_escape(Engine& e, DocTab& tab);
 
 // What the pointer is over when the pen clicks.
 struct PenTargetNone {};

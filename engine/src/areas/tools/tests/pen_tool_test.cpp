@@ -33,7 +33,7 @@ struct PenFixture : test::PageFixture {
         return ev;
     }
     void press(double x, double y, bool shift = false, double zoom = 1) {
-        auto r = tool_pen_press(e, at(x, y, shift, zoom));
+        auto r = tool_pen_press(e, e.active_tab(), at(x, y, shift, zoom));
         ASSERT_TRUE(r) << cmd_error_fmt(r.error());
         e.tool->drag = DragState{};  // released
     }
@@ -197,10 +197,10 @@ TEST_F(PenFixture, ShiftTurnsTheAnchorOntoAMultipleOf45Degrees) {
 
 TEST_F(PenFixture, DraggingAfterAPressPullsMirroredHandles) {
     press(0, 0);
-    ASSERT_TRUE(tool_pen_press(e, at(100, 0)));
+    ASSERT_TRUE(tool_pen_press(e, e.active_tab(), at(100, 0)));
     auto* d = std::get_if<drag::PenHandle>(&e.tool->drag);
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(tool_pen_handle_move(e, *d, at(130, 20)));
+    ASSERT_TRUE(tool_pen_handle_move(e, e.active_tab(), *d, at(130, 20)));
     const PenPoint& last = e.tool->pen_path->points.back();
     EXPECT_EQ(last.out, (Point{30, 20}));
     EXPECT_EQ(last.in, (Point{-30, -20}));
@@ -208,19 +208,19 @@ TEST_F(PenFixture, DraggingAfterAPressPullsMirroredHandles) {
     EXPECT_NEAR(s.tb.x, -30, 1e-9);  // written into the layer at once
     EXPECT_NEAR(s.tb.y, -20, 1e-9);
     // A pointer that is not finite pulls nothing.
-    ASSERT_TRUE(tool_pen_handle_move(e, *d, at(NAN, 20)));
+    ASSERT_TRUE(tool_pen_handle_move(e, e.active_tab(), *d, at(NAN, 20)));
     EXPECT_EQ(e.tool->pen_path->points.back().out, (Point{30, 20}));
 }
 
 TEST_F(PenFixture, PointsThatAreNotFiniteMakeNoAnchor) {
     for (double bad : {NAN, INFINITY, -INFINITY}) {
-        ASSERT_TRUE(tool_pen_press(e, at(bad, 5)));
-        ASSERT_TRUE(tool_pen_press(e, at(5, bad)));
+        ASSERT_TRUE(tool_pen_press(e, e.active_tab(), at(bad, 5)));
+        ASSERT_TRUE(tool_pen_press(e, e.active_tab(), at(5, bad)));
     }
     EXPECT_EQ(anchors(), 0u);
     press(0, 0);
-    EXPECT_FALSE(tool_pen_press(e, at(1e300, 0)));  // finite, but no layer may hold it
-    EXPECT_FALSE(tool_pen_sync(e));
+    EXPECT_FALSE(tool_pen_press(e, e.active_tab(), at(1e300, 0)));  // finite, but no layer may hold it
+    EXPECT_FALSE(tool_pen_sync(e, e.active_tab()));
     EXPECT_EQ(layer(), 0u);
     EXPECT_EQ(node(page).children.size(), 0u);
     EXPECT_FALSE(tab().gesture.has_value());  // nor is a gesture left open
@@ -230,7 +230,7 @@ TEST_F(PenFixture, AContainerThatIsGoneMakesNoLayerAndNoGesture) {
     const NodeId frame = test::add_node(doc_mut(tab()), FrameKind{}, "Frame", 0, 0, 100, 100);
     press(10, 10);
     ASSERT_TRUE(doc_remove_node(doc_mut(tab()), frame));
-    auto r = tool_pen_press(e, at(50, 50));
+    auto r = tool_pen_press(e, e.active_tab(), at(50, 50));
     ASSERT_FALSE(r);
     EXPECT_EQ(cmd_error_fmt(r.error()), fmt::format("no such node {}", frame));
     EXPECT_EQ(e.tool->pen_path->state, PenPathState::Drawing);
@@ -239,7 +239,7 @@ TEST_F(PenFixture, AContainerThatIsGoneMakesNoLayerAndNoGesture) {
 
 TEST_F(PenFixture, WithoutADocumentAPressFails) {
     e.tabs.clear();
-    auto r = tool_pen_press(e, at(0, 0));
+    auto r = tool_pen_press(e, e.active_tab(), at(0, 0));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::NoDocument);
 }
@@ -247,12 +247,12 @@ TEST_F(PenFixture, WithoutADocumentAPressFails) {
 TEST_F(PenFixture, FinishingWithoutALayerLeavesNoUndoStep) {
     const std::size_t undo_before = tab().undo.size();
     press(10, 10);
-    ASSERT_TRUE(tool_pen_finish(e));
+    ASSERT_TRUE(tool_pen_finish(e, e.active_tab()));
     EXPECT_FALSE(e.tool->pen_path.has_value());
     EXPECT_EQ(tab().undo.size(), undo_before);
     press(10, 10);
     press(50, 10);
-    ASSERT_TRUE(tool_pen_finish(e));  // a double click: the open path stays as drawn
+    ASSERT_TRUE(tool_pen_finish(e, e.active_tab()));  // a double click: the open path stays as drawn
     EXPECT_EQ(tab().undo.back().label, "Pen");
     EXPECT_EQ(node(page).children.size(), 1u);
 }
@@ -261,7 +261,7 @@ TEST_F(PenFixture, ARefusedGestureLeavesTheDocumentAndThePath) {
     press(10, 10);
     tab().version_preview = VersionPreview{};
     const DocPtr before = tab().document;
-    auto r = tool_pen_press(e, at(50, 10));
+    auto r = tool_pen_press(e, e.active_tab(), at(50, 10));
     EXPECT_FALSE(r);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(anchors(), 2u);  // the anchor was added; the layer waits
@@ -272,7 +272,7 @@ TEST_F(PenFixture, APressOnTheEndOfASelectedOpenPathContinuesItInVectorEditing) 
     press(10, 10);
     press(60, 10);
     const NodeId path = layer();
-    ASSERT_TRUE(tool_pen_finish(e));
+    ASSERT_TRUE(tool_pen_finish(e, e.active_tab()));
     select({path});
     tool_select(e, tool_kind::Pen);
     press(61, 12);
@@ -297,7 +297,7 @@ TEST_F(PenFixture, HoverShowsWhetherAClickWouldJoin) {
                           Case{3, {102, 3}, true}, Case{3, {100, 100}, false}, Case{3, {9, 0}, false}}) {
         SetUp();
         for (std::size_t i = 0; i < c.placed; ++i) press(path[i].x, path[i].y);
-        ASSERT_TRUE(tool_pen_hover(e, at(c.pointer.x, c.pointer.y)));
+        ASSERT_TRUE(tool_pen_hover(e, e.active_tab(), at(c.pointer.x, c.pointer.y)));
         EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::pen);
         EXPECT_EQ(e.tool->overlay.cursor.pen, c.join ? PenCursor::close : PenCursor::new_)
             << c.placed << " at " << c.pointer.x;
@@ -309,13 +309,13 @@ TEST_F(PenFixture, HoverShowsWhetherAClickWouldJoin) {
 TEST_F(PenFixture, SnappingPullsTheNextAnchorOntoEarlierOnes) {
     tab().viewport.snap_objects = true;
     press(10, 10);
-    auto snapped = tool_pen_snap_pointer(e, at(13, 80));
+    auto snapped = tool_pen_snap_pointer(e, e.active_tab(), at(13, 80));
     ASSERT_TRUE(snapped);
     EXPECT_EQ(snapped->first, (Point{10, 80}));
     EXPECT_FALSE(snapped->second.empty());
     tab().viewport.snap_objects = false;
     tab().viewport.snap_pixel = false;
-    snapped = tool_pen_snap_pointer(e, at(13.25, 80.5));
+    snapped = tool_pen_snap_pointer(e, e.active_tab(), at(13.25, 80.5));
     EXPECT_EQ(snapped->first, (Point{13.25, 80.5}));  // nothing applies: the pointer as it is
     EXPECT_TRUE(snapped->second.empty());
 }

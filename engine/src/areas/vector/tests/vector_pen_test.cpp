@@ -95,15 +95,15 @@ TEST(VectorPen, EscapeEndsAnOpenPathFirstThenTheMode) {
     tab.vector_edit->anchor = 2;
     tab.vector_edit->anchor_handle = std::pair{1.0, 0.0};
     const auto rev = tab.revision;
-    ASSERT_TRUE(vec_edit_escape(e));
+    ASSERT_TRUE(vec_edit_escape(e, tab));
     ASSERT_TRUE(tab.vector_edit);
     EXPECT_FALSE(tab.vector_edit->anchor);
     EXPECT_FALSE(tab.vector_edit->anchor_handle);
     EXPECT_EQ(tab.vector_edit->selected_vertices, (std::vector<std::uint64_t>{2}));  // untouched
-    ASSERT_TRUE(vec_edit_escape(e));
+    ASSERT_TRUE(vec_edit_escape(e, tab));
     EXPECT_FALSE(tab.vector_edit);
     EXPECT_EQ(tab.revision, rev + 2);
-    const auto outside = vec_edit_escape(e);
+    const auto outside = vec_edit_escape(e, tab);
     ASSERT_FALSE(outside);
     EXPECT_EQ(cmd_error_fmt(outside.error()), "command `vector` is not available right now: not in vector edit mode");
 }

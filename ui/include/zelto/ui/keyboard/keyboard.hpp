@@ -51,8 +51,7 @@ namespace zelto::shell {
 
 // A tool operation waiting to be finished (a pen path being drawn).
 bool tool_operation_pending(const Engine& e);
-// Finishes it as the pen tool does (Enter).
-[[nodiscard]] CmdStatus tool_finish_pending(Engine& e);
+// Finishes it on the window's tab as the pen tool does (Enter).
 [[nodiscard]] CmdStatus tool_finish_pending(Engine& e, TabId tab);
 
 }  // namespace zelto::shell
