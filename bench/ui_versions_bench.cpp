@@ -58,7 +58,7 @@ void BM_BranchReviewFrameUnchanged(benchmark::State& state) {
         state.SkipWithError("branch.create failed");
         return;
     }
-    const auto at = file_find_branch(ui.engine, "branch.review", std::nullopt);
+    const auto at = file_find_branch(ui.engine, ui.engine.active_tab(), "branch.review", std::nullopt);
     const auto docs = at ? file_branch_review_docs(ui.engine, at->tab, at->record) : std::nullopt;
     if (!docs) {
         state.SkipWithError("no review documents");

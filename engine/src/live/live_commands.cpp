@@ -71,7 +71,7 @@ CmdResult cmd_collab_join(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_collab_publish(const CmdCtx& ctx, const Json& args) {
     auto server = cmd_arg_str("collab.publish", args, "server");
     if (!server) return std::unexpected(server.error());
-    auto id = live_publish_start(ctx.engine, "collab.publish", *server, args, false);
+    auto id = live_publish_start(ctx.engine, ctx.tab, "collab.publish", *server, args, false);
     if (!id) return std::unexpected(id.error());
     return open_session_status(ctx.engine);
 }
@@ -173,7 +173,7 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
     if (server.empty())
         return std::unexpected(CmdError::unavailable(
             "collab.share", "online sharing is off: choose a server in Preferences (or share on the local network)"));
-    auto id = live_publish_start(e, "collab.share", server, args, true);
+    auto id = live_publish_start(e, ctx.tab, "collab.share", server, args, true);
     if (!id) return std::unexpected(id.error());
     LiveShare share;
     share.server = server;

@@ -166,14 +166,13 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_vi
     return id;
 }
 
-std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, std::string_view cmd, std::string_view server,
-                                                          const Json& args, bool share) {
+std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, DocTab* tab, std::string_view cmd,
+                                                          std::string_view server, const Json& args, bool share) {
     std::optional<std::string> key;
     if (auto k = cmd_arg_str_opt(args, "key")) {
         const std::string_view trimmed = utf8_trim_white_space(*k);
         if (!trimmed.empty()) key = std::string(trimmed);
     }
-    DocTab* tab = e.active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     std::string file_name;
     if (auto n = cmd_arg_str_opt(args, "name"))

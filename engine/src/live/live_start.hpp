@@ -15,6 +15,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_view cmd, const Json& args,
                                                        BindChoice default_bind, bool share);
@@ -25,7 +26,8 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_vi
                                                        std::optional<PublishedFile> published,
                                                        std::optional<LiveShare> share,
                                                        std::optional<ResumePoint> resume);
-std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, std::string_view cmd, std::string_view server,
-                                                          const Json& args, bool share);
+// Publishes the tab's document (NoDocument without one).
+std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, DocTab* tab, std::string_view cmd,
+                                                          std::string_view server, const Json& args, bool share);
 
 }  // namespace zelto

@@ -242,7 +242,7 @@ void branch_review_open_for(UiState& ui, std::string branch_id, std::uint64_t ma
 bool branch_review_open(UiState& ui, std::optional<std::string_view> branch) {
     std::optional<std::string> id;
     if (branch) id = std::string(*branch);
-    auto found = file_find_branch(ui.engine, "branch.review", id);
+    auto found = file_find_branch(ui.engine, window_tab(ui), "branch.review", id);
     if (!found) return false;
     const DocTab& main = ui.engine.tabs.at(found->tab);
     branch_review_open_for(ui, main.branches.at(found->record).id, main.id);

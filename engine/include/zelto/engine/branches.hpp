@@ -27,11 +27,14 @@ struct BranchAt {
     std::size_t record = 0;
 };
 
-// The active tab's main tab: the tab itself, or the open tab that its branch link names.
-[[nodiscard]] std::expected<std::size_t, CmdError> file_branch_main_tab(const Engine& e, std::string_view cmd);
-// The record named by `id` (exactly; names are not matched), or by the active branch tab's own link
-// when `id` is none.
-[[nodiscard]] std::expected<BranchAt, CmdError> file_find_branch(const Engine& e, std::string_view cmd,
+// The tab's main tab: the tab itself, or the open tab that its branch link names; NoDocument without
+// a tab.
+[[nodiscard]] std::expected<std::size_t, CmdError> file_branch_main_tab(const Engine& e, const DocTab* tab,
+                                                                        std::string_view cmd);
+// The record named by `id` (exactly; names are not matched), or by the branch tab's own link when
+// `id` is none.
+[[nodiscard]] std::expected<BranchAt, CmdError> file_find_branch(const Engine& e, const DocTab* tab,
+                                                                 std::string_view cmd,
                                                                  const std::optional<std::string>& id);
 // The open tab bound to that branch of that main tab, if any.
 std::optional<std::size_t> branch_find_open_tab(const Engine& e, std::uint64_t main_tab, std::string_view id);

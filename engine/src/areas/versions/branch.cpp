@@ -82,23 +82,23 @@ std::span<const CommandSpec> branch_rows() {
     return kRows;
 }
 
-std::expected<std::size_t, CmdError> file_branch_main_tab(const Engine& e, std::string_view cmd) {
-    const DocTab* tab = e.active_tab();
+std::expected<std::size_t, CmdError> file_branch_main_tab(const Engine& e, const DocTab* tab, std::string_view cmd) {
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (!tab->branch) return e.active;
+    const TabId main = tab->branch ? tab->branch->file_tab : tab->id;
     for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == tab->branch->file_tab) return i;
+        if (e.tabs[i].id == main) return i;
+    if (!tab->branch) return std::unexpected(CmdError::no_document());
     return std::unexpected(unavailable(cmd, "the branch's main file isn't open"));
 }
 
-std::expected<BranchAt, CmdError> file_find_branch(const Engine& e, std::string_view cmd,
+std::expected<BranchAt, CmdError> file_find_branch(const Engine& e, const DocTab* tab, std::string_view cmd,
                                                    const std::optional<std::string>& id) {
-    auto main = file_branch_main_tab(e, cmd);
+    auto main = file_branch_main_tab(e, tab, cmd);
     if (!main) return std::unexpected(main.error());
     std::string wanted;
     if (id) {
         wanted = *id;
-    } else if (const DocTab* tab = e.active_tab(); tab && tab->branch) {
+    } else if (tab->branch) {
         wanted = tab->branch->branch;
     } else {
         return std::unexpected(cmd_error(cmd, "pass the branch `id`"));
@@ -225,13 +225,13 @@ CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_branch_list(const CmdCtx& ctx, const Json&) {
-    auto main = file_branch_main_tab(ctx.engine, "branch.list");
+    auto main = file_branch_main_tab(ctx.engine, ctx.tab, "branch.list");
     if (!main) return std::unexpected(main.error());
     return branch_list_json(ctx.engine, ctx.engine.tabs[*main]);
 }
 
 CmdResult cmd_branch_open(const CmdCtx& ctx, const Json& args) {
-    auto at = file_find_branch(ctx.engine, "branch.open", cmd_arg_str_opt(args, "id"));
+    auto at = file_find_branch(ctx.engine, ctx.tab, "branch.open", cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
     const std::uint64_t main_tab = ctx.engine.tabs[at->tab].id;
     const std::string id = ctx.engine.tabs[at->tab].branches[at->record].id;
@@ -242,7 +242,7 @@ CmdResult cmd_branch_open(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_branch_archive(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "branch.archive";
-    auto at = file_find_branch(ctx.engine, kCmd, cmd_arg_str_opt(args, "id"));
+    auto at = file_find_branch(ctx.engine, ctx.tab, kCmd, cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
     DocTab& main = ctx.engine.tabs[at->tab];
     BranchRecord& record = main.branches[at->record];

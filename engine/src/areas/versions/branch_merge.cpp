@@ -77,10 +77,12 @@ const BranchStore& branch_store_built() {
     return kStore;
 }
 
-CmdResult branch_update_or_merge(Engine& e, const Json& args, BranchDirection direction, const BranchStore& store) {
+CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDirection direction,
+                                 const BranchStore& store) {
+    Engine& e = ctx.engine;
     const bool merge = direction == BranchDirection::merge;
     const std::string_view cmd = merge ? "branch.merge" : "branch.updateFromMain";
-    auto at = file_find_branch(e, cmd, cmd_arg_str_opt(args, "id"));
+    auto at = file_find_branch(e, ctx.tab, cmd, cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
     const std::uint64_t main_id = e.tabs[at->tab].id;
     const std::size_t record_index = at->record;
@@ -169,11 +171,11 @@ CmdResult branch_update_or_merge(Engine& e, const Json& args, BranchDirection di
 }
 
 CmdResult cmd_branch_update_from_main(const CmdCtx& ctx, const Json& args) {
-    return branch_update_or_merge(ctx.engine, args, BranchDirection::update_from_main, branch_store_built());
+    return branch_update_or_merge(ctx, args, BranchDirection::update_from_main, branch_store_built());
 }
 
 CmdResult cmd_branch_merge(const CmdCtx& ctx, const Json& args) {
-    return branch_update_or_merge(ctx.engine, args, BranchDirection::merge, branch_store_built());
+    return branch_update_or_merge(ctx, args, BranchDirection::merge, branch_store_built());
 }
 
 }  // namespace zelto

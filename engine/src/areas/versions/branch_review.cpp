@@ -151,7 +151,7 @@ std::expected<BranchReview, CmdError> file_branch_review(const Engine& e, std::s
 }
 
 CmdResult cmd_branch_review(const CmdCtx& ctx, const Json& args) {
-    auto at = file_find_branch(ctx.engine, "branch.review", cmd_arg_str_opt(args, "id"));
+    auto at = file_find_branch(ctx.engine, ctx.tab, "branch.review", cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
     auto review = file_branch_review(ctx.engine, at->tab, at->record);
     if (!review) return std::unexpected(review.error());

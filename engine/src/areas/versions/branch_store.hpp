@@ -8,6 +8,7 @@
 
 #include "zelto/collab/merge.hpp"
 #include "zelto/engine/branches.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
@@ -30,7 +31,7 @@ enum class BranchDirection : std::uint8_t { update_from_main, merge };
                                                                             std::size_t record, const BranchStore& store);
 
 // The body of `branch.updateFromMain` and `branch.merge`.
-[[nodiscard]] CmdResult branch_update_or_merge(Engine& e, const Json& args, BranchDirection direction,
+[[nodiscard]] CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDirection direction,
                                                const BranchStore& store);
 
 }  // namespace zelto

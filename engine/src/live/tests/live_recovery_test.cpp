@@ -54,7 +54,7 @@ struct Recovering : LiveFixture {
         return d;
     }
     CmdResult recover(const Json& args, Document copy) {
-        return live_recover_file(CmdCtx(e), args, [&](const std::string& path) -> std::expected<DocTab, CmdError> {
+        return live_recover_file(CmdCtx(e, e.active_tab()), args, [&](const std::string& path) -> std::expected<DocTab, CmdError> {
             EXPECT_EQ(path, "copy.zelto");
             return engine_tab_new(std::move(copy), std::nullopt);
         });

@@ -198,7 +198,7 @@ TEST_F(BranchMerge, StoreFailuresAndRefusalsChangeNothingAndKeepAPreview) {
         ScriptedStore::diff_error = diff_error;
         ScriptedStore::merge_error = merge_error;
         const std::string before = state();
-        auto r = branch_update_or_merge(e, args_of({{"id", branch}, {"resolutions", resolutions}}), BranchDirection::merge, store);
+        auto r = branch_update_or_merge(CmdCtx(e, e.active_tab()), args_of({{"id", branch}, {"resolutions", resolutions}}), BranchDirection::merge, store);
         ASSERT_FALSE(r) << error;
         EXPECT_EQ(cmd_error_fmt(r.error()), error);
         EXPECT_EQ(state(), before) << error;
@@ -206,7 +206,7 @@ TEST_F(BranchMerge, StoreFailuresAndRefusalsChangeNothingAndKeepAPreview) {
     ScriptedStore::diff_error.reset();
     ScriptedStore::merge_error.reset();
     // Merging ends the preview: the merge lands on the real design.
-    auto r = branch_update_or_merge(e, args_of({{"id", branch}, {"resolutions", res({{key, "branch"}})}}),
+    auto r = branch_update_or_merge(CmdCtx(e, e.active_tab()), args_of({{"id", branch}, {"resolutions", res({{key, "branch"}})}}),
                                     BranchDirection::merge, store);
     ASSERT_TRUE(r) << cmd_error_fmt(r.error());
     EXPECT_FALSE(main().version_preview);
