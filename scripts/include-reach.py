@@ -23,7 +23,7 @@ LIMITS = {
     "engine/include/zelto/engine/catalogue.hpp": 218,
     "engine/include/zelto/engine/engine.hpp": 405,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
-    "ui/include/zelto/ui/a11y/node.hpp": 21,
+    "ui/include/zelto/ui/a11y/node.hpp": 20,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

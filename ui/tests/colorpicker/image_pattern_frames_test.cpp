@@ -15,7 +15,6 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/colorpicker/image_choice.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"
-#include "zelto/ui/a11y/node.hpp"
 #include "zelto/ui/colorpicker/presets.hpp"
 #include "zelto/ui/state/state.hpp"
 
