@@ -12,13 +12,19 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/scoped_target.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/caret.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/branches.hpp"
+#include "zelto/engine/tools/pencil.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/vector/pen.hpp"
+#include "zelto/engine/vector/session_edit.hpp"
 
 namespace zelto {
 namespace {
@@ -309,6 +315,104 @@ TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
     EXPECT_TRUE(tool_text_caret_at(e, second, only, 55, 55));
     EXPECT_FALSE(tool_text_caret_at(e, only, 55, 55));
     EXPECT_EQ(tool_snapshot(e, second)["tool"], tool_snapshot(e)["tool"]);
+}
+
+// The forms that take the tab itself: whatever they do lands on that tab while another is current,
+// with no step through the current tab to go wrong on the way.
+TEST_F(NamedTab, GesturesAndUndoOnTheGivenTabLeaveTheCurrentOneAlone) {
+    DocTab& two = e.tabs[1];
+    ASSERT_TRUE(engine_gesture_begin(e, two, "Edit"));
+    doc_node_mut_opt(doc_mut(two), b)->name = "Edited";
+    engine_gesture_end(e, two);
+    ASSERT_TRUE(engine_gesture_begin(e, two, "Dropped"));
+    doc_node_mut_opt(doc_mut(two), b)->name = "Dropped";
+    engine_gesture_cancel(two);
+    EXPECT_EQ(doc_node(second_doc(), b)->name, "Edited");
+    EXPECT_EQ(engine_undo_labels(e, second, 5), std::vector<std::string>{"Edit"});
+    auto token = engine_gesture_begin(e, two, "Held", "panel");
+    ASSERT_TRUE(token && token->opened);
+    EXPECT_EQ(token->tab, second);
+    ASSERT_TRUE(engine_gesture_end(e, *token));
+
+    ASSERT_EQ(engine_undo(e, two), true);
+    EXPECT_EQ(doc_node(second_doc(), b)->name, "Rectangle");
+    ASSERT_EQ(engine_redo(e, two), true);
+    EXPECT_EQ(doc_node(second_doc(), b)->name, "Edited");
+    // The command form on the named tab goes the same way.
+    ASSERT_TRUE(e.execute(second, "edit.undo", Json::object()));
+    EXPECT_EQ(doc_node(second_doc(), b)->name, "Rectangle");
+
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_FALSE(e.tabs[0].gesture);
+    EXPECT_TRUE(e.tabs[0].undo.empty());
+    EXPECT_TRUE(e.tabs[0].redo.empty());
+    EXPECT_EQ(node(a).name, "Rectangle");
+}
+
+// A vector edit open on both tabs: the tool, Escape and the end given the second change only its session.
+TEST_F(NamedTab, AVectorEditEndsAndChangesToolOnTheGivenTab) {
+    ASSERT_TRUE(e.execute("vector.edit.begin", args_of({{"ids", Json::array({a})}})));
+    ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
+    DocTab& two = e.tabs[1];
+    vec_set_tool(e, two, VectorTool::bend);
+    EXPECT_EQ(two.vector_edit->tool, static_cast<std::uint8_t>(VectorTool::bend));
+    EXPECT_EQ(e.tabs[0].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::move));
+    ASSERT_TRUE(vec_edit_escape(e, two));  // no open pen path: Escape leaves the mode
+    EXPECT_FALSE(two.vector_edit);
+    EXPECT_TRUE(e.tabs[0].vector_edit);
+    ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
+    ASSERT_TRUE(e.execute(second, "vector.edit.tool", args_of({{"tool", "pen"}})));
+    EXPECT_EQ(e.tabs[1].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::pen));
+    vec_edit_end(e, e.tabs[1]);
+    EXPECT_FALSE(e.tabs[1].vector_edit);
+    ASSERT_TRUE(e.tabs[0].vector_edit);
+    EXPECT_EQ(e.tabs[0].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::move));
+    EXPECT_EQ(e.active, 0u);
+}
+
+// The pen's path and the pencil's stroke become layers of the tab given, their steps its undo steps.
+TEST_F(NamedTab, PenAndPencilDrawOnTheGivenTab) {
+    const auto layers = [&](std::size_t i) { return doc_node(*e.tabs[i].document, e.tabs[i].page)->children.size(); };
+    const std::size_t first_layers = layers(0), second_layers = layers(1);
+    tool_select(e, tool_kind::Pen);
+    ASSERT_TRUE(tool_pen_press(e, &e.tabs[1], event(PointerKind::Press, 100, 100)));
+    e.tool->drag = DragState{};
+    ASSERT_TRUE(tool_pen_press(e, &e.tabs[1], event(PointerKind::Press, 160, 100)));
+    e.tool->drag = DragState{};
+    EXPECT_TRUE(e.tabs[1].gesture);
+    EXPECT_FALSE(e.tabs[0].gesture);
+    ASSERT_TRUE(tool_pen_finish(e, &e.tabs[1]));
+    EXPECT_EQ(layers(1), second_layers + 1);
+    EXPECT_EQ(engine_undo_labels(e, second, 5), std::vector<std::string>{"Pen"});
+
+    tool_select(e, tool_kind::Pencil);
+    drag::Pencil stroke;
+    stroke.points = {{200, 200}, {240, 220}, {280, 200}};
+    stroke.pressures.resize(3);
+    ASSERT_TRUE(tool_pencil_release(e, &e.tabs[1], std::move(stroke)));
+    EXPECT_EQ(layers(1), second_layers + 2);
+
+    EXPECT_EQ(layers(0), first_layers);
+    EXPECT_TRUE(e.tabs[0].undo.empty());
+    EXPECT_EQ(e.active, 0u);
+}
+
+// A branch's records are found from the tab given: the branch tab's own link, its main tab's list.
+TEST_F(NamedTab, BranchesAreFoundFromTheGivenTab) {
+    ASSERT_TRUE(e.execute(second, "branch.create", args_of({{"name", "Idea"}})));
+    const DocTab* branch_tab = nullptr;
+    for (const DocTab& t : e.tabs)
+        if (t.branch) branch_tab = &t;
+    ASSERT_TRUE(branch_tab);
+    const auto main = file_branch_main_tab(e, branch_tab, "branch.list");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(e.tabs[*main].id, second);
+    const auto found = file_find_branch(e, branch_tab, "branch.review", std::nullopt);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(e.tabs[found->tab].id, second);
+    // The current tab has no branch to name.
+    EXPECT_FALSE(file_find_branch(e, &e.tabs[0], "branch.review", std::nullopt));
+    EXPECT_EQ(file_branch_main_tab(e, nullptr, "branch.list").error().kind, CmdError::Kind::NoDocument);
 }
 
 TEST_F(NamedTab, ATabThatIsNotOpenRefusesAsNoDocument) {
