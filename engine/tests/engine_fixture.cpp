@@ -93,6 +93,8 @@ CmdResult test_activate(Engine& e, const Json& args) {
     return cmd_ok();
 }
 
+CmdCtx on_current(Engine& e) { return CmdCtx(e, e.active_tab()); }
+
 void add_test_commands(Engine& e) {
     e.local_commands = {
         {"test.rename", "Rename layer", "{id, name}", test_rename, true},

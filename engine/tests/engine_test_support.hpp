@@ -20,6 +20,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -185,5 +186,9 @@ struct PropsFixture : ::testing::Test {
 // test.activate {index}
 [[nodiscard]] CmdResult test_activate(Engine& e, const Json& args);
 void add_test_commands(Engine& e);
+
+// What a handler called straight from a test runs on: the engine and its current tab, as the
+// executor hands them.
+CmdCtx on_current(Engine& e);
 
 }  // namespace zelto::test

@@ -3,12 +3,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
-
-CmdCtx::CmdCtx(Engine& e) : engine(e), tab(engine_current_tab(e)) {}
 
 Document& CmdCtx::doc() const { return doc_mut(*tab); }
 

@@ -15,8 +15,6 @@ struct DocTab;
 struct Document;
 
 struct CmdCtx {
-    // The engine's current tab: where a handler called with just the engine acts.
-    CmdCtx(Engine& e);  // implicit: handlers call each other with the engine
     CmdCtx(Engine& e, DocTab* t) : engine(e), tab(t) {}
 
     Engine& engine;

@@ -32,7 +32,7 @@ bool cmd_props_set_fill(const Json& props);
 
 // node.create and the typed creation commands, which only fix the type word.
 [[nodiscard]] CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args);
-[[nodiscard]] CmdResult cmd_node_create_as(Engine& e, const Json& args, std::string_view type);
+[[nodiscard]] CmdResult cmd_node_create_as(const CmdCtx& ctx, const Json& args, std::string_view type);
 
 struct FramePreset {
     std::string_view category;

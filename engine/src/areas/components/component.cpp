@@ -30,7 +30,7 @@ constexpr std::string_view kCreate = "component.create";
 constexpr std::string_view kDetach = "component.detach";
 
 // The frame that `object.frameSelection` wraps the layers in.
-std::expected<NodeId, CmdError> wrap_in_frame(Engine& e, const std::vector<NodeId>& ids) {
+std::expected<NodeId, CmdError> wrap_in_frame(const CmdCtx& ctx, const std::vector<NodeId>& ids) {
     const CommandSpec* wrap = nullptr;
     static const std::vector<CommandSpec> structure = cmd_structure_list();
     for (const CommandSpec& row : structure)
@@ -39,7 +39,7 @@ std::expected<NodeId, CmdError> wrap_in_frame(Engine& e, const std::vector<NodeI
     Json args = Json::object();
     args["ids"] = Json::array();
     for (NodeId id : ids) args["ids"].push_back(comp_id_json(id));
-    auto r = wrap->run(e, args);
+    auto r = wrap->run(ctx, args);
     if (!r) return std::unexpected(r.error());
     auto frame = r->is_object() && r->contains("id") ? cmd_json_node_id((*r)["id"]) : std::nullopt;
     if (!frame) return std::unexpected(CmdError::message("wrap failed"));
@@ -74,7 +74,7 @@ CmdResult cmd_component_create(const CmdCtx& ctx, const Json& args) {
     if (only && (only->is<FrameKind>() || only->is<GroupKind>())) {
         target = top.front();
     } else {
-        auto frame = wrap_in_frame(ctx.engine, top);
+        auto frame = wrap_in_frame(ctx, top);
         if (!frame) return std::unexpected(frame.error());
         target = *frame;
         Document& doc = ctx.doc();

@@ -13,7 +13,6 @@
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/routines/module_routines.hpp"
@@ -135,8 +134,8 @@ CmdResult cmd_component_add_property(const CmdCtx& ctx, const Json& args) {
     const std::string name = *checked;
     auto type = text_arg(kAdd, args, "type");
     if (!type) return std::unexpected(type.error());
-    if (!engine_current_tab(ctx.engine)) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*engine_current_tab(ctx.engine));
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*ctx.tab);
     if (comp_is_inside_instance(doc, target))
         return std::unexpected(cmd_error(kAdd, "select a component, not a layer of an instance"));
     const PropertyOwner owner = comp_property_owner(doc, target);
@@ -338,8 +337,8 @@ CmdResult cmd_component_delete_property(const CmdCtx& ctx, const Json& args) {
     auto name_arg = text_arg(kDelete, args, "name");
     if (!name_arg) return std::unexpected(name_arg.error());
     const std::string name = *name_arg;
-    if (!engine_current_tab(ctx.engine)) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*engine_current_tab(ctx.engine));
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*ctx.tab);
     const NodeId target = targets.front();
     const PropertyOwner owner = doc_node(doc, target) ? comp_property_owner(doc, target) : PropertyOwner{};
     if (owner.kind == PropertyOwnerKind::none)

@@ -12,7 +12,6 @@
 #include "zelto/engine/components/comp_defs.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/routines/component_routines.hpp"
@@ -131,8 +130,8 @@ CmdResult cmd_instance_swap(const CmdCtx& ctx, const Json& args) {
     if (!component) return std::unexpected(component.error());
     auto targets = ctx.target_ids(kSwap, args);
     if (!targets) return std::unexpected(targets.error());
-    if (!engine_current_tab(ctx.engine)) return std::unexpected(CmdError::no_document());
-    Document& doc = doc_mut(*engine_current_tab(ctx.engine));
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    Document& doc = doc_mut(*ctx.tab);
     const auto main = instance_main_of(kSwap, doc, *component);
     if (!main) return std::unexpected(main.error());
     for (NodeId id : *targets)

@@ -10,7 +10,6 @@
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -50,7 +49,7 @@ CmdResult annotation_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.add";
     auto target = cmd_annotation_arg_target(cmd, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     auto category = cmd_annotation_arg_category(cmd, *tab->document, args);
     if (!category) return std::unexpected(category.error());
@@ -82,7 +81,7 @@ CmdResult annotation_edit(const CmdCtx& ctx, const Json& args) {
     if (!label) return std::unexpected(label.error());
     auto props = cmd_annotation_arg_properties(cmd, args);
     if (!props) return std::unexpected(props.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     auto category = cmd_annotation_arg_category(cmd, *tab->document, args);
     if (!category) return std::unexpected(category.error());
@@ -109,7 +108,7 @@ CmdResult annotation_remove(const CmdCtx& ctx, const Json& args) {
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     auto n = doc_node_mut(doc_mut(*tab), *target);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));

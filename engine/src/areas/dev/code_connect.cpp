@@ -92,7 +92,7 @@ CmdResult cmd_code_connect_set(const CmdCtx& ctx, const Json& args) {
     if (!lang) return std::unexpected(lang.error());
     auto target = connect_target(kSet, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    DocTab& tab = *engine_current_tab(ctx.engine);
+    DocTab& tab = *ctx.tab;
     const Document& doc = *tab.document;
     const CodeLink* current = dev_code_link_of(doc, target->holder, *lang);
     const CodeLink none;
@@ -133,7 +133,7 @@ CmdResult cmd_code_connect_remove(const CmdCtx& ctx, const Json& args) {
     }
     auto target = connect_target(kRemove, ctx.engine, args);
     if (!target) return std::unexpected(target.error());
-    auto n = doc_node_mut(doc_mut(*engine_current_tab(ctx.engine)), target->holder);
+    auto n = doc_node_mut(doc_mut(*ctx.tab), target->holder);
     if (!n) return std::unexpected(CmdError::no_such_node(target->holder));
     auto& links = (*n)->code_links_mut();
     const std::size_t before = links.size();

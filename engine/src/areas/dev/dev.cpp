@@ -10,7 +10,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/dev_compare.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -85,7 +84,7 @@ std::vector<NodeId> first_target(Engine& e, const Json& args) {
 }
 
 CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> list;
     for (const HandoffItem& item :
@@ -118,7 +117,6 @@ CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(cmd_error(kFocus, "focus on a frame at the top of a page or section, or a section"));
     const std::string name = n->name;
     if (auto ok = engine_select_reveal(ctx.engine, {target}); !ok) return std::unexpected(ok.error());
-    tab = engine_current_tab(ctx.engine);
     tab->focused_frame = target;
     const Document& doc = *tab->document;
     if (const auto box = doc_node_world_bounds(doc, target)) {
@@ -150,7 +148,7 @@ CmdResult dev_unfocus(const CmdCtx& ctx, const Json&) {
 CmdResult dev_compare(const CmdCtx& ctx, const Json& args) {
     const auto ids = first_target(ctx.engine, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCompare, "select a frame or section or pass `id`"));
-    const DocTab* tab = engine_current_tab(ctx.engine);
+    const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Node* n = doc_node(doc, ids.front());

@@ -7,7 +7,6 @@
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -41,7 +40,7 @@ std::expected<std::optional<NodeId>, CmdError> page_arg(const Document& doc, con
 CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
     std::optional<NodeId> id = cmd_arg_node_id_opt(args, "id");
     if (!id) {
-        const DocTab* tab = engine_current_tab(ctx.engine);
+        const DocTab* tab = ctx.tab;
         if (!tab || tab->selection.empty()) return std::unexpected(cmd_error(kProperties, "select a layer or pass `id`"));
         id = tab->selection.front();
     }
@@ -51,7 +50,7 @@ CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
         if (!parsed) return std::unexpected(cmd_error(kProperties, "colorFormat: hex|rgb|css|hsl|hsb"));
         format = *parsed;
     }
-    const DocTab* tab = engine_current_tab(ctx.engine);
+    const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     if (!doc_node(doc, *id)) return std::unexpected(cmd_error(kProperties, "no such layer"));
@@ -77,7 +76,7 @@ CmdResult cmd_inspect_ready_for_dev(const CmdCtx& ctx, const Json& args) {
         else
             return std::unexpected(cmd_error(kReady, "status: readyForDev|completed|any"));
     }
-    const DocTab* tab = engine_current_tab(ctx.engine);
+    const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     auto page = page_arg(doc, args);

@@ -8,7 +8,6 @@
 #include "zelto/engine/args.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -57,7 +56,7 @@ double tidy_default_spacing(const std::vector<std::vector<TargetBox>>& rows) {
 CmdResult cmd_arrange_tidy(const CmdCtx& ctx, const Json& args) {
     auto targets = arrange_topmost_targets("arrange.tidy", ctx.engine, args);
     if (!targets) return std::unexpected(targets.error());
-    Document& doc = doc_mut(*engine_current_tab(ctx.engine));
+    Document& doc = doc_mut(*ctx.tab);
     ParentWorlds parents;
     const std::vector<TargetBox> boxes = arrange_target_boxes(doc, *targets, parents);
     if (boxes.size() < 2) return cmd_ok();

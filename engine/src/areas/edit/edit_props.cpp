@@ -103,7 +103,7 @@ CmdResult cmd_edit_paste_properties(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::unavailable("edit.pasteProperties", "no copied properties"));
     auto targets = ctx.target_ids("edit.pasteProperties", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     Json base = clip.properties->is_object() ? *clip.properties : Json::object();
     if (tab->id != clip.properties_tab)

@@ -13,7 +13,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -81,7 +80,7 @@ std::string next_copy_name(const std::string& name) {
 CmdResult cmd_edit_delete(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("edit.delete", args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     Removal removal;
@@ -117,7 +116,7 @@ CmdResult cmd_edit_duplicate(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("edit.duplicate", args);
     if (!targets) return std::unexpected(targets.error());
     const bool rename = engine_prefs(ctx.engine).rename_duplicates;
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const std::vector<NodeId> handled =
         cmd_ids_in_tree_order(*tab->document, cmd_ids_topmost(*tab->document, *targets));

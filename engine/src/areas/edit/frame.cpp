@@ -11,7 +11,6 @@
 #include "zelto/engine/args.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/node_create.hpp"
 #include "shared/props/node_resize.hpp"
@@ -88,7 +87,7 @@ CmdResult cmd_frame_create(const CmdCtx& ctx, const Json& args) {
         const bool x_num = cmd_arg_number_opt(args, "x").has_value();
         const bool y_num = cmd_arg_number_opt(args, "y").has_value();
         if (!x_num && !y_num && !cmd_parent_arg(args)) {
-            DocTab* tab = engine_current_tab(ctx.engine);
+            DocTab* tab = ctx.tab;
             if (!tab) return std::unexpected(CmdError::no_document());
             const Document& doc = *tab->document;
             std::optional<Rect> best;

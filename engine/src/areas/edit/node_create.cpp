@@ -207,10 +207,10 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     return out;
 }
 
-CmdResult cmd_node_create_as(Engine& e, const Json& args, std::string_view type) {
+CmdResult cmd_node_create_as(const CmdCtx& ctx, const Json& args, std::string_view type) {
     Json copy = args;
     if (copy.is_object()) copy["type"] = std::string(type);
-    return cmd_node_create(e, copy);
+    return cmd_node_create(ctx, copy);
 }
 
 }  // namespace zelto

@@ -6,7 +6,6 @@
 #include "zelto/engine/args_ids.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -15,7 +14,7 @@ CmdResult cmd_object_mask(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("object.mask", args);
     if (!targets) return std::unexpected(targets.error());
     if (targets->size() == 1) {
-        DocTab* tab = engine_current_tab(ctx.engine);
+        DocTab* tab = ctx.tab;
         if (!tab) return std::unexpected(CmdError::no_document());
         Node* n = doc_node_mut_opt(doc_mut(*tab), targets->front());
         if (!n) return std::unexpected(CmdError::no_such_node(targets->front()));
@@ -27,7 +26,7 @@ CmdResult cmd_object_mask(const CmdCtx& ctx, const Json& args) {
     wrap_args["name"] = "Mask group";
     auto wrapped = cmd_wrap_layers(ctx.engine, wrap_args, WrapKind::group);
     if (!wrapped) return wrapped;
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const NodeId group = (*wrapped)["id"].get<NodeId>();
     const Node* g = doc_node(*tab->document, group);

@@ -13,7 +13,6 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/batch_rename.hpp"
 #include "areas/components/library_package.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/routines/rename_pattern.hpp"
@@ -33,7 +32,7 @@ CmdResult cmd_object_rename(const CmdCtx& ctx, const Json& args) {
     }
     auto name = cmd_arg_str_opt(args, "name");
     if (!name) return std::unexpected(CmdError::invalid_params("object.rename", "`name` must be a string"));
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const bool changes = std::any_of(targets->begin(), targets->end(), [&](NodeId id) {
         const Node* n = doc_node(*tab->document, id);
@@ -60,7 +59,7 @@ CmdResult cmd_object_batch_rename(const CmdCtx& ctx, const Json& args) {
                                   cmd_arg_str_opt(args, "name"), start);
     if (!plan) return std::unexpected(CmdError::invalid_params(std::string(cmd), std::move(plan.error())));
 
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const std::vector<NodeId> ordered = cmd_ids_in_tree_order(doc, *targets);

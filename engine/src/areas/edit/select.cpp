@@ -96,7 +96,7 @@ CmdResult cmd_select_set(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args) {
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return selection_json({});
     std::vector<NodeId> list = tab->selection;
     std::unordered_set<NodeId> listed(list.begin(), list.end());
@@ -107,7 +107,7 @@ CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args) {
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return selection_json({});
     const std::vector<NodeId> given = cmd_arg_explicit_ids(args);
     const std::unordered_set<NodeId> drop(given.begin(), given.end());
@@ -119,7 +119,7 @@ CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_select_none(const CmdCtx& ctx, const Json&) {
-    if (DocTab* tab = engine_current_tab(ctx.engine)) {
+    if (DocTab* tab = ctx.tab) {
         tab->text_edit.reset();
         tab->vector_edit.reset();
         engine_set_selection(ctx.engine, {});

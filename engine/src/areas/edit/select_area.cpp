@@ -6,7 +6,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/engine_ops.hpp"
@@ -42,7 +41,7 @@ CmdResult cmd_select_area(const CmdCtx& ctx, const Json& args) {
     const double x = v[0], y = v[1];
     const Rect box{std::min(x, x + v[2]), std::min(y, y + v[3]), std::max(x, x + v[2]), std::max(y, y + v[3])};
     const bool add = cmd_arg_bool_opt(args, "add").value_or(false);
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const auto scope = tool_marquee_scope(ctx.engine, x, y);
     if (!scope) return std::unexpected(scope.error());

@@ -9,12 +9,12 @@ namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult cmd_shape_rectangle(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "rectangle"); }
-[[nodiscard]] CmdResult cmd_shape_ellipse(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "ellipse"); }
-[[nodiscard]] CmdResult cmd_shape_polygon(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "polygon"); }
-[[nodiscard]] CmdResult cmd_shape_star(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "star"); }
-[[nodiscard]] CmdResult cmd_shape_line(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "line"); }
-[[nodiscard]] CmdResult cmd_shape_arrow(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx.engine, args, "arrow"); }
+[[nodiscard]] CmdResult cmd_shape_rectangle(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx, args, "rectangle"); }
+[[nodiscard]] CmdResult cmd_shape_ellipse(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx, args, "ellipse"); }
+[[nodiscard]] CmdResult cmd_shape_polygon(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx, args, "polygon"); }
+[[nodiscard]] CmdResult cmd_shape_star(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx, args, "star"); }
+[[nodiscard]] CmdResult cmd_shape_line(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx, args, "line"); }
+[[nodiscard]] CmdResult cmd_shape_arrow(const CmdCtx& ctx, const Json& args) { return cmd_node_create_as(ctx, args, "arrow"); }
 
 }  // namespace
 

@@ -13,7 +13,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -77,7 +76,7 @@ CmdResult cmd_transform_nudge(const CmdCtx& ctx, const Json& args) {
     if (auto ok = cmd_check_finite("transform.nudge", "dy", {my}); !ok) return std::unexpected(ok.error());
     auto ids = ctx.target_ids("transform.nudge", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
 
     // A private copy: it replaces the tab's document only when something moved, so a nudge that
@@ -124,7 +123,7 @@ CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args) {
     if (auto ok = cmd_check_finite("transform.nudgeSize", "dh", {mh}); !ok) return std::unexpected(ok.error());
     auto ids = ctx.target_ids("transform.nudgeSize", args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     // Nothing to grow: leave the document value as it is rather than record an empty step.
     if (mw == 0 && mh == 0) return cmd_ok();
@@ -139,7 +138,6 @@ CmdResult cmd_transform_nudge_size(const CmdCtx& ctx, const Json& args) {
         }
     const CommandSpec* resize = engine_command_lookup("transform.resize");
     for (NodeId id : top) {
-        tab = engine_current_tab(ctx.engine);
         if (!tab) return std::unexpected(CmdError::no_document());
         const Node* n = doc_node(*tab->document, id);
         if (!n) continue;

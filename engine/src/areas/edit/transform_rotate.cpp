@@ -92,7 +92,7 @@ CmdResult cmd_transform_set_rotation_origin(const CmdCtx& ctx, const Json& args)
         point = Point{*x, *y};
     }
     if (auto ok = tool_rotation_origin_set(ctx.engine, point); !ok) return std::unexpected(ok.error());
-    const DocTab* tab = engine_current_tab(ctx.engine);
+    const DocTab* tab = ctx.tab;
     const RotationOrigin& o = tab->rotation_origin;
     const bool editing = !o.ids.empty() && o.ids == tab->selection && o.shown && !tab->text_edit &&
                          !tab->vector_edit && tool_rotation_origin(*tab).has_value();

@@ -76,7 +76,7 @@ CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_
 CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
     if (is_fig_export(args, path)) return export_fig(ctx.engine, path);
-    const DocTab* tab = engine_current_tab(ctx.engine);
+    const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);

@@ -23,7 +23,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/services.hpp"
@@ -344,7 +343,7 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
     if (!variables) return std::unexpected(variables.error());
     auto file = read_import_file(args);
     if (!file) return std::unexpected(file.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const double x = position_arg(args, "x", tab->viewport.cx);
     const double y = position_arg(args, "y", tab->viewport.cy);

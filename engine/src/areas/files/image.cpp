@@ -16,7 +16,6 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_messages.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -85,7 +84,7 @@ CmdResult cmd_image_adjust(const CmdCtx& ctx, const Json& args) {
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     std::optional<ImageFilters> preset;
     if (auto name = cmd_arg_str_opt(args, "preset")) {
         if (!tab) return std::unexpected(CmdError::no_document());
@@ -150,7 +149,7 @@ CmdResult cmd_image_save_preset(const CmdCtx& ctx, const Json& args) {
     if (!raw) return std::unexpected(raw.error());
     const std::string name = var_trim_cut(*raw, kPresetNameChars);
     if (name.empty()) return std::unexpected(cmd_error(cmd, "`name` is empty"));
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     ImageFilters adjustments;
     if (const Json* filters = cmd_arg_value_opt(args, "filters")) {
         auto read = image_apply_filter_object(cmd, ImageFilters{}, *filters);

@@ -184,7 +184,7 @@ CmdResult cmd_proto_conditional_add_block(const CmdCtx& ctx, const Json& args) {
         as_else = *b;
     }
     if (as_else && *condition) return std::unexpected(cmd_error(kCmd, "an else block has no condition"));
-    const Expr fallback = proto_default_condition(*engine_current_tab(ctx.engine)->document->variables);
+    const Expr fallback = proto_default_condition(*ctx.tab->document->variables);
     return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
         auto blocks = proto_conditional_at(kCmd, top, *path);
         if (!blocks) return std::unexpected(blocks.error());

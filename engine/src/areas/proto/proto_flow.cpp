@@ -91,11 +91,11 @@ CmdResult cmd_proto_flow_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.flow.add";
     std::optional<NodeId> start = cmd_arg_node_id_opt(args, "start");
     if (!start) {
-        const DocTab* tab = engine_current_tab(ctx.engine);
+        const DocTab* tab = ctx.tab;
         if (!tab || tab->selection.empty()) return std::unexpected(cmd_error(kCmd, "select a top-level frame"));
         start = tab->selection.front();
     }
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     if (doc_top_frame_of(*tab->document, *start) != start)
         return std::unexpected(cmd_error(kCmd, "a flow starts at a top-level frame"));

@@ -63,7 +63,7 @@ CmdResult cmd_style_create(const CmdCtx& ctx, const Json& args) {
     if (!raw_name) return std::unexpected(raw_name.error());
     auto name = style_clean_name(cmd, *raw_name);
     if (!name) return std::unexpected(name.error());
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     std::optional<NodeId> source = cmd_arg_node_id_opt(args, "from");
     if (!source && tab && !tab->selection.empty()) source = tab->selection.front();
     const Json* value = cmd_arg_value_opt(args, "value");

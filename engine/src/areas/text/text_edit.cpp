@@ -149,7 +149,7 @@ CmdStatus text_edit_begin(Engine& e, NodeId layer, std::optional<std::uint64_t> 
             engine_end_text_preview(*tab);
             token = GestureToken{tab->id, tab->gesture->serial, true};
         } else {
-            auto t = engine_gesture_begin(e, "Edit text", kTextEditOwner);
+            auto t = engine_gesture_begin(e, *tab, "Edit text", kTextEditOwner);
             if (!t) return std::unexpected(t.error());
             token = *t;
         }

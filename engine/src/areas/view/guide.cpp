@@ -85,7 +85,7 @@ CmdResult cmd_guide_add(const CmdCtx& ctx, const Json& args) {
     if (!offset) return std::unexpected(offset.error());
     const Json* v = cmd_arg_value_opt(args, "vertical");
     const bool vertical = !v || cmd_json_bool(*v) != std::optional<bool>(false);
-    DocTab& tab = *engine_current_tab(ctx.engine);
+    DocTab& tab = *ctx.tab;
     if (const Node* n = doc_node(*tab.document, *owner); n && guides_of(*n).size() >= kGuidesMax)
         return std::unexpected(cmd_error("guide.add", "too many guides"));
     auto guides = guides_for_writing(tab, *owner);
@@ -101,7 +101,7 @@ CmdResult cmd_guide_move(const CmdCtx& ctx, const Json& args) {
     if (!ref) return std::unexpected(ref.error());
     auto offset = offset_arg("guide.move", args);
     if (!offset) return std::unexpected(offset.error());
-    DocTab& tab = *engine_current_tab(ctx.engine);
+    DocTab& tab = *ctx.tab;
     if (const Node* n = doc_node(*tab.document, ref->owner); n && ref->index >= guides_of(*n).size())
         return std::unexpected(cmd_error("guide.move", "no such guide"));
     auto guides = guides_for_writing(tab, ref->owner);
@@ -152,7 +152,7 @@ CmdResult cmd_guide_select(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_guide_clear(const CmdCtx& ctx, const Json& args) {
     auto owner = cmd_guide_owner("guide.clear", ctx.engine, args);
     if (!owner) return std::unexpected(owner.error());
-    auto guides = guides_for_writing(*engine_current_tab(ctx.engine), *owner);
+    auto guides = guides_for_writing(*ctx.tab, *owner);
     if (!guides) return std::unexpected(guides.error());
     (*guides)->clear();
     return cmd_ok();

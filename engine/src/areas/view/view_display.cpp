@@ -110,7 +110,7 @@ CmdResult cmd_view_pixel_preview(const CmdCtx& ctx, const Json& args) {
             return std::unexpected(CmdError::invalid_params("view.pixelPreview", "`scale` must be 1 or 2"));
         scale = static_cast<std::uint8_t>(s->get<std::int64_t>());
     }
-    DocTab* tab = engine_current_tab(ctx.engine);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     Viewport& vp = tab->viewport;
     if (scale) {

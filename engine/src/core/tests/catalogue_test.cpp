@@ -153,8 +153,6 @@ TEST(Catalogue, HandlersRunOnTheContextTab) {
               CmdError::no_such_node(999));
     EXPECT_EQ(no_tab.target_ids("test.t", Json::object()).error(),
               CmdError::unavailable("test.t", "nothing is selected (pass `ids`)"));
-    const CmdCtx current(e);
-    EXPECT_EQ(current.tab, &tab);
 }
 
 TEST(Catalogue, IdRule) {

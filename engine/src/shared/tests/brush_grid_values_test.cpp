@@ -169,7 +169,7 @@ struct SetTrack : test::EngineFixture {
         open(std::move(d));
     }
     const AutoLayout& layout() { return *node(grid).layout(); }
-    std::string run(const Json& args) { return test::error_text(cmd_layout_set_track(e, args)); }
+    std::string run(const Json& args) { return test::error_text(cmd_layout_set_track(test::on_current(e), args)); }
 };
 
 TEST_F(SetTrack, IndexesAndValues) {

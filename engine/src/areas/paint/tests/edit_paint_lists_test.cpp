@@ -191,7 +191,7 @@ TEST_F(PaintLists, MoveReordersEntriesAndBindings) {
     edit(r).bound_mut() = {{"fills/0/color", "VariableID:0"}, {"fills/1/color", "VariableID:1"}, {"fills/2/color", "VariableID:2"}};
     edit(r).styles_mut().fill = "S:1";
     const Json target = ids({r});
-    ASSERT_TRUE(cmd_fill_move(e, args_of({{"ids", target}, {"from", 0}, {"to", 2}})));
+    ASSERT_TRUE(cmd_fill_move(test::on_current(e), args_of({{"ids", target}, {"from", 0}, {"to", 2}})));
     EXPECT_EQ(node(r).fills(), (std::vector<Paint>{p1, p2, p0}));
     EXPECT_EQ(node(r).bound(), (std::map<std::string, std::string>{{"fills/0/color", "VariableID:1"},
                                                                   {"fills/1/color", "VariableID:2"},
@@ -199,20 +199,20 @@ TEST_F(PaintLists, MoveReordersEntriesAndBindings) {
     EXPECT_FALSE(node(r).styles().fill.has_value());
     // A short form is index 0 of its list.
     edit(r).bound_mut() = {{"fill", "VariableID:7"}};
-    ASSERT_TRUE(cmd_fill_move(e, args_of({{"ids", target}, {"from", 0}, {"to", 2}})));
+    ASSERT_TRUE(cmd_fill_move(test::on_current(e), args_of({{"ids", target}, {"from", 0}, {"to", 2}})));
     EXPECT_EQ(node(r).bound(), (std::map<std::string, std::string>{{"fills/2/color", "VariableID:7"}}));
 
     auto before = tab().document;
-    ASSERT_TRUE(cmd_fill_move(e, args_of({{"ids", target}, {"from", 0}, {"to", 3}})));
+    ASSERT_TRUE(cmd_fill_move(test::on_current(e), args_of({{"ids", target}, {"from", 0}, {"to", 3}})));
     EXPECT_EQ(tab().document, before);
-    auto bad = cmd_effect_move(e, args_of({{"ids", target}, {"from", 0}, {"to", "x"}}));
+    auto bad = cmd_effect_move(test::on_current(e), args_of({{"ids", target}, {"from", 0}, {"to", "x"}}));
     ASSERT_FALSE(bad);
     EXPECT_EQ(cmd_error_fmt(bad.error()), "invalid parameters for `effect.move`: `to` must be a number");
 
     edit(r).effects_mut() = {Effect{DropShadow{}}, Effect{LayerBlur{}}};
     edit(r).bound_mut() = {{"effects/1/radius", "VariableID:5"}};
     edit(r).styles_mut().effect = "S:2";
-    ASSERT_TRUE(cmd_effect_move(e, args_of({{"ids", target}, {"from", 1}, {"to", 0}})));
+    ASSERT_TRUE(cmd_effect_move(test::on_current(e), args_of({{"ids", target}, {"from", 1}, {"to", 0}})));
     EXPECT_TRUE(std::holds_alternative<LayerBlur>(node(r).effects()[0].kind));
     EXPECT_EQ(node(r).bound(), (std::map<std::string, std::string>{{"effects/0/radius", "VariableID:5"}}));
     EXPECT_FALSE(node(r).styles().effect.has_value());

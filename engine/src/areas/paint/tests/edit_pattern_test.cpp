@@ -128,8 +128,8 @@ TEST_F(Patterns, PencilBrushSlot) {
 }
 
 TEST_F(Patterns, PencilBrushIsTheToolStates) {
-    auto set = cmd_tool_pencil_brush(e, args_of({{"preset", "stars"}}));
-    auto read = cmd_tool_pencil_brush(e, Json::object());
+    auto set = cmd_tool_pencil_brush(test::on_current(e), args_of({{"preset", "stars"}}));
+    auto read = cmd_tool_pencil_brush(test::on_current(e), Json::object());
     ASSERT_TRUE(set && read);
     ASSERT_TRUE(e.tool->pencil_brush.has_value());
     EXPECT_EQ(e.tool->pencil_brush->preset, "stars");
