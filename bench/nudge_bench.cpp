@@ -43,7 +43,7 @@ void BM_NudgeHandlerOnly(benchmark::State& state) {
     Engine e = engine_with_selected_rects(count);
     Json args = Json::object();
     args["dx"] = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(cmd_transform_nudge(e, args));
+    for (auto _ : state) benchmark::DoNotOptimize(cmd_transform_nudge(CmdCtx(e, e.active_tab()), args));
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_NudgeHandlerOnly)->Arg(10'000)->Unit(benchmark::kMillisecond);

@@ -108,7 +108,7 @@ BENCHMARK(BM_HoverOffThePath)->Unit(benchmark::kMillisecond);
 // Each iteration one lasso sample 2 pixels on from the last, 10,000 of them round the path.
 void BM_LassoMove(benchmark::State& state) {
     Editing ed = editing();
-    (void)vec_set_tool(ed.e, VectorTool::lasso);
+    vec_set_tool(ed.e, *ed.e.active_tab(), VectorTool::lasso);
     const Point c{2000, 2000};
     (void)tool_pointer(ed.e, at(PointerKind::Press, c + Point{1700, 0}));
     double k = 0;
