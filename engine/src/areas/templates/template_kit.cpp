@@ -57,16 +57,9 @@ Json kit_log_entry(const TemplateKit& kit, std::size_t i) {
     return Json{{"args", entry.args.get()}, {"id", entry.id}};
 }
 
-namespace {
+const Document& kit_document(const TemplateKit& kit) { return *kit.engine->active_tab()->document; }
 
-// The kit's engine holds the one document it builds.
-const DocTab* kit_tab(const TemplateKit& kit) { return kit.engine->tabs.empty() ? nullptr : &kit.engine->tabs.back(); }
-
-}  // namespace
-
-const Document& kit_document(const TemplateKit& kit) { return *kit_tab(kit)->document; }
-
-std::size_t kit_undo_depth(const TemplateKit& kit) { return kit_tab(kit) ? kit_tab(kit)->undo.size() : 0; }
+std::size_t kit_undo_depth(const TemplateKit& kit) { return kit.engine->tabs.empty() ? 0 : kit.engine->tabs.back().undo.size(); }
 
 Json tpl_merge_props(Json a, Json b) {
     if (!a.is_object() || !b.is_object()) return a;
@@ -136,7 +129,7 @@ KitId tpl_add_page(TemplateKit& kit, std::string_view name) {
 }
 
 KitId kit_current_page(const TemplateKit& kit) {
-    const DocTab* tab = kit_tab(kit);
+    const DocTab* tab = kit.engine->active_tab();
     if (!tab) return std::unexpected(CmdError::no_document());
     return tab->page;
 }
