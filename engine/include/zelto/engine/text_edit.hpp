@@ -29,13 +29,15 @@ struct TextEditRange {
 
 // Opens the session on a text layer: caret and anchor at `caret` (clamped), or everything selected
 // without one. Opens the "Edit text" gesture, or keeps the one the session already holds.
-[[nodiscard]] CmdStatus text_edit_begin(Engine& e, NodeId layer, std::optional<std::uint64_t> caret, bool created);
+// Each of these acts on the tab given; NoDocument without one.
+[[nodiscard]] CmdStatus text_edit_begin(Engine& e, DocTab* tab, NodeId layer, std::optional<std::uint64_t> caret,
+                                        bool created);
 // Closes the session: an empty layer (white space only) is removed, the gesture becomes one step.
-[[nodiscard]] CmdStatus text_edit_end(Engine& e);
-[[nodiscard]] CmdStatus text_edit_set_caret(Engine& e, std::uint64_t index, bool extend);
-[[nodiscard]] CmdStatus text_edit_set_selection(Engine& e, std::uint64_t anchor, std::uint64_t caret);
-[[nodiscard]] CmdStatus text_edit_select_word(Engine& e, std::uint64_t index);
-[[nodiscard]] CmdStatus text_edit_select_line(Engine& e, std::uint64_t index);
+[[nodiscard]] CmdStatus text_edit_end(Engine& e, DocTab* tab);
+[[nodiscard]] CmdStatus text_edit_set_caret(Engine& e, DocTab* tab, std::uint64_t index, bool extend);
+[[nodiscard]] CmdStatus text_edit_set_selection(Engine& e, DocTab* tab, std::uint64_t anchor, std::uint64_t caret);
+[[nodiscard]] CmdStatus text_edit_select_word(Engine& e, DocTab* tab, std::uint64_t index);
+[[nodiscard]] CmdStatus text_edit_select_line(Engine& e, DocTab* tab, std::uint64_t index);
 // The session's range on the current tab, or on the named one.
 std::optional<TextEditRange> text_edit_range(const Engine& e);
 std::optional<TextEditRange> text_edit_range(const Engine& e, TabId tab);

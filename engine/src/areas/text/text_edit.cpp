@@ -27,8 +27,6 @@ std::expected<Session, CmdError> session(DocTab* tab) {
     return Session{tab, tab->text_edit ? &*tab->text_edit : nullptr};
 }
 
-std::expected<Session, CmdError> session(Engine& e) { return session(e.active_tab()); }
-
 std::expected<TextData, CmdError> node_text_in(const DocTab* tab, NodeId layer) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Node* n = doc_node(*tab->document, layer);
@@ -134,8 +132,7 @@ std::expected<TextData, CmdError> text_edit_node_text(const Engine& e, NodeId la
     return node_text_in(e.active_tab(), layer);
 }
 
-CmdStatus text_edit_begin(Engine& e, NodeId layer, std::optional<std::uint64_t> caret, bool created) {
-    DocTab* tab = e.active_tab();
+CmdStatus text_edit_begin(Engine& e, DocTab* tab, NodeId layer, std::optional<std::uint64_t> caret, bool created) {
     auto text = node_text_in(tab, layer);
     if (!text) return std::unexpected(text.error());
     const std::uint64_t n = doc_text_char_count(*text);
@@ -162,13 +159,15 @@ CmdStatus text_edit_begin(Engine& e, NodeId layer, std::optional<std::uint64_t> 
     s.gesture_serial = token.serial;
     s.gesture_opened = token.opened;
     tab->text_edit = s;
-    engine_set_selection(e, {layer});
+    tab->selection = {layer};
+    engine_tab_sanitize(*tab);
+    ++tab->revision;
     if (auto notice = live_shared_edit_notice(e.live_state, tab->id, layer)) e.notice = std::move(*notice);
     return {};
 }
 
-CmdStatus text_edit_end(Engine& e) {
-    auto ses = session(e);
+CmdStatus text_edit_end(Engine& e, DocTab* on) {
+    auto ses = session(on);
     if (!ses) return std::unexpected(ses.error());
     DocTab* tab = ses->tab;
     if (!ses->state) return {};
@@ -195,8 +194,8 @@ CmdStatus text_edit_end(Engine& e) {
     return {};
 }
 
-CmdStatus text_edit_set_selection(Engine& e, std::uint64_t anchor, std::uint64_t caret) {
-    auto ses = session(e);
+CmdStatus text_edit_set_selection(Engine&, DocTab* tab, std::uint64_t anchor, std::uint64_t caret) {
+    auto ses = session(tab);
     if (!ses) return std::unexpected(ses.error());
     if (!ses->state) return {};
     const std::uint64_t n = layer_count(*ses->tab->document, ses->state->node);
@@ -207,29 +206,29 @@ CmdStatus text_edit_set_selection(Engine& e, std::uint64_t anchor, std::uint64_t
     return {};
 }
 
-CmdStatus text_edit_set_caret(Engine& e, std::uint64_t index, bool extend) {
-    auto ses = session(e);
+CmdStatus text_edit_set_caret(Engine& e, DocTab* tab, std::uint64_t index, bool extend) {
+    auto ses = session(tab);
     if (!ses) return std::unexpected(ses.error());
     if (!ses->state) return {};
-    return text_edit_set_selection(e, extend ? ses->state->anchor : index, index);
+    return text_edit_set_selection(e, tab, extend ? ses->state->anchor : index, index);
 }
 
 namespace {
 
 // The edited layer's characters, or none when nothing is edited.
-std::expected<std::optional<std::u32string>, CmdError> edited_chars(Engine& e) {
-    auto ses = session(e);
+std::expected<std::optional<std::u32string>, CmdError> edited_chars(DocTab* tab) {
+    auto ses = session(tab);
     if (!ses) return std::unexpected(ses.error());
     if (!ses->state) return std::nullopt;
-    auto text = text_edit_node_text(e, ses->state->node);
+    auto text = node_text_in(tab, ses->state->node);
     if (!text) return std::unexpected(text.error());
     return utf8_decode(text->characters);
 }
 
 }  // namespace
 
-CmdStatus text_edit_select_word(Engine& e, std::uint64_t index) {
-    auto read = edited_chars(e);
+CmdStatus text_edit_select_word(Engine& e, DocTab* tab, std::uint64_t index) {
+    auto read = edited_chars(tab);
     if (!read) return std::unexpected(read.error());
     if (!*read) return {};
     const std::u32string& chars = **read;
@@ -237,7 +236,7 @@ CmdStatus text_edit_select_word(Engine& e, std::uint64_t index) {
     std::uint64_t i = std::min(index, n);
     if (i > 0 && text_char_class(chars, i) == CharClass::other && text_char_class(chars, i - 1) != CharClass::other)
         --i;
-    if (i == n || chars[i] == U'\n') return text_edit_set_selection(e, i, i);
+    if (i == n || chars[i] == U'\n') return text_edit_set_selection(e, tab, i, i);
     // Word selection alone tells white space from punctuation.
     enum class Refined : std::uint8_t { space, punct, own };
     auto refined = [&](std::uint64_t at) -> std::pair<CharClass, Refined> {
@@ -249,16 +248,16 @@ CmdStatus text_edit_select_word(Engine& e, std::uint64_t index) {
     std::uint64_t s = i, end = i;
     while (s > 0 && chars[s - 1] != U'\n' && refined(s - 1) == k) --s;
     while (end < n && chars[end] != U'\n' && refined(end) == k) ++end;
-    return text_edit_set_selection(e, s, end);
+    return text_edit_set_selection(e, tab, s, end);
 }
 
-CmdStatus text_edit_select_line(Engine& e, std::uint64_t index) {
-    auto read = edited_chars(e);
+CmdStatus text_edit_select_line(Engine& e, DocTab* tab, std::uint64_t index) {
+    auto read = edited_chars(tab);
     if (!read) return std::unexpected(read.error());
     if (!*read) return {};
     const std::u32string& chars = **read;
     const std::uint64_t i = std::min<std::uint64_t>(index, chars.size());
-    return text_edit_set_selection(e, paragraph_start(chars, i), paragraph_end(chars, i));
+    return text_edit_set_selection(e, tab, paragraph_start(chars, i), paragraph_end(chars, i));
 }
 
 static std::optional<TextEditRange> text_edit_range_in(const DocTab* tab) {

@@ -49,7 +49,7 @@ CmdResult list_key(const CmdCtx& ctx, bool outdent) {
 CmdResult cmd_text_edit_begin(const CmdCtx& ctx, const Json& args) {
     auto id = cmd_arg_node_id("text.edit.begin", args, "id");
     if (!id) return std::unexpected(id.error());
-    return status(text_edit_begin(ctx.engine, *id, index_opt(args, "caret"), false));
+    return status(text_edit_begin(ctx.engine, ctx.tab, *id, index_opt(args, "caret"), false));
 }
 
 CmdResult cmd_text_edit_insert(const CmdCtx& ctx, const Json& args) {
@@ -68,19 +68,19 @@ CmdResult cmd_text_list_outdent(const CmdCtx& ctx, const Json&) { return list_ke
 CmdResult cmd_text_edit_caret(const CmdCtx& ctx, const Json& args) {
     auto index = index_req("text.edit.caret", args);
     if (!index) return std::unexpected(index.error());
-    return status(text_edit_set_caret(ctx.engine, *index, flag(args, "extend")));
+    return status(text_edit_set_caret(ctx.engine, ctx.tab, *index, flag(args, "extend")));
 }
 
 CmdResult cmd_text_edit_select_word(const CmdCtx& ctx, const Json& args) {
     auto index = index_req("text.edit.selectWord", args);
     if (!index) return std::unexpected(index.error());
-    return status(text_edit_select_word(ctx.engine, *index));
+    return status(text_edit_select_word(ctx.engine, ctx.tab, *index));
 }
 
 CmdResult cmd_text_edit_select_line(const CmdCtx& ctx, const Json& args) {
     auto index = index_req("text.edit.selectLine", args);
     if (!index) return std::unexpected(index.error());
-    return status(text_edit_select_line(ctx.engine, *index));
+    return status(text_edit_select_line(ctx.engine, ctx.tab, *index));
 }
 
 CmdResult cmd_text_edit_preedit(const CmdCtx& ctx, const Json& args) {
@@ -107,6 +107,6 @@ CmdResult cmd_text_edit_selection(const CmdCtx& ctx, const Json&) {
     return out;
 }
 
-CmdResult cmd_text_edit_end(const CmdCtx& ctx, const Json&) { return status(text_edit_end(ctx.engine)); }
+CmdResult cmd_text_edit_end(const CmdCtx& ctx, const Json&) { return status(text_edit_end(ctx.engine, ctx.tab)); }
 
 }  // namespace zelto

@@ -17,7 +17,6 @@ struct Session {
     TextEditState* state = nullptr;
 };
 [[nodiscard]] std::expected<Session, CmdError> session(DocTab* tab);
-[[nodiscard]] std::expected<Session, CmdError> session(Engine& e);
 // A copy of the layer's text on the tab, with `text_edit_node_text`'s refusals.
 [[nodiscard]] std::expected<TextData, CmdError> node_text_in(const DocTab* tab, NodeId layer);
 

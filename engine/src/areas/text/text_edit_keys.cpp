@@ -46,8 +46,7 @@ std::uint64_t line_step(const TextLayout* layout, std::uint64_t p, std::uint64_t
     return std::min<std::uint64_t>(n, text_hit_test(*layout, x, target.top + target.height / 2));
 }
 
-[[nodiscard]] CmdStatus move_caret(Engine& e, std::string_view k, bool shift, bool alt, bool cmd) {
-    DocTab& tab = *engine_current_tab(e);
+[[nodiscard]] CmdStatus move_caret(Engine& e, DocTab& tab, std::string_view k, bool shift, bool alt, bool cmd) {
     const TextEditState s = *tab.text_edit;
     const Node* node = doc_node(*tab.document, s.node);
     if (!node) return std::unexpected(CmdError::no_such_node(s.node));
@@ -59,7 +58,7 @@ std::uint64_t line_step(const TextLayout* layout, std::uint64_t p, std::uint64_t
     const bool leftwards = k == "Left" || k == "Home" || k == "Up";
     if (!shift && !alt && !cmd && lo != hi && (k == "Left" || k == "Right")) {
         const std::uint64_t t = k == "Left" ? lo : hi;
-        return text_edit_set_selection(e, t, t);
+        return text_edit_set_selection(e, &tab, t, t);
     }
     const std::uint64_t p = shift ? c : leftwards ? lo : hi;
     std::shared_ptr<const TextLayout> layout;
@@ -81,7 +80,7 @@ std::uint64_t line_step(const TextLayout* layout, std::uint64_t p, std::uint64_t
         t = cmd ? 0 : line_step(lay(), p, n, false);
     else if (k == "Down")
         t = cmd ? n : line_step(lay(), p, n, true);
-    return text_edit_set_selection(e, shift ? a : t, t);
+    return text_edit_set_selection(e, &tab, shift ? a : t, t);
 }
 
 }  // namespace
@@ -107,10 +106,10 @@ CmdStatus text_edit_key(Engine& e, DocTab* on, std::string_view key, bool shift,
         return text_edit_delete(e, on, "Backspace", alt, cmd);
     }
     if (k == "Delete") return text_edit_delete(e, on, "Delete", alt, cmd);
-    if (k == "Escape") return text_edit_end(e);
+    if (k == "Escape") return text_edit_end(e, on);
     if (k == "Left" || k == "Right" || k == "Up" || k == "Down" || k == "Home" || k == "End")
-        return move_caret(e, k, shift, alt, cmd);
-    if (k == "SelectAll") return text_edit_set_selection(e, 0, doc_text_char_count(*text));
+        return move_caret(e, *on, k, shift, alt, cmd);
+    if (k == "SelectAll") return text_edit_set_selection(e, on, 0, doc_text_char_count(*text));
     return {};
 }
 

@@ -47,7 +47,7 @@ void tool_select(Engine& e, ToolKind tool) {
     }
     if (tab) {
         // Through the editing's own end, so its gesture closes with it.
-        if (tool != Move && tool != Text) (void)text_edit_end(e);
+        if (tool != Move && tool != Text) (void)text_edit_end(e, tab);
         ++tab->revision;
     }
 }

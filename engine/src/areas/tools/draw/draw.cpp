@@ -86,7 +86,7 @@ std::optional<Point> tool_click_size(ToolKind tool) {
 CmdStatus tool_draw_press(Engine& e, DocTab* tab, double x, double y) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->text_edit) {
-        if (auto r = text_edit_end(e); !r) return r;
+        if (auto r = text_edit_end(e, tab); !r) return r;
     }
     const ToolKind tool = e.tool->active;
     const Document& doc = *tab->document;

@@ -32,11 +32,11 @@ CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (b && b->x0 <= p.x && p.x < b->x1 && b->y0 <= p.y && p.y < b->y1) {
             auto caret = tool_text_caret_at(e, t, p.x, p.y);
             if (!caret) return std::unexpected(caret.error());
-            if (auto r = text_edit_set_caret(e, *caret, ev.shift); !r) return r;
+            if (auto r = text_edit_set_caret(e, tab, *caret, ev.shift); !r) return r;
             drag_start(e, drag::TextSelect{t});
             return {};
         }
-        if (auto r = text_edit_end(e); !r) return r;
+        if (auto r = text_edit_end(e, tab); !r) return r;
     }
     if (!is_finite(p)) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
     if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, p.x, p.y, 2 / z)) {
@@ -44,7 +44,7 @@ CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (n && n->is<KindBox<TextData>>()) {
             auto caret = tool_text_caret_at(e, *hit, p.x, p.y);
             if (!caret) return std::unexpected(caret.error());
-            if (auto r = text_edit_begin(e, *hit, *caret, false); !r) return r;
+            if (auto r = text_edit_begin(e, tab, *hit, *caret, false); !r) return r;
             drag_start(e, drag::TextSelect{*hit});
             return {};
         }
@@ -86,7 +86,7 @@ CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     tab->selection = {*id};
     engine_tab_sanitize(*tab);
     ++tab->revision;
-    if (auto r = text_edit_begin(e, *id, 0, true); !r) {
+    if (auto r = text_edit_begin(e, tab, *id, 0, true); !r) {
         (void)engine_gesture_cancel(e, *token);
         return r;
     }

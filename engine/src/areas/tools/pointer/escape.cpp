@@ -46,7 +46,7 @@ CmdStatus tool_escape(Engine& e) {
         }
     }
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (tab->text_edit) return text_edit_end(e);
+    if (tab->text_edit) return text_edit_end(e, tab);
     if (const EditMode* m = tool_edit_mode_on(*tab); m && m->escape) return m->escape(e, *tab);
     if (e.tool->active != tool_kind::Move) {
         tool_select(e, tool_kind::Move);

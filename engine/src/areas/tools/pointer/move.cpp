@@ -429,10 +429,10 @@ Step pan_move(Engine& e, const PointerEvent& ev, drag::Pan& pan) {
     return {};
 }
 
-Step text_select_move(Engine& e, const PointerEvent& ev, drag::TextSelect& t) {
+Step text_select_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::TextSelect& t) {
     auto caret = tool_text_caret_at(e, t.layer, ev.x, ev.y);
     if (!caret) return fail(caret.error());
-    if (auto r = text_edit_set_caret(e, *caret, true); !r) return fail(r.error());
+    if (auto r = text_edit_set_caret(e, tab, *caret, true); !r) return fail(r.error());
     return {};
 }
 
@@ -509,7 +509,7 @@ CmdStatus tool_drag_move(Engine& e, DocTab* tab, const PointerEvent& ev) {
                 auto r = tool_draw_step(e, tab, ev, v.start, v.layer, v.parent, v.snap);
                 return {std::move(r), After::stays};
             } else if constexpr (std::is_same_v<V, drag::Pan>) return pan_move(e, ev, v);
-            else if constexpr (std::is_same_v<V, drag::TextSelect>) return text_select_move(e, ev, v);
+            else if constexpr (std::is_same_v<V, drag::TextSelect>) return text_select_move(e, tab, ev, v);
             else if constexpr (std::is_same_v<V, drag::ShapeHandle>) return shape_handle_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::ArcHandle>) return arc_handle_move(e, ev, v);
             else if constexpr (std::is_same_v<V, drag::PenHandle>) {

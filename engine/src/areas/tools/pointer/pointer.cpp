@@ -147,9 +147,9 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
         // the layer is already being edited.
         auto caret = tool_text_caret_at(e, leaf, ev.x, ev.y);
         if (!caret) return std::unexpected(caret.error());
-        if (tab->text_edit && tab->text_edit->node == leaf) return text_edit_select_word(e, *caret);
-        if (auto r = text_edit_begin(e, leaf, *caret, false); !r) return r;
-        return text_edit_set_selection(e, 0, UINT64_MAX);
+        if (tab->text_edit && tab->text_edit->node == leaf) return text_edit_select_word(e, tab, *caret);
+        if (auto r = text_edit_begin(e, tab, leaf, *caret, false); !r) return r;
+        return text_edit_set_selection(e, tab, 0, UINT64_MAX);
     }
     if (n && selected)
         for (const EditMode& m : tool_edit_modes()) {

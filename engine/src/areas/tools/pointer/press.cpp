@@ -36,18 +36,18 @@ bool marquee_container(const Node& n, NodeId page, const std::vector<NodeId>& se
 }
 
 // The press inside the edited text (widened by `grow` page units): the caret goes there.
-std::optional<CmdStatus> press_in_text(Engine& e, const DocTab& tab, const PointerEvent& ev, double grow) {
+std::optional<CmdStatus> press_in_text(Engine& e, DocTab& tab, const PointerEvent& ev, double grow) {
     if (!tab.text_edit) return std::nullopt;
     const NodeId t = tab.text_edit->node;
     auto b = doc_node_world_bounds(*tab.document, t);
     if (b && b->x0 - grow <= ev.x && ev.x < b->x1 + grow && b->y0 - grow <= ev.y && ev.y < b->y1 + grow) {
         auto caret = tool_text_caret_at(e, t, ev.x, ev.y);
         if (!caret) return std::unexpected(caret.error());
-        if (auto r = text_edit_set_caret(e, *caret, ev.shift); !r) return r;
+        if (auto r = text_edit_set_caret(e, &tab, *caret, ev.shift); !r) return r;
         drag_start(e, drag::TextSelect{t});
         return CmdStatus{};
     }
-    if (auto r = text_edit_end(e); !r) return r;
+    if (auto r = text_edit_end(e, &tab); !r) return r;
     return std::nullopt;
 }
 
