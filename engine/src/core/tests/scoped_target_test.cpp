@@ -20,6 +20,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/branches.hpp"
+#include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
@@ -395,6 +396,31 @@ TEST_F(NamedTab, PenAndPencilDrawOnTheGivenTab) {
     EXPECT_EQ(layers(0), first_layers);
     EXPECT_TRUE(e.tabs[0].undo.empty());
     EXPECT_EQ(e.active, 0u);
+}
+
+// A text session begun, stepped and ended on the tab given: the other tab's edit stays as it was.
+TEST_F(NamedTab, TextEditingRunsOnTheGivenTab) {
+    TextData t = text_data_default();
+    t.characters = "one two";
+    t.auto_resize = AutoResize::none;
+    const NodeId on_first = test::add_node(doc_mut(e.tabs[0]), t, "T", 0, 100, 400, 200);
+    const NodeId on_second = test::add_node(doc_mut(e.tabs[1]), t, "T", 0, 100, 400, 200);
+    ASSERT_TRUE(text_edit_begin(e, &e.tabs[0], on_first, 1, false));
+    ASSERT_TRUE(text_edit_begin(e, &e.tabs[1], on_second, 0, false));
+    ASSERT_TRUE(text_edit_select_word(e, &e.tabs[1], 5));
+    EXPECT_EQ(e.tabs[1].text_edit->anchor, 4u);
+    EXPECT_EQ(e.tabs[1].text_edit->caret, 7u);
+    ASSERT_TRUE(text_edit_set_caret(e, &e.tabs[1], 2, true));
+    EXPECT_EQ(e.tabs[1].text_edit->anchor, 4u);
+    EXPECT_EQ(e.tabs[1].text_edit->caret, 2u);
+    ASSERT_TRUE(text_edit_end(e, &e.tabs[1]));
+    EXPECT_FALSE(e.tabs[1].text_edit);
+    ASSERT_TRUE(e.tabs[0].text_edit);
+    EXPECT_EQ(e.tabs[0].text_edit->node, on_first);
+    EXPECT_EQ(e.tabs[0].text_edit->caret, 1u);
+    EXPECT_EQ(e.tabs[0].selection, std::vector<NodeId>{on_first});
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(text_edit_end(e, nullptr).error().kind, CmdError::Kind::NoDocument);
 }
 
 // A branch's records are found from the tab given: the branch tab's own link, its main tab's list.
