@@ -24,7 +24,7 @@ inline constexpr std::size_t kVecListMax = 100'000;
 
 // A copy of the active tab's session; "not in vector edit mode" without one, NoDocument without a tab.
 [[nodiscard]] std::expected<VectorEditSession, CmdError> vec_session_snapshot(const Engine& e);
-// The active tab and its session, for commands that change the session in place.
+// The tab and its session, for commands that change the session in place; NoDocument without a tab.
 [[nodiscard]] std::expected<DocTab*, CmdError> vec_session_tab(DocTab* tab);
 
 // An index read leniently: a number 0 <= n < 1e9, truncated; none otherwise.
