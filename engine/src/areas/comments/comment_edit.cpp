@@ -11,7 +11,7 @@
 #include "zelto/document/comment.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 

@@ -5,7 +5,7 @@
 #include "zelto/codec/style_codec.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
