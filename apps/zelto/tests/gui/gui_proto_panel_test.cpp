@@ -360,7 +360,14 @@ TEST_F(ProtoPanel, AnAddedNavigateBringsTheAnimationSectionAndAChevronOpensARow)
     std::vector<Box> opens = in_editor(Role::PushButton, "Open");
     ASSERT_EQ(opens.size(), 1u);
     const Box first_row = opens[0];
-    (void)app().screenshot("proto_editor_two_actions");
+    const Pixmap two = settled_shot("proto_editor_two_actions");
+    // The panel's row sums both actions up in one line that stops before the remove button: nothing is
+    // drawn in the strip between its fill and the button.
+    const Box row = widget_from(Role::PushButton, "On click", canvas_.x1);
+    bool clean = true;
+    for (double y = row.cy() + 2; y < row.cy() + 14; ++y)
+        for (double x = row.x1 - 6; x < row.x1; ++x) clean = clean && !any_far(two, x, y, x + 1, y + 1, 0xFFFFFF, 30);
+    EXPECT_TRUE(clean) << "the summary runs past the row into the remove button";
 
     press(first_row);
     opens = in_editor(Role::PushButton, "Open");
