@@ -39,16 +39,16 @@ std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view
         value = *v;
     } else if (v->is_string()) {
         const std::string& text = v->get_ref<const std::string&>();
-        std::string json_text;
+        // JSON text is parsed where it is; a file's text is read into `file_text` first.
+        std::string file_text;
         const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
-        if (first != std::string::npos && text[first] == '{') {
-            json_text = text;
-        } else {
+        const bool json_text = first != std::string::npos && text[first] == '{';
+        if (!json_text) {
             auto read = variables_file_text(text);
             if (!read) return std::unexpected(read.error());
-            json_text = std::move(*read);
+            file_text = std::move(*read);
         }
-        auto parsed = codec_parse_json(json_text);
+        auto parsed = codec_parse_json(json_text ? std::string_view(text) : std::string_view(file_text));
         if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
         value = std::move(*parsed);
     } else {
