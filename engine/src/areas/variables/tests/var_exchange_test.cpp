@@ -175,7 +175,7 @@ TEST_F(VarExchange, ExportToAFileAndImportFromOne) {
     const std::string missing = zelto::test::scratch_dir() + "vars55_no_dir/x.json";
     EXPECT_EQ(err("variable.export", args_of({{"path", missing}})).rfind(missing, 0), 0u);
     // A path goes in `variables` as for `file.open`, or in `path`; both read a variables file up to the
-    // one limit of 256 MiB, so a file past the old 4 MiB reads either way.
+    // one limit of 256 MiB, so a 5 MiB file reads either way.
     const test::TempDir dir("vars-import");
     const std::string padded = (dir.path / "padded.json").string();
     {
