@@ -128,8 +128,13 @@ bool spend_scalar(KiwiReader& r, std::uint64_t n = kValueSlots) {
 std::uint64_t text_slots(std::size_t length) { return length <= 24 ? 0 : 3 + (length + 16) / 16 + 1; }
 std::uint64_t byte_slots(std::size_t length) { return length == 0 ? 0 : 1 + (length + 15) / 16; }
 
+// The checking walk counts the fields of this many messages at most: a file of millions of empty
+// records would otherwise make the walk that keeps nothing hold a large list.
+constexpr std::size_t kCountedMessages = std::size_t{1} << 22;
+
 // One walk for both passes: with Build false it checks everything the building walk checks, in the
-// same order and against the same budgets, but keeps nothing, so a file that fails costs no memory.
+// same order and against the same budgets, but keeps nothing beyond the messages' field counts, so a
+// file that fails costs next to no memory.
 template <bool Build>
 Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth);
 
@@ -247,7 +252,7 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
                 if (counted) entries.reserve(r.message_sizes[r.next_message++]);
             } else {
                 slot = r.message_sizes.size();
-                r.message_sizes.push_back(0);
+                if (slot < kCountedMessages) r.message_sizes.push_back(0);
             }
             for (;;) {
                 auto k = r.cursor.varuint();
@@ -260,7 +265,7 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
                 if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
                 if constexpr (Build) {
                     entries.push_back({field->name, std::move(*v)});
-                } else {
+                } else if (slot < kCountedMessages) {
                     ++r.message_sizes[slot];
                 }
             }

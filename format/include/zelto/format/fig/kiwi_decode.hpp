@@ -43,7 +43,8 @@ struct KiwiReader {
     std::uint64_t scalar_budget;
     // Each message's field count in the order the messages start, which the checking walk records:
     // the building walk that follows reserves each record's exact size and fills it in place. A
-    // record past these counts grows as it is read and is then trimmed to its size.
+    // record past these counts (the walk counts the first four million) grows as it is read and is
+    // then trimmed to its size.
     std::vector<std::uint32_t> message_sizes;
     std::size_t next_message = 0;
     // Per definition, the place in its list of the first field (or enum value) of each number, -1 for
