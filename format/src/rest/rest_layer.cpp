@@ -211,6 +211,8 @@ std::optional<Created> create_layer(RestImport& im, FlatValue json, const RestLa
         rest_import_warn(im, fmt::format("the file has more than {} layers; the rest were skipped", kRestMaxLayers));
         return std::nullopt;
     }
+    // The layer's own fields are asked for a hundred keys, most of them absent, before its children.
+    if (json.tree()) json.tree()->index_members(json.ref());
     auto type = rest_get_text(json, "type");
     if (!type) {
         rest_import_warn(im, "layers without a type were skipped");
