@@ -182,6 +182,11 @@ void PdfEmbeddedFont::finish() {
     hb_set_add(set, 0);
     for (const auto& [glyph, text] : glyphs_) hb_set_add(set, glyph);
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    // The pages place shaped glyphs, so a reader needs no layout tables: left out, the file is smaller
+    // and the subsetter skips their closure.
+    hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F')})
+        hb_set_add(drop, tag);
     if (variable_) {
         const auto axes = axes_of(face_->face);
         for (std::size_t i = 0; i < axes.size(); ++i)
