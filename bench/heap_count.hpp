@@ -125,7 +125,9 @@ void* realloc(void* p, std::size_t n) noexcept {
     }
     const long long before = static_cast<long long>(next().usable(p));
     void* q = next().realloc(p, n);
+    // A failed growth keeps the old block; a size of 0 may free it and give none.
     if (q) zelto::bench::count_heap(static_cast<long long>(next().usable(q)) - before);
+    else if (n == 0) zelto::bench::count_heap(-before);
     return q;
 }
 void* memalign(std::size_t align, std::size_t n) noexcept {
