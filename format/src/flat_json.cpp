@@ -42,6 +42,8 @@ FlatJson& FlatJson::operator=(FlatJson&&) noexcept = default;
 
 FlatRef FlatJson::add(FlatKind kind) {
     if (nodes_.size() >= kFlatNone) throw std::length_error("value tree too large");
+    // A tree moved from keeps the tabled object's number but not its table.
+    indexed_ = kFlatNone;
     auto& n = nodes_.emplace_back();
     n.kind = kind;
     if (is_container(kind)) n.links = {kFlatNone, 0};
