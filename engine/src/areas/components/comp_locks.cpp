@@ -11,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "areas/components/comp_reach.hpp"
 
 namespace zelto {
 namespace {
@@ -205,6 +206,9 @@ std::set<NodeId> mains_shown_below(const Document& doc, NodeId root) {
 std::optional<std::string> comp_check_instance_cycles(const Document& before, const Document& after,
                                                       std::span<const NodeId> ids) {
     NodeFinder on_after;
+    // Instances nested in one another and many instances of one main share their walks.
+    ChainMemo chains(after);
+    CompReachMemo reach(after);
     for (NodeId id : ids) {
         const Node* n = doc_nodes_get(after.nodes, id, on_after);
         if (!n || !n->parent) continue;
@@ -216,10 +220,10 @@ std::optional<std::string> comp_check_instance_cycles(const Document& before, co
             (!inst || (o->is<InstanceKind>() && o->as<InstanceKind>()->component == inst->component)))
             continue;
         // A new layer's instances are new themselves, and asked for on their own.
-        if ((!inst && !o) || comp_is_inside_instance(after, id)) continue;
+        if ((!inst && !o) || chains.inside_instance(id)) continue;
         const std::set<NodeId> shown = inst ? std::set<NodeId>{inst->component} : mains_shown_below(after, id);
         for (NodeId main : shown)
-            if (comp_cycle_with_ancestors(after, main, *n->parent)) return std::string(kCompOwnMainMessage);
+            if (reach.cycle_with_ancestors(main, *n->parent)) return std::string(kCompOwnMainMessage);
     }
     return std::nullopt;
 }
