@@ -146,6 +146,28 @@ TEST_F(StepFixture, ABatchThatDoesNotApplyEndsTheSessionAndDropsTheRest) {
     EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, tab()));
 }
 
+// Two connections lost and joined again before the session's step: each welcome is applied after
+// the loss that came before it, so the second one is a rejoin too, not a second welcome on one
+// connection that ends the session.
+TEST_F(StepFixture, TwoRejoinsWithinOneStepKeepTheSessionLive) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", "Mine"}}));
+    for (std::uint32_t attempt : {1u, 2u}) {
+        link->queue(id, net_event::Status{status::Reconnecting{attempt}});
+        link->queue(id, net_event::Server{file.snapshot(2)});
+    }
+    link->queue(id, net_event::Joined{guest(2), {Peer{3, "Bo", "#112233"}}});
+    ASSERT_TRUE(step());
+    const LiveSession& s = session(id);
+    EXPECT_TRUE(std::holds_alternative<live_status::Live>(s.status))
+        << (std::holds_alternative<live_status::Failed>(s.status) ? std::get<live_status::Failed>(s.status).reason : "");
+    ASSERT_TRUE(s.replica);
+    EXPECT_TRUE(s.replica->joined);
+    EXPECT_EQ(live_unconfirmed_changes(*s.replica), 1u) << "the edit waiting for the host was dropped";
+}
+
 // While the server is away edits wait, up to a bound; past it only the new edit (or undo) is refused,
 // saying how much waits, and the session keeps what waits and sends it after the next welcome.
 TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) {
