@@ -45,8 +45,6 @@ struct SvgImportShared {
     // Images with hard pixel edges, enlarged by whole factors: by (bytes, factor), and the pixels made.
     std::map<std::pair<const void*, std::uint32_t>, std::shared_ptr<const std::vector<std::uint8_t>>> enlarged;
     double enlarged_pixels = 0;
-    // Points sampled to re-spread focal gradients' stops; past a budget they keep the stops as written.
-    std::uint64_t focal_samples = 0;
 };
 
 struct SvgImportContext {
@@ -60,8 +58,6 @@ struct SvgImportContext {
     // How deep inside rendered pattern tiles this conversion runs: 0 in the import itself.
     std::size_t pattern_level = 0;
     std::shared_ptr<SvgImportShared> shared = std::make_shared<SvgImportShared>();
-    // Focal gradients' re-spread stops, by gradient and reach in eighths of its radius.
-    std::map<std::pair<const void*, std::int64_t>, std::vector<SvgStop>> focal_stops;
 };
 
 std::optional<NodeId> svg_add_layer(SvgImportContext& ctx, Node record, NodeId parent);

@@ -1761,14 +1761,9 @@ private:
         g->fy = f(coord("fy", g->cy, SvgAxis::y));
         g->fr = f(coord("fr", 0, SvgAxis::other));
         if (!(g->r > 0)) return last_stop();
-        // A focal point outside the end circle is moved onto it, just inside, as the format's first
-        // edition corrects it; a focal circle as large as the end circle leaves nothing between them.
+        // A focal point outside the end circle makes a cone, drawn as the format's later edition says;
+        // a focal circle as large as the end circle leaves nothing between them.
         const double focal = std::hypot(g->fx - g->cx, g->fy - g->cy);
-        if (focal > g->r * 0.999) {
-            const double k = g->r * 0.999 / focal;
-            g->fx = f(g->cx + (g->fx - g->cx) * k);
-            g->fy = f(g->cy + (g->fy - g->cy) * k);
-        }
         if (!(g->fr >= 0) || !std::isfinite(g->fr)) g->fr = 0;
         // A focal circle larger than the end circle about the same centre runs the stops inwards: the
         // same drawing as circles from the end circle out to the focal one with the stops reversed.

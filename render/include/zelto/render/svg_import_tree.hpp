@@ -52,8 +52,7 @@ struct SvgLinearGradient {
     std::vector<SvgStop> stops;
 };
 
-// The focal point lies inside the end circle (one outside is moved onto it) and the focal radius fr
-// below r.
+// The focal radius fr is below r; a focal circle reaching out of the end circle makes a cone.
 struct SvgRadialGradient {
     std::string id;
     float cx = 0.5f, cy = 0.5f, r = 0.5f, fx = 0.5f, fy = 0.5f, fr = 0;
