@@ -71,9 +71,20 @@ void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_
 std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
                             std::uint32_t width, std::uint32_t height);
 
-// The effects of a group's filters under its transform into the frame; none when any filter fails.
-std::optional<std::vector<Effect>> svg_filters_to_effects(const std::vector<std::shared_ptr<const SvgFilter>>& filters,
-                                                          const Affine& m);
+// What a group's filters draw: effects around its layer, and flat floods filling the filter's region
+// beneath it, bottom first; without its source the floods replace its content.
+struct SvgFilterLook {
+    std::vector<Effect> effects;
+    std::vector<Color> floods;
+    std::array<float, 4> region{};  // of the floods, in the group's user space
+    bool content = true;
+};
+// The look of a group's filters under its transform into the frame; none when any filter fails.
+std::optional<SvgFilterLook> svg_filters_to_effects(const std::vector<std::shared_ptr<const SvgFilter>>& filters,
+                                                    const Affine& m);
+// A rectangle filled with one colour, x0, y0, x1, y1 in the coordinates `m` maps into the parent.
+void svg_import_flood(SvgImportContext& ctx, const Color& colour, const std::array<float, 4>& box, NodeId parent,
+                      const Affine& m);
 
 struct ShapeMatch {
     enum class Kind { rectangle, ellipse, line } kind = Kind::rectangle;

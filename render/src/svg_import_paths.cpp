@@ -192,6 +192,29 @@ Point sample(const PathSeg& seg, double t) { return seg.eval(t); }
 
 }  // namespace
 
+void svg_import_flood(SvgImportContext& ctx, const Color& colour, const std::array<float, 4>& box, NodeId parent,
+                      const Affine& m) {
+    const double x0 = box[0], y0 = box[1], w = double(box[2]) - box[0], h = double(box[3]) - box[1];
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return;
+    const Usable u = usable(m);
+    Affine transform = m * Affine::translate(x0, y0);
+    double lw = w, lh = h;
+    if (u.ok) {
+        transform = box_transform(m, u, {x0, y0});
+        lw *= u.sx;
+        lh *= u.sy;
+    }
+    if (!std::isfinite(lw) || !std::isfinite(lh) || !svg_affine_finite(transform)) return;
+    auto id = doc_alloc_node_id(ctx.document);
+    if (!id) return;
+    Node record = doc_node_new(*id, RectangleKind{}, "Flood", lw, lh);
+    record.transform = transform;
+    Paint fill = doc_solid_paint(Color{colour.r, colour.g, colour.b, 1});
+    fill.opacity = colour.a;
+    record.set_fills({std::move(fill)});
+    svg_add_layer(ctx, std::move(record), parent);
+}
+
 BezPath svg_path_from_parser(const std::vector<SvgPathEl>& data) { return svg_path_to_bez(data, Affine::identity()); }
 
 std::optional<ShapeMatch> svg_recognise_shape(const BezPath& p, bool closing) {

@@ -539,6 +539,7 @@ TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
         {"the default region", "<mask id=\"m\">" + white + "</mask>" +
                                    R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" mask="url(#m)"/>)~",
          {{12, 50, kNone}, {16, 50, kBlue}, {50, 50, kGreen}}},
+        // The reader installed here draws no flood in a turned filter region at all.
         {"a turned region", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="25" y="25" width="50" height="50">)~" + white +
                                 R"~(</mask><g transform="rotate(45 50 50)">)~" + all + "</g>",
          {{50, 50, kGreen}, {50, 20, kGreen}, {30, 30, kNone}}},
@@ -630,6 +631,36 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         EXPECT_LE(share_apart(*mine, *again), 0.01) << *written;
         if (const auto reference = theirs(*written)) EXPECT_LE(share_apart(*mine, *reference), 0.01) << *written;
     }
+}
+
+TEST(SvgFidelity, AFloodFillsTheFilterRegion) {
+    constexpr Rgba kHalfBlue{0, 0, 128, 128};
+    // The reader installed here widens a filter region by about a pixel on each side: 2.4 % apart.
+    const std::string square = R"~(<rect x="20" y="20" width="50" height="50" fill="blue" filter="url(#f)"/>)~";
+    expect_drawn({
+        // 10 % past the box on every side, the content replaced.
+        {"a flood alone", R"~(<filter id="f"><feFlood flood-color="green"/></filter>)~" + square,
+         {{16, 16, kGreen}, {50, 50, kGreen}, {74, 74, kGreen}, {12, 50, kNone}, {78, 50, kNone}}, true, false, 0.03},
+        {"a region in user space, half opaque",
+         R"~(<filter id="f" filterUnits="userSpaceOnUse" x="10" y="10" width="30" height="80"><feFlood flood-color="blue" flood-opacity="0.5"/></filter>)~" + square,
+         {{20, 50, kHalfBlue}, {35, 85, kHalfBlue}, {60, 50, kNone}, {20, 95, kNone}}},
+        {"a flood merged under the content",
+         R"~(<filter id="f"><feFlood flood-color="green" result="bg"/><feMerge><feMergeNode in="bg"/><feMergeNode in="SourceGraphic"/></feMerge></filter>)~" + square,
+         {{50, 50, kBlue}, {17, 50, kGreen}, {12, 50, kNone}}, true, false, 0.03},
+        {"a flood without opacity leaves nothing", R"~(<filter id="f"><feFlood flood-color="green" flood-opacity="0"/></filter>)~" + square,
+         {{50, 50, kNone}, {17, 17, kNone}}},
+        // The reader installed here draws no flood in a turned filter region at all.
+        {"a turned region", R"~(<filter id="f"><feFlood flood-color="green"/></filter><g transform="rotate(45 50 50)">)~"
+                            R"~(<rect x="35" y="35" width="30" height="30" fill="blue" filter="url(#f)"/></g>)~",
+         {{50, 50, kGreen}, {50, 28, kGreen}, {30, 30, kNone}}, false},
+    });
+    // The flood is a rectangle layer; one that another filter would take as its source is left out.
+    const auto flood = svg_test::import_ok(in_drawing(R"~(<filter id="f"><feFlood flood-color="green"/></filter>)~" + square));
+    EXPECT_TRUE(flood.warnings.empty());
+    const auto chained = svg_test::import_ok(in_drawing(R"~(<filter id="f"><feFlood flood-color="green"/></filter>)~"
+                                                        R"~(<filter id="b"><feGaussianBlur stdDeviation="2"/></filter>)~"
+                                                        R"~(<rect x="20" y="20" width="50" height="50" fill="blue" filter="url(#f) url(#b)"/>)~"));
+    EXPECT_EQ(chained.warnings, std::vector<std::string>{"filter f, b isn't a shadow or blur: the layer is drawn without it"});
 }
 
 TEST(SvgFidelity, AnArcIsOneSegmentForMarkers) {
