@@ -90,8 +90,8 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
             const double cu = (dx * v.y - dy * v.x) / det, cv = (u.x * dy - u.y * dx) / det;
             lo = std::min(lo, cu);
             hi = std::max(hi, cu);
-            // The corner's place in the gradient, 0 on the focal circle and 1 on the end circle.
-            if (const auto t = render_radial_gradient_t({cu, cv}, start))
+            // The corner's place in a radial gradient, 0 on the focal circle and 1 on the end circle.
+            if (const auto t = radial ? render_radial_gradient_t({cu, cv}, start) : std::nullopt)
                 far = std::max(far, (*t - inner) / (1 - inner));
         }
         if (radial) {
@@ -134,7 +134,7 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
     const double bw = std::max(w, 1e-6), bh = std::max(h, 1e-6);
     const auto unit = [&](Point p) { return Point{p.x / bw, p.y / bh}; };
     if (radial) {
-        // The last period's end circle: its centre as far past the centre, away from the focal point.
+        // The last period's end circle: its centre l - 1 focal offsets beyond the centre, away from the focal point.
         const Point c{e.x + (1 - l) * (focal.x * u.x + focal.y * v.x), e.y + (1 - l) * (focal.x * u.y + focal.y * v.y)};
         out.from = unit(c);
         out.to = unit({c.x + reach * u.x, c.y + reach * u.y});
