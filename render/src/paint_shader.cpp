@@ -12,8 +12,6 @@
 namespace zelto {
 namespace {
 
-bool finite_point(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
 bool valid_channel(float v) { return std::isfinite(v) && v >= 0 && v <= 1; }
 
 Color sanitize(Color c, float alpha) {
@@ -161,7 +159,7 @@ PaintShader render_paint_shader(const Paint& paint, double bw, double bh, double
         }
         GradientShader out;
         out.transform = unit;
-        if (g->kind == GradientKind::radial && finite_point(g->focal)) out.focal = g->focal;
+        if (g->kind == GradientKind::radial && is_finite(g->focal)) out.focal = g->focal;
         out.kind = g->kind == GradientKind::linear   ? GradientShader::Kind::linear
                    : g->kind == GradientKind::radial ? GradientShader::Kind::radial
                                                      : GradientShader::Kind::sweep;
