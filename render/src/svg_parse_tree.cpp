@@ -1776,12 +1776,12 @@ private:
         // a focal circle as large as the end circle leaves nothing between them.
         const double focal = std::hypot(g->fx - g->cx, g->fy - g->cy);
         if (!(g->fr >= 0) || !std::isfinite(g->fr)) g->fr = 0;
-        // A focal circle larger than the end circle about the same centre runs the stops inwards: the
-        // same drawing as circles from the end circle out to the focal one with the stops reversed.
-        if (g->fr > g->r && focal <= 1e-3 * g->r) {
+        // A focal circle that holds the end circle runs the stops inwards: the same drawing as circles
+        // from the end circle out to the focal one with the stops reversed (each point lies on one circle).
+        if (g->fr > g->r && focal <= g->fr - g->r) {
             std::swap(g->fr, g->r);
-            g->fx = g->cx;
-            g->fy = g->cy;
+            std::swap(g->fx, g->cx);
+            std::swap(g->fy, g->cy);
             std::reverse(stops.begin(), stops.end());
             for (SvgStop& s : stops) s.offset = 1 - s.offset;
         }

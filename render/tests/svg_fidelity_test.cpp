@@ -597,6 +597,8 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         {"a focal point, repeated", radial(user + R"~( r="20" fx="60" fy="45" spreadMethod="repeat")~"), {{60, 45, at(0.053)}}},
         {"a focal point and a focal radius, repeated", radial(user + R"~( r="30" fx="60" fy="50" fr="8" spreadMethod="repeat")~"),
          {{60, 50, at(0.736)}, {50, 50, at(0.047)}}},
+        {"a focal circle holding the end circle off its centre", radial(user + R"~( r="20" fx="60" fy="50" fr="40")~"),
+         {{50, 50, kGreen}, {98, 50, at(0.05)}, {10, 50, kBlue}}},
         {"a focal circle reaching out of the end circle", radial(user + R"~( r="20" fx="65" fy="50" fr="10")~"), {{98, 50, kNone}}},
     });
     // The layer's gradient holds the focal point, in radii from the centre; nothing is dropped.
