@@ -171,8 +171,9 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
         }
     }
     if (g.mask) add_mask_layer(ctx, *g.mask, current, m, depth + 2 + inner_groups.size(), 0);
-    // Effects go on a group of their own inside the masks, so that the masks clip them too.
+    // Floods lie beneath the content, inside the masks and clips as it is.
     for (const Color& flood : look.floods) svg_import_flood(ctx, flood, look.region, current, m);
+    // Effects go on a group of their own inside the masks, so that the masks clip them too.
     std::optional<NodeId> effects_group;
     if (!look.effects.empty()) {
         effects_group = svg_add_group(ctx, current, "Group", true);
