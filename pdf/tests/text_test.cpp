@@ -219,7 +219,7 @@ TEST(PdfText, TwoFillsGiveTheTextOnce) {
 TEST(PdfText, GradientTextStaysText) {
     PdfDoc d;
     const NodeId a = add_text(d, "Shaded", 0, 0, {0, 0, 0, 1});
-    d.node(a).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    d.node(a).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}, {}}}};
     PdfFile file(pdf_bytes(d.doc, {{a}}));
     EXPECT_EQ(count_of(file.text(), "Shaded"), 1u);
     EXPECT_NE(file.objects().find("7 Tr"), std::string::npos);
