@@ -43,14 +43,15 @@ release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
 # The tests leave about a quarter of the cores idle while windows draw and peers answer (measured on two cores):
 # a few compile jobs at the lowest priority start the Release build in that gap, and whatever they have not
 # finished when the tests end is built at full width. They run in a session of their own so that one signal ends
-# the build and every compiler it started.
+# the build and every compiler it started. Both get the same settings: a tree configured otherwise (once without
+# ZELTO_WERROR) makes the second build compile every unit again.
 mkdir -p "$root/build"
 early_group="$root/build/release-early.pgid"
 early_log="$root/build/release-early.log"
 rm -f "$early_group"
 early_jobs=$(( $(nproc) / 4 ))
 [ "$early_jobs" -ge 1 ] || early_jobs=1
-setsid bash -c 'echo $$ >"$0"; shift; exec nice -n 19 env "$@"' "$early_group" "${release_env[@]}" \
+setsid bash -c 'echo $$ >"$0"; exec nice -n 19 env "$@"' "$early_group" "${release_env[@]}" \
   "ZELTO_JOBS=$early_jobs" bash "$root/scripts/build.sh" Release "${targets[@]}" >"$early_log" 2>&1 &
 early_pid=$!
 stop_early_build() {
