@@ -419,7 +419,6 @@ bool codec_text_style_one_pass(JsonReader& r, const ReadCtx& ctx, TextStyle& s) 
     if (!inner || !r.take_object_open()) return false;
     const ReadCtx body = inner->as_buffered();
     std::array<bool, 16> seen{};
-    static_assert(std::tuple_size_v<decltype(seen)> >= 12);
     if (members.size() > seen.size()) return false;
     bool first = true;
     // The search starts after the member read last, so either order finds each at once or soon.
