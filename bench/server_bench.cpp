@@ -34,6 +34,9 @@
 #include "zelto/server/zelto_server.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/library_service.hpp"
+#include "zelto/server/plugin_service.hpp"
+#include "zelto/server/team_store.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/store_committer.hpp"
 
@@ -327,6 +330,90 @@ void BM_Server100Files10Guests(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_Server100Files10Guests)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// A folder of its own with the file store and, on the same database, the team store.
+struct ServerBenchTeam {
+    std::string dir;
+    std::unique_ptr<ServerStore> files;
+    std::unique_ptr<TeamStore> team;
+    ServerBenchTeam() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
+        dir = ::mkdtemp(pattern.data());
+        files = std::move(*open_sqlite_store(dir + "/server.db"));
+        team = std::move(*open_sqlite_team_store(dir + "/server.db"));
+        // The file "f1" a library belongs to.
+        StoredFile f;
+        f.id = "f1";
+        f.name = "Kit";
+        const auto snapshot = *session_encode_snapshot(collab_doc_from_document(doc_new_document("Kit")));
+        f.bytes = snapshot.size();
+        (void)files->create_file(f, snapshot);
+    }
+    ~ServerBenchTeam() {
+        team.reset();
+        files.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// A team library fetched by a client that has its latest version: the answer is Unchanged. Argument:
+// 0 without a usage report, 1 with one of 50 components (as the app sends it), which is stored first.
+void BM_ServerLibraryFetchUnchanged(benchmark::State& state) {
+    ServerBenchTeam s;
+    std::vector<std::uint64_t> components;
+    for (std::uint64_t c = 1; c <= 50; ++c) components.push_back(c);
+    auto version = s.team->library_publish("f1", StoreBytes(64 * 1024, 7), components, 1);
+    if (!version) return state.SkipWithError(version.error().c_str());
+    ServerConfig config;
+    LibraryContext ctx{*s.files, *s.team, config, 2};
+    const LibraryIdentity who{"f1", Access::view};
+    manage::library::Fetch fetch{*version, std::nullopt};
+    if (state.range(0) == 1) {
+        fetch.usage = manage::LibraryUsage{"Poster", {}};
+        for (std::uint64_t c : components) fetch.usage->components.emplace_back(c, 3);
+    }
+    for (auto _ : state) {
+        auto answer = library_answer(ctx, who, fetch, 0);
+        if (!std::holds_alternative<manage::library::Unchanged>(answer)) return state.SkipWithError("not Unchanged");
+    }
+}
+BENCHMARK(BM_ServerLibraryFetchUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The plugin directory listed with 10,000 plugins stored: every entry (the answer holds the first
+// 1,000), and a query that matches one.
+void BM_ServerPluginList10k(benchmark::State& state) {
+    constexpr int kPlugins = 10'000;
+    ServerBenchTeam s;
+    const StoreBytes bundle(4096, 1);
+    for (int i = 0; i < kPlugins; ++i) {
+        StoredPlugin p;
+        p.id = fmt::format("com.example.plugin{:05}", i);
+        p.version = "1.0.0";
+        p.name = fmt::format("Plugin {}", i);
+        p.description = "Arranges layers in a grid with even gaps";
+        p.author = "Example";
+        p.api = 1;
+        p.access = "current-page";
+        p.commands = {"run"};
+        p.bytes = bundle.size();
+        p.sha256 = std::string(64, 'a');
+        p.published = 1;
+        auto ok = s.team->plugin_publish(p, bundle, "owner");
+        if (!ok || *ok != PluginPublishOutcome::stored) return state.SkipWithError("a plugin wasn't stored");
+    }
+    const PluginsIdentity who;
+    const std::string query = state.range(0) == 0 ? "" : "plugin 9876";
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        auto answer = plugins_answer(*s.team, who, manage::plugins::List{query}, 2);
+        const auto* list = std::get_if<manage::plugins::Listed>(&answer);
+        if (list == nullptr) return state.SkipWithError("not listed");
+        listed = list->entries.size();
+    }
+    state.counters["entries"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_ServerPluginList10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A plain HTTP request to the server on 127.0.0.1 and its whole answer.
 std::string server_bench_http(std::uint16_t port, const char* path) {

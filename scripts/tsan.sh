@@ -2,8 +2,10 @@
 # On demand: builds the thread-sanitizer tree (build/tsan) and runs the tests that share data between threads:
 # node map readers, document caches read by several threads, glyph and text layout caches (also under a font
 # reset), band rendering, the control server and its transports, the recovery writer and concurrent settings
-# saves, the network event inbox and the channel between network threads, and the network library's hub,
-# guests, link, TLS streams and peers. Any data race fails the run.
+# saves, the network event inbox and the channel between network threads, the network library's hub,
+# guests, link, TLS streams and peers, and the collaboration server (its connection pool, sessions, store
+# writer and leases; the server and zelto-run processes the tests start are built with the sanitizer too).
+# Any data race fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir="$root/build/tsan"
@@ -15,14 +17,16 @@ export CCACHE_NOHASHDIR=1
 # The tests are picked by name below, so each is listed on its own.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
-  zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests zelto_collab_net_tests
+  zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests zelto_collab_net_tests zelto_server_tests
 built=$(date +%s)
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|ControlServer\.|ControlQueue\.|ControlTransports\.'
 tests+='|Recovery\.|PrefsFile\.Concurrent|Inbox\.ThreadsPush|Channel\.'
 # The network library's threads: the hub's connections and loop, guests, the link, TLS and the peers.
 tests+='|Hub[A-Za-z]*\.|BroadcastLog\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|Link[A-Za-z]*\.|.*Publish[a-z]*\.'
-tests+='|TlsStream\.|TlsConnect\.|WsServer\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.)'
+tests+='|TlsStream\.|TlsConnect\.|WsServer\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.'
+# The server's: every suite of its test program (the engine rows run on SQLite and PostgreSQL).
+tests+='|FileSession\.|StoreCommitter\.|Server[A-Za-z]*\.|Engines/[A-Za-z]*\.)'
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 ctest --test-dir "$dir" -R "$tests" -j "${ZELTO_JOBS:-$(nproc)}" --output-on-failure --timeout 600

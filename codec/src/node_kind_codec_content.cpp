@@ -7,6 +7,9 @@
 
 #include "node_kind_tables.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/codec/flat_union.hpp"
+#include "zelto/codec/json_reader.hpp"
+#include "zelto/codec/json_text.hpp"
 
 namespace zelto {
 
@@ -64,6 +67,33 @@ CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>&
     if (!tag) return std::unexpected(codec_missing_field("type"));
     const ReadCtx body = ctx.as_buffered();
     return make_kind(index, [&](const auto& d, std::string_view) { return codec_read_record_entries(d, entries, body, "type"); });
+}
+
+namespace {
+
+std::optional<NodeKind> kind_text_one_road(std::string_view text, const ReadCtx& ctx) {
+    JsonReader r(text, kCodecMaxDepth + 1);
+    if (r.peek() != '{') return std::nullopt;
+    const auto start = r.mark();
+    const auto index = codec_detail::flat_text_tag(r, kKindNames);
+    if (!index) return std::nullopt;
+    r.rewind(start);
+    auto inner = codec_enter(ctx);
+    if (!inner) return std::nullopt;
+    const ReadCtx body = inner->as_buffered();
+    // The tag is no member of any kind's record, so the record's reader passes over it.
+    auto k = make_kind(*index, [&](const auto& d, std::string_view) { return codec_read_record_text(d, r, body); });
+    if (!k || !r.finish()) return std::nullopt;
+    return std::move(*k);
+}
+
+}  // namespace
+
+CodecResult<NodeKind> json_de_node_kind_text(std::string_view text, const ReadCtx& ctx) {
+    if (auto k = kind_text_one_road(text, ctx)) return std::move(*k);
+    auto tree = codec_parse_json(text);
+    if (!tree) return std::unexpected(std::move(tree.error()));
+    return ValueCodec<NodeKind>::read(*tree, ctx);
 }
 
 CodecResult<NodeKind> ValueCodec<NodeKind>::read(const Json& v, const ReadCtx& ctx) {

@@ -4,6 +4,8 @@
 
 #include "node_table_fields.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/codec/json_reader.hpp"
+#include "zelto/codec/json_text.hpp"
 #include "zelto/codec/node_field_codec.hpp"
 
 namespace zelto {
@@ -80,6 +82,16 @@ std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, c
     auto e = field.read(n, v, ctx);
     if (e) std::move(*e).within(field.key);
     return e;
+}
+
+std::optional<CodecError> node_field_read_text(Node& n, NodeField f, std::string_view text, const ReadCtx& ctx) {
+    const auto& field = node_def().fields.at(f.index);
+    JsonReader r(text);
+    if (!field.read_text(n, r, ctx) && r.finish()) return std::nullopt;
+    // A refusal reads as the value tree's road gives it.
+    auto tree = codec_parse_json(text);
+    if (!tree) return std::move(tree.error());
+    return node_field_read(n, f, *tree, ctx);
 }
 
 }  // namespace zelto

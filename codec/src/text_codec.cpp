@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "zelto/codec/enum_codec.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/usize_codec.hpp"
@@ -405,37 +407,53 @@ const RecordDef<TextData>& RecordTraits<TextData>::def() {
     return d;
 }
 
-// The members in table order, any of them left out, with no blanks: each value in its written
-// shape, else read from its own buffered value as the buffered rule reads that member. True with
-// all of `s` set as the buffered rule sets it; false at the first surprise (a member out of order,
-// repeated or unknown, a blank, a value the buffered rule refuses), the reader anywhere in the value.
+// The members in any order (as written, in table order, or in key order as compact text has them),
+// any of them left out, with no blanks: each value in its written shape, else read from its own
+// buffered value as the buffered rule reads that member. True with all of `s` set as the buffered
+// rule sets it; false at the first surprise (a member repeated or unknown, a blank, a value the
+// buffered rule refuses), the reader anywhere in the value.
 bool codec_text_style_one_pass(JsonReader& r, const ReadCtx& ctx, TextStyle& s) {
     const TextStyle& defaults = RecordTraits<TextStyle>::def().defaults;
+    const auto& members = style_members();
     auto inner = codec_enter(ctx);
     if (!inner || !r.take_object_open()) return false;
     const ReadCtx body = inner->as_buffered();
+    std::array<bool, 16> seen{};
+    if (members.size() > seen.size()) return false;
     bool first = true;
-    for (const auto& m : style_members()) {
-        if (!r.take_member(first, m.field.key)) {
-            m.reset(s, defaults);
-            continue;
-        }
+    // The search starts after the member read last, so either order finds each at once or soon.
+    std::size_t next = 0;
+    for (std::string_view key; r.key_here(first, key);) {
+        std::size_t i = 0;
+        while (i < members.size() && members[(next + i) % members.size()].field.key != key) ++i;
+        if (i == members.size()) return false;
+        const std::size_t at = (next + i) % members.size();
+        if (seen[at] || !r.take_member(first, members[at].field.key)) return false;
+        seen[at] = true;
+        next = at + 1;
         const auto value = r.mark();
-        if (m.take(r, body, s)) continue;
+        if (members[at].take(r, body, s)) continue;
         r.rewind(value);
         auto c = r.buffer();
-        if (!c || m.field.read_content(s, *c, body)) return false;
+        if (!c || members[at].field.read_content(s, *c, body)) return false;
     }
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (!seen[i]) members[i].reset(s, defaults);
     return r.take_object_close();
 }
 
-// `{"start":n,"end":n,"style":…}` with no blanks, the style read as the style reader reads it.
+// `{"start":n,"end":n,"style":…}` (or `end` first, in key order) with no blanks, the style read as
+// the style reader reads it.
 bool codec_style_run_one_pass(JsonReader& r, const ReadCtx& ctx, StyleRun& run) {
     bool first = true;
     FoundValue start, end;
-    if (!r.take_object_open() || !r.take_member(first, "start") || !r.take_number(start) ||
-        start.kind != FoundValue::Kind::u64 || !r.take_member(first, "end") || !r.take_number(end) ||
-        end.kind != FoundValue::Kind::u64 || !r.take_member(first, "style"))
+    const auto number = [&](std::string_view key, FoundValue& v) {
+        return r.take_member(first, key) && r.take_number(v) && v.kind == FoundValue::Kind::u64;
+    };
+    if (!r.take_object_open()) return false;
+    const bool start_first = number("start", start);
+    if (!(start_first ? number("end", end) : number("end", end) && number("start", start)) ||
+        !r.take_member(first, "style"))
         return false;
     run.start = start.u;
     run.end = end.u;

@@ -193,13 +193,15 @@ private:
     Status apply(const ChangeCreate& c) {
         if (auto v = position_key_validate(c.position); !v) return std::unexpected(collab_error_of(v.error()));
         if (doc_.nodes.contains(c.id)) return std::unexpected(message(fmt::format("node {} already exists", c.id)));
+        // A peer's values are read from their text into the new record, with no value tree between.
         Json scratch;
-        auto kind = read_as<NodeKind>(c.kind.view(scratch), "kind");
+        auto kind = c.kind.is_text() ? collab_node_kind_from_text(c.kind.text()) : read_as<NodeKind>(c.kind.view(scratch), "kind");
         if (!kind) return std::unexpected(kind.error());
         Node n = doc_node_new(c.id, std::move(*kind), "", 0, 0);
         for (const auto& [p, v] : c.props) {
             if (p == NodeProp::kind) return std::unexpected(message("a created node's kind is its own field"));
-            if (auto s = collab_set_node_prop(p, n, v.view(scratch)); !s) return s;
+            auto s = v.is_text() ? collab_set_new_node_prop_text(p, n, v.text()) : collab_set_node_prop(p, n, v.view(scratch));
+            if (!s) return s;
         }
         const bool page = doc_is_page(n);
         if (page != !c.parent) return std::unexpected(kPageRule);

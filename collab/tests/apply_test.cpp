@@ -13,6 +13,7 @@
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/proto_codec.hpp"
+#include "zelto/collab/diff.hpp"
 #include "zelto/collab/values.hpp"
 
 namespace zelto {
@@ -237,6 +238,14 @@ TEST_F(StoreApply, RefusalsAndTheirLabels) {
         {ChangeCreate{90, J(R"({"type":"page"})"), page, "a0", {}}, "pages, and only pages, have no parent"},
         {ChangeCreate{90, J(R"({"type":"rectangle"})"), 999, "a0", {}}, "no such node 999"},
         {ChangeCreate{90, J(R"({"type":"rectangle"})"), r, "a0", {}}, fmt::format("{} can't contain children", r)},
+        // A created layer's values as a peer's text are read without a value tree: refused alike.
+        {ChangeCreate{90, J(R"({"type":"nope"})"), page, "a0", {}}, "kind: unknown variant `nope`"},
+        {ChangeCreate{90, J(R"({"characters":"x"})"), page, "a0", {}}, "kind: missing field `type`"},
+        {ChangeCreate{90, J(R"({"characters":5,"type":"text"})"), page, "a0", {}}, "kind: "},
+        {ChangeCreate{90, J(R"({"runs":[{"end":1,"start":0,"style":{"case":1}}],"type":"text"})"), page, "a0", {}}, "kind: "},
+        {ChangeCreate{90, J(R"({"type":"rectangle"})"), page, "a0", {{NodeProp::opacity, J("1e39")}}}, "opacity: invalid value: "},
+        {ChangeCreate{90, J(R"({"type":"rectangle"})"), page, "a0", {{NodeProp::fills, J(R"([{"opacity":2,"type":"solid"}])")}}}, "fills: "},
+        {ChangeCreate{90, J(R"({"type":"rectangle"})"), page, "a0", {{NodeProp::fills, J(R"([{"color":7,"type":"solid"}])")}}}, "fills: "},
         {ChangePut{EntryImage{"h"}, J(R"({"width": 1, "height": 1, "bytes": "AQI"})")}, "image: Invalid padding"},
         {ChangePut{EntryImage{"h"}, J(R"({"width": 1, "height": 1, "bytes": "AQ I="})")}, "image: Invalid symbol 32, offset 2."},
         {ChangePut{EntryImage{"h"}, J(R"({"width": -1, "height": 1, "bytes": ""})")}, "image: invalid value: integer `-1`, expected u32"},
@@ -308,6 +317,48 @@ TEST_F(StoreApply, RefusalsAndTheirLabels) {
     EXPECT_EQ(apply({}), "ok");
     // A layer holding children stops being a container.
     EXPECT_EQ(apply({ChangeSet{90, NodeProp::kind, J(R"({"type":"rectangle"})")}}), "90 can't contain layers");
+}
+
+// Layers whose values nest unions and runs (paints, effects, styled text, a network), created from a
+// peer's text (members in key order) and from their value trees: the same records.
+TEST_F(StoreApply, LayersCreatedFromTheirTextAreThoseTheirTreesMake) {
+    std::vector<Node> made;
+    Node rect = doc_node_new(90, RectangleKind{}, "R", 0, 0);
+    rect.set_fills({doc_solid_paint(Color{0.1f, 0.2f, 0.3f, 1}), doc_solid_paint(Color{1, 0, 0, 0.5f})});
+    DropShadow shadow;
+    shadow.radius = 8;
+    rect.set_effects({Effect{shadow, true}, Effect{LayerBlur{}, false}});
+    made.push_back(rect);
+    TextData t;
+    t.characters = "Hello there";
+    t.style.font_size = 14;
+    t.style.fills = std::vector<Paint>{doc_solid_paint(Color{0, 0, 0, 1})};
+    TextStyle bold = t.style;
+    bold.font_style = "Bold";
+    bold.case_ = TextCase::upper;
+    t.runs = {StyleRun{0, 5, bold}, StyleRun{6, 11, t.style}};
+    made.push_back(doc_node_new(91, KindBox<TextData>(std::move(t)), "T", 0, 0));
+    VectorNetwork net;
+    for (int i = 0; i < 3; ++i) net.vertices.push_back(Vertex{static_cast<double>(i) * 2.5, 1.25, 0, {}, {}, {}});
+    net.segments.push_back(Segment{0, 1, {1.5, 0}, {-1.5, 0}});
+    made.push_back(doc_node_new(92, KindBox<VectorKind>(VectorKind{std::move(net)}), "V", 0, 0));
+    std::vector<ChangeOp> batch;
+    for (Node& n : made) {
+        n.parent = page;
+        batch.push_back(collab_create_op(n, fmt::format("a{}", n.id - 85)));
+    }
+    const CollabDoc before = store;
+    ASSERT_EQ(apply(batch), "ok");
+    const CollabDoc by_tree = store;
+    store = before;
+    WireBytes bytes;
+    ASSERT_TRUE(wire_encode_change_list_e(bytes, batch));
+    WireReader reader{bytes};
+    auto received = wire_take_change_list(reader);
+    ASSERT_TRUE(received);
+    ASSERT_TRUE(std::get<ChangeCreate>(received->at(1)).kind.is_text());
+    ASSERT_EQ(apply(*received), "ok");
+    for (const Node& n : made) EXPECT_EQ(*doc_node(store.doc, n.id), *doc_node(by_tree.doc, n.id)) << n.id;
 }
 
 TEST_F(StoreApply, HugeButFiniteValuesApplyAndSave) {

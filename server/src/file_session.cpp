@@ -106,7 +106,8 @@ std::expected<void, std::string> FileSession::load() {
     return {};
 }
 
-SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link) {
+SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
+                                const std::string& ip) {
     SessionOutput out;
     if (!hub_) return out;
     Hello h = hello;
@@ -123,7 +124,7 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
     auto& admitted = std::get<Admitted>(a);
     clients_[conn] = admitted.client_id;
     conns_[admitted.client_id] = conn;
-    links_[conn] = link;
+    links_[conn] = Via{link, ip};
     // Kept before the welcome goes out; a failure closes the newcomer with everyone else.
     if (hub_->next_client != before)
         if (auto ok = store_.set_next_client(file_, hub_->next_client); !ok) return fail(ok.error());
@@ -158,7 +159,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
             std::optional<std::string> error;
             if (report->reason.size() > kMaxReportBytes) {
                 error = std::string(kReportTooLong);
-            } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn], "", report->reason}); !ok) {
+            } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, report->reason}); !ok) {
                 error = ok.error();
             }
             route_one({Recipients::client, client, Reported{error}}, step.out);
@@ -269,7 +270,7 @@ SessionOutput FileSession::close_all(const std::string& reason) {
 SessionOutput FileSession::close_link(const std::string& link, const std::string& reason) {
     SessionOutput out;
     for (const auto& [conn, by] : links_)
-        if (by == link) out.close.emplace_back(conn, reason);
+        if (by.link == link) out.close.emplace_back(conn, reason);
     return out;
 }
 

@@ -468,7 +468,7 @@ private:
                     return;
                 }
             srv->metrics.guests++;
-            srv->step(f, SessionStep{f->session.join(self->no(), h, access, link), {}, f->session.generation()});
+            srv->step(f, SessionStep{f->session.join(self->no(), h, access, link, self->ip_), {}, f->session.generation()});
         });
     }
 

@@ -112,6 +112,24 @@ protected:
 
     std::optional<ServerProcess> start() { return ServerProcess::start(data_, {"--db", pg_->url()}); }
 
+    // Three processes and the proxy in front of them.
+    struct ProxiedCluster {
+        std::vector<std::optional<ServerProcess>> procs;
+        std::unique_ptr<ClusterProxy> proxy;
+        ServerAddress front;
+    };
+    // Fails the test when a process doesn't start and skips it without the proxy: the caller checks
+    // both (ASSERT_NO_FATAL_FAILURE, then IsSkipped()).
+    void start_behind_proxy(ProxiedCluster& c) {
+        for (int i = 0; i < 3; ++i) {
+            c.procs.push_back(start());
+            ASSERT_TRUE(c.procs.back());
+        }
+        c.proxy = ClusterProxy::start(dir_.path, {c.procs[0]->port, c.procs[1]->port, c.procs[2]->port});
+        if (!c.proxy) GTEST_SKIP() << "no haproxy on this machine";
+        c.front = ServerAddress{"127.0.0.1:" + std::to_string(c.proxy->port), "/", false};
+    }
+
     static ServerAddress address(const ServerProcess& p) {
         return ServerAddress{"127.0.0.1:" + std::to_string(p.port), "/", false};
     }
@@ -259,14 +277,11 @@ TEST_F(ServerCluster, TheIdleSweepLeavesAFileAnotherProcessServes) {
 }
 
 TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcceptedIsLost) {
-    std::vector<std::optional<ServerProcess>> procs;
-    for (int i = 0; i < 3; ++i) {
-        procs.push_back(start());
-        ASSERT_TRUE(procs.back());
-    }
-    auto proxy = ClusterProxy::start(dir_.path, {procs[0]->port, procs[1]->port, procs[2]->port});
-    if (!proxy) GTEST_SKIP() << "no haproxy on this machine";
-    const ServerAddress front{"127.0.0.1:" + std::to_string(proxy->port), "/", false};
+    ProxiedCluster cluster;
+    ASSERT_NO_FATAL_FAILURE(start_behind_proxy(cluster));
+    if (IsSkipped()) return;
+    auto& procs = cluster.procs;
+    const ServerAddress& front = cluster.front;
     {
         ManageTarget t;
         t.server = front;
@@ -335,14 +350,11 @@ TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcc
 // twice: every batch a guest saw accepted is stored once, each file's seqs run 1..N with none
 // given twice, and a fresh join gets the file at its last seq.
 TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
-    std::vector<std::optional<ServerProcess>> procs;
-    for (int i = 0; i < 3; ++i) {
-        procs.push_back(start());
-        ASSERT_TRUE(procs.back());
-    }
-    auto proxy = ClusterProxy::start(dir_.path, {procs[0]->port, procs[1]->port, procs[2]->port});
-    if (!proxy) GTEST_SKIP() << "no haproxy on this machine";
-    const ServerAddress front{"127.0.0.1:" + std::to_string(proxy->port), "/", false};
+    ProxiedCluster cluster;
+    ASSERT_NO_FATAL_FAILURE(start_behind_proxy(cluster));
+    if (IsSkipped()) return;
+    auto& procs = cluster.procs;
+    const ServerAddress& front = cluster.front;
     constexpr int kFiles = 3;
     constexpr int kGuestsPerFile = 3;
     std::vector<std::string> links;

@@ -131,7 +131,8 @@ TEST_P(ServerSessions, ViewLinkGuestIsRefusedEdits) {
     ASSERT_FALSE(by_code.failure(3)) << *by_code.failure(3);
     EXPECT_TRUE(by_code.first<net_event::Joined>(3)->info.view_only);
 
-    // A viewer may report the file; the report is kept for the operator with the link it came by.
+    // A viewer may report the file; the report is kept for the operator with the link and the
+    // address it came by.
     viewer.link.send(2, Report{"not what it says"});
     ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.first<net_event::Reported>(2) != nullptr; }));
     EXPECT_FALSE(viewer.first<net_event::Reported>(2)->error) << *viewer.first<net_event::Reported>(2)->error;
@@ -142,6 +143,7 @@ TEST_P(ServerSessions, ViewLinkGuestIsRefusedEdits) {
     ASSERT_EQ(reports->size(), 1U);
     EXPECT_EQ(reports->front().reason, "not what it says");
     EXPECT_FALSE(reports->front().link.empty());
+    EXPECT_EQ(reports->front().ip, "127.0.0.1");
 }
 
 TEST_P(ServerSessions, EveryAcceptedBatchSurvivesAKillAndARestart) {

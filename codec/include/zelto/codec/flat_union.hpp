@@ -26,37 +26,68 @@ template <class V>
 
 namespace codec_detail {
 
-// The written form read in one pass: the record's own members, `type` as a name, then the kind's
-// members and any more of the record's own straight from the text. `make_kind(index, body)` builds
-// the union's variant `index` from `body(def)`, which reads that variant's members by its table.
-// Anything else, or any fault, gives nothing and the caller reads the object again by the general
-// rule (which alone decides what is refused and how).
+// The index of the tag `type` by name, from a walk over the object at `{` that reads no other
+// member; none for a missing, repeated, unnamed or faulty tag, or any fault of the object.
+inline std::optional<std::size_t> flat_text_tag(JsonReader& r, std::span<const std::string_view> names) {
+    if (!r.begin_object()) return std::nullopt;
+    std::optional<std::size_t> index;
+    std::string_view key;
+    for (bool first = true;;) {
+        auto more = r.next_key(first, key);
+        if (!more) return std::nullopt;
+        if (!*more) return index;
+        if (!r.colon()) return std::nullopt;
+        if (key != "type") {
+            if (!r.skip(true)) return std::nullopt;
+            continue;
+        }
+        if (index || r.peek() != '"') return std::nullopt;
+        auto tag = r.token();
+        if (!tag) return std::nullopt;
+        auto i = codec_match_name(tag->s, names);
+        if (!i) return std::nullopt;
+        index = *i;
+    }
+}
+
+// The written form read in one pass: `type` as a name, the record's own members and the kind's
+// straight from the text in any order. Where the tag is not the first member (text with its keys in
+// order puts it among them) it is found first by a walk that reads nothing else. `make_kind(index,
+// body)` builds the union's variant `index` from `body(def)`, which reads that variant's members by
+// its table. Anything else, or any fault, gives nothing and the caller reads the object again by the
+// general rule (which alone decides what is refused and how).
 template <class T, class V, class MakeKind>
 std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::span<const std::string_view> names,
                                     JsonReader& r, const ReadCtx& ctx, MakeKind make_kind) {
     FieldFinder<T> own_fields(own);
     static const RecordDef<T>* const own_first = &own;
     const bool kind_guess = &own == own_first;
-    if (r.peek() != '{' || !r.begin_object()) return std::nullopt;
+    if (r.peek() != '{') return std::nullopt;
+    const auto start = r.mark();
+    if (!r.begin_object()) return std::nullopt;
     T out = own.defaults;
     Seen own_seen(own.fields.size());
     auto read_own = [&](std::size_t i) { return !own_seen.test_set(i) && r.colon() && !own.fields[i].read_text(out, r, ctx); };
     bool first = true;
     std::string_view key;
-    // The record's own members before the tag (a writer that puts the tag first is met at once);
-    // any other key could be the kind's.
-    for (bool tagged = r.take_key(first, "type"); !tagged;) {
-        std::size_t i = 0;
-        auto more = own_fields.next(r, first, key, i);
-        if (!more || !*more) return std::nullopt;
-        if (key == "type") break;
-        if (i == own.fields.size() || !read_own(i)) return std::nullopt;
+    std::optional<std::size_t> index;
+    // The tag still to be met among the members (it was found by the walk).
+    bool tag_ahead = false;
+    if (r.take_key(first, "type")) {
+        if (!r.colon() || r.peek() != '"') return std::nullopt;
+        auto tag = r.token();
+        if (!tag) return std::nullopt;
+        auto i = codec_match_name(tag->s, names);
+        if (!i) return std::nullopt;
+        index = *i;
+    } else {
+        r.rewind(start);
+        index = flat_text_tag(r, names);
+        if (!index) return std::nullopt;
+        r.rewind(start);
+        if (!r.begin_object()) return std::nullopt;
+        tag_ahead = true;
     }
-    if (!r.colon() || r.peek() != '"') return std::nullopt;
-    auto tag = r.token();
-    if (!tag) return std::nullopt;
-    auto index = codec_match_name(tag->s, names);
-    if (!index) return std::nullopt;
     auto k = make_kind(*index, [&]<class K>(const RecordDef<K>& d) -> CodecResult<K> {
         K body = d.defaults;
         Seen kind_seen(d.fields.size());
@@ -77,7 +108,11 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
                 if (!read_own(i)) return std::unexpected(CodecError{});
                 continue;
             }
-            if (key == "type") return std::unexpected(CodecError{});
+            if (key == "type") {
+                if (!tag_ahead || !r.colon() || !r.token()) return std::unexpected(CodecError{});
+                tag_ahead = false;
+                continue;
+            }
             if (j < d.fields.size()) {
                 if (kind_seen.test_set(j) || !r.colon() || d.fields[j].read_text(body, r, ctx)) return std::unexpected(CodecError{});
             } else if (!r.colon() || !r.skip(true)) {

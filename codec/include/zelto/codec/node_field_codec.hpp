@@ -33,5 +33,9 @@ struct NodeField {
 // `v` read straight into the member (a lone value: surplus elements "fewer elements in array", tags
 // by name only); `n` is unchanged when it fails.
 [[nodiscard]] std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, const ReadCtx& ctx = kStoreRead);
+// The same from the value's text, without a value tree where it reads; a refusal is the value tree's
+// (`n`'s member may be left half read then, so this is for a record being made).
+[[nodiscard]] std::optional<CodecError> node_field_read_text(Node& n, NodeField f, std::string_view text,
+                                                             const ReadCtx& ctx = kStoreRead);
 
 }  // namespace zelto

@@ -21,6 +21,11 @@ void json_put_node_kind_fields(Json& obj, const NodeKind& k);
 // then the kind's members; members the kind doesn't know are dropped.
 [[nodiscard]] CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>& entries, const ReadCtx& ctx);
 
+// The kind standing alone, from its text: an object read straight into the kind's record once its
+// tag is found among the members; any other form, or a fault, read as its value tree would be (so a
+// refusal reads as that road's).
+[[nodiscard]] CodecResult<NodeKind> json_de_node_kind_text(std::string_view text, const ReadCtx& ctx);
+
 // The kind standing alone: an object holding the tag (a name) and the members, or the array
 // [tag, members…].
 template <>

@@ -66,7 +66,9 @@ public:
     [[nodiscard]] std::expected<void, std::string> load();
     bool loaded() const { return hub_.has_value(); }
 
-    SessionOutput join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link);
+    // `ip`: the address the connection came from, kept with the reports it sends.
+    SessionOutput join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
+                       const std::string& ip = {});
     SessionOutput message(std::uint64_t conn, ClientMessage m);
     // Messages handled in order, the batches among them stored in one commit before any is sent.
     SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);
@@ -113,7 +115,11 @@ private:
     ThrottleMap<PeerPresence> presence_;
     std::map<std::uint64_t, std::uint32_t> clients_;  // connection, client
     std::map<std::uint32_t, std::uint64_t> conns_;    // client, connection
-    std::map<std::uint64_t, std::string> links_;      // connection, the link it came by
+    struct Via {
+        std::string link;
+        std::string ip;
+    };
+    std::map<std::uint64_t, Via> links_;  // connection, the link and address it came by
 };
 
 }  // namespace zelto::server
