@@ -22,6 +22,7 @@
 #include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/zelto_server.hpp"
+#include "zelto/testkit/required_install.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
@@ -102,7 +103,7 @@ class ServerCluster : public ::testing::Test {
 protected:
     void SetUp() override {
         pg_ = test::PgCluster::start();
-        if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
         // One data folder, so every process has the same key.
         data_ = dir_.path + "/data";
         auto k = test::server_key_of(data_);
@@ -265,7 +266,7 @@ TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcc
         ASSERT_TRUE(procs.back());
     }
     auto proxy = ClusterProxy::start(dir_.path, {procs[0]->port, procs[1]->port, procs[2]->port});
-    if (!proxy) GTEST_SKIP() << "no haproxy on this machine";
+    ZELTO_REQUIRE_INSTALLED(proxy, "no haproxy on this machine");
     const ServerAddress front{"127.0.0.1:" + std::to_string(proxy->port), "/", false};
     {
         ManageTarget t;
@@ -341,7 +342,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         ASSERT_TRUE(procs.back());
     }
     auto proxy = ClusterProxy::start(dir_.path, {procs[0]->port, procs[1]->port, procs[2]->port});
-    if (!proxy) GTEST_SKIP() << "no haproxy on this machine";
+    ZELTO_REQUIRE_INSTALLED(proxy, "no haproxy on this machine");
     const ServerAddress front{"127.0.0.1:" + std::to_string(proxy->port), "/", false};
     constexpr int kFiles = 3;
     constexpr int kGuestsPerFile = 3;
