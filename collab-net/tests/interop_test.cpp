@@ -18,6 +18,7 @@
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/transport/ws_server.hpp"
 #include "zelto/testkit/process.hpp"
+#include "zelto/testkit/required_install.hpp"
 #include "zelto_test_paths.hpp"
 
 using namespace zelto;
@@ -71,7 +72,7 @@ IpAddress loopback() { return *parse_ip_address("127.0.0.1"); }
 }  // namespace
 
 TEST(Interop, OurServerTakesAnIndependentClientsFragmentsPingsAndClose) {
-    if (!peer_available()) GTEST_SKIP() << "python3 with websockets is not installed";
+    ZELTO_REQUIRE_INSTALLED(peer_available(), "python3 with websockets is not installed");
     TcpListener listener = *tcp_listen(loopback(), 0);
     std::vector<WsMessage> messages;
     std::optional<WsClose> close;
@@ -119,7 +120,7 @@ TEST(Interop, OurServerTakesAnIndependentClientsFragmentsPingsAndClose) {
 }
 
 TEST(Interop, OurClientTalksToAnIndependentServer) {
-    if (!peer_available()) GTEST_SKIP() << "python3 with websockets is not installed";
+    ZELTO_REQUIRE_INSTALLED(peer_available(), "python3 with websockets is not installed");
     PeerScript peer({"server"});
     const auto port_line = peer.line();
     ASSERT_TRUE(port_line);

@@ -22,6 +22,7 @@
 #include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/zelto_server.hpp"
+#include "zelto/testkit/required_install.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
@@ -102,7 +103,7 @@ class ServerCluster : public ::testing::Test {
 protected:
     void SetUp() override {
         pg_ = test::PgCluster::start();
-        if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+        ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
         // One data folder, so every process has the same key.
         data_ = dir_.path + "/data";
         auto k = test::server_key_of(data_);
@@ -126,7 +127,7 @@ protected:
             ASSERT_TRUE(c.procs.back());
         }
         c.proxy = ClusterProxy::start(dir_.path, {c.procs[0]->port, c.procs[1]->port, c.procs[2]->port});
-        if (!c.proxy) GTEST_SKIP() << "no haproxy on this machine";
+        ZELTO_REQUIRE_INSTALLED(c.proxy, "no haproxy on this machine");
         c.front = ServerAddress{"127.0.0.1:" + std::to_string(c.proxy->port), "/", false};
     }
 

@@ -14,6 +14,7 @@
 #include "server_process.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::server::test {
 
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         if (GetParam() == "postgresql") {
             pg_ = PgCluster::start();
-            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+            ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
         }
         data_ = dir_.path + "/data";
         auto k = server_key_of(data_);

@@ -7,6 +7,7 @@
 #include "server_test_dir.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::server {
 namespace {
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         if (GetParam() == "postgresql") {
             pg_ = test::PgCluster::start();
-            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+            ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
         }
     }
     StoreResult<std::unique_ptr<ServerStore>> open() {

@@ -6,6 +6,7 @@
 #include "zelto/server/library_service.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/team_store.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::server {
 namespace {
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         if (GetParam() == "postgresql") {
             pg_ = test::PgCluster::start();
-            if (!pg_) GTEST_SKIP() << "no PostgreSQL on this machine";
+            ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
         }
         auto files = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
         ASSERT_TRUE(files) << files.error();

@@ -10,6 +10,7 @@
 
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/keyboard/focus_ring.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"

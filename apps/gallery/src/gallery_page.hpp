@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/widgets/response.hpp"
 
 namespace zelto::gallery {

@@ -9,6 +9,7 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/base/shortcut_text.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/a11y/node.hpp"

@@ -15,6 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 
@@ -82,13 +83,8 @@ void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, C
 }  // namespace
 
 void plugin_ui_run(UiState& ui, const Json& params) {
-    // A secondary window's document is not the engine's current one, which a sliced run works on.
-    if (ui.current_window) {
-        (void)ui_plugins_run_with_output(ui, "plugin.run", params);
-        return;
-    }
     const std::optional<StatusLine> before = ui.status;
-    CmdResult result = plugin_run_begin(ui.engine, params);
+    CmdResult result = plugin_run_begin(ui.engine, window_tab_id(ui), params);
     if (plugin_run_progress(ui.engine)) return;
     plugin_ui_run_ended(ui, before, std::move(result));
 }

@@ -1,6 +1,7 @@
 #include "zelto/ui/canvas/drop.hpp"
 
 #include "zelto/base/json.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 

@@ -24,6 +24,7 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/state/state.hpp"

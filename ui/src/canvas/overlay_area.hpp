@@ -3,7 +3,7 @@
 // draw into one. The caller draws and then ends it with ImGui::End().
 #include <imgui.h>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

@@ -10,6 +10,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/state/state.hpp"

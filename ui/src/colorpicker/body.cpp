@@ -23,6 +23,7 @@
 #include "zelto/ui/colorpicker/stops.hpp"
 #include "zelto/ui/colorpicker/swatches.hpp"
 #include "zelto/ui/colorpicker/values.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"

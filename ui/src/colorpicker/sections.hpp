@@ -3,7 +3,8 @@
 // host, and the image and pattern sections.
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/state/color_target.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -12,6 +12,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/text.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"

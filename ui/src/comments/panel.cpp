@@ -10,6 +10,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/comments/filter_menu.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"

@@ -14,6 +14,7 @@
 #include "zelto/ui/comments/editor.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/text.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"

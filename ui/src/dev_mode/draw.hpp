@@ -3,7 +3,8 @@
 // and the version and branch panels that use them.
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/theme/look.hpp"
 
 namespace zelto {

@@ -9,6 +9,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

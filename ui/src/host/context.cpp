@@ -16,6 +16,8 @@ constexpr float kClickSlop = 6;  // points a press may travel and still end in a
 
 }  // namespace
 
+UiStore& ui_store(UiContext& ctx) { return ctx.store(); }
+
 void UiContext::off_thread() { throw InternalError("the interface context was used off the interface thread"); }
 
 UiWindowFrame* UiContext::find_window(std::uint32_t id) {

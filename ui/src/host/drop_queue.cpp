@@ -1,3 +1,4 @@
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/drop_queue.hpp"
 
 namespace zelto::shell {

@@ -1,3 +1,4 @@
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 
 #include <imgui.h>

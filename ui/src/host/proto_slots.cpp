@@ -1,4 +1,5 @@
 // The prototype editors' entries in the toolkit's per-widget memory.
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/proto_slots.hpp"
 
 #include "zelto/base/json.hpp"

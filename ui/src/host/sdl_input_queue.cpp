@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 
 namespace zelto {

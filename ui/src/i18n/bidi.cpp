@@ -1,3 +1,4 @@
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 
 #include <imgui.h>

@@ -1,4 +1,5 @@
 // Font and text style previews rendered by the document renderer and kept as textures.
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 
 #include <imgui.h>

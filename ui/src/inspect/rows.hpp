@@ -8,7 +8,9 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/widgets/band.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell::inspect_rows {

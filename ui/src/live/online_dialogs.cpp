@@ -1,3 +1,4 @@
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/live/online_dialogs.hpp"
 
 #include <imgui.h>

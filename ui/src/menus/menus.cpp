@@ -1,6 +1,7 @@
 // Menu rows and the popups that hold them.
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/plugins_menu.hpp"
 

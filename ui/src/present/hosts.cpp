@@ -1,4 +1,5 @@
 // Present mode and the preview pane: the frame routine around the view, controllers and the outbox.
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/present/hosts.hpp"
 
 #include <imgui.h>

@@ -1,4 +1,5 @@
 // The presentation view: toolbar, input to the player, layout and drawing, in that order.
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/present/view.hpp"
 
 #include <imgui.h>

@@ -1,5 +1,6 @@
 // The one path every action edit takes to the engine, and the open action of each interaction.
 #include "zelto/document/action_depth.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/proto_panel/actions.hpp"
 
 #include <imgui.h>

@@ -5,6 +5,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/actions/gesture_steps.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/proto_panel/edits.hpp"
 

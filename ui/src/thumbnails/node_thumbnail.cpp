@@ -1,4 +1,5 @@
 // Layer thumbnails: the render box, the scale, the raster and the upload.
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 #include <algorithm>

@@ -7,7 +7,9 @@
 
 #include "variables/model.hpp"
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

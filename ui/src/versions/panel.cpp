@@ -13,6 +13,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "widgets/common.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"

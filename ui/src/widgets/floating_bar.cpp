@@ -1,3 +1,4 @@
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/widgets/floating_bar.hpp"
 
 #include <imgui.h>

@@ -7,6 +7,7 @@
 #include "widgets/common.hpp"
 #include "widgets/text_edit.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -6,6 +6,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"

@@ -9,6 +9,7 @@
 
 #include "widgets/common.hpp"
 #include "widgets/popup_current.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/rtl_field.hpp"

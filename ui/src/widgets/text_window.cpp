@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "widgets/text_edit.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 
 // The window writes the toolkit's own editor state (its text, cursor and undo record), which the

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/a11y/node.hpp"
 

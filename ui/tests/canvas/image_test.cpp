@@ -11,6 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "zelto/ui/canvas/image.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state.hpp"

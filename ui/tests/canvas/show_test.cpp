@@ -19,6 +19,7 @@
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/image.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -12,6 +12,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/pinch.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/layers.hpp"

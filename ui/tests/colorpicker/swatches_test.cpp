@@ -7,6 +7,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/swatches.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell {

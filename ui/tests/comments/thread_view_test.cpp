@@ -19,6 +19,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixtures/imgui_fixture.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/sdl_input.hpp"

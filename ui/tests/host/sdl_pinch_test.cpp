@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/pinch.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/sdl_input.hpp"

@@ -12,6 +12,7 @@
 
 #include "zelto/base/internal_error.hpp"
 
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto {

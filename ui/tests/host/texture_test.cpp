@@ -20,6 +20,7 @@
 #endif
 
 #include "fixtures/imgui_fixture.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 #include "zelto/ui/host/texture.hpp"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zelto/text/utf8.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 
 namespace zelto {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/imgui_fixture.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/rtl_field.hpp"
 #include "zelto/ui/host/store.hpp"
 

@@ -10,6 +10,7 @@
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/engine/prefs.hpp"
 

@@ -24,6 +24,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/theme/color.hpp"
 

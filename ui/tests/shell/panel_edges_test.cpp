@@ -7,6 +7,7 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/theme/tokens.hpp"

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "fixtures/imgui_fixture.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -8,6 +8,7 @@
 
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/base/internal_error.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/host/slots.hpp"
 

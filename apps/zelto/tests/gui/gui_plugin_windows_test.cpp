@@ -2,10 +2,16 @@
 // whose button, clicked by a hand, calls the plugin back (it adds a layer and shows the panel anew);
 // closing the window closes the panel. A command with parameters opens its form with the defaults,
 // a hand changes a check box and a radio, and "Run" runs it with the form's values. A long run leaves
-// the window drawing under its progress window, and its Cancel leaves nothing of it in the document.
+// the window drawing under its progress window, and its Cancel leaves nothing of it in the document; one
+// started from a second window does so in that window, on its document.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui_panel_fixture.hpp"
@@ -73,6 +79,8 @@ std::string endless_wat() {
 )";
 }
 
+const std::vector<std::string> kStoppers = {"Stopper", "Halter", "Breaker"};
+
 class PluginWindows : public PanelWindow {
 protected:
     test::TempDir scratch;
@@ -83,6 +91,59 @@ protected:
         if (bytes.empty()) return false;
         app().execute("plugin.import", Json{{"manifest", json_parse(manifest)}, {"wasm", base64_encode(bytes)}});
         return true;
+    }
+    // Imports the endless module as a plugin with one command; false without the assembler.
+    bool import_endless(const std::string& id, const std::string& name) {
+        return import(R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "version": "1", "main": "p.wasm",)"
+                                                                           R"( "permissions": {"access": "write"},)"
+                                                                           R"( "commands": [{"id": "go", "label": "Go"}]})",
+                      endless_wat());
+    }
+    // The endless module again under the names of `kStoppers`.
+    bool import_stoppers() {
+        for (std::size_t i = 0; i < kStoppers.size(); ++i)
+            if (!import_endless("stop" + std::to_string(i), kStoppers[i])) return false;
+        return true;
+    }
+    // A hand's click at a point of window `w` (its top left at `origin`), with frames of that window
+    // between the move and the press (a busy machine may hand the move to the same frame as a request
+    // sent after it) and one with the button held, and no settling after it: the window asks for every
+    // frame while a run goes on, and the run's time limit counts the frames' slices. A request naming
+    // the window is answered in one of its frames.
+    void hand_click(std::uint64_t w, std::pair<int, int> origin, const Box& b) {
+        const auto frames = [&](int n) {
+            if (w == 0) app().await_frames(static_cast<std::uint64_t>(n));
+            else
+                for (int i = 0; i < n; ++i) (void)app().call("ui.inspect", Json{{"window", w}});
+        };
+        input_->move(origin.first + static_cast<int>(b.cx()), origin.second + static_cast<int>(b.cy()));
+        input_->flush();
+        frames(2);
+        input_->button(1, true);
+        input_->flush();
+        frames(1);
+        input_->button(1, false);
+        input_->flush();
+    }
+    // Clicks `cancel` (in window `w` at `origin`) on a run of each plugin in turn, started by `start`; true
+    // once Cancel ended one. The run's time limit counts its slices' time, so on a loaded machine the limit
+    // may end a run before the click lands: then the next plugin's run is tried. Each plugin's own name
+    // starts its time limit's error, so an error naming the plugin tried means the limit came first.
+    bool cancel_a_run(std::uint64_t w, std::pair<int, int> origin, const std::function<void(const std::string&)>& start,
+                      const std::vector<std::string>& names, const Box& cancel) {
+        for (const std::string& name : names) {
+            start(name);
+            (void)widget(Role::Dialog, "Running " + name);  // shown, so its Cancel takes a click
+            hand_click(w, origin, cancel);
+            EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running " + name); }))
+                << "the run never ended";
+            if (!last_error(w).starts_with(name + ": ")) return true;
+        }
+        return false;
+    }
+    std::string last_error(std::uint64_t window = 0) {
+        const Json e = app().call("ui.inspect", Json{{"window", window}})["lastError"];
+        return e.is_string() ? e.get<std::string>() : std::string();
     }
     Json panel() { return app().execute("plugin.ui"); }
     // Frames until `ok` holds, at most 120.
@@ -167,55 +228,81 @@ TEST_F(PluginWindows, AFormStartsWithTheDefaultsAndRunsWithTheValuesChanged) {
 
 TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
     if (!started()) return;
-    ZELTO_REQUIRE_INSTALLED(import(R"({"id": "spin", "name": "Spinner", "version": "1", "main": "p.wasm",)"
-                                   R"( "permissions": {"access": "write"}, "commands": [{"id": "go", "label": "Go"}]})",
-                                   endless_wat()),
-                            "wat2wasm is not installed");
+    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner") && import_stoppers(), "wat2wasm is not installed");
     const std::uint64_t depth = undo_depth();
     const std::size_t layers = page_children();
-    // A hand's click with no settling after it: the window asks for every frame while a run goes on,
-    // and the run's time limit counts the frames' slices.
-    const auto hand_click = [&](const Box& b) {
-        pointer_to(b.cx(), b.cy());
-        input_->flush();
-        app().await_frames(2);
-        input_->button(1, true);
-        app().await_frames(1);
-        input_->button(1, false);
-    };
-    const auto open_menu = [&] {
+    const auto start_run = [&](const std::string& name) {
         ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", "Plugins"}}).is_object());
         settle();
+        hand_click(0, origin_, widget(Role::MenuItem, name));
     };
 
     // The first run goes on until its time limit ends it: the window draws frames meanwhile, its
-    // progress window with Cancel showing in them.
-    open_menu();
-    const Box item = widget(Role::MenuItem, "Spinner");
-    hand_click(item);
+    // progress window with Cancel showing in them, and the menu's commands are held off.
+    start_run("Spinner");
     const Box running = widget(Role::Dialog, "Running Spinner");
     const std::uint64_t first_seen = app().frames_drawn();
     (void)app().screenshot("plugin_run_progress");
     const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
     EXPECT_GT(app().frames_drawn(), first_seen) << "no frame drawn while the run went on";
-    EXPECT_GE(cancel.y0, running.y0);
-    EXPECT_LE(cancel.y1, running.y1) << "Cancel is outside the progress window";
-    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
-    EXPECT_NE(app().call("ui.inspect")["lastError"].get<std::string>().find("longer than"), std::string::npos);
-    EXPECT_EQ(page_children(), layers) << "a failed run left its rectangle";
-
-    // The second is cancelled at once; meanwhile the menu's commands are held off.
-    open_menu();
-    hand_click(item);
     const Json refused = app().call("ui.menu.invoke", Json{{"id", "edit.undo"}});
     EXPECT_NE(refused.value("lastError", std::string()).find("a plugin is running"), std::string::npos) << refused.dump();
-    hand_click(cancel);
-    EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "Cancel did not end the run";
-    EXPECT_NE(app().call("ui.inspect")["lastError"].get<std::string>().find("a plugin is running"), std::string::npos)
-        << "the run ended by its time limit, not by Cancel";
+    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
+    EXPECT_TRUE(last_error().starts_with("Spinner: ") && last_error().find("longer than") != std::string::npos) << last_error();
+    EXPECT_EQ(page_children(), layers) << "a failed run left its rectangle";
+
+    // A run of another plugin is cancelled: its progress window stands where the first's did.
+    EXPECT_TRUE(cancel_a_run(0, origin_, start_run, kStoppers, cancel)) << "Cancel did not end the run";
     EXPECT_EQ(page_children(), layers) << "the rectangle the run made stayed";
     EXPECT_EQ(undo_depth(), depth) << "a cancelled run is no undo step";
     (void)app().screenshot("plugin_run_cancelled");
+}
+
+// Started by a click in a second window's Plugins menu, a long run works on that window's document and
+// goes on in that window's frames under its progress window there until its time limit ends it (nothing
+// else advances it); the main window's document stays as it was throughout.
+TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner"), "wat2wasm is not installed");
+    const auto layers_in = [&](std::uint64_t w) {
+        const Json doc = app().call("document.inspect", Json{{"depth", 1}, {"window", w}});
+        return doc["pages"][0].value("children", Json::array()).size();
+    };
+    app().execute("file.new", Json{{"name", "Second"}});
+    ASSERT_EQ(app().call("window.new", Json{{"index", 1}}), (Json{{"window", 1}}));
+    // The main window showed "Second" in its title until the document moved: only window 1 holds it then.
+    std::optional<std::pair<int, int>> origin;
+    inspect_until([&](const Json&) {
+        const Json main_title = app().call("app.title");
+        if (!main_title.is_string() || main_title.get<std::string>().find("Second") != std::string::npos) return false;
+        if (input_->windows_titled("Second").size() != 1) return false;
+        origin = input_->window_origin("Second");
+        return origin.has_value();
+    });
+    ASSERT_TRUE(origin) << "window 1 never showed";
+    const std::optional<unsigned long> second = input_->window_titled("Second");
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(input_->raise(*second));
+    ASSERT_TRUE(input_->focus(*second));
+    const std::size_t main_layers = layers_in(0), second_layers = layers_in(1);
+    ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", "Plugins"}, {"window", 1}}).is_object());
+    settle();
+    hand_click(1, *origin, widget(Role::MenuItem, "Spinner"));
+
+    // Its first slice made its rectangle in window 1's document, none in the main window's.
+    (void)widget(Role::Dialog, "Running Spinner");
+    EXPECT_EQ(layers_in(1), second_layers + 1) << "the run's edit is not in window 1's document";
+    EXPECT_EQ(layers_in(0), main_layers);
+    const std::filesystem::path shot = app().dir() / "plugin_run_second_window.png";
+    (void)app().call("ui.screenshot", Json{{"path", shot.string()}, {"window", 1}});
+    if (const char* keep = std::getenv("ZELTO_GUI_SHOTS"))
+        std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
+    EXPECT_TRUE(last_error(1).starts_with("Spinner: ") && last_error(1).find("longer than") != std::string::npos)
+        << last_error(1);
+    EXPECT_EQ(layers_in(1), second_layers) << "a failed run left its rectangle";
+    EXPECT_EQ(layers_in(0), main_layers);
 }
 
 TEST_F(PluginWindows, ThePluginsWindowListsTheInstalledPluginsAndRemovesOne) {

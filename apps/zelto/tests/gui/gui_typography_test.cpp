@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "gui_panel_fixture.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -89,7 +90,7 @@ TEST_F(TypographyTab, TheFamilyPickerFiltersAndPicksWithEnter) {
             break;
         }
     }
-    if (expected.empty()) GTEST_SKIP() << "no installed family holds \"display\"";
+    ZELTO_REQUIRE_INSTALLED(!expected.empty(), "no installed family holds \"display\"");
     press(family_and_style().first);
     ASSERT_FALSE(widgets(Role::MenuItem, "Inter").empty()) << "the picker lists every family";
     app().await_frames(6);  // the rows in view get their previews, four a frame
@@ -154,7 +155,7 @@ TEST_F(TypographyTab, AWeightDragPreviewsAndCommitsOnce) {
     const Json t = text_layer();
     open_type_settings();
     const std::vector<Box> tabs = published_widgets(app(), Role::PageTab, "Variable", 10);
-    if (tabs.empty()) GTEST_SKIP() << "the text's font is not a variable font here";
+    ZELTO_REQUIRE_INSTALLED(!tabs.empty(), "the text's font is not a variable font here");
     press(tabs.front());
     const Box field = lowest(Role::SpinButton, "Weight");
     const std::uint64_t before = undo_depth();

@@ -23,6 +23,7 @@
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/plugin/limits.hpp"
 #include "zelto/plugin/manifest.hpp"
@@ -229,6 +230,7 @@ CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optiona
 // The run going on a slice at a time: its instance and execution, the host the engine is to it, and the
 // transaction that holds what it has done so far.
 struct PluginSlicedRun {
+    TabId tab = 0;  // the document it runs on, current for each slice whatever is current between them
     PluginPreparedRun prepared;
     std::unique_ptr<PluginHost> host;
     std::optional<PluginTransaction> transaction;
@@ -239,12 +241,14 @@ struct PluginSlicedRun {
     }
 };
 
-CmdResult plugin_run_begin(Engine& e, const Json& args, std::uint64_t fuel) {
+CmdResult plugin_run_begin(Engine& e, TabId tab, const Json& args, std::uint64_t fuel) {
     if (plugin_panels(e).running) return std::unexpected(CmdError::unavailable(std::string(kRun), "a plugin is running"));
-    auto prepared = plugin_run_prepare_args(e, args);
+    // The run's input reads the named document.
+    auto prepared = engine_on_tab(e, tab, [&] { return plugin_run_prepare_args(e, args); });
     if (!prepared) return std::unexpected(std::move(prepared.error()));
-    if (!engine_current_tab(e)) return std::unexpected(CmdError::no_document());
+    if (!engine_tab_index(e, tab)) return std::unexpected(CmdError::no_document());
     auto sliced = std::make_shared<PluginSlicedRun>();
+    sliced->tab = tab;
     sliced->prepared = std::move(*prepared);
     PluginPreparedRun& p = sliced->prepared;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(p.input.data()), p.input.size());
@@ -252,6 +256,7 @@ CmdResult plugin_run_begin(Engine& e, const Json& args, std::uint64_t fuel) {
     if (!run) return std::unexpected(plugin_run_failure(p.manifest, run.error()).error);
     sliced->run.emplace(std::move(*run));
     sliced->host = std::make_unique<EnginePluginHost>(e, p.manifest);
+    // Begun with the caller's tab current, so that a roll back puts that one back.
     sliced->transaction.emplace(e);
     plugin_panels(e).running = std::move(sliced);
     if (auto ended = plugin_run_advance(e, fuel)) return std::move(*ended);
@@ -261,12 +266,20 @@ CmdResult plugin_run_begin(Engine& e, const Json& args, std::uint64_t fuel) {
 std::optional<PluginRunProgress> plugin_run_progress(const Engine& e) {
     const std::shared_ptr<PluginSlicedRun>& r = plugin_panels(e).running;
     if (!r) return std::nullopt;
-    return PluginRunProgress{r->prepared.title, r->run->fuel_used(), r->run->fuel_budget()};
+    return PluginRunProgress{r->prepared.title, r->tab, r->run->fuel_used(), r->run->fuel_budget()};
 }
 
 std::optional<CmdResult> plugin_run_advance(Engine& e, std::uint64_t fuel) {
     std::shared_ptr<PluginSlicedRun> r = plugin_panels(e).running;
     if (!r) return std::nullopt;
+    const std::optional<std::size_t> index = engine_tab_index(e, r->tab);
+    if (!index) {
+        // Its document went: what it did there can't stand.
+        plugin_panels(e).running.reset();
+        r->transaction->roll_back();
+        return CmdResult(std::unexpected(CmdError::no_document()));
+    }
+    ScopedTarget target(e, *index);
     auto ended = plugin_sandbox_step(*r->run, fuel, *r->host);
     if (!ended) return std::nullopt;
     plugin_panels(e).running.reset();
@@ -275,6 +288,7 @@ std::optional<CmdResult> plugin_run_advance(Engine& e, std::uint64_t fuel) {
         return std::unexpected(plugin_run_failure(r->prepared.manifest, ended->error()).error);
     }
     r->transaction->commit(r->prepared.title);
+    target.keep_moves();
     return plugin_run_finish(e, r->prepared, **ended);
 }
 

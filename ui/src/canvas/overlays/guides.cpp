@@ -12,6 +12,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"

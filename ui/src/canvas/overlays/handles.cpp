@@ -10,6 +10,7 @@
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/overlays/paint_handles.hpp"
 #include "zelto/ui/canvas/overlays/spacing.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/slot_ids.hpp"

@@ -17,6 +17,7 @@
 #include "zelto/engine/team_libraries.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"

@@ -1,5 +1,6 @@
 // The plugins window's Browse tab and the install confirmation. Everything here goes through the
 // directory commands; the list is drawn from the engine's last listing, never from a result.
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/plugins/browse.hpp"
 
 #include <imgui.h>

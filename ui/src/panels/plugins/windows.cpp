@@ -27,6 +27,7 @@
 #include "zelto/ui/panels/plugins/controls.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 
@@ -113,12 +114,13 @@ void panel_windows(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
 }
 
-// A run going on over frames: one slice a frame, under a modal window that shows how far it got and
-// holds the pointer away from everything else until it ends or Cancel ends it.
+// A run going on over frames: one slice a frame of the window showing its document, under a modal
+// window there that shows how far it got and holds the pointer away from everything else in that window
+// until it ends or Cancel ends it.
 void running_window(UiState& ui, UiContext& ctx, const Tokens& t) {
     constexpr const char* kId = "##plugin_running";
     const std::optional<PluginRunProgress> progress = plugin_run_progress(ui.engine);
-    if (!progress) return;
+    if (!progress || window_of_tab(ui, progress->tab) != current_window_id(ui)) return;
     // The next frame at once: the run goes on in it.
     ui.repaint.after = 0;
     if (!ImGui::IsPopupOpen(kId)) ImGui::OpenPopup(kId);
@@ -172,8 +174,8 @@ void show_plugin_windows(UiState& ui, UiContext& ctx) {
     if (!ui.view) {
         form_window(ui, ctx, t);
         panel_windows(ui, ctx, t);
-        running_window(ui, ctx, t);
     }
+    running_window(ui, ctx, t);
     ui_toolkit_windows_to_front(drawn);
     drawn.clear();
 }

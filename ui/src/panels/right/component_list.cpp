@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "panels/right/component_panel.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"

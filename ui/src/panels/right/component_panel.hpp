@@ -12,7 +12,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"

@@ -12,6 +12,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"

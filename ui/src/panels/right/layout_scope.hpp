@@ -10,7 +10,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 

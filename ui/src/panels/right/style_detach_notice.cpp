@@ -7,6 +7,7 @@
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/style_picker.hpp"

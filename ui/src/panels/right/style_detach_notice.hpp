@@ -1,6 +1,6 @@
 #pragma once
 // The status line's word when an edit of a selected layer's own list let go of the style it used.
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto::shell {
 

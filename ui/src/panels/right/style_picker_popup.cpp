@@ -13,6 +13,7 @@
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/i18n/fonts.hpp"

@@ -11,6 +11,7 @@
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/text_preview.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"

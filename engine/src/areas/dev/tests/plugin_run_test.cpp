@@ -24,8 +24,11 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/doc_compare.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/routines/widget_keys.hpp"
@@ -155,10 +158,10 @@ TEST_F(PluginRun, ARunInSlicesEndsAsOneUndoStepOrIsCancelledWithoutATrace) {
     const Json args{{"id", "shapes"}};
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "to its end");
-        const CmdResult begun = plugin_run_begin(e, args, 50'000);
+        const CmdResult begun = plugin_run_begin(e, tab().id, args, 50'000);
         ASSERT_TRUE(begun) << cmd_error_fmt(begun.error());
         EXPECT_EQ(*begun, (Json{{"running", true}}));
-        const CmdResult second = plugin_run_begin(e, args);
+        const CmdResult second = plugin_run_begin(e, tab().id, args);
         ASSERT_FALSE(second);
         EXPECT_EQ(cmd_error_fmt(second.error()), "command `plugin.run` is not available right now: a plugin is running");
         const std::optional<PluginRunProgress> first = plugin_run_progress(e);
@@ -197,6 +200,69 @@ TEST_F(PluginRun, ARunInSlicesEndsAsOneUndoStepOrIsCancelledWithoutATrace) {
     }
     EXPECT_FALSE(plugin_run_cancel(e));
     EXPECT_FALSE(plugin_run_advance(e));
+}
+
+// A run begun on a tab that is not current edits that tab in every slice, whichever tab is current between
+// slices, and leaves the current one as it was; cancelled, the named tab is as before; a tab no open one
+// has refuses, and a run whose document closed mid-run ends as "no document".
+TEST_F(PluginRun, ARunInSlicesActsOnTheTabItWasBegunOn) {
+    INSTALL_OR_SKIP(script({kRect}, "done", true, "loop", 200'000));
+    const TabId first = tab().id;
+    engine_add_tab(e, engine_tab_new(new_empty_document("Two"), std::nullopt));
+    const TabId second = e.tabs.back().id;
+    e.active = 0;
+    const auto doc_of = [&](TabId id) { return engine_tab_by_id(e, id)->document; };
+    const auto current = [&] { return e.active_tab() ? e.active_tab()->id : TabId{0}; };
+    const DocPtr first_before = doc_of(first);
+    const DocPtr second_before = doc_of(second);
+    const Json args{{"id", "shapes"}};
+    const auto step_to_end = [&] {
+        std::optional<CmdResult> ended;
+        for (int slices = 0; !ended && slices < 1000; ++slices) {
+            ended = plugin_run_advance(e, 50'000);
+            EXPECT_EQ(current(), first) << "between slices";
+        }
+        return ended;
+    };
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "to its end");
+        const CmdResult begun = plugin_run_begin(e, second, args, 50'000);
+        ASSERT_TRUE(begun) << cmd_error_fmt(begun.error());
+        ASSERT_TRUE(plugin_run_progress(e));
+        EXPECT_EQ(plugin_run_progress(e)->tab, second);
+        EXPECT_EQ(current(), first);
+        EXPECT_NE(doc_of(second), second_before) << "the first slice's edit";
+        EXPECT_EQ(doc_of(first), first_before);
+        if (cancel) {
+            EXPECT_TRUE(plugin_run_cancel(e));
+            EXPECT_EQ(doc_of(second), second_before);
+            EXPECT_EQ(current(), first);
+            continue;
+        }
+        const std::optional<CmdResult> ended = step_to_end();
+        ASSERT_TRUE(ended && *ended);
+        EXPECT_EQ((**ended)["output"], "done");
+        EXPECT_EQ(doc_of(first), first_before);
+        const DocTab& two = *engine_tab_by_id(e, second);
+        ASSERT_FALSE(two.undo.empty());
+        EXPECT_EQ(two.undo.back().label, "Shapes");
+        EXPECT_EQ(two.undo.back().document, second_before);
+        EXPECT_TRUE(engine_tab_by_id(e, first)->undo.empty());
+    }
+
+    const CmdResult unknown = plugin_run_begin(e, second + 100, args);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().kind, CmdError::Kind::NoDocument);
+
+    ASSERT_TRUE(plugin_run_begin(e, second, args, 50'000));
+    std::erase_if(e.tabs, [&](const DocTab& t) { return t.id == second; });
+    e.active = 0;
+    const std::optional<CmdResult> closed = plugin_run_advance(e, 50'000);
+    ASSERT_TRUE(closed);
+    ASSERT_FALSE(*closed);
+    EXPECT_EQ(closed->error().kind, CmdError::Kind::NoDocument);
+    EXPECT_FALSE(plugin_run_progress(e));
+    EXPECT_EQ(doc_of(first), first_before);
 }
 
 TEST_F(PluginRun, TitlesNameTheCommandWhenThePluginOffersMore) {

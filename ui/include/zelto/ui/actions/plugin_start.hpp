@@ -32,8 +32,9 @@ std::optional<std::string> plugin_output_toast(const Json& result);
 
 // The form for a command with parameters (replacing an open one), else the run begins at once.
 void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_view command);
-// Begins a run with `plugin.run`'s params, a frame's slice at a time in the main window (a secondary
-// window's runs whole): a short one ends here, a longer one goes on with plugin_ui_run_step.
+// Begins a run with `plugin.run`'s params on the document of the window being drawn or handled, a
+// frame's slice at a time: a short one ends here, a longer one goes on with plugin_ui_run_step in the
+// frames of the window showing that document.
 void plugin_ui_run(UiState& ui, const Json& params);
 // Once a frame: one more slice of the run going on; when it ends its effects are applied and its output
 // or failure shown.

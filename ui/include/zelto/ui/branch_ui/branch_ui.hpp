@@ -11,7 +11,8 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/branch_review_codec.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "zelto/ui/theme/icons.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

@@ -8,6 +8,7 @@
 #include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
+#include "zelto/ui/host/event.hpp"
 #include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/state_fwd.hpp"

@@ -1,7 +1,6 @@
 #pragma once
 // A secondary click (or long touch) on the canvas: selects what the click hits unless it is already
 // selected, then asks for the canvas context menu at that point with the selection as its layers.
-#include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
 

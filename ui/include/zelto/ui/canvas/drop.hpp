@@ -4,7 +4,8 @@
 // not valid UTF-8") rather than turned into another file's name. And the canvas's accessibility text.
 #include <string>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

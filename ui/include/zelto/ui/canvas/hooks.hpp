@@ -16,7 +16,8 @@
 #include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/engine/tools/label_area.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/host/texture.hpp"
 

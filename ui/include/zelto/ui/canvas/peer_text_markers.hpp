@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/color.hpp"
 
 namespace zelto {

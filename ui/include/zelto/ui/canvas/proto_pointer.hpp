@@ -2,7 +2,8 @@
 // The canvas's pointer before its tools: dragging a connection from a handle onto a frame, and a press
 // on a connection opening its interaction.
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

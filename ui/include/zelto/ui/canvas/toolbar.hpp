@@ -8,7 +8,8 @@
 
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 

@@ -4,7 +4,7 @@
 // and on to the host's apply; a drag applies live each frame and commits on release.
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/state/color_target.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -8,7 +8,8 @@
 #include "zelto/document/color.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/state/color_target.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 
 namespace zelto::shell {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The colour popup's floating window, drawn by the main layout after the context menus.
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "zelto/document/paint.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto {
 

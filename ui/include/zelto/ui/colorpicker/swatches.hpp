@@ -6,7 +6,8 @@
 
 #include "zelto/document/color.hpp"
 #include "zelto/document/paint.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 
 namespace zelto::shell {
 

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/state/comments.hpp"
 
 namespace zelto::shell {

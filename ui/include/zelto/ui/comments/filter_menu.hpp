@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

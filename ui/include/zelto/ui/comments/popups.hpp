@@ -9,7 +9,8 @@
 
 #include "zelto/document/comment.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/host/store.hpp"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "zelto/ui/comments/pins.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 
 namespace zelto::shell {
 

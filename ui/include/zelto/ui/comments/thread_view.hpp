@@ -13,7 +13,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/comment.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 

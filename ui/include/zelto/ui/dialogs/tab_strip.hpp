@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "zelto/engine/templates/templates.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/texture.hpp"
 
 namespace zelto::shell {

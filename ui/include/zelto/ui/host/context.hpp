@@ -5,9 +5,7 @@
 // platform output; for the whole program, the typed state store, the style and the interface fonts; and the
 // bookkeeping the widgets keep for one frame. Only the interface thread touches it: there is no lock, and
 // every access checks the thread (another one is an internal error).
-#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,91 +15,17 @@
 #include <vector>
 
 #include "zelto/base/optional_box.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/event.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/store.hpp"
+#include "zelto/ui/host/style.hpp"
+#include "zelto/ui/host/widget_record.hpp"
 
-struct ImFont;
-struct ImFontAtlas;
 struct ImGuiContext;
 struct ImGuiWindow;
 
 namespace zelto {
-
-struct UiVec2 {
-    float x = 0;
-    float y = 0;
-    friend bool operator==(const UiVec2&, const UiVec2&) = default;
-};
-
-struct UiRect {
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    float width() const { return x1 - x0; }
-    float height() const { return y1 - y0; }
-    friend bool operator==(const UiRect&, const UiRect&) = default;
-};
-
-// Modifiers held with a key press. `command` is Ctrl except on macOS, where it is `mac_cmd`.
-struct UiMods {
-    bool alt = false;
-    bool ctrl = false;
-    bool shift = false;
-    bool mac_cmd = false;
-    bool command = false;
-    bool any() const { return alt || ctrl || shift || mac_cmd || command; }
-    friend bool operator==(const UiMods&, const UiMods&) = default;
-};
-
-enum class UiButton : std::uint8_t { primary, secondary, middle, extra1, extra2 };
-
-enum class UiEventKind : std::uint8_t {
-    key,             // press (also an auto-repeat) or release
-    text,            // typed text
-    ime,             // text being composed or committed by an input method
-    pointer_moved,
-    pointer_button,  // press or release; a release that completed a click carries its count
-    wheel,
-    touch,           // touch or pen, with an optional force
-    copy,            // made from Command+C
-    cut,             // made from Command+X
-    paste,           // made from Command+V; `text` holds the clipboard text when the host had one
-};
-
-struct UiEvent {
-    UiEventKind kind = UiEventKind::key;
-    // key: the key's name as the engine's shortcut texts write it ("A", "/", "ArrowUp", "Escape");
-    // physical: the name of the key at that place on a US layout, empty when unknown.
-    std::string key;
-    std::string physical;
-    bool pressed = false;
-    bool repeat = false;
-    UiMods mods;
-    std::string text;
-    // ime: the composition's cursor, characters into `text` (none: at its end).
-    std::optional<std::uint64_t> ime_cursor;
-    UiButton button = UiButton::primary;
-    UiVec2 pos;
-    std::uint8_t clicks = 0;  // 1, 2 or 3 on a release that completed a click
-    std::optional<float> force;
-    int toolkit_key = -1;  // the toolkit's key slot, to hide a consumed press from it
-};
-
-// A widget as laid out in a frame: its layer, rectangle, what it senses and whether it is enabled.
-enum class UiOrder : std::uint8_t { background, middle, foreground, tooltip, debug };
-struct UiLayer {
-    UiOrder order = UiOrder::background;
-    UiId id = 0;
-    friend bool operator==(const UiLayer&, const UiLayer&) = default;
-};
-struct UiWidget {
-    UiId id = 0;
-    UiLayer layer;
-    UiRect rect;
-    bool click = false;
-    bool drag = false;
-    bool focusable = false;
-    bool enabled = true;
-};
-
-enum class UiFocusMove : std::uint8_t { none, next, previous, up, down, left, right };
 
 // One window's frame: input, focus, widgets, areas, accessibility tree and platform output.
 struct A11yTree;
@@ -143,37 +67,6 @@ struct UiWindowFrame {
     // Platform output: where text is being typed.
     std::optional<UiRect> ime_area;
     std::optional<UiRect> ime_cursor;
-};
-
-// The text styles of the program's style: size and family, five styles only.
-enum class UiTextStyle : std::uint8_t { small, body, button, heading, monospace };
-struct UiFontSpec {
-    float size = 11;
-    std::string family;  // "proportional", "monospace" or a named family such as "semibold"
-    friend bool operator==(const UiFontSpec&, const UiFontSpec&) = default;
-};
-struct UiStyle {
-    UiVec2 item_spacing{8, 3};
-    UiVec2 button_padding{4, 1};
-    UiVec2 interact_size{40, 18};
-    float window_margin = 6;
-    float menu_margin = 6;
-    std::map<UiTextStyle, UiFontSpec> text_styles;
-    float tooltip_delay = 0.5f;
-    float animation_time = 1.0f / 12.0f;
-    float scroll_min_duration = 0.1f;
-    float scroll_max_duration = 0.3f;
-    float scroll_speed = 1000;  // points per second; infinite: no animation
-};
-
-// The interface fonts built last into the toolkit's atlas (null before), and what that atlas reads from
-// while it lives: the script faces' bytes and glyph ranges.
-struct UiFallbackBake;
-struct UiFonts {
-    ImFontAtlas* atlas = nullptr;
-    ImFont* proportional = nullptr;
-    ImFont* semibold = nullptr;
-    std::shared_ptr<UiFallbackBake> bake;
 };
 
 // What the widgets keep for the frame being laid out; the counters start afresh every frame.

@@ -1,7 +1,8 @@
 #pragma once
 // The widgets that head the sections of a panel, marked as they are drawn, so the keyboard can jump
 // from one section to the next instead of through every control between.
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 
 namespace zelto {
 

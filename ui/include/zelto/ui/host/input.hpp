@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/event.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/widget_record.hpp"
 
 namespace zelto {
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "zelto/ui/host/pinch.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/event.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 union SDL_Event;
 struct SDL_Window;

@@ -13,8 +13,9 @@
 
 #include "zelto/document/color_profile.hpp"
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
+#include "zelto/ui/host/store.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto {
@@ -22,25 +23,25 @@ namespace zelto {
 // Generic slot operations, for every (id, type) pair the interface keeps.
 template <class T>
 std::optional<T> ui_slot_get(UiContext& ctx, UiId id) {
-    if (const T* v = std::as_const(ctx.store()).template find<T>(id)) return *v;
+    if (const T* v = std::as_const(ui_store(ctx)).template find<T>(id)) return *v;
     return std::nullopt;
 }
 template <class T>
 bool ui_slot_is_set(UiContext& ctx, UiId id) {
-    return std::as_const(ctx.store()).template find<T>(id) != nullptr;
+    return std::as_const(ui_store(ctx)).template find<T>(id) != nullptr;
 }
 template <class T>
 void ui_slot_set(UiContext& ctx, UiId id, T value) {
-    ctx.store().set<T>(id, std::move(value));
+    ui_store(ctx).set<T>(id, std::move(value));
 }
 template <class T>
 void ui_slot_remove(UiContext& ctx, UiId id) {
-    ctx.store().remove<T>(id);
+    ui_store(ctx).remove<T>(id);
 }
 // Runs f on the value in place, made from the type's default when absent.
 template <class T, class F>
 decltype(auto) ui_slot_with(UiContext& ctx, UiId id, F&& f) {
-    return std::forward<F>(f)(ctx.store().get_or_create<T>(id));
+    return std::forward<F>(f)(ui_store(ctx).get_or_create<T>(id));
 }
 // Reads the flag (absent counts as false) and stores its negation.
 void ui_slot_toggle(UiContext& ctx, UiId id);
@@ -120,24 +121,24 @@ void ui_var_picker_open(UiContext& ctx, VariablePickerState state) {
 // Removes the picker and its search text, whether or not a picker was open.
 template <class VariablePickerState>
 void ui_var_picker_close(UiContext& ctx, UiId query_id) {
-    ctx.store().remove<VariablePickerState>(ui_id(slot::kVariablePicker));
-    ctx.store().remove<std::string>(query_id);
+    ui_store(ctx).remove<VariablePickerState>(ui_id(slot::kVariablePicker));
+    ui_store(ctx).remove<std::string>(query_id);
 }
 template <class GuidePreview>
 void ui_guide_preview_set(UiContext& ctx, std::optional<GuidePreview> preview) {
-    if (preview) ctx.store().set<GuidePreview>(ui_id(slot::kGuidePreview), std::move(*preview));
-    else ctx.store().remove<GuidePreview>(ui_id(slot::kGuidePreview));
+    if (preview) ui_store(ctx).set<GuidePreview>(ui_id(slot::kGuidePreview), std::move(*preview));
+    else ui_store(ctx).remove<GuidePreview>(ui_id(slot::kGuidePreview));
 }
 template <class GuideDrag, class GuidePreview>
 void ui_guide_drag_end(UiContext& ctx) {
-    ctx.store().remove<GuideDrag>(ui_id(slot::kGuideDrag));
-    ctx.store().remove<GuidePreview>(ui_id(slot::kGuidePreview));
+    ui_store(ctx).remove<GuideDrag>(ui_id(slot::kGuideDrag));
+    ui_store(ctx).remove<GuidePreview>(ui_id(slot::kGuidePreview));
 }
 // A holder shared with other threads (pending screenshots, listings): created on first use; the caller
 // may keep the returned reference.
 template <class Holder>
 std::shared_ptr<Holder> ui_shared_holder(UiContext& ctx, UiId id) {
-    auto& h = ctx.store().get_or_create<std::shared_ptr<Holder>>(id);
+    auto& h = ui_store(ctx).get_or_create<std::shared_ptr<Holder>>(id);
     if (!h) h = std::make_shared<Holder>();
     return h;
 }
@@ -161,7 +162,7 @@ struct UiLayerRowsCache {
 template <class Rows, class Build>
 std::shared_ptr<const Rows> ui_layer_rows_cached(UiContext& ctx, std::shared_ptr<const void> node_map, NodeId page,
                                                  std::uint64_t digest, std::string_view search, Build&& build) {
-    auto& c = ctx.store().get_or_create<UiLayerRowsCache<Rows>>(ui_id(slot::kLayerRows));
+    auto& c = ui_store(ctx).get_or_create<UiLayerRowsCache<Rows>>(ui_id(slot::kLayerRows));
     if (c.built && c.node_map == node_map && c.page == page && c.digest == digest && c.search == search) return c.rows;
     c.rows = std::make_shared<const Rows>(std::forward<Build>(build)());
     c.node_map = std::move(node_map);

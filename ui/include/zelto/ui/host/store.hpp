@@ -9,17 +9,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "zelto/ui/host/id.hpp"
+
 namespace zelto {
-
-using UiId = std::uint64_t;
-
-// Fixed id from a literal; keyed ids from a literal and one or two keys; a child id from a parent and a
-// literal. Equal inputs give equal ids in every run.
-UiId ui_id(std::string_view literal);
-UiId ui_id(std::string_view literal, std::uint64_t key);
-UiId ui_id(std::string_view literal, std::string_view key);
-UiId ui_id(std::string_view literal, std::uint64_t key, std::string_view key2);
-UiId ui_id_child(UiId parent, std::string_view literal);
 
 class UiStore {
 public:

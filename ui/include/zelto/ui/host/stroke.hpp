@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 struct ImDrawList;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/look.hpp"
 
 struct ImDrawList;

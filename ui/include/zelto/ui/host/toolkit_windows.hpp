@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/widget_record.hpp"
 
 namespace zelto {
 

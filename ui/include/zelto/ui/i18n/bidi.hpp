@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "zelto/text/display_text.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto {
 

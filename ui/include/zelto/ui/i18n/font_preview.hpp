@@ -12,7 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/look.hpp"

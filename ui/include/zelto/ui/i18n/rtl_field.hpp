@@ -11,7 +11,7 @@
 
 #include "zelto/text/display_text.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto {
 

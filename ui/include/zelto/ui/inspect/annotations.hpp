@@ -11,7 +11,8 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/annotations.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/theme/color.hpp"
 
 namespace zelto::shell {

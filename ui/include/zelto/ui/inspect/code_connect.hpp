@@ -7,7 +7,8 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 
 namespace zelto::shell {
 

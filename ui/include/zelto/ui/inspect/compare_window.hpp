@@ -6,7 +6,7 @@
 
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/engine_fwd.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto {
 struct CompareCache;

@@ -8,7 +8,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto {
 struct InstalledPlugin;

@@ -12,7 +12,7 @@
 #include "zelto/codec/dev_result_codec.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/inspect.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/dev.hpp"
 
 namespace zelto::shell {

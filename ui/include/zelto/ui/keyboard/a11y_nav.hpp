@@ -11,7 +11,11 @@
 #include <vector>
 
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/event.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
+#include "zelto/ui/host/widget_record.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto {

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/event.hpp"
 
 namespace zelto {
 

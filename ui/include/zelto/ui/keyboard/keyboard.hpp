@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "zelto/engine/app_actions.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/event.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tab_id.hpp"

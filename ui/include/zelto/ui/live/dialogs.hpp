@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state_fwd.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 // The online list's "Remove from server" and "Rename on the server" dialogs, opened from a file's
 // actions menu by storing the file in `LiveUi::online_remove` / `online_rename`.
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {

@@ -3,7 +3,8 @@
 // menu), the peers' avatars (a click follows), the "+n" chip and the list of everyone.
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/color.hpp"
 

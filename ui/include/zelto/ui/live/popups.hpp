@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "zelto/engine/live_state.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/response.hpp"
 

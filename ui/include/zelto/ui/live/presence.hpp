@@ -4,7 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/color.hpp"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/engine/live_state.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "zelto/engine/tab_id.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto {

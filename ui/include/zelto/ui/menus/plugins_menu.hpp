@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -1,6 +1,7 @@
 #pragma once
 // The floating menus of the main window, drawn after the keyboard each frame.
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/ui/state/state_fwd.hpp"

@@ -13,7 +13,7 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/prototype.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "zelto/document/prototype.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/theme/color.hpp"
 

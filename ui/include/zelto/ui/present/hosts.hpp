@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 

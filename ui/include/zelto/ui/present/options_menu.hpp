@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "zelto/document/prototype.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/player/present.hpp"
 
 namespace zelto::shell {

@@ -6,7 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/player/frame_images.hpp"
 #include "zelto/ui/player/input.hpp"
 #include "zelto/ui/player/present.hpp"

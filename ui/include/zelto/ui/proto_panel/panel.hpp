@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/proto_slots.hpp"
 
 namespace zelto::shell {

@@ -11,7 +11,9 @@
 #include "zelto/document/color.hpp"
 #include "zelto/document/prototype.hpp"
 #include "zelto/document/variables.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/proto_panel/actions.hpp"
 
 namespace zelto::shell {

@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

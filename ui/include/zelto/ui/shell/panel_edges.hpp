@@ -2,7 +2,7 @@
 // The drag strips on the edges between the side panels and the canvas.
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 

@@ -11,7 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/widgets/response.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/host/texture.hpp"
 

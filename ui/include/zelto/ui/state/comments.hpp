@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

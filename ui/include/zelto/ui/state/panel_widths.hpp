@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "zelto/ui/host/context.hpp"
 
 namespace zelto::shell {
 

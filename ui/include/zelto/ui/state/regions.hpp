@@ -2,7 +2,7 @@
 // The keyboard regions of a window, the table the panels record them in, and region requests.
 #include <cstdint>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/store.hpp"
 
 namespace zelto::shell {

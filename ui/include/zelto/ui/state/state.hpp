@@ -14,7 +14,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/engine_fwd.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/regions.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

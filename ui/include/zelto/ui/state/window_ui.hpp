@@ -9,16 +9,16 @@
 #include <string>
 #include <utility>
 
+#include "zelto/base/heap_box.hpp"
 #include "zelto/document/export_setting.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/gesture_token.hpp"
-#include "zelto/engine/tools/drag_state.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/color_target.hpp"
 #include "zelto/ui/state/home.hpp"
 #include "zelto/ui/state/live.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/keys.hpp"
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/window_records.hpp"

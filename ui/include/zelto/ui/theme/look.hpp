@@ -8,7 +8,9 @@
 
 #include "zelto/document/color.hpp"
 #include "zelto/document/color_profile.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/style.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 struct ImGuiStyle;

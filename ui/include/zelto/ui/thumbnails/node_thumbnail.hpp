@@ -9,7 +9,7 @@
 #include <string>
 
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/theme/look.hpp"
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto::shell {
 

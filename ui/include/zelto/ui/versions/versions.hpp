@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "zelto/document/view_records.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

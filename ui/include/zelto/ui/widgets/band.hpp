@@ -3,7 +3,7 @@
 // its sides and top, 8 points apart; the layout continues below the row when the band ends.
 #include <imgui.h>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto {
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
 
 namespace zelto {
 

@@ -4,7 +4,9 @@
 #include <functional>
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
 
 namespace zelto {
 

@@ -2,7 +2,8 @@
 // A floating box at a fixed place: a window without decoration, as wide as asked and as tall as its
 // content, framed as the popups are (panel fill, hairline border, rounded corners) and drawn above the
 // canvas and the panels.
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto {
 

@@ -2,7 +2,8 @@
 // What a shared widget did this frame, and the hover texts attached to it.
 #include <string_view>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the caret of a focused text field goes when the field is entered from code.
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/id.hpp"
 
 namespace zelto {
 

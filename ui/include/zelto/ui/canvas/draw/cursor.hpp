@@ -6,7 +6,8 @@
 #include <optional>
 
 #include "zelto/engine/tools/drag_state.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/canvas.hpp"
 
 namespace zelto::shell {

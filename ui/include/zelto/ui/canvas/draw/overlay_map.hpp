@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "zelto/curves/point.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

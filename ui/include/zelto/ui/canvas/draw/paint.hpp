@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
 #include "zelto/ui/theme/icons.hpp"
 

@@ -7,7 +7,7 @@
 #include "zelto/curves/point.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/prototype.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto {
 

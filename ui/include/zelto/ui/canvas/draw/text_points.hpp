@@ -7,7 +7,7 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/text/text_layout.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto {
 

@@ -10,7 +10,8 @@
 
 #include "zelto/document/node.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

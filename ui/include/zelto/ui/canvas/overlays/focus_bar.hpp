@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto {
 struct DocTab;

@@ -11,7 +11,8 @@
 #include "zelto/document/node_id.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 

@@ -2,7 +2,8 @@
 // The left rail, the left panel (file name, pages) and the layers list (toolkit frame must be open).
 #include <cstdint>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
 #include "zelto/ui/panels/layers/select.hpp"
 #include "zelto/ui/actions/layer_rename.hpp"

@@ -10,7 +10,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/plugin_directory_codec.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -9,7 +9,8 @@
 
 #include "zelto/base/json_box.hpp"
 #include "zelto/document/plugin_manifest.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "zelto/curves/stroke_style.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/color.hpp"
 
 struct ImDrawList;

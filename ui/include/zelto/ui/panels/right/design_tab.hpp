@@ -17,7 +17,7 @@
 #include "zelto/document/vector_network.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/variables/binding.hpp"

@@ -11,7 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/effect.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto::shell {
 

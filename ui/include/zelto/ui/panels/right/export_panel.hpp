@@ -14,7 +14,9 @@
 #include "zelto/document/export_setting.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/actions/export.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 namespace zelto::shell {

@@ -11,7 +11,7 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/paint.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/panels/right/paint_label.hpp"
 
 namespace zelto::shell {

@@ -8,7 +8,7 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/layout_records.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -15,7 +15,8 @@
 #include "zelto/curves/rect.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/layout_records.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 
 namespace zelto::shell {
 

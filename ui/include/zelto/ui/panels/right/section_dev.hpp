@@ -11,7 +11,7 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 
 namespace zelto::shell {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto {

@@ -11,7 +11,8 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/curves/stroke_style.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/theme/color.hpp"
 
 struct ImDrawList;

@@ -16,7 +16,7 @@
 #include "zelto/document/style.hpp"
 #include "zelto/document/text_style.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/response.hpp"
 

@@ -16,7 +16,8 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/style.hpp"
 #include "zelto/document/text_style.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/panels/right/style_entries.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 

@@ -22,7 +22,8 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/text/font_face.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/panels/right/field_edit.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/context_fwd.hpp"
+#include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
