@@ -131,6 +131,10 @@ bool start_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::Hos
 // once they are there (or there is nothing to save).
 int stop_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::HostKeep& keep) {
     using namespace zelto;
+    // What the session accepted since the last step (a guest may already have it) goes into the document
+    // before the session ends, or the file would miss it.
+    live_background_step(engine);
+    live_sync_now(engine);
     if (auto stopped = engine.execute("collab.stop", Json::object()); !stopped)
         spdlog::warn("stopping the session: {}", cmd_error_fmt(stopped.error()));
     const DocTab* tab = engine.active_tab();
