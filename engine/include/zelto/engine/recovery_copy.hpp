@@ -18,7 +18,7 @@ struct RecoveryCopy {
     // The ids of the branches shown in tabs, in tab order.
     std::vector<std::string> open_branches;
     // The file the tab saves to: a recovered tab saves back there.
-    std::optional<std::string> source;
+    std::optional<std::string> source{};
 };
 
 // The tab of a file and every tab of its branches go into one copy; none for a branch tab whose
