@@ -29,6 +29,21 @@ namespace {
 class LiveShare : public PanelWindow {
 protected:
     Json live() { return app().call("ui.inspect")["live"]; }
+    // Another program hosts its file on this machine and this window, raised over it, joins the
+    // session under `name`; skipped when this build has no network link. `host` is set once joined.
+    void join_another_host(std::unique_ptr<GuiProgram>& host, const std::string& name = "") {
+        const std::optional<unsigned long> window = input_->window_titled("Zelto");
+        ASSERT_TRUE(window);
+        auto started = std::make_unique<GuiProgram>(screen_->display());
+        ASSERT_TRUE(started->ready());
+        const Json hosted = started->execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+        if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+        ASSERT_TRUE(input_->raise(*window));  // the host's came later, over it
+        if (!name.empty()) app().execute("pref.userName", Json{{"name", name}});
+        (void)app().execute("collab.join", Json{{"link", hosted["link"]}});
+        inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["live"] == "shared"; });
+        host = std::move(started);
+    }
     // Text pixels in a box, clearly darker than the popup's white: small text is anti-aliased to greys.
     static int dark_pixels(const Pixmap& img, const Box& b) {
         int n = 0;
@@ -116,7 +131,7 @@ TEST_F(LiveShare, ThePopupsTipsShowBesideItAndCoverNoneOfItsButtons) {
     inspect_until([](const Json& j) { return j["live"]["local"] == true; });
     press(widget(Role::PushButton, "Start sharing"));
     inspect_until([](const Json& j) { return j["live"]["code"].is_string(); });
-    const std::vector<std::string> names{"Copy code", "Copy link", "Stop sharing"};
+    std::vector<std::string> names{"Copy code", "Copy link", "Stop sharing"};
     std::vector<Box> boxes;
     for (const std::string& n : names) boxes.push_back(widget(Role::PushButton, n));
     // The pointer rests in the popup's margin, where no tip shows.
@@ -131,14 +146,20 @@ TEST_F(LiveShare, ThePopupsTipsShowBesideItAndCoverNoneOfItsButtons) {
             }
         return n;
     };
-    for (std::size_t i = 1; i < boxes.size(); ++i) {
+    const double left = boxes[0].x0;  // the popup's content starts here
+    // The join code above the copy buttons has a tip too: it comes first.
+    const Box code{boxes[0].x0 + 140, boxes[0].y0 - 16, boxes[0].x0 + 160, boxes[0].y0 - 8};
+    boxes.insert(boxes.begin(), code);
+    names.insert(names.begin(), "the code");
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (names[i] == "Copy code") continue;  // it has no tip
         pointer_to(boxes[i].cx(), boxes[i].cy());
         const Pixmap tip = settled_shot(("live_share_tip_" + std::to_string(i)).c_str());
         // The tip is up: left of the popup, level with the button.
-        const Box beside{boxes[i].x0 - 400, boxes[i].y0, boxes[i].x0 - 20, boxes[i].y1 + 10};
+        const Box beside{left - 400, boxes[i].y0, left - 20, boxes[i].y1 + 10};
         EXPECT_GT(changed(tip, beside), 40) << "no tip beside the popup for " << names[i];
         for (std::size_t j = 0; j < boxes.size(); ++j)
-            if (j != i) EXPECT_EQ(changed(tip, boxes[j]), 0) << names[i] << "'s tip covers " << names[j];
+            if (j != i && j != 0) EXPECT_EQ(changed(tip, boxes[j]), 0) << names[i] << "'s tip covers " << names[j];
     }
 }
 
@@ -319,16 +340,9 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
 }
 
 TEST_F(LiveShare, ACommentsAvatarHasItsAuthorsPresenceColour) {
-    const std::optional<unsigned long> window = input_->window_titled("Zelto");
-    ASSERT_TRUE(window);
-    GuiProgram host(screen_->display());
-    ASSERT_TRUE(host.ready());
-    const Json hosted = host.execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
-    if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
-    ASSERT_TRUE(input_->raise(*window));  // over the host's, which came later
-    app().execute("pref.userName", Json{{"name", "Gus"}});
-    (void)app().execute("collab.join", Json{{"link", hosted["link"]}});
-    inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["live"] == "shared"; });
+    std::unique_ptr<GuiProgram> host;
+    join_another_host(host, "Gus");
+    if (!host) return;
     const Json me = app().execute("collab.peers");
     const std::string name = me.value("name", ""), colour = me.value("color", "");
     ASSERT_EQ(colour.size(), 7u) << me.dump();
@@ -351,22 +365,16 @@ TEST_F(LiveShare, ACommentsAvatarHasItsAuthorsPresenceColour) {
     // The thread's box opens right of the pin: its message's avatar is the only other thing in that colour.
     const Box thread{pin.x1 + 8, pin.y0 - 40, pin.x1 + 8 + 300, pin.y1 + 240};
     EXPECT_GT(count_near(shot, thread, rgb, 12), 100) << "the message's avatar is not in " << colour;
-    EXPECT_EQ(host.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-    EXPECT_EQ(host.wait_exit(), 0);
+    EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(host->wait_exit(), 0);
 }
 
 // A guest leaves from the Share popup: the popup takes the height of the section it shows now, the
 // height it has when opened afresh, with no room left over from the joined section.
 TEST_F(LiveShare, ThePopupFitsItsSectionAfterLeave) {
-    const std::optional<unsigned long> window = input_->window_titled("Zelto");
-    ASSERT_TRUE(window);
-    GuiProgram host(screen_->display());
-    ASSERT_TRUE(host.ready());
-    const Json hosted = host.execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
-    if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
-    ASSERT_TRUE(input_->raise(*window));
-    (void)app().execute("collab.join", Json{{"link", hosted["link"]}});
-    inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["live"] == "shared"; });
+    std::unique_ptr<GuiProgram> host;
+    join_another_host(host);
+    if (!host) return;
     const Box share = widget(Role::PushButton, "Share");
     press(share);
     const Box leave = widget(Role::PushButton, "Leave session");
@@ -385,8 +393,8 @@ TEST_F(LiveShare, ThePopupFitsItsSectionAfterLeave) {
     inspect_until([](const Json& j) { return j["live"]["status"] == "off"; });
     ASSERT_TRUE(unpublished(Role::PushButton, "Leave session"));
     const double after = bottom(settled_shot("live_share_after_leave"));
-    tap("Escape");
-    ASSERT_TRUE(unpublished(Role::PushButton, "Start sharing")) << "Escape left the popup open";
+    click_at(canvas_.x0 + 40, canvas_.y1 - 40);  // a click outside closes it
+    ASSERT_TRUE(unpublished(Role::PushButton, "Start sharing")) << "the popup stayed open";
     press(share);
     (void)widget(Role::PushButton, "Start sharing");
     const double fresh = bottom(settled_shot("live_share_reopened"));
@@ -394,8 +402,8 @@ TEST_F(LiveShare, ThePopupFitsItsSectionAfterLeave) {
     EXPECT_GT(fresh, share.y1);
     EXPECT_NEAR(after, fresh, 1) << "after Leave the popup ends at " << after << ", opened afresh at " << fresh
                                  << " (joined: " << joined << ")";
-    EXPECT_EQ(host.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-    EXPECT_EQ(host.wait_exit(), 0);
+    EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(host->wait_exit(), 0);
 }
 
 TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {

@@ -94,9 +94,9 @@ CmdResult cmd_file_recover(const CmdCtx& ctx, const Json& args) {
     if (!path) return std::unexpected(CmdError::invalid_params("file.recover", "`path` must be a string"));
     std::optional<std::string> source;
     if (const auto it = args.find("source"); it != args.end() && !it->is_null()) {
-        source = cmd_arg_str_opt(args, "source");
-        if (!source || source->empty())
+        if (!it->is_string() || it->get_ref<const std::string&>().empty())
             return std::unexpected(CmdError::invalid_params("file.recover", "`source` must be a file's path"));
+        source = it->get<std::string>();
     }
     auto tab = file_open_recovery(ctx.engine, *path, std::move(source));
     if (!tab) return std::unexpected(tab.error());
