@@ -184,5 +184,12 @@ TEST_P(LinkOverTheNetwork, EveryRequestKindReachesItsServer) {
 
 INSTANTIATE_TEST_SUITE_P(WsAndWss, LinkOverTheNetwork, ::testing::Bool());
 
+// The programs' link leaves no function empty, so none of them answers that the link was made without it.
+TEST(NetworkSeams, FillEveryFunctionTheLinkCalls) {
+    const NetLinkSeams s = net_link_network_seams();
+    EXPECT_TRUE(s.manage.plugins && s.manage.library && s.manage.upload && s.manage.share_links && s.manage.host);
+    EXPECT_TRUE(s.publish && s.connect && s.resolve && s.random);
+}
+
 }  // namespace
 }  // namespace zelto

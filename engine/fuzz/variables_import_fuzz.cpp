@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Engine e = engine_new_with_document(new_empty_document("Doc"));
     const Variables before = *e.tabs.at(0).document->variables;
+    // Text that doesn't open an object would be read as a file name: only JSON text goes in.
+    const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
+    if (first == std::string::npos || text[first] != '{') return 0;
     Json args = Json::object();
     args["variables"] = text;
     auto r = e.execute("variable.import", args);

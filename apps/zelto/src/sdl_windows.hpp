@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/ui/host/frame_memory.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 
 struct ImGuiContext;
@@ -35,6 +36,7 @@ public:
         bool declared = false;
         bool close_asked = false;
         std::string title;
+        UiFrameMemory frame;
     };
 
     // `wake_main(delay)` asks the main window for a frame, from any thread.

@@ -27,6 +27,7 @@
 #include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/frame_memory.hpp"
 #include "zelto/ui/host/sdl_start.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -81,6 +82,7 @@ void install_pending_fonts(GuiApp& app, float pixels_per_point) {
         if (shell::ui_fonts_add_pending(app.ui_context()).texture_changed) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();
+            ui_texture_changed();
         }
         return;
     }
@@ -88,6 +90,7 @@ void install_pending_fonts(GuiApp& app, float pixels_per_point) {
         log_window()->warn("fonts: the interface fonts could not be built; the built-in font stays");
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    ui_texture_changed();
 }
 
 // This frame's accessibility tree of the window, handed to the screen-reader bridge.
@@ -110,16 +113,23 @@ bool layout_settling() {
     return false;
 }
 
-// Renders the toolkit's frame into the current window's surface. A broken frame is logged and dropped
-// (false); the next one starts clean.
-bool draw_toolkit_frame() {
+// Lays out the toolkit's frame. A broken frame is logged and dropped (false); the next one starts clean.
+bool render_toolkit_frame(UiFrameMemory& memory) {
     try {
         ImGui::Render();
     } catch (const std::exception& e) {
         log_window()->error("UI panic: {}", e.what());
         ImGui::ErrorCheckEndFrameRecover(nullptr);
+        ui_frame_forget(memory);
         return false;
     }
+    return true;
+}
+
+// Draws the rendered frame into the current window's surface, unless it would draw what the window shows
+// (false: nothing to swap in). `must_draw` draws it anyway, as for a screenshot read from the drawing.
+bool draw_toolkit_frame(UiFrameMemory& memory, bool must_draw) {
+    if (ui_frame_same_as_last(memory, *ImGui::GetDrawData()) && !must_draw) return false;
     ImGuiIO& io = ImGui::GetIO();
     glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
                static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
@@ -227,6 +237,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
     if (UiBorrow ui(*app); ui) ui->windows_platform = windows;
 
     int frames_owed = 2;  // ImGui settles layout over a couple of frames
+    UiFrameMemory main_frame;
     // Each window's input waits for its frame, which takes it up to a button change: every press and
     // release reaches the toolkit in a frame of its own, at its own place.
     UiSdlInputQueue input;
@@ -278,10 +289,12 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
                 if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_LEAVE) input.pointer_left(n->sdl_id);
             }
             if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE) n->close_asked = true;
+            if (ev.type == SDL_WINDOWEVENT) ui_frame_forget(n->frame);
             if (ev.type == SDL_DROPFILE) SDL_free(ev.drop.file);
             n->frames_owed = std::max(n->frames_owed, 2);
             return;
         }
+        if (ev.type == SDL_WINDOWEVENT && ev.window.windowID == main_id) ui_frame_forget(main_frame);
         // Input of the main window (or of no window) waits for the main frame that takes it.
         if (!input.push(ev, main_id)) {
             ImGui_ImplSDL2_ProcessEvent(&ev);  // focus changes
@@ -338,16 +351,18 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             publish_a11y(*a11y, ctx, n.sdl, n.title);
             published.insert(n.sdl_id);
         }
-        if (draw_toolkit_frame()) {
+        if (render_toolkit_frame(n.frame)) {
             const bool settling = layout_settling();
             if (settling) n.frames_owed = std::max(n.frames_owed, 1);
-            if (!settling && app->screenshot_wanted(n.id)) {
+            const bool shot_wanted = !settling && app->screenshot_wanted(n.id);
+            const bool drawn = draw_toolkit_frame(n.frame, shot_wanted);
+            if (shot_wanted) {
                 if (auto shot = read_back_buffer(n.sdl)) {
                     app->deliver_screenshot(std::move(*shot), n.id);
                     n.frames_owed = std::max(n.frames_owed, 1);
                 }
             }
-            SDL_GL_SwapWindow(n.sdl);
+            if (drawn) SDL_GL_SwapWindow(n.sdl);
         }
         ui_sdl_apply_output(ctx, n.sdl_id);
         windows->frame_done(n.id);
@@ -440,18 +455,20 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
                 a11y->withdraw(id);
                 return true;
             });
-        if (!draw_toolkit_frame()) continue;
+        if (!render_toolkit_frame(main_frame)) continue;
         const bool settling = layout_settling();
         if (settling) frames_owed = std::max(frames_owed, 1);
         // A screenshot is what this frame drew, once nothing waits to be measured: read before the swap,
         // handed to the next frame.
-        if (!settling && app->screenshot_wanted(0)) {
+        const bool shot_wanted = !settling && app->screenshot_wanted(0);
+        const bool drawn = draw_toolkit_frame(main_frame, shot_wanted);
+        if (shot_wanted) {
             if (auto shot = read_back_buffer(window)) {
                 app->deliver_screenshot(std::move(*shot));
                 repaint_now();
             }
         }
-        SDL_GL_SwapWindow(window);
+        if (drawn) SDL_GL_SwapWindow(window);
         ui_sdl_apply_output(ctx, main_id);
         windows->frame_done(0);
         if (app->last_ask().other_windows)

@@ -1,5 +1,7 @@
 #include "zelto/ui/host/kept_vertices.hpp"
 
+#include "zelto/ui/host/frame_memory.hpp"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -88,6 +90,26 @@ void ui_kept_vertices_draw(ImDrawList* draw, std::shared_ptr<const UiKeptVertice
     Call call{std::move(kept), at, {skip.begin(), skip.end()}};
     draw->AddCallback(draw_on_gpu, const_cast<Call*>(hold(std::move(call))));
     draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+bool ui_kept_vertices_describe(const ImDrawCmd& cmd, std::vector<std::uint8_t>& out) {
+    if (cmd.UserCallback != draw_on_gpu) return false;
+    const auto* call = static_cast<const Call*>(cmd.UserCallbackData);
+    auto put = [&out](const auto& v) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+        out.insert(out.end(), p, p + sizeof v);
+    };
+    put(call && call->kept ? call->kept->serial : 0);
+    if (!call) return true;
+    put(call->at.dx);
+    put(call->at.dy);
+    put(call->at.scale);
+    put(call->skip.size());
+    for (const UiKeptVertices::Skip& s : call->skip) {
+        put(s.first_index);
+        put(s.indices);
+    }
+    return true;
 }
 
 void ui_kept_vertices_let_go_of_drawn() {

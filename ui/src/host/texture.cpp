@@ -1,6 +1,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include "zelto/ui/host/texture.hpp"
 
+#include "zelto/ui/host/frame_memory.hpp"
+
 #include <SDL_opengl.h>
 #include <imgui.h>
 
@@ -68,7 +70,10 @@ UiTexture::UiTexture(UiTexture&& o) noexcept
 
 UiTexture& UiTexture::operator=(UiTexture&& o) noexcept {
     if (this != &o) {
-        if (gl_) glDeleteTextures(1, &gl_);
+        if (gl_) {
+            glDeleteTextures(1, &gl_);
+            ui_texture_changed();
+        }
         name_ = std::move(o.name_);
         gl_ = std::exchange(o.gl_, 0);
         width_ = o.width_;
@@ -78,7 +83,9 @@ UiTexture& UiTexture::operator=(UiTexture&& o) noexcept {
 }
 
 UiTexture::~UiTexture() {
-    if (gl_) glDeleteTextures(1, &gl_);
+    if (!gl_) return;
+    glDeleteTextures(1, &gl_);
+    ui_texture_changed();  // the name may come back for other pixels
 }
 
 std::expected<void, std::string> UiTexture::set(const UiColorImage& image, UiTextureFilter filter) {
@@ -101,10 +108,13 @@ std::expected<void, std::string> UiTexture::set(const UiColorImage& image, UiTex
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     width_ = image.width;
     height_ = image.height;
+    ui_texture_changed();
     return {};
 }
 
 void* UiTexture::toolkit_id() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(gl_)); }
+
+bool ui_texture_callback_known(const ImDrawCmd& cmd) { return cmd.UserCallback == premultiplied_blend; }
 
 void ui_draw_premultiplied_begin(ImDrawList* draw) { draw->AddCallback(premultiplied_blend, nullptr); }
 

@@ -160,15 +160,19 @@ void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId lay
         // A row scrolled out of the panel is only labelled for a reader; a drawn one only as far as it shows.
         const bool reader = ctx.current().a11y_active;
         if (reader || ImGui::IsRectVisible(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1))) {
-            widget::family_text_lc(ctx, "semibold", r.x0 + 38, c - 7, proto_trigger_label(list[i].trigger), 11, t.text);
+            // Both lines stop short of the row's fill, which ends before the remove button.
+            const float room = bg.x1 - 6 - (r.x0 + 38);
+            const std::string trigger = proto_trigger_label(list[i].trigger);
+            widget::family_text_lc(ctx, "semibold", r.x0 + 38, c - 7, ui_elide(ctx, trigger, room, 11), 11, t.text);
             std::string actions;
             for (const Action& a : list[i].actions) {
                 if (!reader && actions.size() > 240) break;
                 if (!actions.empty()) actions += ", ";
                 actions += proto_action_label(v.doc, a);
             }
-            widget::family_text_lc(ctx, "proportional", r.x0 + 38, c + 8, actions, 11, t.text_secondary);
-            ui_a11y_button(ctx, row.id, row.rect, proto_trigger_label(list[i].trigger) + ", " + actions);
+            widget::family_text_lc(ctx, "proportional", r.x0 + 38, c + 8, ui_elide(ctx, actions, room, 11), 11,
+                                   t.text_secondary);
+            ui_a11y_button(ctx, row.id, row.rect, trigger + ", " + actions);
         }
         if (is_open) open_top = r.y0;
         if (ui_icon_button_at(ctx, ui_id("proto_rm", layer, std::to_string(i)), rm, Icon::Minus,

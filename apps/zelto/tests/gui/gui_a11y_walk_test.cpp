@@ -1,9 +1,11 @@
 // Every control the keyboard can reach is known to a reader by its role and name: the tree a reader
 // walks on the private accessibility bus, for the Design tab, the component panel, the colour popup,
 // the variables window, the export dialog and the palette, lists none without them.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "a11y_listener.hpp"
 #include "a11y_reader.hpp"
 #include "gui_panel_fixture.hpp"
 
@@ -37,38 +39,49 @@ protected:
         EXPECT_EQ(unnamed(), "") << surface << ": controls without a role or a name";
         (void)app().screenshot(shot);
     }
-    // Tab goes round the right panel once from its first control: each stop must be a node of the
-    // reader's tree holding the focus, with a role and a name. The stops that are not, one a line.
+    // Tab goes round the right panel once from its first control: each stop must be told to the reader
+    // as a focus gained by a node with a role and a name. The stops that are not, one a line. The reader follows the focus events, as screen readers
+    // do, instead of walking the whole tree at every stop.
     std::string tab_round(const char* surface) {
-        for (int i = 0; i < 5 && app().call("ui.inspect")["focus"]["region"] != "properties"; ++i) tap("F6");
+        Listener ear;
+        ear.forget();
+        // F6 at least once, so the reader is told where the focus starts even when it was in the panel.
+        for (int i = 0; i < 6; ++i) {
+            tap("F6");
+            if (app().call("ui.inspect")["focus"]["region"] == "properties") break;
+        }
         if (app().call("ui.inspect")["focus"]["region"] != "properties") return "F6 never reached the right panel";
-        const Found root = find_application(std::chrono::seconds(20));
-        if (!root.node) return "no application on the bus";
+        // The focus F6 gave is the last one heard so far.
+        std::optional<Heard> told;
+        for (const Heard& h : ear.until(gained_focus))
+            if (gained_focus(h)) told = h;
         std::string out, first;
         for (int step = 0; step < 150; ++step) {
-            app().await_frames(2);
             const std::string control = app().call("ui.inspect")["focus"]["control"].get<std::string>();
-            const Found f(find_under(root.node, [](AtspiAccessible* a) { return has_state(a, ATSPI_STATE_FOCUSED); }));
             std::string stop = "\"" + control + "\"";
             bool named = !control.empty();
-            if (!f.node) {
-                stop += " (no focused node)";
+            if (!told) {
+                stop += " (no focus told)";
                 named = false;
             } else {
-                const AtspiRole role = atspi_accessible_get_role(f.node, nullptr);
-                const auto r = window_rect_of(f.node);
-                if (role == ATSPI_ROLE_INVALID || role == ATSPI_ROLE_UNKNOWN || name_of(f.node).empty()) named = false;
-                gchar* role_text = atspi_accessible_get_role_name(f.node, nullptr);
-                stop += std::string(" ") + (role_text ? role_text : "?") + " \"" + name_of(f.node) + "\"";
-                g_free(role_text);
-                if (r) stop += " at " + std::to_string(int(r->x0)) + "," + std::to_string(int(r->y0));
+                if (told->role == ATSPI_ROLE_INVALID || told->role == ATSPI_ROLE_UNKNOWN || told->source.empty()) named = false;
+                stop += " " + role_name(told->role) + " \"" + told->source + "\"";
             }
             if (step == 0) first = stop;
             else if (stop == first) return out;
             if (!named) out += std::string(surface) + ": stop " + std::to_string(step) + " " + stop + "\n";
             tap("Tab");
+            told.reset();
+            for (const Heard& h : ear.through(gained_focus))
+                if (gained_focus(h)) told = h;
         }
         return out + surface + ": Tab never came round\n";
+    }
+    static std::string role_name(AtspiRole role) {
+        gchar* text = atspi_role_get_name(role);
+        std::string out = text ? text : "?";
+        g_free(text);
+        return out;
     }
     void chord(std::initializer_list<const char*> held, const char* key) {
         for (const char* m : held) input_->key(m, true);

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -319,6 +322,150 @@ TEST_F(ProtoPanel, TheBuilderPicksAVariableForTheRightSideFromTheVariablePicker)
     pointer_to(else_if.cx(), else_if.cy());
     app().await_frames(90);
     (void)app().screenshot("proto_else_if_tip");
+}
+
+// The editor's rows by real clicks: a lone link has no toggle, no More and no animation section; a
+// navigate added from "Add action" brings the section and opens at its place, and the first row's
+// chevron opens that row instead.
+TEST_F(ProtoPanel, AnAddedNavigateBringsTheAnimationSectionAndAChevronOpensARow) {
+    if (!started()) return;
+    app().execute("proto.interaction.add",
+                  Json{{"id", button_}, {"action", Json{{"type", "openUrl"}, {"url", "https://example.com"}}}});
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    ASSERT_TRUE(app().call("ui.set", Json{{"protoEditor", Json::array({button_, 0})}}).is_object());
+    settle();
+    // The editor floats left of the right panel.
+    const double left = canvas_.x1 - 300;
+    const auto in_editor = [&](Role role, const std::string& name) {
+        std::vector<Box> found = widgets(role, name);
+        std::erase_if(found, [&](const Box& b) { return b.x0 < left || b.x1 > canvas_.x1; });
+        std::ranges::sort(found, {}, &Box::y0);
+        return found;
+    };
+    ASSERT_FALSE(widgets(Role::Grouping, "Interaction").empty());
+    EXPECT_TRUE(in_editor(Role::PushButton, "More").empty()) << "a lone action has no More button";
+    EXPECT_TRUE(in_editor(Role::PushButton, "Open").empty()) << "a lone action has no toggle";
+    EXPECT_TRUE(unpublished(Role::ComboBox, "Animation")) << "a link alone does not animate";
+    (void)app().screenshot("proto_editor_lone_link");
+
+    press(widget_from(Role::PushButton, "Add action", left));
+    press(widget(Role::MenuItem, "Navigate to"));
+    const Json actions = interactions(button_)[0]["actions"];
+    ASSERT_EQ(actions.size(), 2u) << actions.dump();
+    EXPECT_EQ(actions[1]["type"], "navigate") << actions.dump();
+    EXPECT_FALSE(widgets(Role::ComboBox, "Animation").empty()) << "no animation section for the navigate";
+    EXPECT_EQ(in_editor(Role::PushButton, "More").size(), 2u);
+    // The added action is the open one: the link's row above it is closed.
+    std::vector<Box> opens = in_editor(Role::PushButton, "Open");
+    ASSERT_EQ(opens.size(), 1u);
+    const Box first_row = opens[0];
+    const Pixmap two = settled_shot("proto_editor_two_actions");
+    // The panel's row sums both actions up in one line that stops before the remove button: nothing is
+    // drawn in the strip between its fill and the button.
+    const Box row = widget_from(Role::PushButton, "On click", canvas_.x1);
+    bool clean = true;
+    for (double y = row.cy() + 2; y < row.cy() + 14; ++y)
+        for (double x = row.x1 - 6; x < row.x1; ++x) clean = clean && !any_far(two, x, y, x + 1, y + 1, 0xFFFFFF, 30);
+    EXPECT_TRUE(clean) << "the summary runs past the row into the remove button";
+
+    press(first_row);
+    opens = in_editor(Role::PushButton, "Open");
+    ASSERT_EQ(opens.size(), 1u) << "one row closed, the other open";
+    EXPECT_GT(opens[0].y0, first_row.y1) << "the navigate's row below is the closed one now";
+    std::vector<Box> closes = in_editor(Role::PushButton, "Close");
+    EXPECT_TRUE(std::ranges::any_of(closes, [&](const Box& b) { return std::abs(b.cy() - first_row.cy()) < 2; }))
+        << "the first row's toggle closes it now";
+    (void)app().screenshot("proto_editor_first_open");
+    // Its toggle again: no row open.
+    press(first_row);
+    EXPECT_EQ(in_editor(Role::PushButton, "Open").size(), 2u);
+}
+
+// The easing menu draws each curve's thumbnail beside its name; picking "Custom bezier" again keeps the
+// curve's own points, while from a preset it brings the default ones.
+TEST_F(ProtoPanel, TheEasingMenuShowsCurvesAndKeepsACustomCurvePickedAgain) {
+    if (!started()) return;
+    app().execute("proto.interaction.add",
+                  Json{{"id", button_}, {"action", Json{{"type", "navigate"}, {"dest", right_}}},
+                       {"transition", Json{{"type", "dissolve"}}}, {"durationMs", 300},
+                       {"easing", Json{{"customBezier", Json{{"x1", 0.2}, {"y1", 0.9}, {"x2", 0.3}, {"y2", 1.4}}}}}});
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    ASSERT_TRUE(app().call("ui.set", Json{{"protoEditor", Json::array({button_, 0})}}).is_object());
+    settle();
+    const auto easing = [&] { return interactions(button_)[0]["easing"].dump(); };
+    const std::string custom = easing();
+    ASSERT_NE(custom.find("1.4"), std::string::npos) << custom;
+    const auto choose = [&](const std::string& entry) {
+        press(widget(Role::ComboBox, "Easing"));
+        press(widget(Role::MenuItem, entry));
+    };
+    press(widget(Role::ComboBox, "Easing"));
+    const Box linear = widget(Role::MenuItem, "Linear"), ease_in = widget(Role::MenuItem, "Ease in");
+    pointer_to(ease_in.cx(), ease_in.cy());
+    const Pixmap menu = settled_shot("proto_easing_menu");
+    // The thumbnail: 28 by 18 points, 6 in and 4 down from the row's corner.
+    const auto thumb = [&](const Box& row, const std::function<bool(const Rgb&)>& ink) {
+        std::vector<bool> on;
+        for (double y = row.y0 + 4; y < row.y0 + 22; ++y)
+            for (double x = row.x0 + 6; x < row.x0 + 34; ++x) on.push_back(ink(pixel_at(menu, x, y)));
+        return on;
+    };
+    const auto dark = [](const Rgb& p) { return p.r < 140 && p.g < 140 && p.b < 140; };
+    const auto white = [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    const std::vector<bool> line = thumb(linear, dark), hovered = thumb(ease_in, white);
+    EXPECT_GT(std::ranges::count(line, true), 10) << "no curve beside Linear";
+    EXPECT_GT(std::ranges::count(hovered, true), 10) << "no white curve on the hovered row's blue";
+    EXPECT_TRUE(color_near(menu, ease_in.x1 - 4, ease_in.cy(), 0x0D99FF, 30)) << "the hovered row is not blue";
+    EXPECT_NE(line, hovered) << "the linear and ease-in curves look the same";
+    press(widget(Role::MenuItem, "Custom bezier"));
+    EXPECT_EQ(easing(), custom) << "the current custom curve lost its points";
+    choose("Ease in");
+    EXPECT_EQ(interactions(button_)[0]["easing"], "easeIn") << easing();
+    choose("Custom bezier");
+    EXPECT_NE(easing().find("0.42"), std::string::npos) << easing();
+    EXPECT_NE(easing().find("0.58"), std::string::npos) << easing();
+}
+
+// "Position" and "Overflow" picked for a selection set every selected layer: each shown alone
+// afterwards reads as the first, and unlike a layer left out.
+TEST_F(ProtoPanel, TheScrollRowsSetEveryLayerOfTheSelection) {
+    if (!started()) return;
+    const auto rect_in = [&](double x, double y) {
+        return app().execute("node.create", Json{{"type", "rectangle"}, {"x", x}, {"y", y}, {"width", 40},
+                                                 {"height", 40}, {"parent", left_}})["id"];
+    };
+    const Json second = rect_in(100, 20), third = rect_in(20, 120), outside = rect_in(100, 120);
+    const Json far = app().execute("node.create", Json{{"type", "frame"}, {"x", 700}, {"y", 0}, {"width", 100}, {"height", 100}})["id"];
+    app().execute("node.set", Json{{"ids", {button_}}, {"props", Json{{"scrollPosition", "fixed"}}}});
+    // What a row's drop-down shows for one selected layer, as pixels.
+    const auto shown = [&](const Json& id, const std::string& row) {
+        app().execute("select.set", Json{{"ids", {id}}});
+        settle();
+        const Box b = widget_from(Role::ComboBox, row, canvas_.x1);
+        const Pixmap shot = settled_shot("proto_scroll_row");
+        std::vector<std::uint32_t> px;
+        for (double y = b.y0 + 2; y < b.y1 - 2; ++y)
+            for (double x = b.x0 + 2; x < b.x1 - 2; ++x) px.push_back(hex(pixel_at(shot, x, y)));
+        return px;
+    };
+    const auto pick = [&](const Json& ids, const std::string& row, const std::string& item) {
+        app().execute("select.set", Json{{"ids", ids}});
+        settle();
+        press(widget_from(Role::ComboBox, row, canvas_.x1));
+        press(widget(Role::CheckMenuItem, item));
+        (void)app().screenshot("proto_scroll_" + item);
+    };
+    pick(Json::array({button_, second, third}), "Position", "Sticky");
+    const auto sticky = shown(button_, "Position");
+    EXPECT_EQ(shown(second, "Position"), sticky);
+    EXPECT_EQ(shown(third, "Position"), sticky);
+    EXPECT_NE(shown(outside, "Position"), sticky) << "a layer left out reads as the picked ones";
+    pick(Json::array({left_, right_}), "Overflow", "Vertical");
+    const auto vertical = shown(left_, "Overflow");
+    EXPECT_EQ(shown(right_, "Overflow"), vertical);
+    EXPECT_NE(shown(far, "Overflow"), vertical) << "a frame left out reads as the picked ones";
 }
 
 }  // namespace

@@ -28,6 +28,29 @@ std::string find_on_path(const std::string& name) {
 
 }  // namespace
 
+std::optional<Pixmap> grab_screen(const std::string& display, int width, int height) {
+    Display* dpy = XOpenDisplay(display.c_str());
+    if (!dpy) return std::nullopt;
+    XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), ~0UL, ZPixmap);
+    std::optional<Pixmap> out;
+    if (img) {
+        out = Pixmap::create(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
+        for (int y = 0; out && y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long v = XGetPixel(img, x, y);
+                std::uint8_t* p = out->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+                p[0] = static_cast<std::uint8_t>((v & img->red_mask) >> 16);
+                p[1] = static_cast<std::uint8_t>((v & img->green_mask) >> 8);
+                p[2] = static_cast<std::uint8_t>(v & img->blue_mask);
+                p[3] = 255;
+            }
+        XDestroyImage(img);
+    }
+    XCloseDisplay(dpy);
+    return out;
+}
+
 VirtualScreen::VirtualScreen(int width, int height, int depth) {
     const std::string program = find_on_path("Xvfb");
     if (program.empty()) return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/render/pixmap.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/required_install.hpp"
 
@@ -29,6 +30,9 @@ private:
     std::unique_ptr<testkit::ChildProcess> server_;
     std::string display_;
 };
+
+// The screen as the X server holds it (what the windows put on it last), as an image of straight RGBA pixels.
+std::optional<Pixmap> grab_screen(const std::string& display, int width, int height);
 
 // Synthetic input through XTEST, at positions of the screen.
 class XInput {

@@ -45,7 +45,7 @@ std::span<const CommandSpec> variable_rows() {
          R"~({variable (a variable of an extended collection inherited from the collection it extends), mode? (id or name; every overridden mode when omitted)}  the value follows the inherited one again)~",
          cmd_variable_reset_override, true, {}, 14080},
         {"variable.export", "Export variables", R"~({collections? [ids or names; default every collection of this file, not library copies], format? (json (default): the local variables JSON that variable.import reads | css: custom properties, the default mode on :root and each other mode on [data-<collection>="<mode>"]), path? (write it there)}  → {text}, or {path} when written)~", cmd_variable_export, false, {}, 15010},
-        {"variable.import", "Import variables", R"~({variables (the local variables JSON, as variable.export writes it: an object or JSON text) | path (a file of it, at most 4 MiB)}  collections join this file's collection of the same name (values by mode name; new modes and variables are added, a variable of another type is skipped), others are added  → {collections (added), variables (added), updated, warnings})~", cmd_variable_import, true, {}, 15020},
+        {"variable.import", "Import variables", R"~({variables (the local variables JSON, as variable.export writes it: an object, JSON text or a path to a file of it, at most 256 MiB) | path (always a file, the same limit)}  collections join this file's collection of the same name (values by mode name; new modes and variables are added, a variable of another type is skipped), others are added  → {collections (added), variables (added), updated, warnings})~", cmd_variable_import, true, {}, 15020},
     };
     return kRows;
 }

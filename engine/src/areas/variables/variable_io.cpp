@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -83,48 +82,34 @@ std::string name_key(std::string_view collection, std::string_view name) {
     return key;
 }
 
-// `variables` holds the JSON (an object or its text), `path` names a file of it: the argument tells
-// which, so text is never taken for a file name. A given object is read where it is (a copy of a
-// large one costs as much as the import); text and files are parsed into `owned`.
+// `variables` holds the JSON (an object, its text or a path to a file of it), as for `file.open`;
+// `path` always names a file, so a file name that starts with "{" still reads as one. Either way a
+// file is read with the one limit of variables files. A given object is read where it is (a copy of
+// a large one costs as much as the import); text and files are parsed into `owned`.
 std::expected<const Json*, CmdError> import_input(std::string_view cmd, const Json& args, Json& owned) {
     // A file name is text: a number or a flag is a wrong argument, never a file name spelt from it.
-    const Json* path_arg = cmd_arg_value_opt(args, "path");
-    if (path_arg && !path_arg->is_string()) return std::unexpected(cmd_error(cmd, "`path` must be a string"));
-    const std::optional<std::string> path =
-        path_arg ? std::optional<std::string>(path_arg->get<std::string>()) : std::nullopt;
+    const Json* path = cmd_arg_value_opt(args, "path");
+    if (path && !path->is_string()) return std::unexpected(cmd_error(cmd, "`path` must be a string"));
     const Json* given = cmd_arg_value_opt(args, "variables");
     if (path && given) return std::unexpected(cmd_error(cmd, "pass `variables` or `path`, not both"));
-    if (path) {
-        const std::string shown = variables_quote_input(*path);
-        const auto too_large = [&] {
-            return CmdError::message(fmt::format("{}: not a file of at most {} bytes", shown, kImportFileMaxBytes));
-        };
-        std::error_code ec;
-        const auto kind = std::filesystem::status(*path, ec).type();
-        if (!ec && kind != std::filesystem::file_type::regular) return std::unexpected(too_large());
-        auto bytes = file_read_at_most(*path, kImportFileMaxBytes);
-        if (!bytes) {
-            if (bytes.error().too_large) return std::unexpected(too_large());
-            std::string_view why = bytes.error().message;
-            if (why.starts_with(*path + ": ")) why.remove_prefix(path->size() + 2);
-            return std::unexpected(CmdError::message(fmt::format("{}: {}", shown, why)));
-        }
-        auto parsed = codec_parse_json(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
-        owned = std::move(*parsed);
-    } else if (given && given->is_string()) {
-        auto parsed = codec_parse_json(given->get_ref<const std::string&>());
-        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
-        owned = std::move(*parsed);
-    } else if (!given) {
-        return std::unexpected(cmd_error(cmd, "`variables` (the variables JSON: an object or JSON text) or `path` required"));
+    if (given && given->is_object()) {
+        if (auto shape = file_variables_shape(cmd, *given); !shape) return std::unexpected(shape.error());
+        return given;
     }
-    const Json& value = path || given->is_string() ? owned : *given;
-    if (!value.is_object())
-        return std::unexpected(
-            file_variables_arg_error(cmd, "the local variables JSON (an object or JSON text; a file goes in `path`)"));
-    if (auto shape = file_variables_shape(cmd, value); !shape) return std::unexpected(shape.error());
-    return &value;
+    if (path) {
+        auto text = variables_file_text(path->get_ref<const std::string&>());
+        if (!text) return std::unexpected(text.error());
+        auto parsed = codec_parse_json(*text);
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
+        if (auto shape = file_variables_shape(cmd, *parsed); !shape) return std::unexpected(shape.error());
+        owned = std::move(*parsed);
+        return &owned;
+    }
+    auto read = file_variables_arg(cmd, args);
+    if (!read) return std::unexpected(read.error());
+    if (!*read) return std::unexpected(cmd_error(cmd, "`variables` (the variables JSON: an object, JSON text or a path) required"));
+    owned = std::move(**read);
+    return &owned;
 }
 
 // New variable ids for a whole import: the numbers in use are read once, not again for every id.

@@ -20,12 +20,15 @@ namespace zelto {
 // value they resolve to in the default modes.
 Json rest_variables_json_write(const Variables& store, const std::vector<const Collection*>& collections);
 
-// The largest file `variables.import` and `codeConnect.import` read by path: 4 MiB of text.
+// The largest file `codeConnect.import` reads by path: 4 MiB of text.
 inline constexpr std::uint64_t kImportFileMaxBytes = 4'194'304;
-// The largest variables file read: 256 MiB.
+// The largest variables file read, by whichever command: 256 MiB.
 inline constexpr std::uint64_t kVariablesFileMaxBytes = std::uint64_t{256} << 20;
 // At most the first 80 characters of outside input, for a message ("…" where it was cut).
 std::string variables_quote_input(std::string_view input);
+// The text of the variables file at `path`: a regular file of at most 256 MiB. Errors name the path
+// (quoted short) and why.
+[[nodiscard]] std::expected<std::string, CmdError> variables_file_text(const std::string& path);
 // The `variables` argument of `cmd`: none, an object, JSON text or a path to it; the local
 // variables JSON shape is required. Errors quote at most 80 characters of the argument.
 [[nodiscard]] std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args);

@@ -18,6 +18,19 @@ std::string variables_quote_input(std::string_view input) {
     return out;
 }
 
+std::expected<std::string, CmdError> variables_file_text(const std::string& path) {
+    auto bytes = file_read_at_most(path, kVariablesFileMaxBytes);
+    if (!bytes) {
+        const std::string shown = variables_quote_input(path);
+        if (bytes.error().too_large)
+            return std::unexpected(CmdError::message(fmt::format("{}: the file is larger than 256 MiB", shown)));
+        std::string_view why = bytes.error().message;
+        if (why.starts_with(path + ": ")) why.remove_prefix(path.size() + 2);
+        return std::unexpected(CmdError::message(fmt::format("{}: {}", shown, why)));
+    }
+    return std::string(bytes->begin(), bytes->end());
+}
+
 std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view cmd, const Json& args) {
     const Json* v = cmd_arg_value_opt(args, "variables");
     if (!v) return std::optional<Json>{};
@@ -26,21 +39,16 @@ std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view
         value = *v;
     } else if (v->is_string()) {
         const std::string& text = v->get_ref<const std::string&>();
-        std::string json_text;
+        // JSON text is parsed where it is; a file's text is read into `file_text` first.
+        std::string file_text;
         const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
-        if (first != std::string::npos && text[first] == '{') {
-            json_text = text;
-        } else {
-            // A regular file of at most 256 MiB: a variables file is never larger.
-            auto bytes = file_read_at_most(text, kVariablesFileMaxBytes);
-            if (!bytes) {
-                std::string_view why = bytes.error().message;
-                if (why.starts_with(text + ": ")) why.remove_prefix(text.size() + 2);
-                return std::unexpected(CmdError::message(fmt::format("{}: {}", variables_quote_input(text), why)));
-            }
-            json_text.assign(bytes->begin(), bytes->end());
+        const bool json_text = first != std::string::npos && text[first] == '{';
+        if (!json_text) {
+            auto read = variables_file_text(text);
+            if (!read) return std::unexpected(read.error());
+            file_text = std::move(*read);
         }
-        auto parsed = codec_parse_json(json_text);
+        auto parsed = codec_parse_json(json_text ? std::string_view(text) : std::string_view(file_text));
         if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
         value = std::move(*parsed);
     } else {

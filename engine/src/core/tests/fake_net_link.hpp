@@ -55,7 +55,7 @@ public:
         return {};
     }
     std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override {
-        return std::unexpected(refuse.value_or("publishing isn't available in this build"));
+        return std::unexpected(refuse.value_or("this fake link refuses publishing"));
     }
     std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest) override {
         return std::unexpected(std::string("not in this test"));

@@ -20,6 +20,7 @@ const std::string_view kOldTexts[] = {
     "does not include " "it yet",
     "is not part of " "this build",
     "not available " "yet",
+    "available in " "this build",
 };
 
 TEST(PlaceholderTexts, NoneIsLeftInTheSourcesOrTheCatalogue) {

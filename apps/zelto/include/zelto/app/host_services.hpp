@@ -1,5 +1,5 @@
 #pragma once
-// What the interface asks of the operating system and of the program's own services. Linux stand-ins
+// What the interface asks of the operating system and of the program's own services. The Linux ones
 // sit behind small platform seams (process runner, clipboard, gamepads) so tests can swap them.
 #include <atomic>
 #include <cstdint>

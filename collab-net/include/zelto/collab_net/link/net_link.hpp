@@ -24,7 +24,9 @@ namespace zelto {
 
 inline constexpr std::string_view kNoLanAddress =
     "this machine has no local network address (connect to a network, or share on this machine only)";
-inline constexpr std::string_view kPublishUnavailable = "publishing isn't available in this build";
+// Only a link made without its network functions (as some tests make one) says these; the programs
+// make theirs with `net_link_network_seams`, which fills every one.
+inline constexpr std::string_view kPublishUnavailable = "this network link was made without publishing";
 // How long the link waits for its threads together when it goes before it warns about each still running.
 inline constexpr std::chrono::milliseconds kLinkStopWait{2000};
 

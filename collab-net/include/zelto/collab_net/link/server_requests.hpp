@@ -2,7 +2,7 @@
 // The link's side of one-off server questions: the address text read, the key chosen by each kind's
 // rule, and the management operation run with a 5 s connect time-out. The operations themselves come
 // in as functions, so the connection that carries them is chosen by whoever builds the link; one
-// left empty answers that it isn't available in this build.
+// left empty answers that the link was made without it.
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -21,7 +21,7 @@ inline constexpr NetLimits::Duration kRequestConnectTimeout{std::chrono::seconds
 // The largest plugin listing answer read: a listing holds at most 1,000 entries and 4 MiB of their
 // texts, which encode well within it.
 inline constexpr std::uint64_t kPluginListingAnswerBytes = std::uint64_t{8} << 20;
-inline constexpr std::string_view kRequestUnavailable = "server requests aren't available in this build";
+inline constexpr std::string_view kRequestUnavailable = "this network link was made without server requests";
 inline constexpr std::string_view kUploadNeedsKey =
     "the server address needs the server's key (ws://host:port/?key=…; `zelto-server key` prints it)";
 

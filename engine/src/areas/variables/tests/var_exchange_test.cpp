@@ -174,15 +174,25 @@ TEST_F(VarExchange, ExportToAFileAndImportFromOne) {
     EXPECT_EQ(vars().variables[2].values.begin()->second, VariableValue(VariableAlias{vars().variables[0].id}));
     const std::string missing = zelto::test::scratch_dir() + "vars55_no_dir/x.json";
     EXPECT_EQ(err("variable.export", args_of({{"path", missing}})).rfind(missing, 0), 0u);
-    // A variables path must be a regular file of at most 4 MiB, as for code-connect files.
+    // A path goes in `variables` as for `file.open`, or in `path`; both read a variables file up to the
+    // one limit of 256 MiB, so a 5 MiB file reads either way.
     const test::TempDir dir("vars-import");
+    const std::string padded = (dir.path / "padded.json").string();
+    {
+        std::ofstream out(padded, std::ios::binary);
+        out << run("variable.export", Json::object())["text"].get<std::string>() << std::string(5u << 20, ' ');
+    }
     const std::string folder = dir.path.string();
-    EXPECT_EQ(err("variable.import", args_of({{"path", folder}})), folder + ": not a file of at most 4194304 bytes");
     const std::string big = (dir.path / "big.json").string();
-    std::filesystem::resize_file((std::ofstream(big), big), (std::uintmax_t{4} << 20) + 1);
-    EXPECT_EQ(err("variable.import", args_of({{"path", big}})), big + ": not a file of at most 4194304 bytes");
-    std::filesystem::resize_file(big, std::uintmax_t{4} << 20);
-    EXPECT_EQ(err("variable.import", args_of({{"path", big}})).rfind("invalid parameters for `variable.import`: variables: ", 0), 0u);
+    std::filesystem::resize_file((std::ofstream(big), big), (std::uintmax_t{256} << 20) + 1);
+    for (const char* key : {"variables", "path"}) {
+        SCOPED_TRACE(key);
+        open(new_empty_document("Other"));
+        EXPECT_EQ(run("variable.import", args_of({{key, padded}})),
+                  json_parse(R"({"collections":1,"variables":3,"updated":0,"warnings":[]})"));
+        EXPECT_EQ(err("variable.import", args_of({{key, folder}})).rfind(folder + ": ", 0), 0u);
+        EXPECT_EQ(err("variable.import", args_of({{key, big}})), big + ": the file is larger than 256 MiB");
+    }
     const std::string gone = (dir.path / "gone.json").string();
     EXPECT_EQ(err("variable.import", args_of({{"path", gone}})).rfind(gone + ": ", 0), 0u);
     EXPECT_EQ(err("variable.import", args_of({{"path", path}, {"variables", Json::object()}})),
@@ -236,13 +246,15 @@ TEST_F(VarExchange, MergesByNameWithWarnings) {
         const char* want;
     };
     for (const auto& k : std::to_array<Case>({
-             {Json::object(), "invalid parameters for `variable.import`: `variables` (the variables JSON: an object or JSON text) or `path` required"},
-             {args_of({{"variables", 3}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object or JSON text; a file goes in `path`)"},
+             {Json::object(), "invalid parameters for `variable.import`: `variables` (the variables JSON: an object, JSON text or a path) required"},
+             {args_of({{"variables", 3}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object, JSON text or a path)"},
              // A path of another type is a wrong argument, not the name of a file that isn't there.
              {args_of({{"path", 5}}), "invalid parameters for `variable.import`: `path` must be a string"},
              {args_of({{"path", true}}), "invalid parameters for `variable.import`: `path` must be a string"},
              {args_of({{"path", Json::array({"a.json"})}}), "invalid parameters for `variable.import`: `path` must be a string"},
-             {args_of({{"variables", "\"a string\""}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object or JSON text; a file goes in `path`)"},
+             {args_of({{"variables", Json::array({"a.json"})}}), "invalid parameters for `variable.import`: variables: the local variables JSON (an object, JSON text or a path)"},
+             {args_of({{"variables", "{\"meta\":{}}"}}),
+              "invalid parameters for `variable.import`: variables: expected the local variables JSON (`meta.variableCollections` and `meta.variables`)"},
              {args_of({{"variables", " {nope"}}), nullptr},
              {args_of({{"variables", json_parse(R"({"meta":{"variableCollections":[],"variables":{}}})")}}),
               "invalid parameters for `variable.import`: not a variables JSON"},
@@ -325,13 +337,17 @@ TEST_F(VarExchange, AliasLoopsOfAnyLengthAreRefused) {
               "invalid parameters for `variable.import`: alias cycle: `N2`, `N1`");
 }
 
-TEST_F(VarExchange, ImportTextIsNeverAPathAndErrorsQuoteLittle) {
-    // CSS (or any text) in `variables` is parsed as JSON text, not opened as a file.
+TEST_F(VarExchange, ImportTextThatOpensNoObjectNamesAFileAndErrorsQuoteLittle) {
+    // CSS (or any text not starting with "{") in `variables` is a file name, quoted by its first 80
+    // characters when no such file is there; JSON text is parsed, never opened.
     const std::string css_text = ":root {\n  --a: 1;\n}\n" + std::string(100'000, 'x');
     const std::string got = err("variable.import", args_of({{"variables", css_text}}));
-    EXPECT_EQ(got.rfind("invalid parameters for `variable.import`: variables: ", 0), 0u) << got;
-    EXPECT_EQ(got.find("No such file"), std::string::npos) << got;
-    EXPECT_LT(got.size(), 250u) << got;
+    EXPECT_EQ(got.rfind(css_text.substr(0, 80) + "\u2026: ", 0), 0u) << got.substr(0, 200);
+    EXPECT_LT(got.size(), 250u) << got.substr(0, 300);
+    const std::string text = err("variable.import", args_of({{"variables", " {nope"}}));
+    EXPECT_EQ(text.rfind("invalid parameters for `variable.import`: variables: ", 0), 0u) << text;
+    // `path` is always a file, also when it reads like JSON text.
+    EXPECT_EQ(err("variable.import", args_of({{"path", "{}"}})).rfind("{}: ", 0), 0u);
     // A long missing path is quoted by its first 80 characters.
     const std::string path = "/nonexistent-" + std::string(5'000, 'p') + ".json";
     const std::string missing = err("variable.import", args_of({{"path", path}}));
