@@ -19,7 +19,7 @@ std::vector<Paint> make_paints() {
         // Built in place: GCC 12 at full optimisation reads a moved temporary's gradient as maybe uninitialised.
         Paint& p = out.emplace_back();
         if (i % 4 == 3) {
-            p.kind = Gradient{GradientKind::linear, {{0, Color{1, 0, 0, 1}}, {1, Color{0, 0, 1, 1}}}, {0, 0}, {1, 1}, {1, 0}};
+            p.kind = Gradient{GradientKind::linear, {{0, Color{1, 0, 0, 1}}, {1, Color{0, 0, 1, 1}}}, {0, 0}, {1, 1}, {1, 0}, {}};
             p.opacity = 0.5f;
         } else {
             p.kind = SolidPaint{Color{0.1f * static_cast<float>(i % 10), 0.2f, 0.3f, 1}};

@@ -11,6 +11,8 @@
 
 #include "timing.hpp"
 #include "cairo_baseline.hpp"
+// The shaper and the font library allocate with malloc: the peak counts their memory too.
+#define ZELTO_BENCH_COUNT_MALLOC
 #include "heap_count.hpp"
 #include "shapes10k.hpp"
 #include "text_setup.hpp"

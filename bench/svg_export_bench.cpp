@@ -93,7 +93,7 @@ void BM_SvgGradientShadowDash1000(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) {
         const NodeId id = *doc_create_node(doc, page, RectangleKind{}, "R", (i % 40) * 30.0, (i / 40) * 30.0, 24, 24);
         Node& n = *doc_node_mut_opt(doc, id);
-        n.fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0}, {1, 1}, {0, 1}}}};
+        n.fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0}, {1, 1}, {0, 1}, {}}}};
         n.effects_mut() = {Effect{DropShadow{}}};
         n.strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
         n.stroke_mut().weight = 2;

@@ -36,9 +36,7 @@ void BM_LayoutUncached(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutUncached);
 
-// Ten thousand characters of mixed Latin text (words, digits, punctuation, accents) wrapped at 400,
-// shaped and laid out cold: the laid-out paragraphs of the run before are dropped first.
-void BM_LayoutMixed10k(benchmark::State& state) {
+std::string mixed_10k_text() {
     static const char* kWords[] = {"Zelto", "draws", "vectors,", "123.45", "caf\u00e9", "na\u00efve", "(grid)",
                                    "\u00fcber", "layout;", "\u201cquoted\u201d", "x\u00b2", "end."};
     std::string text;
@@ -46,7 +44,13 @@ void BM_LayoutMixed10k(benchmark::State& state) {
         text += kWords[i % std::size(kWords)];
         text += i % 17 == 16 ? "\n" : " ";
     }
-    const TextData t = bench_text(std::move(text));
+    return text;
+}
+
+// Ten thousand characters of mixed Latin text (words, digits, punctuation, accents) wrapped at 400,
+// shaped and laid out cold: the laid-out paragraphs of the run before are dropped first.
+void BM_LayoutMixed10k(benchmark::State& state) {
+    const TextData t = bench_text(mixed_10k_text());
     for (auto _ : state) {
         state.PauseTiming();
         text_layout_cache_reset();
@@ -56,6 +60,15 @@ void BM_LayoutMixed10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.characters.size()));
 }
 BENCHMARK(BM_LayoutMixed10k)->Unit(benchmark::kMillisecond);
+
+// The same text with no paragraph reused, not even a repeat inside the text (the row above lays out
+// about one paragraph in seven): the cold cost of shaping and laying out 10,000 characters (goal: 2 ms).
+void BM_LayoutMixed10kAfresh(benchmark::State& state) {
+    const TextData t = bench_text(mixed_10k_text());
+    for (auto _ : state) benchmark::DoNotOptimize(text_shape_paragraphs_afresh(t, 400, std::nullopt));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.characters.size()));
+}
+BENCHMARK(BM_LayoutMixed10kAfresh)->Unit(benchmark::kMillisecond);
 
 // One paragraph without a line break: the time should grow linearly with its length.
 void BM_LayoutLongLine(benchmark::State& state) {

@@ -66,6 +66,9 @@ trap stop_early_build EXIT
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 stop_early_build
 env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
+# What only the optimised programs can show (a file needing more memory than there is fails one command, not
+# the program): seconds.
+bash "$root/scripts/release-checks.sh"
 # The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
 bash "$root/scripts/package.sh"
 # One round shows the ratio benchmark works; measuring runs use its default.

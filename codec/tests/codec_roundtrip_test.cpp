@@ -28,7 +28,7 @@ TEST(CodecRoundTrip, Paints) {
                        {{0, Color{1, 0, 0, 1}}, {0.5f, Color{0, 1, 0, 0.5f}}},
                        {0, 0},
                        {1, 1},
-                       {0.5, 0.25}},
+                       {0.5, 0.25}, {}},
               1, true, BlendMode::normal},
         Paint{ImagePaint{"abc", ScaleMode::tile, 2.5, 5, Affine{{1, 2, 3, 4, 5, 6}}, ImageFilters{0.1f, -0.2f}}, 1, true,
               BlendMode::screen},

@@ -160,7 +160,7 @@ TEST(PaintValue, DefaultsAndForms) {
     expect_reads<PaintC>(R"({"type": "image", "image": "abc", "scale_mode": {"tile": null}})",
                          image_paint("abc", ScaleMode::tile));
     expect_reads<PaintC>(R"({"type": "pattern", "source": 12})", pattern_paint(12));
-    Gradient g{GradientKind::radial, {}, {0, 0}, {1, 1}, {0, 1}};
+    Gradient g{GradientKind::radial, {}, {0, 0}, {1, 1}, {0, 1}, {}};
     expect_reads<PaintC>(R"({"type": "gradient", "kind": "radial", "stops": [], "from": [0, 0], "to": [1, 1], "width": [0, 1]})",
                          Paint{g, 1, true, BlendMode::normal});
     g.stops = {{0, kRed}, {1, Color{0, 0, 1, 1}}};
@@ -180,9 +180,15 @@ TEST(PaintValue, WrittenInDeclaredOrderWithEveryMember) {
               R"({"type":"pattern","source":7,"tile":"grid","scale":1.0,"spacing":[0.0,0.0],"align":"start","opacity":1.0,"visible":true,"blend":"normal"})");
     // Every paint written reads back the same, from each source.
     ImagePaint img{"abc", ScaleMode::crop, 2, -3, Affine{{1, 0, 0, 1, 5, 6}}, ImageFilters{0.1f, 0, 0, 0, 0, 0, 0.2f}};
-    Gradient g{GradientKind::diamond, {{0.25f, kRed}}, {0, 0.5}, {1, 0.5}, {0.5, 1}};
+    Gradient g{GradientKind::diamond, {{0.25f, kRed}}, {0, 0.5}, {1, 0.5}, {0.5, 1}, {}};
+    // A focal point is written only where there is one.
+    const Gradient focal{GradientKind::radial, {{0, kRed}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {0.25, -0.5}};
+    EXPECT_EQ(text_of<PaintC>(Paint{focal, 1, true, BlendMode::normal}),
+              R"({"type":"gradient","kind":"radial","stops":[{"position":0.0,"color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}}],)"
+              R"("from":[0.5,0.5],"to":[1.0,0.5],"width":[0.5,1.0],"focal":[0.25,-0.5],"opacity":1.0,"visible":true,"blend":"normal"})");
+    EXPECT_EQ(text_of<PaintC>(Paint{g, 1, true, BlendMode::normal}).find("focal"), std::string::npos);
     for (const Paint& p : {solid(kRed, 0.3f, false, BlendMode::hue), Paint{img, 1, true, BlendMode::normal},
-                           Paint{g, 0.7f, true, BlendMode::passThrough},
+                           Paint{g, 0.7f, true, BlendMode::passThrough}, Paint{focal, 1, true, BlendMode::normal},
                            Paint{PatternPaint{9, PatternTile::verticalHex, 0.5, {2, 3}, PatternAlign::end}, 1, true,
                                  BlendMode::normal}}) {
         const std::string t = text_of<PaintC>(p);

@@ -24,7 +24,7 @@ struct Fixture {
         r.fills_mut().clear();  // drop the default fill
         r.strokes_mut().clear();
         r.fills_mut().push_back(doc_solid_paint(kRed));
-        r.fills_mut().push_back(Paint{Gradient{GradientKind::linear, {ColorStop{0, kGreen}, ColorStop{1, kBlue}}, {}, {}, {}}});
+        r.fills_mut().push_back(Paint{Gradient{GradientKind::linear, {ColorStop{0, kGreen}, ColorStop{1, kBlue}}, {}, {}, {}, {}}});
         ImagePaint image;
         image.image = "abc";
         r.fills_mut().push_back(Paint{image});

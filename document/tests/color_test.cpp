@@ -129,7 +129,7 @@ TEST(Color, BlendModeNames) {
 
 TEST(Paint, LabelsAndStops) {
     EXPECT_EQ(doc_paint_label(doc_solid_paint({1, 0, 0, 1})), "FF0000");
-    EXPECT_EQ(doc_paint_label(Paint{Gradient{GradientKind::diamond, {}, {}, {}, {}}}), "Diamond");
+    EXPECT_EQ(doc_paint_label(Paint{Gradient{GradientKind::diamond, {}, {}, {}, {}, {}}}), "Diamond");
     EXPECT_EQ(doc_paint_label(Paint{ImagePaint{}}), "Image");
     EXPECT_EQ(doc_paint_label(Paint{PatternPaint{}}), "Pattern");
     Gradient g;

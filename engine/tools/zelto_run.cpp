@@ -204,6 +204,9 @@ int main(int argc, char** argv) {
         // Sessions are served while no request comes: else their inbox would only fill.
         pollfd in{0, POLLIN, 0};
         const int ready = ::poll(&in, input_open ? 1 : 0, 16);
+        // Taken at once: the steps below may set errno, and a stop signal that cut the poll short must not
+        // send the loop into a read that waits for input that may never come.
+        const bool interrupted = ready < 0 && errno == EINTR;
         live_background_step(engine);
         live_sync_now(engine);
         if (host && std::chrono::steady_clock::now() - kept_at >= kKeepEvery) {
@@ -215,7 +218,7 @@ int main(int argc, char** argv) {
                 spdlog::warn("can't keep the session's recovery copy beside {}: {}", host->file, failure);
             keep_failure = failure;
         }
-        if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+        if (ready == 0 || interrupted || g_stop) continue;
         ssize_t n = ::read(0, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {

@@ -18,14 +18,20 @@ constexpr std::size_t kBlock = 64 * 1024;
 
 bool is_container(FlatKind k) { return k == FlatKind::array || k == FlatKind::object; }
 
-// The key's bit among an object's 64: from its length and three of its bytes, which tell the
-// camel-case names of a file's keys apart well enough.
-std::uint32_t flat_key_bit(std::string_view key) noexcept {
-    if (key.empty()) return 1u;
+// A key's hash from its length and three of its bytes, which tell the camel-case names of a file's
+// keys apart well enough.
+std::uint64_t flat_key_hash(std::string_view key) noexcept {
+    if (key.empty()) return 0;
     const auto at = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
     const std::uint64_t h = (key.size() * 0x9E37u) ^ (at(0) * 31u) ^ (at(key.size() / 2) * 131u) ^ (at(key.size() - 1) * 7919u);
-    return std::uint32_t{1} << ((h * 0x9E3779B97F4A7C15ull) >> 59);
+    return h * 0x9E3779B97F4A7C15ull;
 }
+// The key's bit among an object's 32: the hash's top bits.
+std::uint32_t flat_key_bit(std::uint64_t hash) noexcept { return std::uint32_t{1} << (hash >> 59); }
+std::uint32_t flat_key_bit(std::string_view key) noexcept { return flat_key_bit(flat_key_hash(key)); }
+
+// Objects with fewer members are walked: a table wouldn't pay for itself.
+constexpr std::uint32_t kFlatIndexedMembers = 8;
 
 }  // namespace
 
@@ -36,6 +42,8 @@ FlatJson& FlatJson::operator=(FlatJson&&) noexcept = default;
 
 FlatRef FlatJson::add(FlatKind kind) {
     if (nodes_.size() >= kFlatNone) throw std::length_error("value tree too large");
+    // A tree moved from keeps the tabled object's number but not its table.
+    indexed_ = kFlatNone;
     auto& n = nodes_.emplace_back();
     n.kind = kind;
     if (is_container(kind)) n.links = {kFlatNone, 0};
@@ -64,6 +72,7 @@ const char* FlatJson::keep(std::string_view text) {
 }
 
 void FlatJson::clear() {
+    indexed_ = kFlatNone;
     nodes_.clear();
     // The shared text block in use is kept (the one `free_` points into); long texts' blocks go.
     std::unique_ptr<char[]> shared;
@@ -119,6 +128,7 @@ void FlatJson::attach(FlatRef container, FlatRef value, FlatKind want) {
     if (container >= nodes_.size() || value >= nodes_.size() || nodes_[container].kind != want)
         throw std::invalid_argument("value tree: not a container of that kind");
     if (container == value || nodes_[value].attached) throw std::invalid_argument("value tree: value already placed");
+    indexed_ = kFlatNone;
     FlatNode& c = nodes_[container];
     if (c.size == std::numeric_limits<std::uint32_t>::max()) throw std::length_error("value tree: container too large");
     if (c.last == kFlatNone)
@@ -143,6 +153,7 @@ void FlatJson::set_key(FlatRef object, std::string_view key, FlatRef value, bool
         if (value >= nodes_.size() || value == object || nodes_[value].attached)
             throw std::invalid_argument("value tree: value already placed");
         // The new value takes the old one's place in the run; the old one is left unreachable.
+        indexed_ = kFlatNone;
         FlatNode& c = nodes_[object];
         FlatNode& v = nodes_[value];
         v.key = nodes_[m].key;
@@ -194,10 +205,41 @@ void FlatJson::set_constant(FlatRef object, std::string_view key, FlatRef value)
 
 FlatRef FlatJson::find(FlatRef object, std::string_view key) const noexcept {
     if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return kFlatNone;
-    if ((nodes_[object].links.key_bits & flat_key_bit(key)) == 0) return kFlatNone;
+    const std::uint64_t hash = flat_key_hash(key);
+    if ((nodes_[object].links.key_bits & flat_key_bit(hash)) == 0) return kFlatNone;
+    if (object == indexed_) {
+        const std::size_t mask = index_slots_.size() - 1;
+        for (std::size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
+            const FlatRef m = index_slots_[i];
+            if (m == kFlatNone || nodes_[m].key == key) return m;
+        }
+    }
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next)
         if (nodes_[m].key == key) return m;
     return kFlatNone;
+}
+
+void FlatJson::index_members(FlatRef object) const {
+    if (object == indexed_) return;
+    indexed_ = kFlatNone;
+    if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return;
+    if (nodes_[object].size < kFlatIndexedMembers) return;
+    // At most half full, so a probe for an absent key ends at an empty slot soon.
+    std::size_t slots = 16;
+    while (slots < 2 * std::size_t{nodes_[object].size}) slots *= 2;
+    index_slots_.assign(slots, kFlatNone);
+    const std::size_t mask = slots - 1;
+    for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next) {
+        // The first member under a key is the one a walk finds; a later one under the same key isn't tabled.
+        for (std::size_t i = (flat_key_hash(nodes_[m].key) >> 32) & mask;; i = (i + 1) & mask) {
+            if (index_slots_[i] == kFlatNone) {
+                index_slots_[i] = m;
+                break;
+            }
+            if (nodes_[index_slots_[i]].key == nodes_[m].key) break;
+        }
+    }
+    indexed_ = object;
 }
 
 FlatRef FlatJson::first(FlatRef container) const noexcept {

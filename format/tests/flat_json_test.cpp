@@ -184,6 +184,48 @@ TEST(FlatJson, EveryWriterLeavesItsKeyFindable) {
     }
 }
 
+// A tabled object answers every key as the walk does, before and after the tree changes under it.
+TEST(FlatJson, AnIndexedObjectAnswersAsTheWalkDoes) {
+    for (const std::size_t count : {3, 7, 8, 9, 40, 300}) {
+        FlatJson t;
+        const FlatRef other = t.object();
+        t.append(other, "x", t.unsigned_integer(1));
+        const FlatRef root = t.object();
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < count; ++i) keys.push_back(i % 2 ? "k" + std::to_string(i) : "fill" + std::to_string(i));
+        for (std::size_t i = 0; i < count; ++i) t.append(root, keys[i], t.unsigned_integer(i));
+        // A key appended twice: the first member is the one both lookups give.
+        t.append(root, keys[0], t.unsigned_integer(999));
+        t.index_members(root);
+        for (std::size_t i = 0; i < count; ++i) {
+            const FlatRef m = t.find(root, keys[i]);
+            ASSERT_NE(m, kFlatNone) << count << " " << keys[i];
+            EXPECT_EQ(t.node(m).unsigned_integer, i) << count << " " << keys[i];
+        }
+        for (const std::string_view k : {"", "x", "fill", "k", "fill1", "k0", "K1", "fills"})
+            EXPECT_EQ(t.find(root, k), kFlatNone) << count << " '" << k << "'";
+        EXPECT_NE(t.find(other, "x"), kFlatNone);
+
+        // Changes drop the table: a replaced value, a new key and a cleared tree read afresh.
+        t.set(root, keys[1 % count], t.string("again"));
+        EXPECT_EQ(t.node(t.find(root, keys[1 % count])).string(), "again") << count;
+        t.index_members(root);
+        t.append(root, "late", t.boolean(true));
+        EXPECT_NE(t.find(root, "late"), kFlatNone) << count;
+        t.index_members(root);
+        t.index_members(other);
+        EXPECT_EQ(t.node(t.find(root, keys[0])).unsigned_integer, 0u) << count;
+        t.index_members(root);
+        t.clear();
+        const FlatRef fresh = t.object();
+        const FlatRef again = t.object();
+        for (std::size_t i = 0; i < count; ++i) t.append(again, "new" + std::to_string(i), t.unsigned_integer(i + 1));
+        EXPECT_EQ(t.find(again, keys[0]), kFlatNone) << count;
+        EXPECT_EQ(t.find(fresh, "x"), kFlatNone) << count;
+        EXPECT_EQ(t.node(t.find(again, "new0")).unsigned_integer, 1u) << count;
+    }
+}
+
 TEST(FlatJson, RefusesToPlaceAValueTwiceOrInsideItself) {
     FlatJson t;
     const FlatRef root = t.object();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -37,17 +38,27 @@ constexpr std::uint16_t kRestrictedLicence = 0x0002;
 constexpr std::uint16_t kNoSubsetting = 0x0100;
 constexpr std::uint16_t kBitmapOnly = 0x0200;
 
-std::optional<std::string> table(hb_face_t* face, hb_tag_t tag) {
-    hb_blob_t* blob = hb_face_reference_table(face, tag);
-    unsigned len = 0;
-    const char* data = hb_blob_get_data(blob, &len);
-    std::optional<std::string> out;
-    if (data && len > 0) out = std::string(data, len);
-    hb_blob_destroy(blob);
-    return out;
-}
+// One table of a face, viewed where the face holds it while this lives: a copy to see whether a font
+// has outlines held its whole outline table, most of a megabyte, and made the export's peak.
+class FaceTable {
+public:
+    FaceTable(hb_face_t* face, hb_tag_t tag) : blob_(hb_face_reference_table(face, tag)) {
+        unsigned len = 0;
+        const char* data = hb_blob_get_data(blob_, &len);
+        if (data) bytes_ = std::string_view(data, len);
+    }
+    ~FaceTable() { hb_blob_destroy(blob_); }
+    FaceTable(const FaceTable&) = delete;
+    FaceTable& operator=(const FaceTable&) = delete;
+    explicit operator bool() const { return !bytes_.empty(); }
+    std::string_view bytes() const { return bytes_; }
 
-int read_i16(const std::string& t, std::size_t at) {
+private:
+    hb_blob_t* blob_;
+    std::string_view bytes_;
+};
+
+int read_i16(std::string_view t, std::size_t at) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint8_t>(t[at]) << 8 |
                                                                static_cast<std::uint8_t>(t[at + 1])));
 }
@@ -100,13 +111,13 @@ std::unique_ptr<PdfEmbeddedFont> PdfEmbeddedFont::make(PdfObjects& objects, cons
                                 HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     face->face = hb_face_create(face->blob, source.face_index);
     if (hb_face_get_glyph_count(face->face) == 0) return nullptr;
-    const bool truetype = table(face->face, HB_TAG('g', 'l', 'y', 'f')) && table(face->face, HB_TAG('l', 'o', 'c', 'a'));
+    const bool truetype = FaceTable(face->face, HB_TAG('g', 'l', 'y', 'f')) && FaceTable(face->face, HB_TAG('l', 'o', 'c', 'a'));
     std::optional<PdfCffInfo> cff;
     if (!truetype)
-        if (auto program = table(face->face, HB_TAG('C', 'F', 'F', ' '))) cff = pdf_cff_info(*program);
+        if (const FaceTable program(face->face, HB_TAG('C', 'F', 'F', ' ')); program) cff = pdf_cff_info(program.bytes());
     if (!truetype && !cff) return nullptr;
-    if (auto os2 = table(face->face, HB_TAG('O', 'S', '/', '2')); os2 && os2->size() >= 10) {
-        const auto fs_type = static_cast<std::uint16_t>(read_i16(*os2, 8));
+    if (const FaceTable os2(face->face, HB_TAG('O', 'S', '/', '2')); os2.bytes().size() >= 10) {
+        const auto fs_type = static_cast<std::uint16_t>(read_i16(os2.bytes(), 8));
         if ((fs_type & 0x000F) == kRestrictedLicence || (fs_type & (kNoSubsetting | kBitmapOnly))) return nullptr;
     }
     face->font = hb_font_create(face->face);
@@ -171,6 +182,11 @@ void PdfEmbeddedFont::finish() {
     hb_set_add(set, 0);
     for (const auto& [glyph, text] : glyphs_) hb_set_add(set, glyph);
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    // The pages place shaped glyphs, so a reader needs no layout tables: left out, the file is smaller
+    // and the subsetter skips their closure.
+    hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F')})
+        hb_set_add(drop, tag);
     if (variable_) {
         const auto axes = axes_of(face_->face);
         for (std::size_t i = 0; i < axes.size(); ++i)
@@ -182,7 +198,7 @@ void PdfEmbeddedFont::finish() {
     std::string file;
     if (cid_keyed_) {
         // The bare CFF program; its charset must still give every used glyph the CID the pages show.
-        file = table(subset, HB_TAG('C', 'F', 'F', ' ')).value_or("");
+        file = FaceTable(subset, HB_TAG('C', 'F', 'F', ' ')).bytes();
         const auto info = pdf_cff_info(file);
         bool same = info && info->cid_keyed;
         for (const auto& [glyph, text] : glyphs_)
@@ -217,9 +233,9 @@ void PdfEmbeddedFont::finish() {
 
     const double k = 1000.0 / face_->upem;
     double x0 = -200, y0 = -face_->descender * k, x1 = 1200, y1 = face_->ascender * k;
-    if (auto head = table(face_->face, HB_TAG('h', 'e', 'a', 'd')); head && head->size() >= 44) {
-        x0 = read_i16(*head, 36) * k, y0 = read_i16(*head, 38) * k;
-        x1 = read_i16(*head, 40) * k, y1 = read_i16(*head, 42) * k;
+    if (const FaceTable head(face_->face, HB_TAG('h', 'e', 'a', 'd')); head.bytes().size() >= 44) {
+        x0 = read_i16(head.bytes(), 36) * k, y0 = read_i16(head.bytes(), 38) * k;
+        x1 = read_i16(head.bytes(), 40) * k, y1 = read_i16(head.bytes(), 42) * k;
     }
     QPDFObjectHandle fd = QPDFObjectHandle::newDictionary();
     fd.replaceKey("/Type", QPDFObjectHandle::newName("/FontDescriptor"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <spdlog/spdlog.h>
 
 #include "zelto/base/ascii.hpp"
@@ -206,16 +207,25 @@ void pdf_draw_text(PdfPainter& painter, PdfSurface& surface, const Node& layer, 
         const std::vector<Paint>& fills =
             style < layout.styles.size() && layout.styles[style].fills ? *layout.styles[style].fills : layer.fills();
         const std::vector<std::size_t>& group = members.first;
-        BezPath outline, decorations;
-        for (std::size_t i : group) outline.append(text_glyph_path(layout.glyphs[i]));
+        BezPath decorations;
         for (std::size_t i : members.second) decorations.append(text_decoration_path(layout.decorations[i]));
-        outline.append(decorations);
+        // The glyphs' outlines only for a paint that can't be text, or a stroke: text written as text
+        // never needs them, and a page's outlines took several times the file's size.
+        std::optional<BezPath> outlined;
+        const auto outline = [&]() -> BezPath& {
+            if (!outlined) {
+                outlined.emplace();
+                for (std::size_t i : group) outlined->append(text_glyph_path(layout.glyphs[i]));
+                outlined->append(decorations);
+            }
+            return *outlined;
+        };
         bool text_written = false;
         for (const Paint& paint : fills) {
             if (!paint.visible || !(paint.opacity > 0)) continue;
             const bool as_text = !text_written && real_text_paint(paint) && !painter.options.outline_text && !layout.path;
             if (!as_text) {
-                pdf_draw_paint(painter, surface, outline, false, paint, layer.width, layer.height, tt);
+                pdf_draw_paint(painter, surface, outline(), false, paint, layer.width, layer.height, tt);
                 continue;
             }
             text_written = true;
@@ -225,7 +235,7 @@ void pdf_draw_text(PdfPainter& painter, PdfSurface& surface, const Node& layer, 
             rest.append(decorations);
             pdf_draw_paint(painter, surface, rest, false, paint, layer.width, layer.height, tt);
         }
-        if (stroked) kept.push_back(std::move(outline));
+        if (stroked) kept.push_back(std::move(outline()));
     }
     for (const PdfRasterImage& image : inner_shadows) pdf_draw_raster_image(painter, surface, image, 1, BlendMode::normal);
     for (const BezPath& outline : kept) {

@@ -183,7 +183,7 @@ TEST(PdfLayer, LuminanceMaskShowsMembersByItsBrightness) {
     const NodeId mask = d.rect(group, 0, 0, 100, 20, {0, 0, 0, 1});
     d.node(mask).is_mask = true;
     d.node(mask).mask_type = MaskType::luminance;
-    d.node(mask).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 1, 1, 1}}, {1, {0, 0, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    d.node(mask).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 1, 1, 1}}, {1, {0, 0, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}, {}}}};
     d.rect(group, 0, 0, 100, 20, {1, 0, 0, 1});
     PdfExportOptions o;
     o.print.cmyk = true;
@@ -293,9 +293,9 @@ TEST(PdfLayer, OddLayersStillMakeValidFiles) {
     const NodeId bad_transform = d.rect(d.page, 0, 0, 10, 10, {1, 0, 0, 1});
     d.node(bad_transform).transform = Affine{{nan, 0, 0, 1, 0, 0}};
     const NodeId no_stops = d.rect(d.page, 0, 0, 10, 10, {0, 0, 0, 1});
-    d.node(no_stops).fills_mut() = {Paint{Gradient{GradientKind::linear, {}, {0, 0}, {1, 0}, {0, 1}}}};
+    d.node(no_stops).fills_mut() = {Paint{Gradient{GradientKind::linear, {}, {0, 0}, {1, 0}, {0, 1}, {}}}};
     const NodeId flat = d.rect(d.page, 0, 0, 10, 10, {0, 0, 0, 1});
-    d.node(flat).fills_mut() = {Paint{Gradient{GradientKind::radial, {{0.5f, {1, 0, 0, 1}}}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 1}}}};
+    d.node(flat).fills_mut() = {Paint{Gradient{GradientKind::radial, {{0.5f, {1, 0, 0, 1}}}, {0.5, 0.5}, {0.5, 0.5}, {0.5, 1}, {}}}};
     const NodeId nan_colour = d.rect(d.page, 0, 0, 10, 10, {std::numeric_limits<float>::quiet_NaN(), 0, 0, 1});
     const NodeId zero = d.rect(d.page, 20, 20, 0, 0, {0, 0, 0, 1});
     const NodeId wild_shadow = d.rect(d.page, 5, 5, 10, 10, {0, 0, 0, 1});

@@ -77,10 +77,10 @@ struct Scene {
         d.add(root, EllipseKind{}, 60, 10, 40, 30, {0.1f, 0.6f, 0.2f, 1});
         const NodeId lin = d.rect(root, 110, 10, 80, 30, {0, 0, 0, 1});
         d.node(lin).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 0.5f}}, {1, {0, 0, 1, 1}}},
-                                                  {0, 0.5}, {1, 0.5}, {0, 1}}}};
+                                                  {0, 0.5}, {1, 0.5}, {0, 1}, {}}}};
         const NodeId rad = d.rect(root, 10, 50, 80, 40, {0, 0, 0, 1});
         d.node(rad).fills_mut() = {Paint{Gradient{GradientKind::radial, {{0, {1, 1, 0, 1}}, {1, {0, 0, 0.5f, 1}}},
-                                                  {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
+                                                  {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {0.4, -0.3}}}};
         const NodeId stroked = d.rect(root, 110, 55, 30, 30, {0.8f, 0.8f, 1, 1});
         d.node(stroked).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
         d.node(stroked).stroke_mut().weight = 4;
@@ -124,6 +124,8 @@ TEST(PdfPaint, PageLooksLikeTheRenderer) {
     ASSERT_EQ(page.height, 320u);
     const auto want = reference(s.d.doc, {s.root}, Rect{0, 0, 200, 160}, 2, 400, 320);
     EXPECT_LT(differing_share(page.rgb, want, 24, 400, {0, 0, 400, 320}), 2.0);
+    // The radial gradient spreads from its focal point as the renderer draws it.
+    EXPECT_LT(differing_share(page.rgb, want, 24, 400, {20, 100, 180, 180}), 2.0);
     // The shadows land where the renderer puts them.
     EXPECT_LT(differing_share(page.rgb, want, 32, 400, {280, 180, 390, 270}), 3.0);
     // Inside the mask both siblings show, outside it neither does.
@@ -226,7 +228,7 @@ TEST(PdfPaint, AngularGradientsAndTiledImagesHaveTheirOwnForms) {
     d.node(group).transform = Affine::scale(3, 3);
     const NodeId angular = d.rect(group, 0, 0, 10, 10, {0, 0, 0, 1});
     d.node(angular).fills_mut() = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}},
-                                                  {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
+                                                  {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {}}}};
     const NodeId tiled = d.rect(d.page, 40, 0, 40, 30, {0, 0, 0, 1});
     ImagePaint ip;
     ip.image = add_quarters(d.doc, ExportFormat::png);

@@ -219,10 +219,27 @@ TEST(PdfText, TwoFillsGiveTheTextOnce) {
 TEST(PdfText, GradientTextStaysText) {
     PdfDoc d;
     const NodeId a = add_text(d, "Shaded", 0, 0, {0, 0, 0, 1});
-    d.node(a).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    d.node(a).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}, {}}}};
     PdfFile file(pdf_bytes(d.doc, {{a}}));
     EXPECT_EQ(count_of(file.text(), "Shaded"), 1u);
     EXPECT_NE(file.objects().find("7 Tr"), std::string::npos);
+}
+
+// A stroke goes around the glyphs' outlines while the fill stays text.
+TEST(PdfText, StrokedTextKeepsItsTextAndDrawsItsStroke) {
+    PdfDoc d;
+    const NodeId a = add_text(d, "Edged", 0, 0, {0, 0, 0, 1});
+    d.node(a).strokes_mut() = {doc_solid_paint({1, 0, 0, 1})};
+    StrokeProps stroke = d.node(a).stroke();
+    stroke.weight = 2;
+    d.node(a).set_stroke(stroke);
+    PdfFile file(pdf_bytes(d.doc, {{a}}));
+    EXPECT_EQ(count_of(file.text(), "Edged"), 1u) << file.text();
+    const auto page = file.render(72);
+    std::size_t red = 0;
+    for (std::uint32_t y = 0; y < page.height; ++y)
+        for (std::uint32_t x = 0; x < page.width; ++x) red += page.at(x, y)[0] > 200 && page.at(x, y)[1] < 80;
+    EXPECT_GT(red, 20u);
 }
 
 TEST(PdfText, OutlinedTextEmbedsNoFont) {

@@ -59,17 +59,19 @@ std::optional<Pixmap> gradient_image(const GradientShader& g, const Affine& to_p
         for (std::uint32_t x = 0; x < img->width; ++x) {
             Point u = inv->apply({box.x0 + x + 0.5, box.y0 + y + 0.5});
             double t = 0;
+            std::uint8_t* px = img->pixel(x, y);
             if (g.kind == GradientShader::Kind::linear) {
                 t = u.x;
             } else if (g.kind == GradientShader::Kind::radial) {
-                t = std::hypot(u.x, u.y);
+                const auto reached = render_radial_gradient_t(u, g.focal);
+                if (!reached) continue;  // outside the cone: nothing
+                t = *reached;
             } else {
                 double ang = std::atan2(u.y, u.x);
                 if (ang < 0) ang += 2 * std::numbers::pi;
                 t = ang / (2 * std::numbers::pi);
             }
             Color c = stop_color_at(g.stops, std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 0.0);
-            std::uint8_t* px = img->pixel(x, y);
             float a = std::clamp(c.a, 0.0f, 1.0f);
             px[0] = std::uint8_t(std::lround(c.r * a * 255));
             px[1] = std::uint8_t(std::lround(c.g * a * 255));

@@ -54,6 +54,26 @@ thread_local std::vector<NodeId> PatternGuard::visiting;
 
 }  // namespace
 
+std::optional<double> render_radial_gradient_t(Point u, Point focal) {
+    if (focal.x == 0 && focal.y == 0) return std::hypot(u.x, u.y);
+    // |u - focal (1 - t)| = t, solved for t: a t^2 - 2 b t + c = 0.
+    const double qx = u.x - focal.x, qy = u.y - focal.y;
+    const double a = focal.x * focal.x + focal.y * focal.y - 1;
+    const double b = -(qx * focal.x + qy * focal.y);
+    const double c = qx * qx + qy * qy;
+    if (std::abs(a) < 1e-12) {
+        const double t = c / (2 * b);
+        if (b != 0 && t >= 0 && std::isfinite(t)) return t;
+        return std::nullopt;
+    }
+    const double disc = b * b - a * c;
+    if (!(disc >= 0)) return std::nullopt;
+    const double root = std::sqrt(disc);
+    for (const double t : {std::max((b - root) / a, (b + root) / a), std::min((b - root) / a, (b + root) / a)})
+        if (t >= 0 && std::isfinite(t)) return t;
+    return std::nullopt;
+}
+
 int& render_pattern_depth() {
     static thread_local int depth = 0;
     return depth;
@@ -139,6 +159,7 @@ PaintShader render_paint_shader(const Paint& paint, double bw, double bh, double
         }
         GradientShader out;
         out.transform = unit;
+        if (g->kind == GradientKind::radial && is_finite(g->focal)) out.focal = g->focal;
         out.kind = g->kind == GradientKind::linear   ? GradientShader::Kind::linear
                    : g->kind == GradientKind::radial ? GradientShader::Kind::radial
                                                      : GradientShader::Kind::sweep;

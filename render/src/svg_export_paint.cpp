@@ -53,10 +53,13 @@ std::string gradient_attrs(SvgWriter& w, const Paint& paint, const Gradient& g, 
     } else {
         // Angular and diamond gradients have no SVG form: drawn radial over the handles' ellipse.
         const Affine m{{t.x - f.x, t.y - f.y, wd.x - f.x, wd.y - f.y, f.x, f.y}};
+        std::string focal;
+        if (g.kind == GradientKind::radial && g.focal != Point{})
+            focal = fmt::format(" fx=\"{}\" fy=\"{}\"", svg_num(g.focal.x), svg_num(g.focal.y));
         fmt::format_to(std::back_inserter(w.definitions),
-                       "<radialGradient id=\"{}\" cx=\"0\" cy=\"0\" r=\"1\" gradientUnits=\"userSpaceOnUse\" "
+                       "<radialGradient id=\"{}\" cx=\"0\" cy=\"0\" r=\"1\"{} gradientUnits=\"userSpaceOnUse\" "
                        "gradientTransform=\"{}\">{}</radialGradient>",
-                       id, svg_matrix(m), stops);
+                       id, focal, svg_matrix(m), stops);
     }
     return fmt::format("fill=\"url(#{})\"{}", id, svg_blend_style(paint.blend));
 }

@@ -119,10 +119,10 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
     }
     const SvgClipPath* clip = g.clip.get();
     if (clip && clip_is_redundant(g, *clip, t)) clip = nullptr;
-    std::vector<Effect> effects;
+    SvgFilterLook look;
     if (!g.filters.empty()) {
         if (auto converted = svg_filters_to_effects(g.filters, m)) {
-            effects = std::move(*converted);
+            look = std::move(*converted);
         } else {
             std::string ids;
             for (const auto& f : g.filters) ids += (ids.empty() ? "" : ", ") + f->id;
@@ -171,14 +171,16 @@ void walk_group_node(SvgImportContext& ctx, const SvgGroup& g, NodeId parent, co
         }
     }
     if (g.mask) add_mask_layer(ctx, *g.mask, current, m, depth + 2 + inner_groups.size(), 0);
+    // Floods lie beneath the content, inside the masks and clips as it is.
+    for (const Color& flood : look.floods) svg_import_flood(ctx, flood, look.region, current, m);
     // Effects go on a group of their own inside the masks, so that the masks clip them too.
     std::optional<NodeId> effects_group;
-    if (!effects.empty()) {
+    if (!look.effects.empty()) {
         effects_group = svg_add_group(ctx, current, "Group", true);
-        if (Node* n = mut(ctx.document, effects_group.value_or(current))) n->set_effects(std::move(effects));
+        if (Node* n = mut(ctx.document, effects_group.value_or(current))) n->set_effects(std::move(look.effects));
     }
     const NodeId content = effects_group.value_or(current);
-    svg_walk_group(ctx, g, content, t, depth + 1 + inner_groups.size());
+    if (look.content) svg_walk_group(ctx, g, content, t, depth + 1 + inner_groups.size());
     if (effects_group) svg_finish_group(ctx, *effects_group);
     for (auto it = inner_groups.rbegin(); it != inner_groups.rend(); ++it) svg_finish_group(ctx, *it);
     svg_finish_group(ctx, *layer);

@@ -45,8 +45,6 @@ struct SvgImportShared {
     // Images with hard pixel edges, enlarged by whole factors: by (bytes, factor), and the pixels made.
     std::map<std::pair<const void*, std::uint32_t>, std::shared_ptr<const std::vector<std::uint8_t>>> enlarged;
     double enlarged_pixels = 0;
-    // Points sampled to re-spread focal gradients' stops; past a budget they keep the stops as written.
-    std::uint64_t focal_samples = 0;
 };
 
 struct SvgImportContext {
@@ -60,8 +58,6 @@ struct SvgImportContext {
     // How deep inside rendered pattern tiles this conversion runs: 0 in the import itself.
     std::size_t pattern_level = 0;
     std::shared_ptr<SvgImportShared> shared = std::make_shared<SvgImportShared>();
-    // Focal gradients' re-spread stops, by gradient and reach in eighths of its radius.
-    std::map<std::pair<const void*, std::int64_t>, std::vector<SvgStop>> focal_stops;
 };
 
 std::optional<NodeId> svg_add_layer(SvgImportContext& ctx, Node record, NodeId parent);
@@ -75,9 +71,20 @@ void svg_import_image(SvgImportContext& ctx, const SvgImage& image, std::string_
 std::string svg_store_image(Document& doc, const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
                             std::uint32_t width, std::uint32_t height);
 
-// The effects of a group's filters under its transform into the frame; none when any filter fails.
-std::optional<std::vector<Effect>> svg_filters_to_effects(const std::vector<std::shared_ptr<const SvgFilter>>& filters,
-                                                          const Affine& m);
+// What a group's filters draw: effects around its layer, and flat floods filling the filter's region
+// beneath it, bottom first; without its source the floods replace its content.
+struct SvgFilterLook {
+    std::vector<Effect> effects;
+    std::vector<Color> floods;
+    std::array<float, 4> region{};  // of the floods, in the group's user space
+    bool content = true;
+};
+// The look of a group's filters under its transform into the frame; none when any filter fails.
+std::optional<SvgFilterLook> svg_filters_to_effects(const std::vector<std::shared_ptr<const SvgFilter>>& filters,
+                                                    const Affine& m);
+// A rectangle filled with one colour, x0, y0, x1, y1 in the coordinates `m` maps into the parent.
+void svg_import_flood(SvgImportContext& ctx, const Color& colour, const std::array<float, 4>& box, NodeId parent,
+                      const Affine& m);
 
 struct ShapeMatch {
     enum class Kind { rectangle, ellipse, line } kind = Kind::rectangle;

@@ -1,6 +1,7 @@
 // SVG filters as layer effects: the primitive graph evaluated symbolically (the layer, a coloured
 // silhouette of it moved, blurred and spread, a flood, nothing, or a stack of these), the final stack
-// read as drop shadows, inner shadows and a layer blur around the layer. Anything else fails the filter.
+// read as drop shadows, inner shadows and a layer blur around the layer, with floods beneath it. Anything
+// else fails the filter.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -178,7 +179,7 @@ std::optional<FValue> evaluate(const SvgFilterPrimitive& p, const FValue& a, con
     return std::nullopt;
 }
 
-std::optional<std::vector<Effect>> filter_effects(const SvgFilter& f, const Affine& m) {
+std::optional<SvgFilterLook> filter_look(const SvgFilter& f, const Affine& m) {
     std::map<std::string, FValue, std::less<>> results;
     FValue current = FSource{};
     const auto input = [&](const std::string& name) -> std::optional<FValue> {
@@ -206,7 +207,21 @@ std::optional<std::vector<Effect>> filter_effects(const SvgFilter& f, const Affi
         if (!p.result.empty()) results.insert_or_assign(p.result, *v);
         current = std::move(*v);
     }
-    const std::vector<FItem> items = layers_of(current);
+    std::vector<FItem> items = layers_of(current);
+    SvgFilterLook out;
+    // Floods at the bottom of the stack fill the filter's region beneath the rest.
+    while (!items.empty() && std::holds_alternative<FFlood>(items.front())) {
+        if (!f.region) return std::nullopt;
+        const FFlood& flood = std::get<FFlood>(items.front());
+        out.floods.push_back(Color{channel(flood.r), channel(flood.g), channel(flood.b), clamp01(flood.a)});
+        out.region = *f.region;
+        items.erase(items.begin());
+    }
+    // Nothing but floods, or nothing at all: the content is not drawn.
+    if (items.empty()) {
+        out.content = false;
+        return out;
+    }
     const auto source_at = [&]() -> std::optional<std::size_t> {
         std::optional<std::size_t> at;
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -219,7 +234,6 @@ std::optional<std::vector<Effect>> filter_effects(const SvgFilter& f, const Affi
     if (!source_at) return std::nullopt;
     double scale = std::sqrt(std::abs(m.a() * m.d() - m.b() * m.c()));
     if (!std::isfinite(scale)) scale = 1;
-    std::vector<Effect> out;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (const auto* s = std::get_if<FSource>(&items[i])) {
             if (s->blur > 0) {
@@ -228,7 +242,7 @@ std::optional<std::vector<Effect>> filter_effects(const SvgFilter& f, const Affi
                 blur.blur_type = BlurType::uniform;
                 blur.start_radius = 0;
                 if (!std::isfinite(blur.radius)) return std::nullopt;
-                out.push_back(Effect{blur, true});
+                out.effects.push_back(Effect{blur, true});
             }
             continue;
         }
@@ -248,12 +262,12 @@ std::optional<std::vector<Effect>> filter_effects(const SvgFilter& f, const Affi
             InnerShadow inner;
             static_cast<Shadow&>(inner) = shadow;
             inner.show_behind = false;
-            out.push_back(Effect{inner, true});
+            out.effects.push_back(Effect{inner, true});
         } else {
             DropShadow drop;
             static_cast<Shadow&>(drop) = shadow;
             drop.show_behind = !s->knockout;
-            out.push_back(Effect{drop, true});
+            out.effects.push_back(Effect{drop, true});
         }
     }
     return out;
@@ -261,13 +275,16 @@ std::optional<std::vector<Effect>> filter_effects(const SvgFilter& f, const Affi
 
 }  // namespace
 
-std::optional<std::vector<Effect>> svg_filters_to_effects(const std::vector<std::shared_ptr<const SvgFilter>>& filters,
-                                                          const Affine& m) {
-    std::vector<Effect> out;
+std::optional<SvgFilterLook> svg_filters_to_effects(const std::vector<std::shared_ptr<const SvgFilter>>& filters,
+                                                    const Affine& m) {
+    SvgFilterLook out;
     for (const auto& f : filters) {
-        auto effects = filter_effects(*f, m);
-        if (!effects) return std::nullopt;
-        out.insert(out.end(), effects->begin(), effects->end());
+        auto look = filter_look(*f, m);
+        if (!look) return std::nullopt;
+        // A later filter would take the floods or the emptied content as its source: not expressed.
+        if ((!look->content || !look->floods.empty()) && filters.size() > 1) return std::nullopt;
+        if (filters.size() == 1) return look;
+        out.effects.insert(out.effects.end(), look->effects.begin(), look->effects.end());
     }
     return out;
 }

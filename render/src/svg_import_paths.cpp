@@ -15,6 +15,7 @@
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/render/paint_shader.hpp"
 
 namespace zelto {
 
@@ -69,13 +70,18 @@ std::vector<ColorStop> gradient_stops(const std::vector<SvgStop>& stops) {
 
 bool finite_point(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// `inner` is a radial gradient's focal radius as a share of its radius: the stops run from there.
+// `inner` is a radial gradient's focal radius as a share of its radius, `focal` its focal point's offset
+// from the centre in radii. The stops run from the focal circle; spread inwards, they reach the point
+// where its circles shrink to nothing, which becomes the model's focal point.
 std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, const std::vector<SvgStop>& svg_stops,
-                                      SvgSpread spread, double w, double h, double inner = 0) {
+                                      SvgSpread spread, double w, double h, double inner = 0, Point focal = {}) {
     if (!finite_point(e) || !finite_point(f) || !finite_point(g) || svg_stops.empty()) return std::nullopt;
     const std::vector<ColorStop> stops = gradient_stops(svg_stops);
     const Point u{f.x - e.x, f.y - e.y}, v{g.x - e.x, g.y - e.y};
     double m = 0, l = 1;
+    // The model's focal point: where the circles shrink to nothing, in radii from the centre (the
+    // end circle's centre moves with the periods, this offset in its own radii does not).
+    const Point start{focal.x / (1 - inner), focal.y / (1 - inner)};
     const double det = u.x * v.y - u.y * v.x;
     if (spread != SvgSpread::pad && std::abs(det) >= 1e-12) {
         double lo = HUGE_VAL, hi = -HUGE_VAL, far = 0;
@@ -84,12 +90,14 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
             const double cu = (dx * v.y - dy * v.x) / det, cv = (u.x * dy - u.y * dx) / det;
             lo = std::min(lo, cu);
             hi = std::max(hi, cu);
-            far = std::max(far, std::hypot(cu, cv));
+            // The corner's place in a radial gradient, 0 on the focal circle and 1 on the end circle.
+            if (const auto t = radial ? render_radial_gradient_t({cu, cv}, start) : std::nullopt)
+                far = std::max(far, (*t - inner) / (1 - inner));
         }
         if (radial) {
-            // Inside the focal circle the periods run inwards too, down to the centre.
+            // Inside the focal circle the periods run inwards too, down to where its circles vanish.
             m = -std::ceil(inner / (1 - inner));
-            l = std::max(std::ceil((far - inner) / (1 - inner)), 1.0);
+            l = std::max(std::ceil(far), 1.0);
         } else {
             m = std::min(std::floor(lo), 0.0);
             l = std::max(std::ceil(hi), 1.0);
@@ -126,108 +134,17 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
     const double bw = std::max(w, 1e-6), bh = std::max(h, 1e-6);
     const auto unit = [&](Point p) { return Point{p.x / bw, p.y / bh}; };
     if (radial) {
-        out.from = unit(e);
-        out.to = unit({e.x + reach * u.x, e.y + reach * u.y});
-        out.width = unit({e.x + reach * v.x, e.y + reach * v.y});
+        // The last period's end circle: its centre l - 1 focal offsets beyond the centre, away from the focal point.
+        const Point c{e.x + (1 - l) * (focal.x * u.x + focal.y * v.x), e.y + (1 - l) * (focal.x * u.y + focal.y * v.y)};
+        out.from = unit(c);
+        out.to = unit({c.x + reach * u.x, c.y + reach * u.y});
+        out.width = unit({c.x + reach * v.x, c.y + reach * v.y});
+        out.focal = start;
     } else {
         const Point from{e.x + m * u.x, e.y + m * u.y};
         out.from = unit(from);
         out.to = unit({e.x + l * u.x, e.y + l * u.y});
         out.width = unit({from.x + v.x, from.y + v.y});
-    }
-    return out;
-}
-
-// The colour a list of stops gives at t, spread as the gradient says; premultiplied.
-std::array<double, 4> focal_stop_colour(const std::vector<SvgStop>& stops, SvgSpread spread, double t) {
-    if (spread == SvgSpread::repeat) t -= std::floor(t);
-    else if (spread == SvgSpread::reflect) t = 1 - std::abs(std::fmod(std::abs(t), 2.0) - 1);
-    t = std::clamp(t, 0.0, 1.0);
-    const auto colour = [](const SvgStop& s) {
-        const double a = std::isfinite(s.opacity) ? std::clamp(double(s.opacity), 0.0, 1.0) : 1.0;
-        return std::array<double, 4>{s.color.r / 255.0 * a, s.color.g / 255.0 * a, s.color.b / 255.0 * a, a};
-    };
-    if (t <= stops.front().offset) return colour(stops.front());
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        if (t > stops[i].offset) continue;
-        const double span = double(stops[i].offset) - stops[i - 1].offset;
-        const double k = span > 1e-12 ? (t - stops[i - 1].offset) / span : 1.0;
-        const auto a = colour(stops[i - 1]), b = colour(stops[i]);
-        return {a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k, a[2] + (b[2] - a[2]) * k, a[3] + (b[3] - a[3]) * k};
-    }
-    return colour(stops.back());
-}
-
-// Where a point lies in a focal gradient: the largest t whose circle (centre from the focal point to the
-// centre, radius from fr to r) passes through it; none where no circle does.
-std::optional<double> focal_t(const SvgRadialGradient& g, Point p) {
-    const double dx = double(g.cx) - g.fx, dy = double(g.cy) - g.fy, dr = double(g.r) - g.fr;
-    const double qx = p.x - g.fx, qy = p.y - g.fy;
-    const double a = dx * dx + dy * dy - dr * dr, b = qx * dx + qy * dy + double(g.fr) * dr;
-    const double c = qx * qx + qy * qy - double(g.fr) * g.fr;
-    if (std::abs(a) < 1e-12 * std::max(1.0, double(g.r) * g.r)) {
-        if (!(b > 0)) return std::nullopt;
-        return c / (2 * b);
-    }
-    const double disc = b * b - a * c;
-    if (!(disc >= 0)) return std::nullopt;
-    const double t0 = (b - std::sqrt(disc)) / a, t1 = (b + std::sqrt(disc)) / a;
-    for (const double t : {std::max(t0, t1), std::min(t0, t1)})
-        if (g.fr + t * dr >= 0) return t;
-    return std::nullopt;
-}
-
-// The model's radial gradients have no focal point: the focal drawing comes as circles about `centre` out
-// to `reach` times r, whose stops are re-spread ring by ring. Each ring takes the colour the focal drawing
-// has at one of its samples, the one that most of the ring's samples are near: the ring then matches the
-// drawing over as much of its length as one colour can. The colours stay the stops' own (a mean of
-// colours washes out).
-constexpr int kFocalAngles = 32;
-constexpr std::uint64_t kSvgMaxFocalSamples = 64'000'000;  // some seconds of sampling in all
-
-std::size_t focal_ring_count(const SvgRadialGradient& g, double reach) {
-    const double per_r = std::max(24.0, 12.0 * double(g.stops.size()));
-    return static_cast<std::size_t>(std::clamp(std::ceil(per_r * reach), 24.0, 256.0));
-}
-
-std::uint64_t focal_ring_samples(const SvgRadialGradient& g, double reach) {
-    return focal_ring_count(g, reach) * kFocalAngles;
-}
-
-std::vector<SvgStop> focal_ring_stops(const SvgRadialGradient& g, Point centre, double reach) {
-    const std::size_t rings = focal_ring_count(g, reach);
-    constexpr int kAngles = kFocalAngles;
-    std::vector<SvgStop> out;
-    out.reserve(rings);
-    for (std::size_t i = 0; i < rings; ++i) {
-        const double p = reach * double(g.r) * double(i) / double(rings - 1);
-        std::array<std::array<double, 4>, kAngles> seen{};
-        std::size_t n = 0;
-        for (int k = 0; k < kAngles; ++k) {
-            const double angle = 2 * std::numbers::pi * (k + 0.5) / kAngles;
-            const Point at{centre.x + p * std::cos(angle), centre.y + p * std::sin(angle)};
-            if (const auto t = focal_t(g, at)) seen[n++] = focal_stop_colour(g.stops, g.spread, *t);
-        }
-        // Near: every channel within a little less than a tenth, so that drawing tolerances keep it near.
-        const auto near_count = [&](const std::array<double, 4>& c) {
-            return std::ranges::count_if(std::span(seen).first(n), [&](const std::array<double, 4>& o) {
-                for (std::size_t j = 0; j < 4; ++j)
-                    if (std::abs(o[j] - c[j]) > 22.0 / 255) return false;
-                return true;
-            });
-        };
-        std::array<double, 4> c = focal_stop_colour(g.stops, g.spread, 0.0);
-        std::ptrdiff_t best = 0;
-        for (std::size_t k = 0; k < n; ++k)
-            if (const auto count = near_count(seen[k]); count > best) best = count, c = seen[k];
-        SvgStop s;
-        s.offset = static_cast<float>(double(i) / double(rings - 1));
-        s.opacity = static_cast<float>(c[3]);
-        const auto channel = [&](double v) {
-            return static_cast<std::uint8_t>(std::lround(std::clamp(c[3] > 1e-9 ? v / c[3] : 0.0, 0.0, 1.0) * 255));
-        };
-        s.color = SvgRgb{channel(c[0]), channel(c[1]), channel(c[2])};
-        out.push_back(s);
     }
     return out;
 }
@@ -255,46 +172,11 @@ std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& pa
     if (const auto* rad = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&paint)) {
         const SvgRadialGradient& g = **rad;
         const Affine m = s * svg_to_f64(g.transform);
-        double cx = g.cx, cy = g.cy;
-        const double r = g.r;
-        if (std::hypot(static_cast<double>(g.fx) - cx, static_cast<double>(g.fy) - cy) > 1e-3 * r && r > 0 &&
-            !g.stops.empty()) {
-            ctx.warnings.insert("a radial gradient's focal point was dropped: it spreads from near its centre");
-            const auto inv = m.inverse();
-            if (!inv) return std::nullopt;
-            // Circles about a point a quarter of the way towards the focal point, their stops re-spread:
-            // of the centres tried (the centre, a quarter, half and three quarters of the way, the
-            // focal point) it measured nearest to the focal drawing.
-            const Point centre{cx + (g.fx - cx) / 4, cy + (g.fy - cy) / 4};
-            double far = 1;
-            for (const Point corner : {Point{0, 0}, Point{w, 0}, Point{0, h}, Point{w, h}}) {
-                const Point q = inv->apply(corner);
-                far = std::max(far, std::hypot(q.x - centre.x, q.y - centre.y) / r);
-            }
-            if (!std::isfinite(far)) return std::nullopt;
-            // Padded, the rings past the end circle all have the last stop's colour.
-            if (g.spread == SvgSpread::pad) far = std::min(far, 1 + std::hypot(centre.x - cx, centre.y - cy) / r);
-            // In eighths of the radius, so that layers of one size share their stops.
-            const auto eighths = static_cast<std::int64_t>(std::ceil(std::min(far, 64.0) * 8));
-            const double reach = double(eighths) / 8;
-            auto found = ctx.focal_stops.find({&g, eighths});
-            if (found == ctx.focal_stops.end() && ctx.shared->focal_samples < kSvgMaxFocalSamples) {
-                ctx.shared->focal_samples += focal_ring_samples(g, reach);
-                found = ctx.focal_stops.emplace(std::pair{&g, eighths}, focal_ring_stops(g, centre, reach)).first;
-            }
-            // Past the budget, circles about the same point with the stops as written.
-            auto grad = found != ctx.focal_stops.end()
-                            ? make_gradient(true, m.apply(centre), m.apply({centre.x + reach * r, centre.y}),
-                                            m.apply({centre.x, centre.y + reach * r}), found->second, SvgSpread::pad, w, h)
-                            : make_gradient(true, m.apply(centre), m.apply({centre.x + r, centre.y}),
-                                            m.apply({centre.x, centre.y + r}), g.stops, g.spread, w, h);
-            if (!grad) return std::nullopt;
-            out.kind = std::move(*grad);
-            return out;
-        }
+        const double cx = g.cx, cy = g.cy, r = g.r;
+        const Point focal = r > 0 ? Point{(g.fx - cx) / r, (g.fy - cy) / r} : Point{};
         const double inner = r > 0 ? std::clamp(static_cast<double>(g.fr) / r, 0.0, 0.999) : 0.0;
         auto grad = make_gradient(true, m.apply({cx, cy}), m.apply({cx + r, cy}), m.apply({cx, cy + r}), g.stops,
-                                  g.spread, w, h, inner);
+                                  g.spread, w, h, inner, finite_point(focal) ? focal : Point{});
         if (!grad) return std::nullopt;
         out.kind = std::move(*grad);
         return out;
@@ -309,6 +191,29 @@ namespace {
 Point sample(const PathSeg& seg, double t) { return seg.eval(t); }
 
 }  // namespace
+
+void svg_import_flood(SvgImportContext& ctx, const Color& colour, const std::array<float, 4>& box, NodeId parent,
+                      const Affine& m) {
+    const double x0 = box[0], y0 = box[1], w = double(box[2]) - box[0], h = double(box[3]) - box[1];
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h)) return;
+    const Usable u = usable(m);
+    Affine transform = m * Affine::translate(x0, y0);
+    double lw = w, lh = h;
+    if (u.ok) {
+        transform = box_transform(m, u, {x0, y0});
+        lw *= u.sx;
+        lh *= u.sy;
+    }
+    if (!std::isfinite(lw) || !std::isfinite(lh) || !svg_affine_finite(transform)) return;
+    auto id = doc_alloc_node_id(ctx.document);
+    if (!id) return;
+    Node record = doc_node_new(*id, RectangleKind{}, "Flood", lw, lh);
+    record.transform = transform;
+    Paint fill = doc_solid_paint(Color{colour.r, colour.g, colour.b, 1});
+    fill.opacity = colour.a;
+    record.set_fills({std::move(fill)});
+    svg_add_layer(ctx, std::move(record), parent);
+}
 
 BezPath svg_path_from_parser(const std::vector<SvgPathEl>& data) { return svg_path_to_bez(data, Affine::identity()); }
 

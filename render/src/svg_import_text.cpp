@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "svg_import_context.hpp"
 #include "zelto/curves/path_metrics.hpp"
@@ -52,12 +53,14 @@ TextAlignH align_of(std::uint8_t anchor) {
     return anchor == 1 ? TextAlignH::center : anchor == 2 ? TextAlignH::right : TextAlignH::left;
 }
 
+std::unordered_set<std::string> lowered_family_names() {
+    std::unordered_set<std::string> set;
+    for (const std::string& name : text_family_names()) set.insert(lower(name));
+    return set;
+}
+
 const std::unordered_set<std::string>& installed_families(SvgImportContext& ctx) {
-    if (!ctx.installed_families) {
-        std::unordered_set<std::string> set;
-        for (const std::string& name : text_family_names()) set.insert(lower(name));
-        ctx.installed_families = std::move(set);
-    }
+    if (!ctx.installed_families) ctx.installed_families = lowered_family_names();
     return *ctx.installed_families;
 }
 
@@ -292,7 +295,22 @@ void svg_import_text(SvgImportContext& ctx, const SvgText& text, NodeId parent, 
 }
 
 void svg_parser_fonts(SvgParseOptions& options) {
-    if (SharedFace face = text_font_resolve("Inter", "Regular")) options.face = std::move(face);
+    SharedFace face = text_font_resolve("Inter", "Regular");
+    if (!face) return;
+    options.face = std::move(face);
+    // Outlines take the face the span's text layer would: its family mapped as layers map it, its
+    // weight and slant. One face by family and style name for the whole parse.
+    struct Faces {
+        std::optional<std::unordered_set<std::string>> installed;
+        std::map<std::pair<std::string, std::string>, SharedFace> by_name;
+    };
+    options.span_face = [faces = std::make_shared<Faces>()](const SvgTextSpan& span) -> std::shared_ptr<const FontFace> {
+        if (!faces->installed) faces->installed = lowered_family_names();
+        const TextStyle style = svg_text_style(span, 1, *faces->installed);
+        auto [it, added] = faces->by_name.try_emplace({style.font_family, style.font_style});
+        if (added) it->second = text_font_resolve(style.font_family, style.font_style);
+        return it->second;
+    };
 }
 
 }  // namespace zelto

@@ -129,10 +129,11 @@ std::optional<std::pair<Point, double>> along(const Polyline& line, double at) {
 
 }  // namespace
 
-std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, const FontFace& face, bool vertical) {
+std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, std::span<const FontFace* const> faces, bool vertical) {
     std::vector<BezPath> out(c.styles.size());
+    if (faces.size() < c.styles.size()) return out;
     const std::size_t n = c.chars.size();
-    const double upem = face.units_per_em > 0 ? face.units_per_em : 1000;
+    const auto upem_of = [](const FontFace& face) { return face.units_per_em > 0 ? face.units_per_em : 1000.0; };
     std::vector<std::optional<Polyline>> lines(c.paths.size());
     for (std::size_t p = 0; p < c.paths.size(); ++p) {
         auto polys = geom_path_to_polylines(svg_path_to_bez(c.paths[p].path, Affine::identity()));
@@ -148,6 +149,7 @@ std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, const FontFace& 
         double first_x = 0;
         for (std::size_t k = i; k < j; ++k) {
             const SvgTextSpan& st = c.styles.at(c.style[k]);
+            const FontFace& face = *faces[c.style[k]];
             if (path < 0) {
                 if (k < c.x.size() && c.x[k]) px = *c.x[k];
                 if (k < c.y.size() && c.y[k]) py = *c.y[k];
@@ -156,7 +158,7 @@ std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, const FontFace& 
             if (k < c.dy.size()) py += c.dy[k];
             if (k == i) first_x = vertical ? py : px;
             const std::uint32_t glyph = face.glyph_for(c.chars[k]);
-            const double s = st.font_size / upem;
+            const double s = st.font_size / upem_of(face);
             const double adv = vertical ? st.font_size : text_face_glyph_advance(face, glyph, nullptr) * s;
             placed.push_back({k, px, py, adv});
             if (vertical) py += adv + st.letter_spacing;
@@ -166,6 +168,8 @@ std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, const FontFace& 
         const double shift = -(end - first_x) * anchor_factor(c.anchors.at(c.style[i]));
         for (const Placed& g : placed) {
             const SvgTextSpan& st = c.styles.at(c.style[g.index]);
+            const FontFace& face = *faces[c.style[g.index]];
+            const double upem = upem_of(face);
             const double s = st.font_size / upem;
             const std::uint32_t glyph = face.glyph_for(c.chars[g.index]);
             const double deg = g.index < c.rotate.size() ? c.rotate[g.index] : 0.0;

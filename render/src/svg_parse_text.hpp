@@ -1,7 +1,8 @@
 #pragma once
 // Text elements for the tree builder: characters gathered with white space collapsed, split into
-// anchored chunks and styled spans, and drawn as glyph outlines in one face.
+// anchored chunks and styled spans, and drawn as glyph outlines in each span's face.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,9 @@ void svg_text_set_list(SvgTextContent& c, SvgTextList which, const std::vector<d
 // The chunks: a new one at the first character, at every absolute x or y and where the text path changes.
 std::vector<SvgTextChunk> svg_text_chunks(const SvgTextContent& c);
 
-// The outlines of the characters of each style, in the text element's user space: one face for every
-// family, its advances, the letter spacing, the positions, anchors, rotations and text paths.
-std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, const FontFace& face, bool vertical);
+// The outlines of the characters of each style, in the text element's user space: each style in its
+// face (`faces` by style, none null), with its advances, the letter spacing, the positions, anchors,
+// rotations and text paths.
+std::vector<BezPath> svg_text_outlines(const SvgTextContent& c, std::span<const FontFace* const> faces, bool vertical);
 
 }  // namespace zelto

@@ -737,7 +737,7 @@ private:
         attach_clip(ctx, *g, bbox);
         if (const auto id = svg_url_id(svg_value(ctx.values, SvgProp::mask)); !id.empty())
             g->mask = mask(id, bbox, ctx);
-        filters(svg_value(ctx.values, SvgProp::filter), *g, bbox);
+        filters(svg_value(ctx.values, SvgProp::filter), *g, bbox, ctx);
         finish_box(*g);
         into.children.emplace_back(std::move(g));
     }
@@ -807,7 +807,7 @@ private:
     }
 
     template <class BoxFn>
-    void filters(std::string_view value, SvgGroup& g, BoxFn&& bbox) {
+    void filters(std::string_view value, SvgGroup& g, BoxFn&& bbox, const Ctx& ctx) {
         if (value.empty() || value == "none") return;
         std::vector<std::shared_ptr<const SvgFilter>> out;
         std::string_view s = value;
@@ -823,6 +823,8 @@ private:
             auto filter = std::make_shared<SvgFilter>();
             filter->id = attr(f, "id");
             read_primitives(f, *filter);
+            if (const bool in_box = attr(f, "filterUnits") != std::string_view("userSpaceOnUse"); !in_box || !bbox().empty())
+                filter->region = effect_region(f, in_box, bbox(), ctx);
             // Lengths in bounding-box units are fractions of the filtered element's box.
             if (attr(f, "primitiveUnits") == std::string_view("objectBoundingBox")) {
                 const Box& b = bbox();
@@ -1351,7 +1353,16 @@ private:
         const std::string_view mode = svg_value(ctx.values, SvgProp::writing_mode);
         const bool vertical = mode.starts_with("tb") || mode.starts_with("vertical");
         std::vector<BezPath> outlines;
-        if (options_.face) outlines = svg_text_outlines(content, *options_.face, vertical);
+        if (options_.face) {
+            std::vector<std::shared_ptr<const FontFace>> held;
+            std::vector<const FontFace*> faces;
+            for (const SvgTextSpan& st : content.styles) {
+                auto own = options_.span_face ? options_.span_face(st) : nullptr;
+                faces.push_back(own ? own.get() : options_.face.get());
+                if (own) held.push_back(std::move(own));
+            }
+            outlines = svg_text_outlines(content, faces, vertical);
+        }
         std::size_t outline_elements = 0;
         for (const BezPath& o : outlines) outline_elements += o.size();
         if (!budget_.charge(outline_elements * kPathElementCost)) return;
@@ -1761,21 +1772,16 @@ private:
         g->fy = f(coord("fy", g->cy, SvgAxis::y));
         g->fr = f(coord("fr", 0, SvgAxis::other));
         if (!(g->r > 0)) return last_stop();
-        // A focal point outside the end circle is moved onto it, just inside, as the format's first
-        // edition corrects it; a focal circle as large as the end circle leaves nothing between them.
+        // A focal point outside the end circle makes a cone, drawn as the format's later edition says;
+        // a focal circle as large as the end circle leaves nothing between them.
         const double focal = std::hypot(g->fx - g->cx, g->fy - g->cy);
-        if (focal > g->r * 0.999) {
-            const double k = g->r * 0.999 / focal;
-            g->fx = f(g->cx + (g->fx - g->cx) * k);
-            g->fy = f(g->cy + (g->fy - g->cy) * k);
-        }
         if (!(g->fr >= 0) || !std::isfinite(g->fr)) g->fr = 0;
-        // A focal circle larger than the end circle about the same centre runs the stops inwards: the
-        // same drawing as circles from the end circle out to the focal one with the stops reversed.
-        if (g->fr > g->r && focal <= 1e-3 * g->r) {
+        // A focal circle that holds the end circle runs the stops inwards: the same drawing as circles
+        // from the end circle out to the focal one with the stops reversed (each point lies on one circle).
+        if (g->fr > g->r && focal <= g->fr - g->r) {
             std::swap(g->fr, g->r);
-            g->fx = g->cx;
-            g->fy = g->cy;
+            std::swap(g->fx, g->cx);
+            std::swap(g->fy, g->cy);
             std::reverse(stops.begin(), stops.end());
             for (SvgStop& s : stops) s.offset = 1 - s.offset;
         }
@@ -1952,6 +1958,22 @@ private:
         return next;
     }
 
+    // A mask's or a filter's region (x0, y0, x1, y1) in the element's user space: its x, y, width and
+    // height, in fractions of the box `b` or in user units, 10 % past the box or the viewport by default.
+    std::array<float, 4> effect_region(pugi::xml_node el, bool in_box, const Box& b, const Ctx& ctx) {
+        const double bw = b.empty() ? 0 : b.x1 - b.x0, bh = b.empty() ? 0 : b.y1 - b.y0;
+        const auto length = [&](const char* name, double fallback, SvgAxis axis) {
+            const std::string_view v = attr(el, name);
+            if (in_box) return (axis == SvgAxis::x ? bw : bh) * (v.empty() ? fallback : fraction(v).value_or(fallback));
+            if (v.empty()) return (axis == SvgAxis::x ? ctx.len.view_w : ctx.len.view_h) * fallback;
+            return svg_length(v, ctx.len, axis).value_or(0);
+        };
+        const double x = length("x", -0.1, SvgAxis::x) + (in_box ? b.x0 : 0);
+        const double y = length("y", -0.1, SvgAxis::y) + (in_box ? b.y0 : 0);
+        const double w = length("width", 1.2, SvgAxis::x), h = length("height", 1.2, SvgAxis::y);
+        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h)};
+    }
+
     // One mask element, without the mask it names.
     template <class BoxFn>
     std::shared_ptr<SvgMask> one_mask(pugi::xml_node el, BoxFn&& bbox, const Ctx& ctx) {
@@ -1962,20 +1984,10 @@ private:
         const bool content_bbox = attr(el, "maskContentUnits") == std::string_view("objectBoundingBox");
         if ((region_bbox || content_bbox) && b.empty()) return nullptr;
         const double bw = b.empty() ? 0 : b.x1 - b.x0, bh = b.empty() ? 0 : b.y1 - b.y0;
-        const auto region = [&](const char* name, double fallback, SvgAxis axis, double origin, double size) {
-            const std::string_view v = attr(el, name);
-            if (region_bbox) return origin + size * (v.empty() ? fallback : fraction(v).value_or(fallback));
-            if (v.empty()) return (axis == SvgAxis::x ? ctx.len.view_w : ctx.len.view_h) * fallback;
-            return svg_length(v, ctx.len, axis).value_or(0);
-        };
         auto m = std::make_shared<SvgMask>();
         m->id = attr(el, "id");
-        const double rx = region("x", -0.1, SvgAxis::x, b.x0, bw), ry = region("y", -0.1, SvgAxis::y, b.y0, bh);
-        const double rw = region_bbox ? bw * fraction(attr(el, "width")).value_or(1.2)
-                                      : (has_attr(el, "width") ? svg_length(attr(el, "width"), ctx.len, SvgAxis::x).value_or(0) : ctx.len.view_w * 1.2);
-        const double rh = region_bbox ? bh * fraction(attr(el, "height")).value_or(1.2)
-                                      : (has_attr(el, "height") ? svg_length(attr(el, "height"), ctx.len, SvgAxis::y).value_or(0) : ctx.len.view_h * 1.2);
-        m->region = {static_cast<float>(rx), static_cast<float>(ry), static_cast<float>(rx + rw), static_cast<float>(ry + rh)};
+        m->region = effect_region(el, region_bbox, b, ctx);
+        const double rx = m->region[0], ry = m->region[1], rw = m->region[2] - rx, rh = m->region[3] - ry;
         Ctx inner = ctx;
         inner.values = own_values(el);
         m->kind = svg_value(inner.values, SvgProp::mask_type) == "alpha" ? SvgMaskKind::alpha : SvgMaskKind::luminance;

@@ -1,5 +1,5 @@
-// The XML stage of SVG parsing on pugixml: only XML's five entities and character references are
-// expanded (a DOCTYPE's own entities stay as written), and nothing outside the bytes is ever read.
+// The XML stage of SVG parsing on pugixml: XML's five entities, character references and a DOCTYPE's
+// internal entities (bounded) are expanded; nothing outside the bytes is ever read.
 #include "svg_parse_xml.hpp"
 
 #include <fmt/format.h>
@@ -8,7 +8,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "svg_parse_entities.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/render/svg_import.hpp"
 
 namespace zelto {
 
@@ -107,11 +109,17 @@ std::expected<std::unique_ptr<SvgXml>, std::string> svg_parse_xml(std::span<cons
         return std::unexpected(std::string("the SVG data is still compressed"));
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!utf8_valid(text)) return std::unexpected(std::string("the SVG data is not UTF-8 text"));
+    auto expanded = svg_expand_entities(text);
+    if (!expanded) return std::unexpected(std::move(expanded.error()));
+    // Entities may hold markup: what they expand to is nested no deeper than the text itself may be.
+    if (*expanded && svg_nesting_depth(**expanded) > kSvgMaxNesting)
+        return std::unexpected(fmt::format("elements nested more than {} deep", kSvgMaxNesting));
+    const std::string_view source = *expanded ? std::string_view(**expanded) : text;
     auto xml = std::make_unique<SvgXml>();
     const pugi::xml_parse_result parsed =
-        xml->doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+        xml->doc.load_buffer(source.data(), source.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
-        return std::unexpected(fmt::format("XML error at {}: {}", line_and_column(text, static_cast<std::size_t>(parsed.offset)),
+        return std::unexpected(fmt::format("XML error at {}: {}", line_and_column(source, static_cast<std::size_t>(parsed.offset)),
                                            parsed.description()));
     xml->root = xml->doc.document_element();
     if (!xml->root || svg_local_name(xml->root) != "svg")

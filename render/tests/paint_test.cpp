@@ -62,7 +62,7 @@ TEST(PaintShader, ImagePlacement) {
 }
 
 TEST(PaintShader, DiamondLookup) {
-    Gradient g{GradientKind::diamond, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}};
+    Gradient g{GradientKind::diamond, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {}};
     auto lut = render_diamond_lut(g, 1);
     ASSERT_TRUE(lut);
     EXPECT_GT(lut->pixel(128, 128)[0], 250);  // centre: first stop
@@ -80,7 +80,7 @@ TEST(PaintShader, DiamondLookup) {
 TEST(PaintShader, GradientsAcrossTheBox) {
     DocBuilder b;
     NodeId r = b.rect(b.page, 0, 0, 100, 10, {0, 0, 0, 1});
-    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}, {}}}};
     auto p = render_page(b.doc, b.page, {0, 0, 1, 100, 10}, {});
     EXPECT_GT(p->pixel(1, 5)[0], 245);
     EXPECT_GT(p->pixel(98, 5)[2], 245);
@@ -88,7 +88,7 @@ TEST(PaintShader, GradientsAcrossTheBox) {
     // Angular: angle 0 towards the to handle, growing towards the width handle.
     b.node(r).width = 100;
     b.node(r).height = 100;
-    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
+    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {}}}};
     p = render_page(b.doc, b.page, {0, 0, 1, 100, 100}, {});
     EXPECT_GT(p->pixel(95, 52)[0], 240);                      // just past angle 0
     EXPECT_NEAR(p->pixel(5, 50)[0], 127, 6);                 // half a turn
@@ -175,7 +175,7 @@ TEST(FillPaints, BlendModesAndOrder) {
 }
 
 TEST(Flat, ColoursAndCoverageBlend) {
-    Paint g{Gradient{GradientKind::linear, {}, {}, {}, {}}, 0.5f};
+    Paint g{Gradient{GradientKind::linear, {}, {}, {}, {}, {}}, 0.5f};
     auto c = render_paint_flat_color(g);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->r, 0);

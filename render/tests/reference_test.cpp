@@ -70,7 +70,7 @@ TEST(Reference, ShapesPaintsMasksAndClips) {
     // A rounded, stroked rectangle with a linear gradient.
     NodeId r = b.rect(b.page, 6, 6, 50, 34, {0, 0, 0, 1});
     b.node(r).corners_mut().radii = {8, 8, 8, 8};
-    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0.3f, 0, 1}}, {1, {0.2f, 0.2f, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+    b.node(r).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, {1, 0.3f, 0, 1}}, {1, {0.2f, 0.2f, 1, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}, {}}}};
     b.node(r).strokes_mut() = {doc_solid_paint({0.1f, 0.1f, 0.1f, 1})};
     b.node(r).stroke_mut().weight = 2;
     b.node(r).stroke_mut().align = StrokeAlign::Center;
@@ -87,7 +87,7 @@ TEST(Reference, ShapesPaintsMasksAndClips) {
     NodeId m = b.add(g, EllipseKind{}, 0, 0, 40, 40, {0, 0, 0, 1});
     b.node(m).is_mask = true;
     NodeId sq = b.rect(g, 0, 0, 40, 40, {0, 0, 0, 1});
-    b.node(sq).fills_mut() = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}}}};
+    b.node(sq).fills_mut() = {Paint{Gradient{GradientKind::angular, {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {}}}};
     // A rotated clipping frame holding a bar that it cuts.
     NodeId f = b.add(b.page, FrameKind{}, 70, 50, 20, 20, {0.9f, 0.9f, 0.9f, 1});
     b.node(f).transform = Affine::translate(70, 48) * Affine::rotate(std::numbers::pi / 8);

@@ -111,7 +111,7 @@ DocBuilder busy_scene() {
         n.stroke_mut().weight = 1 + i % 3;
         n.stroke_mut().align = StrokeAlign::Center;
         if (i % 4 == 0) n.fills_mut().push_back(Paint{Gradient{GradientKind::linear, {{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}},
-                                                         {0, 0}, {1, 1}, {0, 1}},
+                                                         {0, 0}, {1, 1}, {0, 1}, {}},
                                                 0.6f});
     }
     return b;

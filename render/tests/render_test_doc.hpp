@@ -85,7 +85,7 @@ inline std::string add_striped_picture(Document& doc) {
 inline void add_sampled_fills(DocBuilder& b, double x, double y) {
     NodeId d = b.rect(b.page, x + 0.3, y + 0.6, 41.3, 27.7, {0, 0, 0, 1});
     b.node(d).fills_mut() = {Paint{Gradient{GradientKind::diamond, {{0, {1, 0, 0, 1}}, {0.6f, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}},
-                                      {0.45, 0.5}, {1, 0.3}, {0.4, 1}}}};
+                                      {0.45, 0.5}, {1, 0.3}, {0.4, 1}, {}}}};
     NodeId src = b.add(b.page, EllipseKind{}, x + 500, y + 500, 3.3, 2.7, {0.9f, 0.2f, 0.1f, 1});
     NodeId pat = b.rect(b.page, x + 45.2, y + 1.1, 37.9, 31.3, {0, 0, 0, 1});
     PatternPaint pp;

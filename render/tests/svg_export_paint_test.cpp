@@ -76,7 +76,7 @@ TEST(SvgPaint, SolidColours) {
 TEST(SvgPaint, Gradients) {
     DocBuilder b;
     SvgWriter w = writer_for(b.doc);
-    Paint linear{Gradient{GradientKind::linear, {{1, {0, 0, 1, 1}}, {0, {1, 0, 0, 0.5f}}}, {0, 0.5}, {1, 0.5}, {0, 1}}};
+    Paint linear{Gradient{GradientKind::linear, {{1, {0, 0, 1, 1}}, {0, {1, 0, 0, 0.5f}}}, {0, 0.5}, {1, 0.5}, {0, 1}, {}}};
     linear.opacity = 0.5f;
     EXPECT_EQ(svg_paint_attrs(w, linear, 200, 100), "fill=\"url(#paint1)\"") << "no fill-opacity on a gradient";
     EXPECT_EQ(w.definitions,
@@ -86,7 +86,7 @@ TEST(SvgPaint, Gradients) {
 
     for (GradientKind kind : {GradientKind::radial, GradientKind::angular, GradientKind::diamond}) {
         w.definitions.clear();
-        Paint radial{Gradient{kind, {}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}}};
+        Paint radial{Gradient{kind, {}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {}}};
         radial.blend = BlendMode::screen;
         const auto attrs = svg_paint_attrs(w, radial, 200, 100);
         EXPECT_EQ(attrs, fmt::format("fill=\"url(#paint{})\" style=\"mix-blend-mode:screen\"", w.counter));
@@ -96,6 +96,14 @@ TEST(SvgPaint, Gradients) {
                               "</radialGradient>",
                               w.counter))
             << "no stops: one opaque black stop";
+    }
+    // A focal point is written in the gradient's unit space; the kinds drawn radial have none.
+    for (GradientKind kind : {GradientKind::radial, GradientKind::angular}) {
+        w.definitions.clear();
+        svg_paint_attrs(w, Paint{Gradient{kind, {}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {0.5, -0.25}}}, 200, 100);
+        EXPECT_EQ(w.definitions.find(" fx=\"0.5\" fy=\"-0.25\" gradientUnits") != std::string::npos,
+                  kind == GradientKind::radial)
+            << w.definitions;
     }
 }
 
@@ -470,7 +478,7 @@ TEST(SvgExport, BrokenGeometryStillGivesWellFormedNumbers) {
     b.node(r).strokes_mut() = {doc_solid_paint({0, 0, 0, 1})};
     b.node(r).effects_mut() = {Effect{DropShadow{}}, Effect{LayerBlur{}}};
     const NodeId e = b.add(frame, EllipseKind{}, -0.0, 1e300, 1e308, std::nan(""), {0, 1, 0, 1});
-    b.node(e).fills_mut().push_back(Paint{Gradient{GradientKind::radial, {}, {inf, 0}, {0, inf}, {0, 0}}});
+    b.node(e).fills_mut().push_back(Paint{Gradient{GradientKind::radial, {}, {inf, 0}, {0, inf}, {0, 0}, {}}});
     const std::vector<NodeId> ids{frame};
     const auto svg = svg_export_nodes(b.doc, ids, {.region = Rect{0, 0, 100, 100}});
     ASSERT_TRUE(svg);

@@ -292,7 +292,7 @@ TEST(SvgExport, IndependentReaderDrawsWhatTheRendererDraws) {
              b.node(frame).clip = true;
              b.rect(frame, 10, 10, 40, 30, kExportRed);
              const NodeId grad = b.rect(frame, 60, 10, 50, 30, kExportRed);
-             b.node(grad).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, kExportBlue}, {1, {0, 1, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}}}};
+             b.node(grad).fills_mut() = {Paint{Gradient{GradientKind::linear, {{0, kExportBlue}, {1, {0, 1, 0, 1}}}, {0, 0.5}, {1, 0.5}, {0, 1}, {}}}};
              const NodeId half = b.rect(frame, 30, 30, 40, 40, {0, 0.5f, 0, 1});
              b.node(half).opacity = 0.5f;
              const NodeId stroked = b.add(frame, EllipseKind{}, 80, 45, 30, 30, kExportBlue);

@@ -98,6 +98,10 @@ TEST(SvgFidelityClip, TextInClipPathsClipsByItsGlyphs) {
          {{27, 25, kGreen}, {27, 75, kNone}, {50, 25, kNone}}, false},
         {"bounding-box units",
          clip(R"~(<text x="0.1" y="0.9" font-family="Inter" font-size="1.2">I</text>)~", R"~(clipPathUnits="objectBoundingBox")~"), stem},
+        // Each span in its own face: a bold stem is wider, an italic one leans right.
+        {"a bold text", clip(text(R"~(font-weight="bold")~")), {{27, 50, kGreen}, {34, 50, kGreen}}},
+        {"an italic text", clip(text(R"~(font-style="italic")~")), {{36, 10, kGreen}, {22, 10, kNone}}},
+        {"a bold span", clip(text("", R"~(I<tspan font-weight="900">I</tspan>)~")), {{27, 50, kGreen}}},
     });
 }
 

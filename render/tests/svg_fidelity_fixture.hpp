@@ -23,6 +23,7 @@
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
+#include "zelto/render/svg_export.hpp"
 
 namespace zelto::svg_fidelity {
 
@@ -93,6 +94,16 @@ inline bool near(const Rgba& a, const Rgba& b, int tolerance = 12) {
     return true;
 }
 
+// The share of pixels off by more than 10 % where both drew.
+inline double share_apart(const Pixmap& a, const Pixmap& b) {
+    const std::uint32_t w = std::min(a.width, b.width), h = std::min(a.height, b.height);
+    std::size_t apart = 0;
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            if (!near(pixel(a, int(x), int(y)), pixel(b, int(x), int(y)), 26)) ++apart;
+    return double(apart) / std::max(1.0, double(w) * h);
+}
+
 inline void expect_drawn(const std::vector<Fixture>& table) {
     for (const Fixture& f : table) {
         const std::string text = document(f);
@@ -100,13 +111,8 @@ inline void expect_drawn(const std::vector<Fixture>& table) {
         ASSERT_TRUE(mine) << f.what;
         const auto reference = f.reference_follows ? theirs(text) : std::nullopt;
         if (reference) {
-            // How far the drawings are apart where both drew, for the record: pixels off by more than 10 %.
-            const std::uint32_t w = std::min(reference->width, mine->width), h = std::min(reference->height, mine->height);
-            std::size_t apart = 0;
-            for (std::uint32_t y = 0; y < h; ++y)
-                for (std::uint32_t x = 0; x < w; ++x)
-                    if (!near(pixel(*mine, int(x), int(y)), pixel(*reference, int(x), int(y)), 26)) ++apart;
-            const double share = double(apart) / std::max(1.0, double(w) * h);
+            // How far the drawings are apart, for the record.
+            const double share = share_apart(*mine, *reference);
             std::cout << f.what << ": " << fmt::format("{:.2f}", 100 * share) << " % of pixels apart from the reader\n";
             EXPECT_LE(share, f.apart_at_most) << f.what;
         }

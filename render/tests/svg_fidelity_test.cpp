@@ -539,6 +539,7 @@ TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
         {"the default region", "<mask id=\"m\">" + white + "</mask>" +
                                    R"~(<rect x="20" y="20" width="60" height="60" fill="green" stroke="blue" stroke-width="20" mask="url(#m)"/>)~",
          {{12, 50, kNone}, {16, 50, kBlue}, {50, 50, kGreen}}},
+        // The reader installed here draws no flood in a turned filter region at all.
         {"a turned region", R"~(<mask id="m" maskUnits="userSpaceOnUse" x="25" y="25" width="50" height="50">)~" + white +
                                 R"~(</mask><g transform="rotate(45 50 50)">)~" + all + "</g>",
          {{50, 50, kGreen}, {50, 20, kGreen}, {30, 30, kNone}}},
@@ -580,39 +581,88 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
          R"~(<linearGradient id="l" gradientUnits="userSpaceOnUse"><stop offset="0" stop-color="blue"/><stop offset="1" stop-color="green"/>)~"
          R"~(</linearGradient><radialGradient id="g" href="#l" cx="50" cy="50" r="50"/><rect width="100" height="100" fill="url(#g)"/>)~",
          {{50, 50, kBlue}, {75, 50, at(0.5)}, {2, 2, kGreen}}},
-        // A focal point: the end circle is kept; inside it the drawing is near the format's.
-        {"a focal point inside", radial(user + R"~( r="40" fx="70" fy="50")~"), {{98, 50, kGreen}, {2, 2, kGreen}}, true, false, 0.05},
-        // Outside the end circle a focal point is moved onto it; the reader installed here draws the
-        // later edition's cone instead.
-        {"a focal point outside", focal_out, {{98, 50, kGreen}, {2, 50, kGreen}}, false},
-        // The stops re-spread to the focal drawing's ring means: blue near the focal point, the last
-        // stop outside the end circle, and in between the colours run in order along the focal axis.
+        // Focal points: the circles' centres and radii move evenly from the focal circle to the end one.
+        {"a focal point inside", radial(user + R"~( r="40" fx="70" fy="50")~"),
+         {{70, 50, kBlue}, {98, 50, kGreen}, {2, 2, kGreen}, {30, 50, at(0.658)}}},
+        // Outside the end circle a focal point makes a cone: nothing is drawn beside it.
+        {"a focal point outside", focal_out, {{98, 50, kNone}, {95, 10, kNone}, {2, 50, kGreen}}},
         {"a focal point in bounding-box units, three stops",
          R"~(<radialGradient id="g" fx="0.3" fy="0.3"><stop offset="0" stop-color="blue"/><stop offset="0.5" stop-color="white"/>)~"
          R"~(<stop offset="1" stop-color="green"/></radialGradient><rect width="100" height="100" fill="url(#g)"/>)~",
-         {{2, 98, kGreen}, {98, 98, kGreen}}, true, false, 0.3},
-        // Each ring takes the colour most of it is near: more of the drawing matches than with any mean.
-        {"a focal point, reflected", radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"), {}, true, false, 0.6},
+         {{2, 98, kGreen}, {98, 98, kGreen}, {30, 30, kBlue}}},
+        {"a focal point on a wide box", R"~(<radialGradient id="g" fx="0.7" fy="0.4"><stop offset="0" stop-color="blue"/>)~"
+                                        R"~(<stop offset="1" stop-color="green"/></radialGradient><rect y="25" width="100" height="50" fill="url(#g)"/>)~",
+         {{70, 45, kBlue}, {2, 27, kGreen}}},
+        {"a focal point, reflected", radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"), {{40, 50, kBlue}}},
+        {"a focal point, repeated", radial(user + R"~( r="20" fx="60" fy="45" spreadMethod="repeat")~"), {{60, 45, at(0.053)}}},
+        {"a focal point and a focal radius, repeated", radial(user + R"~( r="30" fx="60" fy="50" fr="8" spreadMethod="repeat")~"),
+         {{60, 50, at(0.736)}, {50, 50, at(0.047)}}},
+        {"a focal circle holding the end circle off its centre", radial(user + R"~( r="20" fx="60" fy="50" fr="40")~"),
+         {{50, 50, kGreen}, {98, 50, at(0.05)}, {10, 50, kBlue}}},
+        {"a focal circle reaching out of the end circle", radial(user + R"~( r="20" fx="65" fy="50" fr="10")~"), {{98, 50, kNone}}},
     });
-    // Along the focal axis the colours run from the focal point's towards the end circle's in order.
-    {
-        const auto imported = svg_test::import_ok(in_drawing(radial(user + R"~( r="40" fx="70" fy="50")~")));
-        const auto drawn = ours(in_drawing(radial(user + R"~( r="40" fx="70" fy="50")~")));
-        ASSERT_TRUE(drawn);
-        int last_green = -1;
-        for (int x = 62; x <= 98; x += 6) {
-            const Rgba c = pixel(*drawn, x, 50);
-            EXPECT_GE(c[1], last_green) << x;  // ever greener from the focal point outwards
-            last_green = c[1];
-        }
-        EXPECT_LT(pixel(*drawn, 62, 50)[1], 64);  // near the focal point: mostly blue
-        EXPECT_EQ(imported.count(), 1u);
-    }
-    for (const std::string& text : {radial(user + R"~( r="40" fx="70" fy="50")~"), focal_out}) {
+    // The layer's gradient holds the focal point, in radii from the centre; nothing is dropped.
+    const std::string inside = radial(user + R"~( r="40" fx="70" fy="50")~");
+    for (const std::string& text : {inside, focal_out}) {
         const auto imported = svg_test::import_ok(in_drawing(text));
-        EXPECT_EQ(imported.warnings, std::vector<std::string>{"a radial gradient's focal point was dropped: it spreads from near its centre"});
+        EXPECT_TRUE(imported.warnings.empty()) << fmt::format("{}", fmt::join(imported.warnings, "; "));
+    }
+    {
+        const auto imported = svg_test::import_ok(in_drawing(inside));
+        ASSERT_EQ(imported.count(), 1u);
+        const auto& g = std::get<Gradient>(imported.child(0).fills().at(0).kind);
+        EXPECT_EQ(g.kind, GradientKind::radial);
+        EXPECT_NEAR(g.focal.x, 0.5, 1e-6);
+        EXPECT_NEAR(g.focal.y, 0, 1e-6);
     }
     EXPECT_TRUE(svg_test::import_ok(in_drawing(radial(user + R"~( r="40" fr="20")~"))).warnings.empty());
+    // Written out again, the focal gradients draw as the renderer draws them.
+    for (const std::string& text : {inside, focal_out, radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~")}) {
+        const auto imported = svg_test::import_ok(in_drawing(text));
+        const auto mine = ours(in_drawing(text));
+        ASSERT_TRUE(mine);
+        const Affine placed = imported.node(imported.frame).transform;
+        SvgExportOptions options;
+        options.region = Rect{placed.e(), placed.f(), placed.e() + 100, placed.f() + 100};
+        const NodeId frame = imported.frame;
+        const auto written = svg_export_nodes(imported.doc, std::span(&frame, 1), options);
+        ASSERT_TRUE(written);
+        EXPECT_NE(written->find("fx=\""), std::string::npos);
+        const auto again = ours(*written);
+        ASSERT_TRUE(again);
+        EXPECT_LE(share_apart(*mine, *again), 0.01) << *written;
+        if (const auto reference = theirs(*written)) EXPECT_LE(share_apart(*mine, *reference), 0.01) << *written;
+    }
+}
+
+TEST(SvgFidelity, AFloodFillsTheFilterRegion) {
+    constexpr Rgba kHalfBlue{0, 0, 128, 128};
+    // The reader installed here widens a filter region by about a pixel on each side: 2.4 % apart.
+    const std::string square = R"~(<rect x="20" y="20" width="50" height="50" fill="blue" filter="url(#f)"/>)~";
+    expect_drawn({
+        // 10 % past the box on every side, the content replaced.
+        {"a flood alone", R"~(<filter id="f"><feFlood flood-color="green"/></filter>)~" + square,
+         {{16, 16, kGreen}, {50, 50, kGreen}, {74, 74, kGreen}, {12, 50, kNone}, {78, 50, kNone}}, true, false, 0.03},
+        {"a region in user space, half opaque",
+         R"~(<filter id="f" filterUnits="userSpaceOnUse" x="10" y="10" width="30" height="80"><feFlood flood-color="blue" flood-opacity="0.5"/></filter>)~" + square,
+         {{20, 50, kHalfBlue}, {35, 85, kHalfBlue}, {60, 50, kNone}, {20, 95, kNone}}},
+        {"a flood merged under the content",
+         R"~(<filter id="f"><feFlood flood-color="green" result="bg"/><feMerge><feMergeNode in="bg"/><feMergeNode in="SourceGraphic"/></feMerge></filter>)~" + square,
+         {{50, 50, kBlue}, {17, 50, kGreen}, {12, 50, kNone}}, true, false, 0.03},
+        {"a flood without opacity leaves nothing", R"~(<filter id="f"><feFlood flood-color="green" flood-opacity="0"/></filter>)~" + square,
+         {{50, 50, kNone}, {17, 17, kNone}}},
+        // The reader installed here draws no flood in a turned filter region at all.
+        {"a turned region", R"~(<filter id="f"><feFlood flood-color="green"/></filter><g transform="rotate(45 50 50)">)~"
+                            R"~(<rect x="35" y="35" width="30" height="30" fill="blue" filter="url(#f)"/></g>)~",
+         {{50, 50, kGreen}, {50, 28, kGreen}, {30, 30, kNone}}, false},
+    });
+    // The flood is a rectangle layer; one that another filter would take as its source is left out.
+    const auto flood = svg_test::import_ok(in_drawing(R"~(<filter id="f"><feFlood flood-color="green"/></filter>)~" + square));
+    EXPECT_TRUE(flood.warnings.empty());
+    const auto chained = svg_test::import_ok(in_drawing(R"~(<filter id="f"><feFlood flood-color="green"/></filter>)~"
+                                                        R"~(<filter id="b"><feGaussianBlur stdDeviation="2"/></filter>)~"
+                                                        R"~(<rect x="20" y="20" width="50" height="50" fill="blue" filter="url(#f) url(#b)"/>)~"));
+    EXPECT_EQ(chained.warnings, std::vector<std::string>{"filter f, b isn't a shadow or blur: the layer is drawn without it"});
 }
 
 TEST(SvgFidelity, AnArcIsOneSegmentForMarkers) {

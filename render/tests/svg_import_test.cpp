@@ -208,7 +208,7 @@ TEST(SvgImport, PaintsAndStrokes) {
 
 TEST(SvgImport, WarningsAreSortedAndTheLayerCapHolds) {
     const Imported im = import_ok(svg(R"~(
-        <filter id="f"><feFlood/></filter>
+        <filter id="f"><feTurbulence/></filter>
         <clipPath id="c2"><circle r="3"/></clipPath>
         <clipPath id="c" clip-path="url(#c2)"><circle r="5"/></clipPath>
         <g filter="url(#f)"><rect width="1" height="1"/></g>

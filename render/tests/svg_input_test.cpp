@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fmt/format.h>
+
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -185,12 +187,53 @@ TEST(SvgInput, XmlStageRefusesEachKindOfBadDataWithItsOwnMessage) {
         EXPECT_TRUE(svg_parse_xml(as_bytes(ok))) << ok;
 }
 
-TEST(SvgInput, OnlyXmlsOwnEntitiesAreExpanded) {
+TEST(SvgInput, InternalEntitiesExpandWithinBoundsExternalOnesNever) {
     const std::string text = fixture("entities.svg");
     auto xml = svg_parse_xml(as_bytes(text));
     ASSERT_TRUE(xml) << xml.error();
-    // The DOCTYPE's entities, internal or external, stay as written; the five and character references expand.
-    EXPECT_STREQ((*xml)->ids.at("t").child_value(), "&d;&outside;<&A");
+    // The internal entities expand, four levels deep; the external one stays as written.
+    EXPECT_EQ(std::string((*xml)->ids.at("t").child_value()), std::string(10'000, 'a') + "&outside;<&A");
+
+    const auto doc = [](std::string_view declarations, std::string_view body) {
+        return fmt::format("<!DOCTYPE svg [{}]><svg xmlns=\"http://www.w3.org/2000/svg\">{}</svg>", declarations, body);
+    };
+    // Forty groups deep at each of fifteen levels: 600 deep in all.
+    std::string deep_open, deep_close, deep_declarations = "<!ENTITY e0 \"\">";
+    for (int i = 0; i < 40; ++i) deep_open += "<g>", deep_close += "</g>";
+    for (int k = 1; k <= 15; ++k)
+        deep_declarations += fmt::format("<!ENTITY e{} \"{}&e{};{}\">", k, deep_open, k - 1, deep_close);
+    std::string chain = "<!ENTITY c0 \"x\">";
+    for (int k = 1; k <= 17; ++k) chain += fmt::format("<!ENTITY c{} \"&c{};\">", k, k - 1);
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;  // empty: parses
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a billion laughs", fixture("billion_laughs.svg"), "entities expand past 4 MiB"},
+             {"an entity of itself", doc("<!ENTITY a \"x&a;\">", "&a;"), "entity a refers to itself"},
+             {"two of each other", doc("<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">", "&a;"), "entity a refers to itself"},
+             {"seventeen deep", doc(chain, "&c17;"), "entities nested more than 16 deep"},
+             {"sixteen deep", doc(chain, "&c16;"), ""},
+             {"markup nested past the limit", doc(deep_declarations, "&e15;"), "elements nested more than 512 deep"},
+             {"an unused self reference is never expanded", doc("<!ENTITY a \"&a;\">", "<g/>"), ""},
+         }) {
+        auto got = svg_parse_xml(as_bytes(c.text));
+        EXPECT_EQ(got ? std::string() : got.error(), c.error) << c.what;
+    }
+    // Markup and attribute values expand; comments, CDATA and parameter entities are left alone; the
+    // first declaration of a name counts.
+    const std::string mixed = doc("<!ENTITY % p \"<g id='p'/>\"><!ENTITY r \"<rect id='r' fill='&c;'/>\">"
+                                  "<!ENTITY c \"green\"><!ENTITY c \"red\"><!-- <!ENTITY x \"no\"> -->",
+                                  "&r;<text id='t'>&c;<![CDATA[&c;]]><!-- &c; -->&x;</text>");
+    auto parsed = svg_parse_xml(as_bytes(mixed));
+    ASSERT_TRUE(parsed) << parsed.error();
+    ASSERT_TRUE((*parsed)->ids.contains("r"));
+    EXPECT_STREQ((*parsed)->ids.at("r").attribute("fill").value(), "green");
+    EXPECT_FALSE((*parsed)->ids.contains("p"));
+    std::string all;
+    for (pugi::xml_node n = (*parsed)->ids.at("t").first_child(); n; n = n.next_sibling()) all += n.value();
+    EXPECT_EQ(all, "green&c;&x;");
 }
 
 TEST(SvgInput, ElementBudgetCountsUseExpansionsAndCutsCycles) {

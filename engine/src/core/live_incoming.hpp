@@ -7,6 +7,8 @@ namespace zelto {
 
 struct LiveIncoming {
     ServerMessage message;
+    // A mark, no message: the connection was lost here, so a welcome after it comes on a new one.
+    bool connection_lost = false;
 };
 
 }  // namespace zelto

@@ -166,6 +166,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     live_session_fail(e, id, f->reason);
                 } else if (const auto* r = std::get_if<status::Reconnecting>(&ev.status)) {
                     drop_connection_state(s);
+                    // What came on the lost connection is still applied before what comes on the next.
+                    if (!s.incoming.empty()) s.incoming.push_back(LiveIncoming{ServerMessage{}, true});
                     s.status = live_status::Reconnecting{r->attempt};
                 } else if (std::holds_alternative<status::Live>(ev.status)) {
                     s.status = live_status::Live{};
@@ -207,7 +209,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 apply_signal(e, s, ev.client_id, std::move(ev.signal));
             } else if constexpr (std::is_same_v<T, net_event::Server>) {
                 if (!is_snapshot(ev.message) || s.replica)
-                    s.incoming.push_back(LiveIncoming{std::move(ev.message)});
+                    s.incoming.push_back(LiveIncoming{std::move(ev.message), false});
                 else
                     apply_snapshot(e, id, ev.message);
             } else if constexpr (std::is_same_v<T, net_event::Ended>) {

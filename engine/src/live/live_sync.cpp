@@ -120,6 +120,10 @@ void live_apply_incoming(Engine& e, std::uint64_t id) {
     std::vector<ClientMessage> answers;
     const PostEditFn reconcile = reconcile_with(e);
     for (LiveIncoming& m : queue) {
+        if (m.connection_lost) {
+            replica_mark_disconnected(*s.replica);
+            continue;
+        }
         // A host keeps, for its recovery copy, each member's last batch that its document holds.
         if (const auto* c = std::get_if<ServerChanges>(&m.message); c && s.hosted) {
             std::uint64_t& last = s.member_batches[c->accepted.author];

@@ -63,6 +63,31 @@ std::optional<NodeId> ChainMemo::enclosing_component(NodeId id, const Node* know
     return memo_walk(doc_, component_, id, known, false, [](const Node& n) { return n.is<ComponentKind>(); });
 }
 
+std::optional<NodeId> ChainMemo::outermost_instance(NodeId id) {
+    if (auto it = outermost_.find(id); it != outermost_.end()) return it->second;
+    // Up to a layer already answered or to where the chain stops, then down again: a layer's answer
+    // is its parent's when that has one, else the layer itself when it is an instance.
+    std::vector<const Node*> walked;
+    std::optional<NodeId> above;
+    const Node* n = doc_node(doc_, id);
+    for (std::size_t steps = 0; n; ++steps) {
+        walked.push_back(n);
+        if (!n->parent || steps >= kWalkUpLimit) break;
+        const Node* p = doc_node(doc_, *n->parent);
+        if (!p || p->overrides().contains("slot")) break;
+        if (auto it = outermost_.find(p->id); it != outermost_.end()) {
+            above = it->second;
+            break;
+        }
+        n = p;
+    }
+    for (auto w = walked.rbegin(); w != walked.rend(); ++w) {
+        if (!above && is_kind<InstanceKind>(*w)) above = (*w)->id;
+        outermost_[(*w)->id] = above;
+    }
+    return above;
+}
+
 std::vector<NodeId> comp_ancestor_chain_to_slot(const Document& doc, NodeId id) {
     // The node starts the chain even when the document lacks it; it is never tested itself.
     std::vector<NodeId> chain{id};
@@ -84,6 +109,13 @@ std::optional<NodeId> comp_enclosing_instance(const Document& doc, NodeId id) {
     for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
         if (is_kind<InstanceKind>(doc_node(doc, a))) return a;
     return std::nullopt;
+}
+
+std::optional<NodeId> comp_outermost_instance(const Document& doc, NodeId id) {
+    std::optional<NodeId> out;
+    for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
+        if (is_kind<InstanceKind>(doc_node(doc, a))) out = a;
+    return out;
 }
 
 std::optional<NodeId> comp_enclosing_component(const Document& doc, NodeId id) {

@@ -66,7 +66,10 @@ EllipseKind ellipse_kind(FlatValue node) {
 
 // The kind by "type", or none after the warning of a skip.
 std::optional<KindChoice> choose_kind(RestImport& im, FlatValue node, std::string_view type) {
-    const bool geometry = rest_has_geometry(im, node, "fillGeometry") || rest_has_geometry(im, node, "strokeGeometry");
+    // Asked of stars and polygons only: every other layer would pay two lookups of absent keys.
+    const auto geometry = [&] {
+        return rest_has_geometry(im, node, "fillGeometry") || rest_has_geometry(im, node, "strokeGeometry");
+    };
     if (type == "FRAME" || type == "INSTANCE") return KindChoice{FrameKind{}, "Frame"};
     if (type == "GROUP") return KindChoice{GroupKind{}, "Group"};
     if (type == "SECTION")
@@ -78,7 +81,7 @@ std::optional<KindChoice> choose_kind(RestImport& im, FlatValue node, std::strin
     if (type == "SLICE") return KindChoice{SliceKind{}, "Slice"};
     if (type == "REGULAR_POLYGON") {
         auto count = rest_get_number(node, "pointCount");
-        if ((!count || *count < 3) && geometry) return KindChoice{KindBox<VectorKind>(VectorKind{}), "Vector"};
+        if ((!count || *count < 3) && geometry()) return KindChoice{KindBox<VectorKind>(VectorKind{}), "Vector"};
         PolygonKind k;
         if (count && *count >= 3) {
             k.count = static_cast<std::uint32_t>(std::min(*count, 1000.0));
@@ -90,7 +93,7 @@ std::optional<KindChoice> choose_kind(RestImport& im, FlatValue node, std::strin
     }
     if (type == "STAR") {
         auto count = rest_point_count(node);
-        if (!count && geometry) return KindChoice{KindBox<VectorKind>(VectorKind{}), "Vector"};
+        if (!count && geometry()) return KindChoice{KindBox<VectorKind>(VectorKind{}), "Vector"};
         StarKind k;
         if (count) {
             k.count = *count;
@@ -208,6 +211,8 @@ std::optional<Created> create_layer(RestImport& im, FlatValue json, const RestLa
         rest_import_warn(im, fmt::format("the file has more than {} layers; the rest were skipped", kRestMaxLayers));
         return std::nullopt;
     }
+    // The layer's own fields are asked for a hundred keys, most of them absent, before its children.
+    if (json.tree()) json.tree()->index_members(json.ref());
     auto type = rest_get_text(json, "type");
     if (!type) {
         rest_import_warn(im, "layers without a type were skipped");

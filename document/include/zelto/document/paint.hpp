@@ -40,6 +40,9 @@ struct Gradient {
     Point from;
     Point to;
     Point width;
+    // A radial gradient's focal point in its unit space (the circle through `to` and `width` is the unit
+    // one): the stops run from it out to the unit circle. (0, 0) for circles sharing one centre.
+    Point focal;
 
     friend bool operator==(const Gradient&, const Gradient&) = default;
 };

@@ -83,6 +83,22 @@ struct Pairing {
 
 }  // namespace
 
+CompScope comp_scope_inside(CompScope outer, NodeId id, NodeId main, std::optional<CompPropValues> values) {
+    auto level = std::make_shared<CompScopeLevel>();
+    level->id = id;
+    level->main = main;
+    level->depth = outer ? outer->depth + 1 : 1;
+    // A level without values stays empty: nothing to copy or to look up.
+    if (values && !values->empty()) {
+        level->values = std::move(values);
+        level->valued = level.get();
+    } else if (outer) {
+        level->valued = outer->valued;
+    }
+    level->outer = std::move(outer);
+    return level;
+}
+
 CompPropValues comp_default_prop_values(const Node& component) {
     CompPropValues out;
     const ComponentKind* c = component.as<ComponentKind>();
@@ -164,33 +180,6 @@ std::map<NodeId, std::string> comp_layer_paths(const Document& doc, NodeId root,
         }
     }
     return out;
-}
-
-bool comp_component_reaches(const Document& doc, NodeId component, NodeId target) {
-    std::set<NodeId> seen{component};
-    std::vector<NodeId> todo{component};
-    while (!todo.empty()) {
-        const NodeId c = todo.back();
-        todo.pop_back();
-        if (c == target) return true;
-        for (NodeId id : doc_subtree_ids(doc, c)) {
-            const Node* n = doc_node(doc, id);
-            const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
-            if (inst && seen.insert(inst->component).second) todo.push_back(inst->component);
-        }
-    }
-    return false;
-}
-
-std::optional<NodeId> comp_cycle_with_ancestors(const Document& doc, NodeId component, NodeId node) {
-    std::vector<NodeId> up{node};
-    const std::vector<NodeId> anc = doc_ancestor_ids(doc, node);
-    up.insert(up.end(), anc.begin(), anc.end());
-    for (NodeId a : up) {
-        const Node* n = doc_node(doc, a);
-        if (n && n->is<ComponentKind>() && comp_component_reaches(doc, component, a)) return a;
-    }
-    return std::nullopt;
 }
 
 std::expected<NodeId, DocError> comp_instantiate(Document& doc, NodeId component, NodeId parent, double x, double y,
@@ -390,8 +379,8 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
         if (L->parent) parents.push_back(*L->parent);
     std::ranges::sort(parents);
     parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-    std::map<NodeId, std::shared_ptr<const CompScope>> scopes;
-    scopes[instance] = std::make_shared<const CompScope>(CompScope{{instance, main, values, values.empty() ? 0U : 1U}});
+    std::map<NodeId, CompScope> scopes;
+    scopes[instance] = comp_scope_inside(nullptr, instance, main, values);
     std::vector<Node> fresh;
     fresh.reserve(main_refs.size());
     std::vector<NodeId> swapped, measure;
@@ -435,20 +424,12 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
         }
         if (!filled.contains(n) && r.overrides().contains("slot")) r.overrides_mut().erase("slot");
         // A map's entries stay put while others go in: the parent's scope is read in place.
-        const std::shared_ptr<const CompScope>& scope = scopes.at(iq);
-        comp_apply_prop_values(doc, r, L, *scope);
+        const CompScope& scope = scopes.at(iq);
+        comp_apply_prop_values(doc, r, L, scope);
         // Only a parent of another copied layer is ever asked for its scope.
         const bool asked = std::ranges::binary_search(parents, l);
         if (const InstanceKind* ri = r.as<InstanceKind>()) {
-            if (asked) {
-                CompScope s = *scope;
-                // Each nested instance copies its scope: a level without values stays empty to copy.
-                if (ri->props.empty())
-                    s.push_back({n, ri->component, std::nullopt, s.back().valued});
-                else
-                    s.push_back({n, ri->component, ri->props, s.size() + 1});
-                scopes[n] = std::make_shared<const CompScope>(std::move(s));
-            }
+            if (asked) scopes[n] = comp_scope_inside(scope, n, ri->component, ri->props);
             const InstanceKind* li = L.as<InstanceKind>();
             if (!li || li->component != ri->component) swapped.push_back(n);
         } else if (asked) {

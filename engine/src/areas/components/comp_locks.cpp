@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "areas/components/comp_reach.hpp"
 
 namespace zelto {
 namespace {
@@ -178,19 +181,49 @@ bool comp_drag_locked(const Document& before, const Document& after, NodeId id, 
     return comp_locked_change_reason(before, after, id).has_value();
 }
 
+namespace {
+
+// The mains the instances in a moved layer's subtree show (the layer itself included), not looking
+// inside instances: their layers are their main's, which the reach test walks.
+std::set<NodeId> mains_shown_below(const Document& doc, NodeId root) {
+    std::set<NodeId> out;
+    std::vector<NodeId> stack{root};
+    for (std::size_t seen = 0; !stack.empty() && seen < kSubtreeLimit; ++seen) {
+        const Node* n = doc_node(doc, stack.back());
+        stack.pop_back();
+        if (!n) continue;
+        if (const InstanceKind* inst = n->as<InstanceKind>()) {
+            out.insert(inst->component);
+            continue;
+        }
+        stack.insert(stack.end(), n->children.begin(), n->children.end());
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<std::string> comp_check_instance_cycles(const Document& before, const Document& after,
                                                       std::span<const NodeId> ids) {
     NodeFinder on_after;
+    // Instances nested in one another and many instances of one main share their walks.
+    ChainMemo chains(after);
+    CompReachMemo reach(after);
     for (NodeId id : ids) {
         const Node* n = doc_nodes_get(after.nodes, id, on_after);
-        const InstanceKind* inst = n ? n->as<InstanceKind>() : nullptr;
-        if (!inst || !n->parent) continue;
-        // Only an instance that arrived or moved: one the edit left in place was checked before.
+        if (!n || !n->parent) continue;
+        const InstanceKind* inst = n->as<InstanceKind>();
+        // Only layers that arrived or moved: one the edit left in place was checked before. A moved
+        // layer takes the instances below it along, though their own parents stay.
         const Node* o = doc_node(before, id);
-        if (o && o->parent == n->parent && o->is<InstanceKind>() && o->as<InstanceKind>()->component == inst->component)
+        if (o && o->parent == n->parent &&
+            (!inst || (o->is<InstanceKind>() && o->as<InstanceKind>()->component == inst->component)))
             continue;
-        if (comp_is_inside_instance(after, id)) continue;
-        if (comp_cycle_with_ancestors(after, inst->component, *n->parent)) return std::string(kCompOwnMainMessage);
+        // A new layer's instances are new themselves, and asked for on their own.
+        if ((!inst && !o) || chains.inside_instance(id)) continue;
+        const std::set<NodeId> shown = inst ? std::set<NodeId>{inst->component} : mains_shown_below(after, id);
+        for (NodeId main : shown)
+            if (reach.cycle_with_ancestors(main, *n->parent)) return std::string(kCompOwnMainMessage);
     }
     return std::nullopt;
 }

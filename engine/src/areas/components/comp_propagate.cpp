@@ -253,14 +253,13 @@ bool property_fast_path(Document& doc, const std::vector<std::pair<NodeId, std::
 
 void full_rebuild(Document& doc, const std::set<NodeId>& components, EngineCaches& caches) {
     std::map<NodeId, std::set<NodeId>> outermost_of;
+    // One walk up for all instances: nested ones share their outer instance's answer.
+    ChainMemo chains(doc);
     for (auto it = doc.nodes.begin(); it != doc.nodes.end(); ++it) {
         const NodeRef& rec = it.value();
         const InstanceKind* inst = rec ? rec->as<InstanceKind>() : nullptr;
         if (!inst) continue;
-        NodeId outer = rec->id;
-        for (NodeId a : comp_ancestor_chain_to_slot(doc, rec->id))
-            if (is_instance_node(doc_node(doc, a))) outer = a;
-        outermost_of[inst->component].insert(outer);
+        outermost_of[inst->component].insert(chains.outermost_instance(rec->id).value_or(rec->id));
     }
     std::map<NodeId, int> depth;
     std::map<NodeId, std::optional<NodeId>> enclosing;

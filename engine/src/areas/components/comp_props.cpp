@@ -28,17 +28,20 @@ std::optional<NodeId> node_id_value(const Json& v) {
 }  // namespace
 
 void comp_apply_prop_values(const Document& doc, Node& copy, const Node& main_layer, const CompScope& scope) {
-    const std::size_t levels = scope.empty() ? 0 : scope.back().valued;
-    if (levels == 0) return;
+    const CompScopeLevel* innermost_valued = scope ? scope->valued : nullptr;
+    if (!innermost_valued) return;
+    // The i-th main layer of the chain is the one the i-th level's values reach, from the outermost.
+    const std::size_t levels = innermost_valued->depth;
     std::vector<const Node*> chain{&main_layer};
     while (chain.size() < levels && chain.back()->source) {
         const Node* next = doc_node(doc, *chain.back()->source);
         if (!next) break;
         chain.push_back(next);
     }
-    for (std::size_t i = chain.size(); i-- > 0;) {
-        if (!scope[i].values) continue;
-        const CompPropValues& values = *scope[i].values;
+    for (const CompScopeLevel* level = innermost_valued; level; level = level->outer.get()) {
+        const std::size_t i = level->depth - 1;
+        if (!level->values || i >= chain.size()) continue;
+        const CompPropValues& values = *level->values;
         for (const auto& [field, prop] : chain[i]->prop_refs()) {
             const auto group = field_group(field);
             if (!group) continue;
@@ -61,8 +64,9 @@ void comp_apply_prop_values(const Document& doc, Node& copy, const Node& main_la
                 const Node* target = id ? doc_node(doc, *id) : nullptr;
                 if (!copy.is<InstanceKind>() || !target || !target->is<ComponentKind>()) continue;
                 // A swap that would make a main show itself again is no value to follow.
-                const bool cycle = std::ranges::any_of(
-                    scope, [&](const CompScopeEntry& e) { return comp_component_reaches(doc, *id, e.main); });
+                bool cycle = false;
+                for (const CompScopeLevel* s = scope.get(); s && !cycle; s = s->outer.get())
+                    cycle = comp_component_reaches(doc, *id, s->main);
                 if (cycle) continue;
                 copy.as_mut<InstanceKind>()->component = *id;
             }

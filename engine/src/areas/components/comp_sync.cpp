@@ -124,12 +124,7 @@ void record_overrides(Document& doc, const Document& before, const SyncLive& liv
             set.insert(record.begin(), record.end());
             for (const std::string& g : clear) set.erase(g);
         }
-        if (reset) {
-            NodeId outermost = *first;
-            for (NodeId a : comp_ancestor_chain_to_slot(doc, id))
-                if (is_instance_node(doc_node(doc, a))) outermost = a;
-            sets.rebuild_instances.insert(outermost);
-        }
+        if (reset) sets.rebuild_instances.insert(chains.outermost_instance(id).value_or(*first));
     }
 }
 

@@ -152,6 +152,35 @@ TEST_F(StepFixture, ABatchThatDoesNotApplyEndsTheSessionAndDropsTheRest) {
     EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, tab()));
 }
 
+// A rejoin's welcome and the loss of that connection reach the session in one step, the next welcome
+// in the same step or a later one: the welcome is applied before the loss that came after it, so
+// the next one is a rejoin too, not a second welcome on one connection that ended the session.
+struct RejoinFixture : StepFixture, ::testing::WithParamInterface<bool> {};
+
+TEST_P(RejoinFixture, AWelcomeWhoseConnectionIsLostInTheSameStepLeavesTheNextOneARejoin) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", "Mine"}}));
+    link->queue(id, net_event::Status{status::Reconnecting{1}});
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    link->queue(id, net_event::Status{status::Reconnecting{2}});
+    if (!GetParam()) ASSERT_TRUE(step());
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    link->queue(id, net_event::Joined{guest(2), {Peer{3, "Bo", "#112233"}}});
+    ASSERT_TRUE(step());
+    const LiveSession& s = session(id);
+    EXPECT_TRUE(std::holds_alternative<live_status::Live>(s.status))
+        << (std::holds_alternative<live_status::Failed>(s.status) ? std::get<live_status::Failed>(s.status).reason : "");
+    ASSERT_TRUE(s.replica);
+    EXPECT_TRUE(s.replica->joined);
+    EXPECT_EQ(live_unconfirmed_changes(*s.replica), 1u) << "the edit waiting for the host was dropped";
+}
+
+INSTANTIATE_TEST_SUITE_P(NextWelcome, RejoinFixture, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& p) {
+    return std::string(p.param ? "InTheSameStep" : "AStepLater");
+});
+
 // While the server is away edits wait, up to a bound; past it only the new edit (or undo) is refused,
 // saying how much waits, and the session keeps what waits and sends it after the next welcome.
 TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) {

@@ -88,6 +88,10 @@ public:
     const FlatNode& node(FlatRef ref) const { return nodes_[ref]; }
     // The member under the key, or none.
     FlatRef find(FlatRef object, std::string_view key) const noexcept;
+    // Tables one object's members by key, for a reader about to ask it for many keys (a layer's fields,
+    // most of them absent): its lookups then probe the table instead of walking the members. One
+    // object at a time; any change to the tree drops the table. Not while other threads read the tree.
+    void index_members(FlatRef object) const;
     // The first member of a container and the one after a member, kFlatNone past the last.
     FlatRef first(FlatRef container) const noexcept;
     FlatRef next(FlatRef member) const noexcept { return nodes_[member].next; }
@@ -128,6 +132,9 @@ private:
         std::size_t size_ = 0;
     };
     Nodes nodes_;
+    // The object `index_members` tabled, and its table: member refs by key hash, kFlatNone for empty.
+    mutable FlatRef indexed_ = kFlatNone;
+    mutable std::vector<FlatRef> index_slots_;
     // Texts in blocks that never move, so the nodes may view them.
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* free_ = nullptr;

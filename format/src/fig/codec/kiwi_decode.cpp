@@ -128,8 +128,13 @@ bool spend_scalar(KiwiReader& r, std::uint64_t n = kValueSlots) {
 std::uint64_t text_slots(std::size_t length) { return length <= 24 ? 0 : 3 + (length + 16) / 16 + 1; }
 std::uint64_t byte_slots(std::size_t length) { return length == 0 ? 0 : 1 + (length + 15) / 16; }
 
+// The checking walk counts the fields of this many messages at most: a file of millions of empty
+// records would otherwise make the walk that keeps nothing hold a large list.
+constexpr std::size_t kCountedMessages = std::size_t{1} << 22;
+
 // One walk for both passes: with Build false it checks everything the building walk checks, in the
-// same order and against the same budgets, but keeps nothing, so a file that fails costs no memory.
+// same order and against the same budgets, but keeps nothing beyond the messages' field counts, so a
+// file that fails costs next to no memory.
 template <bool Build>
 Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth);
 
@@ -239,9 +244,15 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
             return KiwiValue{};
         }
         case KiwiKind::Message: {
+            std::vector<KiwiEntry> entries;
+            std::size_t slot = 0;
+            bool counted = false;
             if constexpr (Build) {
-                if (r.fields_by_depth.size() <= depth) r.fields_by_depth.resize(depth + 1);
-                r.fields_by_depth[depth].clear();
+                counted = r.next_message < r.message_sizes.size();
+                if (counted) entries.reserve(r.message_sizes[r.next_message++]);
+            } else {
+                slot = r.message_sizes.size();
+                if (slot < kCountedMessages) r.message_sizes.push_back(0);
             }
             for (;;) {
                 auto k = r.cursor.varuint();
@@ -252,15 +263,15 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
                 auto v = read_field<Build>(r, *field, depth);
                 if (!v) return fail(std::move(v.error()));
                 if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
-                // Indexed anew: a deeper message may have grown the list of lists.
-                if constexpr (Build) r.fields_by_depth[depth].push_back({field->name, std::move(*v)});
+                if constexpr (Build) {
+                    entries.push_back({field->name, std::move(*v)});
+                } else if (slot < kCountedMessages) {
+                    ++r.message_sizes[slot];
+                }
             }
             if constexpr (Build) {
-                auto& gathered = r.fields_by_depth[depth];
-                KiwiValue out = KiwiValue::object(std::vector<KiwiEntry>(std::make_move_iterator(gathered.begin()),
-                                                                         std::make_move_iterator(gathered.end())));
-                gathered.clear();
-                return out;
+                if (!counted) entries.shrink_to_fit();
+                return KiwiValue::object(std::move(entries));
             }
             return KiwiValue{};
         }
@@ -290,6 +301,7 @@ std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
     KiwiReader checker(*owned, message_chunk, limits);
     if (auto ok = check_kiwi_message(checker, *index, 0); !ok) return fail(std::move(ok.error()));
     KiwiReader reader(*owned, message_chunk, limits);
+    reader.message_sizes = std::move(checker.message_sizes);
     auto root = decode_kiwi_message(reader, *index, 0);
     if (!root) return fail(std::move(root.error()));
     return FigMessage{std::move(owned), std::move(*root)};

@@ -28,7 +28,14 @@ struct GradientShader {
     enum class Kind : std::uint8_t { linear, radial, sweep } kind = Kind::linear;
     std::vector<ShaderStop> stops;
     Affine transform;  // gradient unit space to box space
+    Point focal;  // radial: the point the stops start from, in unit space (the end circle is the unit one)
 };
+
+// Where the point u of a radial gradient's unit space lies between its focal point (0) and the unit
+// circle (1): the largest t whose circle, centre and radius moving evenly from the point to the unit
+// circle, passes through u with a radius of at least 0; none where no such circle does (outside the
+// cone of a focal point beyond the unit circle).
+std::optional<double> render_radial_gradient_t(Point u, Point focal);
 struct PatternShader {
     std::shared_ptr<const Pixmap> pixmap;
     SpreadMode spread = SpreadMode::pad;

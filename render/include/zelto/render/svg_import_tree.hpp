@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,8 +53,7 @@ struct SvgLinearGradient {
     std::vector<SvgStop> stops;
 };
 
-// The focal point lies inside the end circle (one outside is moved onto it) and the focal radius fr
-// below r.
+// The focal radius fr is below r; a focal circle reaching out of the end circle makes a cone.
 struct SvgRadialGradient {
     std::string id;
     float cx = 0.5f, cy = 0.5f, r = 0.5f, fx = 0.5f, fy = 0.5f, fr = 0;
@@ -143,6 +143,8 @@ struct SvgFilterPrimitive {
 struct SvgFilter {
     std::string id;
     std::vector<SvgFilterPrimitive> primitives;
+    // x0, y0, x1, y1 in the filtered element's user space; none for bounding-box units on an empty box.
+    std::optional<std::array<float, 4>> region;
 };
 
 struct SvgTree;
@@ -230,10 +232,11 @@ inline constexpr std::size_t kSvgImportMemory = std::size_t{512} << 20;
 // allows ({} MB)".
 std::string svg_memory_message(std::size_t limit);
 
-// What the parser lays text out with: one face answers every family, weight and style; without one,
-// text makes no outlines.
+// What the parser lays text out with: the face of a span's family, weight and style, else one face for
+// every span; without one, text makes no outlines.
 struct SvgParseOptions {
     std::shared_ptr<const FontFace> face;
+    std::function<std::shared_ptr<const FontFace>(const SvgTextSpan&)> span_face;
     // Bytes the parse may take in all (the text, the tree, and what its paths become as layers).
     std::size_t memory_limit = kSvgImportMemory;
     // The folder linked files load from, with its subfolders; empty: none load (pasted text).

@@ -40,7 +40,7 @@ struct PropertyRowsLog {
 TEST(StyleProperties, EachKindListsItsRowsAndChips) {
     Paint red = doc_solid_paint({1, 0, 0, 1});
     red.opacity = 0.404f;
-    Paint linear{Gradient{GradientKind::linear, {}, {}, {}, {}}};
+    Paint linear{Gradient{GradientKind::linear, {}, {}, {}, {}, {}}};
     linear.opacity = 0.5f;
     LayoutGrid columns;
     columns.kind = GridKind::columns;

@@ -45,16 +45,24 @@ std::optional<NodeId> comp_cycle_with_ancestors(const Document& doc, NodeId comp
 
 // ---- Property values and carried overrides
 
-// One level of the instances enclosing a copy: the instance and the values it applies.
-struct CompScopeEntry {
+// One level of the instances enclosing a copy: the instance and the values it applies. The levels
+// below one instance share it as their outer level, so a nested instance adds one level instead of
+// copying every level above it.
+struct CompScopeLevel {
     NodeId id = 0;
     NodeId main = 0;  // the component the instance shows
     std::optional<CompPropValues> values;
-    // The levels from the outermost down to the innermost one with values, this one included: a
-    // copy under none applies nothing, without walking its main layer's sources.
-    std::size_t valued = 0;
+    // Levels from the outermost down to this one, this one included.
+    std::size_t depth = 0;
+    std::shared_ptr<const CompScopeLevel> outer;
+    // The innermost level with values at or above this one (itself when it has them), held alive by
+    // the chain: a copy under none applies nothing, without walking its main layer's sources.
+    const CompScopeLevel* valued = nullptr;
 };
-using CompScope = std::vector<CompScopeEntry>;
+// The innermost level; none outside every instance.
+using CompScope = std::shared_ptr<const CompScopeLevel>;
+// A level inside `outer` (none: the outermost).
+CompScope comp_scope_inside(CompScope outer, NodeId id, NodeId main, std::optional<CompPropValues> values);
 
 enum class CompCarry : std::uint8_t { all_but_size_position, all_but_position, size_position_only };
 

@@ -22,6 +22,8 @@ std::vector<NodeId> comp_ancestor_chain_to_slot(const Document& doc, NodeId id);
 bool comp_is_inside_instance(const Document& doc, NodeId id);
 // The node when it is an instance, else its nearest instance ancestor below a filled slot.
 std::optional<NodeId> comp_enclosing_instance(const Document& doc, NodeId id);
+// The farthest instance of the chain up to a filled slot, the node itself included.
+std::optional<NodeId> comp_outermost_instance(const Document& doc, NodeId id);
 // The node or its nearest ancestor that is a component.
 std::optional<NodeId> comp_enclosing_component(const Document& doc, NodeId id);
 // The slot property the frame is bound to, with its preferred list: found on the frame itself or,
@@ -49,10 +51,12 @@ public:
     bool inside_instance(NodeId id);
     // The node itself or its nearest ancestor that is a component.
     std::optional<NodeId> enclosing_component(NodeId id, const Node* known = nullptr);
+    // The farthest instance of the chain up to a filled slot, the node itself included.
+    std::optional<NodeId> outermost_instance(NodeId id);
 
 private:
     const Document& doc_;
-    Memo instance_, component_;
+    Memo instance_, component_, outermost_;
 };
 
 // The outermost component or component set that is the node or contains it.

@@ -226,6 +226,33 @@ TEST_F(CompProps, AVariantTakesTheTopLeftPlaceAsTheDefault) {
     EXPECT_EQ(node(w[1]).transform.m[5], 20);
 }
 
+// Values given at each level of nested instances reach the layers their own main binds, however
+// deep the copy: Card's title set where Mid holds it, Mid's heading set where Outer holds it.
+TEST_F(CompProps, NestedValuesReachTheLayersOfTheirOwnLevel) {
+    add(label, args_of({{"name", "Title"}, {"type", "text"}}));
+    Document& d = doc_mut(tab());
+    const NodeId mid = add_node(d, ComponentKind{}, "Mid", 0, 300, 200, 100);
+    const NodeId caption = test::add_text(d, "Caption", "Caption", 0, 60, 100, 20, mid);
+    const NodeId outer = add_node(d, ComponentKind{}, "Outer", 0, 600, 300, 200);
+    const NodeId card_in_mid = instance(card, 0, 0, mid);
+    add(caption, args_of({{"name", "Heading"}, {"type", "text"}}));
+    const NodeId mid_in_outer = instance(mid, 0, 0, outer);
+    const auto give = [&](NodeId inst, const char* values) {
+        run("instance.setProperties", args_of({{"ids", ids({inst})}, {"properties", json_parse(values)}}));
+    };
+    give(card_in_mid, R"({"Title":"From mid"})");
+    give(mid_in_outer, R"({"Heading":"From outer"})");
+    const NodeId top_mid = instance(mid, 600, 300), top_outer = instance(outer, 600, 600);
+    EXPECT_EQ(text(copy_through(top_mid, label)), "From mid");
+    EXPECT_EQ(text(copy_of(top_mid, caption)), "Caption");
+    EXPECT_EQ(text(copy_through(top_outer, label)), "From mid");
+    EXPECT_EQ(text(copy_through(top_outer, caption)), "From outer");
+    // The outermost level's own value, over what the levels below it give.
+    give(top_mid, R"({"Heading":"Top"})");
+    EXPECT_EQ(text(copy_of(top_mid, caption)), "Top");
+    EXPECT_EQ(text(copy_through(top_mid, label)), "From mid");
+}
+
 TEST_F(CompProps, RenamingAndDeletingStoredProperties) {
     add(label, args_of({{"name", "Title"}, {"type", "text"}}));
     add(bg, args_of({{"name", "Show"}, {"type", "boolean"}}));

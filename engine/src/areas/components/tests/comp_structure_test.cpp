@@ -3,6 +3,7 @@
 
 #include <random>
 
+#include "areas/components/comp_reach.hpp"
 #include "areas/components/comp_sync_steps.hpp"
 #include "comp_fixture.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
@@ -53,7 +54,7 @@ TEST(CompStructure, ChainStartsWithTheNodeAndStopsBelowAFilledSlot) {
 TEST(CompStructure, MemoizedChainsAnswerAsThePlainWalks) {
     std::mt19937 rng(76);
     Tree t;
-    std::vector<NodeId> containers{t.page}, all;
+    std::vector<NodeId> containers{t.page}, all, components;
     for (int i = 0; i < 400; ++i) {
         const NodeId parent = containers[rng() % containers.size()];
         const auto roll = rng() % 20;
@@ -63,8 +64,13 @@ TEST(CompStructure, MemoizedChainsAnswerAsThePlainWalks) {
                                      : t.add(FrameKind{}, parent);
         if (roll >= 8 && rng() % 4 == 0) t.mut(id).overrides_mut().insert("slot");
         if (roll >= 8 || roll < 5) containers.push_back(id);
+        if (roll >= 3 && roll < 5) components.push_back(id);
         all.push_back(id);
     }
+    // Instances show components anywhere, cycles among them included.
+    for (NodeId id : all)
+        if (InstanceKind* inst = t.mut(id).as_mut<InstanceKind>(); inst && !components.empty())
+            inst->component = components[rng() % components.size()];
     for (int round = 0; round < 4; ++round) {
         std::shuffle(all.begin(), all.end(), rng);
         ChainMemo memo(t.doc);
@@ -73,6 +79,24 @@ TEST(CompStructure, MemoizedChainsAnswerAsThePlainWalks) {
             ASSERT_EQ(memo.first_instance(id, known), comp_enclosing_instance(t.doc, id)) << id;
             ASSERT_EQ(memo.enclosing_component(id, known), comp_enclosing_component(t.doc, id)) << id;
             ASSERT_EQ(memo.inside_instance(id), comp_is_inside_instance(t.doc, id)) << id;
+            ASSERT_EQ(memo.outermost_instance(id), comp_outermost_instance(t.doc, id)) << id;
+        }
+    }
+    // The reach memo keeps answers and each component's mains across questions: asked in any
+    // order it answers as a fresh one, and finds the component above a layer as the plain walk up.
+    for (int round = 0; round < 2; ++round) {
+        std::shuffle(all.begin(), all.end(), rng);
+        CompReachMemo reach(t.doc);
+        for (NodeId id : all) {
+            const NodeId main = components[rng() % components.size()];
+            const NodeId target = components[rng() % components.size()];
+            ASSERT_EQ(reach.reaches(main, target), CompReachMemo(t.doc).reaches(main, target)) << main << " " << target;
+            std::optional<NodeId> plain;
+            std::vector<NodeId> up{id};
+            for (NodeId a : doc_ancestor_ids(t.doc, id)) up.push_back(a);
+            for (NodeId a : up)
+                if (!plain && doc_node(t.doc, a)->is<ComponentKind>() && comp_component_reaches(t.doc, main, a)) plain = a;
+            ASSERT_EQ(reach.cycle_with_ancestors(main, id), plain) << main << " " << id;
         }
     }
 }

@@ -219,19 +219,34 @@ TEST_F(CompSync, DeletingAMainLeavesItsInstances) {
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, card);
 }
 
+// The instance itself moved, or a frame above it that takes it along while its own parent stays.
 TEST_F(CompSync, PlacingAnInstanceInsideAMainItShowsIsRefused) {
     Document& d = doc_mut(tab());
     const NodeId holder = add_node(d, ComponentKind{}, "Holder", 0, 300, 200, 100);
     ASSERT_TRUE(comp_instantiate(d, card, holder, 0, 0));
     const NodeId inst = instance(holder, 400, 300);
+    const NodeId box = add_node(doc_mut(tab()), FrameKind{}, "Box", 400, 600, 300, 200);
+    const NodeId inner = add_node(doc_mut(tab()), FrameKind{}, "Inner", 0, 0, 250, 150, box);
+    instance(holder, 0, 0, inner);
+    instance(card, 0, 0, box);
+    for (const NodeId moved : {inst, box, inner}) {
+        SCOPED_TRACE(node(moved).name);
+        Json args = Json::object();
+        args["ids"] = ids({moved});
+        args["parent"] = card;
+        const DocPtr before = tab().document;
+        EXPECT_EQ(fail("node.reparent", args),
+                  "command `node.reparent` is not available right now: an instance can't be placed inside its own "
+                  "main component");
+        EXPECT_EQ(tab().document, before);
+    }
+    // Into a main none of them shows: allowed.
+    const NodeId free = add_node(doc_mut(tab()), ComponentKind{}, "Free", 900, 0, 400, 300);
     Json args = Json::object();
-    args["ids"] = ids({inst});
-    args["parent"] = card;
-    const DocPtr before = tab().document;
-    EXPECT_EQ(fail("node.reparent", args),
-              "command `node.reparent` is not available right now: an instance can't be placed inside its own main "
-              "component");
-    EXPECT_EQ(tab().document, before);
+    args["ids"] = ids({box});
+    args["parent"] = free;
+    run("node.reparent", args);
+    EXPECT_EQ(node(box).parent, free);
 }
 
 // The record that an instance was built from its main's current state lets the sync skip

@@ -225,7 +225,7 @@ TEST_F(Annotations, CategoryCommandsWorkOnTheCategoriesInEffect) {
 
 TEST_F(Annotations, PinnedValuesReadTheInspectorsRows) {
     edit(r).set_fills({doc_solid_paint(Color{1, 0, 0, 1}),
-                       Paint{Gradient{GradientKind::linear, {{0, Color{0, 0, 0, 1}}, {1, Color{1, 1, 1, 1}}}, {}, {}, {}}}});
+                       Paint{Gradient{GradientKind::linear, {{0, Color{0, 0, 0, 1}}, {1, Color{1, 1, 1, 1}}}, {}, {}, {}, {}}}});
     edit(r).set_strokes({doc_solid_paint(Color{0, 0, 1, 1})});
     edit(r).stroke_mut().weight = 3;
     edit(r).corners_mut().radii = {4, 4, 4, 4};

@@ -292,6 +292,7 @@ int run_capped(const std::string& input, const std::string& out, rlim_t cap) {
 // program goes on with the document it had.
 TEST(FileScript, AFileThatNeedsMoreMemoryThanThereIsFailsItsOpeningAndTheProgramGoesOn) {
 #if defined(ZELTO_ASAN) || defined(ZELTO_TSAN)
+    // scripts/release-checks.sh checks the Release program for this after its build.
     GTEST_SKIP() << "the sanitizers reserve the address space and bring operators of their own";
 #else
     test::ScratchFolder folder;

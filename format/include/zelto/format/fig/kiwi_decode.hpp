@@ -41,9 +41,12 @@ struct KiwiReader {
     KiwiCursor cursor;
     std::uint64_t budget;
     std::uint64_t scalar_budget;
-    // A message's fields are gathered in the list of its depth and then moved into one of their exact
-    // size: the lists grow once per read, not several times per record.
-    std::vector<std::vector<KiwiEntry>> fields_by_depth;
+    // Each message's field count in the order the messages start, which the checking walk records:
+    // the building walk that follows reserves each record's exact size and fills it in place. A
+    // record past these counts (the walk counts the first four million) grows as it is read and is
+    // then trimmed to its size.
+    std::vector<std::uint32_t> message_sizes;
+    std::size_t next_message = 0;
     // Per definition, the place in its list of the first field (or enum value) of each number, -1 for
     // none: a record's fields are found without a scan of its definition, which for the node record
     // has hundreds. Empty for a definition whose numbers are too sparse for a table: it is scanned.
