@@ -3,50 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <optional>
-#include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "running_program.hpp"
 #include "zelto/testkit/loopback.hpp"
-#include "zelto/testkit/process.hpp"
-#include "zelto_test_paths.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 namespace testkit = zelto::testkit;
 
-// One running program with its own empty config folder and a control connection.
-struct Running {
-    fs::path dir;
-    std::optional<testkit::ChildProcess> program;
-    std::optional<testkit::LineConnection> conn;
-
-    explicit Running(std::uint16_t port) {
-        std::random_device rd;
-        dir = fs::temp_directory_path() / ("zelto-bench-" + std::to_string(rd()));
-        fs::create_directories(dir);
-        program.emplace(ZELTO_APP_PATH, std::vector<std::string>{"--control", std::to_string(port)},
-                        std::vector<std::string>{"SDL_VIDEODRIVER=offscreen", "APPDATA=" + (dir / "appdata").string(),
-                                                 "HOME=" + dir.string(), "XDG_DATA_HOME=" + (dir / "data").string(),
-                                                 "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                                                 "ASAN_OPTIONS=detect_leaks=0"});
-        conn.emplace(port, 20000, std::chrono::microseconds(500));
-    }
-    std::string ask(const std::string& line) { return conn->ask(line).value_or(""); }
-    ~Running() {
-        if (conn->connected()) ask(R"({"method":"app.quit","params":{"force":true}})");
-        conn.reset();
-        program->wait(std::chrono::seconds(5));
-        program.reset();  // killed if it did not quit in time
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
+using Running = zelto::bench::RunningProgram;
 
 // From starting the process to the answer of the first request, which the first frame gives.
 void BM_StartupToFirstFrame(benchmark::State& state) {

@@ -49,6 +49,9 @@ fs::path branches_path_of(const fs::path& copy) { return with_ext(copy, ".branch
 // The hosted session of a copy.
 fs::path hosted_path_of(const fs::path& copy) { return with_ext(copy, ".hosted"); }
 
+// Beside a copy: the path of the file the tab saves to, so the recovered tab saves back there.
+fs::path source_path_of(const fs::path& copy) { return with_ext(copy, ".source"); }
+
 void write_small_file(const fs::path& path, const std::string& text) {
     (void)file_write_atomic(path.string(), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                             0600);
@@ -184,6 +187,8 @@ void SnapshotWrite::run() const {
     else write_small_file(note_path, *note);
     if (!hosted) remove_quiet(hosted_path_of(snap));
     else write_small_file(hosted_path_of(snap), *hosted);
+    if (!copy->source) remove_quiet(source_path_of(snap));
+    else write_small_file(source_path_of(snap), *copy->source);
 }
 
 void SnapshotRemoval::run() const {
@@ -194,6 +199,7 @@ void SnapshotRemoval::run() const {
     remove_quiet(note_path);
     remove_quiet(branches_path_of(snap));
     remove_quiet(hosted_path_of(snap));
+    remove_quiet(source_path_of(snap));
 }
 
 void RecoveryWork::run() {
@@ -204,6 +210,7 @@ void RecoveryWork::run() {
         remove_quiet(with_ext(p.copy, ".online"));
         remove_quiet(branches_path_of(p.copy));
         remove_quiet(hosted_path_of(p.copy));
+        remove_quiet(source_path_of(p.copy));
         release_dead_folder(p.folder_lock, p.copy.parent_path());
     }
     for (const auto& t : std::exchange(joins, {})) join_quiet(t);
@@ -313,7 +320,11 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     }
     Json args = Json::object();
     args["path"] = path_text(file);
+    if (folder_lock)
+        if (std::optional<std::string> source = read_small_file(source_path_of(file)); source && !source->empty())
+            args["source"] = std::move(*source);
     if (!engine.execute("file.recover", args)) return;
+    remove_quiet(source_path_of(file));
     ++count;
     // The recovered copy's tab is the one the command opened and made current.
     const DocTab* recovered = engine.active_tab();

@@ -544,7 +544,17 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     ASSERT_EQ(branch_versions.size(), 1u);
     EXPECT_EQ(branch_versions[0]["name"], "Branch version");
     EXPECT_TRUE(tab_has_unsaved_changes(next.tabs[0]));
-    EXPECT_FALSE(next.tabs[0].file);
+    // The file's tab saves back to its file, with what had not been saved.
+    const std::string poster = (d.path / "Poster.zelto").string();
+    EXPECT_EQ(next.tabs[0].file, poster);
+    EXPECT_FALSE(next.tabs[1].file) << "a branch saves inside its file";
+    next.active = 0;
+    run(next, "file.save");
+    EXPECT_FALSE(tab_has_unsaved_changes(next.tabs[0]));
+    Engine reopened;
+    run(reopened, "file.open", Json{{"path", poster}});
+    EXPECT_EQ(names_of(*reopened.active_tab()->document), (std::vector<std::string>{"Saved", "After the main version"}));
+    EXPECT_EQ(run(reopened, "branch.list").size(), 1u);
 }
 
 // A branch tab is copied with its file; closing the branch tab writes the file's copy again without it.

@@ -13,6 +13,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
+#include "zelto/ui/comments/avatar_colors.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -128,6 +129,7 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     std::optional<std::uint64_t> clicked;
     const std::vector<CommentPanelRow> rows = comment_panel_rows(ui, now_seconds());
+    const CommentAvatarColors colors = comment_avatar_colors(ui);
     const bool scroll = cs.scroll_to_open;
     cs.scroll_to_open = false;
     for (const CommentPanelRow& row : rows) {
@@ -155,7 +157,7 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
             draw->AddRectFilled(at, end, ui_color_to_toolkit(t.hover_bg));
         }
         if (row.unread) draw->AddCircleFilled(ImVec2(at.x + 8, at.y + 22), 3.5f, ui_color_to_toolkit(ui_rgb(0x0D99FF)));
-        draw->AddCircleFilled(ImVec2(at.x + 28, at.y + 22), 12, ui_color_to_toolkit(comment_avatar_color(row.author)));
+        draw->AddCircleFilled(ImVec2(at.x + 28, at.y + 22), 12, ui_color_to_toolkit(colors.of(row.author)));
         draw->AddText(ImVec2(at.x + 48, at.y + 22 - line / 2), ui_color_to_toolkit(t.text), row.author.c_str());
         const ImVec2 ts = ImGui::CalcTextSize(row.time.c_str());
         draw->AddText(ImVec2(at.x + w - 16 - ts.x, at.y + 22 - line / 2), ui_color_to_toolkit(t.text_tertiary), row.time.c_str());

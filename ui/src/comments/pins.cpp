@@ -1,4 +1,5 @@
 #include "zelto/ui/comments/pins.hpp"
+#include "zelto/ui/comments/avatar_colors.hpp"
 
 #include <imgui.h>
 
@@ -20,6 +21,8 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/document/color.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -99,6 +102,7 @@ CommentFilterKind comment_filter_kind(std::uint8_t filter) {
 CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor) {
     CommentPin pin;
     pin.author = c.message.author;
+    pin.color = comment_avatar_color(pin.author);
     pin.id = c.id;
     pin.anchor = anchor;
     pin.resolved = c.resolved;
@@ -132,6 +136,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     if (const auto open = std::ranges::find_if(list, [&](const Comment* c) { return c->id == cs.open_thread; });
         open != list.end())
         std::rotate(open, open + 1, list.end());
+    const CommentAvatarColors colors = comment_avatar_colors(ui);
     std::vector<CommentPin> pins;
     pins.reserve(list.size());
     for (const Comment* c : list) {
@@ -143,6 +148,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
             anchor = to_screen(ui, world.x, world.y);
         }
         pins.push_back(comment_pin_of(*c, user, anchor));
+        pins.back().color = colors.of(c->message.author);
     }
     return pins;
 }
@@ -160,7 +166,7 @@ void paint_comment_pin(CanvasPainter& p, UiRect r, const CommentPin& pin, bool h
     pin_shape_fill(p, r, highlighted ? kAccent : kWhite);
     pin_shape_outline(p, r, kEdge);
     const UiVec2 centre{(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-    p.circle_fill(centre, 11, pin.resolved ? ui_rgb(0x969696) : comment_avatar_color(pin.author));
+    p.circle_fill(centre, 11, pin.resolved ? ui_rgb(0x969696) : pin.color);
     pin_text_centred(p, centre, comment_initials(pin.author), 9, kWhite);
     if (pin.unread) {
         p.circle_fill({r.x1 - 2, r.y0 + 2}, 4.5f, kWhite);
@@ -289,6 +295,37 @@ void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
     canvas_paint_flush(painter, draw);
     draw->PopClipRect();
+}
+
+namespace {
+
+// A session's colour as "#rrggbb"; none for anything else.
+std::optional<UiColor> comment_presence_color(std::string_view hex) {
+    if (hex.size() != 7 || hex[0] != '#') return std::nullopt;
+    const std::optional<Color> c = doc_parse_color_hex(hex);
+    if (!c) return std::nullopt;
+    return UiColor{doc_channel_byte(c->r), doc_channel_byte(c->g), doc_channel_byte(c->b), 255};
+}
+
+}  // namespace
+
+UiColor CommentAvatarColors::of(std::string_view name) const {
+    for (const auto& [person, color] : people)
+        if (person == name) return color;
+    return comment_avatar_color(name);
+}
+
+CommentAvatarColors comment_avatar_colors(const UiState& ui) {
+    CommentAvatarColors out;
+    const DocTab* tab = window_tab(ui);
+    const LiveSession* s = tab ? live_session_shown_in(ui.engine.live_state, tab->id) : nullptr;
+    if (!s) return out;
+    const auto add = [&](const std::string& name, std::string_view hex) {
+        if (const auto color = comment_presence_color(hex); color && !name.empty()) out.people.emplace_back(name, *color);
+    };
+    if (s->participant) add(s->participant->name, s->participant->color);
+    for (const auto& [id, peer] : s->peers) add(peer.name, peer.color);
+    return out;
 }
 
 }  // namespace zelto::shell

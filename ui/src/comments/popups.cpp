@@ -104,7 +104,7 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         comment_thread_header(ctx, thread, user, action);
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::BeginChild("comment_messages", ImVec2(kContentWidth, std::min(thread_height(thread), kListMaxHeight)));
-        comment_message_list(ctx, thread, user, people, cs, action);
+        comment_message_list(ctx, thread, user, people, comment_avatar_colors(ui), cs, action);
         ImGui::EndChild();
         std::string reply = cs.reply_draft;
         // While a message is edited in place, that field is the one to take the keyboard.

@@ -208,12 +208,12 @@ void reactions_row(UiContext& ctx, const Comment& thread, std::uint64_t index, c
 }
 
 void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, const Message& m, std::string_view user,
-                 std::span<const std::string> people, CommentsUi& cs, CommentAction& action, bool hover) {
+                 std::span<const std::string> people, UiColor avatar, CommentsUi& cs, CommentAction& action, bool hover) {
     const Tokens t = widget::tokens(ctx);
     const float width = widget::available_width();
     const UiRect line = widget::alloc(width, 24);
     const float cy = (line.y0 + line.y1) / 2;
-    widget::painter()->AddCircleFilled(ImVec2(line.x0 + 12, cy), 12, widget::col(comment_avatar_color(m.author)));
+    widget::painter()->AddCircleFilled(ImVec2(line.x0 + 12, cy), 12, widget::col(avatar));
     widget::text_centred({line.x0, line.y0, line.x0 + 24, line.y1}, comment_initials(m.author), 10, kWhite);
     const std::string author = comment_display_text(m.author, 1, 200);
     widget::family_text_lc(ctx, "semibold", line.x0 + 28, cy, author, 12, t.text);
@@ -417,7 +417,8 @@ void comment_thread_header(UiContext& ctx, const Comment& thread, std::string_vi
 }
 
 void comment_message_list(UiContext& ctx, const Comment& thread, std::string_view user,
-                          std::span<const std::string> people, CommentsUi& cs, CommentAction& action) {
+                          std::span<const std::string> people, const CommentAvatarColors& colors, CommentsUi& cs,
+                          CommentAction& action) {
     const std::uint64_t count = 1 + thread.replies.size();
     CommentRowHeights& heights = ctx.store().get_or_create<CommentRowHeights>(ui_id("comment_row_heights", thread.id));
     const float width = widget::available_width();
@@ -443,7 +444,7 @@ void comment_message_list(UiContext& ctx, const Comment& thread, std::string_vie
         const UiId hover_id = msg_id("comment_msg_hover", thread.id, index);
         const bool hover = ui_slot_get<bool>(ctx, hover_id).value_or(false);
         ImGui::BeginGroup();
-        message_row(ctx, thread, index, m, user, people, cs, action, hover);
+        message_row(ctx, thread, index, m, user, people, colors.of(m.author), cs, action, hover);
         ImGui::EndGroup();
         row.hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem |
                                            ImGuiHoveredFlags_AllowWhenBlockedByPopup);

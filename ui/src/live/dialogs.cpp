@@ -222,7 +222,8 @@ void live_join_status_line(UiState& ui, UiContext& ctx, const Tokens& t, std::ui
     if (std::holds_alternative<live_status::Connecting>(it->second.status))
         ui_label_small(ctx, ui_tr_text("Joining…"), t.text_secondary);
     else if (const auto* f = std::get_if<live_status::Failed>(&it->second.status))
-        ui_label_small(ctx, live_outside_text(f->reason, kLiveOutsideTextMax), t.danger);
+        // Wrapped, never cut: the reason is the one thing that says what to do next.
+        ui_wrapped_label(live_outside_text(f->reason, kLiveOutsideTextMax), t.danger)(ctx);
 }
 
 void live_dialogs_escape(UiState& ui, UiContext& ctx) {

@@ -19,6 +19,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/tip_beside.hpp"
 
 namespace zelto::shell {
 
@@ -104,8 +105,9 @@ void ui_live_join_code(UiContext& ctx, std::string_view code, bool server_code, 
     ImGui::Dummy(extent);
     ImGui::GetWindowDrawList()->AddText(font, size, at, col(color), z.c_str());
     UiResult r;
+    r.rect = {at.x, at.y, at.x + extent.x, at.y + extent.y};
     r.hovered = ImGui::IsItemHovered();
-    ui_hover_text(r, ui_tr_text("Others type this under Share ▸ Join with a code"));
+    ui_hover_text_beside_window(r, ui_tr_text("Others type this under Share ▸ Join with a code"));
 }
 
 UiResult ui_live_chat_field(UiContext& ctx, std::string& chat, UiColor color) {

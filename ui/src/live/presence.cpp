@@ -48,6 +48,8 @@ namespace {
 using namespace widget;
 
 constexpr float kPi = 3.14159265358979f;
+// The frames a peer's gliding arrow asks for: fifteen a second.
+constexpr double kPeerGlideFrameSeconds = 1.0 / 15;
 
 bool dark_on(UiColor c) { return live_dark_text_on(LiveRgb{c.r, c.g, c.b}); }
 
@@ -368,7 +370,9 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
             if (opacity <= 0) ui_paint_name_tag(ctx, draw, tip.x + 12, tip.y + 16, TagAnchor::min, TagAnchor::min, c.name, c.color);
         }
         l.peer_cursors_shown = std::move(drawn);
-        if (moving) ui.repaint.now = true;
+        // A gliding arrow asks for frames at its own pace, not the screen's: a peer's pointer costs the
+        // watcher a whole window's drawing per frame, and at full rate more than the peer's own moves.
+        if (moving) repaint_after(ui, kPeerGlideFrameSeconds);
         draw->PopClipRect();
     }
     if (map) live_cursor_chat_box(ui, ctx, canvas, *map);

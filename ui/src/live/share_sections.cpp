@@ -29,6 +29,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/widgets/tip_beside.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {
@@ -74,7 +75,7 @@ void share_server_info_block(UiState& ui, UiContext& ctx, const Tokens& t, const
 void share_stop_row(UiState& ui, UiContext& ctx, bool online) {
     const bool waiting = live_command_waiting(ui, "collab.stop");
     const UiResult stop = ui_text_button(ctx, ui_tr_text("Stop sharing"), false, !waiting);
-    ui_hover_text(stop, online ? ui_tr_text("Others lose access and keep their copy; the file stays on the server for you")
+    ui_hover_text_beside_window(stop, online ? ui_tr_text("Others lose access and keep their copy; the file stays on the server for you")
                                : ui_tr_text("Ends the session; everyone keeps their copy"));
     if (stop.clicked && !waiting) shell_run_command_then(ui, "collab.stop", Json::object(), ignore_answer);
 }
@@ -129,7 +130,7 @@ void live_copy_row(UiContext& ctx, std::string_view text, std::string_view value
     ImGui::SameLine(0, 0);
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, w - ImGui::GetItemRectSize().x) + 8);
     const UiResult copy = ui_text_button(ctx, ui_tr_text("Copy"), false, true);
-    ui_hover_text(copy, ui_tr_fmt("Copy the {label}", {{"label", utf8_encode([&] {
+    ui_hover_text_beside_window(copy, ui_tr_fmt("Copy the {label}", {{"label", utf8_encode([&] {
                                                             std::u32string l = utf8_decode(text);
                                                             for (char32_t& c : l)
                                                                 if (c < 0x80) c = static_cast<char32_t>(std::tolower(static_cast<int>(c)));
@@ -148,7 +149,7 @@ void live_hosting_row(UiState& ui, UiContext& ctx, std::string_view operator_nam
             ImGui::SameLine();
         }
         const UiResult link = ui_text_button(ctx, ui_tr_text("Terms"), false, true);
-        ui_hover_text(link, terms);
+        ui_hover_text_beside_window(link, terms);
         // The host opens web addresses only: a server chooses this text.
         if (link.clicked && ui.host) ui.host->open_url(std::string(terms));
     }
@@ -223,7 +224,7 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
             ui_wrapped_label(ui_tr_text("Asking the server…"), t.text_secondary)(ctx);
         } else {
             const UiResult about = ui_text_button(ctx, ui_tr_text("About this server"), false, true);
-            ui_hover_text(about, ui_tr_text("Who runs it, its terms and how long it keeps files"));
+            ui_hover_text_beside_window(about, ui_tr_text("Who runs it, its terms and how long it keeps files"));
             if (about.clicked) share_ask_server_info(ui, server);
         }
     } else {
@@ -268,7 +269,7 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
             copy_to_clipboard(ui, *code, ui_tr_text("Join code copied"));
         ImGui::SameLine();
         const UiResult copy_link = ui_text_button(ctx, ui_tr_text("Copy link"), false, true);
-        ui_hover_text(copy_link, ui_tr_text("An invite link that opens Zelto and joins"));
+        ui_hover_text_beside_window(copy_link, ui_tr_text("An invite link that opens Zelto and joins"));
         if (copy_link.clicked) copy_to_clipboard(ui, link, ui_tr_text("Invite link copied"));
     } else {
         ui_wrapped_label(ui_tr_text("No join code here (the server is older than join codes, or this address can't be put in one): share the link instead."), t.text_secondary)(ctx);
@@ -288,7 +289,7 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
     for (const auto& [id, peer] : s.peers) names.push_back(live_outside_text(peer.name, 64));
     const std::string here = ui_tr_fmt("Here: {names}", {{"names", share_here_names(s.participant ? s.participant->name : "", names)}});
     const UiResult here_label = ui_label_small(ctx, ui_elide(ctx, here, std::max(1.0f, ImGui::GetContentRegionAvail().x), 11), t.text_secondary);
-    ui_hover_text(here_label, here);
+    ui_hover_text_beside_window(here_label, here);
     if (s.server_info) server_info_lines(ui, ctx, t, *s.server_info);
     share_stop_row(ui, ctx, online);
 }
@@ -308,7 +309,7 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
     share_join_row(ui, ctx, kJoinRowWidth);
     if (!advanced_row(ui, ctx)) return;
     const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
-    ui_hover_text(leave, ui_tr_text("Your copy stays open; the file stays on the server"));
+    ui_hover_text_beside_window(leave, ui_tr_text("Your copy stays open; the file stays on the server"));
     if (leave.clicked) {
         (void)shell_run_command(ui, "collab.leave", Json::object());
         return;  // the record read above is gone
@@ -363,7 +364,7 @@ void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {
                           : ui_tr_text("Undo takes back only your own changes; what others changed since stays."),
                      t.text_secondary)(ctx);
     const UiResult leave = ui_text_button(ctx, ui_tr_text("Leave session"), false, true);
-    ui_hover_text(leave, ui_tr_text("Your copy of the file stays open"));
+    ui_hover_text_beside_window(leave, ui_tr_text("Your copy of the file stays open"));
     if (leave.clicked) (void)shell_run_command(ui, "collab.leave", Json::object());
     if (!has_info || !live_is_live(live_open_session(ui).status)) return;
     live_report_box(ui, ctx, t);

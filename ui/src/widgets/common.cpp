@@ -1,4 +1,5 @@
 #include "widgets/common.hpp"
+#include "zelto/ui/widgets/tip_beside.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -218,6 +219,20 @@ const UiResult& ui_hover_text(const UiResult& r, std::string_view text) {
     if (!ImGui::GetCurrentContext() || ImGui::GetCurrentWindowRead() == nullptr) return r;
     if (tip_hushed(r)) return r;
     if (r.hovered && !text.empty()) ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
+    return r;
+}
+
+const UiResult& ui_hover_text_beside_window(const UiResult& r, std::string_view text) {
+    const ImGuiWindow* here = ImGui::GetCurrentContext() ? ImGui::GetCurrentWindowRead() : nullptr;
+    if (!here || tip_hushed(r) || !r.hovered || text.empty()) return r;
+    const ImGuiWindow* w = here->RootWindow ? here->RootWindow : here;
+    const float gap = 6;
+    const ImVec2 tip = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+    const float room_left = w->Pos.x - ImGui::GetMainViewport()->Pos.x;
+    const bool left = room_left >= tip.x + 2 * ImGui::GetStyle().WindowPadding.x + 2 * gap;
+    ImGui::SetNextWindowPos(ImVec2(left ? w->Pos.x - gap : w->Pos.x + w->Size.x + gap, r.rect.y0), ImGuiCond_Always,
+                            ImVec2(left ? 1.0f : 0.0f, 0.0f));
+    ImGui::SetTooltip("%.*s", static_cast<int>(text.size()), text.data());
     return r;
 }
 

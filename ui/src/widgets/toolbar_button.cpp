@@ -16,7 +16,7 @@ using namespace widget;
 namespace {
 
 constexpr UiColor kSelectedFill = ui_rgb(0x0D99FF);
-constexpr float kRadius = 5, kIconInset = 7;
+constexpr float kToolbarButtonRadius = 5, kIconInset = 7;
 
 // The part of the rectangle inside the current clip (empty when none is).
 UiRect clipped(UiRect r) {
@@ -38,8 +38,8 @@ UiResult ui_toolbar_button(UiContext& ctx, UiColor icon_color, UiColor hover_fil
     const auto [label, shortcut] = ui_a11y_split_label(tooltip);
     if (!label.empty() && r.has_focus) ui_a11y_focus_label(ctx, label);
     ui_a11y_toggle_button(ctx, id, rect, label, selected, shortcut);
-    if (selected) fill(rect, kSelectedFill, kRadius);
-    else if (r.hovered) fill(rect, hover_fill, kRadius);
+    if (selected) fill(rect, kSelectedFill, kToolbarButtonRadius);
+    else if (r.hovered) fill(rect, hover_fill, kToolbarButtonRadius);
     icon(inset(rect, kIconInset), i, selected ? kWhite : icon_color);
     return r;
 }

@@ -5,6 +5,7 @@
 // the popup, the other joins with the code it shows; the guest's pointer and cursor chat reach the
 // host, whose click on the guest's avatar follows them, and a press on Stop sharing ends the session
 // for both, each by real input. The guest's selection is outlined on the host's canvas as its view zooms.
+// A comment's avatar has its author's presence colour: on its pin and in its open thread.
 // A guest whose host is killed sees it on its tab and over its canvas; its edits made meanwhile stay
 // in its tab when the host comes back as another session, and go into that session when it joins it.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +21,7 @@
 
 #include "gui_panel_fixture.hpp"
 #include "gui_program.hpp"
+#include "zelto/ui/comments/pins.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -26,6 +29,21 @@ namespace {
 class LiveShare : public PanelWindow {
 protected:
     Json live() { return app().call("ui.inspect")["live"]; }
+    // Another program hosts its file on this machine and this window, raised over it, joins the
+    // session under `name`; skipped when this build has no network link. `host` is set once joined.
+    void join_another_host(std::unique_ptr<GuiProgram>& host, const std::string& name = "") {
+        const std::optional<unsigned long> window = input_->window_titled("Zelto");
+        ASSERT_TRUE(window);
+        auto started = std::make_unique<GuiProgram>(screen_->display());
+        ASSERT_TRUE(started->ready());
+        const Json hosted = started->execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+        if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+        ASSERT_TRUE(input_->raise(*window));  // the host's came later, over it
+        if (!name.empty()) app().execute("pref.userName", Json{{"name", name}});
+        (void)app().execute("collab.join", Json{{"link", hosted["link"]}});
+        inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["live"] == "shared"; });
+        host = std::move(started);
+    }
     // Text pixels in a box, clearly darker than the popup's white: small text is anti-aliased to greys.
     static int dark_pixels(const Pixmap& img, const Box& b) {
         int n = 0;
@@ -102,6 +120,47 @@ TEST_F(LiveShare, ThePopupTakesARealClickOverThePanelsResizeEdge) {
     EXPECT_EQ(after["live"]["local"], false) << "the click on the edge did not reach the popup";
     settle();
     (void)app().screenshot("live_share_online_over_edge");
+}
+
+// Each button's tip in the Share popup shows beside the popup, level with its button: the popup's
+// other buttons look as they did with no tip up.
+TEST_F(LiveShare, ThePopupsTipsShowBesideItAndCoverNoneOfItsButtons) {
+    press(widget(Role::PushButton, "Share"));
+    if (widgets(Role::PushButton, "Start sharing").empty()) GTEST_SKIP() << "no network link in this build";
+    press(widget(Role::ToggleButton, "Local network"));
+    inspect_until([](const Json& j) { return j["live"]["local"] == true; });
+    press(widget(Role::PushButton, "Start sharing"));
+    inspect_until([](const Json& j) { return j["live"]["code"].is_string(); });
+    std::vector<std::string> names{"Copy code", "Copy link", "Stop sharing"};
+    std::vector<Box> boxes;
+    for (const std::string& n : names) boxes.push_back(widget(Role::PushButton, n));
+    // The pointer rests in the popup's margin, where no tip shows.
+    pointer_to(boxes[0].x0 - 5, boxes[0].cy());
+    const Pixmap calm = settled_shot("live_share_tips_none");
+    const auto changed = [&](const Pixmap& shot, const Box& b) {
+        int n = 0;
+        for (double y = b.y0; y < b.y1; ++y)
+            for (double x = b.x0; x < b.x1; ++x) {
+                const Rgb p = pixel_at(shot, x, y), q = pixel_at(calm, x, y);
+                n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24 ? 1 : 0;
+            }
+        return n;
+    };
+    const double left = boxes[0].x0;  // the popup's content starts here
+    // The join code above the copy buttons has a tip too: it comes first.
+    const Box code{boxes[0].x0 + 140, boxes[0].y0 - 16, boxes[0].x0 + 160, boxes[0].y0 - 8};
+    boxes.insert(boxes.begin(), code);
+    names.insert(names.begin(), "the code");
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (names[i] == "Copy code") continue;  // it has no tip
+        pointer_to(boxes[i].cx(), boxes[i].cy());
+        const Pixmap tip = settled_shot(("live_share_tip_" + std::to_string(i)).c_str());
+        // The tip is up: left of the popup, level with the button.
+        const Box beside{left - 400, boxes[i].y0, left - 20, boxes[i].y1 + 10};
+        EXPECT_GT(changed(tip, beside), 40) << "no tip beside the popup for " << names[i];
+        for (std::size_t j = 0; j < boxes.size(); ++j)
+            if (j != i && j != 0) EXPECT_EQ(changed(tip, boxes[j]), 0) << names[i] << "'s tip covers " << names[j];
+    }
 }
 
 TEST_F(LiveShare, StopSessionEndsAHostedSessionWhileTheWindowKeepsDrawing) {
@@ -278,6 +337,73 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
     EXPECT_NE(guest.inspect_until([](const Json& j) { return j["live"]["status"] != "live"; })["live"]["status"], "live");
     EXPECT_EQ(guest.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(guest.wait_exit(), 0) << guest.stderr_tail();
+}
+
+TEST_F(LiveShare, ACommentsAvatarHasItsAuthorsPresenceColour) {
+    std::unique_ptr<GuiProgram> host;
+    join_another_host(host, "Gus");
+    if (!host) return;
+    const Json me = app().execute("collab.peers");
+    const std::string name = me.value("name", ""), colour = me.value("color", "");
+    ASSERT_EQ(colour.size(), 7u) << me.dump();
+    const std::uint32_t rgb = static_cast<std::uint32_t>(std::stoul(colour.substr(1), nullptr, 16));
+    const UiColor by_name = shell::comment_avatar_color(name);
+    ASSERT_NE((std::uint32_t{by_name.r} << 16) | (std::uint32_t{by_name.g} << 8) | by_name.b, rgb)
+        << name << "'s name gives the colour of the session too: the test can't tell them apart";
+
+    const Json made = app().execute("comment.add", Json{{"x", 100}, {"y", 220}, {"text", "Bigger logo?"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    app().execute("tool.comment");
+    const auto [sx, sy] = page_to_screen(view(), 100, 220);
+    const Box pin{sx + 2, sy - 26, sx + 26, sy - 2};  // the pin's square stands on the comment's point
+    pointer_to(pin.cx(), pin.cy());
+    settle();
+    input_->click(1);
+    inspect_until([&](const Json& j) { return j["comments"]["open"] == made["id"]; });
+    const Pixmap shot = settled_shot("live_comment_avatar_colour");
+    EXPECT_GT(count_near(shot, pin, rgb, 12), 60) << "the pin's avatar is not in " << colour;
+    // The thread's box opens right of the pin: its message's avatar is the only other thing in that colour.
+    const Box thread{pin.x1 + 8, pin.y0 - 40, pin.x1 + 8 + 300, pin.y1 + 240};
+    EXPECT_GT(count_near(shot, thread, rgb, 12), 100) << "the message's avatar is not in " << colour;
+    EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(host->wait_exit(), 0);
+}
+
+// A guest leaves from the Share popup: the popup takes the height of the section it shows now, the
+// height it has when opened afresh, with no room left over from the joined section.
+TEST_F(LiveShare, ThePopupFitsItsSectionAfterLeave) {
+    std::unique_ptr<GuiProgram> host;
+    join_another_host(host);
+    if (!host) return;
+    const Box share = widget(Role::PushButton, "Share");
+    press(share);
+    const Box leave = widget(Role::PushButton, "Leave session");
+    // Down the popup's left margin, over the canvas: the first rows that aren't the popup's white.
+    const auto bottom = [&](const Pixmap& shot) {
+        const double x = leave.x0 - 3;
+        int run = 0;
+        for (double y = share.y1 + 12; y < share.y1 + 800; ++y) {
+            run = color_near(shot, x, y, 0xFFFFFF, 3) ? 0 : run + 1;
+            if (run == 3) return y - 2;
+        }
+        return -1.0;
+    };
+    const double joined = bottom(settled_shot("live_share_joined"));
+    press(leave);
+    inspect_until([](const Json& j) { return j["live"]["status"] == "off"; });
+    ASSERT_TRUE(unpublished(Role::PushButton, "Leave session"));
+    const double after = bottom(settled_shot("live_share_after_leave"));
+    click_at(canvas_.x0 + 40, canvas_.y1 - 40);  // a click outside closes it
+    ASSERT_TRUE(unpublished(Role::PushButton, "Start sharing")) << "the popup stayed open";
+    press(share);
+    (void)widget(Role::PushButton, "Start sharing");
+    const double fresh = bottom(settled_shot("live_share_reopened"));
+    EXPECT_GT(joined, share.y1);
+    EXPECT_GT(fresh, share.y1);
+    EXPECT_NEAR(after, fresh, 1) << "after Leave the popup ends at " << after << ", opened afresh at " << fresh
+                                 << " (joined: " << joined << ")";
+    EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(host->wait_exit(), 0);
 }
 
 TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {

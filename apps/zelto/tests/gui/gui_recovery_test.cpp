@@ -1,7 +1,7 @@
 // Crash recovery with a real kill: a saved file gets a branch, an edit and a version made with the
 // keys on the branch tab, the program writes its recovery copy and is killed by its process id; the
 // next start on the same config folder brings back both tabs, the file's name, its branch and the
-// branch's version.
+// branch's version; Ctrl+S then saves the file's tab back to its file.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -102,7 +102,7 @@ TEST_F(CrashRecovery, AKilledProgramComesBackWithItsBranchTabsVersionsAndName) {
     ASSERT_EQ(tabs.size(), 2u) << tabs.dump();
     EXPECT_EQ(tabs[0]["name"], "Poster");
     EXPECT_EQ(tabs[1]["name"], "Idea");
-    EXPECT_TRUE(tabs[0]["path"].is_null());  // saving asks where
+    EXPECT_EQ(tabs[0]["path"], poster.string());  // it saves back to its file
     app().execute("doc.switch", Json{{"index", 0}});
     const Json branches = app().execute("branch.list");
     ASSERT_EQ(branches.size(), 1u) << branches.dump();
@@ -114,6 +114,20 @@ TEST_F(CrashRecovery, AKilledProgramComesBackWithItsBranchTabsVersionsAndName) {
     EXPECT_EQ(versions[0]["name"], "draft");
     settle();
     (void)app().screenshot("recovery_after_restart");
+
+    // Ctrl+S in the file's tab writes what came back into the file itself, its branch with it.
+    app().execute("doc.switch", Json{{"index", 0}});
+    ASSERT_TRUE(input_->focus("Zelto"));
+    settle();
+    chord({"Control_L"}, "s");
+    inspect_until([](const Json& j) { return j["status"]["dirty"] == false; });
+    auto bytes = file_read(poster.string());
+    ASSERT_TRUE(bytes);
+    auto saved = file_open_native(std::move(*bytes));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->branches.size(), 1u) << "the recovered branch did not reach the file";
+    EXPECT_EQ(saved->branches[0].versions.size(), 1u);
+    (void)app().screenshot("recovery_saved_back");
 }
 
 }  // namespace

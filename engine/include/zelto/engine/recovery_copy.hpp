@@ -17,6 +17,8 @@ struct RecoveryCopy {
     std::vector<BranchRecord> branches;
     // The ids of the branches shown in tabs, in tab order.
     std::vector<std::string> open_branches;
+    // The file the tab saves to: a recovered tab saves back there.
+    std::optional<std::string> source{};
 };
 
 // The tab of a file and every tab of its branches go into one copy; none for a branch tab whose

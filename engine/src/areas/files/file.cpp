@@ -74,7 +74,7 @@ std::span<const CommandSpec> file_rows() {
          R"~({index?, force? (discard unsaved changes)})~",
          cmd_file_close, false, {.needs_document = false, .leaves_version_preview = true}, 8120},
         {"file.recover", "Recover file",
-         R"~({path}  open a recovery copy (written while the app runs, read back after a crash) as a document with unsaved changes and no path: saving asks where → {index})~",
+         R"~({path, source? (the file the copy was made of)}  open a recovery copy (written while the app runs, read back after a crash) as a document with unsaved changes that saves to `source`, or asks where without one → {index})~",
          cmd_file_recover, false, {.needs_document = false}, 8130},
         {"file.rename", "Rename file",
          R"~({name})~",

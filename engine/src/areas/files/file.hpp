@@ -35,8 +35,10 @@ DocTab* file_save_target(Engine& e);
 [[nodiscard]] CmdResult file_save_to_path(Engine& e, const std::string& path);
 // The path with ".zelto" appended when its file name has no extension.
 std::string file_with_default_extension(const std::string& path);
-// A new tab of a recovery copy: no path and unsaved from the start. Not yet added to the engine.
-[[nodiscard]] std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path);
+// A new tab of a recovery copy: unsaved from the start, saving to `source` (the file it was copied
+// from) or asking where. Not yet added to the engine.
+[[nodiscard]] std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path,
+                                                                 std::optional<std::string> source = std::nullopt);
 
 [[nodiscard]] CmdResult cmd_file_new(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args);

@@ -1,5 +1,5 @@
-// Recovery copies: a native file written while the program ran, opened as an unsaved document
-// without a path.
+// Recovery copies: a native file written while the program ran, opened as an unsaved document that
+// saves to the file it was copied from, if any.
 #include "file.hpp"
 #include "file_bytes.hpp"
 #include "file_tabs.hpp"
@@ -45,6 +45,7 @@ std::optional<RecoveryCopy> engine_recovery_copy(const Engine& e, const DocTab& 
     }
     copy.versions = tab.version_list;
     copy.branches = tab.branches;
+    copy.source = tab.file;
     // The records catch up with their tabs only before the next command: the tabs are newer.
     for (const DocTab& t : e.tabs) {
         if (!branch_tab_of(t, tab)) continue;
@@ -74,13 +75,14 @@ std::uint64_t engine_recovery_copy_stamp(const Engine& e, const DocTab& tab) {
     return stamp;
 }
 
-std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path) {
+std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path,
+                                                   std::optional<std::string> source) {
     auto bytes = file_read(path);
     if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
     // Always a native file: no other kind is tried, and the reader's repairs are not reported.
     auto file = file_open_native(std::move(*bytes));
     if (!file) return std::unexpected(cmd_error_from_format(file.error()));
-    DocTab tab = engine_tab_new(std::move(file->document), std::nullopt, *e.context->services);
+    DocTab tab = engine_tab_new(std::move(file->document), std::move(source), *e.context->services);
     tab.version_list = std::move(file->versions);
     tab.branches = std::move(file->branches);
     engine_tab_mark_unsaved(tab);
@@ -90,7 +92,13 @@ std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::s
 CmdResult cmd_file_recover(const CmdCtx& ctx, const Json& args) {
     auto path = cmd_arg_str_opt(args, "path");
     if (!path) return std::unexpected(CmdError::invalid_params("file.recover", "`path` must be a string"));
-    auto tab = file_open_recovery(ctx.engine, *path);
+    std::optional<std::string> source;
+    if (const auto it = args.find("source"); it != args.end() && !it->is_null()) {
+        if (!it->is_string() || it->get_ref<const std::string&>().empty())
+            return std::unexpected(CmdError::invalid_params("file.recover", "`source` must be a file's path"));
+        source = it->get<std::string>();
+    }
+    auto tab = file_open_recovery(ctx.engine, *path, std::move(source));
     if (!tab) return std::unexpected(tab.error());
     return file_index_result(file_tab_add_active(ctx.engine, std::move(*tab)));
 }

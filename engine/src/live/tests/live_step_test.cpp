@@ -58,6 +58,17 @@ struct StepFixture : LiveFixture {
     }
     LiveSession& session(std::uint64_t id) { return e.live_state.sessions.at(id); }
     bool step() { return live_background_step(e); }
+    // Joined with the snapshot in, then the member renames the rectangle "Mine": its one batch is on
+    // its way. Called under ASSERT_NO_FATAL_FAILURE, so a failed step stops the test.
+    void join_with_an_edit(std::uint64_t& id) {
+        id = join();
+        link->queue(id, net_event::Server{file.snapshot(2)});
+        ASSERT_TRUE(step());
+        link->sent.clear();
+        doc_node_mut_opt(doc_mut(e.tabs[e.active]), file.rect)->name = "Mine";
+        live_sync_now(e);
+        ASSERT_EQ(link->sent.size(), 1u);
+    }
 };
 
 TEST_F(StepFixture, NoEventsNoWork) {
@@ -99,13 +110,8 @@ TEST_F(StepFixture, TheFirstSnapshotOpensTheJoinedFileInATabOfItsOwn) {
 }
 
 TEST_F(StepFixture, LocalEditsGoOutOnceAndAViewOnlyCopyComesBack) {
-    const std::uint64_t id = join();
-    link->queue(id, net_event::Server{file.snapshot(2)});
-    ASSERT_TRUE(step());
-    link->sent.clear();
-    doc_node_mut_opt(doc_mut(e.tabs[e.active]), file.rect)->name = "Mine";
-    live_sync_now(e);
-    ASSERT_EQ(link->sent.size(), 1u);
+    std::uint64_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(join_with_an_edit(id));
     EXPECT_EQ(link->sent[0].session, id);
     EXPECT_TRUE(std::holds_alternative<ClientChanges>(link->sent[0].message));
     live_sync_now(e);  // nothing changed since
@@ -285,13 +291,8 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
 // The host's confirmation of a member's last batch and its end arrive in one step: the member's
 // changes all got through, so the session ends plainly, with the host's other batches applied.
 TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff) {
-    const std::uint64_t id = join();
-    link->queue(id, net_event::Server{file.snapshot(2)});
-    ASSERT_TRUE(step());
-    link->sent.clear();
-    doc_node_mut_opt(doc_mut(e.tabs[e.active]), file.rect)->name = "Mine";
-    live_sync_now(e);
-    ASSERT_EQ(link->sent.size(), 1u);
+    std::uint64_t id = 0;
+    ASSERT_NO_FATAL_FAILURE(join_with_an_edit(id));
     const auto* mine = std::get_if<ClientChanges>(&link->sent[0].message);
     ASSERT_NE(mine, nullptr);
     ASSERT_EQ(live_unconfirmed_changes(*session(id).replica), 1u);

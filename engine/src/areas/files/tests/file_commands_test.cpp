@@ -53,8 +53,9 @@ TEST(FileRows, ThirtyTwoRowsInOrderWithTheirFlagsAndPolicies) {
     EXPECT_EQ(rows[0].title, "New design file");
     EXPECT_EQ(rows[0].args_help, "{name?}");
     EXPECT_EQ(rows[12].args_help,
-              "{path}  open a recovery copy (written while the app runs, read back after a crash) as a document with "
-              "unsaved changes and no path: saving asks where → {index}");
+              "{path, source? (the file the copy was made of)}  open a recovery copy (written while the app runs, read "
+              "back after a crash) as a document with unsaved changes that saves to `source`, or asks where without "
+              "one → {index}");
     EXPECT_EQ(rows[18].args_help, "{}  opens the panel; returns the versions like `version.list`");
     EXPECT_EQ(rows[10].title, "Place image");
 }
@@ -281,6 +282,15 @@ TEST_F(FileFixture, ARecoveryCopyOpensUnsavedWithoutAPath) {
     e.effects.clear();
     EXPECT_EQ(fail("file.save"), "command `file.save` is not available right now: the file has no path yet: pass `path`");
     EXPECT_EQ(effect_names(), std::vector<std::string>{"dialog.saveAs"});
+    // Given the file it was copied from, the copy's tab saves back there.
+    EXPECT_EQ(fail("file.recover", args_of({{"path", p("copy.zelto")}, {"source", 5}})),
+              "invalid parameters for `file.recover`: `source` must be a file's path");
+    run("file.recover", args_of({{"path", p("copy.zelto")}, {"source", p("back.zelto")}}));
+    EXPECT_EQ(tab(e.active).file, p("back.zelto"));
+    EXPECT_TRUE(engine_tab_unsaved(tab(e.active)));
+    run("file.save");
+    EXPECT_FALSE(engine_tab_unsaved(tab(e.active)));
+    EXPECT_TRUE(std::filesystem::exists(p("back.zelto")));
     // Only native files are recovery copies.
     const std::string png = folder.write("img.png", std::string_view("\x89PNG\r\n\x1a\n"));
     EXPECT_TRUE(fail("file.recover", args_of({{"path", png}})).starts_with("not a valid Zelto file: "));

@@ -35,6 +35,7 @@ struct CommentPin {
     bool resolved = false;
     bool unread = false;
     bool mine = false;
+    UiColor color{};  // the author's avatar colour
     friend bool operator==(const CommentPin&, const CommentPin&) = default;
 };
 

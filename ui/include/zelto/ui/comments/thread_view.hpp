@@ -13,6 +13,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/comment.hpp"
+#include "zelto/ui/comments/avatar_colors.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
@@ -103,6 +104,7 @@ std::size_t comment_people_key(std::span<const std::string> people, std::string_
 // Every message row of the thread, the edit in place among them; a row out of view whose height is
 // known is passed over.
 void comment_message_list(UiContext& ctx, const Comment& thread, std::string_view user,
-                          std::span<const std::string> people, CommentsUi& cs, CommentAction& action);
+                          std::span<const std::string> people, const CommentAvatarColors& colors, CommentsUi& cs,
+                          CommentAction& action);
 
 }  // namespace zelto::shell

@@ -1,0 +1,108 @@
+// What a peer's pointer costs the program that shows it. Two real programs in offscreen windows: one
+// hosts its file on this machine, the other joins it and moves its pointer over its canvas ten times
+// a second (synthetic input through its control channel), as a scripted peer. Over the same second
+// each program's processor time is read from the system, in cores: `watcher_cores` for the host that
+// draws the moving arrow, `mover_cores` for the program whose own pointer moves. Goal: the watcher's
+// cost at most the mover's (`watcher_over_mover` ≤ 1). Arg 1: the same with the watcher reducing motion.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "running_program.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/testkit/loopback.hpp"
+
+namespace {
+
+using zelto::Json;
+using zelto::bench::RunningProgram;
+using Clock = std::chrono::steady_clock;
+
+// The process's user and system time so far, in seconds, every thread counted.
+std::optional<double> process_cpu_seconds(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    // The command name may hold spaces: the fields count from its closing parenthesis.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stod(field);
+        if (i == 15) stime = std::stod(field);
+    }
+    return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Asks until `ok` holds for the answer, a few seconds at most.
+bool wait_for(RunningProgram& p, const std::string& command, bool (*ok)(const Json&)) {
+    for (int i = 0; i < 200; ++i) {
+        if (ok(p.execute(command))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+void BM_PeerPointerAt10Hz(benchmark::State& state) {
+    RunningProgram watcher(zelto::testkit::free_loopback_port());
+    RunningProgram mover(zelto::testkit::free_loopback_port());
+    (void)watcher.execute("file.new");
+    // Arg 1: the watcher reduces motion, so the arrow jumps to each new point instead of gliding there.
+    if (state.range(0) == 1) (void)watcher.execute("pref.reduceMotion", Json{{"on", true}});
+    const Json hosted = watcher.execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+    if (!hosted.is_object() || !hosted.contains("link"))
+        return state.SkipWithError(("the watcher could not host: " + hosted.dump()).c_str());
+    (void)mover.execute("collab.join", Json{{"link", hosted["link"]}});
+    if (!wait_for(mover, "collab.peers", [](const Json& j) { return j.value("status", "") == "live"; }))
+        return state.SkipWithError("the mover did not join");
+    const Json canvas = mover.call("ui.inspect")["canvas"]["rect"];
+    if (!canvas.is_array() || canvas.size() != 4) return state.SkipWithError("no canvas");
+    const double x0 = canvas[0].get<double>() + 40, y = (canvas[1].get<double>() + canvas[3].get<double>()) / 2;
+    const double span = canvas[2].get<double>() - canvas[0].get<double>() - 80;
+    const int watcher_pid = watcher.program->pid(), mover_pid = mover.program->pid();
+    int step = 0;
+    const auto move_once = [&] {
+        const double x = x0 + std::fmod(37.0 * step++, span);
+        (void)mover.call("ui.input", Json{{"events", Json::array({Json{{"move", Json::array({x, y})}}})}});
+    };
+    // The first moves bring the arrow to the watcher; its start-up frames have settled by then.
+    for (int i = 0; i < 10; ++i) {
+        move_once();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    double watcher_total = 0, mover_total = 0, wall_total = 0;
+    for (auto _ : state) {
+        const auto w0 = process_cpu_seconds(watcher_pid), m0 = process_cpu_seconds(mover_pid);
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 10; ++i) {
+            move_once();
+            std::this_thread::sleep_until(t0 + std::chrono::milliseconds(100 * (i + 1)));
+        }
+        const auto w1 = process_cpu_seconds(watcher_pid), m1 = process_cpu_seconds(mover_pid);
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!w0 || !w1 || !m0 || !m1) return state.SkipWithError("no processor times");
+        watcher_total += *w1 - *w0;
+        mover_total += *m1 - *m0;
+        wall_total += wall;
+        state.SetIterationTime(wall);
+    }
+    if (wall_total <= 0) return;
+    state.counters["watcher_cores"] = watcher_total / wall_total;
+    state.counters["mover_cores"] = mover_total / wall_total;
+    state.counters["watcher_over_mover"] = mover_total > 0 ? watcher_total / mover_total : 0;
+    const Json seen = watcher.execute("collab.peers");
+    if (!seen.is_object() || seen.value("peers", Json::array()).empty()) state.SkipWithError("the watcher saw nobody");
+}
+BENCHMARK(BM_PeerPointerAt10Hz)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
