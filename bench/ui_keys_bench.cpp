@@ -11,6 +11,7 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/imgui_fixture.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 
 namespace zelto {
