@@ -1400,6 +1400,7 @@ private:
             SvgTextSpan& style = content.styles[i];
             style.fill = drawn.fill;
             style.stroke = drawn.stroke;
+            style.stroke_first = drawn.stroke_first;
             if (i >= outlines.size() || outlines[i].size() == 0) continue;
             drawn.visible = style.visible;
             drawn.data = to_elements(outlines[i]);
