@@ -170,6 +170,10 @@ TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
         {"the start of a closed subpath", marker(user + R"~( orient="auto")~") +
                                               R"~(<path d="M30 30 L70 30 L70 70 Z" fill="none" marker-start="url(#m)"/>)~",
          {{33, 23, kBlue}, {38, 30, kNone}}, false},
+        // Its end, the same point, is left along the first segment: the same turn.
+        {"the end of a closed subpath", marker(user + R"~( orient="auto")~") +
+                                            R"~(<path d="M30 30 L70 30 L70 70 Z" fill="none" marker-end="url(#m)"/>)~",
+         {{33, 23, kBlue}, {38, 30, kNone}}, false},
         {"the end of a curve", marker(user + R"~( orient="auto")~") + R"~(<path d="M20 80 C20 20 80 20 80 80" fill="none" marker-end="url(#m)"/>)~",
          {{80, 86, kBlue}, {86, 80, kNone}}},
         // Only paths, lines, polylines and polygons take markers.
