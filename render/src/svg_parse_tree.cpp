@@ -1786,7 +1786,8 @@ private:
             std::reverse(stops.begin(), stops.end());
             for (SvgStop& s : stops) s.offset = 1 - s.offset;
         }
-        if (g->fr >= g->r) return last_stop();
+        // Two equal circles about one centre leave nothing between them; any other pair makes a cone.
+        if (g->fr >= g->r && !(focal > 0)) return last_stop();
         g->transform = svg_to_f32(t);
         g->spread = spread;
         g->stops = std::move(stops);
