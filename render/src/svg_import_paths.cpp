@@ -70,6 +70,31 @@ std::vector<ColorStop> gradient_stops(const std::vector<SvgStop>& stops) {
 
 bool finite_point(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// The stops repeated over the periods lo..hi as the spread says (every other one reversed when reflected),
+// each at the position `place` gives its place along the periods (the period's start plus its offset).
+template <class Place>
+std::vector<ColorStop> svg_repeated_stops(const std::vector<ColorStop>& stops, SvgSpread spread, double lo, double hi,
+                                          Place place) {
+    std::vector<ColorStop> out;
+    for (double k = lo; k < hi; ++k) {
+        const bool reverse = spread == SvgSpread::reflect && std::fmod(std::abs(k), 2) == 1;
+        for (std::size_t i = 0; i < stops.size(); ++i) {
+            ColorStop s = reverse ? stops[stops.size() - 1 - i] : stops[i];
+            const double off = reverse ? 1 - s.position : s.position;
+            s.position = static_cast<float>(place(k + off));
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// The colour at `at` between two stops a and b (b past it), as a stop there.
+ColorStop svg_stop_between(const ColorStop& a, const ColorStop& b, float at) {
+    const float t = b.position > a.position ? (at - a.position) / (b.position - a.position) : 1.0f;
+    const auto mix = [&](float x, float y) { return x + (y - x) * t; };
+    return {at, Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)}};
+}
+
 // `inner` is a radial gradient's focal radius as a share of its radius, `focal` its focal point's offset
 // from the centre in radii. The stops run from the focal circle; spread inwards, they reach the point
 // where its circles shrink to nothing, which becomes the model's focal point.
@@ -110,24 +135,13 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
     // A radial gradient's model radius reaches the last period's end; its stops sit at their distance
     // from the centre, from the focal circle's edge outwards.
     const double reach = inner + l * (1 - inner);
-    for (double k = m; k < l; ++k) {
-        const bool reverse = spread == SvgSpread::reflect && std::fmod(std::abs(k), 2) == 1;
-        for (std::size_t i = 0; i < stops.size(); ++i) {
-            ColorStop s = reverse ? stops[stops.size() - 1 - i] : stops[i];
-            const double off = reverse ? 1 - s.position : s.position;
-            s.position = static_cast<float>(radial ? (inner + (k + off) * (1 - inner)) / reach : (k - m + off) / periods);
-            out.stops.push_back(s);
-        }
-    }
+    out.stops = svg_repeated_stops(stops, spread, m, l, [&](double along) {
+        return radial ? (inner + along * (1 - inner)) / reach : (along - m) / periods;
+    });
     // Periods running inwards past the centre are cut there, the colour at the centre kept.
     if (const auto first = std::ranges::find_if(out.stops, [](const ColorStop& s) { return s.position >= 0; });
         first != out.stops.begin() && first != out.stops.end()) {
-        const ColorStop& a = *(first - 1);
-        const ColorStop& b = *first;
-        const float t = b.position > a.position ? -a.position / (b.position - a.position) : 1.0f;
-        const auto mix = [&](float x, float y) { return x + (y - x) * t; };
-        const ColorStop centre{0, Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-                                        mix(a.color.a, b.color.a)}};
+        const ColorStop centre = svg_stop_between(*(first - 1), *first, 0);
         out.stops.erase(out.stops.begin(), first);
         out.stops.insert(out.stops.begin(), centre);
     }
@@ -193,24 +207,11 @@ std::optional<Gradient> cone_gradient(Point e, Point f, Point g, const std::vect
     const double top = std::isfinite(apex) ? std::min(hi, apex - (apex - 1) / 64) : hi;
     Gradient out;
     out.kind = GradientKind::radial;
-    for (double k = lo; k < hi; ++k) {
-        const bool reverse = spread == SvgSpread::reflect && std::fmod(std::abs(k), 2) == 1;
-        for (std::size_t i = 0; i < stops.size(); ++i) {
-            ColorStop s = reverse ? stops[stops.size() - 1 - i] : stops[i];
-            const double off = reverse ? 1 - s.position : s.position;
-            s.position = static_cast<float>((k + off - lo) / (top - lo));
-            out.stops.push_back(s);
-        }
-    }
+    out.stops = svg_repeated_stops(stops, spread, lo, hi, [&](double along) { return (along - lo) / (top - lo); });
     // Periods past the unit circle are cut there, the colour there kept.
     if (const auto past = std::ranges::find_if(out.stops, [](const ColorStop& s) { return s.position > 1; });
         past != out.stops.begin() && past != out.stops.end()) {
-        const ColorStop& a = *(past - 1);
-        const ColorStop& b = *past;
-        const float t = b.position > a.position ? (1 - a.position) / (b.position - a.position) : 0.0f;
-        const auto mix = [&](float x, float y) { return x + (y - x) * t; };
-        const ColorStop end{1, Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-                                     mix(a.color.a, b.color.a)}};
+        const ColorStop end = svg_stop_between(*(past - 1), *past, 1);
         out.stops.erase(past, out.stops.end());
         out.stops.push_back(end);
     }
