@@ -319,6 +319,10 @@ TEST(HubSignals, SanitizeCleansChatAndDropsWhatIsNotRelayed) {
         {{"spotlight", ""}, ""},
         {{"spotlight", "off"}, std::nullopt},
         {{"wave", ""}, std::nullopt},
+        {{"name", "  Bea\t"}, "Bea"},
+        {{"name", "B\u0085o"}, "Bo"},
+        {{"name", " \a "}, std::nullopt},
+        {{"name", std::string(70, 'x')}, std::string(64, 'x')},
         {{"chat", std::string(1021, 'x')}, std::nullopt},
         {{"chat", std::string(1020, 'x')}, std::string(100, 'x')},
     };
