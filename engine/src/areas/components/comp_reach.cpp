@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "areas/components/comp_id_lists.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 
@@ -18,20 +19,6 @@ struct CompInstancesMemo {
     NodeMap nodes;
     std::shared_ptr<CompInstancesByMain> index;
 };
-
-void reach_index_drop(CompInstancesByMain& index, NodeId main, NodeId id) {
-    auto it = index.find(main);
-    if (it == index.end()) return;
-    auto at = std::ranges::lower_bound(it->second, id);
-    if (at != it->second.end() && *at == id) it->second.erase(at);
-    if (it->second.empty()) index.erase(it);
-}
-
-void reach_index_add(CompInstancesByMain& index, NodeId main, NodeId id) {
-    std::vector<NodeId>& list = index[main];
-    auto at = std::ranges::lower_bound(list, id);
-    if (at == list.end() || *at != id) list.insert(at, id);
-}
 
 const InstanceKind* reach_instance_of(const NodeMap& nodes, NodeId id) {
     const Node* n = doc_nodes_get(nodes, id);
@@ -52,8 +39,8 @@ std::shared_ptr<const CompInstancesByMain> comp_instances_by_main(const Document
             // Updated in place unless a caller still reads the index it was given.
             if (memo.index.use_count() > 1) memo.index = std::make_shared<CompInstancesByMain>(*memo.index);
             for (NodeId id : *differ) {
-                if (const InstanceKind* old = reach_instance_of(memo.nodes, id)) reach_index_drop(*memo.index, old->component, id);
-                if (const InstanceKind* now = reach_instance_of(doc.nodes, id)) reach_index_add(*memo.index, now->component, id);
+                if (const InstanceKind* old = reach_instance_of(memo.nodes, id)) comp_id_list_drop(*memo.index, old->component, id);
+                if (const InstanceKind* now = reach_instance_of(doc.nodes, id)) comp_id_list_add(*memo.index, now->component, id);
             }
         }
         if (differ) {
