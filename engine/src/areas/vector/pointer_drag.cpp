@@ -212,7 +212,7 @@ std::expected<bool, CmdError> vec_pointer_drag(Engine& e, const PointerEvent& ev
     VectorDrag* d = vec_drag_of(e.tool->drag);
     if (!d) return true;
     // A drag left behind on another tab is cancelled there: its moves belong to that tab alone.
-    if (!pointer_detail::drag_on_active_tab(e)) {
+    if (!pointer_detail::drag_on_tab(e, e.active_tab())) {
         pointer_detail::drag_end_closing(e, false);
         return true;
     }
@@ -315,7 +315,7 @@ std::expected<bool, CmdError> vec_pointer_release(Engine& e, const PointerEvent&
         pointer_detail::drag_end_closing(e, true);
         return true;
     }
-    if (!pointer_detail::drag_on_active_tab(e)) {
+    if (!pointer_detail::drag_on_tab(e, e.active_tab())) {
         pointer_detail::drag_end_closing(e, false);
         return true;
     }

@@ -28,7 +28,7 @@ using namespace vec_pointer_detail;
 
 namespace vec_pointer_detail {
 
-void store_drag(Engine& e, VectorDrag d) { pointer_detail::drag_start(e, drag::VectorEdit{VectorDragBox(std::move(d))}); }
+void store_drag(Engine& e, VectorDrag d) { pointer_detail::drag_start(e, engine_current_tab(e), drag::VectorEdit{VectorDragBox(std::move(d))}); }
 
 std::expected<GestureToken, CmdError> begin_gesture(Engine& e, const char* name) {
     return engine_gesture_begin(e, *engine_current_tab(e), name, "vector");
