@@ -4,7 +4,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/drag.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
@@ -43,9 +42,7 @@ std::optional<EditModeDrag> own_drag(const DragState& d) {
 EditMode vec_canvas_mode() {
     EditMode m;
     m.runs = [](const DocTab& tab) { return tab.vector_edit.has_value(); };
-    m.pointer = [](Engine& e, DocTab& tab, const PointerEvent& ev) {
-        return engine_on_tab(e, tab.id, [&] { return vec_pointer(e, ev); });
-    };
+    m.pointer = vec_pointer;
     m.key = vec_edit_key;
     m.escape = vec_edit_escape;
     m.leave = vec_edit_end;

@@ -487,6 +487,18 @@ TEST_F(NamedTab, PointerAndEscapeOnTheNamedTabNeverMakeItCurrent) {
     EXPECT_NE(e.tabs[1].document, second_before) << "the picked fill on the second";
     EXPECT_EQ(e.tabs[0].document, first_doc);
 
+    // A point dragged in the named tab's vector editing: the edit mode's pointer runs on that tab too.
+    ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
+    ASSERT_TRUE(e.tabs[1].vector_edit);
+    sent.clear();
+    const DocPtr before_point = e.tabs[1].document;
+    ASSERT_EQ(send_to(second, PointerKind::Press, 20, 0), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Move, 20, 40), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Release, 20, 40), "ok");
+    EXPECT_NE(e.tabs[1].document, before_point) << "the point moved on the second";
+    EXPECT_EQ(sent, on_second) << "a vector point's drag";
+    EXPECT_EQ(e.tabs[0].document, first_doc);
+
     EXPECT_EQ(e.active, 0u);
     EXPECT_TRUE(e.tabs[0].undo.empty());
 }

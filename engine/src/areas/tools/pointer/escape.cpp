@@ -76,10 +76,9 @@ CmdStatus escape_on(Engine& e, DocTab* tab) {
 CmdStatus tool_escape(Engine& e) { return escape_on(e, e.active_tab()); }
 
 CmdStatus tool_escape(Engine& e, TabId tab) {
-    if (const std::optional<std::size_t> index = engine_tab_index(e, tab)) return escape_on(e, &e.tabs[*index]);
-    // A tab that is not open: Escape would act on the current one.
-    if (e.active_tab()) return std::unexpected(CmdError::no_document());
-    return escape_on(e, nullptr);
+    const auto on = engine_entry_tab(e, tab);
+    if (!on) return std::unexpected(on.error());
+    return escape_on(e, *on);
 }
 
 }  // namespace zelto

@@ -207,10 +207,9 @@ CmdStatus pointer_on(Engine& e, DocTab* tab, const PointerEvent& ev) {
 CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) { return pointer_on(e, e.active_tab(), ev); }
 
 CmdStatus tool_pointer(Engine& e, TabId tab, const PointerEvent& ev) {
-    if (const std::optional<std::size_t> index = engine_tab_index(e, tab)) return pointer_on(e, &e.tabs[*index], ev);
-    // A tab that is not open: the event would act on the current one.
-    if (e.active_tab()) return std::unexpected(CmdError::no_document());
-    return pointer_on(e, nullptr, ev);
+    const auto on = engine_entry_tab(e, tab);
+    if (!on) return std::unexpected(on.error());
+    return pointer_on(e, *on, ev);
 }
 
 }  // namespace zelto

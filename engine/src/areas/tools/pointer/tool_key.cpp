@@ -87,11 +87,9 @@ std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shi
 
 std::expected<bool, CmdError> tool_key(Engine& e, TabId tab, std::string_view key, bool shift, bool alt,
                                        bool command) {
-    if (const std::optional<std::size_t> index = engine_tab_index(e, tab))
-        return key_on(e, &e.tabs[*index], key, shift, alt, command);
-    // A tab that is not open: the key would act on the current one.
-    if (e.active_tab()) return std::unexpected(CmdError::no_document());
-    return key_on(e, nullptr, key, shift, alt, command);
+    const auto on = engine_entry_tab(e, tab);
+    if (!on) return std::unexpected(on.error());
+    return key_on(e, *on, key, shift, alt, command);
 }
 
 }  // namespace zelto
