@@ -7,7 +7,8 @@
 // snapshot built and read back within 3 times the same layers written and read by the layer codec;
 // the three-way diff of 100 Sets per side within 50 ms. The guest's replica on 100,000 layers: a
 // one-property edit recorded within 1 ms; the local document rebuilt under 20 pending batches of 50
-// changes within 10 ms.
+// changes within 10 ms; another client's one-change batch taken in while 20 edits creating 50 layers
+// each wait costs what the rebuild costs without creations.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -272,6 +273,34 @@ void BM_ReplicaRebuildLocal(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReplicaRebuildLocal)->Unit(benchmark::kMillisecond);
+
+// Each batch another client sends rebuilds the local document on the server's, rebasing every
+// pending edit's step: the layers those edits created need not be encoded again each time.
+void BM_ReplicaAcceptUnderPendingCreates(benchmark::State& state) {
+    ClientReplica r = replica_of(store_of(100'000));
+    const NodeId frame = doc_node(r.local.doc, r.local.doc.pages.at(0))->children.at(0);
+    for (int e = 0; e < 20; ++e) {
+        Document d = r.local.doc;
+        for (int i = 0; i < 50; ++i) {
+            const NodeId id = doc_alloc_node_id(d).value();
+            (void)doc_insert_node(d, bench::mixed_layer(id, frame), frame).value();
+        }
+        if (auto out = replica_record_edit(r, d, "Create"); !out) state.SkipWithError("the edit wasn't recorded");
+    }
+    const NodeId other = leaf_ids(r.server.doc, 1).at(0);
+    double opacity = 0.5;
+    for (auto _ : state) {
+        opacity = opacity == 0.5 ? 0.25 : 0.5;
+        Accepted a;
+        a.seq = r.seq + 1;
+        a.author = 2;
+        a.batch_id = a.seq;
+        a.changes.push_back(ChangeSet{other, NodeProp::opacity, Json(opacity)});
+        if (auto ok = replica_accept_batch(r, a, {}); !ok) state.SkipWithError("the batch wasn't taken in");
+        benchmark::DoNotOptimize(r.local);
+    }
+}
+BENCHMARK(BM_ReplicaAcceptUnderPendingCreates)->Unit(benchmark::kMillisecond);
 
 void BM_ThreeWayDiff(benchmark::State& state) {
     const Document base = framed_document(100'000);
