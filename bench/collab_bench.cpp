@@ -3,7 +3,7 @@
 // 20 ms on 100,000 layers and twice the same changes on 1,000 (cost by change, not size); one
 // reorder among 10,000 siblings within 5 ms, as one change. (The 100 changes: 80 Sets, 10 pairs of
 // Set Parent and Set Position, 5 Creates, 5 Deletes, so 110 changes on both sizes.) The hub on
-// 100,000 layers: a 1,000-change batch accepted, or refused with its fixes, within 8 ms; a join's
+// 100,000 layers: a 1,000-change batch accepted (also as received), or refused with its fixes, within 8 ms; a join's
 // snapshot built and read back within 3 times the same layers written and read by the layer codec;
 // the three-way diff of 100 Sets per side within 50 ms. The guest's replica on 100,000 layers: a
 // one-property edit recorded within 1 ms; the local document rebuilt under 20 pending batches of 50
@@ -16,6 +16,8 @@
 
 #include "data_scale.hpp"
 #include "mixed_layers.hpp"
+#include "zelto/codec/change_wire.hpp"
+#include "zelto/codec/change_wire_read.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
@@ -170,13 +172,25 @@ HubDoc hub_with_guests(const CollabDoc& store) {
     return hub;
 }
 
+// The changes as a guest's batch arrives: values as their checked texts.
+std::vector<ChangeOp> as_received(const std::vector<ChangeOp>& changes) {
+    WireBytes bytes;
+    if (!wire_encode_change_list_e(bytes, changes)) return {};
+    WireReader r{bytes};
+    auto back = wire_take_change_list(r);
+    return back ? std::move(*back) : std::vector<ChangeOp>{};
+}
+
 // Checks, strict application on a copy, history and the broadcast of one batch; or, from a
-// view-only client, its refusal with the fixes of every key it touched.
-void time_hub_batch(benchmark::State& state, bool refused) {
+// view-only client, its refusal with the fixes of every key it touched; or a batch as received,
+// into a full history that drops its oldest batch each time.
+void time_hub_batch(benchmark::State& state, bool refused, bool received = false) {
     const CollabDoc& store = store_of(100'000);
     HubDoc hub = hub_with_guests(store);
+    if (received) hub.limits.max_history_batches = 8;
     const std::uint32_t client = hub.host_client.value_or(1) + (refused ? 1 : 0);
-    const std::vector<ChangeOp> batch = sets_batch(store.doc);
+    const std::vector<ChangeOp> batch = received ? as_received(sets_batch(store.doc)) : sets_batch(store.doc);
+    if (batch.empty()) state.SkipWithError("the batch didn't arrive");
     std::uint64_t id = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -193,6 +207,8 @@ void BM_HubAcceptsBatch(benchmark::State& state) { time_hub_batch(state, false);
 BENCHMARK(BM_HubAcceptsBatch)->Unit(benchmark::kMillisecond);
 void BM_HubRefusesBatchWithFixes(benchmark::State& state) { time_hub_batch(state, true); }
 BENCHMARK(BM_HubRefusesBatchWithFixes)->Unit(benchmark::kMillisecond);
+void BM_HubAcceptsReceivedBatch(benchmark::State& state) { time_hub_batch(state, false, true); }
+BENCHMARK(BM_HubAcceptsReceivedBatch)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotRoundTrip(benchmark::State& state) {
     const CollabDoc& store = store_of(static_cast<NodeId>(state.range(0)));
