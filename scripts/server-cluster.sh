@@ -69,7 +69,14 @@ frontend zelto
   option forwardfor
   default_backend servers
 backend servers
-  balance roundrobin
+  # A live session's request names its file (?file=): each file's guests go to one process, and a
+  # file stays where it went (the table) until that process is down, so a returning process doesn't
+  # draw its old files' new guests away from the process that took their sessions over. Requests
+  # without a file (management, join codes) go round robin. The lease still decides who serves.
+  balance url_param file
+  hash-type consistent
+  stick-table type string len 64 size 100k expire 24h
+  stick on url_param(file)
   option httpchk GET /healthz
   http-check expect status 200
 $servers
