@@ -13,6 +13,7 @@
 #include <set>
 
 #include "pg_cluster.hpp"
+#include "raw_ws_client.hpp"
 #include "server_app_link.hpp"
 #include "server_process.hpp"
 #include "server_test_app.hpp"
@@ -593,6 +594,66 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         ASSERT_TRUE(join(probe, std::nullopt));
         EXPECT_EQ(probe.last_seq, stored.size());
     }
+}
+
+// Leases that are always free, whose connection can be made to stop answering.
+struct BreakableLeases : FileLeases {
+    std::shared_ptr<std::atomic<bool>> broken = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> claims = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> failed_checks = std::make_shared<std::atomic<int>>(0);
+    std::expected<bool, std::string> claim(std::string_view) override {
+        ++*claims;
+        return true;
+    }
+    void release(std::string_view) override {}
+    std::expected<void, std::string> check() override {
+        if (!*broken) return {};
+        ++*failed_checks;
+        return std::unexpected(std::string("the connection broke"));
+    }
+};
+
+// Once the lease connection breaks, a file still open here (its guests not gone yet) has no lease:
+// a guest joining it then is sent away, not admitted to a file another process may serve.
+TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
+    test::TempDir dir;
+    auto store = open_sqlite_store(dir.path + "/server.db");
+    ASSERT_TRUE(store) << store.error();
+    ServerConfig c;
+    c.port = 0;
+    c.threads = 2;
+    ZeltoServer srv(c, std::move(*store), "k3y-for-the-test", {});
+    BreakableLeases leases;
+    auto broken = leases.broken;
+    auto claims = leases.claims;
+    auto failed_checks = leases.failed_checks;
+    srv.attach_leases(std::make_unique<BreakableLeases>(std::move(leases)));
+    auto port = srv.listen();
+    ASSERT_TRUE(port) << port.error();
+    std::thread serving([&] { srv.run(); });
+    const ServerAddress at{"127.0.0.1:" + std::to_string(*port), "/", false};
+    ManageTarget t;
+    t.server = at;
+    auto up = manage_upload(t, std::string("k3y-for-the-test"), "Poster", doc_new_document("Poster"));
+    ASSERT_TRUE(up) << up.error();
+    const std::string link = invite_ws_link(Invite{at, up->join_file, up->join_token, std::nullopt});
+
+    // A guest that never reads again keeps its connection, and the file open, past the close.
+    zelto::test::RawGuest ann(*port);
+    Hello hello = zelto::test::raw_hello(up->join_token);
+    hello.file = up->join_file;
+    ASSERT_TRUE(zelto::test::raw_joins(ann, hello));
+    ASSERT_EQ(claims->load(), 1);
+    *broken = true;
+    ASSERT_TRUE(testkit::wait_until([&] { return failed_checks->load() > 0; }, std::chrono::seconds(30)));
+
+    AppLink bob;
+    ASSERT_TRUE(bob.link.join(1, link, "Bob"));
+    ASSERT_TRUE(bob.until([&](const Seen&) { return bob.welcome(1) != nullptr || bob.failure(1); }));
+    EXPECT_EQ(bob.welcome(1), nullptr) << "admitted to a file whose lease may be gone, with no new claim";
+    EXPECT_NE(bob.failure(1).value_or("").find(kLeasedElsewhere), std::string::npos) << bob.failure(1).value_or("");
+    srv.stop();
+    serving.join();
 }
 
 }  // namespace
