@@ -51,9 +51,14 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext su
   -keyout "$dir/proxy.key" -out "$dir/proxy.crt" >/dev/null 2>&1
 cat "$dir/proxy.crt" "$dir/proxy.key" >"$dir/proxy.pem"
 front=$(free_port)
+# Each connection takes two descriptors at the proxy: stay under the hard limit the proxy may raise to.
+fds=$(ulimit -Hn)
+[ "$fds" = unlimited ] && fds=40200
+maxconn=$(( (fds - 200) / 2 ))
+[ "$maxconn" -gt 20000 ] && maxconn=20000
 cat >"$dir/haproxy.cfg" <<CFG
 global
-  maxconn 20000
+  maxconn $maxconn
 defaults
   mode http
   timeout connect 2s
