@@ -638,11 +638,15 @@ TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
     ASSERT_TRUE(up) << up.error();
     const std::string link = invite_ws_link(Invite{at, up->join_file, up->join_token, std::nullopt});
 
-    // A guest that never reads again keeps its connection, and the file open, past the close.
+    // A guest that never reads again keeps its connection, and the file open, past the close. Its
+    // request is an older app's, with no file in it: the hello names the file either way.
     zelto::test::RawGuest ann(*port);
     Hello hello = zelto::test::raw_hello(up->join_token);
     hello.file = up->join_file;
-    ASSERT_TRUE(zelto::test::raw_joins(ann, hello));
+    ASSERT_TRUE(ann.upgrade({}, "/"));
+    ann.send_msg(hello);
+    const auto welcomed = ann.next_message();
+    ASSERT_TRUE(welcomed && std::holds_alternative<Welcome>(*welcomed));
     ASSERT_EQ(claims->load(), 1);
     *broken = true;
     ASSERT_TRUE(testkit::wait_until([&] { return failed_checks->load() > 0; }, std::chrono::seconds(30)));
