@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "fixtures/shell_fixture.hpp"
-#include "panels/right/section_frames.hpp"
+#include "panels/right/design/section_frames.hpp"
 #include "zelto/document/library.hpp"
 #include "fixtures/library_cache_fill.hpp"
 #include "zelto/engine/engine.hpp"
