@@ -11,6 +11,7 @@
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell::test {
 

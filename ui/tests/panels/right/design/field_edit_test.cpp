@@ -8,6 +8,7 @@
 
 #include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/curves/brush.hpp"
 #include "zelto/document/layout_records.hpp"
 #include "zelto/document/tree_edit.hpp"

@@ -8,6 +8,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

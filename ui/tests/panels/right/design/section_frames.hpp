@@ -12,6 +12,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell::test {
 

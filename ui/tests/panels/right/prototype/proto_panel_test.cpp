@@ -14,6 +14,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "panels/right/prototype/panel_frames.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
