@@ -138,7 +138,7 @@ double blur_radius(const Blur& b) {
 
 std::optional<Pixmap> render_backdrop_effects(const Node& node, const OutlinePath& shape, const Pixmap& backdrop,
                                               std::int32_t margin, std::uint32_t width, std::uint32_t height,
-                                              const Affine& L, double scale) {
+                                              const Affine& L, double scale, const std::stop_token* stop) {
     if (margin < 0) return std::nullopt;
     std::optional<Pixmap> result;
     std::optional<Pixmap> coverage;
@@ -151,7 +151,8 @@ std::optional<Pixmap> render_backdrop_effects(const Node& node, const OutlinePat
         if (const auto* b = std::get_if<BackgroundBlur>(&e.kind)) {
             if (!(blur_radius(*b) > 0)) continue;
             Pixmap blurred = backdrop;
-            render_blur_effect(blurred, *b, node.width, node.height, Affine::translate(margin, margin) * L, scale);
+            render_blur_effect(blurred, *b, node.width, node.height, Affine::translate(margin, margin) * L, scale, stop);
+            if (render_stopped(stop)) return std::nullopt;
             if (width == 0 || width >= (1u << 29) || height == 0) return std::nullopt;
             auto img = render_pixmap_crop(blurred, margin, margin, width, height);
             if (!img) return std::nullopt;
@@ -160,7 +161,7 @@ std::optional<Pixmap> render_backdrop_effects(const Node& node, const OutlinePat
             render_mask_multiply(*img, *coverage, false);
             add(std::move(*img));
         } else if (const auto* g = std::get_if<Glass>(&e.kind)) {
-            auto img = render_glass_effect(*g, shape, backdrop, std::uint32_t(margin), width, height, L, scale);
+            auto img = render_glass_effect(*g, shape, backdrop, std::uint32_t(margin), width, height, L, scale, stop);
             if (!img) return std::nullopt;
             add(std::move(*img));
         }

@@ -66,19 +66,23 @@ void transpose(const std::vector<std::uint8_t>& src, std::vector<std::uint8_t>& 
 
 }  // namespace
 
-void render_gaussian_blur(Pixmap& image, double sigma) {
+void render_gaussian_blur(Pixmap& image, double sigma, const std::stop_token* stop) {
     if (!std::isfinite(sigma) || !(sigma > 0.3)) return;
     double s = std::min(sigma, 500.0);
     auto r = render_blur_box_radii(s);
     if (r[0] == 0 && r[1] == 0 && r[2] == 0) return;
     std::size_t w = image.width, h = image.height;
     std::vector<std::uint8_t> a(image.data), b(a.size());
+    // A large image takes long under one pass each way: a stop is looked for between passes.
     render_box_blur_pass(a, b, w, h, r[0]);
     render_box_blur_pass(b, a, w, h, r[1]);
+    if (render_stopped(stop)) return;
     render_box_blur_pass(a, b, w, h, r[2]);
     transpose(b, a, w, h);
+    if (render_stopped(stop)) return;
     render_box_blur_pass(a, b, h, w, r[0]);
     render_box_blur_pass(b, a, h, w, r[1]);
+    if (render_stopped(stop)) return;
     render_box_blur_pass(a, b, h, w, r[2]);
     transpose(b, image.data, h, w);
 }

@@ -48,11 +48,12 @@ std::uint64_t render_gaussian_blur_coarse_reach(double sigma) {
     return r[0] + r[1] + r[2];
 }
 
-void render_gaussian_blur_coarse(Pixmap& image, double sigma, std::int64_t anchor_x, std::int64_t anchor_y) {
+void render_gaussian_blur_coarse(Pixmap& image, double sigma, std::int64_t anchor_x, std::int64_t anchor_y,
+                                 const std::stop_token* stop) {
     if (!std::isfinite(sigma) || !(sigma > 0.3)) return;
     const double s = std::min(sigma, kSigmaCap);
     if (s < kCoarseFrom) {
-        render_gaussian_blur(image, s);
+        render_gaussian_blur(image, s, stop);
         return;
     }
     const std::uint32_t w = image.width, h = image.height;
@@ -88,7 +89,8 @@ void render_gaussian_blur_coarse(Pixmap& image, double sigma, std::int64_t ancho
         std::uint8_t* q = low->pixel(pad, pad + j);
         for (std::size_t i = 0; i < sums.size(); ++i) q[i] = std::uint8_t((sums[i] + area / 2) / area);
     }
-    render_gaussian_blur(*low, coarse_sigma);
+    render_gaussian_blur(*low, coarse_sigma, stop);
+    if (render_stopped(stop)) return;
 
     // Back up, bilinearly between cell centres (the cells either side lie in the border).
     std::vector<Taps> col(w);

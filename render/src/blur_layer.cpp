@@ -43,19 +43,20 @@ std::vector<double> render_blur_ladder(double a, double b) {
     return steps;
 }
 
-void render_blur_effect(Pixmap& image, const Blur& blur, double width, double height, const Affine& m, double scale) {
+void render_blur_effect(Pixmap& image, const Blur& blur, double width, double height, const Affine& m, double scale,
+                        const std::stop_token* stop) {
     const double s_end = radius_value(blur.radius) / 2 * scale;
     const double s_start = radius_value(blur.start_radius) / 2 * scale;
     // The layer's origin on the pixel grid: the same in every band or strip the layer is drawn in.
     const auto ax = saturating_round<std::int64_t>(m.e()), ay = saturating_round<std::int64_t>(m.f());
     if (blur.blur_type == BlurType::uniform) {
-        render_gaussian_blur_coarse(image, s_end, ax, ay);
+        render_gaussian_blur_coarse(image, s_end, ax, ay, stop);
         return;
     }
     const Point start{point_value(blur.start.x, 0.5) * width, point_value(blur.start.y, 0.0) * height};
     const Point end{point_value(blur.end.x, 0.5) * width, point_value(blur.end.y, 1.0) * height};
     const Point ps = m.apply(start), pe = m.apply(end);
-    render_progressive_blur(image, s_start, s_end, ps.x, ps.y, pe.x, pe.y, ax, ay);
+    render_progressive_blur(image, s_start, s_end, ps.x, ps.y, pe.x, pe.y, ax, ay, stop);
 }
 
 std::uint64_t render_blur_effect_reach(const Blur& blur, double scale) {
@@ -67,11 +68,11 @@ std::uint64_t render_blur_effect_reach(const Blur& blur, double scale) {
 }
 
 void render_progressive_blur(Pixmap& image, double start_sigma, double end_sigma, double sx, double sy, double ex,
-                             double ey, std::int64_t anchor_x, std::int64_t anchor_y) {
+                             double ey, std::int64_t anchor_x, std::int64_t anchor_y, const std::stop_token* stop) {
     const double a = sigma_value(start_sigma), b = sigma_value(end_sigma);
     const double dx = ex - sx, dy = ey - sy, q = dx * dx + dy * dy;
     if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(q) || q <= 1e-12 || std::abs(b - a) < 0.05) {
-        render_gaussian_blur_coarse(image, b, anchor_x, anchor_y);
+        render_gaussian_blur_coarse(image, b, anchor_x, anchor_y, stop);
         return;
     }
     const std::uint32_t w = image.width, h = image.height;
@@ -79,7 +80,7 @@ void render_progressive_blur(Pixmap& image, double start_sigma, double end_sigma
     if (w == 0 || h == 0 || image.data.size() < n * 4) return;
     const std::vector<double> steps = render_blur_ladder(a, b);
     if (steps.size() < 2) {
-        render_gaussian_blur_coarse(image, b, anchor_x, anchor_y);
+        render_gaussian_blur_coarse(image, b, anchor_x, anchor_y, stop);
         return;
     }
     std::vector<std::uint8_t> blend(n * 2);
@@ -115,7 +116,8 @@ void render_progressive_blur(Pixmap& image, double start_sigma, double end_sigma
         if (!copy) continue;
         for (std::uint32_t y = cy0; y <= cy1; ++y)
             std::copy_n(image.pixel(cx0, y), copy->stride(), copy->pixel(0, y - cy0));
-        render_gaussian_blur_coarse(*copy, steps[k], anchor_x - cx0, anchor_y - cy0);
+        render_gaussian_blur_coarse(*copy, steps[k], anchor_x - cx0, anchor_y - cy0, stop);
+        if (render_stopped(stop)) return;
         for (std::uint32_t y = box.y0; y <= box.y1; ++y) {
             for (std::uint32_t x = box.x0; x <= box.x1; ++x) {
                 const std::size_t p = std::size_t(y) * w + x;

@@ -146,7 +146,8 @@ std::uint8_t to_byte(float v) {
 
 std::optional<Pixmap> render_glass_effect(const Glass& glass, const OutlinePath& outline, const Pixmap& backdrop,
                                           std::uint32_t margin, std::uint32_t w, std::uint32_t h,
-                                          const Affine& layer_transform, double scale) {
+                                          const Affine& layer_transform, double scale,
+                                          const std::stop_token* stop) {
     if (w == 0 || h == 0 || w > 0x1FFFFFFF) return std::nullopt;
     const double angle = sane(glass.light_angle, -45, -3600, 3600) * std::numbers::pi / 180;
     const double intensity = sane(glass.light_intensity, 0.8, 0, 1);
@@ -180,14 +181,16 @@ std::optional<Pixmap> render_glass_effect(const Glass& glass, const OutlinePath&
     smooth(gx, mw, mh, D);
     smooth(gy, mw, mh, D);
 
+    if (render_stopped(stop)) return std::nullopt;
     Pixmap frosted = backdrop;
-    render_gaussian_blur(frosted, frost / 2 * scale);
+    render_gaussian_blur(frosted, frost / 2 * scale, stop);
 
     const float sin_a = float(std::sin(angle)), cos_a = float(std::cos(angle));
     const float dpx = float(depth_px), refr = float(refraction), gf = float(g), light = float(intensity);
     const float falloff = std::max(float((0.35 * splay + 0.15) * depth_px), 1.0f);
     const float power = float(6 - 5 * splay);
-    for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t y = 0; y < h; ++y) {
+        if (render_stopped(stop)) return std::nullopt;
         for (std::uint32_t x = 0; x < w; ++x) {
             const std::size_t m = (std::size_t(y) + pad) * mw + x + pad;
             const float S = float(mask->data[m * 4 + 3]) / 255.0f;
@@ -212,6 +215,7 @@ std::optional<Pixmap> render_glass_effect(const Glass& glass, const OutlinePath&
             std::uint8_t* o = out->pixel(x, y);
             for (int c = 0; c < 4; ++c) o[c] = to_byte(S * (255 * hl + (1 - hl) * value[c]));
         }
+    }
     return out;
 }
 

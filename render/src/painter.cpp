@@ -53,7 +53,7 @@ void draw_backdrop_effects(const RenderCtx& ctx, const Pixmap& target, Pixmap& l
                                             cw, ch);
     if (!backdrop) return;
     if (auto img = render_backdrop_effects(node, *shape, *backdrop, std::int32_t(q), layer.width, layer.height, L,
-                                           ctx.scale))
+                                           ctx.scale, ctx.stop))
         render_draw_pixmap_blend(layer, 0, 0, *img, 1.0f, BlendMode::normal);
 }
 
@@ -264,7 +264,7 @@ void render_draw_node(const RenderCtx& ctx, Pixmap& target, NodeId id, const Aff
     for (const Effect& e : node->effects()) {
         if (!e.visible) continue;
         if (const auto* b = std::get_if<LayerBlur>(&e.kind))
-            render_blur_effect(*layer, *b, node->width, node->height, L, ctx.scale);
+            render_blur_effect(*layer, *b, node->width, node->height, L, ctx.scale, ctx.stop);
         else if (const auto* n = std::get_if<Noise>(&e.kind))
             render_noise_effect(*layer, *n, L, seed);
         else if (const auto* t = std::get_if<Texture>(&e.kind))

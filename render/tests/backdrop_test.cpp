@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <limits>
+#include <stop_token>
 
 #include "render_test_doc.hpp"
 #include "zelto/render/backdrop.hpp"
+#include "zelto/render/blur.hpp"
 #include "zelto/render/render.hpp"
 
 namespace zelto {
@@ -145,6 +147,34 @@ TEST(Backdrop, BackdropEffectsImage) {
     auto eight = render_backdrop_effects(n, shape, backdrop, 20, 20, 20, {}, 1);
     EXPECT_EQ(two->data, eight->data);  // opaque over opaque: the later one shows
     EXPECT_FALSE(render_backdrop_effects(n, shape, backdrop, 20, 0, 20, {}, 1));
+}
+
+// A render's stop reaches inside one layer's effects: a large blur or glass is the longest stretch of a
+// render without a layer boundary, and a window closing waits for it.
+TEST(Backdrop, EffectsEndWithNoImageOnceAStopIsAsked) {
+    Pixmap backdrop = filled(60, 60, {0, 0, 0, 255});
+    for (std::uint32_t y = 0; y < 60; ++y) std::fill_n(backdrop.pixel(30, y), 4 * 30, std::uint8_t(255));
+    const OutlinePath shape = test::box_outline(0, 0, 20, 20);
+    std::stop_source asked;
+    const std::stop_token stopped = asked.get_token();
+    asked.request_stop();
+    const std::stop_token running = std::stop_source().get_token();
+    Glass glass;
+    glass.frost = 8;
+    for (const Effect& e : {blur(8), Effect{glass, true}}) {
+        Node n = doc_node_new(1, RectangleKind{}, "r", 20, 20);
+        n.effects_mut() = {e};
+        EXPECT_TRUE(render_backdrop_effects(n, shape, backdrop, 20, 20, 20, {}, 1, &running).has_value());
+        EXPECT_FALSE(render_backdrop_effects(n, shape, backdrop, 20, 20, 20, {}, 1, &stopped).has_value());
+    }
+    // The blurs themselves: a stopped one leaves its image unfinished (here untouched), for the caller to drop.
+    for (const double sigma : {4.0, 80.0}) {
+        Pixmap image = backdrop;
+        render_gaussian_blur_coarse(image, sigma, 0, 0, &stopped);
+        EXPECT_EQ(image.data, backdrop.data) << sigma;
+        render_gaussian_blur_coarse(image, sigma, 0, 0, &running);
+        EXPECT_NE(image.data, backdrop.data) << sigma;
+    }
 }
 
 Pixmap draw(const DocBuilder& b, std::uint32_t w, std::uint32_t h) {

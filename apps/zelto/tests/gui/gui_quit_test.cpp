@@ -104,8 +104,14 @@ TEST_F(QuitWhileBusy, AForcedQuitEndsTheProgramWithinFiveSecondsWhileEveryWorker
         EXPECT_EQ(busy["workers"][worker]["failures"], 0) << busy["workers"].dump();
     }
     EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
-    EXPECT_EQ(app().wait_exit(std::chrono::seconds(5)), 0) << "the program did not end within 5 s of the quit\n"
-                                                           << app().stderr_tail();
+    // Exit status 1 with the deadline's line in the log: the program's own 4 s bound ended it because a
+    // worker did not stop; no status at all: nothing ended it within the 5 s.
+    const auto status = app().wait_exit(std::chrono::seconds(5));
+    const std::string tail = app().stderr_tail();
+    EXPECT_EQ(status, 0) << (tail.find("leaving without waiting longer") != std::string::npos
+                                 ? "a worker did not stop: the exit deadline ended the program\n"
+                                 : "the program did not end cleanly within 5 s of the quit\n")
+                         << tail;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 
 #include "zelto/curves/affine.hpp"
 #include "zelto/document/document.hpp"
@@ -37,9 +38,11 @@ void render_write_region(Pixmap& destination, std::int32_t x, std::int32_t y, co
                                 const CoverageMask* mask, std::int32_t mask_x, std::int32_t mask_y);
 
 // The node's background blurs and glass over the backdrop (captured `margin` pixels beyond a
-// width x height layer on every side), cut to the shape; none when no effect made an image.
+// width x height layer on every side), cut to the shape; none when no effect made an image or a stop
+// was asked for.
 std::optional<Pixmap> render_backdrop_effects(const Node& node, const OutlinePath& shape, const Pixmap& backdrop,
                                               std::int32_t margin, std::uint32_t width, std::uint32_t height,
-                                              const Affine& layer_transform, double scale);
+                                              const Affine& layer_transform, double scale,
+                                              const std::stop_token* stop = nullptr);
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 #include "zelto/curves/affine.hpp"
@@ -17,10 +18,11 @@
 namespace zelto {
 
 // The glass image of width x height, transparent outside the outline; the backdrop extends
-// `margin` pixels beyond the output on every side.
+// `margin` pixels beyond the output on every side. None once a stop is asked for.
 std::optional<Pixmap> render_glass_effect(const Glass& glass, const OutlinePath& outline, const Pixmap& backdrop,
                                           std::uint32_t margin, std::uint32_t width, std::uint32_t height,
-                                          const Affine& layer_transform, double scale);
+                                          const Affine& layer_transform, double scale,
+                                          const std::stop_token* stop = nullptr);
 
 // Euclidean distance of every inside pixel (alpha >= 128) to the nearest outside pixel, measured
 // from the shape's edge; 0 outside.
