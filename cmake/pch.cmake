@@ -5,7 +5,10 @@
 # only its own includes.
 # Off by default: a precompiled header the compiler cache hands from another checkout names that checkout's
 # files, so the same headers read again under this checkout's paths and every type is defined twice. On for one
-# checkout with its own cache.
+# checkout with its own cache. Measured on twelve engine and interface test batches (clang -O0 with the
+# sanitizers, no cache): these headers 16 % less CPU, with the header's inline code compiled once into an object
+# of its own (-fpch-codegen) 30 %; the outside headers alone, the form a cache can hand between checkouts, 9 %,
+# with -fpch-instantiate-templates 16 %, with -fpch-codegen 19 % less a header object of about 5 s per target.
 option(ZELTO_PCH "Precompile the headers the units of each batched target share" OFF)
 set(ZELTO_PCH_HEADERS
   <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <cstdint> <cstring> <expected> <filesystem> <fstream>

@@ -7,7 +7,6 @@ set(ZELTO_UNITY_ALONE
   document/src/hit_test_index.cpp
   format/src/zip_writer.cpp
   render/src/page_index.cpp
-  server/src/zelto_server.cpp
 )
 list(TRANSFORM ZELTO_UNITY_ALONE PREPEND ${PROJECT_SOURCE_DIR}/)
 # The canvas's frame defines helpers under the names other canvas files use for theirs (inside, read_input), and it

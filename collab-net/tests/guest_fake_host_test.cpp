@@ -142,6 +142,8 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
              while (c.send_raw(ws_frame(WsOpcode::ping, {}))) std::this_thread::yield();
          },
          "Couldn't join the live session: timed out"},
+        // Nothing after the handshake: the read waits out the socket's own timeout.
+        {"silent host", [](HostConn&) {}, "Couldn't join the live session: timed out"},
         {"not a websocket server",
          [](HostConn& c) {
              const std::string_view no = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";

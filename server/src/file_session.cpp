@@ -122,6 +122,13 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
         return out;
     }
     auto& admitted = std::get<Admitted>(a);
+    // A member back with its secret before its old connection ended takes its place from it: the old
+    // one is closed and forgotten, so its late leave can't end the place the new one holds.
+    if (const auto older = conns_.find(admitted.client_id); older != conns_.end() && older->second != conn) {
+        out.close.emplace_back(older->second, std::string(kRejoinedElsewhere));
+        clients_.erase(older->second);
+        links_.erase(older->second);
+    }
     clients_[conn] = admitted.client_id;
     conns_[admitted.client_id] = conn;
     links_[conn] = Via{link, ip};

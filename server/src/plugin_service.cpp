@@ -2,7 +2,8 @@
 
 #include <fmt/format.h>
 
-#include <map>
+#include <algorithm>
+#include <span>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/plugin_directory_codec.hpp"
@@ -17,7 +18,7 @@ namespace pl = manage::plugins;
 
 pl::Failed plugins_failed(std::string why) { return pl::Failed{std::move(why)}; }
 
-manage::PluginEntry plugins_entry(const StoredPlugin& p, const std::vector<StoredPlugin>& all) {
+manage::PluginEntry plugins_entry(const StoredPlugin& p, std::span<const StoredPlugin> all) {
     manage::PluginEntry e{p.id,     p.name,   p.version, p.description, p.author,    p.api, p.access,
                           p.commands, p.widget, p.bytes,  p.sha256,      p.published, {}};
     for (const StoredPlugin& v : all) e.versions.push_back(v.version);
@@ -25,33 +26,40 @@ manage::PluginEntry plugins_entry(const StoredPlugin& p, const std::vector<Store
 }
 
 // The latest version by version order; a text that isn't a version sorts first.
-const StoredPlugin* plugins_latest(const std::vector<StoredPlugin>& versions) {
+const StoredPlugin* plugins_latest(std::span<const StoredPlugin> versions) {
     const StoredPlugin* best = nullptr;
     for (const StoredPlugin& v : versions)
         if (best == nullptr || plugin_version_cmp(v.version, best->version) == std::strong_ordering::greater) best = &v;
     return best;
 }
 
-bool plugins_match(const StoredPlugin& p, std::string_view query) {
-    if (query.empty()) return true;
-    const std::string q = ascii_lower(query);
+// Whether a field holds the query, lowered: 'A' to 'Z' compared as lower case, no lowered copy made.
+bool plugins_holds(std::string_view field, std::string_view lowered) {
+    return !std::ranges::search(field, lowered, [](char a, char b) { return ascii_lower(a) == b; }).empty();
+}
+
+bool plugins_match(const StoredPlugin& p, std::string_view lowered) {
+    if (lowered.empty()) return true;
     for (std::string_view field : {std::string_view(p.id), std::string_view(p.name), std::string_view(p.description),
                                    std::string_view(p.author)})
-        if (ascii_lower(field).find(q) != std::string::npos) return true;
+        if (plugins_holds(field, lowered)) return true;
     return false;
 }
 
+// The store gives the versions by id, so each plugin's are one run of rows: taken in place, one pass.
 manage::PluginAnswer plugins_list(TeamStore& team, const pl::List& r) {
     auto all = team.plugins();
     if (!all) return plugins_failed(all.error());
-    std::map<std::string, std::vector<StoredPlugin>> by_id;
-    for (StoredPlugin& p : *all) by_id[p.id].push_back(std::move(p));
+    const std::string lowered = ascii_lower(r.query);
+    const std::span<const StoredPlugin> rows(*all);
     pl::Listed out;
-    for (const auto& [id, versions] : by_id) {
+    for (std::size_t at = 0; at < rows.size() && out.entries.size() < kPluginsListMax;) {
+        std::size_t end = at + 1;
+        while (end < rows.size() && rows[end].id == rows[at].id) ++end;
+        const auto versions = rows.subspan(at, end - at);
+        at = end;
         const StoredPlugin* latest = plugins_latest(versions);
-        if (latest == nullptr || !plugins_match(*latest, r.query)) continue;
-        if (out.entries.size() == kPluginsListMax) break;
-        out.entries.push_back(plugins_entry(*latest, versions));
+        if (plugins_match(*latest, lowered)) out.entries.push_back(plugins_entry(*latest, versions));
     }
     return out;
 }

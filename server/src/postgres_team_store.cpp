@@ -156,7 +156,8 @@ public:
 
     StoreResult<std::vector<StoredPlugin>> plugins() override {
         std::lock_guard lock(mutex_);
-        return plugin_rows(run(fmt::format("SELECT {} FROM plugins ORDER BY id, published, version", kTeamPluginColumns)));
+        return plugin_rows(
+            run(fmt::format("SELECT {} FROM plugins ORDER BY id COLLATE \"C\", published, version", kTeamPluginColumns)));
     }
 
     StoreResult<std::vector<StoredPlugin>> plugin_versions(std::string_view id) override {

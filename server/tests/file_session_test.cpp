@@ -140,6 +140,38 @@ TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     EXPECT_EQ(session_count<ServerChanges>(session_sent(resent, 8)), 0U);
 }
 
+// A guest that lost its connection joins again at once, and the server hears of the old one's end
+// only after: the late leave must not take the place the new connection now holds.
+TEST(FileSession, AMemberBackBeforeItsOldConnectionEndedKeepsItsPlace) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    s.use_rejoin_key("k");
+    ASSERT_TRUE(s.load());
+    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+    Hello bob = session_hello("Bob");
+    bob.version = "1 secrets";
+    auto first = session_sent(s.join(2, bob, Access::edit, "l1"), 2);
+    const auto& w = std::get<Welcome>(first.front());
+    ASSERT_TRUE(w.secret);
+    bob.rejoin = HelloRejoin{w.session, w.seq, w.client_id, w.secret};
+    auto again = s.join(3, bob, Access::edit, "l1");
+    auto back = session_sent(again, 3);
+    ASSERT_FALSE(back.empty());
+    ASSERT_EQ(std::get<Welcome>(back.front()).client_id, w.client_id);
+    // The connection whose place was taken is closed, so whatever it still sends is sent again.
+    EXPECT_TRUE(std::ranges::any_of(again.close, [](const auto& c) { return c.first == 2; }));
+
+    auto left = s.leave(2);
+    EXPECT_TRUE(left.sends.empty()) << "the others were told Bob left";
+    auto edit = s.message(3, session_rename("b1", 1));
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(edit, 3)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(edit, 1)), 1U);
+    EXPECT_EQ(s.hub()->seq, 1U);
+    // The old connection's late messages take nothing: it was closed.
+    EXPECT_TRUE(s.message(2, session_rename("stale", 2)).sends.empty());
+    EXPECT_EQ(s.members(), 2U);
+}
+
 ClientPresence session_selecting(NodeId id) {
     PeerPresence p;
     p.selection = std::vector<NodeId>{id};

@@ -129,8 +129,10 @@ std::expected<void, WsReadFailure> WsReadBuffer::fill(ConnStream& stream, std::s
         const auto got = stream.read(std::span(bytes_).subspan(old));
         if (!got) {
             bytes_.resize(old);
-            return std::unexpected(
-                WsReadFailure{got.error().busy ? WsFailure::busy : WsFailure::io, got.error().text, got.error().timed_out});
+            // The socket's own receive timeout is the deadline above reached inside the read: the same words.
+            const ReadError& e = got.error();
+            return std::unexpected(WsReadFailure{e.busy ? WsFailure::busy : WsFailure::io,
+                                                 e.timed_out ? std::string("timed out") : e.text, e.timed_out});
         }
         bytes_.resize(old + *got);
         if (*got == 0) return std::unexpected(WsReadFailure{WsFailure::closed, "end of stream"});

@@ -138,7 +138,11 @@ def run_kotlinc(paths):
             with open(copy, "w", encoding="utf-8") as f:
                 f.write(text)
             copies.append(copy)
-        r = subprocess.run([tool, "-nowarn", "-d", os.path.join(work, "out")] + copies, capture_output=True, text=True)
+        # The compiler's JVM runs for seconds: its optimising JIT and parallel collector took more than half of
+        # the check's CPU on their own threads, the quick JIT and one collector thread half as much.
+        jvm = ["-J-XX:TieredStopAtLevel=1", "-J-XX:+UseSerialGC"]
+        r = subprocess.run([tool] + jvm + ["-nowarn", "-d", os.path.join(work, "out")] + copies, capture_output=True,
+                           text=True)
     errors = 0
     for line in r.stderr.splitlines():
         m = KOTLIN_ERROR.match(line)

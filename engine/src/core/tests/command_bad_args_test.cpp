@@ -116,17 +116,11 @@ struct Scratch {
 
 TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
     const Scratch scratch;
-    const auto values = bad_values();
+    auto values = bad_values();
     std::size_t runs = 0;
     for (const CommandSpec& row : engine_commands()) {
-        std::vector<std::pair<std::string, Json>> tries{{"no arguments", Json::object()},
-                                                        {"null arguments", Json(nullptr)},
-                                                        {"array arguments", Json::array({1, 2})},
-                                                        {"text arguments", Json("x")}};
-        for (const std::string& key : keys_of(row.args_help))
-            for (const auto& [name, value] : values) tries.emplace_back(key + " " + name, args_of({{key.c_str(), value}}));
         Engine e = small_engine();
-        for (const auto& [what, args] : tries) {
+        const auto run = [&](std::string_view what, const Json& args) {
             if (e.tabs.empty() || e.active >= e.tabs.size()) e = small_engine();
             const std::string label = fmt::format("{} with {}", row.id, what);
             const DocTab& tab = e.tabs[e.active];
@@ -145,11 +139,24 @@ TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
                 EXPECT_EQ(after->selection, selection) << label;
                 EXPECT_EQ(e.tabs.size(), tabs) << label;
                 EXPECT_EQ(engine_undo_depths(e), depths) << label;
-                continue;
+                return;
             }
             for (const DocTab& t : e.tabs)
                 if (auto bad = non_finite(*t.document)) ADD_FAILURE() << label << ": " << *bad;
-        }
+        };
+        run("no arguments", Json::object());
+        run("null arguments", Json(nullptr));
+        run("array arguments", Json::array({1, 2}));
+        run("text arguments", Json("x"));
+        // Each value is moved into the arguments and back: copying the arrays of 3,000 for every key of
+        // every row took more of the sweep than the commands.
+        for (const std::string& key : keys_of(row.args_help))
+            for (auto& [name, value] : values) {
+                Json args = Json::object();
+                args[key] = std::move(value);
+                run(key + " " + name, args);
+                value = std::move(args[key]);
+            }
     }
     EXPECT_GT(runs, 10'000u);
 }

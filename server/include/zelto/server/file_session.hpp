@@ -45,6 +45,7 @@ struct SessionStep {
 using SessionClock = std::function<std::uint64_t()>;
 
 inline constexpr std::string_view kStoreFailedClose = "the server couldn't store a change: join again";
+inline constexpr std::string_view kRejoinedElsewhere = "you joined this file again on another connection";
 
 // The file's stored form of a snapshot and of one accepted batch.
 [[nodiscard]] std::expected<StoreBytes, std::string> session_encode_snapshot(const CollabDoc& doc);

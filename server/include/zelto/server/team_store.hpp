@@ -71,7 +71,7 @@ public:
     // The version, its bundle (kept once per digest) and, for a new id, its owner, in one transaction.
     virtual StoreResult<PluginPublishOutcome> plugin_publish(const StoredPlugin& p, const StoreBytes& bundle,
                                                              std::string_view owner_digest) = 0;
-    // Every version of every plugin, by id then publication.
+    // Every version of every plugin, by id (byte order, so each id's versions are adjacent) then publication.
     virtual StoreResult<std::vector<StoredPlugin>> plugins() = 0;
     virtual StoreResult<std::vector<StoredPlugin>> plugin_versions(std::string_view id) = 0;
     virtual StoreResult<std::optional<StoreBytes>> bundle(std::string_view sha256) = 0;

@@ -204,23 +204,27 @@ TEST_F(VecRegions, KeptStripesFollowThePanAndTheZoom) {
     VectorNetwork n = wavy_ring(count, 250, 25, 9);
     n.regions.push_back(Region{{{}}, WindingRule::nonZero});
     for (std::uint64_t i = 0; i < count; ++i) n.regions[0].loops[0].push_back(i);
-    const NodeId v = filled(n);
+    const NodeId ring = filled(n);
+    // Past the cap the clip lies deep inside the region, which a square around the ring's centre shows
+    // as the ring does: the reference would flatten the ring's outline, 100,000 pixels across, each frame.
+    const NodeId square = filled(filled_square(600));
     struct Case {
         const char* name;
+        NodeId v;
         double zoom;
         double turn;
         std::optional<Rect> clip;
     };
-    for (const Case& c : std::to_array<Case>({{"whole", 2, 0, std::nullopt},
-                                              {"clipped", 3, 0, Rect{0, 0, 320, 200}},
-                                              {"turned and clipped", 1.5, 0.4, Rect{50, 20, 400, 300}},
-                                              {"zoomed past the cap", 400, 0, Rect{0, 0, 640, 480}}})) {
+    for (const Case& c : std::to_array<Case>({{"whole", ring, 2, 0, std::nullopt},
+                                              {"clipped", ring, 3, 0, Rect{0, 0, 320, 200}},
+                                              {"turned and clipped", ring, 1.5, 0.4, Rect{50, 20, 400, 300}},
+                                              {"zoomed past the cap", square, 400, 0, Rect{0, 0, 640, 480}}})) {
         bool drawn = false;
         for (int frame = 0; frame < 700; frame += 7) {
             const Affine view = Affine::translate(-300.0 * c.zoom + frame, -300.0 * c.zoom + frame * 0.5) *
                                 Affine::rotate(c.turn) * Affine::scale(c.zoom, c.zoom);
-            const auto kept = vec_region_hatching(caches(), doc(), test::session_on(v), {0}, c.clip, view);
-            const auto plain = vec_region_hatching_plain(doc(), test::session_on(v), {0}, c.clip, view);
+            const auto kept = vec_region_hatching(caches(), doc(), test::session_on(c.v), {0}, c.clip, view);
+            const auto plain = vec_region_hatching_plain(doc(), test::session_on(c.v), {0}, c.clip, view);
             SCOPED_TRACE(c.name);
             SCOPED_TRACE(frame);
             expect_same_stripes(kept, plain);

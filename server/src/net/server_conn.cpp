@@ -1,0 +1,162 @@
+#include "server_conn.hpp"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
+#include <fmt/format.h>
+
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/server_limits.hpp"
+
+namespace zelto::server {
+
+namespace {
+
+constexpr std::string_view kSrvTextFrame = "text messages aren't wire messages";
+constexpr std::string_view kSrvStalled = "the connection fell too far behind";
+
+// A close reason fits a control frame: at most 123 bytes, cut at a character boundary.
+std::string srv_close_reason(std::string_view text) {
+    if (text.size() <= 123) return std::string(text);
+    std::size_t n = 123;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0U) == 0x80U) --n;
+    return std::string(text.substr(0, n));
+}
+
+}  // namespace
+
+SrvConn::SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip)
+    : srv_(std::move(srv)), socket_(std::move(socket)), hello_timer_(socket_->executor()), ip_(std::move(ip)),
+      no_(srv_->next_conn++) {
+    who_.ip = ip_;
+}
+
+void SrvConn::start(const boost::beast::http::request<boost::beast::http::string_body>& req) {
+    socket_->accept(req, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });
+}
+
+void SrvConn::send(SharedBytes frame) {
+    boost::asio::dispatch(socket_->executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
+        self->queue(std::move(frame));
+    });
+}
+
+void SrvConn::close(std::uint16_t code, std::string reason) {
+    boost::asio::dispatch(socket_->executor(), [self = shared_from_this(), code, reason = std::move(reason)]() mutable {
+        self->close_after_writes(code, std::move(reason));
+    });
+}
+
+void SrvConn::on_accept(boost::beast::error_code ec) {
+    if (ec) return finish();
+    hello_timer_.expires_after(kHelloTimeout);
+    hello_timer_.async_wait([weak = weak_from_this()](boost::beast::error_code e) {
+        if (e) return;
+        if (auto self = weak.lock(); self && self->kind_ == Kind::none)
+            self->close_after_writes(SrvCloseCode::policy_error, "no hello came");
+    });
+    read();
+}
+
+void SrvConn::read() {
+    socket_->read(in_, [self = shared_from_this()](boost::beast::error_code ec, std::size_t bytes) { self->on_read(ec, bytes); });
+}
+
+void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
+    if (ec) return finish();
+    srv_->metrics.bytes_in += bytes;
+    if (!socket_->got_binary()) {
+        in_.consume(in_.size());
+        return refuse_close(kSrvTextFrame, SrvCloseCode::bad_payload, SrvRefusal::protocol);
+    }
+    const auto data = in_.cdata();
+    std::span<const std::uint8_t> payload(static_cast<const std::uint8_t*>(data.data()), data.size());
+    auto decoded = wire_decode_counted(payload, kMaxMessageBytes, kWireClientListBytes);
+    if (!decoded) {
+        in_.consume(in_.size());
+        return refuse_close(collab_error_text(decoded.error()), SrvCloseCode::policy_error, SrvRefusal::protocol);
+    }
+    // The bytes stay until the message is handled: a publish keeps them as the file's snapshot.
+    handle(std::move(decoded->message), payload);
+    in_.consume(in_.size());
+    if (!closing_) read();
+}
+
+void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
+    switch (kind_) {
+        case Kind::none: return first(std::move(m));
+        case Kind::manage: return manage(std::move(m), payload);
+        case Kind::library: return library(std::move(m), payload.size());
+        case Kind::plugins: return plugins(std::move(m));
+        case Kind::member: return to_session(std::move(m));
+        case Kind::done: return;
+    }
+}
+
+void SrvConn::queue(SharedBytes frame) {
+    if (!frame || closing_) return;
+    queued_bytes_ += frame->size();
+    if (queued_bytes_ > kMaxQueuedBytes) {
+        out_.clear();
+        queued_bytes_ = 0;
+        closing_ = true;
+        socket_->cut();
+        srv_->say(fmt::format("connection {} cut: {}", no_, kSrvStalled));
+        return;
+    }
+    out_.push_back(std::move(frame));
+    if (!writing_) write_next();
+}
+
+void SrvConn::write_next() {
+    if (out_.empty()) {
+        writing_ = false;
+        if (close_code_) do_close();
+        return;
+    }
+    writing_ = true;
+    socket_->write(boost::asio::buffer(*out_.front()), [self = shared_from_this()](boost::beast::error_code ec, std::size_t) {
+        self->queued_bytes_ -= self->out_.front()->size();
+        self->out_.pop_front();
+        if (ec) {
+            self->out_.clear();
+            self->queued_bytes_ = 0;
+            self->writing_ = false;
+            return;
+        }
+        self->write_next();
+    });
+}
+
+void SrvConn::close_after_writes(std::uint16_t code, std::string reason) {
+    if (close_code_ || closing_) return;
+    close_code_ = code;
+    close_reason_ = srv_close_reason(reason);
+    if (!writing_) do_close();
+}
+
+void SrvConn::do_close() {
+    if (closing_) return;
+    closing_ = true;
+    socket_->close(*close_code_, close_reason_, [self = shared_from_this()](boost::beast::error_code) {});
+}
+
+void SrvConn::finish() {
+    if (finished_) return;
+    finished_ = true;
+    hello_timer_.cancel();
+    {
+        std::lock_guard lock(srv_->conns_mutex);
+        srv_->conns.erase(no_);
+    }
+    srv_->metrics.connections--;
+    if (file_) {
+        boost::asio::post(file_->strand, [srv = srv_, f = file_, no = no_]() {
+            f->conns.erase(no);
+            if (f->session.loaded()) srv->step(f, SessionStep{f->session.leave(no), {}, f->session.generation()});
+            srv->release(f, true);
+        });
+    }
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,81 @@
+#pragma once
+// One WebSocket connection: its hello decides what it is (a member of a file's session, a management,
+// library or plugin directory connection), and its frames go out in order, closed after the last.
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "server_impl.hpp"
+#include "server_socket.hpp"
+#include "zelto/server/library_service.hpp"
+#include "zelto/server/management.hpp"
+#include "zelto/server/plugin_service.hpp"
+
+namespace zelto::server {
+
+using SrvCloseCode = boost::beast::websocket::close_code;
+
+class SrvConn : public std::enable_shared_from_this<SrvConn> {
+public:
+    SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip);
+
+    std::uint64_t no() const { return no_; }
+    void start(const boost::beast::http::request<boost::beast::http::string_body>& req);
+    // Any thread: the frame goes out after those before it.
+    void send(SharedBytes frame);
+    // Any thread: what is queued goes out, then the close.
+    void close(std::uint16_t code, std::string reason);
+
+private:
+    void on_accept(boost::beast::error_code ec);
+    void read();
+    void on_read(boost::beast::error_code ec, std::size_t bytes);
+    void handle(ClientMessage m, std::span<const std::uint8_t> payload);
+
+    // What each first message makes of the connection (server_conn_hello.cpp).
+    void first(ClientMessage m);
+    void resolve(const Resolve& r);
+    void library(ClientMessage m, std::uint64_t size);
+    void plugins(ClientMessage m);
+    void join(Hello h);
+    void manage(ClientMessage m, std::span<const std::uint8_t> payload);
+    void to_session(ClientMessage m);
+    void answer(manage::ServerAnswer a);
+    void refuse_close(std::string_view text, std::uint16_t code, SrvRefusal why = SrvRefusal::protocol);
+
+    void queue(SharedBytes frame);
+    void write_next();
+    void close_after_writes(std::uint16_t code, std::string reason);
+    void do_close();
+    void finish();
+
+    enum class Kind : std::uint8_t { none, manage, member, library, plugins, done };
+
+    std::shared_ptr<ServerImpl> srv_;
+    std::unique_ptr<SrvSocket> socket_;
+    boost::asio::steady_timer hello_timer_;
+    std::string ip_;
+    std::uint64_t no_;
+    boost::beast::flat_buffer in_;
+    std::deque<SharedBytes> out_;
+    std::uint64_t queued_bytes_ = 0;
+    bool writing_ = false;
+    bool closing_ = false;
+    bool finished_ = false;
+    std::optional<std::uint16_t> close_code_;
+    std::string close_reason_;
+    Kind kind_ = Kind::none;
+    ManageIdentity who_;
+    LibraryIdentity library_;
+    PluginsIdentity plugins_;
+    std::shared_ptr<SrvOpenFile> file_;
+};
+
+}  // namespace zelto::server

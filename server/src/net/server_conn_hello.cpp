@@ -1,0 +1,191 @@
+#include <boost/asio/post.hpp>
+
+#include <fmt/format.h>
+
+#include "server_conn.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/operator_service.hpp"
+#include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
+
+namespace zelto::server {
+
+namespace {
+
+constexpr std::string_view kSrvWrongKey = "the server key is wrong";
+constexpr std::string_view kSrvNoLibraries = "this server keeps no team libraries yet";
+constexpr std::string_view kSrvNoPlugins = "this server has no plugin directory yet";
+constexpr std::string_view kSrvBadCode = "no file has that join code (check it, or ask for a new one)";
+constexpr std::string_view kSrvWrongToken = "wrong session token";
+constexpr std::string_view kSrvHelloFirst = "say hello first";
+
+}  // namespace
+
+void SrvConn::first(ClientMessage m) {
+    hello_timer_.cancel();
+    if (!std::holds_alternative<AdminHello>(m))
+        if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return refuse_close(*no, SrvCloseCode::policy_error);
+    if (auto* h = std::get_if<AdminHello>(&m)) {
+        if (!secrets_equal(secret_digest(h->key), secret_digest(srv_->key)))
+            return refuse_close(kSrvWrongKey, SrvCloseCode::policy_error, SrvRefusal::key);
+        who_.admin = true;
+        kind_ = Kind::manage;
+        return answer(manage::answer::Ready{});
+    }
+    if (auto* h = std::get_if<PublishHello>(&m)) {
+        who_.file = h->file;
+        who_.owner_ok = manage_owner_matches(*srv_->store, h->file, h->owner);
+        kind_ = Kind::manage;
+        return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
+    }
+    if (auto* h = std::get_if<LibraryHello>(&m); h && srv_->team) {
+        if (auto no = srv_->blocked(std::string(kBlockFile) + h->file, kBlockedFile))
+            return refuse_close(*no, SrvCloseCode::policy_error);
+        auto opened = library_open(*srv_->store, *h);
+        if (!opened) {
+            kind_ = Kind::done;
+            queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
+            return close_after_writes(SrvCloseCode::normal, "");
+        }
+        library_ = std::move(*opened);
+        kind_ = Kind::library;
+        return queue(srv_frame(LibraryReply{manage::library::Ready{library_.access}}));
+    }
+    if (auto* h = std::get_if<PluginsHello>(&m); h && srv_->team) {
+        plugins_ = plugins_open(*srv_->team, srv_->key, h->key);
+        kind_ = Kind::plugins;
+        return queue(srv_frame(PluginsReply{manage::plugins::Ready{plugins_.publisher}}));
+    }
+    if (std::holds_alternative<LibraryHello>(m)) {
+        kind_ = Kind::done;
+        queue(srv_frame(LibraryReply{manage::library::Failed{std::string(kSrvNoLibraries)}}));
+        return close_after_writes(SrvCloseCode::normal, "");
+    }
+    if (std::holds_alternative<PluginsHello>(m)) {
+        kind_ = Kind::done;
+        queue(srv_frame(PluginsReply{manage::plugins::Failed{std::string(kSrvNoPlugins)}}));
+        return close_after_writes(SrvCloseCode::normal, "");
+    }
+    if (auto* r = std::get_if<Resolve>(&m)) return resolve(*r);
+    if (auto* h = std::get_if<Hello>(&m)) return join(std::move(*h));
+    refuse_close(kSrvHelloFirst, SrvCloseCode::policy_error, SrvRefusal::protocol);
+}
+
+void SrvConn::resolve(const Resolve& r) {
+    kind_ = Kind::done;
+    if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
+    auto code = srv_->store->code(r.code);
+    if (!code) return refuse_close(code.error(), SrvCloseCode::internal_error, SrvRefusal::store);
+    if (!*code) return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
+    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, (*code)->code)}));
+    close_after_writes(SrvCloseCode::normal, "");
+}
+
+void SrvConn::library(ClientMessage m, std::uint64_t size) {
+    auto* call = std::get_if<LibraryCall>(&m);
+    if (call == nullptr) return refuse_close("a library connection carries only library requests", SrvCloseCode::policy_error);
+    LibraryContext ctx{*srv_->store, *srv_->team, srv_->config, srv_now_secs()};
+    queue(srv_frame(LibraryReply{library_answer(ctx, library_, std::move(call->request), size)}));
+}
+
+void SrvConn::plugins(ClientMessage m) {
+    auto* call = std::get_if<PluginsCall>(&m);
+    if (call == nullptr) return refuse_close("a plugin directory connection carries only its requests", SrvCloseCode::policy_error);
+    queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call->request), srv_now_secs())}));
+}
+
+void SrvConn::join(Hello h) {
+    if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return refuse_close(*no, SrvCloseCode::policy_error);
+    auto f = srv_->store->file(h.file);
+    if (!f) return refuse_close(f.error(), SrvCloseCode::internal_error, SrvRefusal::store);
+    if (!*f) return refuse_close(kNoSuchFile, SrvCloseCode::policy_error, SrvRefusal::token);
+    auto links = srv_->store->links(h.file);
+    auto codes = srv_->store->codes(h.file);
+    if (!links || !codes) return refuse_close("the server's database failed", SrvCloseCode::internal_error, SrvRefusal::store);
+    // Every digest is compared, whichever matches.
+    const std::string digest = secret_digest(h.token);
+    std::optional<StoredLink> by;
+    for (const StoredLink& l : *links)
+        if (secrets_equal(l.digest, digest)) by = l;
+    for (const StoredCode& c : *codes)
+        if (secrets_equal(c.digest, digest))
+            for (const StoredLink& l : *links)
+                if (l.id == c.link) by = l;
+    if (!by) return refuse_close(kSrvWrongToken, SrvCloseCode::policy_error, SrvRefusal::token);
+    auto open = srv_->acquire(h.file);
+    if (!open)
+        return refuse_close(open.error(),
+                            open.error() == kLeasedElsewhere ? SrvCloseCode::service_restart : SrvCloseCode::try_again_later,
+                            SrvRefusal::capacity);
+    file_ = *open;
+    kind_ = Kind::member;
+    const Access access = by->view ? Access::view : Access::edit;
+    boost::asio::post(file_->strand, [srv = srv_, f = file_, self = shared_from_this(), h = std::move(h), access, link = by->id]() mutable {
+        f->conns[self->no()] = self;
+        if (!f->session.loaded())
+            if (auto ok = f->session.load(); !ok) {
+                srv->metrics.store_failures++;
+                srv->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
+                // The connection's own state is touched on its own strand only.
+                self->send(srv_frame(Refused{ok.error()}));
+                self->close(SrvCloseCode::internal_error, ok.error());
+                return;
+            }
+        srv->metrics.guests++;
+        srv->step(f, SessionStep{f->session.join(self->no(), h, access, link, self->ip_), {}, f->session.generation()});
+    });
+}
+
+// A member's messages wait in the file's inbox; the strand takes all that came meanwhile at once.
+void SrvConn::to_session(ClientMessage m) {
+    if (!file_) return;
+    bool post = false;
+    {
+        std::lock_guard lock(file_->inbox_mutex);
+        file_->inbox.emplace_back(no_, std::move(m));
+        post = !std::exchange(file_->drain_posted, true);
+    }
+    if (post)
+        boost::asio::post(file_->strand, [srv = srv_, f = file_]() {
+            std::vector<std::pair<std::uint64_t, ClientMessage>> taken;
+            {
+                std::lock_guard lock(f->inbox_mutex);
+                taken.swap(f->inbox);
+                f->drain_posted = false;
+            }
+            srv->step(f, f->session.handle(std::move(taken)));
+            srv->arm_presence(f);
+        });
+}
+
+void SrvConn::manage(ClientMessage m, std::span<const std::uint8_t> payload) {
+    auto* call = std::get_if<AdminCall>(&m);
+    if (call == nullptr)
+        return refuse_close("a management connection carries only requests", SrvCloseCode::policy_error, SrvRefusal::protocol);
+    ManageContext ctx{*srv_->store, srv_->config, srv_->key, srv_now_secs,
+                      [srv = srv_](const std::string& file, std::string_view why) {
+                          srv->close_file(file, std::string(why), SrvCloseCode::going_away);
+                      },
+                      [srv = srv_](const std::string& file, const std::string& link) {
+                          if (auto f = srv->open_file(file))
+                              boost::asio::post(f->strand, [srv, f, link]() {
+                                  srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
+                              });
+                      },
+                      srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); }};
+    answer(manage_answer(ctx, who_, std::move(call->request), payload));
+}
+
+void SrvConn::answer(manage::ServerAnswer a) {
+    if (std::holds_alternative<manage::answer::Failed>(a)) srv_->metrics.refuse(SrvRefusal::request);
+    queue(srv_frame(AdminAnswer{std::move(a)}));
+}
+
+void SrvConn::refuse_close(std::string_view text, std::uint16_t code, SrvRefusal why) {
+    srv_->metrics.refuse(why);
+    kind_ = Kind::done;
+    queue(srv_frame(Refused{std::string(text)}));
+    close_after_writes(code, std::string(text));
+}
+
+}  // namespace zelto::server

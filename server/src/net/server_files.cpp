@@ -1,0 +1,141 @@
+// The files open in this process: taken with their lease, their steps stored before they go out,
+// let go with the last user.
+#include <boost/asio/post.hpp>
+
+#include <fmt/format.h>
+
+#include "server_conn.hpp"
+#include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
+
+namespace zelto::server {
+
+SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb, std::string_view key)
+    : strand(boost::asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches, max_file_mb << 20),
+      presence_timer(strand) {
+    session.use_rejoin_key(session_rejoin_key(key, session.file()));
+}
+
+std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(const std::string& id) {
+    std::lock_guard lock(files_mutex);
+    auto it = files.find(id);
+    if (it == files.end()) {
+        if (files.size() >= kMaxOpenFiles) return std::unexpected(std::string(kTooManyOpen));
+        if (leases) {
+            auto held = leases->claim(id);
+            if (!held) {
+                say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
+                return std::unexpected(std::string(kLeasedElsewhere));
+            }
+            if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
+        }
+        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb, key)).first;
+    }
+    ++it->second->users;
+    return it->second;
+}
+
+void ServerImpl::release(const std::shared_ptr<SrvOpenFile>& f, bool user) {
+    std::lock_guard lock(files_mutex);
+    if (user && f->users > 0) --f->users;
+    if (f->users == 0 && f->pending == 0)
+        if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
+            files.erase(it);
+            if (leases) leases->release(f->session.file());
+        }
+}
+
+std::shared_ptr<SrvOpenFile> ServerImpl::open_file(const std::string& id) {
+    std::lock_guard lock(files_mutex);
+    auto it = files.find(id);
+    return it == files.end() ? nullptr : it->second;
+}
+
+std::uint32_t ServerImpl::people(const std::string& id) {
+    std::lock_guard lock(files_mutex);
+    auto it = files.find(id);
+    return it == files.end() ? 0 : static_cast<std::uint32_t>(it->second->users);
+}
+
+void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out) {
+    f->members = f->session.members();
+    for (SessionSend& s : out.sends) {
+        if (auto it = f->conns.find(s.conn); it != f->conns.end())
+            if (auto c = it->second.lock()) c->send(std::move(s.frame));
+    }
+    for (auto& [no, reason] : out.close) {
+        if (auto it = f->conns.find(no); it != f->conns.end())
+            if (auto c = it->second.lock())
+                c->close(out.broken ? SrvCloseCode::internal_error : SrvCloseCode::policy_error, reason);
+    }
+    if (out.broken) {
+        metrics.store_failures++;
+        metrics.refuse(SrvRefusal::store);
+        say(fmt::format("file {}: {}", f->session.file(), *out.broken));
+    }
+}
+
+void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
+    if (!st.commit && f->pending == 0) return deliver(f, std::move(st.out));
+    ++f->pending;
+    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0};
+    committer.submit(std::move(part), st.generation,
+                     [weak = weak_from_this(), f, out = std::make_shared<SessionOutput>(std::move(st.out)),
+                      generation = st.generation](StoreResult<void> stored) {
+                         boost::asio::post(f->strand, [weak, f, out, generation, stored = std::move(stored)]() {
+                             --f->pending;
+                             auto srv = weak.lock();
+                             if (!srv) return;
+                             // A step of a state dropped after a failure has nobody left to tell.
+                             if (generation == f->session.generation())
+                                 srv->deliver(f, stored ? std::move(*out) : f->session.fail(stored.error()));
+                             srv->release(f, false);
+                         });
+                     });
+}
+
+void ServerImpl::arm_presence(const std::shared_ptr<SrvOpenFile>& f) {
+    const auto due = f->session.presence_deadline(NetClock::now());
+    if (!due || (f->presence_at && *f->presence_at <= *due)) return;
+    f->presence_at = due;
+    f->presence_timer.expires_at(*due);
+    f->presence_timer.async_wait([weak = weak_from_this(), f](boost::system::error_code ec) {
+        if (ec) return;
+        f->presence_at.reset();
+        auto srv = weak.lock();
+        if (!srv) return;
+        srv->step(f, f->session.take_due_presence(NetClock::now()));
+        srv->arm_presence(f);
+    });
+}
+
+void ServerImpl::close_file(const std::string& id, std::string reason, std::uint16_t code) {
+    auto f = open_file(id);
+    if (!f) return;
+    boost::asio::post(f->strand, [f, reason = std::move(reason), code]() {
+        for (auto& [no, weak] : f->conns)
+            if (auto c = weak.lock()) c->close(code, reason);
+    });
+}
+
+// A lease connection that stops answering may have lost every lease: each open file is closed
+// (its guests join again, wherever the file is served now) and the connection starts over.
+void ServerImpl::lease_watch() {
+    lease_timer->expires_after(std::chrono::seconds(2));
+    lease_timer->async_wait([self = shared_from_this()](boost::system::error_code ec) {
+        if (ec || self->stopping) return;
+        if (auto ok = self->leases->check(); !ok) {
+            self->say(fmt::format("the file leases were lost: {}", ok.error()));
+            std::vector<std::string> open;
+            {
+                std::lock_guard lock(self->files_mutex);
+                for (const auto& [id, f] : self->files) open.push_back(id);
+            }
+            for (const std::string& id : open)
+                self->close_file(id, std::string(kLeasedElsewhere), SrvCloseCode::service_restart);
+        }
+        self->lease_watch();
+    });
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,123 @@
+#pragma once
+// The server's shared state: its io_context and the files open in it, each on a strand of its own with
+// the connections in it. Every connection and timer holds the state by a shared pointer.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "server_metrics.hpp"
+#include "zelto/server/file_session.hpp"
+#include "zelto/server/store_committer.hpp"
+#include "zelto/server/zelto_server.hpp"
+
+namespace zelto::server {
+
+class SrvConn;
+
+std::uint64_t srv_now_secs();
+// The message as one frame, shared by every connection it goes to; null when it can't be encoded.
+SharedBytes srv_frame(const ServerMessage& m);
+
+// One file while it is open: its session and the connections in it, all touched on its strand.
+struct SrvOpenFile {
+    SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb,
+                std::string_view key);
+    boost::asio::strand<boost::asio::io_context::executor_type> strand;
+    FileSession session;
+    // Wakes the strand when a held presence is due; `presence_at` is what it is set for.
+    boost::asio::steady_timer presence_timer;
+    std::optional<NetInstant> presence_at;
+    std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
+    std::uint64_t users = 0;  // under the registry's lock
+    // Steps waiting on the writer: until they are back the file stays open, so no second copy of it is
+    // loaded from a store that lacks them.
+    std::atomic<std::uint64_t> pending{0};
+    // The session's members, for /metrics: set on the strand after each delivery.
+    std::atomic<std::uint64_t> members{0};
+    // Members' messages wait here until the strand takes all of them at once, so the batches that
+    // came together are stored in one commit.
+    std::mutex inbox_mutex;
+    std::vector<std::pair<std::uint64_t, ClientMessage>> inbox;
+    bool drain_posted = false;
+};
+
+struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
+    Impl(ServerConfig c, std::unique_ptr<ServerStore> s, std::string k, ServerLog l);
+
+    ServerConfig config;
+    std::unique_ptr<ServerStore> store;
+    std::unique_ptr<TeamStore> team;
+    std::unique_ptr<FileLeases> leases;
+    std::optional<boost::asio::steady_timer> lease_timer;
+    std::string key;
+    ServerLog log;
+    boost::asio::io_context io;
+    // After the context it posts to, so it ends first.
+    StoreCommitter committer;
+    std::optional<boost::asio::ssl::context> tls;
+    boost::asio::ip::tcp::acceptor acceptor;
+    boost::asio::steady_timer sweep_timer;
+    boost::asio::steady_timer rate_timer;
+    boost::asio::signal_set signals;
+    SrvMetrics metrics;
+    SrvRates rates;
+    std::atomic<std::uint64_t> next_conn{1};
+    std::atomic<bool> stopping{false};
+
+    std::mutex files_mutex;
+    std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
+
+    std::mutex conns_mutex;
+    std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
+
+    std::mutex resolve_mutex;
+    std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> resolves;
+
+    void say(std::string_view line) const {
+        if (log) log(line);
+    }
+
+    // The file open here for one more user, its lease taken when it wasn't open; the refusal's sentence.
+    std::expected<std::shared_ptr<SrvOpenFile>, std::string> acquire(const std::string& id);
+    // One user fewer (`user`), or a step back from the writer: the last lets the file and its lease go.
+    void release(const std::shared_ptr<SrvOpenFile>& f, bool user);
+    std::shared_ptr<SrvOpenFile> open_file(const std::string& id);
+    std::uint32_t people(const std::string& id);
+    // Whether one more join-code lookup from `ip` is within its rate.
+    bool resolve_allowed(const std::string& ip);
+    // An operator's block, checked when a team store keeps them; a failing check lets nothing by.
+    std::optional<std::string> blocked(std::string_view entry, std::string_view text);
+
+    void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
+    // On the file's strand: the step's output goes out once its commit is stored, after every step before it.
+    void step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st);
+    // On the file's strand: the timer set for the next held presence, if it isn't already.
+    void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
+    void lease_watch();
+    void close_file(const std::string& id, std::string reason, std::uint16_t code);
+    void accept();
+    void sweep();
+    std::vector<std::string> sweep_idle(std::uint64_t now);
+    void sample_rates();
+    std::string metrics_text();
+};
+
+using ServerImpl = ZeltoServer::Impl;
+
+}  // namespace zelto::server

@@ -1,0 +1,47 @@
+#pragma once
+// A WebSocket connection's transport, over plain TCP or TLS, behind one interface: each stream type's
+// asynchronous operations are instantiated in a unit of their own, not in every file that uses them.
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace boost::beast {
+template <class NextLayer>
+class ssl_stream;
+}
+
+namespace zelto::server {
+
+using SrvTls = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+
+class SrvSocket {
+public:
+    using Done = std::function<void(boost::beast::error_code, std::size_t)>;
+    using Closed = std::function<void(boost::beast::error_code)>;
+    virtual ~SrvSocket() = default;
+    // The connection's strand: every call below is made on it, and every completion runs on it.
+    virtual const boost::asio::any_io_executor& executor() const = 0;
+    // The upgrade answered, with the server's message limit and time-outs set.
+    virtual void accept(const boost::beast::http::request<boost::beast::http::string_body>& req, Closed done) = 0;
+    virtual void read(boost::beast::flat_buffer& into, Done done) = 0;
+    virtual bool got_binary() const = 0;
+    // `bytes` stays alive until `done`.
+    virtual void write(boost::asio::const_buffer bytes, Done done) = 0;
+    virtual void close(std::uint16_t code, const std::string& reason, Closed done) = 0;
+    // The socket shut at once, without a close frame.
+    virtual void cut() = 0;
+};
+
+std::unique_ptr<SrvSocket> srv_socket_plain(boost::beast::tcp_stream stream);
+std::unique_ptr<SrvSocket> srv_socket_tls(SrvTls stream);
+
+}  // namespace zelto::server

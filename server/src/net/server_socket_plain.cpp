@@ -1,0 +1,9 @@
+#include "server_socket_of.hpp"
+
+namespace zelto::server {
+
+std::unique_ptr<SrvSocket> srv_socket_plain(boost::beast::tcp_stream stream) {
+    return std::make_unique<SrvSocketOf<boost::beast::tcp_stream>>(std::move(stream));
+}
+
+}  // namespace zelto::server

@@ -1,0 +1,66 @@
+#include "server_metrics.hpp"
+
+#include <fmt/format.h>
+
+namespace zelto::server {
+
+namespace {
+
+constexpr std::array<std::string_view, static_cast<std::size_t>(SrvRefusal::count)> kSrvRefusalNames{
+    "protocol", "key", "token", "code", "rate", "capacity", "store", "request", "size"};
+
+}  // namespace
+
+void SrvRates::sample(std::uint64_t batches, std::uint64_t bytes_in) {
+    std::lock_guard lock(mutex_);
+    samples_.push_back(Sample{std::chrono::steady_clock::now(), batches, bytes_in});
+    while (samples_.size() > 11) samples_.pop_front();
+}
+
+SrvRates::PerSecond SrvRates::per_second() const {
+    std::lock_guard lock(mutex_);
+    if (samples_.size() < 2) return {};
+    const double secs = std::chrono::duration<double>(samples_.back().at - samples_.front().at).count();
+    if (secs <= 0) return {};
+    return {static_cast<double>(samples_.back().batches - samples_.front().batches) / secs,
+            static_cast<double>(samples_.back().bytes_in - samples_.front().bytes_in) / secs};
+}
+
+std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRates::PerSecond rates, std::size_t open,
+                             std::uint64_t members) {
+    std::string out = fmt::format(
+        "# TYPE zelto_files_open gauge\nzelto_files_open {}\n"
+        "# TYPE zelto_connections gauge\nzelto_connections {}\n"
+        "# TYPE zelto_guests gauge\nzelto_guests {}\n"
+        "# TYPE zelto_guests_joined_total counter\nzelto_guests_joined_total {}\n"
+        "# TYPE zelto_batches_total counter\nzelto_batches_total {}\n"
+        "# TYPE zelto_batch_bytes_total counter\nzelto_batch_bytes_total {}\n"
+        "# TYPE zelto_bytes_received_total counter\nzelto_bytes_received_total {}\n"
+        "# HELP zelto_batches_per_second Batches stored per second over the last ten seconds.\n"
+        "# TYPE zelto_batches_per_second gauge\nzelto_batches_per_second {:.3f}\n"
+        "# HELP zelto_bytes_received_per_second Bytes received per second over the last ten seconds.\n"
+        "# TYPE zelto_bytes_received_per_second gauge\nzelto_bytes_received_per_second {:.3f}\n"
+        "# TYPE zelto_store_commits_total counter\nzelto_store_commits_total {}\n"
+        "# TYPE zelto_store_failures_total counter\nzelto_store_failures_total {}\n",
+        open, m.connections.load(), members, m.guests.load(), c.batches, c.batch_bytes, m.bytes_in.load(), rates.batches,
+        rates.bytes_in, c.commits, m.store_failures.load());
+    out += "# TYPE zelto_refusals_total counter\n";
+    for (std::size_t i = 0; i < kSrvRefusalNames.size(); ++i)
+        out += fmt::format("zelto_refusals_total{{reason=\"{}\"}} {}\n", kSrvRefusalNames[i], m.refused[i].load());
+    // How long a change waits from its handling to its commit on disk.
+    out += "# HELP zelto_store_commit_seconds Time from a change's handling to its commit.\n"
+           "# TYPE zelto_store_commit_seconds histogram\n";
+    std::uint64_t below = 0;
+    for (std::size_t i = 0; i < std::size(kCommitLatencyBoundsUs); ++i) {
+        below += c.latency_counts[i];
+        out += fmt::format("zelto_store_commit_seconds_bucket{{le=\"{}\"}} {}\n",
+                           static_cast<double>(kCommitLatencyBoundsUs[i]) / 1e6, below);
+    }
+    below += c.latency_counts.back();
+    out += fmt::format("zelto_store_commit_seconds_bucket{{le=\"+Inf\"}} {}\nzelto_store_commit_seconds_sum {:.6f}\n"
+                       "zelto_store_commit_seconds_count {}\n",
+                       below, static_cast<double>(c.latency_sum_us) / 1e6, below);
+    return out;
+}
+
+}  // namespace zelto::server

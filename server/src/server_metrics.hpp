@@ -1,0 +1,52 @@
+#pragma once
+// What /metrics counts and the page it makes of it.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "zelto/server/store_committer.hpp"
+
+namespace zelto::server {
+
+// Why something was refused.
+enum class SrvRefusal : std::uint8_t { protocol, key, token, code, rate, capacity, store, request, size, count };
+
+struct SrvMetrics {
+    std::atomic<std::uint64_t> connections{0};
+    std::atomic<std::uint64_t> guests{0};
+    std::atomic<std::uint64_t> bytes_in{0};
+    std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(SrvRefusal::count)> refused{};
+    std::atomic<std::uint64_t> store_failures{0};
+    void refuse(SrvRefusal why) { ++refused[static_cast<std::size_t>(why)]; }
+};
+
+// Counters sampled once a second, so the page can give rates over the last ten seconds.
+class SrvRates {
+public:
+    void sample(std::uint64_t batches, std::uint64_t bytes_in);
+    struct PerSecond {
+        double batches = 0;
+        double bytes_in = 0;
+    };
+    PerSecond per_second() const;
+
+private:
+    struct Sample {
+        std::chrono::steady_clock::time_point at;
+        std::uint64_t batches = 0;
+        std::uint64_t bytes_in = 0;
+    };
+    mutable std::mutex mutex_;
+    std::deque<Sample> samples_;
+};
+
+// The Prometheus text of the counters, with `open` files holding `members` guests.
+std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRates::PerSecond rates, std::size_t open,
+                             std::uint64_t members);
+
+}  // namespace zelto::server
