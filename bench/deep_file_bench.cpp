@@ -2,7 +2,9 @@
 // document with `file.import` (goal: the import within twice the open), and one nested 100,000 levels
 // deep, which both refuse at once. And a chain of mains each holding an instance of the one before,
 // imported: the layers the import makes grow with the square of the chain's length (each instance
-// copies the chain below it), and its time should grow no faster (goal: 500 within 5 times 250).
+// copies the chain below it), and its time should grow no faster (goal: 500 within 5 times 250). The
+// same chain built by `instance.create` commands, each checking that the new instance holds no cycle:
+// the check should cost what the instance adds, not the chain below it again.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -100,6 +103,29 @@ void BM_InstanceChainImport(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_InstanceChainImport)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_InstanceChainByCommands(benchmark::State& state) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Document doc = new_empty_document("Chain");
+        const NodeId page = doc.pages.front();
+        std::vector<NodeId> mains;
+        for (std::size_t i = 0; i < length; ++i)
+            mains.push_back(*doc_create_node(doc, page, ComponentKind{}, "C", 0, static_cast<double>(i) * 12, 10, 10));
+        Engine e = engine_new_with_document(std::move(doc));
+        state.ResumeTiming();
+        for (std::size_t i = 1; i < length; ++i)
+            if (auto r = e.execute("instance.create", Json{{"component", mains[i - 1]}, {"parent", mains[i]}}); !r) {
+                state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+                break;
+            }
+        state.PauseTiming();
+        e = Engine();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InstanceChainByCommands)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -88,8 +88,8 @@ CodecResult<PatternAlign> json_de_pattern_align_e(const Json& v) {
 }
 
 std::optional<int> json_visit_gradient_fields(std::string_view key) {
-    static constexpr std::string_view kFields[] = {"kind", "stops", "from", "to", "width", "focal"};
-    for (int i = 0; i < 6; ++i)
+    static constexpr std::string_view kFields[] = {"kind", "stops", "from", "to", "width", "focal", "focal_radius"};
+    for (int i = 0; i < 7; ++i)
         if (kFields[i] == key) return i;
     return std::nullopt;
 }
@@ -189,7 +189,10 @@ const RecordDef<Gradient>& RecordTraits<Gradient>::def() {
                                         field<Gradient, &Gradient::width, PairReadCodec<>>("width", Absent::required),
                                         field<Gradient, &Gradient::focal, PairReadCodec<>>(
                                             "focal", Absent::defaulted, {},
-                                            +[](const Gradient& g) { return g.focal == Point{}; })},
+                                            +[](const Gradient& g) { return g.focal == Point{}; }),
+                                        field<Gradient, &Gradient::focal_radius>(
+                                            "focal_radius", Absent::defaulted, {},
+                                            +[](const Gradient& g) { return g.focal_radius == 0; })},
                                        {}};
     return d;
 }

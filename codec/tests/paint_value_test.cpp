@@ -187,8 +187,13 @@ TEST(PaintValue, WrittenInDeclaredOrderWithEveryMember) {
               R"({"type":"gradient","kind":"radial","stops":[{"position":0.0,"color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}}],)"
               R"("from":[0.5,0.5],"to":[1.0,0.5],"width":[0.5,1.0],"focal":[0.25,-0.5],"opacity":1.0,"visible":true,"blend":"normal"})");
     EXPECT_EQ(text_of<PaintC>(Paint{g, 1, true, BlendMode::normal}).find("focal"), std::string::npos);
+    Gradient focal_circle = focal;
+    focal_circle.focal_radius = 1.5;
+    EXPECT_NE(text_of<PaintC>(Paint{focal_circle, 1, true, BlendMode::normal}).find(R"("focal":[0.25,-0.5],"focal_radius":1.5,)"),
+              std::string::npos);
     for (const Paint& p : {solid(kRed, 0.3f, false, BlendMode::hue), Paint{img, 1, true, BlendMode::normal},
                            Paint{g, 0.7f, true, BlendMode::passThrough}, Paint{focal, 1, true, BlendMode::normal},
+                           Paint{focal_circle, 1, true, BlendMode::normal},
                            Paint{PatternPaint{9, PatternTile::verticalHex, 0.5, {2, 3}, PatternAlign::end}, 1, true,
                                  BlendMode::normal}}) {
         const std::string t = text_of<PaintC>(p);

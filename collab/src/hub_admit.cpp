@@ -190,6 +190,25 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     return out;
 }
 
+std::vector<OutgoingMessage> collab_hub_rename(HubDoc& hub, std::uint32_t client, std::string_view name) {
+    const auto member = hub.joined.find(client);
+    if (member == hub.joined.end() || name.empty()) return {};
+    std::string& current = member->second.name;
+    std::string given = hub_distinct_name(hub, std::string(name), client, hub.limits.max_name_chars);
+    const bool new_name = !hub.names.contains(given);
+    const auto names_held = std::ranges::count(hub.names, client, [](const auto& kv) { return kv.second; });
+    if (new_name && static_cast<std::size_t>(names_held) >= kHubMaxMemberNames) given = current;
+    if (given == current) return {{Recipients::client, client, ServerSignal{client, PeerSignal{"name", current}}}};
+    // The names it had stay its own: messages under them, also those written while this one was on
+    // its way, are still the member's to change.
+    if (new_name) hub.names.emplace(given, client);
+    current = given;
+    std::vector<OutgoingMessage> out;
+    for (std::uint32_t id : hub.signal_clients)
+        out.push_back({Recipients::client, id, ServerSignal{client, PeerSignal{"name", current}}});
+    return out;
+}
+
 std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id) {
     hub.view_only.erase(client_id);
     hub.signal_clients.erase(client_id);

@@ -335,6 +335,13 @@ namespace {
 std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, ClientChanges batch) {
     ClientRecord& record = hub.clients[client];
     if (record.last_batch >= batch.batch_id) return {};  // a resend of what was processed
+    // A sibling's ordering key moved to make room for the batch's own layers is moot once someone
+    // else deleted that sibling: dropped, so the rest isn't refused with it (and lost).
+    std::erase_if(batch.changes, [&](const ChangeOp& c) {
+        const auto* set = std::get_if<ChangeSet>(&c);
+        return set && set->prop == NodeProp::position && !hub.doc.doc.nodes.contains(set->id) &&
+               hub.deleted_nodes.contains(set->id);
+    });
     std::expected<void, CollabError> result =
         hub.view_only.contains(client)
             ? std::unexpected(batch_message("you can only view this file (your link is view-only)"))
@@ -358,6 +365,7 @@ std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, Cli
 std::vector<OutgoingMessage> handle_signal(HubDoc& hub, std::uint32_t client, PeerSignal signal) {
     auto clean = collab_signal_sanitize(std::move(signal));
     if (!clean || clean->kind == "ready") return {};
+    if (clean->kind == "name") return collab_hub_rename(hub, client, clean->text);
     if (clean->kind == "spotlight") {
         if (clean->text == "on")
             hub.spotlight = client;

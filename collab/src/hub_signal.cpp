@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::size_t kMaxSignalBytes = 1024;
 constexpr std::size_t kMaxChatChars = 100;
+constexpr std::size_t kMaxNameChars = 64;
 
 std::string clean_chat(std::string_view text) {
     std::u32string chars = utf8_decode(text);
@@ -26,6 +27,11 @@ std::optional<PeerSignal> collab_signal_sanitize(PeerSignal signal) {
     if (signal.kind == "chat") {
         signal.text = clean_chat(signal.text);
         return signal;
+    }
+    if (signal.kind == "name") {
+        // Cleaned as a hello's name is; one of nothing but controls and spaces is no name.
+        signal.text = utf8_strip_controls(utf8_trim_white_space(signal.text), kMaxNameChars);
+        return signal.text.empty() ? std::nullopt : std::optional(std::move(signal));
     }
     if (signal.kind == "ready") return signal.text.empty() ? std::optional(std::move(signal)) : std::nullopt;
     if (signal.kind == "spotlight")

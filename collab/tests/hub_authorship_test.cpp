@@ -156,5 +156,56 @@ TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEar
     EXPECT_NE(*hub.doc.doc.comments, before);
 }
 
+TEST_F(HubAuthorship, ARenamedMemberWritesUnderItsNewNameAndKeepsItsOldMessages) {
+    const std::uint32_t host = join(hub, hello("Host"));
+    const std::uint32_t bo = join(hub, hello("Bo"));
+    ASSERT_NE(join(hub, hello("Old", "0.4")), 0U);  // speaks no signals: hears of no rename
+    const std::uint64_t bos = (std::uint64_t{bo} << 32) + 1;
+    const auto write = [&](std::uint64_t id, std::string author) {
+        return [id, author](std::vector<Comment>& cs) {
+            Comment c;
+            c.id = id;
+            c.page = cs.front().page;
+            c.message = authored(author, "New");
+            cs.push_back(std::move(c));
+        };
+    };
+    ASSERT_EQ(send(bo, write(bos, "Bo")), "");
+    // Who hears of a rename, and the name it carries.
+    const auto rename = [&](std::uint32_t who, std::string name) {
+        std::vector<std::pair<std::uint32_t, std::string>> heard;
+        for (const OutgoingMessage& m : collab_hub_handle_message(hub, who, ClientSignal{{"name", std::move(name)}})) {
+            EXPECT_EQ(m.recipients, Recipients::client);
+            const auto& signal = std::get<ServerSignal>(m.message);
+            EXPECT_EQ(signal.client_id, who);
+            EXPECT_EQ(signal.signal.kind, "name");
+            heard.emplace_back(m.client_id, signal.signal.text);
+        }
+        return heard;
+    };
+    using Heard = std::vector<std::pair<std::uint32_t, std::string>>;
+    EXPECT_EQ(rename(bo, " Bea\n"), (Heard{{host, "Bea"}, {bo, "Bea"}}));
+    EXPECT_EQ(name_of(bo), "Bea");
+    EXPECT_TRUE(rename(bo, " \a ").empty());
+    EXPECT_EQ(rename(bo, "Bea"), (Heard{{bo, "Bea"}}));  // unchanged: the member alone hears where it stands
+    EXPECT_EQ(rename(bo, "Host"), (Heard{{host, "Host (2)"}, {bo, "Host (2)"}}));
+    EXPECT_EQ(rename(bo, "Ann"), (Heard{{host, "Ann (2)"}, {bo, "Ann (2)"}}));  // an author of the file
+    const std::uint32_t later = join(hub, hello("Bea"));
+    EXPECT_EQ(name_of(later), "Bea (2)");  // the name it left is still its own
+
+    const auto reply = [&](std::string author) {
+        return [author](std::vector<Comment>& cs) { cs.back().replies.push_back(authored(author, "Re")); };
+    };
+    EXPECT_EQ(send(bo, reply("Ann (2)")), "");
+    EXPECT_EQ(send(bo, reply("Bea")), "");  // written before the rename reached it
+    EXPECT_EQ(send(bo, [](auto& cs) { cs.back().message.text = "Edited"; }), "");
+    EXPECT_EQ(send(host, reply("Ann (2)")), fmt::format("only Ann (2) can write this message (comment thread {})", bos));
+
+    // A member collects only so many names; past them it keeps the one it has.
+    for (std::size_t i = 0; i < kHubMaxMemberNames; ++i) (void)rename(host, fmt::format("H{}", i));
+    EXPECT_EQ(rename(host, "Later"), (Heard{{host, name_of(host)}}));
+    EXPECT_EQ(rename(host, "H0"), (Heard{{host, "H0"}, {bo, "H0"}, {later, "H0"}}));  // one it holds is still free to it
+}
+
 }  // namespace
 }  // namespace zelto

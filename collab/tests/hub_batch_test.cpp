@@ -109,6 +109,26 @@ TEST_F(HubBatch, AcceptedBatchesAreSequencedBroadcastAndKept) {
     EXPECT_EQ(doc_node(hub.doc.doc, rect)->name, "X");
 }
 
+// A new layer's batch may move a sibling's ordering key to make room for it: a sibling someone
+// else deleted meanwhile needs no key, and the new layer still comes in, for everyone, without the
+// move. Any other change to the deleted layer still refuses its batch.
+TEST_F(HubBatch, ANewLayerComesInThoughASiblingItMovedAsideWasDeletedMeanwhile) {
+    ASSERT_EQ(outcome(1, {ChangeDelete{rect}}), "accepted");
+    const NodeId made = guest_id(2, 1);
+    const ChangeOp moved_aside = ChangeSet{rect, NodeProp::position, Json("a0V")};
+    auto out = send(2, batch({test::rect_create(made, page, "a2"), moved_aside}, ++batch_ids[2]));
+    ASSERT_EQ(out.size(), 1U);
+    const auto* changes = std::get_if<ServerChanges>(&out[0].message);
+    ASSERT_TRUE(changes) << (std::holds_alternative<Reject>(out[0].message) ? std::get<Reject>(out[0].message).reason : "?");
+    EXPECT_EQ(out[0].recipients, Recipients::everyone);
+    EXPECT_EQ(changes->accepted.changes.size(), 1U);
+    EXPECT_TRUE(hub.doc.doc.nodes.contains(made));
+    EXPECT_FALSE(hub.doc.doc.nodes.contains(rect));
+    EXPECT_EQ(outcome(2, {moved_aside, set_name(rect, "Y")}), "a layer it changes was deleted by someone else");
+    EXPECT_EQ(outcome(2, {ChangeSet{guest_id(5, 5), NodeProp::position, Json("a1")}}),
+              "a layer it changes was deleted by someone else");
+}
+
 TEST_F(HubBatch, RefusalsNameTheirReasonAndLeaveTheHubAsItWas) {
     // Client 1 is remembered, client 9 never joined.
     const std::string host_style = fmt::format("S:{}", (NodeId{1} << 32) + 4);
@@ -319,6 +339,10 @@ TEST(HubSignals, SanitizeCleansChatAndDropsWhatIsNotRelayed) {
         {{"spotlight", ""}, ""},
         {{"spotlight", "off"}, std::nullopt},
         {{"wave", ""}, std::nullopt},
+        {{"name", "  Bea\t"}, "Bea"},
+        {{"name", "B\u0085o"}, "Bo"},
+        {{"name", " \a "}, std::nullopt},
+        {{"name", std::string(70, 'x')}, std::string(64, 'x')},
         {{"chat", std::string(1021, 'x')}, std::nullopt},
         {{"chat", std::string(1020, 'x')}, std::string(100, 'x')},
     };

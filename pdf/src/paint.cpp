@@ -71,13 +71,13 @@ QPDFObjectHandle stitched_function(std::vector<StopValue> stops) {
 }
 
 QPDFObjectHandle shading(PdfObjects& objects, bool radial, const char* space, std::vector<StopValue> stops,
-                         Point focal = {}) {
+                         Point focal = {}, double focal_radius = 0) {
     QPDFObjectHandle d = QPDFObjectHandle::newDictionary();
     d.replaceKey("/ShadingType", QPDFObjectHandle::newInteger(radial ? 3 : 2));
     d.replaceKey("/ColorSpace", QPDFObjectHandle::newName(space));
     std::vector<QPDFObjectHandle> coords;
-    // Radial: from the focal point to the unit circle.
-    for (double v : radial ? std::vector<double>{focal.x, focal.y, 0, 0, 0, 1} : std::vector<double>{0, 0, 1, 0})
+    // Radial: from the focal circle to the unit circle.
+    for (double v : radial ? std::vector<double>{focal.x, focal.y, focal_radius, 0, 0, 1} : std::vector<double>{0, 0, 1, 0})
         coords.push_back(pdf_real(v));
     d.replaceKey("/Coords", QPDFObjectHandle::newArray(coords));
     d.replaceKey("/Function", stitched_function(std::move(stops)));
@@ -109,8 +109,10 @@ std::optional<PdfFill> gradient_fill(PdfObjects& objects, const Gradient& g, flo
     const bool radial = g.kind == GradientKind::radial;
     PdfShadingFill fill;
     const Point focal = radial && finite_below(g.focal) ? g.focal : Point{};
-    fill.shading = shading(objects, radial, mode == PdfColorMode::Cmyk ? "/DeviceCMYK" : "/DeviceRGB", colours, focal);
-    if (translucent) fill.alpha_shading = shading(objects, radial, "/DeviceGray", alphas, focal);
+    const double focal_radius = radial && finite_below({g.focal_radius, 0}) && g.focal_radius > 0 ? g.focal_radius : 0;
+    fill.shading = shading(objects, radial, mode == PdfColorMode::Cmyk ? "/DeviceCMYK" : "/DeviceRGB", colours, focal,
+                           focal_radius);
+    if (translucent) fill.alpha_shading = shading(objects, radial, "/DeviceGray", alphas, focal, focal_radius);
     fill.to_layer = Affine{{u.x, u.y, v.x, v.y, f.x, f.y}};
     return fill;
 }

@@ -134,6 +134,23 @@ TEST(PdfPaint, PageLooksLikeTheRenderer) {
     EXPECT_EQ(page.at(2 * 75, 2 * 155), (std::array<int, 3>{255, 255, 255}));
 }
 
+TEST(PdfPaint, AFocalCircleLargerThanTheEndCircleDrawsTheRenderersCone) {
+    PdfDoc d;
+    const NodeId root = d.add(d.page, FrameKind{}, 0, 0, 100, 100, {1, 1, 1, 1});
+    const NodeId r = d.rect(root, 0, 0, 100, 100, {0, 0, 0, 1});
+    // The end circle's radius is a fifth of the box; the focal circle, twice as large, lies beside it.
+    Gradient cone{GradientKind::radial, {{0, {0, 0, 1, 1}}, {1, {0, 0.5f, 0, 1}}}, {0.5, 0.5}, {0.7, 0.5}, {0.5, 0.7}, {1.25, 0}};
+    cone.focal_radius = 2;
+    d.node(r).fills_mut() = {Paint{cone}};
+    PdfFile file(pdf_bytes(d.doc, {{root}}));
+    const auto page = file.render(144);
+    ASSERT_EQ(page.width, 200u);
+    const auto want = reference(d.doc, {root}, Rect{0, 0, 100, 100}, 2, 200, 200);
+    EXPECT_LT(differing_share(page.rgb, want, 24, 200, {0, 0, 200, 200}), 2.0);
+    // Left of the cone's point nothing is drawn.
+    EXPECT_EQ(page.at(2 * 10, 2 * 50), (std::array<int, 3>{255, 255, 255}));
+}
+
 TEST(PdfPaint, BlendOpacityAndStrokesAreVectors) {
     Scene s;
     const std::string objects = PdfFile(pdf_bytes(s.d.doc, {{s.root}})).objects();

@@ -63,7 +63,7 @@ std::optional<Pixmap> gradient_image(const GradientShader& g, const Affine& to_p
             if (g.kind == GradientShader::Kind::linear) {
                 t = u.x;
             } else if (g.kind == GradientShader::Kind::radial) {
-                const auto reached = render_radial_gradient_t(u, g.focal);
+                const auto reached = render_radial_gradient_t(u, g.focal, g.focal_radius);
                 if (!reached) continue;  // outside the cone: nothing
                 t = *reached;
             } else {

@@ -54,23 +54,25 @@ thread_local std::vector<NodeId> PatternGuard::visiting;
 
 }  // namespace
 
-std::optional<double> render_radial_gradient_t(Point u, Point focal) {
-    if (focal.x == 0 && focal.y == 0) return std::hypot(u.x, u.y);
-    // |u - focal (1 - t)| = t, solved for t: a t^2 - 2 b t + c = 0.
+std::optional<double> render_radial_gradient_t(Point u, Point focal, double focal_radius) {
+    if (focal.x == 0 && focal.y == 0 && focal_radius == 0) return std::hypot(u.x, u.y);
+    // |u - focal (1 - t)| = r0 + t (1 - r0), solved for t: a t^2 - 2 b t + c = 0.
+    const double r0 = std::isfinite(focal_radius) ? focal_radius : 0, dr = 1 - r0;
     const double qx = u.x - focal.x, qy = u.y - focal.y;
-    const double a = focal.x * focal.x + focal.y * focal.y - 1;
-    const double b = -(qx * focal.x + qy * focal.y);
-    const double c = qx * qx + qy * qy;
+    const double a = focal.x * focal.x + focal.y * focal.y - dr * dr;
+    const double b = r0 * dr - (qx * focal.x + qy * focal.y);
+    const double c = qx * qx + qy * qy - r0 * r0;
+    const auto reaches = [&](double t) { return std::isfinite(t) && r0 + t * dr >= 0; };
     if (std::abs(a) < 1e-12) {
         const double t = c / (2 * b);
-        if (b != 0 && t >= 0 && std::isfinite(t)) return t;
+        if (b != 0 && reaches(t)) return t;
         return std::nullopt;
     }
     const double disc = b * b - a * c;
     if (!(disc >= 0)) return std::nullopt;
     const double root = std::sqrt(disc);
     for (const double t : {std::max((b - root) / a, (b + root) / a), std::min((b - root) / a, (b + root) / a)})
-        if (t >= 0 && std::isfinite(t)) return t;
+        if (reaches(t)) return t;
     return std::nullopt;
 }
 
@@ -160,6 +162,7 @@ PaintShader render_paint_shader(const Paint& paint, double bw, double bh, double
         GradientShader out;
         out.transform = unit;
         if (g->kind == GradientKind::radial && is_finite(g->focal)) out.focal = g->focal;
+        if (g->kind == GradientKind::radial && std::isfinite(g->focal_radius)) out.focal_radius = g->focal_radius;
         out.kind = g->kind == GradientKind::linear   ? GradientShader::Kind::linear
                    : g->kind == GradientKind::radial ? GradientShader::Kind::radial
                                                      : GradientShader::Kind::sweep;

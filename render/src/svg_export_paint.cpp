@@ -56,6 +56,7 @@ std::string gradient_attrs(SvgWriter& w, const Paint& paint, const Gradient& g, 
         std::string focal;
         if (g.kind == GradientKind::radial && g.focal != Point{})
             focal = fmt::format(" fx=\"{}\" fy=\"{}\"", svg_num(g.focal.x), svg_num(g.focal.y));
+        if (g.kind == GradientKind::radial && g.focal_radius != 0) focal += fmt::format(" fr=\"{}\"", svg_num(g.focal_radius));
         fmt::format_to(std::back_inserter(w.definitions),
                        "<radialGradient id=\"{}\" cx=\"0\" cy=\"0\" r=\"1\"{} gradientUnits=\"userSpaceOnUse\" "
                        "gradientTransform=\"{}\">{}</radialGradient>",

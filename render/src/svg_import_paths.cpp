@@ -70,6 +70,31 @@ std::vector<ColorStop> gradient_stops(const std::vector<SvgStop>& stops) {
 
 bool finite_point(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// The stops repeated over the periods lo..hi as the spread says (every other one reversed when reflected),
+// each at the position `place` gives its place along the periods (the period's start plus its offset).
+template <class Place>
+std::vector<ColorStop> svg_repeated_stops(const std::vector<ColorStop>& stops, SvgSpread spread, double lo, double hi,
+                                          Place place) {
+    std::vector<ColorStop> out;
+    for (double k = lo; k < hi; ++k) {
+        const bool reverse = spread == SvgSpread::reflect && std::fmod(std::abs(k), 2) == 1;
+        for (std::size_t i = 0; i < stops.size(); ++i) {
+            ColorStop s = reverse ? stops[stops.size() - 1 - i] : stops[i];
+            const double off = reverse ? 1 - s.position : s.position;
+            s.position = static_cast<float>(place(k + off));
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// The colour at `at` between two stops a and b (b past it), as a stop there.
+ColorStop svg_stop_between(const ColorStop& a, const ColorStop& b, float at) {
+    const float t = b.position > a.position ? (at - a.position) / (b.position - a.position) : 1.0f;
+    const auto mix = [&](float x, float y) { return x + (y - x) * t; };
+    return {at, Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b), mix(a.color.a, b.color.a)}};
+}
+
 // `inner` is a radial gradient's focal radius as a share of its radius, `focal` its focal point's offset
 // from the centre in radii. The stops run from the focal circle; spread inwards, they reach the point
 // where its circles shrink to nothing, which becomes the model's focal point.
@@ -110,24 +135,13 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
     // A radial gradient's model radius reaches the last period's end; its stops sit at their distance
     // from the centre, from the focal circle's edge outwards.
     const double reach = inner + l * (1 - inner);
-    for (double k = m; k < l; ++k) {
-        const bool reverse = spread == SvgSpread::reflect && std::fmod(std::abs(k), 2) == 1;
-        for (std::size_t i = 0; i < stops.size(); ++i) {
-            ColorStop s = reverse ? stops[stops.size() - 1 - i] : stops[i];
-            const double off = reverse ? 1 - s.position : s.position;
-            s.position = static_cast<float>(radial ? (inner + (k + off) * (1 - inner)) / reach : (k - m + off) / periods);
-            out.stops.push_back(s);
-        }
-    }
+    out.stops = svg_repeated_stops(stops, spread, m, l, [&](double along) {
+        return radial ? (inner + along * (1 - inner)) / reach : (along - m) / periods;
+    });
     // Periods running inwards past the centre are cut there, the colour at the centre kept.
     if (const auto first = std::ranges::find_if(out.stops, [](const ColorStop& s) { return s.position >= 0; });
         first != out.stops.begin() && first != out.stops.end()) {
-        const ColorStop& a = *(first - 1);
-        const ColorStop& b = *first;
-        const float t = b.position > a.position ? -a.position / (b.position - a.position) : 1.0f;
-        const auto mix = [&](float x, float y) { return x + (y - x) * t; };
-        const ColorStop centre{0, Color{mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
-                                        mix(a.color.a, b.color.a)}};
+        const ColorStop centre = svg_stop_between(*(first - 1), *first, 0);
         out.stops.erase(out.stops.begin(), first);
         out.stops.insert(out.stops.begin(), centre);
     }
@@ -146,6 +160,71 @@ std::optional<Gradient> make_gradient(bool radial, Point e, Point f, Point g, co
         out.to = unit({e.x + l * u.x, e.y + l * u.y});
         out.width = unit({from.x + v.x, from.y + v.y});
     }
+    return out;
+}
+
+// A focal circle as large as the end circle or larger, beside it: the circles from it shrink (or keep
+// their size) past the end circle. In the end circle's unit space circle k (0 the focal circle, 1 the
+// end circle) has its centre at focal (1 - k) and the radius inner + k (1 - inner). The model holds two
+// circles of that family, its focal circle at the first period's start and its unit circle at the last
+// period's end, with the stops repeated between them.
+std::optional<Gradient> cone_gradient(Point e, Point f, Point g, const std::vector<SvgStop>& svg_stops, SvgSpread spread,
+                                      double w, double h, Point focal, double inner) {
+    if (!finite_point(e) || !finite_point(f) || !finite_point(g) || svg_stops.empty() || !std::isfinite(inner)) return std::nullopt;
+    const std::vector<ColorStop> stops = gradient_stops(svg_stops);
+    const Point u{f.x - e.x, f.y - e.y}, v{g.x - e.x, g.y - e.y};
+    const auto centre = [&](double k) { return Point{focal.x * (1 - k), focal.y * (1 - k)}; };
+    const auto radius = [&](double k) { return inner + k * (1 - inner); };
+    const auto place = [&](Point p) { return Point{e.x + p.x * u.x + p.y * v.x, e.y + p.x * u.y + p.y * v.y}; };
+    // Where the cone narrows to a point, when it does.
+    const double apex = inner > 1 ? inner / (inner - 1) : HUGE_VAL;
+    double lo = 0, hi = 1;
+    const double det = u.x * v.y - u.y * v.x;
+    if (spread != SvgSpread::pad && std::abs(det) >= 1e-12) {
+        // The circles' places over the box: at its edges and at the cone's point when that lies inside it.
+        double least = HUGE_VAL, most = -HUGE_VAL;
+        const auto reach = [&](Point b) {
+            const double dx = b.x - e.x, dy = b.y - e.y;
+            if (const auto k = render_radial_gradient_t({(dx * v.y - dy * v.x) / det, (u.x * dy - u.y * dx) / det}, focal, inner)) {
+                least = std::min(least, *k);
+                most = std::max(most, *k);
+            }
+        };
+        constexpr int kSteps = 256;
+        for (int i = 0; i <= kSteps; ++i) {
+            const double s = double(i) / kSteps;
+            for (const Point b : {Point{s * w, 0}, Point{s * w, h}, Point{0, s * h}, Point{w, s * h}}) reach(b);
+        }
+        if (std::isfinite(apex))
+            if (const Point a = place(centre(apex)); a.x >= 0 && a.y >= 0 && a.x <= w && a.y <= h) most = std::max(most, apex);
+        if (least <= most) {
+            lo = std::min(std::floor(least), 0.0);
+            hi = std::max(std::ceil(most), 1.0);
+        }
+        if (!(hi - lo <= 32)) lo = 0, hi = 1;
+    }
+    // The unit circle needs a radius: near the point, the last circle held is a 64th of the end circle.
+    const double top = std::isfinite(apex) ? std::min(hi, apex - (apex - 1) / 64) : hi;
+    Gradient out;
+    out.kind = GradientKind::radial;
+    out.stops = svg_repeated_stops(stops, spread, lo, hi, [&](double along) { return (along - lo) / (top - lo); });
+    // Periods past the unit circle are cut there, the colour there kept.
+    if (const auto past = std::ranges::find_if(out.stops, [](const ColorStop& s) { return s.position > 1; });
+        past != out.stops.begin() && past != out.stops.end()) {
+        const ColorStop end = svg_stop_between(*(past - 1), *past, 1);
+        out.stops.erase(past, out.stops.end());
+        out.stops.push_back(end);
+    }
+    const double bw = std::max(w, 1e-6), bh = std::max(h, 1e-6);
+    const auto unit = [&](Point p) { return Point{p.x / bw, p.y / bh}; };
+    const Point c = centre(top), start = centre(lo);
+    const double rt = radius(top);
+    const Point at = place(c);
+    out.from = unit(at);
+    out.to = unit({at.x + rt * u.x, at.y + rt * u.y});
+    out.width = unit({at.x + rt * v.x, at.y + rt * v.y});
+    out.focal = {(start.x - c.x) / rt, (start.y - c.y) / rt};
+    out.focal_radius = radius(lo) / rt;
     return out;
 }
 
@@ -174,6 +253,15 @@ std::optional<Paint> svg_convert_paint(SvgImportContext& ctx, const SvgPaint& pa
         const Affine m = s * svg_to_f64(g.transform);
         const double cx = g.cx, cy = g.cy, r = g.r;
         const Point focal = r > 0 ? Point{(g.fx - cx) / r, (g.fy - cy) / r} : Point{};
+        // A focal circle as large as the end circle or larger, not holding it, makes a cone that
+        // narrows past the end circle: the model holds the focal circle as it is.
+        if (r > 0 && g.fr >= r && finite_point(focal)) {
+            auto cone = cone_gradient(m.apply({cx, cy}), m.apply({cx + r, cy}), m.apply({cx, cy + r}), g.stops, g.spread, w,
+                                      h, focal, g.fr / r);
+            if (!cone) return std::nullopt;
+            out.kind = std::move(*cone);
+            return out;
+        }
         const double inner = r > 0 ? std::clamp(static_cast<double>(g.fr) / r, 0.0, 0.999) : 0.0;
         auto grad = make_gradient(true, m.apply({cx, cy}), m.apply({cx + r, cy}), m.apply({cx, cy + r}), g.stops,
                                   g.spread, w, h, inner, finite_point(focal) ? focal : Point{});

@@ -119,19 +119,37 @@ void text_layer(SvgImportContext& ctx, std::string_view id, const std::vector<Sv
         const auto offsets = text_char_byte_offsets(first);
         name = first.substr(0, offsets[std::min<std::size_t>(64, offsets.size() - 1)]);
     }
-    auto node_id = doc_alloc_node_id(ctx.document);
-    if (!node_id) return;
-    Node node = doc_node_new(*node_id, KindBox<TextData>(std::move(data)), name, w, h);
-    node.transform = transform;
-    node.set_fills(base);
-    if (const SvgTextSpan* first = spans.front(); first->stroke) {
-        std::vector<Paint> strokes;
+    if (!std::isfinite(w) || !std::isfinite(h) || !finite_affine(transform)) return;
+    const SvgTextSpan* first = spans.front();
+    std::vector<Paint> strokes;
+    if (first->stroke)
         if (auto p = svg_convert_paint(ctx, first->stroke->paint, first->stroke->opacity, rel, w, h)) strokes.push_back(std::move(*p));
-        node.set_strokes(std::move(strokes));
-        node.set_stroke(svg_stroke_props(*first->stroke, scale));
+    const auto add = [&](TextData text, std::vector<Paint> fills, std::vector<Paint> stroke_paints) {
+        auto node_id = doc_alloc_node_id(ctx.document);
+        if (!node_id) return;
+        Node node = doc_node_new(*node_id, KindBox<TextData>(std::move(text)), name, w, h);
+        node.transform = transform;
+        node.set_fills(std::move(fills));
+        if (first->stroke) {
+            node.set_strokes(std::move(stroke_paints));
+            node.set_stroke(svg_stroke_props(*first->stroke, scale));
+        }
+        (void)svg_add_layer(ctx, std::move(node), parent);
+    };
+    const bool filled = !base.empty() || std::any_of(data.runs.begin(), data.runs.end(), [](const StyleRun& r) {
+        return r.style.fills && !r.style.fills->empty();
+    });
+    // Text strokes are drawn centred over the fill: a stroke painted first comes in as a layer of its own,
+    // the text stroked alone, under the text filled alone.
+    if (first->stroke_first && !strokes.empty() && filled) {
+        TextData outline = data;
+        for (StyleRun& r : outline.runs) r.style.fills.reset();
+        doc_text_normalize_runs(outline);
+        add(std::move(outline), {}, std::move(strokes));
+        add(std::move(data), base, {});
+        return;
     }
-    if (!std::isfinite(node.width) || !std::isfinite(node.height) || !finite_affine(node.transform)) return;
-    (void)svg_add_layer(ctx, std::move(node), parent);
+    add(std::move(data), base, std::move(strokes));
 }
 
 // One chunk on a path; false when the path can't carry it (the caller draws outlines).

@@ -1400,6 +1400,7 @@ private:
             SvgTextSpan& style = content.styles[i];
             style.fill = drawn.fill;
             style.stroke = drawn.stroke;
+            style.stroke_first = drawn.stroke_first;
             if (i >= outlines.size() || outlines[i].size() == 0) continue;
             drawn.visible = style.visible;
             drawn.data = to_elements(outlines[i]);
@@ -1785,7 +1786,8 @@ private:
             std::reverse(stops.begin(), stops.end());
             for (SvgStop& s : stops) s.offset = 1 - s.offset;
         }
-        if (g->fr >= g->r) return last_stop();
+        // Two equal circles about one centre leave nothing between them; any other pair makes a cone.
+        if (g->fr >= g->r && !(focal > 0)) return last_stop();
         g->transform = svg_to_f32(t);
         g->spread = spread;
         g->stops = std::move(stops);

@@ -105,6 +105,12 @@ TEST(SvgPaint, Gradients) {
                   kind == GradientKind::radial)
             << w.definitions;
     }
+    // So is a focal circle's radius.
+    w.definitions.clear();
+    Gradient circle{GradientKind::radial, {}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {1.25, 0}};
+    circle.focal_radius = 2;
+    svg_paint_attrs(w, Paint{circle}, 200, 100);
+    EXPECT_NE(w.definitions.find(" fx=\"1.25\" fy=\"0\" fr=\"2\" gradientUnits"), std::string::npos) << w.definitions;
 }
 
 TEST(SvgPaint, ImageFillsTakeTheirIdsFirstAndKeepKnownBytes) {

@@ -2,6 +2,10 @@
 // draws them (see svg_fidelity_fixture.hpp).
 #include "svg_fidelity_fixture.hpp"
 
+#include <mutex>
+
+#include "zelto/text/font_db.hpp"
+
 namespace zelto {
 namespace {
 
@@ -158,6 +162,57 @@ TEST(SvgFidelityMarks, LinksDisplayVisibilityAndPaintOrder) {
                                             R"~(<path d="M20 50 H80" stroke="blue" stroke-width="4" marker-end="url(#m)" paint-order="fill markers stroke"/>)~",
          {{78, 50, kBlue}, {83, 54, kGreen}}},
     });
+}
+
+TEST(SvgFidelityMarks, TextPaintedStrokeFirstShowsItsStrokeUnderItsFill) {
+    static std::once_flag fonts;
+    std::call_once(fonts, [] { text_fonts_scan_folders(text_font_db(), {"/usr/share/fonts/truetype/dejavu"}); });
+    const auto text = [](std::string_view attrs, std::string_view inner) {
+        return fmt::format(R"~(<text x="6" y="72" font-family="DejaVu Sans" font-weight="bold" font-size="60" {}>{}</text>)~",
+                           attrs, inner);
+    };
+    // Stroke first is the stroke drawn alone with the fill drawn over it: the hand-made reference is two
+    // texts, one for each paint.
+    struct Case {
+        const char* what;
+        std::string drawn, reference;
+    };
+    const std::string thick = R"~(stroke="blue" stroke-width="8")~";
+    for (const Case& c : std::to_array<Case>({
+             {"stroke first", text(R"~(fill="green" paint-order="stroke" )~" + thick, "HI"),
+              text(R"~(fill="none" )~" + thick, "HI") + text(R"~(fill="green")~", "HI")},
+             {"stroke first, then markers", text(R"~(fill="green" paint-order="stroke fill markers" )~" + thick, "HI"),
+              text(R"~(fill="none" )~" + thick, "HI") + text(R"~(fill="green")~", "HI")},
+             // The stroke's inner half shows through a faint run; the run's fill is drawn once.
+             {"a faint stroke under a faint run",
+              text(R"~(fill="green" paint-order="stroke" stroke-opacity="0.5" )~" + thick, R"~(H<tspan fill="red" fill-opacity="0.5">I</tspan>)~"),
+              text(R"~(fill="none" stroke-opacity="0.5" )~" + thick, "HI") +
+                  text(R"~(fill="green")~", R"~(H<tspan fill="red" fill-opacity="0.5">I</tspan>)~")},
+             {"fill first", text(R"~(fill="green" paint-order="fill" )~" + thick, "HI"), text(R"~(fill="green" )~" + thick, "HI")},
+         })) {
+        const auto mine = ours(in_drawing(c.drawn));
+        const auto wanted = ours(in_drawing(c.reference));
+        ASSERT_TRUE(mine && wanted) << c.what;
+        EXPECT_LE(share_apart(*mine, *wanted), 0.001) << c.what;
+        if (const auto reference = theirs(in_drawing(c.drawn))) {
+            const double share = share_apart(*mine, *reference);
+            std::cout << c.what << ": " << fmt::format("{:.2f}", 100 * share) << " % of pixels apart from the reader\n";
+            EXPECT_LE(share, 0.02) << c.what;
+        }
+    }
+    // Drawn stroke first, the text is two layers: the stroke alone under the fill alone.
+    const auto imported = svg_test::import_ok(in_drawing(text(R"~(fill="green" paint-order="stroke" )~" + thick, R"~(H<tspan fill="red">I</tspan>)~")));
+    ASSERT_EQ(imported.count(), 2u);
+    const Node& under = imported.child(0);
+    const Node& over = imported.child(1);
+    EXPECT_TRUE(under.fills().empty());
+    EXPECT_TRUE(std::ranges::all_of(imported.text(0).runs, [](const StyleRun& r) { return !r.style.fills || r.style.fills->empty(); }));
+    ASSERT_EQ(under.strokes().size(), 1u);
+    EXPECT_EQ(under.stroke().weight, 8);
+    EXPECT_TRUE(over.strokes().empty());
+    EXPECT_EQ(over.fills().size(), 1u);
+    EXPECT_EQ(under.name, over.name);
+    EXPECT_EQ(under.transform, over.transform);
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
         {"the start of a closed subpath", marker(user + R"~( orient="auto")~") +
                                               R"~(<path d="M30 30 L70 30 L70 70 Z" fill="none" marker-start="url(#m)"/>)~",
          {{33, 23, kBlue}, {38, 30, kNone}}, false},
+        // Its end, the same point, is left along the first segment: the same turn.
+        {"the end of a closed subpath", marker(user + R"~( orient="auto")~") +
+                                            R"~(<path d="M30 30 L70 30 L70 70 Z" fill="none" marker-end="url(#m)"/>)~",
+         {{33, 23, kBlue}, {38, 30, kNone}}, false},
         {"the end of a curve", marker(user + R"~( orient="auto")~") + R"~(<path d="M20 80 C20 20 80 20 80 80" fill="none" marker-end="url(#m)"/>)~",
          {{80, 86, kBlue}, {86, 80, kNone}}},
         // Only paths, lines, polylines and polygons take markers.
@@ -600,6 +604,24 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         {"a focal circle holding the end circle off its centre", radial(user + R"~( r="20" fx="60" fy="50" fr="40")~"),
          {{50, 50, kGreen}, {98, 50, at(0.05)}, {10, 50, kBlue}}},
         {"a focal circle reaching out of the end circle", radial(user + R"~( r="20" fx="65" fy="50" fr="10")~"), {{98, 50, kNone}}},
+        // Larger than the end circle beside it, the focal circle makes a cone narrowing past the end circle
+        // to a point: the smallest circle through a pixel paints it, the last stop all over the end circle.
+        {"a focal circle larger than the end circle beside it", radial(user + R"~( r="20" fx="75" fy="50" fr="40")~"),
+         {{50, 50, kGreen}, {30, 50, kGreen}, {20, 50, kNone}, {50, 5, kNone}, {98, 98, kBlue}, {90, 50, at(0.544)}, {60, 20, at(0.523)}}},
+        // Repeated and reflected, the periods run on towards the cone's point and out past the focal circle.
+        {"a focal circle larger than the end circle beside it, repeated", radial(user + R"~( r="20" fx="75" fy="50" fr="40" spreadMethod="repeat")~"),
+         {{50, 50, at(0.433)}, {30, 50, at(0.877)}, {98, 98, at(0.51)}, {20, 50, kNone}}},
+        {"a focal circle larger than the end circle beside it, reflected", radial(user + R"~( r="20" fx="75" fy="50" fr="40" spreadMethod="reflect")~"),
+         {{50, 50, at(0.567)}, {30, 50, at(0.123)}, {98, 98, at(0.49)}, {95, 5, at(0.313)}}},
+        {"a focal circle larger than the end circle, turned and squeezed",
+         radial(user + R"~( r="10" fx="70" fy="30" fr="25" gradientTransform="rotate(30 50 50) scale(1 0.7)" spreadMethod="reflect")~"), {}},
+        {"a focal circle larger than the end circle in bounding-box units",
+         R"~(<radialGradient id="g" cx="0.4" cy="0.5" r="0.1" fx="0.65" fy="0.5" fr="0.3"><stop offset="0" stop-color="blue"/>)~"
+         R"~(<stop offset="1" stop-color="green"/></radialGradient><rect x="10" y="20" width="80" height="50" fill="url(#g)"/>)~",
+         {{15, 45, kNone}, {30, 45, kNone}, {50, 25, kNone}, {40, 45, kGreen}, {70, 45, at(0.43)}, {80, 25, kBlue}}},
+        // As large as the end circle, the circles between them make a band.
+        {"a focal circle as large as the end circle beside it", radial(user + R"~( r="20" fx="70" fy="50" fr="20")~"),
+         {{50, 50, kGreen}, {10, 50, kGreen}, {75, 10, kNone}, {98, 98, kNone}, {85, 50, at(0.225)}, {98, 50, kBlue}}},
     });
     // The layer's gradient holds the focal point, in radii from the centre; nothing is dropped.
     const std::string inside = radial(user + R"~( r="40" fx="70" fy="50")~");
@@ -615,9 +637,19 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         EXPECT_NEAR(g.focal.x, 0.5, 1e-6);
         EXPECT_NEAR(g.focal.y, 0, 1e-6);
     }
+    {
+        // A focal circle the model can't reach by re-spreading stops is held as it is, in radii.
+        const auto imported = svg_test::import_ok(in_drawing(radial(user + R"~( r="20" fx="75" fy="50" fr="40")~")));
+        ASSERT_EQ(imported.count(), 1u);
+        const auto& g = std::get<Gradient>(imported.child(0).fills().at(0).kind);
+        EXPECT_NEAR(g.focal.x, 1.25, 1e-6);
+        EXPECT_NEAR(g.focal_radius, 2, 1e-6);
+        EXPECT_TRUE(imported.warnings.empty());
+    }
     EXPECT_TRUE(svg_test::import_ok(in_drawing(radial(user + R"~( r="40" fr="20")~"))).warnings.empty());
     // Written out again, the focal gradients draw as the renderer draws them.
-    for (const std::string& text : {inside, focal_out, radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~")}) {
+    for (const std::string& text : {inside, focal_out, radial(user + R"~( r="20" fx="40" fy="50" spreadMethod="reflect")~"),
+                                    radial(user + R"~( r="20" fx="75" fy="50" fr="40")~")}) {
         const auto imported = svg_test::import_ok(in_drawing(text));
         const auto mine = ours(in_drawing(text));
         ASSERT_TRUE(mine);

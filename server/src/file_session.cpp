@@ -182,6 +182,8 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
                 route_one(std::move(*refused), step.out);
                 continue;
             }
+        const auto* signal = std::get_if<ClientSignal>(&m);
+        const bool renaming = signal && signal->signal.kind == "name";
         for (OutgoingMessage& o : collab_hub_handle_message(*hub_, client, std::move(m))) {
             if (const auto* changes = std::get_if<ServerChanges>(&o.message)) {
                 // The stored batch is the very frame that goes out.
@@ -201,6 +203,14 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
             }
             route_one(std::move(o), step.out);
         }
+        // The new name is kept with the file as one given at joining is: its messages stay its member's.
+        if (renaming)
+            if (const auto peer = hub_->joined.find(client); peer != hub_->joined.end())
+                if (auto ok = store_.add_name(file_, peer->second.name, client); !ok) {
+                    step.out = fail(ok.error());
+                    step.generation = generation_;
+                    return step;
+                }
     }
     maybe_fold(part);
     if (!part.batches.empty() || part.fold) step.commit = std::move(part);

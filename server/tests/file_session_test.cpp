@@ -276,6 +276,29 @@ TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
     EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
 }
 
+// A name taken during a session is kept with the file as one given at joining: after a restart its
+// comments are still their writer's, and the name nobody else's.
+TEST(FileSession, ANameTakenDuringASessionStaysItsMembersInTheNext) {
+    SessionRig rig;
+    std::uint32_t ann = 0;
+    {
+        FileSession s(*rig.store, "f1", session_test_clock);
+        ASSERT_TRUE(s.load());
+        ann = std::get<Welcome>(session_sent(s.join(1, session_hello("Ann"), Access::edit, "l1"), 1).front()).client_id;
+        (void)s.message(1, ClientSignal{PeerSignal{"name", "Bea"}});
+        ASSERT_EQ(s.hub()->joined.at(ann).name, "Bea");
+        ASSERT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Bea", "First", 1)), 1)), 1U);
+        (void)s.leave(1);
+    }
+    FileSession s(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(s.load());
+    (void)s.join(2, session_hello("Ann", HelloRejoin{42, 1, ann}), Access::edit, "l1");
+    const auto other = session_sent(s.join(3, session_hello("Bea"), Access::edit, "l1"), 3);
+    EXPECT_EQ(s.hub()->joined.at(std::get<Welcome>(other.front()).client_id).name, "Bea (2)");
+    EXPECT_EQ(session_count<Reject>(session_sent(s.message(3, session_comment(s, 9, "Bea", "Not hers", 1)), 3)), 1U);
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Bea", "Edited", 2)), 2)), 1U);
+}
+
 // Comments a file brings when it is published are its publisher's, whose app joins it right after:
 // the first member of its first session is given the place they are kept under.
 TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {

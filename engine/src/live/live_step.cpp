@@ -55,6 +55,7 @@ void drop_connection_state(LiveSession& s) {
     s.chats.clear();
     s.sent_presence.reset();
     s.signals = false;
+    s.name_asked.clear();
     s.own_chat.clear();
     s.spotlight_from.reset();
     if (s.replica) replica_mark_disconnected(*s.replica);
@@ -131,6 +132,12 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
         s.signals = true;
         if (s.spotlighting && e.live_state.link)
             e.live_state.link->send(s.id, ClientSignal{PeerSignal{"spotlight", "on"}});
+    } else if (signal->kind == "name") {
+        // The host's word on a name: ours as the others now see it, or a peer's new one.
+        if (s.participant && s.participant->client_id == client)
+            s.participant->name = live_peer_name(signal->text);
+        else if (known)
+            peer->second.name = live_peer_name(signal->text);
     } else if (signal->kind == "spotlight") {
         if (!known) return;
         if (signal->text == "on") {
@@ -144,6 +151,19 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
             stop_following(s, client);
             e.notice = fmt::format("{} stopped spotlighting", peer->second.name);
         }
+    }
+}
+
+// A name changed in the preferences goes to every session whose host speaks signals, once per
+// connection: a reconnect's hello carries the name the session began with.
+void live_send_name_changes(Engine& e) {
+    if (e.live_state.sessions.empty()) return;
+    const std::string wanted = live_display_name(e.prefs ? e.prefs->user_name : std::string_view());
+    if (wanted.empty()) return;
+    for (auto& [id, s] : e.live_state.sessions) {
+        if (!s.signals || !s.participant || s.participant->name == wanted || s.name_asked == wanted) continue;
+        s.name_asked = wanted;
+        e.live_state.link->send(id, ClientSignal{PeerSignal{"name", wanted}});
     }
 }
 
@@ -323,7 +343,10 @@ bool live_background_step(Engine& e) {
     // Runs parked on a server that never answers end here, events or not.
     const bool expired = live_deferred_expire(e);
     auto events = e.live_state.link->poll_events();
-    if (events.empty()) return expired;
+    if (events.empty()) {
+        live_send_name_changes(e);
+        return expired;
+    }
     for (auto& [id, event] : events) {
         if (const auto* library = std::get_if<net_event::TeamLibrary>(&event)) {
             if (e.live_state.team_library_answer) e.live_state.team_library_answer(e, *library);
@@ -343,6 +366,7 @@ bool live_background_step(Engine& e) {
         live_follow_apply(e, id);
     }
     if (live_has_recoveries(e)) live_recover_pending(e);
+    live_send_name_changes(e);
     return true;
 }
 

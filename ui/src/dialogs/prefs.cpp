@@ -101,9 +101,9 @@ std::optional<double> nudge_field(UiContext& ctx, std::string_view key, std::str
 }  // namespace
 
 void pref_user_name_row(UiContext& ctx, UiState& ui) {
-    row_label(ui_tr_text("Your name"), tokens(ctx));
+    row_label(ui_tr_text("Your name in comments"), tokens(ctx));
     if (auto name = ui_inline_edit(ctx, ui_id("pref_user_name"), engine_prefs(ui.engine).user_name, alloc(160, 24), ui_tr_text("You"),
-                                   ui_tr_text("Your name")))
+                                   ui_tr_text("Your name in comments")))
         (void)shell_run_command(ui, "pref.userName", Json{{"name", *name}});
 }
 

@@ -66,6 +66,34 @@ TEST_F(Libraries, PublishEnablePlaceAndRemove) {
     EXPECT_EQ(node(placed["id"])["type"], "INSTANCE") << "the instance keeps its copy";
 }
 
+// Right after a publish the form says nothing changed since and its Publish changes is off (a press
+// would only be refused); a change to the component brings both back, and the press makes version 2.
+TEST_F(Libraries, ThePublishFormSaysWhetherThereAreUnpublishedChanges) {
+    if (!started()) return;
+    const Json card = app().execute("component.create", Json{{"ids", {fixture_["rect"]}}})["id"];
+    app().execute("object.rename", Json{{"ids", {card}}, {"name", "Card"}});
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    app().execute("file.saveAs", Json{{"path", (app().dir() / "Kit.zelto").string()}});
+    app().execute("view.assets");
+    settle();
+    press(widget(Role::PushButton, "Libraries"));
+    press(widget(Role::PushButton, "Publish"));
+    inspect_until([&](const Json& i) { return i["toast"].is_string(); });
+    ASSERT_EQ(toast(), "Published version 1");
+    const Box again = widget(Role::PushButton, "Publish changes");
+    (void)app().screenshot("libraries_no_changes");
+    press(again);
+    app().await_frames(3);
+    EXPECT_EQ(toast().find("no changes"), std::string::npos) << toast();
+
+    app().execute("object.rename", Json{{"ids", {card}}, {"name", "Big card"}});
+    settle();
+    (void)app().screenshot("libraries_unpublished_changes");
+    press(widget(Role::PushButton, "Publish changes"));
+    inspect_until([&](const Json&) { return toast() == "Published version 2"; });
+    EXPECT_EQ(toast(), "Published version 2");
+}
+
 // Two saved kits, each publishing a "Card"; the file places the first kit's card, then swaps the
 // first library to the second through the row's swap menu, the status says how many moved and the
 // first library, used no more, is gone.

@@ -5,7 +5,8 @@
 // the popup, the other joins with the code it shows; the guest's pointer and cursor chat reach the
 // host, whose click on the guest's avatar follows them, and a press on Stop sharing ends the session
 // for both, each by real input. The guest's selection is outlined on the host's canvas as its view zooms.
-// A comment's avatar has its author's presence colour: on its pin and in its open thread.
+// A comment's avatar has its author's presence colour: on its pin and in its open thread. A name
+// changed in Preferences during the session reaches the host.
 // A guest whose host is killed sees it on its tab and over its canvas; its edits made meanwhile stay
 // in its tab when the host comes back as another session, and go into that session when it joins it.
 #include <gtest/gtest.h>
@@ -365,6 +366,45 @@ TEST_F(LiveShare, ACommentsAvatarHasItsAuthorsPresenceColour) {
     // The thread's box opens right of the pin: its message's avatar is the only other thing in that colour.
     const Box thread{pin.x1 + 8, pin.y0 - 40, pin.x1 + 8 + 300, pin.y1 + 240};
     EXPECT_GT(count_near(shot, thread, rgb, 12), 100) << "the message's avatar is not in " << colour;
+    EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(host->wait_exit(), 0);
+}
+
+// A guest renames itself in Preferences while joined, by real input: the host lists it under the new
+// name, and the comment it writes then reaches the host under that name.
+TEST_F(LiveShare, ANameChangedInPreferencesReachesTheHostDuringTheSession) {
+    const std::optional<unsigned long> mine = input_->window_titled("Zelto");
+    ASSERT_TRUE(mine);
+    std::unique_ptr<GuiProgram> host;
+    join_another_host(host, "Gus");
+    if (!host) return;
+    ASSERT_TRUE(input_->focus(*mine));  // the keys go to this window, not to the host's shown later
+    ASSERT_EQ(app().call("ui.menu.invoke", Json{{"id", "app.preferences"}}).value("ok", false), true);
+    settle();
+    press(widget(Role::Entry, "Your name in comments"));  // its text selected, to be typed over
+    for (const char* k : {"h", "a", "l"}) tap(k);
+    tap("Return");
+    const auto host_sees = [&](const std::string& name) {
+        for (const Json& p : host->execute("collab.peers").value("peers", Json::array()))
+            if (p.value("name", "") == name) return true;
+        return false;
+    };
+    bool seen = false;
+    for (int frame = 0; frame < 600 && !(seen = host_sees("hal")); ++frame) app().await_frames(1);
+    EXPECT_TRUE(seen) << host->execute("collab.peers").dump();
+    (void)app().screenshot("live_renamed_in_preferences");
+    EXPECT_EQ(app().execute("collab.peers").value("name", ""), "hal");
+
+    const Json made = app().execute("comment.add", Json{{"x", 100}, {"y", 220}, {"text", "Renamed"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    const auto host_author = [&] {
+        for (const Json& c : host->execute("comment.list", Json{{"page", "all"}}).value("comments", Json::array()))
+            if (c.value("text", "") == "Renamed") return c.value("author", "");
+        return std::string();
+    };
+    std::string author;
+    for (int frame = 0; frame < 600 && (author = host_author()).empty(); ++frame) app().await_frames(1);
+    EXPECT_EQ(author, "hal");
     EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(host->wait_exit(), 0);
 }

@@ -42,6 +42,7 @@ struct ClientRecord {
 };
 inline constexpr std::size_t kHubMaxRefused = 1024;
 inline constexpr std::size_t kHubMaxClientRecords = 65'536;
+inline constexpr std::size_t kHubMaxMemberNames = 16;
 
 struct HubDoc {
     CollabDoc doc;
@@ -101,6 +102,10 @@ using RandomSource = std::function<std::uint64_t()>;
 // made distinct: "{name} (2)", "{name} (3)" and so on.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id);
+// A member's new name (a clean one, see `collab_signal_sanitize`), made distinct as at admission: a
+// "name" signal with the name given to every client that speaks signals, or with the name it keeps
+// to the member alone. A member holds at most `kHubMaxMemberNames` names in a session.
+[[nodiscard]] std::vector<OutgoingMessage> collab_hub_rename(HubDoc& hub, std::uint32_t client, std::string_view name);
 
 // The changes that build the store document from an empty one: the pages with their subtrees,
 // then every other layer without a parent (ascending id) with its subtree, then the entries.

@@ -43,6 +43,9 @@ struct Gradient {
     // A radial gradient's focal point in its unit space (the circle through `to` and `width` is the unit
     // one): the stops run from it out to the unit circle. (0, 0) for circles sharing one centre.
     Point focal;
+    // The radius of the circle the stops start from, in radii of the unit circle: 0 for a point. The
+    // circle whose place is furthest along where several pass through a point paints it.
+    double focal_radius = 0;
 
     friend bool operator==(const Gradient&, const Gradient&) = default;
 };

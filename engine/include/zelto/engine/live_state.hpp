@@ -126,6 +126,7 @@ struct LiveSession {
     std::optional<std::uint32_t> spotlight_from;
     bool spotlighting = false;
     bool signals = false;  // the host answered our "ready": chat and spotlight work
+    std::string name_asked;  // the name last asked of the host on this connection
     std::optional<std::pair<double, double>> cursor;
     std::shared_ptr<const PeerPresence> sent_presence;
     LiveSessionKind kind = LiveSessionKind::live;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "zelto/engine/components/comp_structure.hpp"
+#include "areas/components/comp_id_lists.hpp"
 #include "areas/components/comp_sync.hpp"
 #include "core/engine_caches.hpp"
 #include "shared/kept_map_diff.hpp"
@@ -28,20 +29,6 @@ std::vector<NodeId> keys_of(const NodeMap& nodes, const Node& n) {
         if (si && si->component != inst->component) out.push_back(inst->component);
     }
     return out;
-}
-
-void add_entry(CompDerivedIndex& index, NodeId key, NodeId id) {
-    std::vector<NodeId>& list = index[key];
-    auto at = std::ranges::lower_bound(list, id);
-    if (at == list.end() || *at != id) list.insert(at, id);
-}
-
-void remove_entry(CompDerivedIndex& index, NodeId key, NodeId id) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
-    auto at = std::ranges::lower_bound(it->second, id);
-    if (at != it->second.end() && *at == id) it->second.erase(at);
-    if (it->second.empty()) index.erase(it);
 }
 
 CompDerivedIndex full_index(const NodeMap& nodes) {
@@ -86,9 +73,9 @@ std::shared_ptr<const CompDerivedIndex> comp_derived_index(EngineCaches& caches,
             redo.erase(std::unique(redo.begin(), redo.end()), redo.end());
             for (NodeId id : redo) {
                 if (const Node* old = doc_nodes_get(cache.nodes, id))
-                    for (NodeId k : keys_of(cache.nodes, *old)) remove_entry(*index, k, id);
+                    for (NodeId k : keys_of(cache.nodes, *old)) comp_id_list_drop(*index, k, id);
                 if (const Node* now = doc_nodes_get(doc.nodes, id))
-                    for (NodeId k : keys_of(doc.nodes, *now)) add_entry(*index, k, id);
+                    for (NodeId k : keys_of(doc.nodes, *now)) comp_id_list_add(*index, k, id);
             }
             cache.nodes = doc.nodes;
             cache.index = std::move(index);

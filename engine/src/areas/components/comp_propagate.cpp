@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "comp_sync_steps.hpp"
 #include "zelto/base/internal_error.hpp"
@@ -11,6 +12,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "areas/components/comp_groups.hpp"
+#include "areas/components/comp_reach.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "areas/components/comp_sync.hpp"
 #include "zelto/layout/node_size.hpp"
@@ -252,15 +254,17 @@ bool property_fast_path(Document& doc, const std::vector<std::pair<NodeId, std::
 }
 
 void full_rebuild(Document& doc, const std::set<NodeId>& components, EngineCaches& caches) {
-    std::map<NodeId, std::set<NodeId>> outermost_of;
-    // One walk up for all instances: nested ones share their outer instance's answer.
+    // The outermost instances around each instance of a main, for the mains the rebuild reaches:
+    // one walk up for all of them, nested ones sharing their outer instance's answer.
+    const std::shared_ptr<const CompInstancesByMain> instances = comp_instances_by_main(doc);
     ChainMemo chains(doc);
-    for (auto it = doc.nodes.begin(); it != doc.nodes.end(); ++it) {
-        const NodeRef& rec = it.value();
-        const InstanceKind* inst = rec ? rec->as<InstanceKind>() : nullptr;
-        if (!inst) continue;
-        outermost_of[inst->component].insert(chains.outermost_instance(rec->id).value_or(rec->id));
-    }
+    std::map<NodeId, std::set<NodeId>> outermost;
+    const auto outermost_of = [&](NodeId main) -> const std::set<NodeId>& {
+        auto [it, fresh] = outermost.try_emplace(main);
+        if (auto list = instances->find(main); fresh && list != instances->end())
+            for (NodeId id : list->second) it->second.insert(chains.outermost_instance(id).value_or(id));
+        return it->second;
+    };
     std::map<NodeId, int> depth;
     std::map<NodeId, std::optional<NodeId>> enclosing;
     auto enclosing_of = [&](NodeId o) {
@@ -275,9 +279,7 @@ void full_rebuild(Document& doc, const std::set<NodeId>& components, EngineCache
         std::set<NodeId> next;
         for (NodeId c : frontier) {
             const int d = depth[c] + 1;
-            auto list = outermost_of.find(c);
-            if (list == outermost_of.end()) continue;
-            for (NodeId o : list->second) {
+            for (NodeId o : outermost_of(c)) {
                 examined.insert(o);
                 const auto e = enclosing_of(o);
                 if (!e || *e == c) continue;

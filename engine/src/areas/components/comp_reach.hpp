@@ -5,6 +5,7 @@
 // of instances times its depth.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -15,10 +16,21 @@
 
 namespace zelto {
 
+// The instances naming each main, ascending, for one version of a document's layers.
+using CompInstancesByMain = std::unordered_map<NodeId, std::vector<NodeId>>;
+// Kept from the last version asked for and brought up to date by the records that differ, so the
+// edits of one document pay for what they wrote, not for the document.
+std::shared_ptr<const CompInstancesByMain> comp_instances_by_main(const Document& doc);
+
 class CompReachMemo {
 public:
+    // How a question is answered: down from the component through the mains its layers show, up
+    // from the target through the layers around its instances, or both a step at a time until one
+    // ends (a long chain below a new main, or above a new target, then costs only the short side).
+    // `either` walks down alone while that is short, so small questions never build the index.
+    enum class Walk { either, down, up, both };
     // The document must not change while the memo is asked.
-    explicit CompReachMemo(const Document& doc) : doc_(doc), chains_(doc) {}
+    explicit CompReachMemo(const Document& doc, Walk walk = Walk::either) : doc_(doc), chains_(doc), walk_kind_(walk) {}
     // Whether `component` shows `target` at some depth: it is the target, or holds an instance of a
     // main that does.
     bool reaches(NodeId component, NodeId target);
@@ -28,13 +40,20 @@ public:
 private:
     // The mains of the instances among the component's layers (every depth), each once.
     const std::vector<NodeId>& shown_by(NodeId component);
+    // The layers holding an instance of `main` (the instance itself and every ancestor) that are
+    // components or mains of instances, each once.
+    const std::vector<NodeId>& showing(NodeId main);
+    bool is_component_layer(NodeId component) const;
 
     const Document& doc_;
     ChainMemo chains_;
-    std::unordered_map<NodeId, std::vector<NodeId>> shown_;
+    Walk walk_kind_;
+    std::unordered_map<NodeId, std::vector<NodeId>> shown_, showing_;
+    std::shared_ptr<const CompInstancesByMain> instances_;
     std::map<std::pair<NodeId, NodeId>, bool> answers_;
-    std::unordered_map<NodeId, std::uint64_t> seen_;
-    std::uint64_t walk_ = 0;
+    std::unordered_map<NodeId, std::uint64_t> seen_, seen_up_, layer_seen_;
+    std::uint64_t walk_ = 0, layer_walk_ = 0;
+    std::size_t layers_listed_ = 0;
 };
 
 }  // namespace zelto

@@ -1,5 +1,6 @@
 // Publishing: the library document and the manifest with per-asset versions.
 #include "areas/library/library_publish.hpp"
+#include "zelto/engine/library/publish_pending.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -190,9 +191,12 @@ bool same_but_version_and_time(LibraryManifest a, const LibraryManifest& b) {
 
 }  // namespace
 
-std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_publish_library(const Document& doc,
-                                                                                     const PublishedLibrary* previous,
-                                                                                     const LibPublishRequest& req) {
+namespace {
+
+// The library and its manifest, also when they are those of the last publish.
+std::expected<PublishedLibrary, CmdError> lib_build_library_version(const Document& doc,
+                                                                    const PublishedLibrary* previous,
+                                                                    const LibPublishRequest& req) {
     const PublishableAssets& offer = *req.offer;
     if (offer.empty()) return std::unexpected(refused("nothing to publish: the file has no components, styles or variables to offer"));
     const std::vector<NodeId> roots = lib_component_closure(doc, offer.components);
@@ -213,10 +217,29 @@ std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_publish_lib
     copy_records(doc, lib, styles, variables, collections);
     lib.changed.clear();
     LibraryManifest m = manifest_of(doc, lib, previous, roots, req);
-    if (previous && same_but_version_and_time(m, previous->manifest))
+    return PublishedLibrary{std::move(m), std::make_shared<const Document>(std::move(lib))};
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_publish_library(const Document& doc,
+                                                                                     const PublishedLibrary* previous,
+                                                                                     const LibPublishRequest& req) {
+    auto lib = lib_build_library_version(doc, previous, req);
+    if (!lib) return std::unexpected(lib.error());
+    if (previous && same_but_version_and_time(lib->manifest, previous->manifest))
         return std::unexpected(refused(fmt::format("no changes to publish since version {}", previous->manifest.version)));
-    return std::make_shared<const PublishedLibrary>(
-        PublishedLibrary{std::move(m), std::make_shared<const Document>(std::move(lib))});
+    return std::make_shared<const PublishedLibrary>(std::move(*lib));
+}
+
+bool lib_publish_pending(const Document& doc, const PublishableAssets& offer,
+                         const std::optional<std::string>& description) {
+    const PublishedLibrary* previous = doc.published_library.get();
+    if (!previous || offer.empty()) return !offer.empty();
+    const LibPublishRequest req{&offer, description, 0, 0};
+    auto lib = lib_build_library_version(doc, previous, req);
+    // A library that can't be built is the publish command's to explain.
+    return !lib || !same_but_version_and_time(lib->manifest, previous->manifest);
 }
 
 }  // namespace zelto

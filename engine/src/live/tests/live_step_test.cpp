@@ -27,6 +27,7 @@
 #include "zelto/base/file_io.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/recovery_copy.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
@@ -288,6 +289,47 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     EXPECT_TRUE(step());
 }
 
+// A name changed in the preferences is asked of the host once per connection, and only of one that
+// speaks signals; the host's "name" signals rename the member itself and its peers.
+TEST_F(StepFixture, ANewNameIsAskedOncePerConnectionAndTheHostsAnswerRenames) {
+    const std::uint64_t id = join();
+    const auto names_sent = [&] {
+        std::vector<std::string> out;
+        for (const auto& m : link->sent)
+            if (const auto* s = std::get_if<ClientSignal>(&m.message); s && s->signal.kind == "name") out.push_back(s->signal.text);
+        link->sent.clear();
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    engine_prefs(e).user_name = " Zed ";
+    ASSERT_TRUE(step());
+    EXPECT_EQ(names_sent(), Names{});  // the host hasn't said it speaks signals
+    link->queue(id, net_event::Signal{2, PeerSignal{"ready", ""}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(names_sent(), Names{"Zed"});
+    (void)step();
+    EXPECT_EQ(names_sent(), Names{});
+
+    link->queue(id, net_event::Signal{2, PeerSignal{"name", "Zed (2)"}});
+    link->queue(id, net_event::Signal{3, PeerSignal{"name", " Bea\n"}});
+    link->queue(id, net_event::Signal{9, PeerSignal{"name", "Stranger"}});  // not in the session
+    ASSERT_TRUE(step());
+    EXPECT_EQ(session(id).participant->name, "Zed (2)");
+    EXPECT_EQ(session(id).peers.at(3).name, "Bea");
+    EXPECT_FALSE(session(id).peers.contains(9));
+    EXPECT_EQ(names_sent(), Names{});  // the host's answer is not asked again
+
+    engine_prefs(e).user_name = "You";  // the default: no name of one's own to ask for
+    (void)step();
+    EXPECT_EQ(names_sent(), Names{});
+    engine_prefs(e).user_name = "Zed";
+    link->queue(id, net_event::Status{status::Reconnecting{1}});
+    link->queue(id, net_event::Joined{guest(2), {Peer{3, "Bo", "#112233"}}});
+    link->queue(id, net_event::Signal{2, PeerSignal{"ready", ""}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(names_sent(), Names{"Zed"});  // the new connection's hello had the old name
+}
+
 // The host's confirmation of a member's last batch and its end arrive in one step: the member's
 // changes all got through, so the session ends plainly, with the host's other batches applied.
 TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff) {
@@ -408,6 +450,61 @@ TEST(LiveRunners, HostAndGuestSeeEachOthersEdits) {
 
     EXPECT_EQ(guest.run("collab.leave"), (Json{{"ended", true}}));
     EXPECT_EQ(host.run("collab.peers").value("status", ""), "live");
+}
+
+// A name changed during the session: the others see it, new comments go out under it and the host
+// takes them, and the message written under the old name stays its writer's to edit.
+TEST(LiveRunners, ANameChangedDuringTheSessionReachesTheOthersAndSignsNewComments) {
+    Runner host, guest;
+    ASSERT_TRUE(host.run("pref.userName", Json{{"name", "Ann"}}).is_object());
+    ASSERT_TRUE(guest.run("pref.userName", Json{{"name", "Bo"}}).is_object());
+    const Json started = host.run("collab.host", Json{{"port", 0}});
+    ASSERT_EQ(started.value("status", ""), "live") << started.dump();
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", started["link"]}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
+                    .value("syncing", false));
+    const Json thread = guest.run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Before"}});
+    ASSERT_TRUE(thread.contains("id")) << thread.dump();
+    const auto peer_named = [](std::string name) {
+        return [name](const Json& j) {
+            for (const Json& p : j.value("peers", Json::array()))
+                if (p.value("name", "") == name) return true;
+            return false;
+        };
+    };
+    // The thread's messages as "author: text", in order.
+    const auto messages = [&](Runner& r) {
+        std::vector<std::string> out;
+        for (const Json& t : r.run("comment.list", Json{{"page", "all"}}).value("comments", Json::array())) {
+            if (t.value("id", Json()) != thread["id"]) continue;
+            out.push_back(t.value("author", "") + ": " + t.value("text", ""));
+            for (const Json& m : t.value("replies", Json::array()))
+                out.push_back(m.value("author", "") + ": " + m.value("text", ""));
+        }
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    // What the host's copy holds once it holds `want`, or at the end of the wait.
+    const auto host_reads = [&](const Lines& want) {
+        (void)ask_until(host, "collab.peers", Json::object(), [&](const Json&) { return messages(host) == want; });
+        return messages(host);
+    };
+    EXPECT_EQ(host_reads({"Bo: Before"}), (Lines{"Bo: Before"}));
+
+    ASSERT_TRUE(guest.run("pref.userName", Json{{"name", "Bea"}}).is_object());
+    EXPECT_TRUE(peer_named("Bea")(ask_until(host, "collab.peers", Json::object(), peer_named("Bea"))));
+    EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("name", "") == "Bea"; })
+                  .value("name", ""),
+              "Bea");
+    // A failed command answers with its whole reply, "ok" false.
+    const auto done = [](const Json& r) { return r.is_object() && r.value("ok", true); };
+    ASSERT_TRUE(done(guest.run("comment.reply", Json{{"id", thread["id"]}, {"text", "After"}})));
+    // The app checks authors by the name it writes with now; the hub knows both of the member's.
+    ASSERT_TRUE(done(guest.run("comment.edit", Json{{"id", thread["id"]}, {"text", "Before, edited"}, {"author", "Bo"}})));
+    EXPECT_EQ(host_reads({"Bo: Before, edited", "Bea: After"}), (Lines{"Bo: Before, edited", "Bea: After"}));
+
+    ASSERT_TRUE(host.run("pref.userName", Json{{"name", "Cy"}}).is_object());
+    EXPECT_TRUE(peer_named("Cy")(ask_until(guest, "collab.peers", Json::object(), peer_named("Cy"))));
 }
 #endif
 

@@ -28,14 +28,15 @@ struct GradientShader {
     enum class Kind : std::uint8_t { linear, radial, sweep } kind = Kind::linear;
     std::vector<ShaderStop> stops;
     Affine transform;  // gradient unit space to box space
-    Point focal;  // radial: the point the stops start from, in unit space (the end circle is the unit one)
+    Point focal;  // radial: the centre of the circle the stops start from, in unit space (the end circle is the unit one)
+    double focal_radius = 0;  // radial: that circle's radius
 };
 
-// Where the point u of a radial gradient's unit space lies between its focal point (0) and the unit
-// circle (1): the largest t whose circle, centre and radius moving evenly from the point to the unit
-// circle, passes through u with a radius of at least 0; none where no such circle does (outside the
-// cone of a focal point beyond the unit circle).
-std::optional<double> render_radial_gradient_t(Point u, Point focal);
+// Where the point u of a radial gradient's unit space lies between its focal circle (0) and the unit
+// circle (1): the largest t whose circle, centre and radius moving evenly from the focal circle to the
+// unit one, passes through u with a radius of at least 0; none where no such circle does (outside the
+// cone of two circles neither of which holds the other).
+std::optional<double> render_radial_gradient_t(Point u, Point focal, double focal_radius = 0);
 struct PatternShader {
     std::shared_ptr<const Pixmap> pixmap;
     SpreadMode spread = SpreadMode::pad;

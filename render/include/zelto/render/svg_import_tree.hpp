@@ -177,6 +177,7 @@ struct SvgTextSpan {
     bool visible = true;
     std::optional<SvgFill> fill;
     std::optional<SvgStroke> stroke;
+    bool stroke_first = false;
 };
 
 struct SvgTextOnPath {

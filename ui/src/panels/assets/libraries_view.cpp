@@ -13,6 +13,7 @@
 #include "zelto/engine/library/library_assets.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
+#include "zelto/engine/library/publish_pending.hpp"
 #include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/live_library.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -67,8 +68,8 @@ struct Publish {
 };
 
 // One checklist item: its stored choice, else the default; a click stores the opposite of what shows.
-void checklist_row(UiContext& ctx, PublishFormState& form, const std::string& key, std::string_view label, bool by_default,
-                   Json value, std::vector<Json>& include) {
+// Whether it is ticked now.
+bool checklist_row(UiContext& ctx, PublishFormState& form, const std::string& key, std::string_view label, bool by_default) {
     const auto it = form.choices.find(key);
     bool on = it != form.choices.end() ? it->second : by_default;
     ImGui::PushID(key.c_str());
@@ -79,7 +80,26 @@ void checklist_row(UiContext& ctx, PublishFormState& form, const std::string& ke
         }
     });
     ImGui::PopID();
-    if (on) include.push_back(std::move(value));
+    return on;
+}
+
+// Whether Publish would make a new version: worked out again only when the document or the choice
+// changes. The document is not held: a closed tab's goes with it.
+struct PublishPendingCache {
+    std::weak_ptr<const Document> doc;
+    PublishableAssets chosen;
+    std::optional<std::string> description;
+    bool pending = true;
+};
+
+bool publish_pending_cached(UiContext& ctx, UiId id, const std::shared_ptr<const Document>& doc,
+                            const PublishableAssets& chosen, const std::optional<std::string>& description) {
+    const auto cached = ui_slot_get<PublishPendingCache>(ctx, id);
+    if (cached && cached->doc.lock() == doc && cached->chosen == chosen && cached->description == description)
+        return cached->pending;
+    const bool pending = lib_publish_pending(*doc, chosen, description);
+    ui_slot_set(ctx, id, PublishPendingCache{doc, chosen, description, pending});
+    return pending;
 }
 
 std::string this_file_status(const UiState& ui, const Document& doc, const std::optional<std::string>& link) {
@@ -170,27 +190,36 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
     const PublishableAssets def =
         lib_default_publish_offer(doc, doc.published_library ? &doc.published_library->manifest : nullptr);
     std::vector<Json> include;
+    PublishableAssets chosen;
     if (!all.components.empty()) {
         row([&] { ui_prop_row(ctx, ui_tr_text("Components"), std::nullopt); });
         for (NodeId id : all.components) {
             const Node* n = doc_node(doc, id);
             const bool d = std::find(def.components.begin(), def.components.end(), id) != def.components.end();
-            checklist_row(ctx, form, "c" + std::to_string(id), n ? std::string_view(n->name) : std::string_view(), d,
-                          Json(id), include);
+            if (checklist_row(ctx, form, "c" + std::to_string(id), n ? std::string_view(n->name) : std::string_view(), d)) {
+                include.emplace_back(id);
+                chosen.components.push_back(id);
+            }
         }
     }
     if (!all.styles.empty()) {
         row([&] { ui_prop_row(ctx, ui_tr_text("Styles"), std::nullopt); });
         for (const std::string& id : all.styles) {
             const bool d = std::find(def.styles.begin(), def.styles.end(), id) != def.styles.end();
-            checklist_row(ctx, form, "s" + id, style_label(doc, id), d, Json(id), include);
+            if (checklist_row(ctx, form, "s" + id, style_label(doc, id), d)) {
+                include.emplace_back(id);
+                chosen.styles.push_back(id);
+            }
         }
     }
     if (!all.collections.empty()) {
         row([&] { ui_prop_row(ctx, ui_tr_text("Variable collections"), std::nullopt); });
         for (const std::string& id : all.collections) {
             const bool d = std::find(def.collections.begin(), def.collections.end(), id) != def.collections.end();
-            checklist_row(ctx, form, "v" + id, collection_label(doc, id), d, Json(id), include);
+            if (checklist_row(ctx, form, "v" + id, collection_label(doc, id), d)) {
+                include.emplace_back(id);
+                chosen.collections.push_back(id);
+            }
         }
     }
     (void)alloc(width, 8);
@@ -206,10 +235,21 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
     (void)alloc(width, 8);
     bool publish = false;
     const bool any = !include.empty();
+    bool pending = any;
+    // A file's own library says whether anything chosen differs from what it last published, and
+    // offers no publish that would be refused for having nothing new.
+    if (!link && any && doc.published_library && tab && tab->document.get() == &doc) {
+        const std::optional<std::string> description =
+            form.description ? std::optional(std::string(unicode_trim(*form.description))) : std::nullopt;
+        pending = publish_pending_cached(ctx, ui_id("asset_publish_pending", tab->id), tab->document, chosen, description);
+        const std::string v = std::to_string(doc.published_library->manifest.version);
+        ui_asset_empty_note(ctx, pending ? ui_tr_fmt("Unpublished changes since version {v}", {{"v", v}})
+                                         : ui_tr_fmt("No changes since version {v}", {{"v", v}}));
+    }
     row([&] {
         if (!link) {
             publish = ui_text_button(ctx, doc.published_library ? ui_tr_text("Publish changes") : ui_tr_text("Publish"),
-                                     true, any)
+                                     true, pending)
                           .clicked;
         } else if (cmd_is_waiting(ui.engine, "library.publishToServer")) {
             ui_label_small(ctx, ui_tr_text("Publishing…"), t.text_secondary);

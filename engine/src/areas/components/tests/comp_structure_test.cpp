@@ -101,6 +101,68 @@ TEST(CompStructure, MemoizedChainsAnswerAsThePlainWalks) {
     }
 }
 
+// Walking down from the main and up from the target give one answer, and so do both at once,
+// whatever the instances name (components, other layers, instances, missing ids) and however the
+// document changed since the index of instances was last brought up to date.
+TEST(CompStructure, ReachUpFromTheTargetAnswersAsReachDown) {
+    std::mt19937 rng(141);
+    Tree t;
+    std::vector<NodeId> containers{t.page}, all, components, instances;
+    for (int i = 0; i < 300; ++i) {
+        const NodeId parent = containers[rng() % containers.size()];
+        const auto roll = rng() % 10;
+        const NodeId id = roll < 3   ? t.add(InstanceKind{}, parent)
+                          : roll < 5 ? t.add(ComponentKind{}, parent)
+                                     : t.add(FrameKind{}, parent);
+        containers.push_back(id);
+        if (roll < 3) instances.push_back(id);
+        if (roll >= 3 && roll < 5) components.push_back(id);
+        all.push_back(id);
+    }
+    const auto pick_main = [&] {
+        // Mostly components; now and then any layer or an id that names nothing.
+        const auto roll = rng() % 10;
+        return roll < 7 ? components[rng() % components.size()] : roll < 9 ? all[rng() % all.size()] : NodeId{999'999};
+    };
+    const auto scan = [&] {
+        CompInstancesByMain out;
+        for (auto it = t.doc.nodes.begin(); it != t.doc.nodes.end(); ++it)
+            if (const InstanceKind* inst = it.value() ? it.value()->as<InstanceKind>() : nullptr)
+                out[inst->component].push_back(it.value()->id);
+        return out;
+    };
+    for (int round = 0; round < 6; ++round) {
+        for (NodeId id : instances)
+            if (InstanceKind* inst = doc_node(t.doc, id) && rng() % 3 == 0 ? t.mut(id).as_mut<InstanceKind>() : nullptr)
+                inst->component = pick_main();
+        if (round == 0)
+            for (NodeId id : instances) t.mut(id).as_mut<InstanceKind>()->component = pick_main();
+        // Layers leave (their instances with them) and move, so the index loses and moves entries.
+        for (int k = 0; k < 3; ++k) {
+            const NodeId gone = all[rng() % all.size()];
+            if (doc_node(t.doc, gone) && gone != t.page) (void)doc_remove_node(t.doc, gone);
+        }
+        for (int k = 0; k < 10; ++k) {
+            const NodeId id = instances[rng() % instances.size()], to = containers[rng() % containers.size()];
+            if (doc_node(t.doc, id) && doc_node(t.doc, to) && !doc_is_ancestor_or_self(t.doc, id, to))
+                (void)doc_move_node(t.doc, id, to);
+        }
+        ASSERT_EQ(*comp_instances_by_main(t.doc), scan()) << round;
+        std::vector<NodeId> present;
+        for (NodeId id : components)
+            if (doc_node(t.doc, id)) present.push_back(id);
+        CompReachMemo either(t.doc), up(t.doc, CompReachMemo::Walk::up), both(t.doc, CompReachMemo::Walk::both);
+        for (int q = 0; q < 400; ++q) {
+            const NodeId main = q % 4 == 0 ? pick_main() : present[rng() % present.size()];
+            const NodeId target = q % 8 == 1 ? pick_main() : present[rng() % present.size()];
+            const bool down = CompReachMemo(t.doc, CompReachMemo::Walk::down).reaches(main, target);
+            ASSERT_EQ(up.reaches(main, target), down) << round << " " << main << " " << target;
+            ASSERT_EQ(both.reaches(main, target), down) << round << " " << main << " " << target;
+            ASSERT_EQ(either.reaches(main, target), down) << round << " " << main << " " << target;
+        }
+    }
+}
+
 TEST(CompStructure, SlotFramesAreFoundThroughSourceWithinSixteenHops) {
     Tree t;
     const NodeId comp = t.add(ComponentKind{}, t.page);

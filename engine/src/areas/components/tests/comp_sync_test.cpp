@@ -219,6 +219,39 @@ TEST_F(CompSync, DeletingAMainLeavesItsInstances) {
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, card);
 }
 
+// A chain long enough that the check walks up from the target as well as down from the main: a
+// cycle closed at its far end is refused by every edit that could close it, and an edit that
+// closes none is taken.
+TEST_F(CompSync, ACycleThroughALongChainOfMainsIsRefusedEveryWay) {
+    std::vector<NodeId> mains;
+    std::vector<NodeId> held;  // held[i]: the instance of mains[i] inside mains[i + 1]
+    for (int i = 0; i < 60; ++i) {
+        mains.push_back(add_node(doc_mut(tab()), ComponentKind{}, "C", 0, 200.0 + i * 20, 10, 10));
+        if (i > 0)
+            held.push_back(
+                run("instance.create", args_of({{"component", mains[mains.size() - 2]}, {"parent", mains.back()}}))["id"]
+                    .get<NodeId>());
+    }
+    const NodeId first = mains.front(), last = mains.back();
+    const NodeId box = add_node(doc_mut(tab()), FrameKind{}, "Box", 900, 0, 50, 50);
+    instance(last, 0, 0, box);
+    const DocPtr before = tab().document;
+    EXPECT_EQ(fail("instance.create", args_of({{"component", last}, {"parent", first}})),
+              "an instance can't be placed inside its own main component");
+    EXPECT_EQ(fail("instance.swap", args_of({{"ids", ids({held.front()})}, {"component", last}})),
+              "invalid parameters for `instance.swap`: an instance can't show the component it is inside");
+    EXPECT_EQ(fail("node.reparent", args_of({{"ids", ids({box})}, {"parent", first}})),
+              "command `node.reparent` is not available right now: an instance can't be placed inside its own main "
+              "component");
+    EXPECT_EQ(tab().document, before);
+    // The first main again inside the last, and the last inside a new main: no cycle.
+    run("instance.create", args_of({{"component", first}, {"parent", last}}));
+    const NodeId top = add_node(doc_mut(tab()), ComponentKind{}, "Top", 0, 0, 10, 10);
+    run("instance.create", args_of({{"component", last}, {"parent", top}}));
+    EXPECT_EQ(fail("instance.create", args_of({{"component", top}, {"parent", mains[30]}})),
+              "an instance can't be placed inside its own main component");
+}
+
 // The instance itself moved, or a frame above it that takes it along while its own parent stays.
 TEST_F(CompSync, PlacingAnInstanceInsideAMainItShowsIsRefused) {
     Document& d = doc_mut(tab());

@@ -6,6 +6,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/library/library_assets.hpp"
+#include "zelto/engine/library/publish_pending.hpp"
 
 namespace zelto::test {
 namespace {
@@ -49,6 +50,34 @@ TEST(LibraryPublish, NothingOfferedAndNothingChangedAreRefused) {
     EXPECT_EQ(p.last->manifest.time, 1'700'000'000u);
     EXPECT_FALSE(p.publish({{card}, {}, {}}));
     EXPECT_EQ(p.error, "command `library.publish` is not available right now: no changes to publish since version 1");
+}
+
+// What the publish form tells before a click: whether the chosen assets would make a new version.
+TEST(LibraryPublish, APublishIsPendingUntilTheChosenAssetsAreAllPublished) {
+    Publisher p;
+    const NodeId card = lib_add(p.doc, ComponentKind{}, "Card");
+    const NodeId chip = lib_add(p.doc, ComponentKind{}, "Chip");
+    const PublishableAssets cards{{card}, {}, {}};
+    EXPECT_FALSE(lib_publish_pending(p.doc, {}, std::nullopt));
+    EXPECT_TRUE(lib_publish_pending(p.doc, cards, std::nullopt));  // never published
+    ASSERT_TRUE(p.publish(cards, "Kit of cards")) << p.error;
+    p.doc.published_library = p.last;
+    struct Case {
+        const char* what;
+        PublishableAssets offer;
+        std::optional<std::string> description;
+        bool pending;
+    };
+    const std::vector<Case> cases{
+        {"the same assets", cards, std::nullopt, false},
+        {"the same description", cards, "Kit of cards", false},
+        {"another description", cards, "Cards", true},
+        {"one more component", {{card, chip}, {}, {}}, std::nullopt, true},
+        {"nothing chosen", {}, std::nullopt, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lib_publish_pending(p.doc, c.offer, c.description), c.pending) << c.what;
+    edit(p.doc, card).name = "Big card";
+    EXPECT_TRUE(lib_publish_pending(p.doc, cards, std::nullopt)) << "a published component changed";
 }
 
 TEST(LibraryPublish, TheLibraryPageHoldsRootsWhereTheySatOnTheirPage) {
