@@ -422,7 +422,7 @@ TEST_F(ServerCluster, BehindTheProxyAFilesGuestsReachOneProcessAndAKilledOnesFil
         ManageTarget t;
         t.server = cluster.front;
         auto up = manage_upload(t, key_, fmt::format("File {}", f), doc_new_document("Poster"));
-        ASSERT_TRUE(up) << up.error();
+        ASSERT_TRUE(up) << up.error().text;
         const std::string link = invite_ws_link(Invite{cluster.front, up->join_file, up->join_token, std::nullopt});
         for (std::size_t i = 0; i < kGuestsPerFile; ++i) {
             auto& g = guests.emplace_back(std::make_unique<Guest>());
@@ -635,7 +635,7 @@ TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
     ManageTarget t;
     t.server = at;
     auto up = manage_upload(t, std::string("k3y-for-the-test"), "Poster", doc_new_document("Poster"));
-    ASSERT_TRUE(up) << up.error();
+    ASSERT_TRUE(up) << up.error().text;
     const std::string link = invite_ws_link(Invite{at, up->join_file, up->join_token, std::nullopt});
 
     // A guest that never reads again keeps its connection, and the file open, past the close. Its
