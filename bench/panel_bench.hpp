@@ -6,7 +6,7 @@
 
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/panels/right/field_edit.hpp"
+#include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::bench {

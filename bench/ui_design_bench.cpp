@@ -15,8 +15,8 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/panels/right/design_tab.hpp"
-#include "zelto/ui/panels/right/field_edit.hpp"
+#include "zelto/ui/panels/right/design/design_tab.hpp"
+#include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto {

@@ -19,7 +19,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
-#include "zelto/ui/inspect/inspect.hpp"
+#include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto {

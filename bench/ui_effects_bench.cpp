@@ -13,10 +13,10 @@
 #include "panel_bench.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/panels/right/effects.hpp"
-#include "zelto/ui/panels/right/export_panel.hpp"
-#include "zelto/ui/panels/right/layout_grids.hpp"
-#include "zelto/ui/panels/right/stroke_style.hpp"
+#include "zelto/ui/panels/right/design/effects.hpp"
+#include "zelto/ui/panels/right/design/export_panel.hpp"
+#include "zelto/ui/panels/right/design/layout_grids.hpp"
+#include "zelto/ui/panels/right/design/stroke_style.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto {

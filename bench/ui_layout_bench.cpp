@@ -13,8 +13,8 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/panels/right/field_edit.hpp"
-#include "zelto/ui/panels/right/layout_panel.hpp"
+#include "zelto/ui/panels/right/design/field_edit.hpp"
+#include "zelto/ui/panels/right/design/layout_panel.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto {

@@ -17,7 +17,7 @@
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
-#include "zelto/ui/panels/right/typography.hpp"
+#include "zelto/ui/panels/right/design/typography.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto {

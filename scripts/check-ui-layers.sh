@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a file of the interface includes a folder its own folder may not use (the table below, kept in
-# ui/README.md too). A folder is the first one or two path parts below ui/src or ui/include/zelto/ui; the engine
+# ui/README.md too). A folder is the first one, two or three path parts below ui/src or ui/include/zelto/ui; the engine
 # counts as the folder "engine"; the toolkit's private header is kept to the sources of host/ and widgets/.
 # Prints file:line for each break. Run by scripts/test.sh.
 set -euo pipefail
@@ -18,16 +18,16 @@ declare -A allowed=(
   [widgets]="$base"
   [thumbnails]="$base"
   [player]="$upper"
-  [dev_mode]="$upper"
-  [state]="$upper dev_mode player"
+  [compare]="$upper"
+  [state]="$upper compare player"
   [canvas/draw]="$upper state"
   [actions]="$upper player state"
   [menus]="$upper actions state"
   [comments]="$upper actions canvas/draw state"
   [canvas/overlays]="$upper actions canvas/draw state"
   [keyboard]="$upper actions canvas/overlays menus state"
-  [branch_ui]="$upper actions dev_mode keyboard state"
-  [versions]="$upper actions branch_ui dev_mode keyboard menus state"
+  [branch_ui]="$upper actions compare keyboard state"
+  [versions]="$upper actions branch_ui compare keyboard menus state"
   [panels/assets]="$upper actions keyboard menus state"
   [panels/layers]="$upper actions keyboard menus panels/assets state versions"
   [variables]="$upper actions keyboard menus state"
@@ -35,16 +35,18 @@ declare -A allowed=(
   [dialogs]="$upper actions keyboard shell/windows state variables"
   [live]="$upper actions canvas/draw dialogs keyboard menus shell/windows state"
   [canvas]="$upper actions branch_ui canvas/draw canvas/overlays comments keyboard live menus state versions"
-  [proto_panel]="$upper actions canvas/draw keyboard menus player state variables"
-  [inspect]="$upper actions canvas/overlays dev_mode keyboard menus state"
-  [panels/right]="$upper actions comments inspect keyboard live menus proto_panel state variables"
+  [panels/right/prototype]="$upper actions canvas/draw keyboard menus player state variables"
+  [panels/right/inspect]="$upper actions canvas/overlays compare keyboard menus state"
+  [panels/right/design]="$upper actions keyboard menus panels/right/inspect state variables"
+  [panels/right]="$upper actions comments keyboard live menus panels/right/design panels/right/inspect
+                  panels/right/prototype state variables"
   [panels/plugins]="$upper actions dialogs keyboard state"
-  [colorpicker]="$upper actions keyboard menus panels/plugins panels/right state variables"
+  [colorpicker]="$upper actions keyboard menus panels/plugins panels/right/design state variables"
   [home]="$upper actions live menus panels/layers state"
-  [present]="$upper actions comments inspect player state"
-  [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments dev_mode dialogs home
-           inspect keyboard live menus panels/assets panels/layers panels/plugins panels/right player present proto_panel shell/windows state variables
-           versions"
+  [present]="$upper actions comments panels/right/inspect player state"
+  [shell]="$upper actions branch_ui canvas canvas/draw canvas/overlays colorpicker comments compare dialogs home
+           keyboard live menus panels/assets panels/layers panels/plugins panels/right panels/right/design
+           panels/right/inspect panels/right/prototype player present shell/windows state variables versions"
 )
 
 bad=0
@@ -83,11 +85,12 @@ for node in $(printf '%s\n' "${!allowed[@]}" | sort); do
 done
 
 # The folder a path below src/ or zelto/ui/ is in ("canvas/draw", "shell/windows", "panels/layers": a
-# folder below canvas/, shell/ or panels/; else its first part),
-# left in $dir; empty for a file at the top.
+# folder below canvas/, shell/ or panels/; "panels/right/design": a folder below a panel's; else its first
+# part), left in $dir; empty for a file at the top.
 folder() {
   dir=""
   case "$1" in
+    panels/*/*/*) local rest=${1#*/*/}; dir=${1%/"$rest"}/${rest%%/*} ;;
     canvas/*/*|shell/*/*|panels/*/*) local rest=${1#*/}; dir=${1%%/*}/${rest%%/*} ;;
     */*) dir=${1%%/*} ;;
   esac

@@ -27,9 +27,9 @@ LIMITS = {
     "engine/include/zelto/engine/engine.hpp": 404,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/include/zelto/ui/a11y/node.hpp": 20,
-    "ui/include/zelto/ui/state/state.hpp": 315,
+    "ui/include/zelto/ui/state/state.hpp": 305,
     "ui/include/zelto/ui/host/context.hpp": 240,
-    "ui/include/zelto/ui/state/window_ui.hpp": 316,
+    "ui/include/zelto/ui/state/window_ui.hpp": 306,
     "engine/include/zelto/engine/tools/drag_state.hpp": 150,
 }
 

@@ -43,6 +43,13 @@ echo '#include "canvas/overlay_area.hpp"' >> "$work/tree/ui/include/zelto/ui/can
 expect_failure "include/zelto/ui/canvas/draw/paint.hpp:"
 expect_failure "canvas/draw may not include canvas (canvas/overlay_area.hpp)"
 
+# A tab of the right panel is a folder of its own: the Design tab may not use the Prototype tab's files.
+copy
+target="$work/tree/ui/src/panels/right/design/position.cpp"
+line=$(($(wc -l < "$target") + 1))
+echo '#include "panels/right/prototype/internal.hpp"' >> "$target"
+expect_failure "src/panels/right/design/position.cpp:$line: panels/right/design may not include panels/right/prototype"
+
 # A folder the table does not know.
 copy
 mkdir -p "$work/tree/ui/src/newcomer"
@@ -51,8 +58,8 @@ expect_failure "src/newcomer/a.cpp:1: folder newcomer is not in the table"
 
 # A table whose lists run in a circle is refused even when no file uses the way back.
 copy
-sed -i 's|^  \[state\]="\$upper dev_mode player"|  [state]="$upper dev_mode player shell"|' "$work/tree/scripts/check-ui-layers.sh"
-grep -q 'dev_mode player shell"' "$work/tree/scripts/check-ui-layers.sh" || fail "could not plant the cycle"
+sed -i 's|^  \[state\]="\$upper compare player"|  [state]="$upper compare player shell"|' "$work/tree/scripts/check-ui-layers.sh"
+grep -q 'compare player shell"' "$work/tree/scripts/check-ui-layers.sh" || fail "could not plant the cycle"
 expect_failure "the table has a cycle: "
 grep -qE 'cycle: (.* -> )?state -> shell( -> .*)?$|cycle: (.* -> )?shell -> state( -> .*)?$' "$work/out" \
   || { cat "$work/out"; fail "the cycle printed does not run through state and shell"; }

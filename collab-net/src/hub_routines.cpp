@@ -76,8 +76,8 @@ std::uint64_t conn_slot_count(ConnTable& table, const ConnKey& key) {
     return it == table.counts.end() ? 0 : it->second;
 }
 
-ServerResponse link_request_failed(ServerRequestKind kind, std::string text) {
-    auto failed = std::unexpected(std::move(text));
+ServerResponse link_request_failed(ServerRequestKind kind, NetError failure) {
+    auto failed = std::unexpected(std::move(failure));
     switch (kind) {
         case ServerRequestKind::plugin_directory: return response::PluginDirectory{failed};
         case ServerRequestKind::library: return response::Library{failed};

@@ -252,7 +252,7 @@ TEST(GuestWithAScriptedHost, AJoinCodeIsLookedUpFirstAndThenJoined) {
     c.token.clear();
     c.code = "ABCDEFGHJ";
     c.resolve = [](const ServerAddress&, std::string_view, const NetLimits&, NetLimits::Duration) {
-        return std::expected<ResolvedCode, std::string>(ResolvedCode{"file-7", std::string(16, 'k')});
+        return std::expected<ResolvedCode, NetError>(ResolvedCode{"file-7", std::string(16, 'k')});
     };
     Guest::join(c);
     host.stop();

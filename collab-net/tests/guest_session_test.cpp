@@ -73,7 +73,7 @@ TEST(GuestSession, AJoinCodeAnswerMustBeAFile) {
     c.server = ServerAddress{"10.0.0.5:8443", "/live/", true};
     const std::string t15(15, 't'), t16(16, 't');
     struct Case {
-        std::expected<ResolvedCode, std::string> answer;
+        std::expected<ResolvedCode, NetError> answer;
         std::string want;  // empty: accepted
     };
     const std::string not_file = "the server answered the join code with something that isn't a file";
@@ -84,12 +84,15 @@ TEST(GuestSession, AJoinCodeAnswerMustBeAFile) {
         {ResolvedCode{std::string(65, 'f'), t16}, not_file},
         {ResolvedCode{"file/1", t16}, not_file},
         {ResolvedCode{"f", std::string(129, 't')}, not_file},
-        {std::unexpected(std::string("the server refused: that message couldn't be read")),
+        {std::unexpected(NetError{NetErrorKind::too_old, "the server refused: that message couldn't be read"}),
          "wss://10.0.0.5:8443/live/ doesn't know join codes yet (it runs an older version): ask for the invite link "
          "instead"},
-        {std::unexpected(std::string("the server refused: no such code")), "no such code"},
-        {std::unexpected(std::string("the server refused: \x1b[1mloud")), "[1mloud"},
-        {std::unexpected(std::string("no answer from 10.0.0.5:8443: refused")),
+        {std::unexpected(NetError{NetErrorKind::refused, "the server refused: no such code"}), "no such code"},
+        {std::unexpected(NetError{NetErrorKind::refused, "the server refused: \x1b[1mloud"}), "[1mloud"},
+        // The kind decides, not the words: a current server's own reason is shown as it is.
+        {std::unexpected(NetError{NetErrorKind::refused, "the server refused: the code's file couldn't be read"}),
+         "the code's file couldn't be read"},
+        {std::unexpected(NetError{NetErrorKind::connection, "no answer from 10.0.0.5:8443: refused"}),
          "Couldn't reach the server (no answer from 10.0.0.5:8443: refused)"},
     };
     for (const auto& k : cases) {
@@ -113,7 +116,7 @@ TEST(GuestSession, AFailedLookupPushesConnectingThenTheFailureAndNeverConnects) 
     };
     c.resolve = [](const ServerAddress&, std::string_view code, const NetLimits&, NetLimits::Duration) {
         EXPECT_EQ(code, "ABCDEFGHJ");
-        return std::expected<ResolvedCode, std::string>(ResolvedCode{"f", "short"});
+        return std::expected<ResolvedCode, NetError>(ResolvedCode{"f", "short"});
     };
     Guest::join(c);
     EXPECT_FALSE(connected);

@@ -51,13 +51,16 @@ TEST(HubRoutines, SlotsGiveTheirPlaceBackOnce) {
 TEST(HubRoutines, FailedRequestsAnswerInTheirKind) {
     const std::string text = link_thread_failure_text("Resource temporarily unavailable");
     EXPECT_EQ(text, "can't start a thread for the request: Resource temporarily unavailable");
-    auto lib = link_request_failed(ServerRequestKind::library, text);
-    EXPECT_EQ(std::get<response::Library>(lib).result.error(), text);
-    auto owner = link_request_failed(ServerRequestKind::owner_action, text);
-    EXPECT_EQ(std::get<response::OwnerAction>(owner).result.error(), text);
-    EXPECT_TRUE(std::holds_alternative<response::PluginDirectory>(link_request_failed(ServerRequestKind::plugin_directory, "x")));
-    EXPECT_TRUE(std::holds_alternative<response::LibraryUpload>(link_request_failed(ServerRequestKind::library_upload, "x")));
-    EXPECT_TRUE(std::holds_alternative<response::Links>(link_request_failed(ServerRequestKind::links, "x")));
+    const NetError failure{NetErrorKind::local, text};
+    auto lib = link_request_failed(ServerRequestKind::library, failure);
+    EXPECT_EQ(std::get<response::Library>(lib).result.error().text, text);
+    auto owner = link_request_failed(ServerRequestKind::owner_action, failure);
+    EXPECT_EQ(std::get<response::OwnerAction>(owner).result.error().text, text);
+    EXPECT_EQ(std::get<response::OwnerAction>(owner).result.error().kind, NetErrorKind::local);
+    const NetError x{NetErrorKind::local, "x"};
+    EXPECT_TRUE(std::holds_alternative<response::PluginDirectory>(link_request_failed(ServerRequestKind::plugin_directory, x)));
+    EXPECT_TRUE(std::holds_alternative<response::LibraryUpload>(link_request_failed(ServerRequestKind::library_upload, x)));
+    EXPECT_TRUE(std::holds_alternative<response::Links>(link_request_failed(ServerRequestKind::links, x)));
 }
 
 TEST(PresenceMake, FromTheView) {

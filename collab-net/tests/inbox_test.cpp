@@ -97,7 +97,7 @@ TEST(Inbox, PollPairsEventsWithTheirSession) {
     EXPECT_TRUE(poll_events(link, {}).empty());
     b.push(signal(1));
     a.push(signal(2));
-    link.push(net_event::Answer{7, response::PluginDirectory{std::unexpected(std::string("no"))}});
+    link.push(net_event::Answer{7, response::PluginDirectory{std::unexpected(NetError{NetErrorKind::local, "no"})}});
     const auto all = poll_events(link, {{5, b}, {3, a}});
     ASSERT_EQ(all.size(), 3U);
     EXPECT_EQ(all[0].first, 0U);

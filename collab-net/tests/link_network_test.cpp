@@ -76,7 +76,7 @@ TEST_P(LinkOverTheNetwork, RequestsBlockingAndInTheBackground) {
     const ServerResponse now = link_.request(ask);
     const auto* blocking = std::get_if<response::PluginDirectory>(&now);
     ASSERT_NE(blocking, nullptr);
-    ASSERT_TRUE(blocking->result) << blocking->result.error();
+    ASSERT_TRUE(blocking->result) << blocking->result.error().text;
     EXPECT_TRUE(std::holds_alternative<manage::plugins::Listed>(*blocking->result));
 
     link_.request_async(11, ask);
@@ -93,7 +93,7 @@ TEST_P(LinkOverTheNetwork, RequestsBlockingAndInTheBackground) {
         if (r)
             listed += std::holds_alternative<manage::plugins::Listed>(*r) ? 1 : 0;
         else
-            refused += r.error().find("go away") != std::string::npos ? 1 : 0;
+            refused += r.error().text.find("go away") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(listed, 1U);
     EXPECT_EQ(refused, 1U);
@@ -125,7 +125,7 @@ TEST_P(LinkOverTheNetwork, EveryRequestKindReachesItsServer) {
          },
          [](const ServerResponse& r) {
              const auto& got = std::get<response::Library>(r).result;
-             ASSERT_TRUE(got) << got.error();
+             ASSERT_TRUE(got) << got.error().text;
              EXPECT_TRUE(std::holds_alternative<manage::library::Empty>(*got));
          }},
         {"library upload with the key",
@@ -139,7 +139,7 @@ TEST_P(LinkOverTheNetwork, EveryRequestKindReachesItsServer) {
          },
          [](const ServerResponse& r) {
              const auto& got = std::get<response::LibraryUpload>(r).result;
-             ASSERT_TRUE(got) << got.error();
+             ASSERT_TRUE(got) << got.error().text;
              EXPECT_EQ(got->file, "f1");
              EXPECT_EQ(got->owner, std::nullopt);
          }},
@@ -154,7 +154,7 @@ TEST_P(LinkOverTheNetwork, EveryRequestKindReachesItsServer) {
          },
          [](const ServerResponse& r) {
              const auto& got = std::get<response::Links>(r).result;
-             ASSERT_TRUE(got) << got.error();
+             ASSERT_TRUE(got) << got.error().text;
              ASSERT_TRUE(got->has_value());
              EXPECT_EQ((*got)->first.code, "E");
              EXPECT_EQ((*got)->second.code, "V");
@@ -167,7 +167,7 @@ TEST_P(LinkOverTheNetwork, EveryRequestKindReachesItsServer) {
          },
          [terms](const ServerResponse& r) {
              const auto& got = std::get<response::OwnerAction>(r).result;
-             ASSERT_TRUE(got) << got.error();
+             ASSERT_TRUE(got) << got.error().text;
              EXPECT_EQ(got->first, terms);
              ASSERT_TRUE(got->second);
              EXPECT_TRUE(std::holds_alternative<answer::Done>(*got->second));

@@ -23,14 +23,14 @@ struct Calls {
 ManageOps fake_ops(Calls& calls) {
     ManageOps ops;
     ops.plugins = [&calls](const ServerAddress&, const std::string& key, const manage::PluginRequest&, const NetLimits&,
-                           NetLimits::Duration t) -> std::expected<manage::PluginAnswer, std::string> {
+                           NetLimits::Duration t) -> std::expected<manage::PluginAnswer, NetError> {
         EXPECT_EQ(t, kRequestConnectTimeout);
         std::lock_guard lock(calls.mutex);
         calls.keys.push_back(key);
         return manage::PluginAnswer{manage::plugins::Ready{}};
     };
     ops.upload = [&calls](const ServerAddress&, const std::string& key, const std::string& name, const Document&,
-                          const NetLimits&, NetLimits::Duration) -> std::expected<PublishedFile, std::string> {
+                          const NetLimits&, NetLimits::Duration) -> std::expected<PublishedFile, NetError> {
         std::lock_guard lock(calls.mutex);
         calls.keys.push_back(key);
         PublishedFile f;
@@ -72,8 +72,8 @@ TEST(LinkRequests, KeyRulesByKind) {
     NetLink link({}, std::move(seams));
 
     // Upload: a key of spaces only counts as none, in the address or in the request.
-    EXPECT_EQ(link.publish_library({"ws://h:1/?key=%20%20", "L", std::nullopt, doc()}).error(), kUploadNeedsKey);
-    EXPECT_EQ(link.publish_library({"ws://h:1/", "L", std::string("  "), doc()}).error(), kUploadNeedsKey);
+    EXPECT_EQ(link.publish_library({"ws://h:1/?key=%20%20", "L", std::nullopt, doc()}).error().text, kUploadNeedsKey);
+    EXPECT_EQ(link.publish_library({"ws://h:1/", "L", std::string("  "), doc()}).error().text, kUploadNeedsKey);
     // A key that passes goes out as written; the request's key comes before the address's.
     ASSERT_TRUE(link.publish_library({"ws://h:1/?key=addr", "L", std::string(" k "), doc()}));
     ASSERT_TRUE(link.publish_library({"ws://h:1/?key=addr", "L", std::nullopt, doc()}));
@@ -85,7 +85,7 @@ TEST(LinkRequests, KeyRulesByKind) {
     ASSERT_TRUE(link.link_request("ws://h:1/?key=s", "f", "o", {}, false));
     EXPECT_EQ(calls.keys, (std::vector<std::string>{" k ", "addr", "", "p", "<none>", "s"}));
     // An address that doesn't parse: the parser's message.
-    EXPECT_EQ(link.plugin_directory_request("nonsense", manage::plugins::List{}).error(),
+    EXPECT_EQ(link.plugin_directory_request("nonsense", manage::plugins::List{}).error().text,
               parse_server_address("nonsense").error());
 }
 
@@ -94,7 +94,7 @@ TEST(LinkRequests, APluginListingIsReadOnlyUpToWhatAListingMayHold) {
     std::vector<std::uint64_t> read_limits;
     ManageOps ops;
     ops.plugins = [&read_limits](const ServerAddress&, const std::string&, const manage::PluginRequest&,
-                                 const NetLimits& limits, NetLimits::Duration) -> std::expected<manage::PluginAnswer, std::string> {
+                                 const NetLimits& limits, NetLimits::Duration) -> std::expected<manage::PluginAnswer, NetError> {
         read_limits.push_back(limits.server_message_max);
         return manage::PluginAnswer{manage::plugins::Ready{}};
     };
@@ -135,7 +135,7 @@ TEST(LinkRequests, WithoutManagementEveryRequestSaysItIsNotAvailable) {
     for (const auto& r : all) {
         const ServerResponse got = link.request(r);
         EXPECT_EQ(got.index(), response_kind.at(r.index()));
-        const std::string message = std::visit([](const auto& v) { return v.result ? std::string() : v.result.error(); }, got);
+        const std::string message = std::visit([](const auto& v) { return v.result ? std::string() : v.result.error().text; }, got);
         EXPECT_EQ(message, kRequestUnavailable);
     }
 }
@@ -165,10 +165,10 @@ TEST(LinkRequests, OneTeamLibraryFetchAtATime) {
     std::atomic<int> fetched{0};
     NetLinkSeams seams;
     seams.manage.library = [&](const std::string& link, const manage::LibraryRequest&, const NetLimits&,
-                               NetLimits::Duration) -> std::expected<manage::LibraryAnswer, std::string> {
+                               NetLimits::Duration) -> std::expected<manage::LibraryAnswer, NetError> {
         if (link == "first") release.wait();
         ++fetched;
-        if (link == "broken") return std::unexpected(std::string("no such library"));
+        if (link == "broken") return std::unexpected(NetError{NetErrorKind::refused, "no such library"});
         return manage::LibraryAnswer{manage::library::Empty{}};
     };
     Waiter w;

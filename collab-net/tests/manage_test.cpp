@@ -51,7 +51,7 @@ TEST_P(Manage, WithKeySendsTheOpeningAndRequestsAndClosesInOrder) {
                           ping_frame(), send_msg(admin(answer::Done{})), expect_msg(), send_msg(admin(answer::Files{}))}});
     auto answers = manage_with_key(target(*server), "sekrit",
                                    {manage::admin::Remove{"f1"}, manage::admin::Links{"f1"}});
-    ASSERT_TRUE(answers) << answers.error();
+    ASSERT_TRUE(answers) << answers.error().text;
     ASSERT_EQ(answers->size(), 2U);
     EXPECT_TRUE(std::holds_alternative<answer::Done>((*answers)[0]));
     EXPECT_TRUE(std::holds_alternative<answer::Files>((*answers)[1]));
@@ -94,7 +94,7 @@ TEST_P(Manage, TheWaitEndsInOneSentence) {
         auto server = serve({{expect_msg(), c.step, hold_open()}});
         auto answers = manage_with_key(target(*server), "", {});
         ASSERT_FALSE(answers);
-        EXPECT_EQ(answers.error(), c.text);
+        EXPECT_EQ(answers.error().text, c.text);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_P(Manage, GarbageAndOversizedMessagesEndTheWait) {
         auto server = serve({{expect_msg(), test::raw_msg("\x07garbage"), hold_open()}});
         auto answers = manage_with_key(target(*server), "", {});
         ASSERT_FALSE(answers);
-        EXPECT_TRUE(answers.error().starts_with("the server sent a message this version can't read (")) << answers.error();
+        EXPECT_TRUE(answers.error().text.starts_with("the server sent a message this version can't read (")) << answers.error().text;
     }
     {
         auto server = serve({{expect_msg(), send_msg(Refused{std::string(5000, 'r')}), hold_open()}});
@@ -112,7 +112,7 @@ TEST_P(Manage, GarbageAndOversizedMessagesEndTheWait) {
         t.limits.server_message_max = 1000;
         auto answers = manage_with_key(t, "", {});
         ASSERT_FALSE(answers);
-        EXPECT_EQ(answers.error(), "no answer from the server (message too large)");
+        EXPECT_EQ(answers.error().text, "no answer from the server (message too large)");
     }
 }
 
@@ -123,21 +123,23 @@ TEST_P(Manage, AnOlderServersRefusalBecomesAdviceOnlyWhereItHelps) {
         const ManageTarget t = target(*server);
         auto hosted = manage_host(t, "", "", {});
         ASSERT_FALSE(hosted);
-        EXPECT_EQ(hosted.error(), server_display_text(t.server) +
+        EXPECT_EQ(hosted.error().kind, NetErrorKind::too_old);
+        EXPECT_EQ(hosted.error().text, server_display_text(t.server) +
                                       " takes files only with its key (it is older than this app): add ?key=… to the address");
     }
     {
         auto server = serve({{expect_msg(), send_msg(old), hold_open()}});
         auto keyed = manage_with_key(target(*server), "", {});
         ASSERT_FALSE(keyed);
-        EXPECT_EQ(keyed.error(), "the server refused: that message couldn't be read");
+        EXPECT_EQ(keyed.error().kind, NetErrorKind::too_old);
+        EXPECT_EQ(keyed.error().text, "the server refused: that message couldn't be read");
     }
     {
         auto server = serve({{expect_msg(), send_msg(old), hold_open()}});
         const ManageTarget t = target(*server);
         auto plugins = manage_plugins(t, "", manage::plugins::List{});
         ASSERT_FALSE(plugins);
-        EXPECT_EQ(plugins.error(), server_display_text(t.server) + " has no plugin directory (update the server)");
+        EXPECT_EQ(plugins.error().text, server_display_text(t.server) + " has no plugin directory (update the server)");
     }
 }
 
@@ -148,7 +150,7 @@ TEST_P(Manage, HostWithNoRequestsReturnsTheTermsEvenWhenTheServerNeverCloses) {
     ManageTarget t = target(*server);
     t.limits.session_read_timeout = std::chrono::hours(1);
     auto hosted = manage_host(t, "", "", {});
-    ASSERT_TRUE(hosted) << hosted.error();
+    ASSERT_TRUE(hosted) << hosted.error().text;
     EXPECT_EQ(hosted->info, terms());
     EXPECT_TRUE(hosted->answers.empty());
     server->join();
@@ -158,7 +160,7 @@ TEST_P(Manage, HostWithNoRequestsReturnsTheTermsEvenWhenTheServerNeverCloses) {
 TEST_P(Manage, ResolveGivesTheFileAndTokenAsSent) {
     auto server = serve({{expect_msg(), send_msg(Resolved{"file9", "tok9"})}});
     auto got = manage_resolve_code(target(*server), "ABCD-EFGH-J");
-    ASSERT_TRUE(got) << got.error();
+    ASSERT_TRUE(got) << got.error().text;
     EXPECT_EQ(got->first, "file9");
     EXPECT_EQ(got->second, "tok9");
     server->join();
@@ -183,7 +185,7 @@ TEST_P(Manage, ShareLinksSkipsGoneRevocationsAndTakesTheJoinCodes) {
     std::vector<std::string> log;
     auto links = manage_share_links(t, ShareLinksRequest{std::nullopt, "f1", "", {"old"}, true},
                                     [&log](std::string_view, std::string_view line) { log.emplace_back(line); });
-    ASSERT_TRUE(links) << links.error();
+    ASSERT_TRUE(links) << links.error().text;
     ASSERT_TRUE(links->has_value());
     const auto& [edit, view] = **links;
     EXPECT_EQ(edit.id, "e1");
@@ -215,7 +217,7 @@ TEST_P(Manage, ShareLinksWithoutCodesLogOneLineWithoutSecrets) {
                                     [&log](std::string_view target_name, std::string_view line) {
                                         log.push_back(std::string(target_name) + " " + std::string(line));
                                     });
-    ASSERT_TRUE(links) << links.error();
+    ASSERT_TRUE(links) << links.error().text;
     ASSERT_TRUE(links->has_value());
     EXPECT_EQ((*links)->first.code, std::nullopt);
     EXPECT_EQ((*links)->second.code, std::nullopt);
@@ -229,7 +231,7 @@ TEST_P(Manage, RevokingWithoutNewLinksSucceedsWithNothing) {
     auto server = serve({{expect_msg(), send_msg(admin(answer::Ready{})), expect_msg(), send_msg(admin(answer::Done{})),
                           expect_msg(), send_msg(admin(answer::Failed{"no such link"}))}});
     auto links = manage_share_links(target(*server), ShareLinksRequest{"k", "f1", "", {"a", "b"}, false}, nullptr);
-    ASSERT_TRUE(links) << links.error();
+    ASSERT_TRUE(links) << links.error().text;
     EXPECT_FALSE(links->has_value());
     server->join();
     EXPECT_EQ(server->received().size(), 3U);  // the opening and the two revocations, no join-code connection
@@ -241,7 +243,7 @@ TEST_P(Manage, AFailedAnswerAfterANewLinkEndsSharing) {
                           send_msg(admin(answer::Failed{"no such link"}))}});
     auto links = manage_share_links(target(*server), ShareLinksRequest{std::nullopt, "f1", "", {}, true}, nullptr);
     ASSERT_FALSE(links);
-    EXPECT_EQ(links.error(), "no such link");
+    EXPECT_EQ(links.error().text, "no such link");
 }
 
 TEST_P(Manage, LibraryOpensWithTheLinksFileAndToken) {
@@ -249,7 +251,7 @@ TEST_P(Manage, LibraryOpensWithTheLinksFileAndToken) {
                           send_msg(LibraryReply{manage::library::Empty{}})}});
     const std::string link = invite_app_link(Invite{server->address(), "lib1", "libtok-0123456789abcdef", std::nullopt});
     auto got = manage_library(target(*server), link, manage::library::GetUsage{});
-    ASSERT_TRUE(got) << got.error();
+    ASSERT_TRUE(got) << got.error().text;
     EXPECT_TRUE(std::holds_alternative<manage::library::Empty>(*got));
     server->join();
     const auto received = server->received();
@@ -266,7 +268,7 @@ TEST_P(Manage, PluginsAnswerOrRefuseToOpen) {
         auto server = serve({{expect_msg(), send_msg(PluginsReply{manage::plugins::Ready{true}}), expect_msg(),
                               send_msg(PluginsReply{manage::plugins::Listed{}})}});
         auto got = manage_plugins(target(*server), "pk", manage::plugins::List{"icons"});
-        ASSERT_TRUE(got) << got.error();
+        ASSERT_TRUE(got) << got.error().text;
         EXPECT_TRUE(std::holds_alternative<manage::plugins::Listed>(*got));
         server->join();
         const auto received = server->received();
@@ -279,7 +281,7 @@ TEST_P(Manage, PluginsAnswerOrRefuseToOpen) {
         auto server = serve({{expect_msg(), send_msg(PluginsReply{manage::plugins::Failed{"closed"}}), hold_open()}});
         auto got = manage_plugins(target(*server), "", manage::plugins::List{});
         ASSERT_FALSE(got);
-        EXPECT_EQ(got.error(), "the server answered Failed { reason: \"closed\" } instead of opening its plugin directory");
+        EXPECT_EQ(got.error().text, "the server answered Failed { reason: \"closed\" } instead of opening its plugin directory");
     }
 }
 
@@ -291,11 +293,11 @@ TEST(ManageSecrets, NoKeyOrOwnerTokenOverPlainWsToAnotherHost) {
     const ServerAddress far{"192.0.2.1:9", "/", false};
     ManageTarget t{far, NetLimits{}, std::chrono::milliseconds(200), nullptr};
     const std::string refusal(kPlainSecretRefusal);
-    EXPECT_EQ(manage_with_key(t, "key", {}).error(), refusal);
-    EXPECT_EQ(manage_host(t, "f1", "owner", {}).error(), refusal);
-    EXPECT_EQ(manage_plugins(t, "key", manage::plugins::List{}).error(), refusal);
-    EXPECT_EQ(manage_share_links(t, ShareLinksRequest{"key", "f1", "", {}, true}, nullptr).error(), refusal);
-    EXPECT_NE(manage_host(t, "", "", {}).error(), refusal);  // nothing secret: it tries (and finds no one)
+    EXPECT_EQ(manage_with_key(t, "key", {}).error().text, refusal);
+    EXPECT_EQ(manage_host(t, "f1", "owner", {}).error().text, refusal);
+    EXPECT_EQ(manage_plugins(t, "key", manage::plugins::List{}).error().text, refusal);
+    EXPECT_EQ(manage_share_links(t, ShareLinksRequest{"key", "f1", "", {}, true}, nullptr).error().text, refusal);
+    EXPECT_NE(manage_host(t, "", "", {}).error().text, refusal);  // nothing secret: it tries (and finds no one)
     EXPECT_TRUE(manage_secret_allowed(ServerAddress{"192.0.2.1:9", "/", true}));
     EXPECT_TRUE(manage_secret_allowed(ServerAddress{"127.0.0.1:9", "/", false}));
     EXPECT_TRUE(manage_secret_allowed(ServerAddress{"[::1]:9", "/", false}));
@@ -306,7 +308,7 @@ TEST(ManageLibrary, ALinkNamingAJoinCodeFailsBeforeConnecting) {
     const ManageTarget t{ServerAddress{"192.0.2.1:9", "/", false}, NetLimits{}, std::chrono::milliseconds(200), nullptr};
     auto got = manage_library(t, "zelto://join?host=192.0.2.1:9&code=ABCDEFGHJ", manage::library::GetUsage{});
     ASSERT_FALSE(got);
-    EXPECT_EQ(got.error(), "that names a join code, not a file: join with it first");
+    EXPECT_EQ(got.error().text, "that names a join code, not a file: join with it first");
 }
 
 TEST(ManageOpen, AServerThatIsNoWebSocketServerIsNamed) {
@@ -317,7 +319,7 @@ TEST(ManageOpen, AServerThatIsNoWebSocketServerIsNamed) {
     auto c = manage_open(ManageTarget{at, NetLimits{}, std::chrono::seconds(5), nullptr});
     http.join();
     ASSERT_FALSE(c);
-    EXPECT_EQ(c.error(), at.host_port + " doesn't answer as a Zelto server: the server answered \"HTTP/1.1 404 Not Found\" "
+    EXPECT_EQ(c.error().text, at.host_port + " doesn't answer as a Zelto server: the server answered \"HTTP/1.1 404 Not Found\" "
                                         "instead of switching to WebSocket");
 }
 

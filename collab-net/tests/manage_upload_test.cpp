@@ -59,10 +59,11 @@ TEST(ManageUpload, AnswersToTheUpload) {
             auto up = manage_upload(t, c.key, "Poster", doc);
             if (!c.failure.empty()) {
                 ASSERT_FALSE(up);
-                EXPECT_TRUE(up.error() == c.failure || up.error() == server_display_text(t.server) + c.failure) << up.error();
+                const std::string& text = up.error().text;
+                EXPECT_TRUE(text == c.failure || text == server_display_text(t.server) + c.failure) << text;
                 continue;
             }
-            ASSERT_TRUE(up) << up.error();
+            ASSERT_TRUE(up) << up.error().text;
             EXPECT_EQ(up->file.file, "f7");
             EXPECT_EQ(up->file.name, "Poster");
             EXPECT_EQ(up->file.server, server_display_text(t.server));

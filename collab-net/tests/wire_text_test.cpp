@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
 #include <string>
 #include <vector>
@@ -95,7 +96,10 @@ struct Script {
 std::string admin_outcome(std::vector<std::expected<WsIncoming, std::string>> items, std::uint64_t limit = 1 << 20) {
     Script s{{items.begin(), items.end()}};
     auto r = wire_await_admin_answer(s.reader(), limit);
-    if (!r) return r.error();
+    if (!r) {
+        constexpr std::array<const char*, 5> kKinds = {"local", "connection", "refused", "too old", "answer"};
+        return std::string(kKinds.at(static_cast<std::size_t>(r.error().kind))) + ": " + r.error().text;
+    }
     return std::holds_alternative<manage::answer::Failed>(*r) ? "failed answer" : "answer";
 }
 
@@ -107,19 +111,25 @@ TEST(WireAwait, EachOutcomeHasOneSentence) {
     EXPECT_EQ(admin_outcome({ping, binary(Pong{}), WsIncoming{K::frame, {}, {}}, binary(AdminAnswer{manage::answer::Done{}})}),
               "answer");
     EXPECT_EQ(admin_outcome({binary(AdminAnswer{manage::answer::Failed{"no"}})}), "failed answer");
-    EXPECT_EQ(admin_outcome({binary(LibraryReply{manage::library::Empty{}})}), "the server sent something other than an answer");
-    EXPECT_EQ(admin_outcome({binary(Welcome{})}), "the server sent something other than an answer");
-    EXPECT_EQ(admin_outcome({WsIncoming{K::close, {}, std::string("bye")}}), "the server closed the connection: bye");
-    EXPECT_EQ(admin_outcome({WsIncoming{K::close, {}, std::string()}}), "the server closed the connection");
-    EXPECT_EQ(admin_outcome({WsIncoming{K::close, {}, std::nullopt}}), "the server closed the connection");
-    EXPECT_EQ(admin_outcome({WsIncoming{K::text, {}, {}}}), "the server sent a text message");
-    EXPECT_EQ(admin_outcome({std::unexpected(std::string("timed out"))}), "no answer from the server (timed out)");
+    EXPECT_EQ(admin_outcome({binary(LibraryReply{manage::library::Empty{}})}), "answer: the server sent something other than an answer");
+    EXPECT_EQ(admin_outcome({binary(Welcome{})}), "answer: the server sent something other than an answer");
+    EXPECT_EQ(admin_outcome({WsIncoming{K::close, {}, std::string("bye")}}), "connection: the server closed the connection: bye");
+    EXPECT_EQ(admin_outcome({WsIncoming{K::close, {}, std::string()}}), "connection: the server closed the connection");
+    EXPECT_EQ(admin_outcome({WsIncoming{K::close, {}, std::nullopt}}), "connection: the server closed the connection");
+    EXPECT_EQ(admin_outcome({WsIncoming{K::text, {}, {}}}), "answer: the server sent a text message");
+    EXPECT_EQ(admin_outcome({std::unexpected(std::string("timed out"))}), "connection: no answer from the server (timed out)");
     EXPECT_EQ(admin_outcome({WsIncoming{K::binary, {2, 7}, {}}}),
-              "the server sent a message this version can't read (can't decode: wire version 2, expected 1)");
+              "answer: the server sent a message this version can't read (can't decode: wire version 2, expected 1)");
     EXPECT_EQ(admin_outcome({binary(Pong{})}, 1),
-              "the server sent a message this version can't read (can't decode: message of 2 bytes is over the 1-byte limit)");
-    EXPECT_EQ(admin_outcome({binary(Refused{""})}), "the server refused: ");
-    EXPECT_EQ(admin_outcome({binary(Refused{"go \x1b[2Jaway"})}), "the server refused: go [2Jaway");
+              "answer: the server sent a message this version can't read (can't decode: message of 2 bytes is over the "
+              "1-byte limit)");
+    EXPECT_EQ(admin_outcome({binary(Refused{""})}), "refused: the server refused: ");
+    EXPECT_EQ(admin_outcome({binary(Refused{"go \x1b[2Jaway"})}), "refused: the server refused: go [2Jaway");
+    // An older server refuses what it can't read in the hub's words: only that exact reason is "too old".
+    EXPECT_EQ(admin_outcome({binary(Refused{"that message couldn't be read"})}),
+              "too old: the server refused: that message couldn't be read");
+    EXPECT_EQ(admin_outcome({binary(Refused{"the file couldn't be read"})}),
+              "refused: the server refused: the file couldn't be read");
 
     Script lib{{binary(LibraryReply{manage::library::Unchanged{3}})}};
     auto unchanged = wire_await_library_answer(lib.reader(), 1 << 20);

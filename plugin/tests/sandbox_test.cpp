@@ -257,12 +257,17 @@ TEST(PluginSandbox, HostCallLimit) {
     Plugin p{{"reply_len"}, {}, {}, ""};
     p.run = cat({i32c(100'001), {0x21, 0x01}, {0x03, 0x40}, p.call("reply_len"), {0x1A},  //
                  {0x20, 0x01}, i32c(1), {0x6B, 0x22, 0x01, 0x0D, 0x00, kEnd}, i32c(0)});
+    // Counts, not time, are what this compares: the run's clock is out of the way on a slow machine
+    // (under the sanitizers on two loaded cores the default fuel took longer than the 3 s deadline).
     PluginLimits limits;
     limits.fuel = 3'000'000'000;
+    limits.max_run_time = std::chrono::minutes(10);
     auto out = run(p, {}, limits);
     ASSERT_FALSE(out);
     EXPECT_EQ(out.error(), SandboxError::over_limit("more than 100000 host calls"));
-    auto capped = run(p);  // under the default budget fuel runs out first
+    PluginLimits defaults;
+    defaults.max_run_time = limits.max_run_time;
+    auto capped = run(p, {}, defaults);  // under the default budget fuel runs out first
     ASSERT_FALSE(capped);
     EXPECT_EQ(capped.error(), SandboxError::out_of_fuel());
 }

@@ -145,7 +145,7 @@ protected:
         ManageTarget t;
         t.server = address(p);
         auto up = manage_upload(t, key_, "Poster", doc_new_document("Poster"));
-        ASSERT_TRUE(up) << up.error();
+        ASSERT_TRUE(up) << up.error().text;
         file_ = up->join_file;
         token_ = up->join_token;
     }
@@ -303,7 +303,7 @@ TEST_F(ServerCluster, TheIdleSweepLeavesAFileAnotherProcessServes) {
     ManageTarget t;
     t.server = address(*a);
     auto up = manage_upload(t, std::nullopt, "Poster", doc_new_document("Poster"));
-    ASSERT_TRUE(up) << up.error();
+    ASSERT_TRUE(up) << up.error().text;
     file_ = up->join_file;
     token_ = up->join_token;
     AppLink ann;
@@ -344,7 +344,7 @@ TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcc
         ManageTarget t;
         t.server = front;
         auto up = manage_upload(t, key_, "Poster", doc_new_document("Poster"));
-        ASSERT_TRUE(up) << up.error();
+        ASSERT_TRUE(up) << up.error().text;
         file_ = up->join_file;
         token_ = up->join_token;
     }
@@ -496,7 +496,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         ManageTarget t;
         t.server = front;
         auto up = manage_upload(t, key_, fmt::format("File {}", f), doc_new_document("Poster"));
-        ASSERT_TRUE(up) << up.error();
+        ASSERT_TRUE(up) << up.error().text;
         ids.push_back(up->join_file);
         links.push_back(invite_ws_link(Invite{front, up->join_file, up->join_token, std::nullopt}));
     }

@@ -93,7 +93,7 @@ struct ForwardedServer {
         ManageTarget t;
         t.server = ServerAddress{"127.0.0.1:" + std::to_string(process.port), "/", false};
         auto done = manage_with_key(t, key, {manage::admin::Operator9{entry}});
-        ASSERT_TRUE(done) << done.error();
+        ASSERT_TRUE(done) << done.error().text;
         ASSERT_TRUE(std::holds_alternative<manage::answer::Blocked>(done->at(0)));
     }
 };

@@ -68,7 +68,7 @@ protected:
 TEST_F(ServerHostile, WrongKeysAndTokensGetSentences) {
     auto wrong = manage_with_key(target(), "not-the-key", {manage::admin::Links{"x"}});
     ASSERT_FALSE(wrong);
-    EXPECT_NE(wrong.error().find("the server key is wrong"), std::string::npos) << wrong.error();
+    EXPECT_NE(wrong.error().text.find("the server key is wrong"), std::string::npos) << wrong.error().text;
 
     HostileApp intruder;
     ASSERT_TRUE(intruder.link.join(2, server_.url("?file=nosuchfile&token=0123456789abcdef0123"), "Eve"));
@@ -120,7 +120,7 @@ TEST_F(ServerHostile, GarbageFramesAreClosedWithTheReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto conn = manage_open(target());
-        ASSERT_TRUE(conn) << conn.error();
+        ASSERT_TRUE(conn) << conn.error().text;
         ASSERT_TRUE(conn->ws.send_binary(c.payload));
         std::optional<std::string> reason;
         for (int i = 0; i < 4 && !reason; ++i) {
@@ -139,7 +139,7 @@ TEST_F(ServerHostile, GuessingJoinCodesIsCutOffPerAddress) {
     for (int i = 0; i < 12; ++i) {
         auto r = manage_resolve_code(target(), "ABCDEFGHJ");
         ASSERT_FALSE(r);
-        answers.push_back(r.error());
+        answers.push_back(r.error().text);
     }
     EXPECT_NE(answers.front().find("no file has that join code"), std::string::npos) << answers.front();
     EXPECT_NE(answers.back().find("too many join codes"), std::string::npos) << answers.back();

@@ -273,11 +273,11 @@ TEST_P(ServerSessions, PublishWithoutTheKeyThenRenameLinksRemoveAndCheck) {
     const std::string url = server->url();
     auto owned = [&](std::string token) {
         auto r = app.link.manage_own_file(url, "", "", manage::admin::CheckFiles{{{file.file, std::move(token)}}});
-        EXPECT_TRUE(r) << r.error();
+        EXPECT_TRUE(r) << r.error().text;
         return r && r->second ? std::get<manage::answer::Owned>(*r->second).files.at(0) : std::nullopt;
     };
     auto failed = [](const OwnerOutcome& r) -> std::string {
-        if (!r) return r.error();
+        if (!r) return r.error().text;
         if (!r->second) return "no answer";
         const auto* f = std::get_if<manage::answer::Failed>(&*r->second);
         return f ? f->reason : std::string();
@@ -301,13 +301,13 @@ TEST_P(ServerSessions, PublishWithoutTheKeyThenRenameLinksRemoveAndCheck) {
     EXPECT_EQ(owned(*file.owner)->name, "Flyer 2");
 
     auto links = app.link.link_request(url, file.file, *file.owner, state->links, true);
-    ASSERT_TRUE(links) << links.error();
+    ASSERT_TRUE(links) << links.error().text;
     ASSERT_TRUE(*links);
     EXPECT_TRUE((*links)->first.code);
     EXPECT_EQ(owned(*file.owner)->links.size(), 2U);
     // Revoking links that are gone already is no failure.
     auto again = app.link.link_request(url, file.file, *file.owner, state->links, false);
-    EXPECT_TRUE(again) << again.error();
+    EXPECT_TRUE(again) << again.error().text;
 
     AppLink guest;
     ASSERT_TRUE(guest.link.join(2, (*links)->first.link, "Bob"));
@@ -320,7 +320,7 @@ TEST_P(ServerSessions, PublishWithoutTheKeyThenRenameLinksRemoveAndCheck) {
     ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.joined(3) || viewer.failure(3); }));
     ASSERT_FALSE(viewer.failure(3));
     auto revoked = app.link.link_request(url, file.file, *file.owner, {(*links)->second.id}, false);
-    ASSERT_TRUE(revoked) << revoked.error();
+    ASSERT_TRUE(revoked) << revoked.error().text;
     ASSERT_TRUE(viewer.until([&](const Seen&) { return viewer.failure(3).has_value(); }));
     EXPECT_NE(viewer.failure(3)->find("revoked"), std::string::npos) << *viewer.failure(3);
     ASSERT_TRUE(viewer.link.join(4, (*links)->second.link, "Vic"));

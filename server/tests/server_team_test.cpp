@@ -87,7 +87,7 @@ protected:
     TeamFile publish_file(std::string name) {
         auto up = manage_upload(target(), key_, name, doc_new_document(name));
         if (!up) {
-            ADD_FAILURE() << up.error();
+            ADD_FAILURE() << up.error().text;
             return {};
         }
         auto view = parse_invite_link(up->file.view);
@@ -118,13 +118,13 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerTeam, ::testing::Values("sqlite", "postgresql"));
 
-std::string lib_failure(const std::expected<manage::LibraryAnswer, std::string>& a) {
-    if (!a) return a.error();
+std::string lib_failure(const std::expected<manage::LibraryAnswer, NetError>& a) {
+    if (!a) return a.error().text;
     if (const auto* f = std::get_if<lib::Failed>(&*a)) return f->reason;
     return "(no failure)";
 }
-std::string plugins_failure(const std::expected<manage::PluginAnswer, std::string>& a) {
-    if (!a) return a.error();
+std::string plugins_failure(const std::expected<manage::PluginAnswer, NetError>& a) {
+    if (!a) return a.error().text;
     if (const auto* f = std::get_if<pl::Failed>(&*a)) return f->reason;
     return "(no failure)";
 }
@@ -135,7 +135,7 @@ TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
     const std::string& view = file.view;
 
     auto empty = manage_library(target(), view, lib::Fetch{});
-    ASSERT_TRUE(empty) << empty.error();
+    ASSERT_TRUE(empty) << empty.error().text;
     EXPECT_TRUE(std::holds_alternative<lib::Empty>(*empty));
 
     NodeId button = 0;
@@ -281,7 +281,7 @@ TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
     ASSERT_EQ(admin({"unblock", "ip:127.0.0.1"}).status, 0);
     ASSERT_EQ(admin({"unblock", "file:" + file.id}).status, 0);
     auto open = manage_library(target(), view, lib::Fetch{});
-    ASSERT_TRUE(open) << open.error();
+    ASSERT_TRUE(open) << open.error().text;
     EXPECT_TRUE(std::holds_alternative<lib::Empty>(*open)) << lib_failure(open);
 
     const AdminRun not_blocked = admin({"unblock", "ip:10.0.0.1"});

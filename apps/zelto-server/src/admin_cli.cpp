@@ -119,7 +119,7 @@ int admin_main(const std::vector<std::string>& args) {
     ManageTarget target;
     target.server = parsed->server;
     auto answers = manage_with_key(target, *key, {std::move(request)});
-    if (!answers) return admin_fail(answers.error());
+    if (!answers) return admin_fail(answers.error().text);
     if (answers->empty()) return admin_fail("the server gave no answer");
     return admin_print(answers->front());
 }

@@ -2,7 +2,7 @@
 // "window" address (only window.focus changes it).
 #include "control_methods.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/ui/proto_panel/panel.hpp"
+#include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 

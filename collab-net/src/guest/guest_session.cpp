@@ -21,7 +21,6 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kDropped = "the connection dropped";
-constexpr std::string_view kRefusedPrefix = "the server refused: ";
 
 bool write_message(ConnStream& writer, const ClientMessage& m) {
     auto bytes = wire_encode_client_msg(m);
@@ -195,30 +194,34 @@ GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, b
 }
 
 std::expected<ResolvedCode, EndReason> Guest::check_resolved(const GuestConfig& config,
-                                                             std::expected<ResolvedCode, std::string> answer) {
+                                                             std::expected<ResolvedCode, NetError> answer) {
     if (answer) {
         if (invite_id_text(answer->file, 1, 64) && invite_id_text(answer->token, 16, 128)) return std::move(*answer);
         return std::unexpected(end_reason::JoinFailed{"the server answered the join code with something that isn't a file"});
     }
-    const std::string text = wire_peer_text(answer.error());
-    if (std::string_view(text).starts_with(kRefusedPrefix)) {
-        const std::string rest = text.substr(kRefusedPrefix.size());
-        if (rest.find("couldn't be read") != std::string::npos)
+    const std::string text = wire_peer_text(answer.error().text);
+    switch (answer.error().kind) {
+        case NetErrorKind::too_old:
             return std::unexpected(end_reason::JoinFailed{fmt::format(
                 "{} doesn't know join codes yet (it runs an older version): ask for the invite link instead",
                 server_display_text(config.server))});
-        return std::unexpected(end_reason::JoinFailed{rest});
+        case NetErrorKind::refused: {
+            // The server's own reason, without the words the refusal was told with.
+            std::string_view reason = text;
+            if (reason.starts_with(kServerRefusedPrefix)) reason.remove_prefix(kServerRefusedPrefix.size());
+            return std::unexpected(end_reason::JoinFailed{std::string(reason)});
+        }
+        default: return std::unexpected(end_reason::JoinFailed{fmt::format("Couldn't reach the server ({})", text)});
     }
-    return std::unexpected(end_reason::JoinFailed{fmt::format("Couldn't reach the server ({})", text)});
 }
 
 void Guest::join(GuestConfig config) {
     if (!config.connect) config.connect = guest_connect_plain;
     if (config.code) {
         config.inbox.push(net_event::Status{status::Connecting{}});
-        std::expected<ResolvedCode, std::string> answer =
+        std::expected<ResolvedCode, NetError> answer =
             config.resolve ? config.resolve(config.server, *config.code, config.limits, config.connect_timeout)
-                           : std::unexpected(std::string("join codes can't be looked up here"));
+                           : std::unexpected(NetError{NetErrorKind::local, "join codes can't be looked up here"});
         auto checked = check_resolved(config, std::move(answer));
         if (!checked) {
             std::uint32_t attempts = 0;

@@ -9,9 +9,9 @@
 
 namespace zelto {
 
-std::expected<std::pair<GuestConfig, UploadResult>, std::string> Publish::upload_and_prepare_join(
+std::expected<std::pair<GuestConfig, UploadResult>, NetError> Publish::upload_and_prepare_join(
     const PublishRequest& request, GuestConfig config, const TlsConfig* tls) {
-    if (!request.document) return std::unexpected(std::string("there is no document to upload"));
+    if (!request.document) return std::unexpected(NetError{NetErrorKind::local, "there is no document to upload"});
     const ManageTarget t{request.server, config.limits, config.connect_timeout, tls};
     auto up = manage_upload(t, request.key, request.name, *request.document);
     if (!up) return std::unexpected(std::move(up.error()));
@@ -26,7 +26,7 @@ void Publish::run(GuestConfig config, PublishRequest request, bool share, const 
     inbox.push(net_event::Status{status::Connecting{}});
     auto prepared = upload_and_prepare_join(request, std::move(config), tls);
     if (!prepared) {
-        inbox.push(net_event::Status{status::Failed{fmt::format("Couldn't publish to the server: {}", prepared.error())}});
+        inbox.push(net_event::Status{status::Failed{fmt::format("Couldn't publish to the server: {}", prepared.error().text)}});
         return;
     }
     GuestConfig& session = prepared->first;
@@ -37,7 +37,7 @@ void Publish::run(GuestConfig config, PublishRequest request, bool share, const 
         auto made = manage_share_links(
             t, ShareLinksRequest{request.key, up.join_file, up.file.owner.value_or(""), {}, true}, session.log);
         if (!made)
-            shared = ShareOutcome(std::unexpected(std::move(made.error())));
+            shared = ShareOutcome(std::unexpected(std::move(made.error().text)));
         else if (!*made)
             shared = ShareOutcome(std::unexpected(std::string(kNoLinksMade)));
         else

@@ -14,6 +14,7 @@
 #include "zelto/collab_net/hub/address_limits.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
 #include "zelto/collab_net/transport/ws_server.hpp"
@@ -148,7 +149,7 @@ ReadOutcome read_client_message(WsServerConn& ws, std::uint64_t limit) {
     if (m->text) return {std::nullopt, 0, std::string("only binary messages are spoken here")};
     if (auto* t = ws.stream().tracker()) t->release_message();
     auto decoded = wire_decode_counted(m->bytes, limit, kWireClientListBytes);
-    if (!decoded) return {std::nullopt, 0, std::string("that message couldn't be read")};
+    if (!decoded) return {std::nullopt, 0, std::string(kUnreadableRefusal)};
     // What waits for the main loop is counted as it is held: a batch of tiny changes takes far
     // more room decoded than on the wire.
     return {std::move(decoded->message), m->bytes.size() + decoded->list_bytes, std::nullopt};

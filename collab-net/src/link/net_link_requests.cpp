@@ -8,16 +8,16 @@
 
 namespace zelto {
 
-std::expected<PublishedFile, std::string> NetLink::publish_library(LibraryUploadRequest upload) {
+std::expected<PublishedFile, NetError> NetLink::publish_library(LibraryUploadRequest upload) {
     return request_publish_library(seams_.manage, limits_, upload);
 }
 
-std::expected<manage::LibraryAnswer, std::string> NetLink::library_request(const std::string& link,
+std::expected<manage::LibraryAnswer, NetError> NetLink::library_request(const std::string& link,
                                                                            const manage::LibraryRequest& request) {
     return request_library(seams_.manage, limits_, link, request);
 }
 
-std::expected<manage::PluginAnswer, std::string> NetLink::plugin_directory_request(
+std::expected<manage::PluginAnswer, NetError> NetLink::plugin_directory_request(
     const std::string& server, const manage::PluginRequest& request) {
     return request_plugin_directory(seams_.manage, limits_, server, request);
 }
@@ -56,9 +56,10 @@ void NetLink::request_async(std::uint64_t request_id, ServerRequest request) {
             inbox.push(net_event::Answer{request_id, request_dispatch(ops, limits, std::move(*shared))});
         },
         "server-request");
-    if (!started)
-        link_inbox_.push(net_event::Answer{
-            request_id, request_failure(*shared, fmt::format("can't start a thread for the request: {}", started.error()))});
+    if (!started) {
+        NetError failure{NetErrorKind::local, fmt::format("can't start a thread for the request: {}", started.error())};
+        link_inbox_.push(net_event::Answer{request_id, request_failure(*shared, std::move(failure))});
+    }
 }
 
 void NetLink::team_libraries(std::vector<TeamLibraryJob> jobs) {

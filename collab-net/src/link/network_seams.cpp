@@ -25,7 +25,7 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
     };
     s.manage.upload = [target](const ServerAddress& server, const std::string& key, const std::string& name,
                                const Document& doc, const NetLimits& limits,
-                               NetLimits::Duration timeout) -> std::expected<PublishedFile, std::string> {
+                               NetLimits::Duration timeout) -> std::expected<PublishedFile, NetError> {
         auto up = manage_upload(target(server, limits, timeout), key, name, doc);
         if (!up) return std::unexpected(std::move(up.error()));
         return std::move(up->file);
@@ -53,7 +53,7 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
         return own ? connect_server(server, timeout, limits, *own) : connect_server(server, timeout, limits);
     };
     s.resolve = [target](const ServerAddress& server, std::string_view code, const NetLimits& limits,
-                         NetLimits::Duration timeout) -> std::expected<ResolvedCode, std::string> {
+                         NetLimits::Duration timeout) -> std::expected<ResolvedCode, NetError> {
         auto got = manage_resolve_code(target(server, limits, timeout), std::string(code));
         if (!got) return std::unexpected(std::move(got.error()));
         return ResolvedCode{std::move(got->first), std::move(got->second)};

@@ -6,7 +6,8 @@ namespace zelto {
 
 namespace {
 
-std::string unavailable() { return std::string(kRequestUnavailable); }
+NetError unavailable() { return NetError{NetErrorKind::local, std::string(kRequestUnavailable)}; }
+NetError unreadable_address(std::string text) { return NetError{NetErrorKind::local, std::move(text)}; }
 
 bool blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
@@ -26,11 +27,11 @@ std::optional<std::string> request_usable_key(const std::optional<std::string>& 
     return key;
 }
 
-std::expected<manage::PluginAnswer, std::string> request_plugin_directory(const ManageOps& ops, const NetLimits& limits,
+std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const ManageOps& ops, const NetLimits& limits,
                                                                           std::string_view server,
                                                                           const manage::PluginRequest& request) {
     auto parsed = parse_server_address(server);
-    if (!parsed) return std::unexpected(parsed.error());
+    if (!parsed) return std::unexpected(unreadable_address(parsed.error()));
     // The directory is open to anyone: an empty key still goes out.
     const std::string key = trimmed(server_key(parsed->query).value_or(""));
     if (!ops.plugins) return std::unexpected(unavailable());
@@ -44,27 +45,27 @@ std::expected<manage::PluginAnswer, std::string> request_plugin_directory(const 
     return ops.plugins(parsed->server, key, request, limits, kRequestConnectTimeout);
 }
 
-std::expected<manage::LibraryAnswer, std::string> request_library(const ManageOps& ops, const NetLimits& limits,
+std::expected<manage::LibraryAnswer, NetError> request_library(const ManageOps& ops, const NetLimits& limits,
                                                                   const std::string& link,
                                                                   const manage::LibraryRequest& request) {
     if (!ops.library) return std::unexpected(unavailable());
     return ops.library(link, request, limits, kRequestConnectTimeout);
 }
 
-std::expected<PublishedFile, std::string> request_publish_library(const ManageOps& ops, const NetLimits& limits,
+std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& ops, const NetLimits& limits,
                                                                   const LibraryUploadRequest& upload) {
     auto parsed = parse_server_address(upload.server);
-    if (!parsed) return std::unexpected(parsed.error());
+    if (!parsed) return std::unexpected(unreadable_address(parsed.error()));
     const auto key = request_usable_key(upload.key ? upload.key : server_key(parsed->query));
-    if (!key) return std::unexpected(std::string(kUploadNeedsKey));
-    if (!upload.document) return std::unexpected(std::string("there is no document to upload"));
+    if (!key) return std::unexpected(NetError{NetErrorKind::local, std::string(kUploadNeedsKey)});
+    if (!upload.document) return std::unexpected(NetError{NetErrorKind::local, "there is no document to upload"});
     if (!ops.upload) return std::unexpected(unavailable());
     return ops.upload(parsed->server, *key, upload.name, *upload.document, limits, kRequestConnectTimeout);
 }
 
 LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const server_request::Links& r) {
     auto parsed = parse_server_address(r.server);
-    if (!parsed) return std::unexpected(parsed.error());
+    if (!parsed) return std::unexpected(unreadable_address(parsed.error()));
     const auto key = request_usable_key(server_key(parsed->query));
     if (!ops.share_links) return std::unexpected(unavailable());
     return ops.share_links(parsed->server, key, r.file, r.owner_token, r.revoke, r.make_links, limits,
@@ -73,7 +74,7 @@ LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const 
 
 OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r) {
     auto parsed = parse_server_address(r.server);
-    if (!parsed) return std::unexpected(parsed.error());
+    if (!parsed) return std::unexpected(unreadable_address(parsed.error()));
     std::vector<manage::AdminRequest> actions;
     if (r.action) actions.push_back(*r.action);
     if (!ops.host) return std::unexpected(unavailable());
@@ -106,11 +107,11 @@ ServerResponse request_dispatch(const ManageOps& ops, const NetLimits& limits, S
         request);
 }
 
-ServerResponse request_failure(const ServerRequest& request, std::string message) {
+ServerResponse request_failure(const ServerRequest& request, NetError failure) {
     return std::visit(
         [&](const auto& r) -> ServerResponse {
             using R = std::decay_t<decltype(r)>;
-            auto err = std::unexpected(std::move(message));
+            auto err = std::unexpected(std::move(failure));
             if constexpr (std::is_same_v<R, server_request::PluginDirectory>)
                 return response::PluginDirectory{err};
             else if constexpr (std::is_same_v<R, server_request::Library>)

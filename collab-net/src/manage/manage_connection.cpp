@@ -18,42 +18,44 @@ WsReadNext manage_reader(ManageConnection& c) {
 
 std::string manage_long_client() { return fmt::format("{} {} {}", kManageVersion, "signals", "hosting"); }
 
-std::expected<void, std::string> manage_secret_allowed(const ServerAddress& server) {
+std::expected<void, NetError> manage_secret_allowed(const ServerAddress& server) {
     if (server.secure || is_loopback_address(server.host_port)) return {};
-    return std::unexpected(std::string(kPlainSecretRefusal));
+    return std::unexpected(NetError{NetErrorKind::local, std::string(kPlainSecretRefusal)});
 }
 
-std::expected<ManageConnection, std::string> manage_open(const ManageTarget& t) {
+std::expected<ManageConnection, NetError> manage_open(const ManageTarget& t) {
     auto parts = t.tls != nullptr ? connect_server(t.server, t.connect_timeout, t.limits, *t.tls)
                                   : connect_server(t.server, t.connect_timeout, t.limits);
-    if (!parts) return std::unexpected(parts.error());
+    if (!parts) return std::unexpected(NetError{NetErrorKind::connection, parts.error()});
     auto ws = WsClient::handshake(std::move(*parts), t.server, t.limits.server_message_max);
     if (!ws)
-        return std::unexpected(fmt::format("{} doesn't answer as a Zelto server: {}", server_display_text(t.server),
-                                           wire_peer_text(ws.error())));
+        return std::unexpected(NetError{NetErrorKind::answer,
+                                        fmt::format("{} doesn't answer as a Zelto server: {}", server_display_text(t.server),
+                                                    wire_peer_text(ws.error()))});
     if (auto ok = socket_set_recv_timeout(ws->reader().fd(), t.limits.session_read_timeout); !ok)
-        return std::unexpected(ok.error().text);
+        return std::unexpected(NetError{NetErrorKind::connection, ok.error().text});
     return ManageConnection{std::move(*ws), t.limits, t.server};
 }
 
-std::expected<void, std::string> manage_send(ManageConnection& c, const ClientMessage& m) {
+std::expected<void, NetError> manage_send(ManageConnection& c, const ClientMessage& m) {
     auto bytes = wire_encode_client_msg(m);
-    if (!bytes) return std::unexpected(collab_error_text(bytes.error()));
+    if (!bytes) return std::unexpected(NetError{NetErrorKind::local, collab_error_text(bytes.error())});
     if (auto ok = c.ws.send_binary(*bytes); !ok)
-        return std::unexpected(fmt::format("the connection to the server dropped ({})", ok.error()));
+        return std::unexpected(
+            NetError{NetErrorKind::connection, fmt::format("the connection to the server dropped ({})", ok.error())});
     return {};
 }
 
-std::expected<manage::ServerAnswer, std::string> manage_await_admin(ManageConnection& c) {
+std::expected<manage::ServerAnswer, NetError> manage_await_admin(ManageConnection& c) {
     return wire_await_admin_answer(manage_reader(c), c.limits.server_message_max);
 }
-std::expected<manage::LibraryAnswer, std::string> manage_await_library(ManageConnection& c) {
+std::expected<manage::LibraryAnswer, NetError> manage_await_library(ManageConnection& c) {
     return wire_await_library_answer(manage_reader(c), c.limits.server_message_max);
 }
-std::expected<manage::PluginAnswer, std::string> manage_await_plugins(ManageConnection& c) {
+std::expected<manage::PluginAnswer, NetError> manage_await_plugins(ManageConnection& c) {
     return wire_await_plugins_answer(manage_reader(c), c.limits.server_message_max);
 }
-std::expected<manage::HostInfo, std::string> manage_await_hosting(ManageConnection& c) {
+std::expected<manage::HostInfo, NetError> manage_await_hosting(ManageConnection& c) {
     return wire_await_hosting(manage_reader(c), c.limits.server_message_max);
 }
 

@@ -11,23 +11,26 @@ namespace zelto {
 
 namespace {
 
-constexpr std::string_view kOldServerWords = "couldn't be read";
+// An older server's refusal of an opening, as advice for the user.
+using OldServerAdvice = std::function<std::string()>;
 
-// Opening sent and its first answer awaited; `reword` turns an older server's refusal into advice.
+// Opening sent and its first answer awaited; `advice` replaces the text of an older server's refusal.
 template <class Await>
-auto open_with(const ManageTarget& t, const ClientMessage& opening, Await await,
-               const std::function<std::string(std::string)>& reword)
+auto open_with(const ManageTarget& t, const ClientMessage& opening, Await await, const OldServerAdvice& advice)
     -> std::expected<std::pair<ManageConnection, typename std::invoke_result_t<Await, ManageConnection&>::value_type>,
-                     std::string> {
+                     NetError> {
     auto c = manage_open(t);
     if (!c) return std::unexpected(c.error());
     if (auto sent = manage_send(*c, opening); !sent) return std::unexpected(sent.error());
     auto first = await(*c);
-    if (!first) return std::unexpected(reword ? reword(first.error()) : first.error());
+    if (!first) {
+        if (first.error().kind == NetErrorKind::too_old && advice) first.error().text = advice();
+        return std::unexpected(std::move(first.error()));
+    }
     return std::pair{std::move(*c), std::move(*first)};
 }
 
-std::expected<std::vector<manage::ServerAnswer>, std::string> run_requests(
+std::expected<std::vector<manage::ServerAnswer>, NetError> run_requests(
     ManageConnection& c, const std::vector<manage::AdminRequest>& requests) {
     std::vector<manage::ServerAnswer> answers;
     for (const manage::AdminRequest& r : requests) {
@@ -40,8 +43,9 @@ std::expected<std::vector<manage::ServerAnswer>, std::string> run_requests(
 }
 
 template <class Answer>
-std::string answered_instead(const Answer& a, std::string_view what) {
-    return fmt::format("the server answered {} instead of {}", wire_peer_text(wire_log_text(a)), what);
+NetError answered_instead(const Answer& a, std::string_view what) {
+    return NetError{NetErrorKind::answer,
+                    fmt::format("the server answered {} instead of {}", wire_peer_text(wire_log_text(a)), what)};
 }
 
 std::string shared_label(std::string_view kind) { return fmt::format("Shared ({})", kind); }
@@ -49,9 +53,9 @@ std::string shared_label(std::string_view kind) { return fmt::format("Shared ({}
 // An opening whose first answer must be `Ready`, then one request and its answer.
 template <class Ready, class Call, class Await>
 auto open_ready_call(const ManageTarget& t, const ClientMessage& opening, Await await,
-                     const std::function<std::string(std::string)>& reword, std::string_view instead_of, Call call)
+                     const OldServerAdvice& advice, std::string_view instead_of, Call call)
     -> std::invoke_result_t<Await, ManageConnection&> {
-    auto opened = open_with(t, opening, await, reword);
+    auto opened = open_with(t, opening, await, advice);
     if (!opened) return std::unexpected(opened.error());
     if (!std::holds_alternative<Ready>(opened->second))
         return std::unexpected(answered_instead(opened->second, instead_of));
@@ -64,17 +68,16 @@ auto open_ready_call(const ManageTarget& t, const ClientMessage& opening, Await 
 
 }  // namespace
 
-std::expected<HostAnswers, std::string> manage_host(const ManageTarget& t, const std::string& file,
+std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const std::string& file,
                                                     const std::string& owner,
                                                     const std::vector<manage::AdminRequest>& requests) {
     if (!owner.empty())
         if (auto ok = manage_secret_allowed(t.server); !ok) return std::unexpected(ok.error());
-    auto reword = [&t](std::string text) {
-        if (text.find(kOldServerWords) == std::string::npos) return text;
+    auto advice = [&t] {
         return fmt::format("{} takes files only with its key (it is older than this app): add ?key=… to the address",
                            server_display_text(t.server));
     };
-    auto opened = open_with(t, PublishHello{kWireProtocol, manage_long_client(), file, owner}, manage_await_hosting, reword);
+    auto opened = open_with(t, PublishHello{kWireProtocol, manage_long_client(), file, owner}, manage_await_hosting, advice);
     if (!opened) return std::unexpected(opened.error());
     auto answers = run_requests(opened->first, requests);
     if (!answers) return std::unexpected(answers.error());
@@ -82,7 +85,7 @@ std::expected<HostAnswers, std::string> manage_host(const ManageTarget& t, const
     return HostAnswers{std::move(opened->second), std::move(*answers)};
 }
 
-std::expected<std::vector<manage::ServerAnswer>, std::string> manage_with_key(
+std::expected<std::vector<manage::ServerAnswer>, NetError> manage_with_key(
     const ManageTarget& t, const std::string& key, const std::vector<manage::AdminRequest>& requests) {
     if (!key.empty())
         if (auto ok = manage_secret_allowed(t.server); !ok) return std::unexpected(ok.error());
@@ -96,7 +99,7 @@ std::expected<std::vector<manage::ServerAnswer>, std::string> manage_with_key(
     return answers;
 }
 
-std::expected<std::vector<manage::ServerAnswer>, std::string> manage_run_admin(
+std::expected<std::vector<manage::ServerAnswer>, NetError> manage_run_admin(
     const ManageTarget& t, const std::optional<std::string>& key, const std::string& file, const std::string& owner,
     const std::vector<manage::AdminRequest>& requests) {
     if (key) return manage_with_key(t, *key, requests);
@@ -105,10 +108,10 @@ std::expected<std::vector<manage::ServerAnswer>, std::string> manage_run_admin(
     return std::move(hosted->answers);
 }
 
-std::expected<manage::LibraryAnswer, std::string> manage_library(const ManageTarget& t, std::string_view link,
+std::expected<manage::LibraryAnswer, NetError> manage_library(const ManageTarget& t, std::string_view link,
                                                                 const manage::LibraryRequest& request) {
     auto invite = parse_file_invite(link);
-    if (!invite) return std::unexpected(invite.error());
+    if (!invite) return std::unexpected(NetError{NetErrorKind::local, invite.error()});
     ManageTarget at = t;
     at.server = invite->server;
     return open_ready_call<manage::library::Ready>(
@@ -116,20 +119,17 @@ std::expected<manage::LibraryAnswer, std::string> manage_library(const ManageTar
         nullptr, "opening the library", LibraryCall{request});
 }
 
-std::expected<manage::PluginAnswer, std::string> manage_plugins(const ManageTarget& t, const std::string& key,
+std::expected<manage::PluginAnswer, NetError> manage_plugins(const ManageTarget& t, const std::string& key,
                                                                const manage::PluginRequest& request) {
     if (!key.empty())
         if (auto ok = manage_secret_allowed(t.server); !ok) return std::unexpected(ok.error());
-    auto reword = [&t](std::string text) {
-        if (text.find(kOldServerWords) == std::string::npos) return text;
-        return fmt::format("{} has no plugin directory (update the server)", server_display_text(t.server));
-    };
+    auto advice = [&t] { return fmt::format("{} has no plugin directory (update the server)", server_display_text(t.server)); };
     return open_ready_call<manage::plugins::Ready>(t, PluginsHello{kWireProtocol, key, std::string(kManageVersion)},
-                                                   manage_await_plugins, reword, "opening its plugin directory",
+                                                   manage_await_plugins, advice, "opening its plugin directory",
                                                    PluginsCall{request});
 }
 
-std::expected<std::pair<std::string, std::string>, std::string> manage_resolve_code(const ManageTarget& t,
+std::expected<std::pair<std::string, std::string>, NetError> manage_resolve_code(const ManageTarget& t,
                                                                                    const std::string& code) {
     auto await_resolved = [](ManageConnection& c) {
         return wire_await_resolved([&c] { return c.ws.read_next(); }, c.limits.server_message_max);
@@ -140,7 +140,7 @@ std::expected<std::pair<std::string, std::string>, std::string> manage_resolve_c
     return std::pair{std::move(opened->second.file), std::move(opened->second.token)};
 }
 
-std::expected<std::optional<std::pair<SharedLink, SharedLink>>, std::string> manage_share_links(
+std::expected<std::optional<std::pair<SharedLink, SharedLink>>, NetError> manage_share_links(
     const ManageTarget& t, const ShareLinksRequest& r, const NetLogInfo& log) {
     std::vector<manage::AdminRequest> requests;
     for (const std::string& id : r.revoke) requests.emplace_back(manage::admin::Revoke{r.file, id});
@@ -157,11 +157,11 @@ std::expected<std::optional<std::pair<SharedLink, SharedLink>>, std::string> man
         } else if (const auto* failed = std::get_if<manage::answer::Failed>(&a)) {
             // A link to revoke that the server no longer has is no failure.
             if (kept.empty() && failed->reason.find("no such link") != std::string::npos) continue;
-            return std::unexpected(wire_peer_text(failed->reason));
+            return std::unexpected(NetError{NetErrorKind::refused, wire_peer_text(failed->reason)});
         }
     }
     if (kept.size() < 2) {
-        if (r.make_links) return std::unexpected("the server didn't make the links");
+        if (r.make_links) return std::unexpected(NetError{NetErrorKind::answer, "the server didn't make the links"});
         return std::nullopt;
     }
     const manage::NewLink& edit = kept[kept.size() - 2];
@@ -173,7 +173,7 @@ std::expected<std::optional<std::pair<SharedLink, SharedLink>>, std::string> man
         codes = std::move(*asked);
     } else if (log) {
         log("zelto_collab_net::manage",
-            fmt::format("live session: no join codes from {}: {}", server_display_text(t.server), asked.error()));
+            fmt::format("live session: no join codes from {}: {}", server_display_text(t.server), asked.error().text));
     }
     auto shared = [&](const manage::NewLink& l, std::size_t i) {
         SharedLink s{l.link.id, invite_app_link(Invite{t.server, r.file, l.token, std::nullopt}), std::nullopt};

@@ -25,11 +25,11 @@ UploadResult upload_result(const ServerAddress& server, const manage::FileInfo& 
 
 }  // namespace
 
-std::expected<UploadResult, std::string> manage_upload(const ManageTarget& t, const std::optional<std::string>& key,
+std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const std::optional<std::string>& key,
                                                        const std::string& name, const Document& document) {
     const CollabDoc store = collab_doc_from_document(document);
     auto changes = collab_snapshot_changes(store);
-    if (!changes) return std::unexpected(collab_error_text(changes.error()));
+    if (!changes) return std::unexpected(NetError{NetErrorKind::local, collab_error_text(changes.error())});
     const std::vector<manage::AdminRequest> upload{manage::admin::Publish{name, std::move(*changes)}};
     std::vector<manage::ServerAnswer> answers;
     std::optional<manage::HostInfo> host;
@@ -44,7 +44,7 @@ std::expected<UploadResult, std::string> manage_upload(const ManageTarget& t, co
         host = std::move(got->info);
         answers = std::move(got->answers);
     }
-    if (answers.empty()) return std::unexpected("the server didn't say where the file is");
+    if (answers.empty()) return std::unexpected(NetError{NetErrorKind::answer, "the server didn't say where the file is"});
     const manage::ServerAnswer& first = answers.front();
     if (const auto* hosted = std::get_if<manage::answer::Hosted>(&first)) {
         UploadResult r = upload_result(t.server, hosted->file, hosted->edit, hosted->view);
@@ -58,8 +58,9 @@ std::expected<UploadResult, std::string> manage_upload(const ManageTarget& t, co
         r.host = std::move(host);
         return r;
     }
-    if (const auto* failed = std::get_if<manage::answer::Failed>(&first)) return std::unexpected(wire_peer_text(failed->reason));
-    return std::unexpected("the server didn't say where the file is");
+    if (const auto* failed = std::get_if<manage::answer::Failed>(&first))
+        return std::unexpected(NetError{NetErrorKind::refused, wire_peer_text(failed->reason)});
+    return std::unexpected(NetError{NetErrorKind::answer, "the server didn't say where the file is"});
 }
 
 }  // namespace zelto

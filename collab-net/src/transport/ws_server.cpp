@@ -140,18 +140,18 @@ std::expected<void, WsReadFailure> WsReadBuffer::fill(ConnStream& stream, std::s
     return {};
 }
 
-std::expected<std::string, std::string> WsReadBuffer::take_head(ConnStream& stream, std::size_t max, Deadline deadline) {
+std::expected<std::string, WsReadFailure> WsReadBuffer::take_head(ConnStream& stream, std::size_t max, Deadline deadline) {
     for (;;) {
         const std::string_view seen(reinterpret_cast<const char*>(data()), bytes_.size() - start_);
         const std::size_t end = seen.find("\r\n\r\n");
         if (end != std::string_view::npos) {
-            if (end + 4 > max) return std::unexpected("request head too large");
+            if (end + 4 > max) return std::unexpected(WsReadFailure{WsFailure::too_large, "request head too large"});
             std::string head(seen.substr(0, end + 4));
             consume(end + 4);
             return head;
         }
-        if (seen.size() >= max) return std::unexpected("request head too large");
-        if (auto ok = fill(stream, seen.size() + 1, deadline); !ok) return std::unexpected(ok.error().text);
+        if (seen.size() >= max) return std::unexpected(WsReadFailure{WsFailure::too_large, "request head too large"});
+        if (auto ok = fill(stream, seen.size() + 1, deadline); !ok) return std::unexpected(ok.error());
     }
 }
 
@@ -205,7 +205,7 @@ void WsServerConn::consume(std::size_t n) { in_.consume(n); }
 
 std::expected<WsRequest, std::string> WsServerConn::handshake() {
     auto taken = in_.take_head(stream_, kMaxRequestHead, deadline_);
-    if (!taken) return std::unexpected(taken.error());
+    if (!taken) return std::unexpected(taken.error().text);
     const std::string& head = *taken;
     auto req = parse_request_head(head);
     if (!req) {
@@ -289,7 +289,7 @@ std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnSt
     auto taken = in.take_head(reader, kMaxRequestHead, deadline);
     if (!taken)
         return std::unexpected(
-            WsUpgradeError{Kind::io, taken.error() == "request head too large" ? "answer head too large" : taken.error()});
+            WsUpgradeError{Kind::io, taken.error().kind == WsFailure::too_large ? "answer head too large" : taken.error().text});
     const std::string& head = *taken;
     const std::string_view status = std::string_view(head).substr(0, head.find("\r\n"));
     if (!status.starts_with("HTTP/1.1 101")) return std::unexpected(WsUpgradeError{Kind::status, std::string(status)});

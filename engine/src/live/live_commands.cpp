@@ -625,8 +625,8 @@ RefreshOutcome refresh_outcome_of(const ServerResponse& answer, std::size_t aske
     const auto* owner = std::get_if<response::OwnerAction>(&answer);
     if (!owner) return {nullptr, std::optional<std::string>(kRefreshOtherAnswer)};
     if (!owner->result) {
-        if (owner->result.error().find("couldn't be read") != std::string::npos) return {nullptr, std::optional<std::string>()};
-        return {nullptr, std::optional<std::string>(refresh_text(owner->result.error(), kProblemReasonChars))};
+        if (owner->result.error().kind == NetErrorKind::too_old) return {nullptr, std::optional<std::string>()};
+        return {nullptr, std::optional<std::string>(refresh_text(owner->result.error().text, kProblemReasonChars))};
     }
     const auto& said = owner->result->second;
     if (said)
@@ -878,7 +878,7 @@ namespace {
 std::expected<manage::LibraryAnswer, CmdError> library_answer_of(ServerResponse& answer) {
     auto* library = std::get_if<response::Library>(&answer);
     if (!library) return std::unexpected(CmdError::message("the server answered something else"));
-    if (!library->result) return std::unexpected(CmdError::message(library->result.error()));
+    if (!library->result) return std::unexpected(CmdError::message(library->result.error().text));
     if (const auto* failed = std::get_if<manage::library::Failed>(&*library->result))
         return std::unexpected(CmdError::message(failed->reason));
     return std::move(*library->result);

@@ -197,7 +197,7 @@ std::expected<OwnerReply, CmdError> live_owner_request(Engine& e, std::string_vi
     if (!answer) return std::unexpected(answer.error());
     auto* owned = std::get_if<response::OwnerAction>(&*answer);
     if (!owned) return std::unexpected(CmdError::message(fmt::format("{}: {}", command, kOtherAnswer)));
-    if (!owned->result) return std::unexpected(CmdError::message(owned->result.error()));
+    if (!owned->result) return std::unexpected(CmdError::message(owned->result.error().text));
     OwnerReply reply{live_host_info_clean(std::move(owned->result->first)), std::move(owned->result->second)};
     if (reply.answer)
         if (const auto* failed = std::get_if<manage::answer::Failed>(&*reply.answer))
@@ -224,7 +224,7 @@ std::expected<std::optional<SharedLinks>, CmdError> live_share_links_request(Eng
     if (!answer) return std::unexpected(answer.error());
     auto* links = std::get_if<response::Links>(&*answer);
     if (!links) return std::unexpected(CmdError::message(kOtherAnswer));
-    if (!links->result) return std::unexpected(CmdError::message(links->result.error()));
+    if (!links->result) return std::unexpected(CmdError::message(links->result.error().text));
     if (!*links->result) return std::optional<SharedLinks>{};
     auto [edit, view] = std::move(**links->result);
     return std::optional<SharedLinks>{SharedLinks{clean_link(std::move(edit)), clean_link(std::move(view))}};

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "dev_mode/draw.hpp"
+#include "compare/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "dev_mode/draw.hpp"
+#include "compare/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
-#include "zelto/ui/dev_mode/compare.hpp"
+#include "zelto/ui/compare/compare.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"

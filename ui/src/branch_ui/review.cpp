@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "dev_mode/draw.hpp"
+#include "compare/draw.hpp"
 #include "keyboard/centred_dialog.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
@@ -16,7 +16,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
-#include "zelto/ui/dev_mode/compare.hpp"
+#include "zelto/ui/compare/compare.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"

@@ -27,7 +27,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/design_tab.hpp"
+#include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/widgets/buttons.hpp"

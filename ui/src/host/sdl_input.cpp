@@ -11,6 +11,7 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/host/drop_queue.hpp"
+#include "zelto/ui/host/slot_ids.hpp"
 
 namespace zelto {
 namespace {
@@ -220,11 +221,10 @@ void ui_sdl_window_state(UiContext& ctx, SDL_Window* window) {
 
 namespace {
 
-// Whether each window's last frame edited text. SDL's text input serves every window at once: it is on
-// while any of them wants it.
-std::unordered_map<std::uint32_t, bool>& text_wanted_by_window() {
-    static std::unordered_map<std::uint32_t, bool> wanted;
-    return wanted;
+// Whether each window's last frame edited text, kept with the context that draws them all. SDL's text
+// input serves every window at once: it is on while any of them wants it.
+std::unordered_map<std::uint32_t, bool>& text_wanted_by_window(UiContext& ctx) {
+    return ui_store(ctx).get_or_create<std::unordered_map<std::uint32_t, bool>>(ui_id(slot::kTextWanted));
 }
 
 // A button press turns text input on at once, before the events behind it are read: keys typed right
@@ -244,23 +244,23 @@ bool ui_sdl_text_input_wanted(UiContext& ctx, std::uint32_t window) {
     return g && g->ActiveId != 0 && g->InputTextState.ID == g->ActiveId;
 }
 
-void ui_sdl_follow_text_input(std::uint32_t window, bool wanted) {
+void ui_sdl_follow_text_input(UiContext& ctx, std::uint32_t window, bool wanted) {
     static const bool watching = [] {
         SDL_AddEventWatch(start_text_input_on_press, nullptr);
         return true;
     }();
     (void)watching;
-    auto& by_window = text_wanted_by_window();
+    auto& by_window = text_wanted_by_window(ctx);
     by_window[window] = wanted;
     const bool any = std::ranges::any_of(by_window, [](const auto& w) { return w.second; });
     if (any && !SDL_IsTextInputActive()) SDL_StartTextInput();
     if (!any && SDL_IsTextInputActive()) SDL_StopTextInput();
 }
 
-void ui_sdl_forget_text_input(std::uint32_t window) { text_wanted_by_window().erase(window); }
+void ui_sdl_forget_text_input(UiContext& ctx, std::uint32_t window) { text_wanted_by_window(ctx).erase(window); }
 
 void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window) {
-    ui_sdl_follow_text_input(window, ui_sdl_text_input_wanted(ctx, window));
+    ui_sdl_follow_text_input(ctx, window, ui_sdl_text_input_wanted(ctx, window));
     std::optional<UiRect> caret;
     if (const UiWindowFrame* w = ctx.find_window(window)) caret = w->ime_cursor;
     if (!caret) return;

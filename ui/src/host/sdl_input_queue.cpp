@@ -159,9 +159,9 @@ UiToolkitInput UiSdlInputQueue::take(UiContext& ctx, std::uint32_t window, float
     return s;
 }
 
-void UiSdlInputQueue::forget(std::uint32_t window) {
+void UiSdlInputQueue::forget(UiContext& ctx, std::uint32_t window) {
     windows_.erase(window);
-    ui_sdl_forget_text_input(window);
+    ui_sdl_forget_text_input(ctx, window);
 }
 
 void ui_toolkit_input_apply(ImGuiIO& io, const UiToolkitInput& in) {

@@ -58,10 +58,7 @@ struct Body {
     float remembered = 0;
     float needed = 0;
 };
-std::vector<Body>& bodies() {
-    static std::vector<Body> stack;
-    return stack;
-}
+std::vector<Body>& bodies(UiContext& ctx) { return ui_store(ctx).get_or_create<std::vector<Body>>(ui_id(slot::kMenuBodies)); }
 
 std::string_view language_code() {
     const auto langs = ui_languages();
@@ -94,15 +91,16 @@ float menu_body_width(UiContext& ctx, std::string_view popup) {
     return std::max(kMenuMinWidth, ui_mem_get_f32(ctx, menu_width_key(popup)).value_or(0));
 }
 
-void menu_bodies_reset() { bodies().clear(); }
+void menu_bodies_reset(UiContext& ctx) { bodies(ctx).clear(); }
 
-void menu_note_width(float needed) {
-    if (!bodies().empty() && std::isfinite(needed)) bodies().back().needed = std::max(bodies().back().needed, needed);
+void menu_note_width(UiContext& ctx, float needed) {
+    auto& open = bodies(ctx);
+    if (!open.empty() && std::isfinite(needed)) open.back().needed = std::max(open.back().needed, needed);
 }
 
 bool canvas_menu_entry(UiContext& ctx, std::string_view label, std::string_view shortcut, bool enabled, bool checked,
                        float indent, const Tokens& tokens) {
-    menu_note_width(canvas_menu_entry_width(label, shortcut, indent));
+    menu_note_width(ctx, canvas_menu_entry_width(label, shortcut, indent));
     ImGui::PushID(label.data(), label.data() + label.size());
     UiMenuRowItem item;
     item.key = "entry";
@@ -151,7 +149,7 @@ bool submenu_row(UiContext& ctx, std::string_view title, const Tokens& tokens) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     if (row.lit) draw->AddRectFilled(p, ImVec2(p.x + w, p.y + kMenuEntryHeight), ui_color_to_toolkit(tokens.menu_highlight), 5);
     const std::string text(title);
-    menu_note_width(ui_text_width(title, kLabelSize) + 56);
+    menu_note_width(ctx, ui_text_width(title, kLabelSize) + 56);
     draw->AddText(ImGui::GetFont(), kLabelSize, ImVec2(p.x + 28, p.y + (kMenuEntryHeight - kLabelSize) / 2 - 1),
                   ui_color_to_toolkit(tokens.menu_text), text.c_str());
     ui_icon_paint_in_rect(draw, ImGui::GetIO().DisplayFramebufferScale.x,
@@ -172,7 +170,7 @@ void menu_separator(const Tokens& tokens) {
 
 void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
     const float width = menu_body_width(ctx, id);
-    bodies().push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
+    bodies(ctx).push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
     // Kept inside the screen, by last frame's height for the bottom edge.
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float height = ui_window_last_height(id);
@@ -215,9 +213,10 @@ void menu_popup_end(UiState& ui, UiContext& ctx) {
     ImGui::End();
     ImGui::PopStyleVar(4);
     ImGui::PopStyleColor();
-    if (bodies().empty()) return;
-    const Body body = bodies().back();
-    bodies().pop_back();
+    auto& open = bodies(ctx);
+    if (open.empty()) return;
+    const Body body = open.back();
+    open.pop_back();
     // Only ever wider: the next frame lays the popup out again.
     if (body.needed > body.remembered && body.needed > 0) {
         ui_mem_set_f32(ctx, body.key, body.needed);

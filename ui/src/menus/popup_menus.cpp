@@ -234,7 +234,7 @@ std::vector<std::pair<std::string_view, std::string_view>> context_menu_entries(
 }
 
 void show_popup_menus(UiState& ui, UiContext& ctx) {
-    menu_bodies_reset();
+    menu_bodies_reset(ctx);
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
     WindowUi& w = ui.win();
     const bool pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right) ||

@@ -7,7 +7,7 @@
 #include "zelto/engine/inspect.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/inspect/inspect.hpp"
+#include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

@@ -29,7 +29,7 @@ namespace zelto::shell {
 
 namespace {
 
-void repaint_after(UiState& ui, double seconds) {
+void frame_repaint_after(UiState& ui, double seconds) {
     if (!std::isfinite(seconds)) return;
     ui.repaint.after = std::min(ui.repaint.after.value_or(seconds), seconds);
 }
@@ -92,11 +92,11 @@ void update_frame(UiState& ui, UiContext& ctx) {
     const double t = ui_input_time(ctx);
     WindowUi& w = ui.win();
     if (t < w.next_autosave) {
-        repaint_after(ui, w.next_autosave - t);
+        frame_repaint_after(ui, w.next_autosave - t);
     } else {
         if (w.next_autosave > 0) autosave_pass(ui);
         w.next_autosave = t + kAutosaveSeconds;
-        repaint_after(ui, kAutosaveSeconds);
+        frame_repaint_after(ui, kAutosaveSeconds);
     }
     // The first frame draws nothing, so the next one already has the fonts.
     if (!fonts_were_installed) {
@@ -121,7 +121,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
         ui.prefs_seen = *ui.engine.prefs;
     }
     // A focused field's blinking caret asks for the frame that flips it.
-    if (auto caret = ui_caret_repaint_take(ctx)) repaint_after(ui, *caret);
+    if (auto caret = ui_caret_repaint_take(ctx)) frame_repaint_after(ui, *caret);
     // Previews skipped for this frame's budget are rendered by the next frames.
     if (ui_font_preview_repaint_take(ctx)) ui.repaint.now = true;
     // Frame time.

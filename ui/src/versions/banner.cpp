@@ -2,7 +2,7 @@
 // and the two ways out.
 #include <imgui.h>
 
-#include "dev_mode/draw.hpp"
+#include "compare/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

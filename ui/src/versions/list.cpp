@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-#include "dev_mode/draw.hpp"
+#include "compare/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "dev_mode/draw.hpp"
+#include "compare/draw.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/app_actions.hpp"

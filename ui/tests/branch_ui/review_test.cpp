@@ -17,7 +17,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
-#include "zelto/ui/dev_mode/compare.hpp"
+#include "zelto/ui/compare/compare.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/swatches.hpp"
 #include "zelto/ui/host/context.hpp"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/comments.hpp"
 
 namespace zelto::shell::test {

@@ -139,9 +139,30 @@ TEST(SdlInput, TextInputOnlyWhileTextIsEdited) {
     EXPECT_FALSE(frame(1, false)) << "the press's frame edited nothing: off again";
     // A closed window's wish goes with it.
     EXPECT_TRUE(frame(2, true));
-    ui_sdl_forget_text_input(2);
+    ui_sdl_forget_text_input(ctx, 2);
     EXPECT_FALSE(frame(1, false));
-    ui_sdl_forget_text_input(1);
+    ui_sdl_forget_text_input(ctx, 1);
+    if (was_on) SDL_StartTextInput();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The windows' wishes belong to the context that draws them: a context gone (with a window still
+// editing in it) leaves nothing on for the next one.
+TEST(SdlInput, TextInputWishesBelongToTheirContext) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    const bool was_on = SDL_IsTextInputActive() == SDL_TRUE;
+    auto frame = [](UiContext& ctx, std::uint32_t window, bool editing) {
+        ui_frame_begin(ctx, window, 0, false);
+        if (editing) ui_ime_rect_set(ctx, {0, 0, 500, 400}, {12, 30, 13, 44});
+        ui_sdl_apply_output(ctx, window);
+        return SDL_IsTextInputActive() == SDL_TRUE;
+    };
+    {
+        UiContext first;
+        EXPECT_TRUE(frame(first, 7, true));
+    }
+    UiContext second;
+    EXPECT_FALSE(frame(second, 1, false)) << "window 7 of the context before edits nothing here";
     if (was_on) SDL_StartTextInput();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -12,7 +12,7 @@
 #include "zelto/text/font_db.hpp"
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
-#include "zelto/ui/panels/right/typography.hpp"
+#include "zelto/ui/panels/right/design/typography.hpp"
 
 namespace zelto {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/tr_lookups.hpp"
-#include "panels/right/component_panel_fixture.hpp"
+#include "panels/right/design/component_panel_fixture.hpp"
 #include "zelto/ui/i18n/translate_watch.hpp"
 
 namespace zelto::shell::test {

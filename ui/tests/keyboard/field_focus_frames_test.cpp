@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/key_frames.hpp"
-#include "panels/right/section_frames.hpp"
+#include "panels/right/design/section_frames.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/host/input.hpp"
 

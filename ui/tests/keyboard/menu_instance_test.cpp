@@ -3,7 +3,7 @@
 // is refused with the command's own reason.
 #include <gtest/gtest.h>
 
-#include "panels/right/component_panel_fixture.hpp"
+#include "panels/right/design/component_panel_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/state/state.hpp"

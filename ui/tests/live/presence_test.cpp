@@ -18,6 +18,7 @@
 #include "fixtures/draw_list.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "fixtures/live_session.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/collab/replica.hpp"

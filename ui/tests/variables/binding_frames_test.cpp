@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "panels/right/section_frames.hpp"
+#include "panels/right/design/section_frames.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/variables/binding.hpp"
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "variables/parts.hpp"
 #include "zelto/base/path_text.hpp"
 #include "zelto/engine/engine.hpp"

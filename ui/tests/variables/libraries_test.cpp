@@ -7,7 +7,8 @@
 #include <variant>
 
 #include "fixtures/shell_fixture.hpp"
-#include "panels/right/section_frames.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "panels/right/design/section_frames.hpp"
 #include "zelto/document/library.hpp"
 #include "fixtures/library_cache_fill.hpp"
 #include "zelto/engine/engine.hpp"

@@ -5,7 +5,7 @@
 
 #include <imgui.h>
 
-#include "panels/right/section_frames.hpp"
+#include "panels/right/design/section_frames.hpp"
 #include "variables/kit_library.hpp"
 #include "zelto/document/library.hpp"
 #include "zelto/engine/catalogue.hpp"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fixtures/ui_events.hpp"
-#include "panels/right/section_frames.hpp"
+#include "panels/right/design/section_frames.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/variables.hpp"

@@ -61,8 +61,8 @@ std::uint64_t conn_slot_count(ConnTable& table, const ConnKey& key);
 
 // The five kinds of server request, in their order.
 enum class ServerRequestKind : std::uint8_t { plugin_directory, library, library_upload, links, owner_action };
-// The answer a request of that kind gives when it fails with `text`.
-ServerResponse link_request_failed(ServerRequestKind kind, std::string text);
+// The answer a request of that kind gives when it fails with `failure`.
+ServerResponse link_request_failed(ServerRequestKind kind, NetError failure);
 // "can't start a thread for the request: {}".
 std::string link_thread_failure_text(std::string_view system_error);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelto/collab/messages.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/document/shared_link.hpp"
 #include "zelto/document/view_records.hpp"
 
@@ -71,19 +72,19 @@ using ShareOutcome = std::expected<std::pair<SharedLink, SharedLink>, std::strin
 // The answer to one server request, by its kind; each holds the result or a message.
 namespace response {
 struct OwnerAction {
-    std::expected<std::pair<manage::HostInfo, std::optional<manage::ServerAnswer>>, std::string> result;
+    std::expected<std::pair<manage::HostInfo, std::optional<manage::ServerAnswer>>, NetError> result;
 };
 struct PluginDirectory {
-    std::expected<manage::PluginAnswer, std::string> result;
+    std::expected<manage::PluginAnswer, NetError> result;
 };
 struct Library {
-    std::expected<manage::LibraryAnswer, std::string> result;
+    std::expected<manage::LibraryAnswer, NetError> result;
 };
 struct Links {
-    std::expected<std::optional<std::pair<SharedLink, SharedLink>>, std::string> result;
+    std::expected<std::optional<std::pair<SharedLink, SharedLink>>, NetError> result;
 };
 struct LibraryUpload {
-    std::expected<PublishedFile, std::string> result;
+    std::expected<PublishedFile, NetError> result;
 };
 }  // namespace response
 using ServerResponse = std::variant<response::OwnerAction, response::PluginDirectory, response::Library,
@@ -133,7 +134,7 @@ struct Reported {
 };
 struct TeamLibrary {
     std::string link;
-    std::expected<manage::LibraryAnswer, std::string> answer;
+    std::expected<manage::LibraryAnswer, NetError> answer;
 };
 struct Answer {
     std::uint64_t request = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "zelto/collab/management.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/cmd_error.hpp"
 
@@ -15,7 +16,7 @@ namespace zelto {
 
 class Engine;
 
-using TeamLibraryAnswer = std::expected<manage::LibraryAnswer, std::string>;  // a failure as its text
+using TeamLibraryAnswer = std::expected<manage::LibraryAnswer, NetError>;
 
 // The library an answer to a fetch of `link` gives, or the failure; either goes into the cache, but
 // a failure never replaces a library fetched before (it is logged and that library is the result).

@@ -73,7 +73,7 @@ std::expected<manage::PluginAnswer, CmdError> exchange(Engine& e, const std::str
     if (!answer) return std::unexpected(answer.error());
     auto* dir = std::get_if<response::PluginDirectory>(&*answer);
     if (!dir) return std::unexpected(CmdError::message("the server answered something else"));
-    if (!dir->result) return std::unexpected(CmdError::message(dir->result.error()));
+    if (!dir->result) return std::unexpected(CmdError::message(dir->result.error().text));
     if (auto* failed = std::get_if<manage::plugins::Failed>(&*dir->result))
         return std::unexpected(CmdError::message(failed->reason));
     return std::move(*dir->result);

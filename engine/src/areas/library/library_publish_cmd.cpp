@@ -109,7 +109,7 @@ std::expected<PublishedFile, CmdError> keep_file_on_server(const CmdCtx& ctx, co
     if (!answer) return std::unexpected(answer.error());
     auto* kept = std::get_if<response::LibraryUpload>(&*answer);
     if (!kept) return std::unexpected(CmdError::message("the server answered something else"));
-    if (!kept->result) return std::unexpected(CmdError::invalid_params(std::string(kToServer), kept->result.error()));
+    if (!kept->result) return std::unexpected(CmdError::invalid_params(std::string(kToServer), kept->result.error().text));
     return std::move(*kept->result);
 }
 

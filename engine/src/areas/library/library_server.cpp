@@ -30,7 +30,7 @@ std::shared_ptr<const PublishedLibrary> cached_library(LibraryCache& cache, std:
 }
 
 TeamOutcome team_outcome_of(const TeamLibraryAnswer& answer, const std::shared_ptr<const PublishedLibrary>& cached) {
-    if (!answer) return std::unexpected(answer.error());
+    if (!answer) return std::unexpected(answer.error().text);
     if (const auto* lib = std::get_if<manage::library::Library>(&*answer)) {
         auto read = lib_read_server_package(lib->archive);
         if (!read) return std::unexpected(read.error());
@@ -92,8 +92,8 @@ std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_
     }
     auto answer = live_server_request(e, server_request::Library{team_fetch(e, doc, link, id), std::string(link)});
     if (!answer && answer.error() == CmdError::waiting_for_server()) return std::unexpected(answer.error());
-    TeamLibraryAnswer given = std::unexpected(std::string("the server answered something else"));
-    if (!answer) given = std::unexpected(cmd_error_fmt(answer.error()));
+    TeamLibraryAnswer given = std::unexpected(NetError{NetErrorKind::answer, "the server answered something else"});
+    if (!answer) given = std::unexpected(NetError{NetErrorKind::local, cmd_error_fmt(answer.error())});
     else if (auto* library = std::get_if<response::Library>(&*answer)) given = std::move(library->result);
     auto out = lib_server_answer_apply(e, link, given);
     if (!out) return std::unexpected(CmdError::message(std::move(out.error())));

@@ -57,29 +57,29 @@ public:
     std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override {
         return std::unexpected(refuse.value_or("this fake link refuses publishing"));
     }
-    std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest) override {
-        return std::unexpected(std::string("not in this test"));
+    std::expected<PublishedFile, NetError> publish_library(LibraryUploadRequest) override {
+        return std::unexpected(NetError{NetErrorKind::local, "not in this test"});
     }
-    std::expected<manage::LibraryAnswer, std::string> library_request(const std::string&,
+    std::expected<manage::LibraryAnswer, NetError> library_request(const std::string&,
                                                                       const manage::LibraryRequest&) override {
-        return std::unexpected(std::string("not in this test"));
+        return std::unexpected(NetError{NetErrorKind::local, "not in this test"});
     }
     void team_libraries(std::vector<TeamLibraryJob> jobs) override { library_jobs.push_back(std::move(jobs)); }
-    std::expected<manage::PluginAnswer, std::string> plugin_directory_request(const std::string&,
+    std::expected<manage::PluginAnswer, NetError> plugin_directory_request(const std::string&,
                                                                               const manage::PluginRequest&) override {
-        return std::unexpected(std::string("not in this test"));
+        return std::unexpected(NetError{NetErrorKind::local, "not in this test"});
     }
     OwnerOutcome manage_own_file(const std::string&, const std::string&, const std::string&,
                                  std::optional<manage::AdminRequest>) override {
-        return std::unexpected(std::string("not in this test"));
+        return std::unexpected(NetError{NetErrorKind::local, "not in this test"});
     }
     LinksOutcome link_request(const std::string&, const std::string&, const std::string&, std::vector<std::string>,
                               bool) override {
-        return std::unexpected(std::string("not in this test"));
+        return std::unexpected(NetError{NetErrorKind::local, "not in this test"});
     }
     ServerResponse request(ServerRequest question) override {
         asked.push_back(std::move(question));
-        if (answers.empty()) return response::PluginDirectory{std::unexpected(std::string("no answer queued"))};
+        if (answers.empty()) return response::PluginDirectory{std::unexpected(NetError{NetErrorKind::connection, "no answer queued"})};
         ServerResponse r = std::move(answers.front());
         answers.pop_front();
         return r;

@@ -18,7 +18,7 @@ TEST(LiveStateLink, CopiesShareTheOneLinkAndItsEvents) {
     ASSERT_TRUE(copy.link->join(3, "zelto://join?host=127.0.0.1:47900&file=f&token=t", "Ann"));
     EXPECT_EQ(fake->joined.at(3), "zelto://join?host=127.0.0.1:47900&file=f&token=t");
     fake->queue(3, net_event::Status{status::Live{}});
-    fake->queue(0, net_event::Answer{9, response::Library{std::unexpected(std::string("gone"))}});
+    fake->queue(0, net_event::Answer{9, response::Library{std::unexpected(NetError{NetErrorKind::connection, "gone"})}});
     auto events = live.link->poll_events();
     ASSERT_EQ(events.size(), 2U);
     EXPECT_EQ(events[0].first, 3U);

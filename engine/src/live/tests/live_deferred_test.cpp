@@ -188,7 +188,7 @@ TEST_F(Deferred, ServerInfoCleansWhatTheServerSaysAndNeedsALink) {
         EXPECT_EQ((*r)["operator"], c.want_op);
         EXPECT_EQ((*r)["terms"], c.want_terms);
     }
-    link->answers.push_back(response::OwnerAction{std::unexpected(std::string("key needed"))});
+    link->answers.push_back(response::OwnerAction{std::unexpected(NetError{NetErrorKind::refused, "key needed"})});
     EXPECT_EQ(e.execute("collab.serverInfo", Json{{"server", "wss://a.example/"}}).error(), CmdError::message("key needed"));
     link->answers.push_back(response::Links{});
     EXPECT_EQ(e.execute("collab.serverInfo", Json{{"server", "wss://a.example/"}}).error(),

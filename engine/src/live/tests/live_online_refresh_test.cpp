@@ -67,7 +67,7 @@ TEST_F(OnlineRefresh, EachServerIsAskedOnceWithItsFilesInListOrderAndItsAnswerLa
     e.live_state.online_problems["wss://h/"] = std::string("was down");
     const std::map<std::string, ServerResponse> answers{
         {"wss://H:443/", owned({manage::OwnedFile{" Renamed\tfile ", {"v1", "e1"}, 1'800'000'000}, std::nullopt})},
-        {"ws://old.example", response::OwnerAction{std::unexpected(std::string("the answer couldn't be read"))}}};
+        {"ws://old.example", response::OwnerAction{std::unexpected(NetError{NetErrorKind::too_old, "the answer couldn't be read"})}}};
     for (int round = 0; round < 2; ++round) {  // the second refresh asks anew and lands the same way
         asked.clear();
         const CmdResult listed = refresh(answers);
@@ -114,13 +114,17 @@ TEST_F(OnlineRefresh, AnAnswerThatDoesNotFitIsAProblemAndChangesNoRecord) {
         {"two entries for three files", owned({std::nullopt, std::nullopt}), "offline", "the server answered something else"},
         {"a refusal", response::OwnerAction{std::pair{manage::HostInfo{}, std::optional<manage::ServerAnswer>{manage::answer::Failed{" not\tyours "}}}},
          "offline", "notyours"},
-        {"no answer", response::OwnerAction{std::unexpected(std::string("connection refused"))}, "offline", "connection refused"},
+        {"no answer", response::OwnerAction{std::unexpected(NetError{NetErrorKind::connection, "connection refused"})}, "offline", "connection refused"},
         {"an answer of another kind", response::Links{std::optional<std::pair<SharedLink, SharedLink>>{}}, "offline",
          "the server answered something else"},
         {"host info alone", response::OwnerAction{std::pair{manage::HostInfo{}, std::optional<manage::ServerAnswer>{}}}, "offline",
          "the server answered something else"},
-        {"a server too old for the question", response::OwnerAction{std::unexpected(std::string("the reply couldn't be read"))},
+        {"a server too old for the question", response::OwnerAction{std::unexpected(NetError{NetErrorKind::too_old, "the reply couldn't be read"})},
          "unsupported", nullptr},
+        // The kind decides, not the words: a refusal that mentions reading is still the server's reason.
+        {"a refusal that mentions reading",
+         response::OwnerAction{std::unexpected(NetError{NetErrorKind::refused, "the store couldn't be read"})}, "offline",
+         "the store couldn't be read"},
     };
     for (const Case& c : cases) {
         e.prefs->online_files = {online_file("wss://s.example/", "a", "A"), online_file("wss://s.example/", "b", "B"),

@@ -106,7 +106,7 @@ TEST_F(OnlineShare, StopRevokesWhatOthersGotAndShareMakesNewLinksForTheSameFile)
 }
 
 TEST_F(OnlineShare, AFailedStopOrANoLinksAnswerChangesNothing) {
-    const CmdResult refused = answered("collab.stop", Json::object(), response::Links{std::unexpected(std::string("owner token refused"))});
+    const CmdResult refused = answered("collab.stop", Json::object(), response::Links{std::unexpected(NetError{NetErrorKind::refused, "owner token refused"})});
     EXPECT_EQ(refused.error(), CmdError::message("couldn't stop sharing (the others can still get in): owner token refused"));
     EXPECT_TRUE(session().share->links);
     EXPECT_TRUE(e.prefs->online_files[0].shared);
@@ -220,13 +220,13 @@ TEST_F(OnlineShare, TheLogNeverHoldsTheOwnerTokenOrTheServersKey) {
     } unlisten{heard, sink};
 
     const auto owner_refused = [](std::string why) {
-        return response::OwnerAction{std::unexpected(std::move(why))};
+        return response::OwnerAction{std::unexpected(NetError{NetErrorKind::refused, std::move(why)})};
     };
     EXPECT_FALSE(answered("collab.manageFile", Json{{"file", "f1"}, {"action", "links"}}, owner_refused("owner token refused")));
     EXPECT_FALSE(answered("collab.manageFile", Json{{"file", "f1"}, {"action", "remove"}},
                           response::OwnerAction{std::pair{manage::HostInfo{}, std::optional<manage::ServerAnswer>{
                                                                                   manage::answer::Failed{"not yours"}}}}));
-    EXPECT_FALSE(answered("collab.stop", Json::object(), response::Links{std::unexpected(std::string("server gone"))}));
+    EXPECT_FALSE(answered("collab.stop", Json::object(), response::Links{std::unexpected(NetError{NetErrorKind::connection, "server gone"})}));
     link->queue(6, net_event::Published{PublishedFile{kServer, "f1", "Doc", "wss://s.example/f1?t=edit", "",
                                                       std::string("owner-token"), std::nullopt}});
     live_background_step(e);

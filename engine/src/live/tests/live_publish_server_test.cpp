@@ -231,14 +231,14 @@ TEST_F(PublishToServer, AnswersThatDontFitEndTheRunWithTheirOwnMessages) {
     const Json with_key{{"server", "ws://h.example/?key=k"}};
     const Json to_link{{"server", kEdit}};
     const std::vector<Case> cases = {
-        {"keeping the file refused", with_key, {response::LibraryUpload{std::unexpected(std::string("wrong key"))}},
+        {"keeping the file refused", with_key, {response::LibraryUpload{std::unexpected(NetError{NetErrorKind::refused, "wrong key"})}},
          "invalid parameters for `library.publishToServer`: wrong key"},
         {"keeping the file answered by another kind", with_key,
          {library_answer(manage::library::Empty{})}, "the server answered something else"},
         {"a fetch answered with another kind", to_link, {library_answer(manage::library::Published{2})},
          "the server answered Published (version 2)"},
         {"a fetch refused", to_link, {library_answer(manage::library::Failed{"not your file"})}, "not your file"},
-        {"a fetch that never connected", to_link, {response::Library{std::unexpected(std::string("timed out"))}},
+        {"a fetch that never connected", to_link, {response::Library{std::unexpected(NetError{NetErrorKind::connection, "timed out"})}},
          "timed out"},
         {"a copy without a library", to_link, {library_answer(manage::library::Library{2, plain})},
          "the server sent a file without a library"},

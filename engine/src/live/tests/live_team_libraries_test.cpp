@@ -84,7 +84,7 @@ TEST_F(TeamLibraries, AnswersBecomeLibrariesAndAFetchedOneOutlivesLaterFailures)
         {"unchanged since", manage::library::Unchanged{7}, "version 7", false},
         {"no library there any more",  manage::library::Empty{}, "version 7", true},
         {"a refusal", manage::library::Failed{"not allowed"}, "version 7", true},
-        {"no answer at all", TeamLibraryAnswer(std::unexpected(std::string("connection refused"))), "version 7", true},
+        {"no answer at all", TeamLibraryAnswer(std::unexpected(NetError{NetErrorKind::connection, "connection refused"})), "version 7", true},
         {"a newer version", manage::library::Library{8, package(2)}, "version 8", false},
     };
     for (const Case& c : cases) {
@@ -178,7 +178,7 @@ TEST_F(TeamLibraries, LibraryRequestsGoThroughTheDeferredRunsAndTheirRefusalsAre
     const Case cases[] = {
         {response::Library{manage::LibraryAnswer{manage::library::Usage{}}}, std::nullopt},
         {response::Library{manage::LibraryAnswer{manage::library::Failed{"no"}}}, "no"},
-        {response::Library{std::unexpected(std::string("timed out"))}, "timed out"},
+        {response::Library{std::unexpected(NetError{NetErrorKind::connection, "timed out"})}, "timed out"},
         {response::Links{std::optional<std::pair<SharedLink, SharedLink>>{}}, "the server answered something else"},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas/draw/proto_support.hpp"
 

@@ -57,6 +57,7 @@ TEST(TextPoints, SelectionAcrossTwoLines) {
 }  // namespace zelto
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell::test {
 namespace {

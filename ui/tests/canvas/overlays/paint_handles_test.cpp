@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/canvas/overlays/paint_handles.hpp"

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"

@@ -9,6 +9,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "fixtures/two_line_layout.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/text_routines.hpp"

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "panels/right/section_frames.hpp"
+#include "panels/right/design/section_frames.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -17,6 +17,7 @@
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/channel.hpp"
 #include "zelto/collab_net/inbox.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/net_limits.hpp"
 #include "zelto/collab_net/throttle.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
@@ -108,7 +109,7 @@ struct ResolvedCode {
     std::string token;
 };
 // A join code looked up on its server: (server, code, limits, connect time-out).
-using CodeResolver = std::function<std::expected<ResolvedCode, std::string>(
+using CodeResolver = std::function<std::expected<ResolvedCode, NetError>(
     const ServerAddress&, std::string_view, const NetLimits&, NetLimits::Duration)>;
 
 // An info line for the log, with its target.

@@ -30,7 +30,7 @@ struct Guest {
     static NetLimits::Duration backoff(const GuestConfig& config, std::uint32_t attempt);
     // The join code's answer checked, or why the join ends.
     static std::expected<ResolvedCode, EndReason> check_resolved(const GuestConfig& config,
-                                                                 std::expected<ResolvedCode, std::string> answer);
+                                                                 std::expected<ResolvedCode, NetError> answer);
 };
 
 }  // namespace zelto

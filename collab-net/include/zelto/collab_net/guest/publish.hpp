@@ -25,7 +25,7 @@ struct PublishRequest {
 struct Publish {
     // The upload, and the configuration pointed at the new file with the edit link's token.
     // `tls` none: the process's own configuration.
-    [[nodiscard]] static std::expected<std::pair<GuestConfig, UploadResult>, std::string> upload_and_prepare_join(
+    [[nodiscard]] static std::expected<std::pair<GuestConfig, UploadResult>, NetError> upload_and_prepare_join(
         const PublishRequest& request, GuestConfig config, const TlsConfig* tls = nullptr);
     // The body of the publish thread; it reports only through the configuration's inbox.
     static void run(GuestConfig config, PublishRequest request, bool share, const TlsConfig* tls = nullptr);

@@ -85,11 +85,11 @@ public:
     std::expected<void, std::string> join_with(std::uint64_t session, const std::string& link,
                                                const std::string& user_name, std::optional<ResumePoint> resume) override;
     std::expected<void, std::string> publish(std::uint64_t session, PublishOptions options) override;
-    std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest upload) override;
-    std::expected<manage::LibraryAnswer, std::string> library_request(const std::string& link,
+    std::expected<PublishedFile, NetError> publish_library(LibraryUploadRequest upload) override;
+    std::expected<manage::LibraryAnswer, NetError> library_request(const std::string& link,
                                                                       const manage::LibraryRequest& request) override;
     void team_libraries(std::vector<TeamLibraryJob> jobs) override;
-    std::expected<manage::PluginAnswer, std::string> plugin_directory_request(
+    std::expected<manage::PluginAnswer, NetError> plugin_directory_request(
         const std::string& server, const manage::PluginRequest& request) override;
     OwnerOutcome manage_own_file(const std::string& server, const std::string& file, const std::string& owner_token,
                                  std::optional<manage::AdminRequest> action) override;

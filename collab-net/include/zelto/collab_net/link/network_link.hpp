@@ -91,8 +91,8 @@ struct OwnerAction {
 using ServerRequest = std::variant<server_request::PluginDirectory, server_request::Library,
                                    server_request::LibraryUpload, server_request::Links, server_request::OwnerAction>;
 
-using OwnerOutcome = std::expected<std::pair<manage::HostInfo, std::optional<manage::ServerAnswer>>, std::string>;
-using LinksOutcome = std::expected<std::optional<std::pair<SharedLink, SharedLink>>, std::string>;
+using OwnerOutcome = std::expected<std::pair<manage::HostInfo, std::optional<manage::ServerAnswer>>, NetError>;
+using LinksOutcome = std::expected<std::optional<std::pair<SharedLink, SharedLink>>, NetError>;
 
 // Every operation runs on the engine's thread, one at a time. Apart from the blocking requests each
 // returns at once; later news comes from `poll_events`. Session id 0 is never a session.
@@ -108,11 +108,11 @@ public:
                                                                      const std::string& user_name,
                                                                      std::optional<ResumePoint> resume) = 0;
     [[nodiscard]] virtual std::expected<void, std::string> publish(std::uint64_t session, PublishOptions options) = 0;
-    [[nodiscard]] virtual std::expected<PublishedFile, std::string> publish_library(LibraryUploadRequest upload) = 0;
-    [[nodiscard]] virtual std::expected<manage::LibraryAnswer, std::string> library_request(
+    [[nodiscard]] virtual std::expected<PublishedFile, NetError> publish_library(LibraryUploadRequest upload) = 0;
+    [[nodiscard]] virtual std::expected<manage::LibraryAnswer, NetError> library_request(
         const std::string& link, const manage::LibraryRequest& request) = 0;
     virtual void team_libraries(std::vector<TeamLibraryJob> jobs) = 0;
-    [[nodiscard]] virtual std::expected<manage::PluginAnswer, std::string> plugin_directory_request(
+    [[nodiscard]] virtual std::expected<manage::PluginAnswer, NetError> plugin_directory_request(
         const std::string& server, const manage::PluginRequest& request) = 0;
     [[nodiscard]] virtual OwnerOutcome manage_own_file(const std::string& server, const std::string& file,
                                                        const std::string& owner_token,

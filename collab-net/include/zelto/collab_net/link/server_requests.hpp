@@ -25,19 +25,19 @@ inline constexpr std::string_view kRequestUnavailable = "this network link was m
 inline constexpr std::string_view kUploadNeedsKey =
     "the server address needs the server's key (ws://host:port/?key=…; `zelto-server key` prints it)";
 
-using HostOutcome = std::expected<std::pair<manage::HostInfo, std::vector<manage::ServerAnswer>>, std::string>;
+using HostOutcome = std::expected<std::pair<manage::HostInfo, std::vector<manage::ServerAnswer>>, NetError>;
 
 struct ManageOps {
-    std::function<std::expected<manage::PluginAnswer, std::string>(
+    std::function<std::expected<manage::PluginAnswer, NetError>(
         const ServerAddress&, const std::string& key, const manage::PluginRequest&, const NetLimits&,
         NetLimits::Duration)>
         plugins;
-    std::function<std::expected<manage::LibraryAnswer, std::string>(
+    std::function<std::expected<manage::LibraryAnswer, NetError>(
         const std::string& link, const manage::LibraryRequest&, const NetLimits&, NetLimits::Duration)>
         library;
-    std::function<std::expected<PublishedFile, std::string>(const ServerAddress&, const std::string& key,
-                                                            const std::string& name, const Document&,
-                                                            const NetLimits&, NetLimits::Duration)>
+    std::function<std::expected<PublishedFile, NetError>(const ServerAddress&, const std::string& key,
+                                                         const std::string& name, const Document&, const NetLimits&,
+                                                         NetLimits::Duration)>
         upload;
     std::function<LinksOutcome(const ServerAddress&, const std::optional<std::string>& key, const std::string& file,
                                const std::string& owner_token, const std::vector<std::string>& revoke,
@@ -51,19 +51,19 @@ struct ManageOps {
 // A key that is absent, empty or white space only counts as none.
 std::optional<std::string> request_usable_key(const std::optional<std::string>& key);
 
-std::expected<manage::PluginAnswer, std::string> request_plugin_directory(const ManageOps& ops, const NetLimits& limits,
+std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const ManageOps& ops, const NetLimits& limits,
                                                                           std::string_view server,
                                                                           const manage::PluginRequest& request);
-std::expected<manage::LibraryAnswer, std::string> request_library(const ManageOps& ops, const NetLimits& limits,
+std::expected<manage::LibraryAnswer, NetError> request_library(const ManageOps& ops, const NetLimits& limits,
                                                                   const std::string& link,
                                                                   const manage::LibraryRequest& request);
-std::expected<PublishedFile, std::string> request_publish_library(const ManageOps& ops, const NetLimits& limits,
+std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& ops, const NetLimits& limits,
                                                                   const LibraryUploadRequest& upload);
 LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const server_request::Links& r);
 OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r);
 // By kind, the operation of the same kind, its result in that kind's response.
 ServerResponse request_dispatch(const ManageOps& ops, const NetLimits& limits, ServerRequest request);
-// The response of the request's kind holding `message`.
-ServerResponse request_failure(const ServerRequest& request, std::string message);
+// The response of the request's kind holding `failure`.
+ServerResponse request_failure(const ServerRequest& request, NetError failure);
 
 }  // namespace zelto

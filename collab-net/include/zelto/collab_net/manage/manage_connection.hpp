@@ -1,6 +1,6 @@
 #pragma once
 // A short management connection to a collaboration server: opened, one message sent at a time and
-// its answer awaited, closed. Every failure is one sentence for the user; nothing is retried.
+// its answer awaited, closed. Every failure has its kind and one sentence for the user; nothing is retried.
 #include <chrono>
 #include <expected>
 #include <string>
@@ -9,6 +9,7 @@
 #include "zelto/collab/messages.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/net_limits.hpp"
 #include "zelto/collab_net/tls/tls_roots.hpp"
 
@@ -37,16 +38,16 @@ struct ManageTarget {
 // "0.5.1 signals hosting", the long client text of host and join-code openings.
 std::string manage_long_client();
 
-[[nodiscard]] std::expected<ManageConnection, std::string> manage_open(const ManageTarget& target);
-[[nodiscard]] std::expected<void, std::string> manage_send(ManageConnection& c, const ClientMessage& m);
-[[nodiscard]] std::expected<manage::ServerAnswer, std::string> manage_await_admin(ManageConnection& c);
-[[nodiscard]] std::expected<manage::LibraryAnswer, std::string> manage_await_library(ManageConnection& c);
-[[nodiscard]] std::expected<manage::PluginAnswer, std::string> manage_await_plugins(ManageConnection& c);
-[[nodiscard]] std::expected<manage::HostInfo, std::string> manage_await_hosting(ManageConnection& c);
+[[nodiscard]] std::expected<ManageConnection, NetError> manage_open(const ManageTarget& target);
+[[nodiscard]] std::expected<void, NetError> manage_send(ManageConnection& c, const ClientMessage& m);
+[[nodiscard]] std::expected<manage::ServerAnswer, NetError> manage_await_admin(ManageConnection& c);
+[[nodiscard]] std::expected<manage::LibraryAnswer, NetError> manage_await_library(ManageConnection& c);
+[[nodiscard]] std::expected<manage::PluginAnswer, NetError> manage_await_plugins(ManageConnection& c);
+[[nodiscard]] std::expected<manage::HostInfo, NetError> manage_await_hosting(ManageConnection& c);
 // Close frame, then whatever arrives is dropped until the server closes or the linger ends.
 void manage_close(ManageConnection c, std::chrono::milliseconds linger = kManageCloseLinger);
 
 // A key or owner token goes only over TLS, or to this machine.
-[[nodiscard]] std::expected<void, std::string> manage_secret_allowed(const ServerAddress& server);
+[[nodiscard]] std::expected<void, NetError> manage_secret_allowed(const ServerAddress& server);
 
 }  // namespace zelto

@@ -1,6 +1,6 @@
 #pragma once
 // The management operations: one connection each, an opening, its first answer, the requests one
-// at a time, an orderly close. Each blocks its thread; each failure is one sentence for the user.
+// at a time, an orderly close. Each blocks its thread; each failure has its kind and one sentence for the user.
 #include <expected>
 #include <functional>
 #include <optional>
@@ -22,24 +22,24 @@ struct HostAnswers {
     std::vector<manage::ServerAnswer> answers;
 };
 
-[[nodiscard]] std::expected<HostAnswers, std::string> manage_host(const ManageTarget& t, const std::string& file,
+[[nodiscard]] std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const std::string& file,
                                                                   const std::string& owner,
                                                                   const std::vector<manage::AdminRequest>& requests);
-[[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, std::string> manage_with_key(
+[[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, NetError> manage_with_key(
     const ManageTarget& t, const std::string& key, const std::vector<manage::AdminRequest>& requests);
 // With the key when there is one, else as the file's owner (the host information dropped).
-[[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, std::string> manage_run_admin(
+[[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, NetError> manage_run_admin(
     const ManageTarget& t, const std::optional<std::string>& key, const std::string& file, const std::string& owner,
     const std::vector<manage::AdminRequest>& requests);
 // `t.server` is ignored: the link names its server.
-[[nodiscard]] std::expected<manage::LibraryAnswer, std::string> manage_library(const ManageTarget& t,
+[[nodiscard]] std::expected<manage::LibraryAnswer, NetError> manage_library(const ManageTarget& t,
                                                                               std::string_view link,
                                                                               const manage::LibraryRequest& request);
-[[nodiscard]] std::expected<manage::PluginAnswer, std::string> manage_plugins(const ManageTarget& t,
+[[nodiscard]] std::expected<manage::PluginAnswer, NetError> manage_plugins(const ManageTarget& t,
                                                                              const std::string& key,
                                                                              const manage::PluginRequest& request);
 // The (file, token) pair as the server sent it.
-[[nodiscard]] std::expected<std::pair<std::string, std::string>, std::string> manage_resolve_code(
+[[nodiscard]] std::expected<std::pair<std::string, std::string>, NetError> manage_resolve_code(
     const ManageTarget& t, const std::string& code);
 
 struct ShareLinksRequest {
@@ -51,7 +51,7 @@ struct ShareLinksRequest {
 };
 // Revokes, then makes an edit and a view link with their join codes: nothing when no links were
 // asked for, else (edit, view).
-[[nodiscard]] std::expected<std::optional<std::pair<SharedLink, SharedLink>>, std::string> manage_share_links(
+[[nodiscard]] std::expected<std::optional<std::pair<SharedLink, SharedLink>>, NetError> manage_share_links(
     const ManageTarget& t, const ShareLinksRequest& r, const NetLogInfo& log);
 
 }  // namespace zelto

@@ -21,7 +21,7 @@ struct UploadResult {
     std::optional<manage::HostInfo> host;
 };
 
-[[nodiscard]] std::expected<UploadResult, std::string> manage_upload(const ManageTarget& t,
+[[nodiscard]] std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t,
                                                                      const std::optional<std::string>& key,
                                                                      const std::string& name, const Document& document);
 

@@ -71,7 +71,7 @@ public:
     // Reads until `want` bytes wait; with a deadline each read waits only for what is left of it.
     [[nodiscard]] std::expected<void, WsReadFailure> fill(ConnStream& stream, std::size_t want, Deadline deadline);
     // The HTTP head up to and with its blank line, taken out; "request head too large" past `max`.
-    [[nodiscard]] std::expected<std::string, std::string> take_head(ConnStream& stream, std::size_t max, Deadline deadline);
+    [[nodiscard]] std::expected<std::string, WsReadFailure> take_head(ConnStream& stream, std::size_t max, Deadline deadline);
     void consume(std::size_t n);
     const std::uint8_t* data() const { return bytes_.data() + start_; }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Waiting on a management connection for the one answer to a request: pings and Pong let the wait
-// go on, everything else ends it with the answer or one sentence for the user.
+// go on, everything else ends it with the answer or a failure of the kind it is.
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "zelto/collab/messages.hpp"
+#include "zelto/collab_net/net_error.hpp"
 
 namespace zelto {
 
@@ -22,14 +23,14 @@ struct WsIncoming {
 // Blocks for the next message; fails with the WebSocket layer's error text.
 using WsReadNext = std::function<std::expected<WsIncoming, std::string>()>;
 
-[[nodiscard]] std::expected<manage::ServerAnswer, std::string> wire_await_admin_answer(const WsReadNext& read,
+[[nodiscard]] std::expected<manage::ServerAnswer, NetError> wire_await_admin_answer(const WsReadNext& read,
                                                                                       std::uint64_t limit);
-[[nodiscard]] std::expected<manage::LibraryAnswer, std::string> wire_await_library_answer(const WsReadNext& read,
+[[nodiscard]] std::expected<manage::LibraryAnswer, NetError> wire_await_library_answer(const WsReadNext& read,
                                                                                          std::uint64_t limit);
-[[nodiscard]] std::expected<manage::PluginAnswer, std::string> wire_await_plugins_answer(const WsReadNext& read,
+[[nodiscard]] std::expected<manage::PluginAnswer, NetError> wire_await_plugins_answer(const WsReadNext& read,
                                                                                         std::uint64_t limit);
 // The first answers of the host and join-code openings.
-[[nodiscard]] std::expected<manage::HostInfo, std::string> wire_await_hosting(const WsReadNext& read, std::uint64_t limit);
-[[nodiscard]] std::expected<Resolved, std::string> wire_await_resolved(const WsReadNext& read, std::uint64_t limit);
+[[nodiscard]] std::expected<manage::HostInfo, NetError> wire_await_hosting(const WsReadNext& read, std::uint64_t limit);
+[[nodiscard]] std::expected<Resolved, NetError> wire_await_resolved(const WsReadNext& read, std::uint64_t limit);
 
 }  // namespace zelto

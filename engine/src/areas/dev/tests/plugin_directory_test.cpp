@@ -164,9 +164,9 @@ TEST_F(PluginDirectory, FailuresLeaveTheListingAndTheServerBrowsedLastAsTheyWere
     };
     const Case cases[] = {
         {answer(manage::plugins::Failed{"no directory here"}), "no directory here"},
-        {response::PluginDirectory{std::unexpected(std::string("connection refused"))}, "connection refused"},
+        {response::PluginDirectory{std::unexpected(NetError{NetErrorKind::connection, "connection refused"})}, "connection refused"},
         {answer(manage::plugins::Ready{true}), "plugin.directory.list: the server answered something else"},
-        {response::Library{std::unexpected(std::string("x"))}, "the server answered something else"},
+        {response::Library{std::unexpected(NetError{NetErrorKind::answer, "x"})}, "the server answered something else"},
         {answer(manage::plugins::Listed{std::vector<DirectoryEntry>(1001, download().entry)}),
          "the directory lists more than 1000 plugins: search it with a query"},
         {answer(manage::plugins::Listed{std::vector<DirectoryEntry>(5, huge)}),

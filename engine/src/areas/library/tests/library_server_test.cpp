@@ -138,7 +138,7 @@ TEST_F(TeamLibraryOpen, ListingsAskAgainWithTheVersionHeldAndKeepTheCopyUnlessAN
         {"nothing changed", answer_of(manage::library::Unchanged{4}), 4, false, ""},
         {"a refusal", answer_of(manage::library::Failed{"not allowed"}), 4, false,
          std::string("team library ") + kShown + ": not allowed; the last version fetched stays in use"},
-        {"the exchange failed", response::Library{std::unexpected(std::string("timed out"))}, 4, false, "timed out"},
+        {"the exchange failed", response::Library{std::unexpected(NetError{NetErrorKind::connection, "timed out"})}, 4, false, "timed out"},
         {"a reply of another kind", response::Links{std::optional<std::pair<SharedLink, SharedLink>>{}}, 4, false,
          "the server answered something else"},
         {"no library there any more", answer_of(manage::library::Empty{}), 4, false, "that file has no library"},
@@ -208,7 +208,7 @@ TEST_F(TeamLibraryOpen, FailedFetchesWithoutACopyAreMessagesAndTheNextCommandAsk
     const std::vector<Case> cases = {
         {"a reply of another kind", response::Links{std::optional<std::pair<SharedLink, SharedLink>>{}},
          "the server answered something else"},
-        {"the exchange failed", response::Library{std::unexpected(std::string("timed out"))}, "timed out"},
+        {"the exchange failed", response::Library{std::unexpected(NetError{NetErrorKind::connection, "timed out"})}, "timed out"},
         {"a refusal", answer_of(manage::library::Failed{"not allowed"}), "not allowed"},
         {"no library there", answer_of(manage::library::Empty{}),
          "that file has no library on the server yet: publish it there first (Libraries \u25B8 Publish to server)"},

@@ -52,9 +52,9 @@ void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window);
 bool ui_sdl_text_input_wanted(UiContext& ctx, std::uint32_t window);
 // Records the window's wish and turns SDL's text input on or off by the wishes of all windows. From
 // the first call on, a button press turns text input on until a frame after it decides.
-void ui_sdl_follow_text_input(std::uint32_t window, bool wanted);
+void ui_sdl_follow_text_input(UiContext& ctx, std::uint32_t window, bool wanted);
 // A closed window wants nothing any more.
-void ui_sdl_forget_text_input(std::uint32_t window);
+void ui_sdl_forget_text_input(UiContext& ctx, std::uint32_t window);
 
 // What the toolkit sees in one frame: the pointer, its buttons, the wheel, the keys that went down or up,
 // the modifiers and the typed text.
@@ -92,7 +92,7 @@ public:
     // The next frame's share: into the host context (`scale`: physical pixels per point), and what the
     // toolkit sees in that frame.
     UiToolkitInput take(UiContext& ctx, std::uint32_t window, float scale = 1);
-    void forget(std::uint32_t window);
+    void forget(UiContext& ctx, std::uint32_t window);
 
 private:
     struct Held {

@@ -24,6 +24,8 @@ inline constexpr std::string_view kScrub = "scrub";                             
 inline constexpr std::string_view kListDrag = "list_drag";                      // (literal, list) + "dragging" → index
 inline constexpr std::string_view kDragging = "dragging";
 inline constexpr std::string_view kDraft = "draft";                             // editor + → ExprDraft or text
+inline constexpr std::string_view kMenuBodies = "menu_bodies";                  // the popup bodies being drawn
+inline constexpr std::string_view kTextWanted = "text_wanted";                  // window → text input wanted
 
 // Properties panel.
 inline constexpr std::string_view kIndepCorners = "indep_corners";  // flag

@@ -48,9 +48,9 @@ void menu_popup_end(UiState& ui, UiContext& ctx);
 UiId menu_width_key(std::string_view popup);
 float menu_body_width(UiContext& ctx, std::string_view popup);
 // A row of the popup body being drawn needs this width.
-void menu_note_width(float needed);
+void menu_note_width(UiContext& ctx, float needed);
 // Forgets the bodies being drawn (a frame that ended early may have left some open).
-void menu_bodies_reset();
+void menu_bodies_reset(UiContext& ctx);
 
 // The label of a recent file: its final component, or the whole path when it has none, with invalid
 // UTF-8 replaced.

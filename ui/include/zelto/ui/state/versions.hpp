@@ -13,7 +13,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
-#include "zelto/ui/dev_mode/compare.hpp"
+#include "zelto/ui/compare/compare.hpp"
 
 namespace zelto::shell {
 

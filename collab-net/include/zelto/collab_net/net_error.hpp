@@ -1,0 +1,28 @@
+#pragma once
+// A failed request to a server: what kind of failure, decided where it happened, and the sentence for
+// the user. Callers branch on the kind; the text is only shown.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelto {
+
+enum class NetErrorKind : std::uint8_t {
+    local,       // stopped here before anything was sent: a bad address, a secret over a plain connection
+    connection,  // no answer: the connection failed, dropped, timed out or was closed
+    refused,     // the server read the request and refused it
+    too_old,     // the server couldn't read the request: it is older than this app
+    answer,      // the server answered something this version can't read or didn't ask for
+};
+
+struct NetError {
+    NetErrorKind kind = NetErrorKind::connection;
+    std::string text;
+};
+
+// The hub's refusal of a message it can't read, which is how an older server answers a newer request.
+inline constexpr std::string_view kUnreadableRefusal = "that message couldn't be read";
+// What a refusal's text starts with; the server's own reason follows.
+inline constexpr std::string_view kServerRefusedPrefix = "the server refused: ";
+
+}  // namespace zelto
