@@ -25,23 +25,17 @@ public:
 
     void run(int steps) {
         for (int i = 0; i < steps; ++i) {
-            std::vector<std::uint64_t> sessions;
-            std::vector<std::vector<Edit>> waiting(live_.guests.size());
-            for (std::size_t s = 0; s < live_.guests.size(); ++s) {
-                const ClientReplica& r = live_.guests[s].replica;
-                sessions.push_back(r.session);
-                for (const PendingBatch& b : r.pending)
-                    if (b.origin == BatchOrigin::edit) waiting[s].push_back({s, r.session, r.client_id, b.batch_id});
-            }
+            const auto before = watch();
             step();
-            note_notices(sessions);
-            note_replays(waiting);
+            note_moves(before);
         }
         for (std::size_t s = 0; s < live_.guests.size(); ++s) live_.reconnect(s);
-        std::vector<std::uint64_t> sessions;
-        for (const auto& g : live_.guests) sessions.push_back(g.replica.session);
-        live_.drain();
-        note_notices(sessions);
+        // The fixture's drain, one delivery at a time, so that every renumbering is seen.
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (std::size_t s = 0; s < live_.guests.size(); ++s) moved = watched([&] { return live_.deliver_up(s); }) || moved;
+            for (std::size_t s = 0; s < live_.guests.size(); ++s) moved = watched([&] { return live_.deliver_down(s); }) || moved;
+        }
     }
 
     // Every edit is in the hub's order (so, once converged, in every replica) or was refused with a
@@ -55,7 +49,7 @@ public:
         Fates f;
         f.edits = edits_.size();
         for (Edit e : edits_) {
-            // An edit sent again under a restarted session takes the fate of its batch there.
+            // An edit sent again (under a restarted session, or renumbered) takes the fate of its batch there.
             for (auto it = replayed_.find(key(e)); it != replayed_.end(); it = replayed_.find(key(e))) e = it->second;
             if (held_.contains(key(e)) && !refused_.contains({e.slot, e.session, e.batch}))
                 ++f.sequenced;  // a restarted session's document already held it
@@ -93,6 +87,7 @@ public:
 
     int restarts = 0;
     int undos = 0;
+    std::size_t renumbered_edits = 0;
     std::size_t snapshot_rejoins() const { return live_.snapshot_rejoins; }
     std::size_t delta_rejoins() const { return live_.delta_rejoins; }
 
@@ -110,30 +105,71 @@ private:
     std::map<EditKey, Edit> replayed_;
     std::set<EditKey> held_;
 
-    // A guest whose session restarted under it sends what was waiting again under the same ids.
-    void note_replays(const std::vector<std::vector<Edit>>& waiting) {
+    // What each guest had waiting before a step, to follow its edits to the ids they go out under.
+    struct Waiting {
+        std::uint64_t session = 0;
+        std::uint64_t next_batch = 0;
+        std::vector<std::pair<std::uint64_t, BatchOrigin>> pending;
+    };
+    std::vector<Waiting> watch() const {
+        std::vector<Waiting> out;
+        for (const auto& g : live_.guests) {
+            Waiting& w = out.emplace_back(Waiting{g.replica.session, g.replica.next_batch, {}});
+            for (const PendingBatch& b : g.replica.pending) w.pending.emplace_back(b.batch_id, b.origin);
+        }
+        return out;
+    }
+    bool watched(const std::function<bool()>& act) {
+        const auto before = watch();
+        const bool moved = act();
+        note_moves(before);
+        return moved;
+    }
+
+    void note_moves(const std::vector<Waiting>& before) {
         for (std::size_t s = 0; s < live_.guests.size(); ++s) {
             const ClientReplica& r = live_.guests[s].replica;
-            if (waiting[s].empty() || r.session == waiting[s].front().session) continue;
-            for (const Edit& e : waiting[s]) {
-                const bool again = std::ranges::any_of(r.pending, [&](const PendingBatch& b) { return b.batch_id == e.batch; });
-                if (again)
-                    replayed_[key(e)] = Edit{s, r.session, r.client_id, e.batch};
-                else
-                    held_.insert(key(e));
+            const Waiting& w = before[s];
+            const auto waiting_now = [&](std::uint64_t id) {
+                return std::ranges::any_of(r.pending, [&](const PendingBatch& b) { return b.batch_id == id; });
+            };
+            if (r.session != w.session) {
+                // A guest whose session restarted under it sends what was waiting again under the same ids.
+                for (const auto& [id, origin] : w.pending) {
+                    if (origin != BatchOrigin::edit) continue;
+                    if (waiting_now(id))
+                        replayed_[{s, w.session, id}] = Edit{s, r.session, r.client_id, id};
+                    else
+                        held_.insert({s, w.session, id});
+                }
+                continue;
             }
+            // A refused undo retried at the head gives everything waiting new ids, in order.
+            const std::size_t n = w.pending.size();
+            if (n == 0 || r.pending.size() < n) continue;
+            bool renumbered = true;
+            for (std::size_t i = 0; i < n && renumbered; ++i)
+                renumbered = r.pending[i].batch_id >= w.next_batch && r.pending[i].origin == w.pending[i].second &&
+                             !waiting_now(w.pending[i].first);
+            if (!renumbered) continue;
+            for (std::size_t i = 0; i < n; ++i)
+                if (w.pending[i].second == BatchOrigin::edit) {
+                    replayed_[{s, w.session, w.pending[i].first}] = Edit{s, r.session, r.client_id, r.pending[i].batch_id};
+                    ++renumbered_edits;
+                }
         }
+        note_notices(before);
     }
     std::set<std::tuple<std::size_t, std::uint64_t, std::uint64_t>> refused_;  // slot, session, batch
     std::vector<std::size_t> notices_seen_ = std::vector<std::size_t>(8, 0);
     std::size_t restart_losses_ = 0;
 
-    void note_notices(const std::vector<std::uint64_t>& sessions) {
+    void note_notices(const std::vector<Waiting>& before) {
         for (std::size_t s = 0; s < live_.guests.size(); ++s) {
             const auto& notices = live_.guests[s].replica.notices;
             for (std::size_t i = notices_seen_[s]; i < notices.size(); ++i) {
                 if (const auto* r = std::get_if<NoticeRejected>(&notices[i]))
-                    refused_.emplace(s, sessions[s], r->batch_id);
+                    refused_.emplace(s, before[s].session, r->batch_id);
                 else
                     restart_losses_ += std::get<NoticeRestarted>(notices[i]).count;
             }
@@ -300,8 +336,9 @@ TEST(LiveSimulation, GuestsConvergeAcrossLongCuts) {
         sim.expect_converged();
         const auto f = sim.fates();
         std::printf("long cuts, seed %u: %zu edits, %zu sequenced, %zu refused with a reason, %zu dropped by restarts, "
-                    "%zu lost silently, %zu snapshot rejoins\n",
-                    seed, f.edits, f.sequenced, f.refused, f.dropped_by_restarts, f.silent, sim.snapshot_rejoins());
+                    "%zu lost silently, %zu snapshot rejoins, %zu edits renumbered by a retried undo\n",
+                    seed, f.edits, f.sequenced, f.refused, f.dropped_by_restarts, f.silent, sim.snapshot_rejoins(),
+                    sim.renumbered_edits);
         EXPECT_EQ(f.silent, 0U);
         EXPECT_EQ(f.sequenced + f.refused + f.dropped_by_restarts, f.edits);
     }
