@@ -24,7 +24,7 @@ import sys
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 218,
-    "engine/include/zelto/engine/engine.hpp": 404,
+    "engine/include/zelto/engine/engine.hpp": 376,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/include/zelto/ui/a11y/node.hpp": 20,
     "ui/include/zelto/ui/state/state.hpp": 305,

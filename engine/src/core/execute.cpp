@@ -1,4 +1,5 @@
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/execute.hpp"
 
 #include <algorithm>
@@ -362,5 +363,13 @@ CmdResult Engine::execute(TabId tab, std::string_view id, const Json& args) {
         return std::unexpected(CmdError::unavailable(std::string(id), fmt::format("no open tab has the id {}", tab)));
     return execute_on(*this, static_cast<std::size_t>(target - tabs.data()), id, args);
 }
+
+CmdResult engine_execute(Engine& e, std::string_view id, const Json& args) { return e.execute(id, args); }
+
+CmdResult engine_execute(Engine& e, TabId tab, std::string_view id, const Json& args) {
+    return e.execute(tab, id, args);
+}
+
+std::size_t engine_command_count(const Engine& e) { return e.command_log.size(); }
 
 }  // namespace zelto

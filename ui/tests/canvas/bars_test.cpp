@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/canvas/bars.hpp"
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -43,7 +43,7 @@ struct BarFrames : test::FrameFixture {
 };
 
 TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
-    ui.engine.tool->active = tool_kind::ShapeBuilder;
+    engine_tools(ui.engine).active = tool_kind::ShapeBuilder;
     frame();
     const UiRect canvas = ui.win().canvas_rect;
     const UiRect main = toolbar_bar_rect(canvas, kMainBarWidth);
@@ -53,7 +53,7 @@ TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
     // Done sits at the bar's right end: 8 from the edge, 56 wide.
     const float cy = (shown.y0 + shown.y1) / 2;
     click({shown.x1 - 8 - 28, cy});
-    EXPECT_EQ(ui.engine.tool->active, tool_kind::Move);
+    EXPECT_EQ(engine_tools(ui.engine).active, tool_kind::Move);
     ui.win().toolbar_region_rect.reset();
     frame();
     ASSERT_TRUE(ui.win().toolbar_region_rect);
@@ -61,14 +61,14 @@ TEST_F(BarFrames, ShapeBuilderBarShowsAndDoneReturnsToMoveAndTheMainBar) {
 }
 
 TEST_F(BarFrames, ShapeBuilderModeButtonsRunTheModeCommand) {
-    ui.engine.tool->active = tool_kind::ShapeBuilder;
+    engine_tools(ui.engine).active = tool_kind::ShapeBuilder;
     frame();
     const UiRect shown = *ui.win().toolbar_region_rect;
     const float cy = (shown.y0 + shown.y1) / 2;
     click({shown.x0 + 8 + 36 + 16, cy});
-    EXPECT_TRUE(ui.engine.tool->builder_remove);
+    EXPECT_TRUE(engine_tools(ui.engine).builder_remove);
     click({shown.x0 + 8 + 16, cy});
-    EXPECT_FALSE(ui.engine.tool->builder_remove);
+    EXPECT_FALSE(engine_tools(ui.engine).builder_remove);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "canvas/canvas_fixture.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/canvas/draw/cursor.hpp"
@@ -212,7 +212,7 @@ TEST_F(ShowFixture, AMiddleDragMovesTheOldImageInTheSameFrameAndTheNewOneLandsIn
 }
 
 TEST_F(ShowFixture, TheCursorFollowsTheToolsHintAndSpaceShowsTheHand) {
-    ASSERT_TRUE(ui.engine.execute("tool.set", Json{{"tool", "rectangle"}}).has_value());
+    ASSERT_TRUE(engine_execute(ui.engine, "tool.set", Json{{"tool", "rectangle"}}).has_value());
     frame(800, 500);
     frame(800, 500);
     EXPECT_EQ(ui.win().canvas.cursor_code, cursor_code_icon(CursorIcon::crosshair));

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "colorpicker/popup_frames.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
 #include "zelto/ui/colorpicker/stops.hpp"
@@ -86,7 +86,7 @@ TEST_F(ColorPopupFrames, TypedHexKindSwitchAndStopBar) {
 }
 
 TEST_F(ColorPopupFrames, ThePopupClosesWhenItsPaintIsGone) {
-    ASSERT_TRUE(ui.engine.execute("fill.remove", Json{{"ids", {rect}}, {"index", 0}}));
+    ASSERT_TRUE(engine_execute(ui.engine, "fill.remove", Json{{"ids", {rect}}, {"index", 0}}));
     frame();
     EXPECT_FALSE(ui.win().color_popup);
     frame();

@@ -1,4 +1,4 @@
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/comments/panel.hpp"
 
 #include <gtest/gtest.h>
@@ -151,7 +151,7 @@ struct CommentPanelFrames : test::FrameFixture {
 };
 
 TEST_F(CommentPanelFrames, ShowOpenLinkSwitchesBackToOpenThreads) {
-    ui.engine.tool->active = tool_kind::Comment;
+    engine_tools(ui.engine).active = tool_kind::Comment;
     started();
     EXPECT_FALSE(lowest_blue()) << "no status line while open threads show";
     ui.win().comments->filter = 2;  // resolved

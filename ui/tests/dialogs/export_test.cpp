@@ -7,7 +7,7 @@
 
 #include "dialogs/dialog_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
@@ -116,8 +116,8 @@ TEST_F(DialogFrames, ChoicesRunTheirExports) {
     EXPECT_FALSE(ui.win().export_open);
 
     // The layer's own two settings: a folder is asked for and both files go into it.
-    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {card}}}));
-    ASSERT_TRUE(ui.engine.execute("export.add", Json{{"ids", {card}}}));
+    ASSERT_TRUE(engine_execute(ui.engine, "export.add", Json{{"ids", {card}}}));
+    ASSERT_TRUE(engine_execute(ui.engine, "export.add", Json{{"ids", {card}}}));
     ui.win().export_open = true;
     host->answers.push_back(dir);
     host->dialogs.clear();

@@ -9,7 +9,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/key_frames.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/comments.hpp"
@@ -39,7 +39,7 @@ struct ToolKeys : FrameFixture {
         }
         frame();
     }
-    ToolKind tool() const { return ui.engine.tool->active; }
+    ToolKind tool() const { return engine_tools(ui.engine).active; }
 };
 
 // T then Enter makes a text in the middle of the view and edits it; "Hello" goes into it and the

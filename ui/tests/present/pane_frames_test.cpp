@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/state.hpp"

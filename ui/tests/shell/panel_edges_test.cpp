@@ -6,7 +6,7 @@
 
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/shell/panel_edges.hpp"
@@ -59,7 +59,7 @@ TEST_F(EdgesFixture, DraggingAnEdgeFollowsThePointerAndSavesOnRelease) {
     frame(left_edge + 500, 500, false);
     ASSERT_EQ(host->saved.size(), 1u);
     EXPECT_EQ(host->saved[0].panel_widths[0], 480);
-    EXPECT_EQ(ui.engine.prefs->panel_widths[0], 480);
+    EXPECT_EQ(engine_prefs(ui.engine).panel_widths[0], 480);
     frame(left_edge + 500, 500, false);
     EXPECT_EQ(host->saved.size(), 1u);
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -65,7 +65,7 @@ TEST_F(ShellFixture, EdgeDragStoresClampedWidthsAndSavesOnceWhenReleased) {
     auto edges = panel_edges(56, 1456, true, true, 240, 240);
     panel_edge_set_width(ui, edges[0], 400);
     EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{400, 240}));
-    EXPECT_EQ(ui.engine.prefs->panel_widths, (std::array<float, 2>{400, 240}));
+    EXPECT_EQ(engine_prefs(ui.engine).panel_widths, (std::array<float, 2>{400, 240}));
     panel_edge_set_width(ui, edges[0], 900);  // past the maximum
     panel_edge_set_width(ui, edges[1], 100);  // below the minimum
     EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{480, 240}));
@@ -91,7 +91,7 @@ TEST_F(ShellFixture, SecondaryWindowEdgesLeaveThePreferencesAlone) {
     auto edges = panel_edges(56, 1456, true, true, 240, 240);
     panel_edge_set_width(ui, edges[1], 320);
     EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{240, 320}));
-    EXPECT_EQ(ui.engine.prefs->panel_widths, (std::array<float, 2>{240, 240}));
+    EXPECT_EQ(engine_prefs(ui.engine).panel_widths, (std::array<float, 2>{240, 240}));
 }
 
 }  // namespace

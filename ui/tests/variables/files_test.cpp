@@ -9,7 +9,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "variables/parts.hpp"
 #include "zelto/base/path_text.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::shell {
@@ -20,9 +20,9 @@ struct VariablesFiles : test::ShellFixture {
     const std::filesystem::path& dir = scratch.path;
     void SetUp() override {
         test::ShellFixture::SetUp();
-        auto c = ui.engine.execute("variable.createCollection", Json{{"name", "Brand"}, {"modes", Json::array({"Light"})}});
+        auto c = engine_execute(ui.engine, "variable.createCollection", Json{{"name", "Brand"}, {"modes", Json::array({"Light"})}});
         ASSERT_TRUE(c);
-        ASSERT_TRUE(ui.engine.execute("variable.create", Json{{"collection", (*c)["id"]}, {"name", "Gap"}, {"type", "number"}}));
+        ASSERT_TRUE(engine_execute(ui.engine, "variable.create", Json{{"collection", (*c)["id"]}, {"name", "Gap"}, {"type", "number"}}));
     }
     std::string toast() { return ui.status ? ui.status->text : std::string(); }
 };
@@ -46,17 +46,17 @@ TEST_F(VariablesFiles, ExportSuggestsASafeNameAndSaysWhatItWrote) {
         EXPECT_EQ(toast(), "Exported out." + c.format);
     }
     // A cancelled dialog runs nothing.
-    const std::size_t n = ui.engine.command_log.size();
+    const std::size_t n = engine_command_count(ui.engine);
     host->answers.push_back(std::nullopt);
     export_variables_to_file(ui, "json");
-    EXPECT_EQ(ui.engine.command_log.size(), n);
+    EXPECT_EQ(engine_command_count(ui.engine), n);
 }
 
 TEST_F(VariablesFiles, APathThatIsNotUtf8IsRefusedBeforeAnyCommand) {
-    const std::size_t n = ui.engine.command_log.size();
+    const std::size_t n = engine_command_count(ui.engine);
     host->answers.push_back(dir / std::string("bad\xff.json"));
     export_variables_to_file(ui, "json");
-    EXPECT_EQ(ui.engine.command_log.size(), n);
+    EXPECT_EQ(engine_command_count(ui.engine), n);
     EXPECT_EQ(toast(), kPathNotUtf8);
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "nothing is written under another name";
 }

@@ -9,7 +9,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/reply_text.hpp"
 
@@ -66,7 +67,7 @@ TEST_F(ReplyText, TheKeptTextIsAFreshBuildsTextAndIsNotBuiltAgain) {
     // An error stays an error.
     auto bad = engine_execute_text(e, "node.get", args_of({{"id", "x"}}));
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error(), e.execute("node.get", args_of({{"id", "x"}})).error());
+    EXPECT_EQ(bad.error(), engine_execute(e, "node.get", args_of({{"id", "x"}})).error());
 }
 
 TEST_F(ReplyText, EveryNewVersionOrInputGivesTheNewAnswer) {
@@ -84,7 +85,7 @@ TEST_F(ReplyText, EveryNewVersionOrInputGivesTheNewAnswer) {
         {"a reply", [&] { run("comment.reply", args_of({{"id", threads[2]}, {"text", "ok"}})); }},
         {"a thread resolved", [&] { run("comment.resolve", args_of({{"id", threads[0]}})); }},
         {"a thread deleted", [&] { run("comment.delete", args_of({{"id", threads[2]}})); }},
-        {"another user", [&] { e.prefs->user_name = "Someone else"; }},
+        {"another user", [&] { engine_prefs(e).user_name = "Someone else"; }},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

@@ -30,7 +30,7 @@ struct Ctx {
     const Json& props;
 };
 
-Ctx ctx_of(const PropCall& call) { return Ctx{call.cmd, call.doc, call.id, call.props}; }
+Ctx general_ctx_of(const PropCall& call) { return Ctx{call.cmd, call.doc, call.id, call.props}; }
 
 CmdError bad(const Ctx& c, std::string msg) { return CmdError::invalid_params(std::string(c.cmd), std::move(msg)); }
 
@@ -170,13 +170,13 @@ std::optional<E> enum_of(std::string_view word, std::initializer_list<std::pair<
 
 }  // namespace
 
-CmdStatus prop_apply_position(const PropCall& c) { return apply_position(ctx_of(c), c.key, c.value); }
-CmdStatus prop_apply_size(const PropCall& c) { return apply_size(ctx_of(c), c.key, c.value); }
-CmdStatus prop_apply_rotation(const PropCall& c) { return apply_rotation(ctx_of(c), c.value); }
-CmdStatus prop_apply_constraints(const PropCall& c) { return apply_constraints(ctx_of(c), c.value); }
+CmdStatus prop_apply_position(const PropCall& c) { return apply_position(general_ctx_of(c), c.key, c.value); }
+CmdStatus prop_apply_size(const PropCall& c) { return apply_size(general_ctx_of(c), c.key, c.value); }
+CmdStatus prop_apply_rotation(const PropCall& c) { return apply_rotation(general_ctx_of(c), c.value); }
+CmdStatus prop_apply_constraints(const PropCall& c) { return apply_constraints(general_ctx_of(c), c.value); }
 
 CmdStatus prop_apply_name(const PropCall& call) {
-    const Ctx c = ctx_of(call);
+    const Ctx c = general_ctx_of(call);
     const Json& v = call.value;
     std::string text;
     if (v.is_string()) text = v.get<std::string>();
@@ -189,17 +189,17 @@ CmdStatus prop_apply_name(const PropCall& call) {
 }
 
 CmdStatus prop_apply_visible(const PropCall& c) {
-    return apply_bool_strict(ctx_of(c), c.value, [](Node& n, bool b) { n.visible = b; }, "visible");
+    return apply_bool_strict(general_ctx_of(c), c.value, [](Node& n, bool b) { n.visible = b; }, "visible");
 }
 CmdStatus prop_apply_locked(const PropCall& c) {
-    return apply_bool_strict(ctx_of(c), c.value, [](Node& n, bool b) { n.locked = b; }, "locked");
+    return apply_bool_strict(general_ctx_of(c), c.value, [](Node& n, bool b) { n.locked = b; }, "locked");
 }
 CmdStatus prop_apply_clip(const PropCall& c) {
-    return apply_bool_strict(ctx_of(c), c.value, [](Node& n, bool b) { n.clip = b; }, "clip");
+    return apply_bool_strict(general_ctx_of(c), c.value, [](Node& n, bool b) { n.clip = b; }, "clip");
 }
 
 CmdStatus prop_apply_opacity(const PropCall& call) {
-    const Ctx c = ctx_of(call);
+    const Ctx c = general_ctx_of(call);
     const Json& v = call.value;
     auto o = cmd_json_opacity(v);
     if (!o) return std::unexpected(cmd_error_not_number(c.cmd, "opacity"));
@@ -210,7 +210,7 @@ CmdStatus prop_apply_opacity(const PropCall& call) {
 }
 
 CmdStatus prop_apply_blend(const PropCall& call) {
-    const Ctx c = ctx_of(call);
+    const Ctx c = general_ctx_of(call);
     std::optional<BlendMode> mode;
     if (call.value.is_string()) mode = doc_parse_blend_mode(call.value.get<std::string>());
     if (!mode) return std::unexpected(bad(c, "unknown blend mode"));
@@ -222,20 +222,20 @@ CmdStatus prop_apply_blend(const PropCall& call) {
 
 // Switches where anything but JSON true means off.
 CmdStatus prop_apply_constrain_proportions(const PropCall& call) {
-    auto n = node_of(ctx_of(call));
+    auto n = node_of(general_ctx_of(call));
     if (!n) return std::unexpected(n.error());
     (*n)->constrain_proportions = call.value.is_boolean() && call.value.get<bool>();
     return {};
 }
 CmdStatus prop_apply_is_mask(const PropCall& call) {
-    auto n = node_of(ctx_of(call));
+    auto n = node_of(general_ctx_of(call));
     if (!n) return std::unexpected(n.error());
     (*n)->is_mask = call.value.is_boolean() && call.value.get<bool>();
     return {};
 }
 
 CmdStatus prop_apply_mask_type(const PropCall& call) {
-    const Ctx c = ctx_of(call);
+    const Ctx c = general_ctx_of(call);
     std::optional<MaskType> mt;
     if (call.value.is_string()) {
         const auto s = call.value.get<std::string>();

@@ -18,7 +18,7 @@ namespace zelto {
 
 namespace {
 
-CmdError bad(std::string_view cmd, std::string msg) {
+CmdError shape_key_bad(std::string_view cmd, std::string msg) {
     return CmdError::invalid_params(std::string(cmd), std::move(msg));
 }
 
@@ -54,7 +54,7 @@ std::expected<Node*, CmdError> node_of(const PropCall& c) {
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     auto* e = (*n)->as_mut<EllipseKind>();
-    if (!e) return std::unexpected(bad(c.cmd, "arc applies to ellipses"));
+    if (!e) return std::unexpected(shape_key_bad(c.cmd, "arc applies to ellipses"));
     return e;
 }
 
@@ -76,7 +76,7 @@ CmdStatus prop_apply_point_count(const PropCall& c) {
         s->count = saturating_cast<std::uint32_t>(std::clamp(r, 3.0, 60.0));
         return {};
     }
-    return std::unexpected(bad(c.cmd, "pointCount applies to polygons and stars"));
+    return std::unexpected(shape_key_bad(c.cmd, "pointCount applies to polygons and stars"));
 }
 
 // innerRadius and ratio: anything that is not a number gives the default ratio back.
@@ -85,7 +85,7 @@ CmdStatus prop_apply_inner_radius(const PropCall& c) {
     auto n = node_of(c);
     if (!n) return std::unexpected(n.error());
     auto* s = (*n)->as_mut<StarKind>();
-    if (!s) return std::unexpected(bad(c.cmd, "innerRadius applies to stars"));
+    if (!s) return std::unexpected(shape_key_bad(c.cmd, "innerRadius applies to stars"));
     const double r = v ? ratio_of(c.value, *v) : 0.38;
     s->inner_ratio = std::clamp(r, 0.0, 1.0);
     return {};

@@ -5,7 +5,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "fixtures/ui_events.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
@@ -75,7 +75,7 @@ TEST_F(GuideFixture, DropsAddMoveOrRemoveByWhereTheyEnd) {
         EXPECT_EQ(guides(), c.after) << c.what;
         EXPECT_FALSE(guides_drag(ctx)) << c.what;
         EXPECT_FALSE(guides_preview(ctx)) << c.what;
-        EXPECT_TRUE(ui.engine.tool->overlay.guides.empty());
+        EXPECT_TRUE(engine_tools(ui.engine).overlay.guides.empty());
     }
 }
 
@@ -105,10 +105,10 @@ TEST_F(GuideFixture, WhatTakesThePointer) {
     step({10, 10}, {button(UiButton::primary, false, {10, 10})});
     EXPECT_TRUE(step({300, 201}, {moved({300, 201})}));  // hovering a guide keeps it from the tools
     EXPECT_FALSE(step({300, 210}, {moved({300, 210})}));
-    ui.engine.tool->active = tool_kind::Pen;
+    engine_tools(ui.engine).active = tool_kind::Pen;
     EXPECT_FALSE(step({300, 201}, {moved({300, 201})}));
     EXPECT_TRUE(step({300, 10}, {moved({300, 10})}));  // the rulers work with any tool
-    ui.engine.tool->active = tool_kind::Move;
+    engine_tools(ui.engine).active = tool_kind::Move;
     tab().viewport.rulers = false;
     EXPECT_FALSE(step({300, 10}, {moved({300, 10})}));
     EXPECT_FALSE(step({300, 201}, {moved({300, 201})}));

@@ -7,7 +7,8 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
@@ -33,12 +34,12 @@ struct SlotOverlay : test::ShellFixture {
         label = add(TextData{}, 250, 10, 40, 20, card);
         make_slot(body, "Body");
         make_slot(narrow, "Icon");
-        auto made = ui.engine.execute("instance.create", Json{{"component", card}, {"x", 450}, {"y", 100}});
+        auto made = engine_execute(ui.engine, "instance.create", Json{{"component", card}, {"x", 450}, {"y", 100}});
         ASSERT_TRUE(made) << made.error().text;
         instance = (*made)["id"].get<NodeId>();
     }
     void make_slot(NodeId frame, const char* name) {
-        auto r = ui.engine.execute("component.makeSlot", Json{{"id", frame}, {"name", name}});
+        auto r = engine_execute(ui.engine, "component.makeSlot", Json{{"id", frame}, {"name", name}});
         ASSERT_TRUE(r) << r.error().text;
     }
     // Through the frame-to-frame cache, as the program paints, unless `fresh`.
@@ -168,12 +169,12 @@ TEST_F(SlotOverlay, KeptFramesFollowEditsAndSelectionChanges) {
     same("first frame");
     EXPECT_TRUE(dashed_around(paint(), {460, 110, 660, 210}));
     // The instance moves: its slot frame moves with it on the next frame.
-    auto moved = ui.engine.execute("node.set", Json{{"ids", {instance}}, {"props", {{"x", 460}}}});
+    auto moved = engine_execute(ui.engine, "node.set", Json{{"ids", {instance}}, {"props", {{"x", 460}}}});
     ASSERT_TRUE(moved) << moved.error().text;
     same("after a move");
     EXPECT_TRUE(dashed_around(paint(), {470, 110, 670, 210}));
     // The main's slot frame grows: the instance's copy follows.
-    auto grown = ui.engine.execute("node.set", Json{{"ids", {body}}, {"props", {{"width", 220}}}});
+    auto grown = engine_execute(ui.engine, "node.set", Json{{"ids", {body}}, {"props", {{"width", 220}}}});
     ASSERT_TRUE(grown) << grown.error().text;
     same("after a resize");
     engine_set_selection(ui.engine, {card});
@@ -197,17 +198,17 @@ TEST_F(SlotOverlay, KeptFramesFollowEditsAndSelectionChanges) {
     tab().viewport = {};
     show_canvas_800x600(1);
     engine_set_selection(ui.engine, {instance});
-    ui.engine.tool->overlay.drop_target = body;
+    engine_tools(ui.engine).overlay.drop_target = body;
     same("a drag over the main's slot frame");
     EXPECT_EQ(texts(paint(), "Body").size(), 2u) << "the instance's and the main's";
-    ui.engine.tool->overlay.drop_target.reset();
+    engine_tools(ui.engine).overlay.drop_target.reset();
     same("the drag ended");
     EXPECT_EQ(texts(paint(), "Body").size(), 1u);
 }
 
 TEST_F(SlotOverlay, ASlotFrameUnderADragIsOutlinedPurpleAndShownWithoutASelection) {
     engine_set_selection(ui.engine, {});
-    ui.engine.tool->overlay.drop_target = body;
+    engine_tools(ui.engine).overlay.drop_target = body;
     const auto shapes = paint();
     const auto solid = of(shapes, [](const CanvasShape& s) { return s.kind == Kind::polyline && s.closed; });
     ASSERT_EQ(solid.size(), 1u);
@@ -219,7 +220,7 @@ TEST_F(SlotOverlay, ASlotFrameUnderADragIsOutlinedPurpleAndShownWithoutASelectio
     // A plain frame under a drag stays accent and gets no dashes.
     const NodeId plain = add(FrameKind{}, 500, 400, 100, 100);
     engine_set_selection(ui.engine, {});
-    ui.engine.tool->overlay.drop_target = plain;
+    engine_tools(ui.engine).overlay.drop_target = plain;
     const auto other = paint();
     const auto box = of(other, [](const CanvasShape& s) { return s.kind == Kind::polyline && s.closed; });
     ASSERT_EQ(box.size(), 1u);

@@ -6,7 +6,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "fixtures/ui_events.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/canvas/overlays/spacing.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -118,7 +118,7 @@ TEST_F(SpacingFixture, ShiftSetsBothSidesOfAnAxis) {
 }
 
 TEST_F(SpacingFixture, OnlyTheMoveToolTakesTheBands) {
-    ui.engine.tool->active = tool_kind::Rectangle;
+    engine_tools(ui.engine).active = tool_kind::Rectangle;
     EXPECT_FALSE(step({250, 110}, {moved({250, 110}), button(UiButton::primary, true, {250, 110})}));
     EXPECT_FALSE(handles_drag(ctx));
     EXPECT_FALSE(tab().gesture);

@@ -6,7 +6,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/vector_edit.hpp"
@@ -100,7 +100,7 @@ TEST_F(VectorEdit, SizesFollowSelectionAndHover) {
     const VectorEditOverlay view = *canvas_vector_edit_view(*tab().document, vec, {{0}, {1}, {{0, true}}, 2});
     auto draw = [&](std::optional<VectorHover> hover, bool tangents) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_vector_edit_draw(p, *canvas_map_of(ui), ui.engine.tool->overlay, view, tangents, hover, true);
+        canvas_vector_edit_draw(p, *canvas_map_of(ui), engine_tools(ui.engine).overlay, view, tangents, hover, true);
         return p.shapes();
     };
     // Vertices: a filled square of half size 3.5 with radius 5, blue when selected.
@@ -157,7 +157,7 @@ TEST_F(VectorEdit, SizesFollowSelectionAndHover) {
 }
 
 TEST_F(VectorEdit, TheOverlayDrawsTheSessionInsteadOfTheSelectionBox) {
-    ToolOverlay& o = ui.engine.tool->overlay;
+    ToolOverlay& o = engine_tools(ui.engine).overlay;
     tab().vector_edit->selected_vertices = {0};
     auto shapes = paint();
     EXPECT_EQ(of(shapes, Kind::cubic).size(), 2u);

@@ -5,7 +5,7 @@
 #include "areas/components/comp_sync.hpp"
 #include "core/engine_caches.hpp"
 #include "engine_test_support.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/engine_context.hpp"
 
 namespace zelto {
@@ -32,7 +32,7 @@ struct CompPresence : test::EngineFixture {};
 
 TEST_F(CompPresence, ABatchOfCreationsVisitsRecordsInProportionToIt) {
     constexpr int kSteps = 2'000;
-    EngineCaches& caches = *e.context->caches;
+    EngineCaches& caches = *engine_context(e).caches;
     const std::uint64_t before = comp_presence_records_visited(caches);
     run("command.batch", create_batch(kSteps));
     // Each step asks about the batch's first version and its own; bringing the first version's
@@ -45,7 +45,7 @@ TEST_F(CompPresence, ABatchOfCreationsVisitsRecordsInProportionToIt) {
 TEST_F(CompPresence, BackAndForthCostsTheRecordsThatDiffer) {
     for (int i = 0; i < 500; ++i) (void)test::add_rect(doc_mut(tab()), i * 20.0, 0, 10, 10);
     const NodeId id = run("node.create", json_parse(R"({"type": "frame", "x": 0, "y": 40})"))["id"];
-    EngineCaches& caches = *e.context->caches;
+    EngineCaches& caches = *engine_context(e).caches;
     EXPECT_FALSE(comp_doc_has_component_layers(caches, doc().nodes));
     const NodeMap plain = doc().nodes;
     Json args = Json::object();

@@ -15,7 +15,7 @@
 #include "core/post_edit_ids.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/variables.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
 
@@ -287,7 +287,7 @@ TEST_F(CompSync, PlacingAnInstanceInsideAMainItShowsIsRefused) {
 TEST_F(CompSync, TheBuiltRecordHoldsOnlyWhileTheInstanceAndItsMainAreAsBuilt) {
     const NodeId inst = instance(card, 300, 0);
     const NodeId copy = copy_of(inst, label);
-    EngineCaches& caches = *e.context->caches;
+    EngineCaches& caches = *engine_context(e).caches;
     struct Case {
         const char* what;
         std::function<void(Document&)> edit;
@@ -349,7 +349,7 @@ struct CompSettled : test::CompFixture {
         title = test::add_text(d, "Title", "Main text", 0, 0, 80, 20, titled);
         doc_node_mut_opt(d, titled)->as_mut<ComponentKind>()->props["Title"] = PropText{"Hi"};
         doc_node_mut_opt(d, title)->prop_refs_mut()["characters"] = "Title";
-        engine_doc_reconcile(d, before, *e.context);
+        engine_doc_reconcile(d, before, engine_context(e));
         ASSERT_EQ(node(bg).fills(), std::vector<Paint>{doc_solid_paint(Color{1, 0, 0, 1})});
     }
 };
@@ -357,7 +357,7 @@ struct CompSettled : test::CompFixture {
 // Which layers the pass may leave out after a new instance was built, and every later write that
 // must keep them in.
 TEST_F(CompSettled, OnlyTheLayersOfAnInstanceBuiltFromAMainTheEditLeftAloneAreSettled) {
-    EngineCaches& caches = *e.context->caches;
+    EngineCaches& caches = *engine_context(e).caches;
     struct Case {
         const char* what;
         NodeId main;
@@ -438,9 +438,9 @@ TEST_F(CompSettled, LeavingSettledLayersOutOfThePassChangesNothing) {
         const DocPtr left_out = tab().document;
         c.check(*left_out);
         tab().document = start;
-        e.context->services->comp_settled_layers = nullptr;
+        engine_context(e).services->comp_settled_layers = nullptr;
         run(c.command, json_parse(c.params));
-        *e.context->services = engine_build_services();
+        *engine_context(e).services = engine_build_services();
         EXPECT_TRUE(engine_document_eq(*left_out, doc())) << "the whole pass makes another document";
     }
 }
@@ -448,7 +448,7 @@ TEST_F(CompSettled, LeavingSettledLayersOutOfThePassChangesNothing) {
 // The edit checks leave out only layers new in the edit below an instance built in it and left as
 // built, and find what the whole checks find, a refusal included.
 TEST_F(CompSettled, TheChecksLeaveOutOnlyNewLayersOfAnInstanceLeftAsBuilt) {
-    EngineCaches& caches = *e.context->caches;
+    EngineCaches& caches = *engine_context(e).caches;
     const NodeId earlier = instance(card, 600, 0);
     const NodeId earlier_bg = copy_of(earlier, bg);
     // A main holding an instance of the card, and a frame whose layers the version before has.
@@ -459,7 +459,7 @@ TEST_F(CompSettled, TheChecksLeaveOutOnlyNewLayersOfAnInstanceLeftAsBuilt) {
         outer = add_node(d, ComponentKind{}, "Outer", 0, 400, 200, 100);
         old = add_node(d, FrameKind{}, "Old", 0, 600, 100, 100);
         for (int i = 0; i < 3; ++i) add_rect(d, 0, 0, 10, 10, old);
-        engine_doc_reconcile(d, before, *e.context);
+        engine_doc_reconcile(d, before, engine_context(e));
     }
     instance(card, 0, 0, outer);
     const auto move = [](Document& d, NodeId id, NodeId parent) { ASSERT_TRUE(doc_move_node(d, id, parent)); };
@@ -512,7 +512,7 @@ TEST_F(CompSettled, TheChecksLeaveOutOnlyNewLayersOfAnInstanceLeftAsBuilt) {
          nothing, false, std::nullopt},
     };
     const DocPtr start = tab().document;
-    const EngineServices& svc = *e.context->services;
+    const EngineServices& svc = *engine_context(e).services;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Document d = *start;

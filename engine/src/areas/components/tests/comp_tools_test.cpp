@@ -5,7 +5,7 @@
 #include "comp_fixture.hpp"
 #include "areas/tools/tests/pointer_fixture.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto {
@@ -30,7 +30,7 @@ TEST_F(CompTools, DraggingALayerOfAnInstanceIsCancelled) {
     const auto labels = undo_labels();
     ASSERT_EQ(press(330, 30), "ok");
     ASSERT_EQ(move(360, 50), "ok");
-    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::notAllowed);
+    EXPECT_EQ(engine_tools(e).overlay.cursor.kind, CursorKind::notAllowed);
     ASSERT_EQ(release(360, 50), "ok");
     EXPECT_TRUE(engine_document_eq(doc(), *before));
     EXPECT_EQ(undo_labels(), labels);

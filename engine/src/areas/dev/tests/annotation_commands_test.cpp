@@ -8,7 +8,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/annotations.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/inspect.hpp"
 
 namespace zelto {
@@ -68,7 +68,7 @@ TEST_F(Annotations, ArgumentsAreReadAndCheckedBeforeAnyChange) {
     for (const Case& c : cases) {
         Json a = c.args;
         a["id"] = Json(static_cast<std::uint64_t>(r));
-        auto res = e.execute("annotation.add", a);
+        auto res = engine_execute(e, "annotation.add", a);
         if (!res) {
             EXPECT_EQ(cmd_error_fmt(res.error()), prefix("annotation.add") + c.outcome) << c.args.dump();
             continue;

@@ -7,7 +7,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 
 namespace zelto {
@@ -38,11 +38,11 @@ TEST_F(NodeSetFixture, PropsObjectAndTargets) {
               "command `node.set` is not available right now: nothing is selected (pass `ids`)");
     EXPECT_EQ(fail("node.set", args_of({{"id", 0x500000007ull}, {"opacity", 0.5}})), "no such node 21474836487");
 
-    ASSERT_TRUE(e.execute("node.set", args_of({{"id", r[0]}, {"props", args_of({{"opacity", 0.3}})}, {"name", "N"}})));
+    ASSERT_TRUE(engine_execute(e, "node.set", args_of({{"id", r[0]}, {"props", args_of({{"opacity", 0.3}})}, {"name", "N"}})));
     EXPECT_FLOAT_EQ(node(r[0]).opacity, 0.3f);
     EXPECT_EQ(node(r[0]).name, "Rectangle");
     EXPECT_EQ(tab().undo.back().label, "Set properties");
-    ASSERT_TRUE(e.execute("node.set", args_of({{"id", r[0]}, {"opacity", 0.4}, {"name", "N"}})));
+    ASSERT_TRUE(engine_execute(e, "node.set", args_of({{"id", r[0]}, {"opacity", 0.4}, {"name", "N"}})));
     EXPECT_FLOAT_EQ(node(r[0]).opacity, 0.4f);
     EXPECT_EQ(node(r[0]).name, "N");
 
@@ -53,7 +53,7 @@ TEST_F(NodeSetFixture, PropsObjectAndTargets) {
 TEST_F(NodeSetFixture, AFailingTargetLeavesEveryLayerAsItWas) {
     // The applier writes the known keys before it refuses the unknown one: nothing of that stays.
     const DocPtr before = tab().document;
-    auto res = e.execute("node.set", args_of({{"ids", ids({r[0], r[1], frame, r[3], r[4]})}, {"name", "X"},
+    auto res = engine_execute(e, "node.set", args_of({{"ids", ids({r[0], r[1], frame, r[3], r[4]})}, {"name", "X"},
                                               {"unknownKey", 1}}));
     ASSERT_FALSE(res);
     EXPECT_EQ(tab().document, before);
@@ -71,7 +71,7 @@ TEST_F(NodeSetFixture, RotationTurnsAboutTheCustomOrigin) {
     const Point l1 = local_of(r[1]), l2 = local_of(r[2]), lf = local_of(frame);
     const Point inner_local_centre = local_of(inner);
 
-    ASSERT_TRUE(e.execute("node.set", args_of({{"rotation", 90}})));
+    ASSERT_TRUE(engine_execute(e, "node.set", args_of({{"rotation", 90}})));
     for (auto [id, l] : {std::pair{r[1], l1}, std::pair{r[2], l2}, std::pair{frame, lf}}) {
         const Point p = doc_node_world_transform(doc(), id).apply(l);
         EXPECT_NEAR(p.x, origin.x, 1e-9) << id;
@@ -87,7 +87,7 @@ TEST_F(NodeSetFixture, RotationTurnsAboutTheCustomOrigin) {
     engine_set_selection(e, {r[3], r[4]});
     tab().rotation_origin.custom = Point{0, 0};
     tab().rotation_origin.ids = tab().selection;
-    ASSERT_TRUE(e.execute("node.set", args_of({{"ids", ids({r[4], r[3]})}, {"rotation", 45}})));
+    ASSERT_TRUE(engine_execute(e, "node.set", args_of({{"ids", ids({r[4], r[3]})}, {"rotation", 45}})));
     const Point centre_after = doc_node_world_transform(doc(), r[3]).apply({20, 10});
     EXPECT_NEAR(centre_after.x, centre_before.x, 1e-9);
     EXPECT_NEAR(centre_after.y, centre_before.y, 1e-9);
@@ -97,7 +97,7 @@ TEST_F(NodeSetFixture, GetDescribesALayerAndItsChildren) {
     Document& doc = doc_mut(tab());
     const NodeId sub = *doc_create_node(doc, frame, FrameKind{}, "Sub", 40, 40, 20, 20);
     add_rect(doc, 1, 1, 2, 2, sub);
-    auto got = e.execute("node.get", args_of({{"id", frame}}));
+    auto got = engine_execute(e, "node.get", args_of({{"id", frame}}));
     ASSERT_TRUE(got);
     EXPECT_EQ((*got)["id"], Json(static_cast<std::uint64_t>(frame)));
     EXPECT_EQ((*got)["type"], "FRAME");
@@ -105,12 +105,12 @@ TEST_F(NodeSetFixture, GetDescribesALayerAndItsChildren) {
     EXPECT_FALSE((*got)["children"][0].contains("childCount"));
     EXPECT_EQ((*got)["children"][1]["childCount"], Json(1u));
     EXPECT_FALSE((*got)["children"][1].contains("children"));
-    auto rect = e.execute("node.get", args_of({{"id", std::to_string(r[0])}}));
+    auto rect = engine_execute(e, "node.get", args_of({{"id", std::to_string(r[0])}}));
     ASSERT_TRUE(rect);
     EXPECT_EQ((*rect)["name"], "Rectangle");
     EXPECT_FALSE(rect->contains("children"));
     EXPECT_FALSE(rect->contains("childCount"));
-    EXPECT_EQ(e.execute("node.get", args_of({{"id", 987654321}})), Json(nullptr));
+    EXPECT_EQ(engine_execute(e, "node.get", args_of({{"id", 987654321}})), Json(nullptr));
     EXPECT_EQ(fail("node.get", Json::object()), "invalid parameters for `node.get`: `id` must be a node id");
 }
 

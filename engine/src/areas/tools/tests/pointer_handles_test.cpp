@@ -8,7 +8,7 @@
 
 #include "pointer_fixture.hpp"
 #include "zelto/document/text_data.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/arc_handles.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -182,26 +182,26 @@ TEST_F(ArcFixture, HoverPressAndDragOfAnArcHandleMakeOneArcStep) {
     const NodeId id = ellipse(0, 0, 100, 100, {0, kPi / 2, 0});
     select({id});
     ASSERT_EQ(send(event(PointerKind::Hover, 90, 51)), "ok");
-    EXPECT_EQ(e.tool->overlay.arc_hover, ArcHandle::start);
+    EXPECT_EQ(engine_tools(e).overlay.arc_hover, ArcHandle::start);
     EXPECT_FALSE(tab().hovered) << "a handle hovers no layer";
     ASSERT_EQ(send(event(PointerKind::Hover, 20, 20)), "ok");
-    EXPECT_FALSE(e.tool->overlay.arc_hover);
+    EXPECT_FALSE(engine_tools(e).overlay.arc_hover);
 
     ASSERT_EQ(press(90, 50), "ok");
-    ASSERT_TRUE(std::holds_alternative<drag::ArcHandle>(e.tool->drag));
-    ASSERT_TRUE(e.tool->overlay.arc);
-    EXPECT_EQ(e.tool->overlay.arc->label, "Start 0°");
+    ASSERT_TRUE(std::holds_alternative<drag::ArcHandle>(engine_tools(e).drag));
+    ASSERT_TRUE(engine_tools(e).overlay.arc);
+    EXPECT_EQ(engine_tools(e).overlay.arc->label, "Start 0°");
     ASSERT_EQ(move(50, 100), "ok");  // a quarter turn on
     EXPECT_NEAR(arc_of(id).start, kPi / 2, 1e-9);
     EXPECT_NEAR(arc_of(id).sweep, kPi / 2, 1e-9);
-    ASSERT_TRUE(e.tool->overlay.arc);
-    EXPECT_EQ(e.tool->overlay.arc->label, "Start 90°");
-    EXPECT_EQ(e.tool->overlay.arc_hover, ArcHandle::start);
+    ASSERT_TRUE(engine_tools(e).overlay.arc);
+    EXPECT_EQ(engine_tools(e).overlay.arc->label, "Start 90°");
+    EXPECT_EQ(engine_tools(e).overlay.arc_hover, ArcHandle::start);
     ASSERT_EQ(move(0, 50), "ok");
     EXPECT_NEAR(arc_of(id).start, kPi, 1e-9);
     ASSERT_EQ(release(0, 50), "ok");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"Arc"});
-    EXPECT_FALSE(e.tool->overlay.arc);
+    EXPECT_FALSE(engine_tools(e).overlay.arc);
     run("edit.undo");
     EXPECT_NEAR(arc_of(id).start, 0, 1e-12);
 
@@ -212,8 +212,8 @@ TEST_F(ArcFixture, HoverPressAndDragOfAnArcHandleMakeOneArcStep) {
     ASSERT_EQ(send(shift), "ok");
     EXPECT_NEAR(arc_of(id).sweep, 7 * kPi / 12, 1e-9);
     ASSERT_EQ(move(kNaN, 50), "ok");  // no angle: nothing changes
-    EXPECT_TRUE(std::holds_alternative<drag::ArcHandle>(e.tool->drag));
-    EXPECT_EQ(e.tool->overlay.arc->label, "Sweep 29.2%");
+    EXPECT_TRUE(std::holds_alternative<drag::ArcHandle>(engine_tools(e).drag));
+    EXPECT_EQ(engine_tools(e).overlay.arc->label, "Sweep 29.2%");
     ASSERT_EQ(release(50, 50), "ok");
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"Arc"});
 }
@@ -223,9 +223,9 @@ TEST_F(ArcFixture, TheScaleToolAndTextEditingOfferNoArcHandles) {
     select({id});
     tool_select(e, tool_kind::Scale);
     ASSERT_EQ(send(event(PointerKind::Hover, 90, 50)), "ok");
-    EXPECT_FALSE(e.tool->overlay.arc_hover);
+    EXPECT_FALSE(engine_tools(e).overlay.arc_hover);
     ASSERT_EQ(press(90, 50), "ok");
-    EXPECT_FALSE(std::holds_alternative<drag::ArcHandle>(e.tool->drag));
+    EXPECT_FALSE(std::holds_alternative<drag::ArcHandle>(engine_tools(e).drag));
     ASSERT_EQ(release(90, 50), "ok");
 }
 
@@ -243,27 +243,27 @@ TEST_F(HoverResizeFixture, AltOrTheInspectTabMeasuresToTheHoveredLayer) {
         return send(ev);
     };
     ASSERT_EQ(hover(120, 20, true), "ok");
-    ASSERT_TRUE(e.tool->overlay.measure_box);
-    EXPECT_EQ(*e.tool->overlay.measure_box, (OverlayQuad{100, 0, 150, 50}));
-    EXPECT_TRUE(std::ranges::any_of(e.tool->overlay.guides, [](const GuideLine& g) { return g.label == "50"; }))
+    ASSERT_TRUE(engine_tools(e).overlay.measure_box);
+    EXPECT_EQ(*engine_tools(e).overlay.measure_box, (OverlayQuad{100, 0, 150, 50}));
+    EXPECT_TRUE(std::ranges::any_of(engine_tools(e).overlay.guides, [](const GuideLine& g) { return g.label == "50"; }))
         << "the gap between them";
 
     ASSERT_EQ(hover(120, 20, false), "ok");
-    EXPECT_FALSE(e.tool->overlay.measure_box);
-    EXPECT_TRUE(e.tool->overlay.guides.empty());
+    EXPECT_FALSE(engine_tools(e).overlay.measure_box);
+    EXPECT_TRUE(engine_tools(e).overlay.guides.empty());
 
-    e.tool->inspect = true;
+    engine_tools(e).inspect = true;
     ASSERT_EQ(hover(120, 20, false), "ok");
-    EXPECT_TRUE(e.tool->overlay.measure_box) << "the Inspect tab measures without Alt";
-    e.tool->inspect = false;
+    EXPECT_TRUE(engine_tools(e).overlay.measure_box) << "the Inspect tab measures without Alt";
+    engine_tools(e).inspect = false;
 
     tool_select(e, tool_kind::Scale);
     ASSERT_EQ(hover(120, 20, true), "ok");
-    EXPECT_TRUE(e.tool->overlay.measure_box) << "the Scale tool measures too";
+    EXPECT_TRUE(engine_tools(e).overlay.measure_box) << "the Scale tool measures too";
     tool_select(e, tool_kind::Rectangle);
     ASSERT_EQ(hover(120, 20, true), "ok");
-    EXPECT_FALSE(e.tool->overlay.measure_box) << "drawing tools do not";
-    EXPECT_TRUE(e.tool->overlay.guides.empty());
+    EXPECT_FALSE(engine_tools(e).overlay.measure_box) << "drawing tools do not";
+    EXPECT_TRUE(engine_tools(e).overlay.guides.empty());
     tool_select(e, tool_kind::Move);
 
     // Alt and Shift over a child of an auto-layout frame measure to the frame.
@@ -273,13 +273,13 @@ TEST_F(HoverResizeFixture, AltOrTheInspectTabMeasuresToTheHoveredLayer) {
     ASSERT_EQ(box(child).x0, 310);
     select({b});
     ASSERT_EQ(hover(315, 15, true, true), "ok");
-    ASSERT_TRUE(e.tool->overlay.measure_box);
-    EXPECT_EQ(*e.tool->overlay.measure_box, (OverlayQuad{300, 0, 500, 100}));
+    ASSERT_TRUE(engine_tools(e).overlay.measure_box);
+    EXPECT_EQ(*engine_tools(e).overlay.measure_box, (OverlayQuad{300, 0, 500, 100}));
 
     // Nothing selected: nothing to measure from.
     select({});
     ASSERT_EQ(hover(120, 20, true), "ok");
-    EXPECT_FALSE(e.tool->overlay.measure_box);
+    EXPECT_FALSE(engine_tools(e).overlay.measure_box);
 }
 
 // ---- what a resize keeps

@@ -6,7 +6,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "areas/tools/shape_builder/builder_merge.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/builder_pointer.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
@@ -231,21 +231,21 @@ struct BuilderPointer : BuilderFixture {
 
 TEST_F(BuilderPointer, ASweepCollectsRegionsInTheOrderMetAndMergesThemOnRelease) {
     ASSERT_TRUE(send(PointerKind::Press, 10, 50));
-    EXPECT_EQ(e.tool->overlay.builder_regions, std::vector<std::uint64_t>{0});
+    EXPECT_EQ(engine_tools(e).overlay.builder_regions, std::vector<std::uint64_t>{0});
     // One long move crosses the overlap and b alone: both are looked up along the way.
     ASSERT_TRUE(send(PointerKind::Move, 140, 50));
-    EXPECT_EQ(e.tool->overlay.builder_regions, (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_EQ(engine_tools(e).overlay.builder_regions, (std::vector<std::uint64_t>{0, 1, 2}));
     ASSERT_TRUE(send(PointerKind::Release, 140, 50));
-    EXPECT_TRUE(e.tool->overlay.builder_regions.empty());
+    EXPECT_TRUE(engine_tools(e).overlay.builder_regions.empty());
     EXPECT_EQ(tab().undo.back().label, "Merge regions");
     EXPECT_FALSE(exists(a));
     EXPECT_FALSE(exists(b));
-    EXPECT_TRUE(std::holds_alternative<drag::Idle>(e.tool->drag));
+    EXPECT_TRUE(std::holds_alternative<drag::Idle>(engine_tools(e).drag));
 }
 
 TEST_F(BuilderPointer, AltRemovesInMergeModeAndAClickPicksOneRegion) {
     ASSERT_TRUE(send(PointerKind::Press, 75, 50, true));
-    EXPECT_TRUE(e.tool->overlay.builder_remove);
+    EXPECT_TRUE(engine_tools(e).overlay.builder_remove);
     ASSERT_TRUE(send(PointerKind::Release, 75, 50, true));
     EXPECT_EQ(tab().undo.back().label, "Remove regions");
     test::expect_box(box(a), {0, 0, 50, 100}, "a", 1e-6);
@@ -255,10 +255,10 @@ TEST_F(BuilderPointer, AltRemovesInMergeModeAndAClickPicksOneRegion) {
 TEST_F(BuilderPointer, MovesThatAreNotFiniteSweepNothing) {
     ASSERT_TRUE(send(PointerKind::Press, 10, 50));
     for (double bad : {NAN, INFINITY}) ASSERT_TRUE(send(PointerKind::Move, bad, 50));
-    EXPECT_EQ(e.tool->overlay.builder_regions, std::vector<std::uint64_t>{0});
-    EXPECT_EQ(std::get<drag::ShapeBuilderDrag>(e.tool->drag).current, (Point{10, 50}));
+    EXPECT_EQ(engine_tools(e).overlay.builder_regions, std::vector<std::uint64_t>{0});
+    EXPECT_EQ(std::get<drag::ShapeBuilderDrag>(engine_tools(e).drag).current, (Point{10, 50}));
     ASSERT_TRUE(send(PointerKind::Move, 75, 50));  // sweeps on from the last finite point
-    EXPECT_EQ(e.tool->overlay.builder_regions, (std::vector<std::uint64_t>{0, 1}));
+    EXPECT_EQ(engine_tools(e).overlay.builder_regions, (std::vector<std::uint64_t>{0, 1}));
 }
 
 TEST_F(BuilderPointer, AClickOutsideEveryRegionSelectsTheLayerThere) {
@@ -279,14 +279,14 @@ TEST_F(BuilderPointer, AClickOutsideEveryRegionSelectsTheLayerThere) {
 TEST_F(BuilderPointer, HoverShowsTheRegionUnderThePointerAndRedrawsOnlyOnChange) {
     const auto rev = tab().revision;
     ASSERT_TRUE(send(PointerKind::Hover, 125, 50));
-    EXPECT_EQ(e.tool->overlay.builder_regions, std::vector<std::uint64_t>{2});
+    EXPECT_EQ(engine_tools(e).overlay.builder_regions, std::vector<std::uint64_t>{2});
     EXPECT_EQ(tab().revision, rev + 1);
     ASSERT_TRUE(send(PointerKind::Hover, 126, 50));
     EXPECT_EQ(tab().revision, rev + 1);
     ASSERT_TRUE(send(PointerKind::Hover, 126, 50, true));  // Alt: the other action shows
-    EXPECT_TRUE(e.tool->overlay.builder_remove);
+    EXPECT_TRUE(engine_tools(e).overlay.builder_remove);
     EXPECT_EQ(tab().revision, rev + 2);
-    EXPECT_EQ(e.tool->overlay.cursor.kind, CursorKind::crosshair);
+    EXPECT_EQ(engine_tools(e).overlay.cursor.kind, CursorKind::crosshair);
     ASSERT_TRUE(send(PointerKind::Move, 5, 5));  // a move without a sweep does nothing
     EXPECT_EQ(tab().revision, rev + 2);
 }

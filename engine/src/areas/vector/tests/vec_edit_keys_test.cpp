@@ -9,7 +9,7 @@
 #include "areas/tools/tests/pointer_fixture.hpp"
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -28,8 +28,8 @@ struct VecKeys : test::VectorPage {
         tab().viewport.snap_pixel = false;
         v = vector(test::vector_chain({{0, 0}, {50, 0}, {50, 50}}, {{0, 1}, {1, 2}}), 100, 100);
         run("vector.edit.begin", args_of({{"id", v}}));
-        e.prefs->nudge_small = 1;
-        e.prefs->nudge_big = 10;
+        engine_prefs(e).nudge_small = 1;
+        engine_prefs(e).nudge_big = 10;
     }
     std::string key(std::string_view k, bool shift = false, bool alt = false, bool command = false) {
         auto r = tool_key(e, k, shift, alt, command);
@@ -99,7 +99,7 @@ TEST_F(VecKeys, ArrowsNudgeBySmallOrBigAmountsAndOnlyWithoutAltOrCommand) {
     // Each nudge is its own step under the command's name.
     EXPECT_EQ(engine_undo_labels(e, 1), std::vector<std::string>{"Nudge points"});
     // An amount that is not finite is sent as no number, which moves nothing; the other axis is 0.
-    e.prefs->nudge_big = std::numeric_limits<double>::infinity();
+    engine_prefs(e).nudge_big = std::numeric_limits<double>::infinity();
     EXPECT_EQ(key("ArrowLeft", true), "handled");
     EXPECT_EQ(page_of(v, 1) - start, (Point{0, -9}));
 }
@@ -145,7 +145,7 @@ TEST_F(VecKeys, DeleteJoinEnterAndEscape) {
 // Space or Enter selects the one reached (Shift adds it), and Enter with none reached leaves the mode.
 TEST_F(VecKeys, TabWalksThePointsAndSpaceOrEnterSelects) {
     const auto reached = [&]() -> std::optional<std::uint64_t> {
-        const auto& o = e.tool->overlay;
+        const auto& o = engine_tools(e).overlay;
         if (!o.vector_hover || o.vector_hover_on != v) return std::nullopt;
         const auto* p = std::get_if<VectorHoverVertex>(&*o.vector_hover);
         return p ? std::optional(p->index) : std::nullopt;
@@ -212,7 +212,7 @@ TEST_F(VecKeys, AToolSwitchOrLeavingCancelsARunningDrag) {
         ASSERT_NE(tab().document, before) << c.what;
         c.interrupt();
         EXPECT_FALSE(tab().gesture) << c.what;
-        EXPECT_FALSE(drag_busy(e.tool->drag)) << c.what;
+        EXPECT_FALSE(drag_busy(engine_tools(e).drag)) << c.what;
         EXPECT_TRUE(engine_document_eq(*before, doc())) << c.what;
         EXPECT_EQ(tab().undo.size(), steps) << c.what;
         EXPECT_EQ(tab().vector_edit.has_value(), c.mode_after) << c.what;

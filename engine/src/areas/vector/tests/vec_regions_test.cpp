@@ -11,7 +11,7 @@
 #include "vector_chain.hpp"
 #include "vector_fixture.hpp"
 #include "zelto/document/vector_network_ops.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
@@ -24,7 +24,7 @@ struct VecRegions : test::PageFixture {
     NodeId filled(VectorNetwork net) {
         return test::add_node(doc_mut(tab()), VectorKind{std::move(net)}, "Path", 0, 0, 100, 100);
     }
-    EngineCaches& caches() { return *e.context->caches; }
+    EngineCaches& caches() { return *engine_context(e).caches; }
 };
 
 VectorNetwork filled_square(double size) {

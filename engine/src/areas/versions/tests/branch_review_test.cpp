@@ -4,7 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/branches.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 
 namespace zelto {
 namespace {
@@ -25,7 +25,7 @@ struct BranchReviewCommand : test::PageFixture {
         branch = run("branch.create", args_of({{"name", "B"}}))["id"];
     }
     DocTab& main() { return tab(0); }
-    void to_main() { ASSERT_TRUE(e.execute("doc.switch", args_of({{"index", 0}}))); }
+    void to_main() { ASSERT_TRUE(engine_execute(e, "doc.switch", args_of({{"index", 0}}))); }
     Json review() { return run("branch.review", args_of({{"id", branch}})); }
     // The one conflict of a review.
     Json conflict() {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/variables/binding.hpp"
@@ -80,10 +80,10 @@ TEST_F(FillStrokeLists, TheBoundVariableOnEveryLayer) {
     const NodeId a = add(RectangleKind{}, 0, 0, 10, 10), b = add(RectangleKind{}, 0, 0, 10, 10);
     set_fills(a, {solid(1, 0, 0)});
     set_fills(b, {solid(1, 0, 0)});
-    ASSERT_TRUE(ui.engine.execute("variable.createCollection", Json{{"name", "Theme"}}));
-    ASSERT_TRUE(ui.engine.execute("variable.create", Json{{"collection", "Theme"}, {"name", "Brand/Primary/500"},
+    ASSERT_TRUE(engine_execute(ui.engine, "variable.createCollection", Json{{"name", "Theme"}}));
+    ASSERT_TRUE(engine_execute(ui.engine, "variable.create", Json{{"collection", "Theme"}, {"name", "Brand/Primary/500"},
                                                           {"type", "color"}, {"value", "#FF0000"}}));
-    ASSERT_TRUE(ui.engine.execute("variable.bind", Json{{"ids", {a}}, {"field", "fills/0/color"}, {"variable", "Brand/Primary/500"}}));
+    ASSERT_TRUE(engine_execute(ui.engine, "variable.bind", Json{{"ids", {a}}, {"field", "fills/0/color"}, {"variable", "Brand/Primary/500"}}));
     const std::vector<NodeId> both{a, b}, one{a};
     EXPECT_EQ(var_bound_variable_name(*tab().document, one, "fills/0/color"), "Brand/Primary/500");
     EXPECT_EQ(var_bound_variable_name(*tab().document, both, "fills/0/color"), std::nullopt) << "the second is unbound";

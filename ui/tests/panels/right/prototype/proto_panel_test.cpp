@@ -18,7 +18,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
 #include "zelto/ui/panels/right/prototype/editor.hpp"
 #include "zelto/ui/panels/right/prototype/edits.hpp"
 #include "zelto/ui/panels/right/prototype/labels.hpp"
@@ -513,7 +513,7 @@ struct ProtoActionCommands : ShellFixture {
         return *doc_create_node(d(), parent ? parent : page, std::move(k), "L", x, 0, 100, 100);
     }
     Json run(std::string_view id, Json args) {
-        auto r = ui.engine.execute(id, std::move(args));
+        auto r = engine_execute(ui.engine, id, std::move(args));
         EXPECT_TRUE(r.has_value()) << id << ": " << (r ? std::string() : cmd_error_fmt(r.error()));
         return r ? *r : Json();
     }
@@ -924,10 +924,10 @@ struct ConditionFrames : ActionListFrames {
     std::string count, done;
     void SetUp() override {
         ActionListFrames::SetUp();
-        ASSERT_TRUE(ui.engine.execute("variable.createCollection", Json{{"name", "C"}, {"modes", Json::array({"M"})}}));
-        count = (*ui.engine.execute("variable.create", Json{{"collection", "C"}, {"name", "count"}, {"type", "number"},
+        ASSERT_TRUE(engine_execute(ui.engine, "variable.createCollection", Json{{"name", "C"}, {"modes", Json::array({"M"})}}));
+        count = (*engine_execute(ui.engine, "variable.create", Json{{"collection", "C"}, {"name", "count"}, {"type", "number"},
                                                             {"values", Json{{"M", 3}}}}))["id"];
-        done = (*ui.engine.execute("variable.create", Json{{"collection", "C"}, {"name", "done"}, {"type", "boolean"},
+        done = (*engine_execute(ui.engine, "variable.create", Json{{"collection", "C"}, {"name", "done"}, {"type", "boolean"},
                                                            {"values", Json{{"M", true}}}}))["id"];
     }
     Expr parse(std::string_view text) { return *expr_parse(text, *tab().document->variables); }
@@ -1056,7 +1056,7 @@ struct ProtoPickerFrames : ConditionFrames {
     std::string limit;
     void SetUp() override {
         ConditionFrames::SetUp();
-        limit = (*ui.engine.execute("variable.create", Json{{"collection", "C"}, {"name", "limit"}, {"type", "number"},
+        limit = (*engine_execute(ui.engine, "variable.create", Json{{"collection", "C"}, {"name", "limit"}, {"type", "number"},
                                                             {"values", Json{{"M", 9}}}}))["id"];
     }
     std::optional<A11yPubNode> last_named(std::string_view name) {
@@ -1231,7 +1231,7 @@ TEST_F(ConditionFrames, TheTransitionMenuIsPartedAndTheEasingSharesItsRowWithThe
     EXPECT_EQ(doc_node(*tab().document, layer)->interactions()[0].transition, (Transition{TransitionPush{Direction::left}}));
 
     // A spring: its settle time where the field was, and no duration field.
-    (void)ui.engine.execute("proto.interaction.set", Json{{"ids", Json::array({layer})}, {"index", 0}, {"easing", "gentle"}});
+    (void)engine_execute(ui.engine, "proto.interaction.set", Json{{"ids", Json::array({layer})}, {"index", 0}, {"easing", "gentle"}});
     frame();
     frame();
     EXPECT_FALSE(named("Duration"));
@@ -1310,12 +1310,12 @@ TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnSt
         {"editor closed", [](DurationDrags& f) { proto_editor_set(f.ctx, std::nullopt); }},
         {"easing became a spring",
          [](DurationDrags& f) {
-             (void)f.ui.engine.execute("proto.interaction.set",
+             (void)engine_execute(f.ui.engine, "proto.interaction.set",
                                        Json{{"ids", Json::array({f.layer})}, {"index", 0}, {"easing", "gentle"}});
          }},
         {"transition became instant",
          [](DurationDrags& f) {
-             (void)f.ui.engine.execute("proto.interaction.set", Json{{"ids", Json::array({f.layer})},
+             (void)engine_execute(f.ui.engine, "proto.interaction.set", Json{{"ids", Json::array({f.layer})},
                                                                      {"index", 0},
                                                                      {"transition", Json{{"type", "instant"}}}});
          }},
