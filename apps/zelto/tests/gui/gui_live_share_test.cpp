@@ -412,9 +412,12 @@ TEST_F(LiveShare, ANameChangedInPreferencesReachesTheHostDuringTheSession) {
 // A guest renamed during the session still edits the comment it wrote under its earlier name from
 // the thread's own menu, by real input, and the host takes the edit.
 TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
+    const std::optional<unsigned long> mine = input_->window_titled("Zelto");
+    ASSERT_TRUE(mine);
     std::unique_ptr<GuiProgram> host;
     join_another_host(host, "Gus");
     if (!host) return;
+    ASSERT_TRUE(input_->focus(*mine));  // the keys go to this window, not to the host's shown later
     const Json made = app().execute("comment.add", Json{{"x", 100}, {"y", 220}, {"text", "Bigger logo?"}});
     ASSERT_TRUE(made.contains("id")) << made.dump();
     app().execute("pref.userName", Json{{"name", "Gia"}});
@@ -441,7 +444,11 @@ TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
     ASSERT_GE(more.size(), 2u) << "no More on the message written as Gus";
     click_box(more[1]);
     click_box(widget(Role::MenuItem, "Edit"));
-    inspect_until([&](const Json& j) { return j["comments"]["editing"] == Json::array({made["id"], 0}); });
+    const Json editing =
+        inspect_until([&](const Json& j) { return j["comments"]["editing"] == Json::array({made["id"], 0}); });
+    ASSERT_EQ(editing["comments"]["editing"], Json::array({made["id"], 0}));
+    settle();
+    ASSERT_TRUE(app().screenshot("live_renamed_guest_editing"));
     for (const char* k : {"End", "space", "n", "o", "w", "Return"}) tap(k);
     const auto host_reads = [&] {
         for (const Json& c : host->execute("comment.list", Json{{"page", "all"}}).value("comments", Json::array()))
