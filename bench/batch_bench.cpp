@@ -1,6 +1,7 @@
 // Command batches: 100,000 creations in one batch (goal: at most 1 s, and the engine holding at most
 // twice what the same document takes when opened from its file), and 2,000 creations in one batch
-// onto a page of 100,000 layers against an empty page (goal: at most 1.5 times as long).
+// onto a page of 100,000 layers against an empty page (goal: at most 1.5 times as long); 100,000
+// creations of a script's mix (texts, fills, strokes) in one batch within 1 s.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,6 +24,35 @@ Json create_batch(int count) {
         params["type"] = "rect";
         params["x"] = Json(static_cast<double>((i % 400) * 20));
         params["y"] = Json(static_cast<double>((i / 400) * 20));
+        Json step = Json::object();
+        step["command"] = "node.create";
+        step["params"] = std::move(params);
+        steps.push_back(std::move(step));
+    }
+    Json batch = Json::object();
+    batch["commands"] = std::move(steps);
+    return batch;
+}
+
+// The same count as a script makes them: one in twenty a text, every one filled, every other one stroked.
+Json mixed_create_batch(int count) {
+    Json steps = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json params = Json::object();
+        const bool text = i % 20 == 0;
+        params["type"] = text ? "text" : "rect";
+        params["x"] = Json(static_cast<double>((i % 400) * 20));
+        params["y"] = Json(static_cast<double>((i / 400) * 20));
+        params["width"] = 16;
+        params["height"] = 16;
+        if (text) params["text"] = "Label " + std::to_string(i);
+        Json props = Json::object();
+        props["fills"] = Json::array({i % 3 == 0 ? "#FF0000" : "#3366CC"});
+        if (i % 2 == 0) {
+            props["strokes"] = Json::array({"#000000"});
+            props["strokeWeight"] = 2;
+        }
+        params["props"] = std::move(props);
         Json step = Json::object();
         step["command"] = "node.create";
         step["params"] = std::move(params);
@@ -73,6 +103,21 @@ void BM_HundredThousandCreationsInOneBatch(benchmark::State& state) {
     state.counters["held_per_opened"] = opened > 0 ? static_cast<double>(held) / static_cast<double>(opened) : 0;
 }
 BENCHMARK(BM_HundredThousandCreationsInOneBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same with the realistic mix above (goal: at most 1 s).
+void BM_HundredThousandMixedCreationsInOneBatch(benchmark::State& state) {
+    const Json batch = mixed_create_batch(100'000 / bench::kDataDivisor);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        state.ResumeTiming();
+        if (auto r = e->execute("command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HundredThousandMixedCreationsInOneBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Argument: the layers already on the page.
 void BM_TwoThousandCreationsInOneBatch(benchmark::State& state) {

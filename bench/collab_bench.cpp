@@ -3,11 +3,12 @@
 // 20 ms on 100,000 layers and twice the same changes on 1,000 (cost by change, not size); one
 // reorder among 10,000 siblings within 5 ms, as one change. (The 100 changes: 80 Sets, 10 pairs of
 // Set Parent and Set Position, 5 Creates, 5 Deletes, so 110 changes on both sizes.) The hub on
-// 100,000 layers: a 1,000-change batch accepted, or refused with its fixes, within 8 ms; a join's
+// 100,000 layers: a 1,000-change batch accepted (also as received), or refused with its fixes, within 8 ms; a join's
 // snapshot built and read back within 3 times the same layers written and read by the layer codec;
 // the three-way diff of 100 Sets per side within 50 ms. The guest's replica on 100,000 layers: a
 // one-property edit recorded within 1 ms; the local document rebuilt under 20 pending batches of 50
-// changes within 10 ms.
+// changes within 10 ms; another client's one-change batch taken in while 20 edits creating 50 layers
+// each wait costs what the rebuild costs without creations.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -15,6 +16,8 @@
 
 #include "data_scale.hpp"
 #include "mixed_layers.hpp"
+#include "zelto/codec/change_wire.hpp"
+#include "zelto/codec/change_wire_read.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
@@ -169,13 +172,25 @@ HubDoc hub_with_guests(const CollabDoc& store) {
     return hub;
 }
 
+// The changes as a guest's batch arrives: values as their checked texts.
+std::vector<ChangeOp> as_received(const std::vector<ChangeOp>& changes) {
+    WireBytes bytes;
+    if (!wire_encode_change_list_e(bytes, changes)) return {};
+    WireReader r{bytes};
+    auto back = wire_take_change_list(r);
+    return back ? std::move(*back) : std::vector<ChangeOp>{};
+}
+
 // Checks, strict application on a copy, history and the broadcast of one batch; or, from a
-// view-only client, its refusal with the fixes of every key it touched.
-void time_hub_batch(benchmark::State& state, bool refused) {
+// view-only client, its refusal with the fixes of every key it touched; or a batch as received,
+// into a full history that drops its oldest batch each time.
+void time_hub_batch(benchmark::State& state, bool refused, bool received = false) {
     const CollabDoc& store = store_of(100'000);
     HubDoc hub = hub_with_guests(store);
+    if (received) hub.limits.max_history_batches = 8;
     const std::uint32_t client = hub.host_client.value_or(1) + (refused ? 1 : 0);
-    const std::vector<ChangeOp> batch = sets_batch(store.doc);
+    const std::vector<ChangeOp> batch = received ? as_received(sets_batch(store.doc)) : sets_batch(store.doc);
+    if (batch.empty()) state.SkipWithError("the batch didn't arrive");
     std::uint64_t id = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -192,6 +207,8 @@ void BM_HubAcceptsBatch(benchmark::State& state) { time_hub_batch(state, false);
 BENCHMARK(BM_HubAcceptsBatch)->Unit(benchmark::kMillisecond);
 void BM_HubRefusesBatchWithFixes(benchmark::State& state) { time_hub_batch(state, true); }
 BENCHMARK(BM_HubRefusesBatchWithFixes)->Unit(benchmark::kMillisecond);
+void BM_HubAcceptsReceivedBatch(benchmark::State& state) { time_hub_batch(state, false, true); }
+BENCHMARK(BM_HubAcceptsReceivedBatch)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotRoundTrip(benchmark::State& state) {
     const CollabDoc& store = store_of(static_cast<NodeId>(state.range(0)));
@@ -272,6 +289,34 @@ void BM_ReplicaRebuildLocal(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReplicaRebuildLocal)->Unit(benchmark::kMillisecond);
+
+// Each batch another client sends rebuilds the local document on the server's, rebasing every
+// pending edit's step: the layers those edits created need not be encoded again each time.
+void BM_ReplicaAcceptUnderPendingCreates(benchmark::State& state) {
+    ClientReplica r = replica_of(store_of(100'000));
+    const NodeId frame = doc_node(r.local.doc, r.local.doc.pages.at(0))->children.at(0);
+    for (int e = 0; e < 20; ++e) {
+        Document d = r.local.doc;
+        for (int i = 0; i < 50; ++i) {
+            const NodeId id = doc_alloc_node_id(d).value();
+            (void)doc_insert_node(d, bench::mixed_layer(id, frame), frame).value();
+        }
+        if (auto out = replica_record_edit(r, d, "Create"); !out) state.SkipWithError("the edit wasn't recorded");
+    }
+    const NodeId other = leaf_ids(r.server.doc, 1).at(0);
+    double opacity = 0.5;
+    for (auto _ : state) {
+        opacity = opacity == 0.5 ? 0.25 : 0.5;
+        Accepted a;
+        a.seq = r.seq + 1;
+        a.author = 2;
+        a.batch_id = a.seq;
+        a.changes.push_back(ChangeSet{other, NodeProp::opacity, Json(opacity)});
+        if (auto ok = replica_accept_batch(r, a, {}); !ok) state.SkipWithError("the batch wasn't taken in");
+        benchmark::DoNotOptimize(r.local);
+    }
+}
+BENCHMARK(BM_ReplicaAcceptUnderPendingCreates)->Unit(benchmark::kMillisecond);
 
 void BM_ThreeWayDiff(benchmark::State& state) {
     const Document base = framed_document(100'000);

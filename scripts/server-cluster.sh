@@ -51,9 +51,14 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext su
   -keyout "$dir/proxy.key" -out "$dir/proxy.crt" >/dev/null 2>&1
 cat "$dir/proxy.crt" "$dir/proxy.key" >"$dir/proxy.pem"
 front=$(free_port)
+# Each connection takes two descriptors at the proxy: stay under the hard limit the proxy may raise to.
+fds=$(ulimit -Hn)
+[ "$fds" = unlimited ] && fds=40200
+maxconn=$(( (fds - 200) / 2 ))
+[ "$maxconn" -gt 20000 ] && maxconn=20000
 cat >"$dir/haproxy.cfg" <<CFG
 global
-  maxconn 20000
+  maxconn $maxconn
 defaults
   mode http
   timeout connect 2s
@@ -69,7 +74,14 @@ frontend zelto
   option forwardfor
   default_backend servers
 backend servers
-  balance roundrobin
+  # A live session's request names its file (?file=): each file's guests go to one process, and a
+  # file stays where it went (the table) until that process is down, so a returning process doesn't
+  # draw its old files' new guests away from the process that took their sessions over. Requests
+  # without a file (management, join codes) go round robin. The lease still decides who serves.
+  balance url_param file
+  hash-type consistent
+  stick-table type string len 64 size 100k expire 24h
+  stick on url_param(file)
   option httpchk GET /healthz
   http-check expect status 200
 $servers

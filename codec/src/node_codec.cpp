@@ -148,9 +148,11 @@ void json_text_node_map(JsonSink& s, const NodeMap& nodes) {
     o.close();
 }
 
-CodecResult<NodeMap> json_de_node_map_f(JsonReader& r) {
+CodecResult<NodeMap> json_de_node_map_f(JsonReader& r) { return json_de_node_map_f(r, NodeMapPieces{}); }
+
+CodecResult<NodeMap> json_de_node_map_f(JsonReader& r, const NodeMapPieces& sizes) {
     if (auto b = begin_id_object(r); !b) return std::unexpected(std::move(b.error()));
-    return node_map_read_entries(r);
+    return node_map_read_entries(r, sizes);
 }
 
 void json_text_dev_snapshots(JsonSink& s, const DevSnapshots& snaps) {

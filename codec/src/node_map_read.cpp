@@ -21,9 +21,6 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
-// Below this much text one reader beats waking the pool.
-constexpr std::size_t kParallelFrom = std::size_t{1} << 20;
-constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
 // More pieces than threads, so that a slow piece does not hold the others up.
 constexpr std::size_t kPiecesPerThread = 4;
 
@@ -124,20 +121,20 @@ struct Piece {
 
 }  // namespace
 
-CodecResult<NodeMap> node_map_read_entries(JsonReader& r) {
+CodecResult<NodeMap> node_map_read_entries(JsonReader& r, const NodeMapPieces& sizes) {
     NodeMap out;
     auto put = [&](NodeId id, NodeRef n) { doc_nodes_insert(out, id, std::move(n)); };
     const JsonReader::Mark start = r.mark();
     const std::string_view t = r.text();
     const std::size_t left = t.size() - start.at;
     const std::size_t threads = pool_size();
-    if (threads < 2 || left < kParallelFrom) {
+    if (threads < 2 || left < sizes.parallel_from) {
         Stop s = read_run(r, true, kNoLimit, put);
         return finish(r, out, s);
     }
 
     // Piece 0 starts at the first entry; piece k at the first guess past the k-th cut, if any.
-    const std::size_t cuts = std::min(threads * kPiecesPerThread, left / kPieceBytes);
+    const std::size_t cuts = std::min(threads * kPiecesPerThread, left / sizes.piece_bytes);
     std::vector<std::size_t> from(cuts, kNoLimit);
     from[0] = start.at;
     each_piece(cuts - 1, [&](std::size_t i) {

@@ -3,11 +3,12 @@
 // error (message, line and column) and the reader's place afterwards are those of reading the
 // entries one by one.
 #include "zelto/codec/json_reader.hpp"
+#include "zelto/codec/node_map_pieces.hpp"
 #include "zelto/document/document.hpp"
 
 namespace zelto {
 
 // The reader stands just inside the map's `{`; on success it stands just past the map's `}`.
-[[nodiscard]] CodecResult<NodeMap> node_map_read_entries(JsonReader& r);
+[[nodiscard]] CodecResult<NodeMap> node_map_read_entries(JsonReader& r, const NodeMapPieces& sizes = {});
 
 }  // namespace zelto

@@ -373,15 +373,17 @@ TEST(CodecRefusal, NonFiniteNumbersBuiltInMemoryAreRefused) {
 }
 
 TEST(CodecRefusal, HugeArraysReadWithoutOverReserving) {
+    // Twice the stops the reserved room holds, and one more.
+    const std::size_t count = kCodecReserveBytes / sizeof(ColorStop) * 2 + 1;
     Json stops = Json::array();
-    for (int i = 0; i < 200000; ++i) stops.push_back(Json::array({0.5, Json::array({1, 0, 0})}));
-    Json paint = {{"type", "gradient"}, {"kind", "linear"}, {"stops", stops}, {"from", {0, 0}}, {"to", {1, 1}}, {"width", {1, 0}}};
-    auto r = json_de_paint_e(json_normalize(paint));
+    for (std::size_t i = 0; i < count; ++i) stops.push_back(Json::array({0.5, Json::array({1, 0, 0})}));
+    Json paint = {{"type", "gradient"}, {"kind", "linear"}, {"stops", std::move(stops)}, {"from", {0, 0}}, {"to", {1, 1}}, {"width", {1, 0}}};
+    paint = json_normalize(std::move(paint));
+    auto r = json_de_paint_e(paint);
     ASSERT_TRUE(r) << r.error();
-    EXPECT_EQ(std::get<Gradient>(r->kind).stops.size(), 200000u);
-    stops.back() = "x";
-    paint["stops"] = stops;
-    EXPECT_EQ(json_de_paint_e(json_normalize(paint)).error(), "invalid type: string \"x\", expected struct ColorStop");
+    EXPECT_EQ(std::get<Gradient>(r->kind).stops.size(), count);
+    paint["stops"].back() = "x";
+    EXPECT_EQ(json_de_paint_e(paint).error(), "invalid type: string \"x\", expected struct ColorStop");
 }
 
 }  // namespace

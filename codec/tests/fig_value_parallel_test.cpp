@@ -30,20 +30,39 @@ CodecResult<Json> by_text(const NodeMap& map) {
     return codec_fig_tree_by_text([&](JsonSink& s) { json_text_node_map(s, map); });
 }
 
-void expect_same(const NodeMap& map, const std::string& what) {
+// What the pool's value must equal: the one-thread and the by-text value with their sink texts,
+// made once for every pool size tried.
+struct Want {
+    CodecResult<Json> value;
+    std::string text;
+};
+
+std::vector<Want> wants_of(const NodeMap& map) {
+    std::vector<Want> out;
+    for (auto& v : {on_one_thread(map), by_text(map)}) out.push_back({v, v ? sink_text(*v) : std::string()});
+    return out;
+}
+
+// Whether the pool built the value.
+bool expect_same(const NodeMap& map, const std::vector<Want>& wants, const std::string& what) {
     SCOPED_TRACE(what);
     auto got = json_fig_node_map(map);
-    for (const auto& want : {on_one_thread(map), by_text(map)}) {
-        ASSERT_EQ(got.has_value(), want.has_value());
+    const std::string got_text = got ? sink_text(*got) : std::string();
+    for (const auto& [want, want_text] : wants) {
+        EXPECT_EQ(got.has_value(), want.has_value());
+        if (got.has_value() != want.has_value()) continue;
         if (!want) {
             EXPECT_EQ(got.error(), want.error());
             continue;
         }
         EXPECT_TRUE(*got == *want);
         EXPECT_TRUE(json_strict_eq(*got, *want));
-        EXPECT_EQ(sink_text(*got), sink_text(*want));
+        EXPECT_EQ(got_text, want_text);
     }
+    return got.has_value();
 }
+
+bool expect_same(const NodeMap& map, const std::string& what) { return expect_same(map, wants_of(map), what); }
 
 // The benchmark's mixed layers, with names past ASCII, negative zeros and frames among them.
 Node mixed_layer(NodeId id) {
@@ -71,12 +90,15 @@ TEST(FigValueParallel, SameValueForEveryPoolSize) {
     for (NodeId id : {100000000ull, 10000000ull, 100000009ull, 1000000000ull, 18446744073709551615ull}) ids.push_back(id);
     const NodeMap big = map_of(ids);
     const NodeMap few = map_of({3, 1, 2});
+    const auto big_wants = wants_of(big);
+    const auto few_wants = wants_of(few);
+    const auto empty_wants = wants_of(NodeMap{});
     for (int threads : {1, 2, 7}) {
         tbb::global_control pool(tbb::global_control::max_allowed_parallelism, static_cast<std::size_t>(threads));
         const std::string with = std::to_string(threads) + " threads";
-        expect_same(big, "3005 layers, " + with);
-        expect_same(few, "3 layers, " + with);
-        expect_same(NodeMap{}, "empty map, " + with);
+        expect_same(big, big_wants, "3005 layers, " + with);
+        expect_same(few, few_wants, "3 layers, " + with);
+        expect_same(NodeMap{}, empty_wants, "empty map, " + with);
     }
 }
 
@@ -102,7 +124,8 @@ TEST(FigValueParallel, RefusedLayerGivesTheReadersError) {
     tbb::global_control pool(tbb::global_control::max_allowed_parallelism, 4);
     std::vector<NodeId> ids;
     for (NodeId id = 1; id <= 500; ++id) ids.push_back(id);
-    NodeMap map = map_of(ids);
+    const NodeMap plain = map_of(ids);
+    NodeMap map = plain;
     Node bad = mixed_layer(250);
     bad.name = "cut \xc3";
     doc_nodes_insert(map, 250, NodeRef::make(std::move(bad)));
@@ -111,14 +134,13 @@ TEST(FigValueParallel, RefusedLayerGivesTheReadersError) {
 
     int built = 0, refused = 0;
     for (int levels = 118; levels <= 128; ++levels) {
-        NodeMap deep = map_of(ids);
+        NodeMap deep = plain;
         InstanceKind inst{2, {}};
         inst.props["deep"] = DocValue(alternately_nested(levels));
         Node n = mixed_layer(300);
         n.kind = KindBox<InstanceKind>(std::move(inst));
         doc_nodes_insert(deep, 300, NodeRef::make(std::move(n)));
-        expect_same(deep, "nested " + std::to_string(levels));
-        (json_fig_node_map(deep) ? built : refused) += 1;
+        (expect_same(deep, "nested " + std::to_string(levels)) ? built : refused) += 1;
     }
     // The range crosses the limit.
     EXPECT_GT(built, 0);

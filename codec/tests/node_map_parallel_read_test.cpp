@@ -11,9 +11,14 @@
 #include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/node_codec.hpp"
+#include "zelto/codec/node_map_pieces.hpp"
 
 namespace zelto {
 namespace {
+
+// The reader's cuts shrunk sixteenfold, with the maps: the text is cut into as many pieces as a
+// map of megabytes is by default.
+constexpr NodeMapPieces kSmallPieces{std::size_t{1} << 16, std::size_t{1} << 14};
 
 // The layers of a map, in the text's order; an id may come twice.
 using Entries = std::vector<std::pair<NodeId, Node>>;
@@ -91,7 +96,7 @@ std::string document(std::string_view map) {
     std::string t = "{\"name\":\"d\",\"nodes\":";
     t += map;
     t += ",\"tail\":{";
-    for (int i = 1; i <= 20000; ++i) t += (i > 1 ? ",\"" : "\"") + std::to_string(i) + "\":{\"a\":[1,2]}";
+    for (int i = 1; i <= 1250; ++i) t += (i > 1 ? ",\"" : "\"") + std::to_string(i) + "\":{\"a\":[1,2]}";
     return t + "},\"next_id\":9}";
 }
 
@@ -131,7 +136,7 @@ Read read_nodes(const std::string& doc, std::size_t threads) {
     EXPECT_TRUE(r.next_key(first, key));
     EXPECT_EQ(key, "nodes");
     EXPECT_TRUE(r.colon());
-    Read out{json_de_node_map_f(r), r.offset(), r.depth_left(), {}};
+    Read out{json_de_node_map_f(r, kSmallPieces), r.offset(), r.depth_left(), {}};
     if (out.map) out.rest = rest_of(r, first);
     return out;
 }
@@ -149,37 +154,40 @@ TEST(NodeMapParallelRead, GivesTheOneByOneMapAndPlaceOnEveryPoolSize) {
         std::string map;
     };
     const std::vector<Case> cases{
-        {"text layers", map_text(layers(3000, 0, false))},
-        {"blanks between tokens", spaced(map_text(layers(3000, 0, false)))},
-        {"digit-keyed maps inside layers", map_text(layers(2000, 2, false))},
-        {"digit-keyed maps in every layer, spaced", spaced(map_text(layers(1500, 1, false)))},
-        {"repeated ids", map_text(layers(3000, 5, true))},
+        {"text layers", map_text(layers(200, 0, false))},
+        {"blanks between tokens", spaced(map_text(layers(200, 0, false)))},
+        {"digit-keyed maps inside layers", map_text(layers(140, 2, false))},
+        {"digit-keyed maps in every layer, spaced", spaced(map_text(layers(100, 1, false)))},
+        {"repeated ids", map_text(layers(200, 5, true))},
     };
+    EXPECT_EQ(NodeMapPieces{}.parallel_from, std::size_t{1} << 20);
+    EXPECT_EQ(NodeMapPieces{}.piece_bytes, std::size_t{1} << 18);
     for (const auto& c : cases) {
-        ASSERT_GT(c.map.size(), std::size_t{3} << 20) << c.what;
+        ASSERT_GT(c.map.size(), 3 * kSmallPieces.parallel_from) << c.what;
         const std::string doc = document(c.map);
         const Read one = read_nodes(doc, 1);
         ASSERT_TRUE(one.map) << c.what << ": " << one.map.error();
         EXPECT_EQ(one.rest, "tail;next_id;") << c.what;
         EXPECT_EQ(one.offset, doc.find(",\"tail\"")) << c.what;
+        const std::string one_out = map_out(*one.map);
         for (std::size_t threads : {2, 7}) {
             const Read many = read_nodes(doc, threads);
             ASSERT_TRUE(many.map) << c.what << " on " << threads << ": " << many.map.error();
             EXPECT_EQ(many.map->size(), one.map->size()) << c.what;
-            EXPECT_EQ(map_out(*many.map), map_out(*one.map)) << c.what << " on " << threads;
+            EXPECT_EQ(map_out(*many.map), one_out) << c.what << " on " << threads;
             EXPECT_EQ(many.offset, one.offset) << c.what;
             EXPECT_EQ(many.depth, one.depth) << c.what;
             EXPECT_EQ(many.rest, one.rest) << c.what;
         }
     }
     // The later of two entries under one id stays, as one reader keeps it.
-    const Read dup = read_nodes(document(map_text(layers(3000, 5, true))), 7);
+    const Read dup = read_nodes(document(map_text(layers(200, 5, true))), 7);
     ASSERT_TRUE(dup.map);
     EXPECT_EQ(doc_nodes_get(*dup.map, 5)->name, "Again");
 }
 
 TEST(NodeMapParallelRead, FaultAnywhereGivesTheOneByOneError) {
-    const std::string base = spaced(map_text(layers(2500, 3, false)));
+    const std::string base = spaced(map_text(layers(170, 3, false)));
     // The layer whose text holds `at` of the map's text, for a fault placed in it.
     auto layer_at = [&](double at) {
         return base.rfind(",\n  \"", base.find("{\"id\" :\t", static_cast<std::size_t>(at * static_cast<double>(base.size()))));

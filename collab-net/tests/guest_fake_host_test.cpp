@@ -245,7 +245,9 @@ TEST(GuestWithAScriptedHost, AJoinCodeIsLookedUpFirstAndThenJoined) {
     clock.leave_when_done = true;
     std::optional<std::uint16_t> close_code;
     ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
-    GuestConfig c = guest_config(host.address(), events, &clock);
+    ServerAddress at = host.address();
+    at.path = "/team/";
+    GuestConfig c = guest_config(at, events, &clock);
     c.file.clear();
     c.token.clear();
     c.code = "ABCDEFGHJ";
@@ -258,6 +260,9 @@ TEST(GuestWithAScriptedHost, AJoinCodeIsLookedUpFirstAndThenJoined) {
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(std::get<Hello>(got[0]).file, "file-7");
     EXPECT_EQ(std::get<Hello>(got[0]).token, std::string(16, 'k'));
+    // The request names the looked-up file after the server's path, for a proxy to route by.
+    ASSERT_FALSE(host.targets().empty());
+    EXPECT_EQ(host.targets()[0], "/team/?file=file-7");
     EXPECT_EQ(status_count<status::Connecting>(events.all()), 2U);
 }
 

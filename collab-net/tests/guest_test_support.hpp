@@ -191,6 +191,11 @@ public:
         std::lock_guard lock(mutex_);
         return received_;
     }
+    // The request target of each handshaken connection, in order.
+    std::vector<std::string> targets() {
+        std::lock_guard lock(mutex_);
+        return targets_;
+    }
     void record(ClientMessage m) {
         std::lock_guard lock(mutex_);
         received_.push_back(std::move(m));
@@ -204,7 +209,12 @@ private:
             auto parts = conn_parts_from_socket(std::move(acc->fd));
             if (!parts) continue;
             HostConn c(std::move(*parts), i);
-            if (handshake_ && !c.ws.handshake()) continue;
+            if (handshake_) {
+                auto req = c.ws.handshake();
+                if (!req) continue;
+                std::lock_guard lock(mutex_);
+                targets_.push_back(req->target);
+            }
             script_(c, *this);
             shutdown_socket(c.parts.socket.get());
         }
@@ -216,6 +226,7 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     std::vector<ClientMessage> received_;
+    std::vector<std::string> targets_;
 };
 
 inline Welcome welcome_of(std::uint64_t session, std::uint32_t client_id, std::uint64_t seq) {

@@ -80,8 +80,8 @@ struct RawGuest {
         }
         return true;
     }
-    bool upgrade(std::string_view extra_headers = {}) {
-        send_raw("GET /?file=f HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+    bool upgrade(std::string_view extra_headers = {}, std::string_view target = "/?file=f") {
+        send_raw("GET " + std::string(target) + " HTTP/1.1\r\nHost: h\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
                  std::string(extra_headers) + "\r\n");
         for (;;) {

@@ -39,6 +39,29 @@ ChangeCreate create_of(const CollabDoc& store, const Node& node) {
     return std::get<ChangeCreate>(collab_create_op(node, key ? *key : std::string()));
 }
 
+// The Create that makes `id` as `store` holds it, for `side` of the effect's slots; taken from
+// `reuse` when its slot was made from the same or an equal record under the same key.
+ChangeCreate encode_side(const CollabDoc& store, NodeId id, std::size_t side, HistoryStep* reuse, StepEffect& e) {
+    const NodeRef& record = *store.doc.nodes.find(id);
+    e.encoded_from[id][side] = record;
+    if (reuse) {
+        const auto from = reuse->encoded_from.find(id);
+        const auto slots = reuse->nodes.find(id);
+        if (from != reuse->encoded_from.end() && slots != reuse->nodes.end() && from->second[side] &&
+            slots->second[side]) {
+            const NodeRef& was = from->second[side];
+            std::optional<ChangeCreate>& made = slots->second[side];
+            const std::string* key = store.positions.find(id);
+            if ((was.same(record) || *was == *record) && made->position == (key ? std::string_view(*key) : "")) {
+                ChangeCreate out = std::move(*made);
+                made.reset();
+                return out;
+            }
+        }
+    }
+    return create_of(store, *record);
+}
+
 template <class Slots>
 Slots swapped(Slots s, bool swap) {
     if (swap) std::swap(s[0], s[1]);
@@ -83,18 +106,23 @@ TouchSummary collab_touch_summary(const std::vector<ChangeOp>& changes) {
 }
 
 std::expected<StepEffect, CollabError> history_step_effect(const CollabDoc& before, const CollabDoc& after,
-                                                          const std::vector<ChangeOp>& changes, bool keep_equal) {
+                                                          const std::vector<ChangeOp>& changes, bool keep_equal,
+                                                          HistoryStep* reuse) {
     StepEffect e;
     for (const ChangeOp& c : changes) {
         if (const auto* cr = std::get_if<ChangeCreate>(&c)) {
-            const Node* made = doc_node(after.doc, cr->id);
-            if (made && !doc_node(before.doc, cr->id)) e.nodes[cr->id] = {std::nullopt, create_of(after, *made)};
+            if (doc_node(after.doc, cr->id) && !doc_node(before.doc, cr->id)) {
+                e.encoded_from[cr->id] = {};
+                e.nodes[cr->id] = {std::nullopt, encode_side(after, cr->id, 1, reuse, e)};
+            }
             continue;
         }
         if (const auto* del = std::get_if<ChangeDelete>(&c)) {
             for (NodeId id : doc_subtree_ids(before.doc, del->id)) {
-                const Node* was = doc_node(before.doc, id);
-                if (was && !doc_node(after.doc, id)) e.nodes[id] = {create_of(before, *was), std::nullopt};
+                if (doc_node(before.doc, id) && !doc_node(after.doc, id)) {
+                    e.encoded_from[id] = {};
+                    e.nodes[id] = {encode_side(before, id, 0, reuse, e), std::nullopt};
+                }
             }
             continue;
         }
@@ -120,6 +148,7 @@ std::expected<HistoryStep, CollabError> history_step_new(std::uint64_t id, std::
     s.batch_id = batch_id;
     s.values = std::move(effect->values);
     s.nodes = std::move(effect->nodes);
+    s.encoded_from = std::move(effect->encoded_from);
     return s;
 }
 
@@ -178,7 +207,8 @@ std::expected<void, CollabError> history_step_check_server(HistoryStep& step, co
 std::expected<void, CollabError> history_step_rebase(HistoryStep& step, const CollabDoc& before,
                                                     const CollabDoc& after, const std::vector<ChangeOp>& changes,
                                                     BatchOrigin origin) {
-    auto effect = history_step_effect(before, after, changes, true);
+    const bool edit = origin == BatchOrigin::edit;
+    auto effect = history_step_effect(before, after, changes, true, edit ? &step : nullptr);
     if (!effect) return std::unexpected(effect.error());
     const bool undo = origin == BatchOrigin::undo;
     for (auto& [key, slots] : effect->values) {
@@ -186,10 +216,13 @@ std::expected<void, CollabError> history_step_rebase(HistoryStep& step, const Co
         if (it == step.values.end() || step.conflict_keys.contains(key)) continue;
         it->second = swapped(std::move(slots), undo);
     }
-    if (origin == BatchOrigin::edit) {
+    if (edit) {
         step.nodes = std::move(effect->nodes);
+        step.encoded_from = std::move(effect->encoded_from);
         return {};
     }
+    // The slots below no longer match the records they were made from.
+    step.encoded_from.clear();
     for (auto& [id, slots] : effect->nodes) {
         const auto it = step.nodes.find(id);
         if (it != step.nodes.end()) it->second = swapped(std::move(slots), undo);

@@ -87,23 +87,6 @@ EntrySet touched_entries(const Document& before, const Document& after, const st
     return out;
 }
 
-// The largest value a change carries.
-std::uint64_t largest_value(const ChangeOp& c) {
-    struct V {
-        std::uint64_t operator()(const ChangeCreate& x) const {
-            std::uint64_t m = collab_value_size(x.kind);
-            for (const auto& [prop, value] : x.props) m = std::max(m, collab_value_size(value));
-            return m;
-        }
-        std::uint64_t operator()(const ChangeSet& x) const { return collab_value_size(x.value); }
-        std::uint64_t operator()(const ChangeSetDoc& x) const { return collab_value_size(x.value); }
-        std::uint64_t operator()(const ChangePut& x) const { return collab_value_size(x.value); }
-        std::uint64_t operator()(const ChangeDelete&) const { return 0; }
-        std::uint64_t operator()(const ChangeRemove&) const { return 0; }
-    };
-    return std::visit(V{}, c);
-}
-
 DocKey list_key(DocKey k) {
     switch (k) {
     case DocKey::styleOrder: return DocKey::styles;
@@ -158,29 +141,108 @@ std::uint64_t collab_value_size(const Json& value) {
     return total;
 }
 
+// collab_value_size of a compact text's value (json_text_is_compact: keys unescaped and never
+// repeated), counted on the text: a received value is read into a tree once, by its application.
+std::uint64_t collab_value_text_size(std::string_view text) {
+    std::uint64_t total = 0;
+    std::vector<bool> in_object;  // the open containers, innermost last
+    bool key_next = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            total = saturating_add<std::uint64_t>(total, 2);
+            in_object.push_back(c == '{');
+            key_next = c == '{';
+            ++i;
+        } else if (c == '}' || c == ']') {
+            in_object.pop_back();
+            ++i;
+        } else if (c == ',') {
+            key_next = !in_object.empty() && in_object.back();
+            ++i;
+        } else if (c == ':') {
+            ++i;
+        } else if (c == '"') {
+            std::uint64_t bytes = 0;
+            ++i;
+            while (i < text.size() && text[i] != '"') {
+                if (text[i] != '\\') {
+                    ++bytes;
+                    ++i;
+                    continue;
+                }
+                if (text[i + 1] != 'u') {
+                    ++bytes;
+                    i += 2;
+                    continue;
+                }
+                // Checked text holds four hex digits, and a high surrogate only with its low one.
+                unsigned code = 0;
+                for (const char h : text.substr(i + 2, 4))
+                    code = code * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+                if (code >= 0xD800 && code <= 0xDBFF) {
+                    bytes += 4;
+                    i += 12;
+                } else {
+                    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+                    i += 6;
+                }
+            }
+            ++i;
+            total = saturating_add<std::uint64_t>(total, bytes + (key_next ? 3 : 2));
+            key_next = false;
+        } else {
+            // A number, true, false or null.
+            total = saturating_add<std::uint64_t>(total, 8);
+            while (i < text.size() && text[i] != ',' && text[i] != '}' && text[i] != ']') ++i;
+        }
+    }
+    return total;
+}
+
 std::uint64_t collab_value_size(const CompactJson& value) {
+    if (value.is_text()) return collab_value_text_size(value.text());
     Json scratch;
     return collab_value_size(value.view(scratch));
 }
 
-std::uint64_t collab_change_size(const ChangeOp& change) {
-    struct V {
-        std::uint64_t operator()(const ChangeCreate& x) const {
-            std::uint64_t s = saturating_add<std::uint64_t>(collab_value_size(x.kind), x.position.size() + 64);
-            for (const auto& [prop, value] : x.props)
-                s = saturating_add<std::uint64_t>(s, saturating_add<std::uint64_t>(collab_value_size(value), 16));
-            return s;
-        }
-        std::uint64_t operator()(const ChangeSet& x) const { return saturating_add<std::uint64_t>(collab_value_size(x.value), 32); }
-        std::uint64_t operator()(const ChangeSetDoc& x) const {
-            return saturating_add<std::uint64_t>(collab_value_size(x.value), 32);
-        }
-        std::uint64_t operator()(const ChangeDelete&) const { return 16; }
-        std::uint64_t operator()(const ChangePut& x) const { return saturating_add<std::uint64_t>(collab_value_size(x.value), 64); }
-        std::uint64_t operator()(const ChangeRemove&) const { return 64; }
-    };
-    return std::visit(V{}, change);
+namespace {
+
+// A change's size estimate and its largest value, each value counted once.
+struct ChangeSizes {
+    std::uint64_t estimate = 0;
+    std::uint64_t largest = 0;
+};
+
+struct SizeCounter {
+    ChangeSizes out;
+    void add(std::uint64_t overhead) { out.estimate = saturating_add(out.estimate, overhead); }
+    void value(const CompactJson& v, std::uint64_t overhead) {
+        const std::uint64_t s = collab_value_size(v);
+        out.largest = std::max(out.largest, s);
+        add(saturating_add(s, overhead));
+    }
+    void operator()(const ChangeCreate& x) {
+        value(x.kind, x.position.size() + 64);
+        for (const auto& [prop, v] : x.props) value(v, 16);
+    }
+    void operator()(const ChangeSet& x) { value(x.value, 32); }
+    void operator()(const ChangeSetDoc& x) { value(x.value, 32); }
+    void operator()(const ChangeDelete&) { add(16); }
+    void operator()(const ChangePut& x) { value(x.value, 64); }
+    void operator()(const ChangeRemove&) { add(64); }
+};
+
+ChangeSizes change_sizes(const ChangeOp& change) {
+    SizeCounter counter;
+    std::visit(counter, change);
+    return counter.out;
 }
+
+}  // namespace
+
+std::uint64_t collab_change_size(const ChangeOp& change) { return change_sizes(change).estimate; }
 
 std::uint64_t collab_batch_size(const std::vector<ChangeOp>& changes) {
     std::uint64_t s = 0;
@@ -193,15 +255,20 @@ std::string collab_hub_reject_reason(const CollabError& error) {
     return collab_error_text(error);
 }
 
-std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32_t client_id, std::uint64_t base_seq,
-                                                        const std::vector<ChangeOp>& changes) {
+std::expected<std::uint64_t, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32_t client_id,
+                                                                 std::uint64_t base_seq,
+                                                                 const std::vector<ChangeOp>& changes) {
     if (changes.size() > hub.limits.max_changes_per_batch)
         return std::unexpected(
             batch_message(fmt::format("{} changes in one batch (at most {})", changes.size(), hub.limits.max_changes_per_batch)));
-    for (const ChangeOp& c : changes)
-        if (const std::uint64_t size = largest_value(c); size > hub.limits.max_value_size)
-            return std::unexpected(
-                batch_message(fmt::format("a value of {} bytes is over the {}-byte limit", size, hub.limits.max_value_size)));
+    std::uint64_t batch_size = 0;
+    for (const ChangeOp& c : changes) {
+        const ChangeSizes sizes = change_sizes(c);
+        if (sizes.largest > hub.limits.max_value_size)
+            return std::unexpected(batch_message(
+                fmt::format("a value of {} bytes is over the {}-byte limit", sizes.largest, hub.limits.max_value_size)));
+        batch_size = saturating_add(batch_size, sizes.estimate);
+    }
     if (base_seq > hub.seq)
         return std::unexpected(
             CollabProtocol{fmt::format("based on sequence {}, but the server is at {}", base_seq, hub.seq)});
@@ -252,7 +319,7 @@ std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32
     for (const Entry& e : removed) hub.deleted_entries.insert(collab_entry_key(e));
     hub.doc = std::move(applied->store);
     ++hub.seq;
-    return {};
+    return batch_size;
 }
 
 std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc& hub,
@@ -314,19 +381,21 @@ std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc&
     return out;
 }
 
-void collab_hub_record_accepted(HubDoc& hub, Accepted accepted) {
+void collab_hub_record_accepted(HubDoc& hub, Accepted accepted, std::optional<std::uint64_t> size) {
+    const std::uint64_t s = size ? *size : collab_batch_size(accepted.changes);
     hub.history_changes = saturating_add<std::uint64_t>(hub.history_changes, accepted.changes.size());
-    hub.history_size = saturating_add(hub.history_size, collab_batch_size(accepted.changes));
+    hub.history_size = saturating_add(hub.history_size, s);
     hub.history.push_back(std::move(accepted));
+    hub.history_sizes.push_back(s);
     const HubLimits& l = hub.limits;
     while (!hub.history.empty() && (hub.history.size() > l.max_history_batches ||
                                     hub.history_changes > l.max_history_changes || hub.history_size > l.max_history_size)) {
-        const Accepted& old = hub.history.front();
-        const std::uint64_t n = old.changes.size();
-        const std::uint64_t s = collab_batch_size(old.changes);
+        const std::uint64_t n = hub.history.front().changes.size();
+        const std::uint64_t old = hub.history_sizes.front();
         hub.history_changes = hub.history_changes > n ? hub.history_changes - n : 0;
-        hub.history_size = hub.history_size > s ? hub.history_size - s : 0;
+        hub.history_size = hub.history_size > old ? hub.history_size - old : 0;
         hub.history.pop_front();
+        hub.history_sizes.pop_front();
     }
 }
 
@@ -342,14 +411,14 @@ std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, Cli
         return set && set->prop == NodeProp::position && !hub.doc.doc.nodes.contains(set->id) &&
                hub.deleted_nodes.contains(set->id);
     });
-    std::expected<void, CollabError> result =
+    std::expected<std::uint64_t, CollabError> result =
         hub.view_only.contains(client)
             ? std::unexpected(batch_message("you can only view this file (your link is view-only)"))
             : collab_hub_apply_batch(hub, client, batch.base_seq, batch.changes);
     record.last_batch = std::max(record.last_batch, batch.batch_id);
     if (result) {
         Accepted accepted{hub.seq, client, batch.batch_id, std::move(batch.changes)};
-        collab_hub_record_accepted(hub, accepted);
+        collab_hub_record_accepted(hub, accepted, *result);
         return {{Recipients::everyone, client, ServerChanges{std::move(accepted)}}};
     }
     record.refused.push_back(batch.batch_id);

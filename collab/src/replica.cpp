@@ -285,6 +285,8 @@ std::expected<void, CollabError> replica_accept_batch(ClientReplica& r, const Ac
                 step->side = head->origin == BatchOrigin::undo ? 0 : 1;
                 if (auto ok = history_step_rebase(*step, before, r.server, a.changes, head->origin); !ok)
                     return std::unexpected(ok.error());
+                // Confirmed, the step is rebased no more: its records need not stay alive.
+                step->encoded_from.clear();
             }
         }
         if (head->recheck) return follow_up_check(r, before.doc, *outcome, post_edit);

@@ -312,8 +312,16 @@ TEST(HubSizes, EstimatesWalkValuesAndChanges) {
     const std::vector<Case> cases = {
         {"null", 8}, {"true", 8}, {"-3", 8}, {"2.5", 8}, {R"("ab")", 4}, {"[]", 2}, {"[1,[2]]", 2 + 8 + 2 + 8},
         {R"({"ab":1})", 2 + 2 + 8 + 3}, {R"({"a":{"b":"xyz"}})", 2 + 1 + 3 + (2 + 1 + 5 + 3)},
+        // Strings count their bytes, not their escapes.
+        {R"("a\nb\"")", 4 + 2}, {R"("\u00e9\u20ac")", 2 + 3 + 2}, {R"("\ud83d\ude00")", 4 + 2}, {"\"\xc3\xa9\"", 2 + 2},
+        {R"([{"a":[1,"x"],"b":false},{},-1e5])", 2 + (2 + (1 + 3) + (2 + 8 + 3) + (1 + 3) + 8) + 2 + 8},
     };
-    for (const Case& c : cases) EXPECT_EQ(collab_value_size(json(c.json)), c.size) << c.json;
+    for (const Case& c : cases) {
+        EXPECT_EQ(collab_value_size(json(c.json)), c.size) << c.json;
+        // A received value is counted on its text, to the same figure.
+        ASSERT_TRUE(json_text_is_compact(c.json)) << c.json;
+        EXPECT_EQ(collab_value_size(CompactJson::checked_text(std::string(c.json))), c.size) << c.json;
+    }
     const ChangeCreate create{5, json(R"({"type":"rectangle"})"), 1, "a0", {{NodeProp::name, Json("R")}}};
     EXPECT_EQ(collab_batch_size({create, ChangeSet{5, NodeProp::name, Json()}, ChangeDelete{5},
                                  ChangeSetDoc{DocKey::name, Json("ab")}, ChangeRemove{EntryStyle{"S:1"}}}),

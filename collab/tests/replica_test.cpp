@@ -337,6 +337,28 @@ TEST_F(Live, UndoAndRedoAcrossAConflict) {
     EXPECT_FLOAT_EQ(node_of(b, c).opacity, 0.25f);
 }
 
+// A deletion that others' batches overtake is rebuilt on them: undone, the layer comes back as the
+// server had it when the deletion applied, not as it was when the user deleted it.
+TEST_F(Live, AnUndoneDeletionBringsBackWhatOthersChangedBeforeIt) {
+    live->edit(b, [&](Document& d) { doc_node_mut_opt(d, c)->name = "Theirs"; });
+    live->deliver_up(b);
+    live->edit(a, [&](Document& d) { (void)doc_remove_node(d, c); }, "Delete");
+    set_opacity(a, fit, 0.5f);  // a later pending step, rebuilt with it
+    live->deliver_down(a);      // b's rename, ahead of both
+    EXPECT_FALSE(doc_node(ra().local.doc, c));
+    live->drain();
+    expect_no_errors();
+    live->undo(a);
+    live->undo(a);
+    live->drain();
+    expect_no_errors();
+    for (std::size_t s : {a, b}) {
+        ASSERT_TRUE(doc_node(live->replica(s).local.doc, c));
+        EXPECT_EQ(node_of(s, c).name, "Theirs");
+        EXPECT_FLOAT_EQ(node_of(s, fit).opacity, 1.0f);
+    }
+}
+
 TEST_F(Live, LocalEditsMakeBatchesAndSteps) {
     live->edit(a, [&](Document& d) { doc_node_mut_opt(d, c)->name = "One"; });
     live->undo(a);

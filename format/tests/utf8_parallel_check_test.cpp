@@ -13,10 +13,11 @@ namespace zelto {
 namespace {
 
 TEST(Utf8ParallelCheck, NamesTheOnePassFaultOnEveryPoolSize) {
-    // 40 MiB of mixed one- to four-byte characters; the pieces are 8 MiB.
+    EXPECT_EQ(kUtf8PieceBytes, std::size_t{8} << 20);
+    // 40 KiB of mixed one- to four-byte characters in pieces of 8 KiB: cut as 40 MiB is by default.
     std::string text;
-    while (text.size() < (std::size_t{40} << 20)) text += "abc \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 xyz\n";
-    const std::size_t piece = std::size_t{8} << 20;
+    while (text.size() < (std::size_t{40} << 10)) text += "abc \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 xyz\n";
+    const std::size_t piece = std::size_t{8} << 10;
     // Bytes put in at `at`, and a second fault further on where `later` is set.
     struct Fault {
         const char* what;
@@ -41,7 +42,7 @@ TEST(Utf8ParallelCheck, NamesTheOnePassFaultOnEveryPoolSize) {
         EXPECT_EQ(one.has_value(), !f.bytes.empty()) << f.what;
         for (std::size_t threads : {1, 3, 8}) {
             tbb::global_control pin(tbb::global_control::max_allowed_parallelism, threads);
-            EXPECT_EQ(utf8_error_text_parallel(t), one) << f.what << " on " << threads;
+            EXPECT_EQ(utf8_error_text_parallel(t, piece), one) << f.what << " on " << threads;
         }
     }
 }

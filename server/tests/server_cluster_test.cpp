@@ -13,6 +13,7 @@
 #include <set>
 
 #include "pg_cluster.hpp"
+#include "raw_ws_client.hpp"
 #include "server_app_link.hpp"
 #include "server_process.hpp"
 #include "server_test_app.hpp"
@@ -65,7 +66,9 @@ public:
           << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
           << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
           << "frontend zelto\n  bind 127.0.0.1:" << p->port << "\n  option forwardfor\n  default_backend servers\n"
-          << "backend servers\n  balance roundrobin\n  option httpchk GET /healthz\n  http-check expect status 200\n";
+          << "backend servers\n  balance url_param file\n  hash-type consistent\n"
+          << "  stick-table type string len 64 size 100k expire 24h\n  stick on url_param(file)\n"
+          << "  option httpchk GET /healthz\n  http-check expect status 200\n";
         for (std::size_t i = 0; i < servers.size(); ++i)
             f << "  server s" << i << " 127.0.0.1:" << servers[i] << " check inter 300ms fall 1 rise 1\n";
         f.close();
@@ -170,6 +173,14 @@ protected:
 
 bool cluster_settled(const AppLink& a, std::uint64_t session) { return a.joined(session) || a.failure(session).has_value(); }
 
+// A gauge of a process's metrics page; 0 when the page doesn't answer.
+std::uint64_t cluster_gauge(std::uint16_t port, std::string_view name) {
+    const std::string page = cluster_http_get(port, "/metrics");
+    const std::string line = "\n" + std::string(name) + " ";
+    const std::size_t at = page.find(line);
+    return at == std::string::npos ? 0 : std::stoull(page.substr(at + line.size()));
+}
+
 TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
     auto a = start();
     auto b = start();
@@ -236,6 +247,52 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
         joined = !eve.failure(s).has_value();
     }
     EXPECT_TRUE(joined) << "the returning process never got the idle file";
+}
+
+// A guest whose reconnect reaches a process that can't take its file's lease is closed to come
+// back, not refused: it keeps trying and is welcomed into its session once the lease is free.
+TEST_F(ServerCluster, AReconnectThatFindsTheLeaseTakenTriesAgainUntilItIsFree) {
+    auto a = start();
+    ASSERT_TRUE(a);
+    publish(*a);
+    const std::uint16_t port = a->port;
+    AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, edit_link(*a), "Ann"));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.welcome(1) != nullptr || ann.failure(1); }));
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+
+    // The process dies; while something else holds the file, one back at its address can't take it.
+    a->run->stop(SIGKILL);
+    auto held = open_postgres_leases(pg_->url());
+    ASSERT_TRUE(held) << held.error();
+    ASSERT_TRUE(testkit::wait_until(
+        [&] {
+            auto c = (*held)->claim(file_);
+            return c && *c;
+        },
+        std::chrono::seconds(30)));
+    auto back = ServerProcess::start(data_, {"--db", pg_->url()}, port);
+    ASSERT_TRUE(back);
+    const auto poll_ann = [&] {
+        for (auto& e : ann.link.poll_events()) ann.polled.seen.push_back(std::move(e));
+    };
+    ASSERT_TRUE(testkit::wait_until(
+        [&] {
+            poll_ann();
+            return ann.failure(1) ||
+                   cluster_http_get(back->port, "/metrics").find("zelto_refusals_total{reason=\"capacity\"} 0") == std::string::npos;
+        },
+        std::chrono::seconds(60)));
+    poll_ann();
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+
+    (*held)->release(file_);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.welcome(1, 1) != nullptr || ann.failure(1); }));
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    EXPECT_EQ(ann.welcome(1, 1)->session, ann.welcome(1)->session);
+    ann.rename_doc(1, "back", 1);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return !ann.accepted(1).empty() || ann.failure(1); }));
+    EXPECT_FALSE(ann.failure(1)) << ann.failure(1).value_or("");
 }
 
 // Files kept for an owner go when unopened past their time, but never while another process serves
@@ -345,6 +402,81 @@ TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcc
     for (std::uint64_t i = 1; i <= batch; ++i) want.push_back(i);
     EXPECT_EQ(seen_accepted, want);
     EXPECT_EQ(stored_seqs(), want);
+}
+
+// The proxy sends every guest of a file to the process serving it, so each join is taken at once;
+// a killed process's guests come back by themselves, each of its files whole on one live process.
+TEST_F(ServerCluster, BehindTheProxyAFilesGuestsReachOneProcessAndAKilledOnesFilesMove) {
+    ProxiedCluster cluster;
+    ASSERT_NO_FATAL_FAILURE(start_behind_proxy(cluster));
+    if (IsSkipped()) return;
+    auto& procs = cluster.procs;
+    constexpr std::size_t kFiles = 6;
+    constexpr std::size_t kGuestsPerFile = 3;
+    struct Guest {
+        AppLink app;
+        std::uint64_t batch = 0;
+    };
+    std::vector<std::unique_ptr<Guest>> guests;
+    for (std::size_t f = 0; f < kFiles; ++f) {
+        ManageTarget t;
+        t.server = cluster.front;
+        auto up = manage_upload(t, key_, fmt::format("File {}", f), doc_new_document("Poster"));
+        ASSERT_TRUE(up) << up.error();
+        const std::string link = invite_ws_link(Invite{cluster.front, up->join_file, up->join_token, std::nullopt});
+        for (std::size_t i = 0; i < kGuestsPerFile; ++i) {
+            auto& g = guests.emplace_back(std::make_unique<Guest>());
+            ASSERT_TRUE(g->app.link.join(1, link, "G"));
+            ASSERT_TRUE(g->app.until([&](const Seen&) { return g->app.welcome(1) != nullptr || g->app.failure(1); }));
+            ASSERT_EQ(g->app.failure(1), std::nullopt) << "file " << f << ", guest " << i;
+        }
+    }
+    auto sum = [&](std::string_view gauge) {
+        std::uint64_t n = 0;
+        for (auto& p : procs)
+            if (p) n += cluster_gauge(p->port, gauge);
+        return n;
+    };
+    EXPECT_EQ(sum("zelto_files_open"), kFiles);
+    EXPECT_EQ(sum("zelto_guests"), kFiles * kGuestsPerFile);
+    auto edit_round = [&](std::string_view name) {
+        for (auto& g : guests) g->app.rename_doc(1, std::string(name), ++g->batch);
+        for (auto& g : guests)
+            ASSERT_TRUE(g->app.until([&](const Seen&) {
+                for (const Accepted& a : g->app.accepted(1))
+                    if (a.batch_id == g->batch) return true;
+                return false;
+            }));
+    };
+    ASSERT_NO_FATAL_FAILURE(edit_round("before"));
+
+    std::size_t victim = 0;
+    for (std::size_t i = 1; i < procs.size(); ++i)
+        if (cluster_gauge(procs[i]->port, "zelto_files_open") > cluster_gauge(procs[victim]->port, "zelto_files_open")) victim = i;
+    const std::uint64_t moved = cluster_gauge(procs[victim]->port, "zelto_files_open");
+    ASSERT_GT(moved, 0U);
+    procs[victim]->run->stop(SIGKILL);
+    procs[victim].reset();
+    // Its guests reconnect through the proxy on their own and are welcomed back into their sessions.
+    auto rejoined = [&] {
+        std::uint64_t n = 0;
+        for (auto& g : guests) {
+            for (auto& e : g->app.link.poll_events()) g->app.polled.seen.push_back(std::move(e));
+            n += g->app.welcome(1, 1) != nullptr ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(testkit::wait_until([&] { return rejoined() == moved * kGuestsPerFile; }, std::chrono::seconds(60)))
+        << rejoined() << " of " << moved * kGuestsPerFile << " guests came back";
+    for (auto& g : guests) {
+        const Welcome* back = g->app.welcome(1, 1);
+        if (back == nullptr) continue;
+        EXPECT_EQ(back->session, g->app.welcome(1)->session);
+        EXPECT_NE(std::get_if<DeltaCatchUp>(&back->catch_up), nullptr);
+    }
+    ASSERT_NO_FATAL_FAILURE(edit_round("after"));
+    EXPECT_EQ(sum("zelto_files_open"), kFiles);
+    EXPECT_EQ(sum("zelto_guests"), kFiles * kGuestsPerFile);
 }
 
 // Guests over several files behind the proxy while the process serving the first file is killed
@@ -462,6 +594,70 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         ASSERT_TRUE(join(probe, std::nullopt));
         EXPECT_EQ(probe.last_seq, stored.size());
     }
+}
+
+// Leases that are always free, whose connection can be made to stop answering.
+struct BreakableLeases : FileLeases {
+    std::shared_ptr<std::atomic<bool>> broken = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> claims = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> failed_checks = std::make_shared<std::atomic<int>>(0);
+    std::expected<bool, std::string> claim(std::string_view) override {
+        ++*claims;
+        return true;
+    }
+    void release(std::string_view) override {}
+    std::expected<void, std::string> check() override {
+        if (!*broken) return {};
+        ++*failed_checks;
+        return std::unexpected(std::string("the connection broke"));
+    }
+};
+
+// Once the lease connection breaks, a file still open here (its guests not gone yet) has no lease:
+// a guest joining it then is sent away, not admitted to a file another process may serve.
+TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
+    test::TempDir dir;
+    auto store = open_sqlite_store(dir.path + "/server.db");
+    ASSERT_TRUE(store) << store.error();
+    ServerConfig c;
+    c.port = 0;
+    c.threads = 2;
+    ZeltoServer srv(c, std::move(*store), "k3y-for-the-test", {});
+    BreakableLeases leases;
+    auto broken = leases.broken;
+    auto claims = leases.claims;
+    auto failed_checks = leases.failed_checks;
+    srv.attach_leases(std::make_unique<BreakableLeases>(std::move(leases)));
+    auto port = srv.listen();
+    ASSERT_TRUE(port) << port.error();
+    std::thread serving([&] { srv.run(); });
+    const ServerAddress at{"127.0.0.1:" + std::to_string(*port), "/", false};
+    ManageTarget t;
+    t.server = at;
+    auto up = manage_upload(t, std::string("k3y-for-the-test"), "Poster", doc_new_document("Poster"));
+    ASSERT_TRUE(up) << up.error();
+    const std::string link = invite_ws_link(Invite{at, up->join_file, up->join_token, std::nullopt});
+
+    // A guest that never reads again keeps its connection, and the file open, past the close. Its
+    // request is an older app's, with no file in it: the hello names the file either way.
+    zelto::test::RawGuest ann(*port);
+    Hello hello = zelto::test::raw_hello(up->join_token);
+    hello.file = up->join_file;
+    ASSERT_TRUE(ann.upgrade({}, "/"));
+    ann.send_msg(hello);
+    const auto welcomed = ann.next_message();
+    ASSERT_TRUE(welcomed && std::holds_alternative<Welcome>(*welcomed));
+    ASSERT_EQ(claims->load(), 1);
+    *broken = true;
+    ASSERT_TRUE(testkit::wait_until([&] { return failed_checks->load() > 0; }, std::chrono::seconds(30)));
+
+    AppLink bob;
+    ASSERT_TRUE(bob.link.join(1, link, "Bob"));
+    ASSERT_TRUE(bob.until([&](const Seen&) { return bob.welcome(1) != nullptr || bob.failure(1); }));
+    EXPECT_EQ(bob.welcome(1), nullptr) << "admitted to a file whose lease may be gone, with no new claim";
+    EXPECT_NE(bob.failure(1).value_or("").find(kLeasedElsewhere), std::string::npos) << bob.failure(1).value_or("");
+    srv.stop();
+    serving.join();
 }
 
 }  // namespace

@@ -15,6 +15,16 @@ void ContextSlot::request_repaint(double delay_seconds) {
     if (f) f(delay_seconds);
 }
 
+void ContextSlot::request_control_wake() {
+    std::function<void()> w;
+    {
+        std::lock_guard lock(mutex);
+        w = wake;
+    }
+    if (w) w();
+    else request_repaint(0);
+}
+
 void ReplyChannel::send(ControlReply reply) {
     {
         std::lock_guard lock(mutex_);

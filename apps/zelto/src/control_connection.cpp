@@ -76,7 +76,7 @@ std::optional<std::string> ask_ui(ControlShared& sh, ControlConnection& c, Contr
         sh.queue->requests.push_back(ControlRequest{std::move(call.id), std::move(call.method), std::move(call.params),
                                                     ReplySender(channel), abandoned});
     }
-    sh.slot->request_repaint();
+    sh.slot->request_control_wake();
     auto reply = channel->wait(sh.timeout);
     {
         std::lock_guard lock(sh.mutex);

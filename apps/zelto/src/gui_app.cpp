@@ -95,6 +95,57 @@ bool GuiApp::control_requests_waiting() const {
     return !queue_->requests.empty();
 }
 
+namespace {
+
+// Reads of state that frames don't make: answered the same in a frame or between two.
+bool control_answers_between_frames(const ControlRequest& r) {
+    const bool names_window = r.params.is_object() && r.params.contains("window");
+    return !names_window && (r.method == "app.title" || r.method == "window.list" || r.method == "engine.commands");
+}
+
+}  // namespace
+
+bool GuiApp::answer_between_frames() {
+    if (!drew_main_ || default_target_ != 0) return control_requests_waiting();
+    std::vector<ControlRequest> now;
+    bool waiting = false;
+    {
+        std::lock_guard lock(queue_->mutex);
+        auto& q = queue_->requests;
+        for (auto it = q.begin(); it != q.end();) {
+            if (!control_answers_between_frames(*it)) {
+                ++it;
+                continue;
+            }
+            now.push_back(std::move(*it));
+            it = q.erase(it);
+        }
+        waiting = !q.empty();
+    }
+    if (now.empty()) return waiting;
+    UiBorrow ui(*this);
+    if (!ui) {
+        std::lock_guard lock(queue_->mutex);
+        for (ControlRequest& r : now) queue_->requests.push_back(std::move(r));
+        return true;
+    }
+    // As the main window's frame answers them.
+    const auto window = std::exchange(ui->current_window, std::nullopt);
+    for (ControlRequest& r : now) {
+        if (r.is_abandoned()) continue;
+        auto result = handle_control_request(ControlScope{*ui, ctx_, close_, 0, &default_target_, &synthetic_[0]},
+                                             r.method, r.params);
+        r.reply.send(ControlReply{r.id, std::move(result), nullptr});
+    }
+    ui->current_window = window;
+    return waiting;
+}
+
+void GuiApp::set_control_waker(std::function<void()> wake) {
+    std::lock_guard lock(slot_->mutex);
+    slot_->wake = std::move(wake);
+}
+
 bool GuiApp::screenshot_wanted(std::uint64_t window) {
     auto shots = ui_pending_shots<PendingShots>(ctx_);
     std::lock_guard lock(shots->mutex);
@@ -166,6 +217,7 @@ void GuiApp::draw_frame(const std::function<void()>& repaint, double now) {
     // The secondary windows stay declared through a failed frame.
     if (failed) shell::shell_show_windows(*ui);
     if ((runs_requests || shots_waiting) && repaint) repaint();
+    drew_main_ = true;
 }
 
 void GuiApp::draw_window_frame(std::uint64_t id, double now) {

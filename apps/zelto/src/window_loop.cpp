@@ -216,6 +216,11 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         SDL_PushEvent(&e);
     };
     auto repaint_now = [repaint] { repaint(0); };
+    app->set_control_waker([deadline_event] {
+        SDL_Event e{};
+        e.type = deadline_event;
+        SDL_PushEvent(&e);
+    });
     // The render worker wakes the loop with the same event.
     if (UiBorrow ui(*app); ui)
         if (auto* host = dynamic_cast<HostShellAdapter*>(ui->host.get()))
@@ -396,7 +401,12 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             handle(ev);
             while (SDL_PollEvent(&ev)) handle(ev);
         }
-        if (app->control_requests_waiting()) frames_owed = std::max(frames_owed, 1);
+        // A request the loop couldn't answer between frames wakes every window, as a repaint does: it
+        // may be any window's, or need one to show what it changes.
+        if (app->answer_between_frames()) {
+            frames_owed = std::max(frames_owed, 1);
+            for (const auto& n : windows->natives()) n->frames_owed = std::max(n->frames_owed, 1);
+        }
         // A reader's press acts in the next frame; a reader that just arrived needs a tree at once.
         const bool a11y_on = a11y && a11y->enabled();
         if (a11y_on != a11y_was_on) {

@@ -40,7 +40,10 @@ public:
         auto parts = c_.connect(c_.server, c_.connect_timeout, c_.limits);
         if (!parts) return end_reason::Lost{parts.error()};
         WsServerConn ws(parts->reader, WsRole::client);
-        if (auto hs = ws.client_handshake(c_.server.host_port, c_.server.path); !hs) {
+        // The file in the request lets a proxy send one file's guests to one server process; the
+        // server itself reads the file from the hello, so any server takes either form.
+        const std::string target = fmt::format("{}?file={}", c_.server.path, c_.file);
+        if (auto hs = ws.client_handshake(c_.server.host_port, target); !hs) {
             shutdown_socket(parts->socket.get());
             return end_reason::Lost{fmt::format("{} doesn't answer as a Zelto session: {}",
                                                 server_display_text(c_.server), hs.error())};

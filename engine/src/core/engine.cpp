@@ -19,6 +19,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 
 namespace zelto {
 
@@ -90,11 +91,13 @@ void engine_push_effect(Engine& e, std::string name, Json args) {
 }
 
 void engine_set_selection(Engine& e, std::vector<NodeId> ids) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return;
-    tab->selection = std::move(ids);
-    engine_tab_sanitize(*tab);
-    ++tab->revision;
+    if (DocTab* tab = e.active_tab()) engine_set_selection(*tab, std::move(ids));
+}
+
+void engine_set_selection(DocTab& tab, std::vector<NodeId> ids) {
+    tab.selection = std::move(ids);
+    engine_tab_sanitize(tab);
+    ++tab.revision;
 }
 
 DocTab* engine_current_tab(Engine& e) { return e.active_tab(); }

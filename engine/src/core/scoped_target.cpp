@@ -33,6 +33,12 @@ const DocTab* engine_tab_by_id(const Engine& e, TabId tab) {
 
 bool engine_has_current_tab(const Engine& e) { return e.active_tab() != nullptr; }
 
+std::expected<DocTab*, CmdError> engine_entry_tab(Engine& e, TabId tab) {
+    if (const std::optional<std::size_t> index = engine_tab_index(e, tab)) return &e.tabs[*index];
+    if (e.active_tab()) return std::unexpected(CmdError::no_document());
+    return nullptr;
+}
+
 std::optional<std::size_t> engine_tab_index(const Engine& e, TabId tab) {
     for (std::size_t i = 0; i < e.tabs.size(); ++i)
         if (e.tabs[i].id == tab) return i;

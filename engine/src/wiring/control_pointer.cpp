@@ -127,12 +127,8 @@ std::expected<Json, std::string> control_pointer_inject(Engine& e, TabId tab_id,
     }
     auto events = control_pointer_events(params, at, zoom);
     if (!events) return std::unexpected(events.error());
-    const CmdStatus ran = engine_on_tab(e, tab_id, [&]() -> CmdStatus {
-        for (const PointerEvent& ev : *events)
-            if (auto r = tool_pointer(e, ev); !r) return r;
-        return {};
-    });
-    if (!ran) return std::unexpected(cmd_error_fmt(ran.error()));
+    for (const PointerEvent& ev : *events)
+        if (auto r = tool_pointer(e, tab_id, ev); !r) return std::unexpected(cmd_error_fmt(r.error()));
     const DocTab* t = engine_tab_by_id(e, tab_id);
     Json out = Json::object();
     out["selection"] = t ? node_ids_json(t->selection) : Json::array();

@@ -207,8 +207,8 @@ std::optional<Created> create_layer(RestImport& im, FlatValue json, const RestLa
         rest_import_warn(im, fmt::format("layers nested deeper than {} levels were skipped", kRestMaxDepth));
         return std::nullopt;
     }
-    if (im.layer_count >= kRestMaxLayers) {
-        rest_import_warn(im, fmt::format("the file has more than {} layers; the rest were skipped", kRestMaxLayers));
+    if (im.layer_count >= im.max_layers) {
+        rest_import_warn(im, fmt::format("the file has more than {} layers; the rest were skipped", im.max_layers));
         return std::nullopt;
     }
     // The layer's own fields are asked for a hundred keys, most of them absent, before its children.

@@ -133,12 +133,16 @@ TEST(RestLayer, NestingBelow256LevelsIsSkippedWithOneCountedWarning) {
     EXPECT_EQ(r.warnings[1], "layers nested deeper than 256 levels were skipped (\u00d72)");
 }
 
+// The limit lowered for the test: the walk that counts against it is the same at any size.
 TEST(RestLayer, TheLayerLimitSkipsTheRest) {
+    EXPECT_EQ(RestImport{}.max_layers, 200000u);
+    RestImport im = fresh_import();
+    im.max_layers = 5;
     Json many = Json::array();
-    for (int i = 0; i < 200002; ++i) many.push_back(Json{{"type", "SLICE"}, {"size", {{"x", 1}, {"y", 1}}}});
-    auto r = import_ok(one_page(many));
-    EXPECT_EQ(page_of(r)->children.size(), 200000u);
-    EXPECT_EQ(r.warnings.back(), "the file has more than 200000 layers; the rest were skipped (\u00d72)");
+    for (int i = 0; i < 7; ++i) many.push_back(Json{{"type", "SLICE"}, {"size", {{"x", 1}, {"y", 1}}}});
+    rest_import_page(im, flat(Json{{"type", "CANVAS"}, {"name", "P"}, {"children", std::move(many)}}));
+    EXPECT_EQ(doc_node(im.document, im.document.pages.back())->children.size(), 5u);
+    EXPECT_EQ(std::move(im.warnings).into_messages().back(), "the file has more than 5 layers; the rest were skipped (\u00d72)");
 }
 
 TEST(RestLayer, TheFirstLayerWithAnIdKeepsIt) {

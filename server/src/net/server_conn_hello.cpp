@@ -113,10 +113,14 @@ void SrvConn::join(Hello h) {
                 if (l.id == c.link) by = l;
     if (!by) return refuse_close(kSrvWrongToken, SrvCloseCode::policy_error, SrvRefusal::token);
     auto open = srv_->acquire(h.file);
-    if (!open)
-        return refuse_close(open.error(),
-                            open.error() == kLeasedElsewhere ? SrvCloseCode::service_restart : SrvCloseCode::try_again_later,
-                            SrvRefusal::capacity);
+    if (!open && open.error() == kLeasedElsewhere) {
+        // The close alone, with no refusal before it: a guest ends its session on a refusal, but
+        // comes back on 1012, through a proxy to the process that has the file.
+        srv_->metrics.refuse(SrvRefusal::capacity);
+        kind_ = Kind::done;
+        return close_after_writes(SrvCloseCode::service_restart, open.error());
+    }
+    if (!open) return refuse_close(open.error(), SrvCloseCode::try_again_later, SrvRefusal::capacity);
     file_ = *open;
     kind_ = Kind::member;
     const Access access = by->view ? Access::view : Access::edit;

@@ -30,6 +30,8 @@ std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(con
             if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
         }
         it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb, key)).first;
+    } else if (it->second->leaseless) {
+        return std::unexpected(std::string(kLeasedElsewhere));
     }
     ++it->second->users;
     return it->second;
@@ -119,7 +121,8 @@ void ServerImpl::close_file(const std::string& id, std::string reason, std::uint
 }
 
 // A lease connection that stops answering may have lost every lease: each open file is closed
-// (its guests join again, wherever the file is served now) and the connection starts over.
+// (its guests join again, wherever the file is served now), takes no one new until its last guest
+// is gone, and the connection starts over.
 void ServerImpl::lease_watch() {
     lease_timer->expires_after(std::chrono::seconds(2));
     lease_timer->async_wait([self = shared_from_this()](boost::system::error_code ec) {
@@ -129,7 +132,10 @@ void ServerImpl::lease_watch() {
             std::vector<std::string> open;
             {
                 std::lock_guard lock(self->files_mutex);
-                for (const auto& [id, f] : self->files) open.push_back(id);
+                for (const auto& [id, f] : self->files) {
+                    f->leaseless = true;
+                    open.push_back(id);
+                }
             }
             for (const std::string& id : open)
                 self->close_file(id, std::string(kLeasedElsewhere), SrvCloseCode::service_restart);

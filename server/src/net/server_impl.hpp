@@ -45,6 +45,8 @@ struct SrvOpenFile {
     std::optional<NetInstant> presence_at;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
     std::uint64_t users = 0;  // under the registry's lock
+    // Its lease may be gone with a broken lease connection: no one new joins it here (the registry's lock).
+    bool leaseless = false;
     // Steps waiting on the writer: until they are back the file stays open, so no second copy of it is
     // loaded from a store that lacks them.
     std::atomic<std::uint64_t> pending{0};

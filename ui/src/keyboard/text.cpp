@@ -32,7 +32,8 @@ CmdStatus sent(const CmdResult& r) {
 
 // On the named tab; a tab that is gone never hands the command to another one.
 CmdStatus sent_to(Engine& e, TabId tab, std::string_view id, const Json& args) {
-    return engine_on_tab(e, tab, [&] { return sent(e.execute(id, args)); });
+    if (!engine_tab_by_id(e, tab)) return std::unexpected(CmdError::no_document());
+    return sent(e.execute(tab, id, args));
 }
 
 Json key_args(std::string_view key, TextKeyFlags flags) {

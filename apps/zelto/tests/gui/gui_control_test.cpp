@@ -1,6 +1,6 @@
 // The control channel driving a real window: ui.set opens the main menu and ui.input's pointer and
 // key events reach the toolkit as a mouse and a keyboard would, one press or release a frame; the
-// window's title on the X server names the document.
+// window's title on the X server names the document; reading the title draws no frame.
 #include <gtest/gtest.h>
 
 #include "gui_window_fixture.hpp"
@@ -77,6 +77,18 @@ TEST_F(ControlDriven, TheWindowTitleNamesTheDocument) {
     });
     EXPECT_EQ(title, app().call("window.list")[0]["title"].get<std::string>());
     EXPECT_NE(title.find(" \xE2\x80\xA2 \xE2\x80\x93 Zelto"), std::string::npos) << title;
+}
+
+// A request that reads what no frame makes is answered between frames: asking for the title many
+// times draws no frame of its own (each would draw two in a frame's turn).
+TEST_F(ControlDriven, ReadingTheTitleDrawsNoFrame) {
+    settle();
+    const std::uint64_t before = app().frames_drawn();
+    const Json title = app().call("app.title");
+    ASSERT_TRUE(title.is_string());
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(app().call("app.title"), title);
+    EXPECT_EQ(app().call("window.list")[0]["title"], title);
+    EXPECT_LT(app().frames_drawn() - before, 20U);
 }
 
 }  // namespace

@@ -167,11 +167,15 @@ bool any_near(const Pixmap& shot, double x0, double y0, double x1, double y1, st
     return false;
 }
 
-::testing::AssertionResult color_near(const Pixmap& image, double x, double y, std::uint32_t expected, int tolerance) {
+ColourCheck color_near(const Pixmap& image, double x, double y, std::uint32_t expected, int tolerance) {
     const Rgb got = pixel_at(image, x, y), want = rgb(expected);
-    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-        std::abs(got.b - want.b) <= tolerance)
-        return ::testing::AssertionSuccess();
+    const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                    std::abs(got.b - want.b) <= tolerance;
+    return ColourCheck{ok, x, y, got, expected};
+}
+
+ColourCheck::operator ::testing::AssertionResult() const {
+    if (ok) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << fmt::format("at ({}, {}): #{:02X}{:02X}{:02X}, expected #{:06X}", x, y, got.r,
                                                         got.g, got.b, expected);
 }

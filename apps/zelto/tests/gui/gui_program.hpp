@@ -77,8 +77,18 @@ inline Rgb rgb(std::uint32_t hex) {
 }
 // The pixel's colour; black outside the image.
 Rgb pixel_at(const Pixmap& image, double x, double y);
+// A pixel compared with a colour. Scans test millions of pixels, so the failure's words are written only
+// when an assertion asks for them.
+struct ColourCheck {
+    bool ok = false;
+    double x = 0, y = 0;
+    Rgb got;
+    std::uint32_t expected = 0;
+    operator bool() const { return ok; }
+    operator ::testing::AssertionResult() const;
+};
 // Each channel within `tolerance` of the expected colour.
-::testing::AssertionResult color_near(const Pixmap& image, double x, double y, std::uint32_t expected, int tolerance = 10);
+ColourCheck color_near(const Pixmap& image, double x, double y, std::uint32_t expected, int tolerance = 10);
 // Whether some pixel of the box is within 24 of the colour.
 bool any_near(const Pixmap& shot, double x0, double y0, double x1, double y1, std::uint32_t colour);
 

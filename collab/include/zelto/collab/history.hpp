@@ -44,6 +44,8 @@ using ValueSlots = std::array<std::optional<Json>, 2>;  // before, after
 using CreateSlots = std::array<std::optional<ChangeCreate>, 2>;
 using StepValues = std::map<EntryKey, ValueSlots, EntryKeyLess>;
 using StepNodes = std::map<NodeId, CreateSlots>;
+// The record each Create of a step's `nodes` was made from, side by side with its slots.
+using CreateSources = std::map<NodeId, std::array<NodeRef, 2>>;
 
 struct HistoryStep {
     std::optional<StepInflight> inflight;
@@ -52,6 +54,9 @@ struct HistoryStep {
     std::uint64_t batch_id = 0;  // the pending batch that last moved the step
     StepValues values;
     StepNodes nodes;
+    // Kept by edits' rebases: a pending edit is rebased on every batch others send, and a layer it
+    // created is the same or an equal record each time, so its Create moves over, not encoded again.
+    CreateSources encoded_from;
     EntryKeySet conflict_keys;
     std::set<NodeId> conflict_nodes;
     bool confirmed = false;
@@ -61,6 +66,7 @@ struct HistoryStep {
 struct StepEffect {
     StepValues values;
     StepNodes nodes;
+    CreateSources encoded_from;
 };
 
 // Both absent, or both present and equal as JSON.
@@ -69,10 +75,13 @@ struct StepEffect {
 [[nodiscard]] std::optional<EntryKey> collab_change_entry_key(const ChangeOp& change);
 [[nodiscard]] TouchSummary collab_touch_summary(const std::vector<ChangeOp>& changes);
 
+// `reuse`: a step whose Creates may be moved out when made from the same or an equal record under
+// the same key (its `nodes` are to be replaced by the effect's).
 [[nodiscard]] std::expected<StepEffect, CollabError> history_step_effect(const CollabDoc& before,
                                                                         const CollabDoc& after,
                                                                         const std::vector<ChangeOp>& changes,
-                                                                        bool keep_equal);
+                                                                        bool keep_equal,
+                                                                        HistoryStep* reuse = nullptr);
 [[nodiscard]] std::expected<HistoryStep, CollabError> history_step_new(std::uint64_t id, std::string label,
                                                                       std::uint64_t batch_id, const CollabDoc& before,
                                                                       const CollabDoc& after,

@@ -59,6 +59,7 @@ struct HubDoc {
     std::deque<Accepted> history;
     std::uint64_t history_changes = 0;
     std::uint64_t history_size = 0;
+    std::deque<std::uint64_t> history_sizes;  // each history batch's part of history_size
     std::set<std::uint32_t> view_only;
     std::set<std::uint32_t> signal_clients;
     std::optional<std::uint32_t> spotlight;
@@ -121,14 +122,16 @@ using RandomSource = std::function<std::uint64_t()>;
 // ---- messages of joined clients
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_t client_id,
                                                                      ClientMessage message);
-// Checks and applies a batch on a copy; the hub changes only on success.
-[[nodiscard]] std::expected<void, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32_t client_id,
-                                                                      std::uint64_t base_seq,
-                                                                      const std::vector<ChangeOp>& changes);
+// Checks and applies a batch on a copy; the hub changes only on success. The batch's size
+// estimate (collab_batch_size), counted once with the size check.
+[[nodiscard]] std::expected<std::uint64_t, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32_t client_id,
+                                                                               std::uint64_t base_seq,
+                                                                               const std::vector<ChangeOp>& changes);
 // The changes that bring every key the batch touched to the hub's value.
 [[nodiscard]] std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc& hub,
                                                                                 const std::vector<ChangeOp>& changes);
-void collab_hub_record_accepted(HubDoc& hub, Accepted accepted);
+// `size`: the batch's collab_batch_size when known already.
+void collab_hub_record_accepted(HubDoc& hub, Accepted accepted, std::optional<std::uint64_t> size = std::nullopt);
 // Messages of comment threads are their authors' (the member the hub gave that name, else the
 // host): a batch may not add, delete or rewrite another's message, nor delete or bring back
 // another's thread. Reactions, resolving, reopening, moving and read marks are anyone's.

@@ -25,6 +25,11 @@ std::vector<NodeId> engine_selection_ids(const Engine& e, TabId tab);
 std::optional<std::size_t> engine_tab_index(const Engine& e, TabId tab);
 bool engine_has_current_tab(const Engine& e);
 
+// The open tab with that id, for an entry that takes the tab itself: "no document" for a tab that is
+// not open while another is current (the entry would act on that one); null, for the entry to answer
+// as it does without a tab, while none is current.
+std::expected<DocTab*, CmdError> engine_entry_tab(Engine& e, TabId tab);
+
 // `body()` on the named tab. A tab that is not open refuses as "no document" while another is current
 // (the entry would act on that one); with none current the entry answers for itself, as it does
 // without a tab named. A run that succeeded keeps the moves it made itself (an open, a switch), like a

@@ -32,6 +32,6 @@ std::optional<Point> tool_rotation_origin_custom(const DocTab& tab);
 std::optional<Point> tool_rotation_origin(const DocTab& tab);
 // Moves the origin to a page point (stored in the first selected layer's own coordinates) or back
 // to the centre (no point, a layer that can't be inverted, or a point that maps to no number).
-[[nodiscard]] CmdStatus tool_rotation_origin_set(Engine& e, std::optional<Point> page_point);
+[[nodiscard]] CmdStatus tool_rotation_origin_set(DocTab& tab, std::optional<Point> page_point);
 
 }  // namespace zelto

@@ -91,7 +91,8 @@ CmdResult cmd_transform_set_rotation_origin(const CmdCtx& ctx, const Json& args)
         if (!x || !y) return std::unexpected(cmd_error(kCmd, "give `x` and `y`, or `reset: true`"));
         point = Point{*x, *y};
     }
-    if (auto ok = tool_rotation_origin_set(ctx.engine, point); !ok) return std::unexpected(ok.error());
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    if (auto ok = tool_rotation_origin_set(*ctx.tab, point); !ok) return std::unexpected(ok.error());
     const DocTab* tab = ctx.tab;
     const RotationOrigin& o = tab->rotation_origin;
     const bool editing = !o.ids.empty() && o.ids == tab->selection && o.shown && !tab->text_edit &&

@@ -27,7 +27,7 @@ struct EditMode {
     // Whether the mode runs on the tab; the hooks below up to `leave` are asked only then.
     bool (*runs)(const DocTab& tab) = nullptr;
     // Every pointer event with the Move or Scale tool, after the rotation origin's: true when used.
-    std::expected<bool, CmdError> (*pointer)(Engine& e, const PointerEvent& ev) = nullptr;
+    std::expected<bool, CmdError> (*pointer)(Engine& e, DocTab& tab, const PointerEvent& ev) = nullptr;
     // A key over the canvas on the tab the key entry runs on, before the guides' keys: true when used.
     std::expected<bool, CmdError> (*key)(Engine& e, DocTab& tab, std::string_view key, bool shift, bool alt,
                                          bool command) = nullptr;

@@ -11,6 +11,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 
 namespace zelto {
 
@@ -33,12 +34,14 @@ CmdStatus tool_pick_color(Engine& e, DocTab* tab, const PointerEvent& ev) {
         Json args = Json::object();
         args["ids"] = node_ids_json(tab->selection);
         args["props"] = std::move(props);
-        if (auto set = e.execute("node.set", args); !set) return std::unexpected(set.error());
+        const TabId on = tab->id;  // the command may move the tab in the engine's list
+        if (auto set = e.execute(on, "node.set", args); !set) return std::unexpected(set.error());
+        tab = e.tab_by_id(on);
     }
 
     tool_remember_color(e.tool->picked_colors, colour);
     e.notice = "Picked #" + doc_color_hex6(colour);
-    tool_select(e, tool_kind::Move);
+    tool_select(e, tab, tool_kind::Move);
     return {};
 }
 

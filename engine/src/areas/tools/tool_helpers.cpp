@@ -29,8 +29,12 @@ bool tool_keeps_children(const Document& doc, NodeId id) {
 
 std::optional<LineSeg> tool_insert_line(const Engine& e, const std::vector<NodeId>& ids, bool vertical_flow,
                                         double gap) {
+    return tool_insert_line(engine_current_tab(e), ids, vertical_flow, gap);
+}
+
+std::optional<LineSeg> tool_insert_line(const DocTab* tab, const std::vector<NodeId>& ids, bool vertical_flow,
+                                        double gap) {
     const double b = std::isfinite(gap) ? std::clamp(gap * 0.5, 3.0, 24.0) : 3.0;
-    const DocTab* tab = engine_current_tab(e);
     if (!tab || ids.empty()) return std::nullopt;
     std::optional<Rect> u;
     for (NodeId id : ids) {

@@ -26,6 +26,8 @@ bool tool_keeps_children(const Document& doc, NodeId id);
 // an active tab or without a layer that has a box.
 std::optional<LineSeg> tool_insert_line(const Engine& e, const std::vector<NodeId>& ids, bool vertical_flow,
                                         double gap);
+std::optional<LineSeg> tool_insert_line(const DocTab* tab, const std::vector<NodeId>& ids, bool vertical_flow,
+                                        double gap);
 
 // The guide commands' arguments for a guide of `owner`: a frame's guide is addressed through its
 // frame ("frame": owner), a page guide without the key.

@@ -133,7 +133,10 @@ std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const 
 }
 
 std::optional<NodeId> tool_frame_label_at(const Engine& e, Point p) {
-    const DocTab* tab = engine_current_tab(e);
+    return tool_frame_label_at(e, engine_current_tab(e), p);
+}
+
+std::optional<NodeId> tool_frame_label_at(const Engine& e, const DocTab* tab, Point p) {
     if (!tab) return std::nullopt;
     const ToolState& tools = engine_tools(e);
     LabelHitMemo& memo = tools.label_hit;

@@ -7,6 +7,7 @@
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 
 namespace zelto {
 
@@ -22,10 +23,11 @@ void reset_overlay(ToolState& t, Cursor cursor, bool builder_remove) {
 
 ToolKind tool_active(const Engine& e) { return e.tool->active; }
 
-void tool_select(Engine& e, ToolKind tool) {
+void tool_select(Engine& e, ToolKind tool) { tool_select(e, e.active_tab(), tool); }
+
+void tool_select(Engine& e, DocTab* tab, ToolKind tool) {
     using namespace tool_kind;
     ToolState& t = *e.tool;
-    DocTab* tab = e.active_tab();
     if (const EditMode* m = tool_edit_mode_of_tool(t.active); m && tool != t.active && m->tool_finish)
         (void)m->tool_finish(e, tab);
 
@@ -43,7 +45,7 @@ void tool_select(Engine& e, ToolKind tool) {
     reset_overlay(t, tool == Pen ? cursor_pen(false) : tool_cursor(tool), tool == ShapeBuilder && t.builder_remove);
     t.region_cache.reset();
     if (tool == ShapeBuilder && tab) {
-        if (auto regions = tool_builder_regions(e, tab->selection)) t.region_cache = *regions;
+        if (auto regions = tool_builder_regions(e, tab, tab->selection)) t.region_cache = *regions;
     }
     if (tab) {
         // Through the editing's own end, so its gesture closes with it.

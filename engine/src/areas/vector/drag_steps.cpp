@@ -18,10 +18,10 @@ namespace {
 
 // The common frame: the layer's network for writing, the operation, the box refitted.
 template <class Op>
-auto on_network(Engine& e, NodeId layer, Op&& op) {
+auto on_network(Engine& e, DocTab& tab, NodeId layer, Op&& op) {
     using R = std::invoke_result_t<Op&, VectorNetwork&>;
     using Out = std::conditional_t<std::is_void_v<R>, std::expected<void, CmdError>, std::expected<R, CmdError>>;
-    return engine_gesture_reapply(e, [&](Document& doc) -> Out {
+    return engine_gesture_reapply(e, &tab, [&](Document& doc) -> Out {
         auto net = vec_network_mut(doc, layer);
         if (!net) return std::unexpected(net.error());
         if constexpr (std::is_void_v<R>) {
@@ -56,8 +56,8 @@ Point local_offset_of(const Document& doc, NodeId id, Point page) {
 
 }  // namespace
 
-std::expected<std::uint64_t, CmdError> vec_drag_add_width_point(Engine& e, NodeId layer, double t) {
-    return engine_gesture_reapply(e, [&](Document& doc) -> std::expected<std::uint64_t, CmdError> {
+std::expected<std::uint64_t, CmdError> vec_drag_add_width_point(Engine& e, DocTab& tab, NodeId layer, double t) {
+    return engine_gesture_reapply(e, &tab, [&](Document& doc) -> std::expected<std::uint64_t, CmdError> {
         std::vector<WidthPoint> points = doc_width_uniform();
         if (const Node* n = doc_node(doc, layer))
             if (const auto& p = n->stroke().width_profile; p && !p->points.empty()) points = p->points;
@@ -67,36 +67,36 @@ std::expected<std::uint64_t, CmdError> vec_drag_add_width_point(Engine& e, NodeI
     });
 }
 
-std::expected<std::optional<std::uint64_t>, CmdError> vec_drag_split_segment(Engine& e, NodeId layer,
+std::expected<std::optional<std::uint64_t>, CmdError> vec_drag_split_segment(Engine& e, DocTab& tab, NodeId layer,
                                                                           std::uint64_t segment, double t) {
-    return on_network(e, layer, [&](VectorNetwork& net) { return vec_split_segment(net, segment, t); });
+    return on_network(e, tab, layer, [&](VectorNetwork& net) { return vec_split_segment(net, segment, t); });
 }
 
-std::expected<std::pair<bool, std::uint64_t>, CmdError> vec_drag_pen_place(Engine& e, NodeId layer,
+std::expected<std::pair<bool, std::uint64_t>, CmdError> vec_drag_pen_place(Engine& e, DocTab& tab, NodeId layer,
                                                                           const PenAction& target,
                                                                           std::optional<Point> out_handle) {
-    return on_network(e, layer, [&](VectorNetwork& net) { return vec_pen_step(net, target, out_handle, std::nullopt); });
+    return on_network(e, tab, layer, [&](VectorNetwork& net) { return vec_pen_step(net, target, out_handle, std::nullopt); });
 }
 
-std::expected<std::pair<bool, std::uint64_t>, CmdError> vec_drag_pen_handle(Engine& e, NodeId layer,
+std::expected<std::pair<bool, std::uint64_t>, CmdError> vec_drag_pen_handle(Engine& e, DocTab& tab, NodeId layer,
                                                                            const PenAction& target,
                                                                            std::optional<Point> out_handle,
                                                                            Point dragged) {
-    return on_network(e, layer, [&](VectorNetwork& net) { return vec_pen_step(net, target, out_handle, dragged); });
+    return on_network(e, tab, layer, [&](VectorNetwork& net) { return vec_pen_step(net, target, out_handle, dragged); });
 }
 
-std::expected<bool, CmdError> vec_drag_paint(Engine& e, NodeId layer, std::span<const Point> local) {
-    return engine_gesture_reapply(e, [&](Document& doc) { return vec_paint_area(doc, layer, local); });
+std::expected<bool, CmdError> vec_drag_paint(Engine& e, DocTab& tab, NodeId layer, std::span<const Point> local) {
+    return engine_gesture_reapply(e, &tab, [&](Document& doc) { return vec_paint_area(doc, layer, local); });
 }
 
-CmdStatus vec_drag_erase(Engine& e, NodeId layer, std::span<const Point> local, double radius) {
-    return on_network(e, layer, [&](VectorNetwork& net) { (void)vec_erase_discs(net, local, radius); });
+CmdStatus vec_drag_erase(Engine& e, DocTab& tab, NodeId layer, std::span<const Point> local, double radius) {
+    return on_network(e, tab, layer, [&](VectorNetwork& net) { (void)vec_erase_discs(net, local, radius); });
 }
 
-CmdStatus vec_drag_move_points(Engine& e, NodeId layer, std::optional<std::pair<std::uint64_t, double>> split,
+CmdStatus vec_drag_move_points(Engine& e, DocTab& tab, NodeId layer, std::optional<std::pair<std::uint64_t, double>> split,
                                const std::vector<std::uint64_t>& vertices, Point local_offset,
                                std::span<const VecLayerPoints> others, Point page_offset) {
-    return engine_gesture_reapply(e, [&](Document& doc) -> CmdStatus {
+    return engine_gesture_reapply(e, &tab, [&](Document& doc) -> CmdStatus {
         auto net = vec_network_mut(doc, layer);
         if (!net) return std::unexpected(net.error());
         if (split) (void)vec_split_segment(**net, split->first, split->second);
@@ -113,9 +113,9 @@ CmdStatus vec_drag_move_points(Engine& e, NodeId layer, std::optional<std::pair<
     });
 }
 
-CmdStatus vec_drag_edit_handle(Engine& e, NodeId layer, std::uint64_t segment, bool start, Point target,
+CmdStatus vec_drag_edit_handle(Engine& e, DocTab& tab, NodeId layer, std::uint64_t segment, bool start, Point target,
                                bool independent, Point tangent_at_press, std::span<const VecHandleAtPress> others) {
-    return on_network(e, layer, [&](VectorNetwork& net) {
+    return on_network(e, tab, layer, [&](VectorNetwork& net) {
         if (segment >= net.segments.size()) return;
         const Segment& s = net.segments[segment];
         const std::uint64_t v = start ? s.a : s.b;
@@ -128,13 +128,13 @@ CmdStatus vec_drag_edit_handle(Engine& e, NodeId layer, std::uint64_t segment, b
     });
 }
 
-CmdStatus vec_drag_transform_points(Engine& e, NodeId layer, const std::vector<std::uint64_t>& vertices,
+CmdStatus vec_drag_transform_points(Engine& e, DocTab& tab, NodeId layer, const std::vector<std::uint64_t>& vertices,
                                     const Affine& page) {
-    return engine_gesture_reapply(e, [&](Document& doc) { return vec_transform_points(doc, layer, vertices, page); });
+    return engine_gesture_reapply(e, &tab, [&](Document& doc) { return vec_transform_points(doc, layer, vertices, page); });
 }
 
-CmdStatus vec_drag_bend_segment(Engine& e, NodeId layer, std::uint64_t segment, double t, Point target) {
-    return on_network(e, layer, [&](VectorNetwork& net) {
+CmdStatus vec_drag_bend_segment(Engine& e, DocTab& tab, NodeId layer, std::uint64_t segment, double t, Point target) {
+    return on_network(e, tab, layer, [&](VectorNetwork& net) {
         if (!std::isfinite(t) || !is_finite(target) || segment >= net.segments.size()) return;
         // A target far off the page can bend the tangents past every number: then nothing bends.
         const Segment before = net.segments[segment];
@@ -144,16 +144,16 @@ CmdStatus vec_drag_bend_segment(Engine& e, NodeId layer, std::uint64_t segment, 
     });
 }
 
-CmdStatus vec_drag_pull_handles(Engine& e, NodeId layer, std::uint64_t vertex, Point drag) {
-    return on_network(e, layer, [&](VectorNetwork& net) { vec_pull_handles(net, vertex, drag); });
+CmdStatus vec_drag_pull_handles(Engine& e, DocTab& tab, NodeId layer, std::uint64_t vertex, Point drag) {
+    return on_network(e, tab, layer, [&](VectorNetwork& net) { vec_pull_handles(net, vertex, drag); });
 }
 
-CmdStatus vec_drag_retract_handles(Engine& e, NodeId layer, std::uint64_t vertex) {
-    return on_network(e, layer, [&](VectorNetwork& net) { vec_sharpen_vertex(net, vertex); });
+CmdStatus vec_drag_retract_handles(Engine& e, DocTab& tab, NodeId layer, std::uint64_t vertex) {
+    return on_network(e, tab, layer, [&](VectorNetwork& net) { vec_sharpen_vertex(net, vertex); });
 }
 
-CmdStatus vec_drag_width_profile(Engine& e, NodeId layer, std::span<const WidthPoint> points) {
-    return engine_gesture_reapply(e, [&](Document& doc) { return vec_write_width_profile(doc, layer, points); });
+CmdStatus vec_drag_width_profile(Engine& e, DocTab& tab, NodeId layer, std::span<const WidthPoint> points) {
+    return engine_gesture_reapply(e, &tab, [&](Document& doc) { return vec_write_width_profile(doc, layer, points); });
 }
 
 }  // namespace zelto

@@ -110,7 +110,7 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
         if (alt || command) return false;
         const double n = shift ? e.prefs->nudge_big : e.prefs->nudge_small;
         // 0 · n stays 0 (also for a non-finite n): only the moved axis carries the amount.
-        return ran(e.execute("vector.edit.nudge", nudge_args(dx == 0 ? 0.0 : dx * n, dy == 0 ? 0.0 : dy * n)));
+        return ran(e.execute(tab.id, "vector.edit.nudge", nudge_args(dx == 0 ? 0.0 : dx * n, dy == 0 ? 0.0 : dy * n)));
     }
     if (key == "Tab" && !alt && !command) return step_point(e, tab, *s, shift);
     // Space or Enter selects the point Tab moved to (Shift adds it to the selection).
@@ -122,7 +122,7 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
             Json args = Json::object();
             args["vertices"] = Json::array({v->index});
             args["add"] = shift;
-            auto selected = ran(e.execute("vector.edit.select", args));
+            auto selected = ran(e.execute(tab.id, "vector.edit.select", args));
             // The selected point is where the keyboard is now; a second Enter leaves the editing.
             e.tool->overlay.vector_hover.reset();
             e.tool->overlay.vector_hover_on.reset();
@@ -138,11 +138,11 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
     if (key == "Escape") return done(vec_edit_escape(e, tab));
     if (key == "J") {
         if (!command || alt) return false;
-        return ran(e.execute(shift ? "vector.smoothJoin" : "vector.join", Json::object()));
+        return ran(e.execute(tab.id, shift ? "vector.smoothJoin" : "vector.join", Json::object()));
     }
     if (key == "A") {
         if (!command || alt || shift) return false;
-        return ran(e.execute("vector.edit.selectAll", Json::object()));
+        return ran(e.execute(tab.id, "vector.edit.selectAll", Json::object()));
     }
     if (key == "Delete" || key == "Backspace") {
         if (none && s->tool == static_cast<std::uint8_t>(VectorTool::width)) {
@@ -150,10 +150,10 @@ std::expected<bool, CmdError> vec_edit_key(Engine& e, DocTab& tab, std::string_v
             Json args = Json::object();
             args["action"] = "remove";
             args["index"] = *s->width_point;
-            return ran(e.execute("vector.edit.widthPoint", args));
+            return ran(e.execute(tab.id, "vector.edit.widthPoint", args));
         }
-        if (none) return ran(e.execute("vector.edit.delete", Json::object()));
-        if (shift && !alt && !command) return ran(e.execute("vector.deleteHeal", Json::object()));
+        if (none) return ran(e.execute(tab.id, "vector.edit.delete", Json::object()));
+        if (shift && !alt && !command) return ran(e.execute(tab.id, "vector.deleteHeal", Json::object()));
         return false;
     }
     struct ToolKey {

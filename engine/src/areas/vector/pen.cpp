@@ -22,6 +22,7 @@
 #include "areas/vector/selection_ops.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -238,9 +239,9 @@ CmdStatus tool_pen_finish(Engine& e, DocTab* tab) {
 }
 
 CmdStatus tool_pen_finish(Engine& e, TabId tab) {
-    DocTab* named = e.tab_by_id(tab);
-    if (!named && e.active_tab()) return std::unexpected(CmdError::no_document());
-    return tool_pen_finish(e, named);
+    const auto named = engine_entry_tab(e, tab);
+    if (!named) return std::unexpected(named.error());
+    return tool_pen_finish(e, *named);
 }
 
 CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
@@ -266,7 +267,7 @@ CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
             e.tool->overlay = ToolOverlay{};
             e.tool->overlay.cursor = cursor_of(CursorKind::default_);
             vec_set_tool(e, *tab, VectorTool::pen);
-            return vec_pen_continue_from(e, end->second);
+            return vec_pen_continue_from(tab, end->second);
         }
         e.tool->pen_path = PenPath{};
     }

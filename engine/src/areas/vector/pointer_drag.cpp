@@ -59,7 +59,7 @@ Affine box_frame(const VecPointsBounds& b) {
     return Affine{{b.x_axis.x, b.x_axis.y, b.y_axis.x, b.y_axis.y, b.origin.x, b.origin.y}};
 }
 
-Result move_points(Engine& e, NodeId node, vdrag::MovePoints& m, const Frame& f, const PointerEvent& ev) {
+Result move_points(Engine& e, DocTab& tab, NodeId node, vdrag::MovePoints& m, const Frame& f, const PointerEvent& ev) {
     Point off = f.p - m.press;
     if (!is_finite(off) || length(off) * f.zoom < 1) return true;
     VecSnapAxes axes = VecSnapAxes::both;
@@ -83,13 +83,13 @@ Result move_points(Engine& e, NodeId node, vdrag::MovePoints& m, const Frame& f,
     e.tool->overlay.guides = snap.guides;
     const auto local = f.local_offset(off);
     if (!local) return true;
-    if (auto r = vec_drag_move_points(e, node, m.added, m.vertices, *local, m.others, off); !r)
+    if (auto r = vec_drag_move_points(e, tab, node, m.added, m.vertices, *local, m.others, off); !r)
         return std::unexpected(r.error());
     m.moved = true;
     return true;
 }
 
-Result edit_handle(Engine& e, NodeId node, const vdrag::EditHandle& h, const Frame& f, const PointerEvent& ev) {
+Result edit_handle(Engine& e, DocTab& tab, NodeId node, const vdrag::EditHandle& h, const Frame& f, const PointerEvent& ev) {
     const Point pts[] = {f.p};
     const VecSnapStep snap = vec_snap_drag(h.snap, pts, f.zoom, f.objects, f.pixels, VecSnapAxes::both, f.p);
     e.tool->overlay.guides = snap.guides;
@@ -98,10 +98,10 @@ Result edit_handle(Engine& e, NodeId node, const vdrag::EditHandle& h, const Fra
     std::vector<VecHandleAtPress> others;
     others.reserve(h.others.size());
     for (const vdrag::OtherHandle& o : h.others) others.push_back({o.segment, o.start, o.tangent});
-    return status(vec_drag_edit_handle(e, node, h.segment, h.start, *target, h.independent || ev.alt, h.tangent, others));
+    return status(vec_drag_edit_handle(e, tab, node, h.segment, h.start, *target, h.independent || ev.alt, h.tangent, others));
 }
 
-Result scale_points(Engine& e, NodeId node, const vdrag::ScalePoints& s, const Frame& f, const PointerEvent& ev) {
+Result scale_points(Engine& e, DocTab& tab, NodeId node, const vdrag::ScalePoints& s, const Frame& f, const PointerEvent& ev) {
     const Point pts[] = {f.p};
     const VecSnapStep snap = vec_snap_drag(s.snap, pts, f.zoom, f.objects, false, VecSnapAxes::both, std::nullopt);
     e.tool->overlay.guides = snap.guides;
@@ -116,12 +116,12 @@ Result scale_points(Engine& e, NodeId node, const vdrag::ScalePoints& s, const F
     const double sx = w > 1e-9 ? (nb[2] - nb[0]) / w : 1, tx = w > 1e-9 ? nb[0] : 0;
     const double sy = h > 1e-9 ? (nb[3] - nb[1]) / h : 1, ty = h > 1e-9 ? nb[1] : 0;
     const Affine map = frame * Affine{{sx, 0, 0, sy, tx, ty}} * *to_box;
-    return status(vec_drag_transform_points(e, node, s.box.vertices, map));
+    return status(vec_drag_transform_points(e, tab, node, s.box.vertices, map));
 }
 
 Point box_centre(const VecPointsBounds& b) { return b.origin + b.x_axis * (0.5 * b.width) + b.y_axis * (0.5 * b.height); }
 
-Result rotate_points(Engine& e, NodeId node, vdrag::RotatePoints& r, const Frame& f, const PointerEvent& ev) {
+Result rotate_points(Engine& e, DocTab& tab, NodeId node, vdrag::RotatePoints& r, const Frame& f, const PointerEvent& ev) {
     const Point c = box_centre(r.box);
     const double now = std::atan2(f.p.y - c.y, f.p.x - c.x);
     double angle = (now - r.start_angle) * 57.29577951308232;
@@ -129,13 +129,13 @@ Result rotate_points(Engine& e, NodeId node, vdrag::RotatePoints& r, const Frame
     if (!std::isfinite(angle)) return true;
     const Affine turn = Affine::translate(c.x, c.y) * Affine::rotate(angle * std::numbers::pi / 180) *
                         Affine::translate(-c.x, -c.y);
-    if (auto s = vec_drag_transform_points(e, node, r.box.vertices, turn); !s) return std::unexpected(s.error());
+    if (auto s = vec_drag_transform_points(e, tab, node, r.box.vertices, turn); !s) return std::unexpected(s.error());
     e.tool->overlay.cursor = cursor_rotate(now * 180 / std::numbers::pi);
     r.applied = angle;
     return true;
 }
 
-Result lasso(Engine& e, vdrag::Lasso& l, const Frame& f) {
+Result lasso(Engine& e, DocTab& tab, vdrag::Lasso& l, const Frame& f) {
     const bool take = l.points.empty() ||
                       (distance(l.points.back(), f.p) * f.zoom >= 2 && l.points.size() < kVecLassoMax);
     if (take && is_finite(f.p)) {
@@ -158,35 +158,35 @@ Result lasso(Engine& e, vdrag::Lasso& l, const Frame& f) {
                 if ((layer.odd[i] ^ (vec_edge_crosses(last, first, layer.page[i]) ? 1 : 0)) != 0) found[k].push_back(i);
         }
     }
-    return status(vec_select_in_lasso_found(e, l.base, found));
+    return status(vec_select_in_lasso_found(&tab, l.base, found));
 }
 
-Result pen_handle(Engine& e, NodeId node, const vdrag::PenHandle& h, const Frame& f) {
+Result pen_handle(Engine& e, DocTab& tab, NodeId node, const vdrag::PenHandle& h, const Frame& f) {
     const Point delta = f.p - h.start;
     if (!is_finite(delta) || length(delta) * f.zoom < 2) return true;
     const auto local = f.local_offset(delta);
     if (!local) return true;
     std::optional<Point> out;
     if (h.anchor_handle) out = Point{h.anchor_handle->first, h.anchor_handle->second};
-    auto placed = vec_drag_pen_handle(e, node, h.op, out, *local);
+    auto placed = vec_drag_pen_handle(e, tab, node, h.op, out, *local);
     if (!placed) return std::unexpected(placed.error());
     const bool open = placed->first && std::holds_alternative<PenAddPoint>(h.op);
-    return status(vec_pen_set_anchor(e, !open, placed->first ? std::optional(placed->second) : std::nullopt,
+    return status(vec_pen_set_anchor(&tab, !open, placed->first ? std::optional(placed->second) : std::nullopt,
                                      open ? std::optional(std::pair{local->x, local->y}) : std::nullopt));
 }
 
-Result paint(Engine& e, NodeId node, vdrag::PaintBucket& pb, const Frame& f, const PointerEvent& ev) {
+Result paint(Engine& e, DocTab& tab, NodeId node, vdrag::PaintBucket& pb, const Frame& f, const PointerEvent& ev) {
     const auto local = f.local(f.p);
     if (!local) return true;
     const bool take = pb.points.empty() ||
                       (pb.points.size() < kVecPaintMax && vec_sample_far_enough(f.a, ev, pb.points.back()));
     if (!take) return true;
     pb.points.push_back(*local);
-    (void)vec_drag_paint(e, node, pb.points);  // a sample outside every area is no error while dragging
+    (void)vec_drag_paint(e, tab, node, pb.points);  // a sample outside every area is no error while dragging
     return true;
 }
 
-Result erase(Engine& e, NodeId node, vdrag::Eraser& er, const Frame& f) {
+Result erase(Engine& e, DocTab& tab, NodeId node, vdrag::Eraser& er, const Frame& f) {
     e.tool->overlay.brush = std::array<double, 3>{f.p.x, f.p.y, kVecEraserPx / f.zoom};
     const auto local = f.local(f.p);
     if (!local || er.points.size() > kVecEraseMax) return true;
@@ -199,7 +199,7 @@ Result erase(Engine& e, NodeId node, vdrag::Eraser& er, const Frame& f) {
     for (std::size_t k = 1; k <= n; ++k)
         er.points.push_back(last + (*local - last) * (static_cast<double>(k) / static_cast<double>(n)));
     if (n > 0 && er.points.size() <= kVecEraseMax)
-        if (auto r = vec_drag_erase(e, node, er.points, er.radius); !r) {
+        if (auto r = vec_drag_erase(e, tab, node, er.points, er.radius); !r) {
             er.points.resize(before);
             return std::unexpected(r.error());
         }
@@ -208,41 +208,40 @@ Result erase(Engine& e, NodeId node, vdrag::Eraser& er, const Frame& f) {
 
 }  // namespace
 
-std::expected<bool, CmdError> vec_pointer_drag(Engine& e, const PointerEvent& ev) {
+std::expected<bool, CmdError> vec_pointer_drag(Engine& e, DocTab& tab, const PointerEvent& ev) {
     VectorDrag* d = vec_drag_of(e.tool->drag);
     if (!d) return true;
     // A drag left behind on another tab is cancelled there: its moves belong to that tab alone.
-    if (!pointer_detail::drag_on_active_tab(e)) {
+    if (!pointer_detail::drag_on_tab(e, &tab)) {
         pointer_detail::drag_end_closing(e, false);
         return true;
     }
-    DocTab* tab = e.active_tab();
-    const DocPtr doc = tab->gesture ? tab->gesture->document : tab->document;
+    const DocPtr doc = tab.gesture ? tab.gesture->document : tab.document;
     Frame f;
     f.a = doc_node_world_transform(*doc, d->node);
     f.inv = f.a.inverse();
     f.p = {ev.x, ev.y};
     f.zoom = zoom_of(ev.zoom);
-    f.objects = tab->viewport.snap_objects && !ev.command;
-    f.pixels = tab->viewport.snap_pixel;
+    f.objects = tab.viewport.snap_objects && !ev.command;
+    f.pixels = tab.viewport.snap_pixel;
     const NodeId node = d->node;
 
     return std::visit(
         [&](auto& k) -> Result {
             using K = std::decay_t<decltype(k)>;
-            if constexpr (std::is_same_v<K, vdrag::MovePoints>) return move_points(e, node, k, f, ev);
-            else if constexpr (std::is_same_v<K, vdrag::EditHandle>) return edit_handle(e, node, k, f, ev);
-            else if constexpr (std::is_same_v<K, vdrag::ScalePoints>) return scale_points(e, node, k, f, ev);
-            else if constexpr (std::is_same_v<K, vdrag::RotatePoints>) return rotate_points(e, node, k, f, ev);
+            if constexpr (std::is_same_v<K, vdrag::MovePoints>) return move_points(e, tab, node, k, f, ev);
+            else if constexpr (std::is_same_v<K, vdrag::EditHandle>) return edit_handle(e, tab, node, k, f, ev);
+            else if constexpr (std::is_same_v<K, vdrag::ScalePoints>) return scale_points(e, tab, node, k, f, ev);
+            else if constexpr (std::is_same_v<K, vdrag::RotatePoints>) return rotate_points(e, tab, node, k, f, ev);
             else if constexpr (std::is_same_v<K, vdrag::BendSegment>) {
                 const auto target = f.local(f.p);
                 if (!target) return true;
-                return status(vec_drag_bend_segment(e, node, k.segment, k.t, *target));
+                return status(vec_drag_bend_segment(e, tab, node, k.segment, k.t, *target));
             } else if constexpr (std::is_same_v<K, vdrag::BendVertex>) {
                 if (!k.started && distance(f.a.apply(k.position), f.p) * f.zoom < 2) return true;
                 const auto target = f.local(f.p);
                 if (!target) return true;
-                if (auto r = vec_drag_pull_handles(e, node, k.vertex, *target - k.position); !r)
+                if (auto r = vec_drag_pull_handles(e, tab, node, k.vertex, *target - k.position); !r)
                     return std::unexpected(r.error());
                 k.started = true;
                 return true;
@@ -250,15 +249,15 @@ std::expected<bool, CmdError> vec_pointer_drag(Engine& e, const PointerEvent& ev
                 const Rect r{std::min(k.press.x, f.p.x), std::min(k.press.y, f.p.y), std::max(k.press.x, f.p.x),
                              std::max(k.press.y, f.p.y)};
                 e.tool->overlay.marquee = OverlayQuad{r.x0, r.y0, r.x1, r.y1};
-                return status(vec_select_in_rect(e, k.base, r));
-            } else if constexpr (std::is_same_v<K, vdrag::Lasso>) return lasso(e, k, f);
-            else if constexpr (std::is_same_v<K, vdrag::PenHandle>) return pen_handle(e, node, k, f);
+                return status(vec_select_in_rect(&tab, k.base, r));
+            } else if constexpr (std::is_same_v<K, vdrag::Lasso>) return lasso(e, tab, k, f);
+            else if constexpr (std::is_same_v<K, vdrag::PenHandle>) return pen_handle(e, tab, node, k, f);
             else if constexpr (std::is_same_v<K, vdrag::Cut>) {
                 e.tool->overlay.rubber = quad(k.press, f.p);
                 return true;
-            } else if constexpr (std::is_same_v<K, vdrag::PaintBucket>) return paint(e, node, k, f, ev);
-            else if constexpr (std::is_same_v<K, vdrag::Eraser>) return erase(e, node, k, f);
-            else return status(vec_width_drag(e, node, k, ev));
+            } else if constexpr (std::is_same_v<K, vdrag::PaintBucket>) return paint(e, tab, node, k, f, ev);
+            else if constexpr (std::is_same_v<K, vdrag::Eraser>) return erase(e, tab, node, k, f);
+            else return status(vec_width_drag(e, tab, node, k, ev));
         },
         d->kind);
 }
@@ -276,16 +275,16 @@ void activate_selected_layer(DocTab& tab) {
         }
 }
 
-Result cut_release(Engine& e, const VectorDrag& d, const vdrag::Cut& c, const PointerEvent& ev) {
+Result cut_release(Engine& e, DocTab& tab, const VectorDrag& d, const vdrag::Cut& c, const PointerEvent& ev) {
     e.tool->overlay.rubber.reset();
-    auto token = begin_gesture(e, "Cut");
+    auto token = begin_gesture(e, tab, "Cut");
     if (!token) return std::unexpected(token.error());
     const Point to{ev.x, ev.y};
     if (is_finite(to) && distance(to, c.press) * zoom_of(ev.zoom) >= 3) {
         Json args = Json::object();
         args["from"] = Json::array({c.press.x, c.press.y});
         args["to"] = Json::array({to.x, to.y});
-        const CmdResult r = e.execute("vector.edit.cut", args);
+        const CmdResult r = e.execute(tab.id, "vector.edit.cut", args);
         (void)(r ? engine_gesture_end(e, *token) : engine_gesture_cancel(e, *token));
         return true;
     }
@@ -298,7 +297,7 @@ Result cut_release(Engine& e, const VectorDrag& d, const vdrag::Cut& c, const Po
         args["vertex"] = v->vertex;
     }
     CmdResult r = Json();
-    if (!args.empty()) r = e.execute("vector.edit.cut", args);
+    if (!args.empty()) r = e.execute(tab.id, "vector.edit.cut", args);
     (void)engine_gesture_end(e, *token);
     if (!r && r.error().kind != CmdError::Kind::InvalidParams) return std::unexpected(r.error());
     return true;
@@ -306,7 +305,7 @@ Result cut_release(Engine& e, const VectorDrag& d, const vdrag::Cut& c, const Po
 
 }  // namespace
 
-std::expected<bool, CmdError> vec_pointer_release(Engine& e, const PointerEvent& ev) {
+std::expected<bool, CmdError> vec_pointer_release(Engine& e, DocTab& tab, const PointerEvent& ev) {
     e.tool->overlay.marquee.reset();
     e.tool->overlay.lasso.clear();
     e.tool->overlay.guides.clear();
@@ -315,7 +314,7 @@ std::expected<bool, CmdError> vec_pointer_release(Engine& e, const PointerEvent&
         pointer_detail::drag_end_closing(e, true);
         return true;
     }
-    if (!pointer_detail::drag_on_active_tab(e)) {
+    if (!pointer_detail::drag_on_tab(e, &tab)) {
         pointer_detail::drag_end_closing(e, false);
         return true;
     }
@@ -328,22 +327,21 @@ std::expected<bool, CmdError> vec_pointer_release(Engine& e, const PointerEvent&
     Result r = std::visit(
         [&](const auto& k) -> Result {
             using K = std::decay_t<decltype(k)>;
-            DocTab* tab = e.active_tab();
             if constexpr (std::is_same_v<K, vdrag::MovePoints>) {
                 if (k.moved || k.added) return status(end());
                 (void)cancel();
                 // A click inside the points box clears the point selection.
-                if (k.inside_box && tab->vector_edit) {
-                    tab->vector_edit->selected_vertices.clear();
-                    tab->vector_edit->selected_segments.clear();
+                if (k.inside_box && tab.vector_edit) {
+                    tab.vector_edit->selected_vertices.clear();
+                    tab.vector_edit->selected_segments.clear();
                 }
                 return true;
             } else if constexpr (std::is_same_v<K, vdrag::ScalePoints>) {
-                const bool untouched = d.token && engine_gesture_holds(e, *d.token) && tab->gesture &&
-                                       tab->document == tab->gesture->document;
+                const bool untouched = d.token && engine_gesture_holds(e, *d.token) && tab.gesture &&
+                                       tab.document == tab.gesture->document;
                 if (!(untouched && k.click)) return status(end());
                 (void)cancel();
-                if (auto t = vec_toggle_vertex(e, k.click_vertex); !t) return std::unexpected(t.error());
+                if (auto t = vec_toggle_vertex(&tab, k.click_vertex); !t) return std::unexpected(t.error());
                 return true;
             } else if constexpr (std::is_same_v<K, vdrag::BendVertex>) {
                 if (k.started) return status(end());
@@ -351,14 +349,14 @@ std::expected<bool, CmdError> vec_pointer_release(Engine& e, const PointerEvent&
                     (void)cancel();
                     return true;
                 }
-                const CmdStatus retract = vec_drag_retract_handles(e, d.node, k.vertex);
+                const CmdStatus retract = vec_drag_retract_handles(e, tab, d.node, k.vertex);
                 (void)end();
                 return status(retract);
             } else if constexpr (std::is_same_v<K, vdrag::Marquee> || std::is_same_v<K, vdrag::Lasso>) {
-                if (tab->vector_edit) activate_selected_layer(*tab);
+                if (tab.vector_edit) activate_selected_layer(tab);
                 return true;
             } else if constexpr (std::is_same_v<K, vdrag::Cut>) {
-                return cut_release(e, d, k, ev);
+                return cut_release(e, tab, d, k, ev);
             } else if constexpr (std::is_same_v<K, vdrag::VariableWidth>) {
                 if (k.form == vdrag::WidthForm::created || k.changed) return status(end());
                 return status(cancel());
@@ -367,7 +365,7 @@ std::expected<bool, CmdError> vec_pointer_release(Engine& e, const PointerEvent&
             }
         },
         d.kind);
-    if (DocTab* tab = e.active_tab()) ++tab->revision;
+    ++tab.revision;
     return r;
 }
 

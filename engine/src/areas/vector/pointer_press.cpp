@@ -28,10 +28,12 @@ using namespace vec_pointer_detail;
 
 namespace vec_pointer_detail {
 
-void store_drag(Engine& e, VectorDrag d) { pointer_detail::drag_start(e, drag::VectorEdit{VectorDragBox(std::move(d))}); }
+void store_drag(Engine& e, DocTab& tab, VectorDrag d) {
+    pointer_detail::drag_start(e, &tab, drag::VectorEdit{VectorDragBox(std::move(d))});
+}
 
-std::expected<GestureToken, CmdError> begin_gesture(Engine& e, const char* name) {
-    return engine_gesture_begin(e, *engine_current_tab(e), name, "vector");
+std::expected<GestureToken, CmdError> begin_gesture(Engine& e, DocTab& tab, const char* name) {
+    return engine_gesture_begin(e, tab, name, "vector");
 }
 
 }  // namespace vec_pointer_detail
@@ -65,55 +67,54 @@ std::vector<VecLayerPoints> others_of(const Document& doc, const VectorEditSessi
 
 // Opens the gesture, then runs `step`; a failing step cancels the gesture it opened.
 template <class Step>
-Result with_gesture(Engine& e, const char* name, Step&& step) {
-    auto token = begin_gesture(e, name);
+Result with_gesture(Engine& e, DocTab& tab, const char* name, Step&& step) {
+    auto token = begin_gesture(e, tab, name);
     if (!token) return std::unexpected(token.error());
     Result r = step(*token);
     if (!r) (void)engine_gesture_cancel(e, *token);
     return r;
 }
 
-Result start_move(Engine& e, const VectorEditSession& s, const char* name, Point press,
+Result start_move(Engine& e, DocTab& tab, const VectorEditSession& s, const char* name, Point press,
                   std::vector<std::uint64_t> vertices, std::vector<VecLayerPoints> others, bool inside_box) {
-    return with_gesture(e, name, [&](const GestureToken& token) -> Result {
-        store_drag(e, VectorDrag{vec_move_drag_begin(e, s.node, press, std::move(vertices), std::move(others),
+    return with_gesture(e, tab, name, [&](const GestureToken& token) -> Result {
+        store_drag(e, tab, VectorDrag{vec_move_drag_begin(&tab, s.node, press, std::move(vertices), std::move(others),
                                                      std::nullopt, inside_box),
                                  s.node, token});
         return true;
     });
 }
 
-VectorEditSession& session_of(Engine& e) { return *engine_current_tab(e)->vector_edit; }
+VectorEditSession& session_of(DocTab& tab) { return *tab.vector_edit; }
 
-Result press_box(Engine& e, const Document& doc, const VectorEditSession& s, const VecHit& hit,
+Result press_box(Engine& e, DocTab& tab, const Document& doc, const VectorEditSession& s, const VecHit& hit,
                  const VecBoxHit& box, const PointerEvent& ev) {
     auto frame = vec_points_bounds(doc, s);
     if (!frame) return true;
     const Point p{ev.x, ev.y};
-    if (!box.handle) return start_move(e, s, "Move points", p, frame->vertices, {}, true);
+    if (!box.handle) return start_move(e, tab, s, "Move points", p, frame->vertices, {}, true);
     if (box.handle->kind == HandleKind::RotateZone) {
         const Point c = frame->origin + frame->x_axis * (0.5 * frame->width) + frame->y_axis * (0.5 * frame->height);
         const double start = std::atan2(p.y - c.y, p.x - c.x);
-        return with_gesture(e, "Rotate points", [&](const GestureToken& token) -> Result {
-            store_drag(e, VectorDrag{vdrag::RotatePoints{*frame, start, 0}, s.node, token});
+        return with_gesture(e, tab, "Rotate points", [&](const GestureToken& token) -> Result {
+            store_drag(e, tab, VectorDrag{vdrag::RotatePoints{*frame, start, 0}, s.node, token});
             return true;
         });
     }
-    const DocTab* tab = engine_current_tab(e);
     const std::vector<NodeId> moving{s.node};
-    SnapContext snap = vec_snap_context(doc, tab->page, moving, Affine::identity(), {},
+    SnapContext snap = vec_snap_context(doc, tab.page, moving, Affine::identity(), {},
                                         VecSnapLayer{s.node, frame->vertices}, {});
     const auto* v = std::get_if<VecHitVertex>(&hit);
-    return with_gesture(e, "Scale points", [&](const GestureToken& token) -> Result {
+    return with_gesture(e, tab, "Scale points", [&](const GestureToken& token) -> Result {
         vdrag::ScalePoints sp{ev.shift && v, v ? v->vertex : 0, *frame, std::move(snap), box.handle->kind,
                               box.handle->index};
-        store_drag(e, VectorDrag{std::move(sp), s.node, token});
+        store_drag(e, tab, VectorDrag{std::move(sp), s.node, token});
         return true;
     });
 }
 
-Result press_region(Engine& e, const Document& doc, std::uint64_t region, const PointerEvent& ev) {
-    VectorEditSession& ss = session_of(e);
+Result press_region(Engine& e, DocTab& tab, const Document& doc, std::uint64_t region, const PointerEvent& ev) {
+    VectorEditSession& ss = session_of(tab);
     const VectorNetwork* net = vec_network_of(doc, ss.node);
     if (!net) return true;
     const std::vector<std::uint64_t> members = doc_region_vertices(*net, region);
@@ -135,12 +136,12 @@ Result press_region(Engine& e, const Document& doc, std::uint64_t region, const 
             std::erase(ss.region_vertices, v);
             std::erase(ss.selected_vertices, v);
         }
-        ++engine_current_tab(e)->revision;
+        ++tab.revision;
         return true;
     }
-    ++engine_current_tab(e)->revision;
+    ++tab.revision;
     const VectorEditSession s = ss;
-    return start_move(e, s, "Move points", {ev.x, ev.y},
+    return start_move(e, tab, s, "Move points", {ev.x, ev.y},
                       vec_points_of_selection(*net, s.selected_vertices, s.selected_segments),
                       kept ? others_of(doc, s) : std::vector<VecLayerPoints>{}, false);
 }
@@ -155,29 +156,29 @@ bool near_edited_layer(const Document& doc, const VectorEditSession& s, Point p,
     return std::ranges::any_of(s.others, [&](const VectorEditLayer& o) { return near(o.node); });
 }
 
-Result start_marquee(Engine& e, const VectorEditSession& s, Point p, bool keep) {
-    store_drag(e, VectorDrag{vdrag::Marquee{vec_marquee_base(s, keep), p}, s.node, std::nullopt});
+Result start_marquee(Engine& e, DocTab& tab, const VectorEditSession& s, Point p, bool keep) {
+    store_drag(e, tab, VectorDrag{vdrag::Marquee{vec_marquee_base(s, keep), p}, s.node, std::nullopt});
     return true;
 }
 
-Result press_move(Engine& e, const Document& doc, const VectorEditSession& s, const VecHit& hit, bool is_target,
+Result press_move(Engine& e, DocTab& tab, const Document& doc, const VectorEditSession& s, const VecHit& hit, bool is_target,
                   std::uint64_t region, const PointerEvent& ev) {
     const Point p{ev.x, ev.y};
     const double z = zoom_of(ev.zoom);
     if (auto box = vec_points_box_hit(doc, s, hit, p, z); box && (box->handle || (box->inside && !ev.shift && !is_target)))
-        return press_box(e, doc, s, hit, *box, ev);
-    if (is_target) return press_region(e, doc, region, ev);
+        return press_box(e, tab, doc, s, hit, *box, ev);
+    if (is_target) return press_region(e, tab, doc, region, ev);
 
     const VectorNetwork* net = vec_network_of(doc, s.node);
     if (std::holds_alternative<VecHitNone>(hit)) {
         if (near_edited_layer(doc, s, p, kVecNearLayerPx / z)) {
             if (!ev.shift)
-                if (auto r = vec_clear_selection(e); !r) return std::unexpected(r.error());
+                if (auto r = vec_clear_selection(&tab); !r) return std::unexpected(r.error());
         } else if (!ev.shift) {
-            vec_edit_end(e, *engine_current_tab(e));
+            vec_edit_end(e, tab);
             return false;
         }
-        return start_marquee(e, session_of(e), p, ev.shift);
+        return start_marquee(e, tab, session_of(tab), p, ev.shift);
     }
     if (const auto* h = std::get_if<VecHitHandle>(&hit)) {
         std::vector<VecHandleRef> list = s.selected_handles;
@@ -190,11 +191,11 @@ Result press_move(Engine& e, const Document& doc, const VectorEditSession& s, co
         } else {
             list.push_back(h->handle);
         }
-        if (auto r = vec_set_selected_handles(e, list); !r) return std::unexpected(r.error());
+        if (auto r = vec_set_selected_handles(&tab, list); !r) return std::unexpected(r.error());
         if (removed) return true;
         std::erase(list, h->handle);
-        return with_gesture(e, "Edit handle", [&](const GestureToken& token) -> Result {
-            store_drag(e, VectorDrag{vec_handle_drag_begin(e, s.node, h->handle.first, h->handle.second == HandleSide::a,
+        return with_gesture(e, tab, "Edit handle", [&](const GestureToken& token) -> Result {
+            store_drag(e, tab, VectorDrag{vec_handle_drag_begin(&tab, s.node, h->handle.first, h->handle.second == HandleSide::a,
                                                            ev.alt, list),
                                      s.node, token});
             return true;
@@ -202,26 +203,26 @@ Result press_move(Engine& e, const Document& doc, const VectorEditSession& s, co
     }
     if (const auto* g = std::get_if<VecHitSegment>(&hit)) {
         if (ev.alt) {
-            return with_gesture(e, "Add point", [&](const GestureToken& token) -> Result {
-                auto added = vec_drag_split_segment(e, s.node, g->segment, g->t);
+            return with_gesture(e, tab, "Add point", [&](const GestureToken& token) -> Result {
+                auto added = vec_drag_split_segment(e, tab, s.node, g->segment, g->t);
                 if (!added) return std::unexpected(added.error());
                 if (!*added) return true;
-                if (auto r = vec_select_only_vertex(e, **added); !r) return std::unexpected(r.error());
-                store_drag(e, VectorDrag{vec_move_drag_begin(e, s.node, p, {**added}, {},
+                if (auto r = vec_select_only_vertex(&tab, **added); !r) return std::unexpected(r.error());
+                store_drag(e, tab, VectorDrag{vec_move_drag_begin(&tab, s.node, p, {**added}, {},
                                                              std::pair{g->segment, g->t}, false),
                                          s.node, token});
                 return true;
             });
         }
         if (ev.shift) {
-            if (auto r = vec_toggle_segment(e, g->segment); !r) return std::unexpected(r.error());
+            if (auto r = vec_toggle_segment(&tab, g->segment); !r) return std::unexpected(r.error());
             return true;
         }
-        if (auto r = vec_select_only_segment(e, g->segment); !r) return std::unexpected(r.error());
+        if (auto r = vec_select_only_segment(&tab, g->segment); !r) return std::unexpected(r.error());
         std::vector<std::uint64_t> ends;
         if (net && g->segment < net->segments.size())
             ends = vec_points_of_selection(*net, {}, {g->segment});
-        return start_move(e, s, "Move segment", p, std::move(ends), {}, false);
+        return start_move(e, tab, s, "Move segment", p, std::move(ends), {}, false);
     }
     const std::uint64_t v = std::get<VecHitVertex>(hit).vertex;
     const bool was = contains(s.selected_vertices, v);
@@ -236,52 +237,52 @@ Result press_move(Engine& e, const Document& doc, const VectorEditSession& s, co
         }
     }
     const bool kept = ev.shift || was;
-    if (auto r = vec_select_vertices(e, kept, list, v, ev.shift); !r) return std::unexpected(r.error());
-    const VectorEditSession now = session_of(e);
+    if (auto r = vec_select_vertices(&tab, kept, list, v, ev.shift); !r) return std::unexpected(r.error());
+    const VectorEditSession now = session_of(tab);
     std::vector<std::uint64_t> moved;
     if (net) moved = vec_points_of_selection(*net, now.selected_vertices, now.selected_segments);
-    return start_move(e, now, "Move points", p, std::move(moved), kept ? others_of(doc, now) : std::vector<VecLayerPoints>{},
+    return start_move(e, tab, now, "Move points", p, std::move(moved), kept ? others_of(doc, now) : std::vector<VecLayerPoints>{},
                       false);
 }
 
-Result press_bend(Engine& e, const Document& doc, const VectorEditSession& s, const VecHit& hit,
+Result press_bend(Engine& e, DocTab& tab, const Document& doc, const VectorEditSession& s, const VecHit& hit,
                   const PointerEvent& ev) {
-    if (std::holds_alternative<VecHitNone>(hit)) return start_marquee(e, s, {ev.x, ev.y}, ev.shift);
+    if (std::holds_alternative<VecHitNone>(hit)) return start_marquee(e, tab, s, {ev.x, ev.y}, ev.shift);
     if (const auto* h = std::get_if<VecHitHandle>(&hit))
-        return with_gesture(e, "Edit handle", [&](const GestureToken& token) -> Result {
-            store_drag(e, VectorDrag{vec_handle_drag_begin(e, s.node, h->handle.first,
+        return with_gesture(e, tab, "Edit handle", [&](const GestureToken& token) -> Result {
+            store_drag(e, tab, VectorDrag{vec_handle_drag_begin(&tab, s.node, h->handle.first,
                                                            h->handle.second == HandleSide::a, true, {}),
                                      s.node, token});
             return true;
         });
     if (const auto* g = std::get_if<VecHitSegment>(&hit))
-        return with_gesture(e, "Bend", [&](const GestureToken& token) -> Result {
-            store_drag(e, VectorDrag{vdrag::BendSegment{g->segment, g->t}, s.node, token});
+        return with_gesture(e, tab, "Bend", [&](const GestureToken& token) -> Result {
+            store_drag(e, tab, VectorDrag{vdrag::BendSegment{g->segment, g->t}, s.node, token});
             return true;
         });
     const std::uint64_t v = std::get<VecHitVertex>(hit).vertex;
     const VectorNetwork* net = vec_network_of(doc, s.node);
     if (!net || v >= net->vertices.size()) return true;
     const bool handles = vec_vertex_has_handle(v, net->segments);
-    if (auto r = vec_select_only_vertex(e, v); !r) return std::unexpected(r.error());
+    if (auto r = vec_select_only_vertex(&tab, v); !r) return std::unexpected(r.error());
     const Point at{net->vertices[v].x, net->vertices[v].y};
-    return with_gesture(e, "Bend", [&](const GestureToken& token) -> Result {
-        store_drag(e, VectorDrag{vdrag::BendVertex{at, v, false, handles}, s.node, token});
+    return with_gesture(e, tab, "Bend", [&](const GestureToken& token) -> Result {
+        store_drag(e, tab, VectorDrag{vdrag::BendVertex{at, v, false, handles}, s.node, token});
         return true;
     });
 }
 
-Result press_pen(Engine& e, const VectorEditSession& s, const VecHit& hit, const Affine& a, const PointerEvent& ev) {
+Result press_pen(Engine& e, DocTab& tab, const VectorEditSession& s, const VecHit& hit, const Affine& a, const PointerEvent& ev) {
     Point pt{ev.x, ev.y};
     if (!ev.shift && std::holds_alternative<VecHitNone>(hit)) {
-        auto snapped = vec_snap_pointer(e, ev, true, s.node, {});
+        auto snapped = vec_snap_pointer(e, &tab, ev, true, s.node, {});
         if (!snapped) return std::unexpected(snapped.error());
         pt = snapped->first;
     }
     PenTarget target = PenTargetNone{};
     if (const auto* v = std::get_if<VecHitVertex>(&hit)) target = PenTargetVertex{v->vertex};
     else if (const auto* g = std::get_if<VecHitSegment>(&hit)) target = PenTargetSegment{g->segment, g->t};
-    PenAction action = vec_pen_click(e, vec_session_pen(s), target, pt.x, pt.y, ev.shift);
+    PenAction action = vec_pen_click(&tab, vec_session_pen(s), target, pt.x, pt.y, ev.shift);
     if (std::holds_alternative<PenHandled>(action)) {
         engine_tools(e).overlay.rubber.reset();
         return true;
@@ -294,38 +295,38 @@ Result press_pen(Engine& e, const VectorEditSession& s, const VecHit& hit, const
     }
     std::optional<Point> out_handle;
     if (s.anchor_handle) out_handle = Point{s.anchor_handle->first, s.anchor_handle->second};
-    return with_gesture(e, "Pen", [&](const GestureToken& token) -> Result {
-        auto placed = vec_drag_pen_place(e, s.node, action, out_handle);
+    return with_gesture(e, tab, "Pen", [&](const GestureToken& token) -> Result {
+        auto placed = vec_drag_pen_place(e, tab, s.node, action, out_handle);
         if (!placed) return std::unexpected(placed.error());
         const bool open = placed->first && std::holds_alternative<PenAddPoint>(action);
-        if (auto r = vec_pen_set_anchor(e, !open, placed->first ? std::optional(placed->second) : std::nullopt,
+        if (auto r = vec_pen_set_anchor(&tab, !open, placed->first ? std::optional(placed->second) : std::nullopt,
                                         std::nullopt);
             !r)
             return std::unexpected(r.error());
-        store_drag(e, VectorDrag{vdrag::PenHandle{s.anchor_handle, action, {ev.x, ev.y}}, s.node, token});
+        store_drag(e, tab, VectorDrag{vdrag::PenHandle{s.anchor_handle, action, {ev.x, ev.y}}, s.node, token});
         return true;
     });
 }
 
-Result press_other(Engine& e, const VectorEditSession& s, VectorTool tool, const VecHit& hit, const Affine& a,
+Result press_other(Engine& e, DocTab& tab, const VectorEditSession& s, VectorTool tool, const VecHit& hit, const Affine& a,
                    const PointerEvent& ev) {
     const Point p{ev.x, ev.y};
     const auto local = to_local(a, p);
     switch (tool) {
         case VectorTool::paint:
-            return with_gesture(e, "Paint bucket", [&](const GestureToken& token) -> Result {
+            return with_gesture(e, tab, "Paint bucket", [&](const GestureToken& token) -> Result {
                 std::vector<Point> points;
                 if (local) {
                     points.push_back(*local);
-                    (void)vec_drag_paint(e, s.node, points);  // a press outside every area still drags
+                    (void)vec_drag_paint(e, tab, s.node, points);  // a press outside every area still drags
                 }
-                store_drag(e, VectorDrag{vdrag::PaintBucket{std::move(points)}, s.node, token});
+                store_drag(e, tab, VectorDrag{vdrag::PaintBucket{std::move(points)}, s.node, token});
                 return true;
             });
         case VectorTool::lasso: {
             engine_tools(e).overlay.lasso = {p};
             vdrag::Lasso lasso{{p}, vec_marquee_base(s, ev.shift), {}};
-            const Document& doc = *engine_current_tab(e)->document;
+            const Document& doc = *tab.document;
             for (const VertexSelectionStart& b : lasso.base) {
                 vdrag::LassoLayer layer{b.layer, {}, {}};
                 if (const VectorNetwork* net = vec_network_of(doc, b.layer)) {
@@ -336,27 +337,27 @@ Result press_other(Engine& e, const VectorEditSession& s, VectorTool tool, const
                 }
                 lasso.layers.push_back(std::move(layer));
             }
-            store_drag(e, VectorDrag{std::move(lasso), s.node, std::nullopt});
+            store_drag(e, tab, VectorDrag{std::move(lasso), s.node, std::nullopt});
             return true;
         }
         case VectorTool::cut:
             engine_tools(e).overlay.rubber = OverlayQuad{p.x, p.y, p.x, p.y};
-            store_drag(e, VectorDrag{vdrag::Cut{hit, p}, s.node, std::nullopt});
+            store_drag(e, tab, VectorDrag{vdrag::Cut{hit, p}, s.node, std::nullopt});
             return true;
         case VectorTool::eraser: {
             const double det = a.a() * a.d() - a.b() * a.c();
             const double radius = kVecEraserPx / zoom_of(ev.zoom) / std::max(std::sqrt(std::abs(det)), 1e-9);
-            return with_gesture(e, "Eraser", [&](const GestureToken& token) -> Result {
+            return with_gesture(e, tab, "Eraser", [&](const GestureToken& token) -> Result {
                 std::vector<Point> points;
                 if (local) {
                     points.push_back(*local);
-                    if (auto r = vec_drag_erase(e, s.node, points, radius); !r) return std::unexpected(r.error());
+                    if (auto r = vec_drag_erase(e, tab, s.node, points, radius); !r) return std::unexpected(r.error());
                 }
-                VectorEditSession& ss = session_of(e);
+                VectorEditSession& ss = session_of(tab);
                 ss.selected_vertices.clear();
                 ss.selected_segments.clear();
-                ++engine_current_tab(e)->revision;
-                store_drag(e, VectorDrag{vdrag::Eraser{std::move(points), radius}, s.node, token});
+                ++tab.revision;
+                store_drag(e, tab, VectorDrag{vdrag::Eraser{std::move(points), radius}, s.node, token});
                 return true;
             });
         }
@@ -379,13 +380,12 @@ std::pair<bool, std::uint64_t> vec_region_press_target(const Document& doc, cons
     return {false, *region};
 }
 
-std::expected<bool, CmdError> vec_pointer_press(Engine& e, const VectorEditSession& snapshot, const PointerEvent& ev) {
-    DocTab* tab = engine_current_tab(e);
-    if (!tab) return std::unexpected(CmdError::no_document());
+std::expected<bool, CmdError> vec_pointer_press(Engine& e, DocTab& on, const VectorEditSession& snapshot,
+                                                const PointerEvent& ev) {
+    DocTab* tab = &on;
     // A drag whose release never came ends here, with its last state as its step.
     if (drag_busy(engine_tools(e).drag)) pointer_detail::drag_end_closing(e, true);
-    tab = engine_current_tab(e);
-    if (!tab || !tab->vector_edit) return false;
+    if (!tab->vector_edit) return false;
     VectorEditSession s = tab->vector_edit ? *tab->vector_edit : snapshot;
     const DocPtr keep_doc = tab->document;
     const Document& doc = *keep_doc;
@@ -444,11 +444,11 @@ std::expected<bool, CmdError> vec_pointer_press(Engine& e, const VectorEditSessi
     }
 
     switch (tool) {
-        case VectorTool::move: return press_move(e, doc, s, hit, is_target, region, ev);
-        case VectorTool::bend: return press_bend(e, doc, s, hit, ev);
-        case VectorTool::pen: return press_pen(e, s, hit, a, ev);
-        case VectorTool::width: return vec_width_press(e, s, ev);
-        default: return press_other(e, s, tool, hit, a, ev);
+        case VectorTool::move: return press_move(e, on, doc, s, hit, is_target, region, ev);
+        case VectorTool::bend: return press_bend(e, on, doc, s, hit, ev);
+        case VectorTool::pen: return press_pen(e, on, s, hit, a, ev);
+        case VectorTool::width: return vec_width_press(e, on, s, ev);
+        default: return press_other(e, on, s, tool, hit, a, ev);
     }
 }
 

@@ -87,8 +87,7 @@ std::vector<std::vector<Point>> face_outline(const Document& doc, NodeId node, P
     return out;
 }
 
-Result hover(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
-    DocTab* tab = engine_current_tab(e);
+Result hover(Engine& e, DocTab* tab, const VectorEditSession& s, const PointerEvent& ev) {
     const Document& doc = *tab->document;
     const double z = zoom_of(ev.zoom);
     const double r = kVecHitPx / z;
@@ -103,7 +102,7 @@ Result hover(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
     o.rubber.reset();
     o.brush.reset();
     if (tool == VectorTool::pen && !hit && !ev.shift) {
-        auto snapped = vec_snap_pointer(e, ev, true, s.node, {});
+        auto snapped = vec_snap_pointer(e, tab, ev, true, s.node, {});
         if (!snapped) return std::unexpected(snapped.error());
         p = snapped->first;
         o.guides = std::move(snapped->second);
@@ -174,8 +173,7 @@ Result hover(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
     return true;
 }
 
-Result double_click(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
-    DocTab& tab = *engine_current_tab(e);
+Result double_click(Engine& e, DocTab& tab, const VectorEditSession& s, const PointerEvent& ev) {
     if (s.anchor) {
         if (auto r = vec_edit_escape(e, tab); !r) return std::unexpected(r.error());
         return true;
@@ -188,14 +186,20 @@ Result double_click(Engine& e, const VectorEditSession& s, const PointerEvent& e
 }  // namespace
 
 std::expected<bool, CmdError> vec_pointer(Engine& e, const PointerEvent& ev) {
-    auto s = vec_session_snapshot(e);
-    if (!s) return false;
+    DocTab* tab = engine_current_tab(e);
+    if (!tab) return false;
+    return vec_pointer(e, *tab, ev);
+}
+
+std::expected<bool, CmdError> vec_pointer(Engine& e, DocTab& tab, const PointerEvent& ev) {
+    if (!tab.vector_edit) return false;
+    const VectorEditSession s = *tab.vector_edit;
     switch (ev.kind) {
-        case PointerKind::Press: return vec_pointer_press(e, *s, ev);
-        case PointerKind::Move: return vec_pointer_drag(e, ev);
-        case PointerKind::Release: return vec_pointer_release(e, ev);
-        case PointerKind::Hover: return hover(e, *s, ev);
-        case PointerKind::DoubleClick: return double_click(e, *s, ev);
+        case PointerKind::Press: return vec_pointer_press(e, tab, s, ev);
+        case PointerKind::Move: return vec_pointer_drag(e, tab, ev);
+        case PointerKind::Release: return vec_pointer_release(e, tab, ev);
+        case PointerKind::Hover: return hover(e, &tab, s, ev);
+        case PointerKind::DoubleClick: return double_click(e, tab, s, ev);
     }
     return true;
 }
@@ -267,10 +271,10 @@ std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e, TabI
     return box_corners_of(e, engine_tab_by_id(e, tab));
 }
 
-std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_pointer(Engine& e, const PointerEvent& ev,
+std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_pointer(Engine& e, const DocTab* tab,
+                                                                                   const PointerEvent& ev,
                                                                                    bool exclude_own, NodeId node,
                                                                                    const std::vector<Point>& excluded) {
-    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Point p{ev.x, ev.y};
     const bool objects = tab->viewport.snap_objects && !ev.command;
@@ -314,14 +318,13 @@ std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_point
     return std::pair{p + Point{step.dx, step.dy}, step.guides};
 }
 
-vdrag::MovePoints vec_move_drag_begin(const Engine& e, NodeId node, Point press, std::vector<std::uint64_t> vertices,
+vdrag::MovePoints vec_move_drag_begin(const DocTab* tab, NodeId node, Point press, std::vector<std::uint64_t> vertices,
                                       std::vector<VecLayerPoints> others,
                                       std::optional<std::pair<std::uint64_t, double>> added, bool inside_box) {
     vdrag::MovePoints m;
     m.press = press;
     m.added = added;
     m.inside_box = inside_box;
-    const DocTab* tab = engine_current_tab(e);
     if (tab) {
         const Document& doc = *tab->document;
         m.transform = doc_node_world_transform(doc, node);
@@ -355,13 +358,12 @@ vdrag::MovePoints vec_move_drag_begin(const Engine& e, NodeId node, Point press,
     return m;
 }
 
-vdrag::EditHandle vec_handle_drag_begin(const Engine& e, NodeId node, std::uint64_t segment, bool start,
+vdrag::EditHandle vec_handle_drag_begin(const DocTab* tab, NodeId node, std::uint64_t segment, bool start,
                                         bool independent, const std::vector<VecHandleRef>& others) {
     vdrag::EditHandle h;
     h.segment = segment;
     h.start = start;
     h.independent = independent;
-    const DocTab* tab = engine_current_tab(e);
     if (!tab) return h;
     const Document& doc = *tab->document;
     const VectorNetwork* net = vec_network_of(doc, node);

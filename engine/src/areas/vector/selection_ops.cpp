@@ -1,5 +1,4 @@
 #include "areas/vector/selection_ops.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/selection_bool_op.hpp"
 
@@ -13,10 +12,9 @@ namespace zelto {
 
 namespace {
 
-// Runs `f` on the active tab's session when there is one; the revision goes up either way.
+// Runs `f` on the tab's session when there is one; the revision goes up either way.
 template <class F>
-CmdStatus with_session(Engine& e, F&& f) {
-    DocTab* tab = engine_current_tab(e);
+CmdStatus with_session(DocTab* tab, F&& f) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->vector_edit) f(*tab->vector_edit);
     ++tab->revision;
@@ -42,33 +40,33 @@ void vec_session_clear_lists(VectorEditSession& s) {
     }
 }
 
-CmdStatus vec_clear_selection(Engine& e) { return with_session(e, vec_session_clear_lists); }
+CmdStatus vec_clear_selection(DocTab* tab) { return with_session(tab, vec_session_clear_lists); }
 
-CmdStatus vec_select_only_vertex(Engine& e, std::uint64_t vertex) {
-    return with_session(e, [&](VectorEditSession& s) {
+CmdStatus vec_select_only_vertex(DocTab* tab, std::uint64_t vertex) {
+    return with_session(tab, [&](VectorEditSession& s) {
         vec_session_clear_lists(s);
         s.selected_vertices = {vertex};
     });
 }
 
-CmdStatus vec_select_only_segment(Engine& e, std::uint64_t segment) {
-    return with_session(e, [&](VectorEditSession& s) {
+CmdStatus vec_select_only_segment(DocTab* tab, std::uint64_t segment) {
+    return with_session(tab, [&](VectorEditSession& s) {
         vec_session_clear_lists(s);
         s.selected_segments = {segment};
     });
 }
 
-CmdStatus vec_toggle_vertex(Engine& e, std::uint64_t vertex) {
-    return with_session(e, [&](VectorEditSession& s) { toggle(s.selected_vertices, vertex); });
+CmdStatus vec_toggle_vertex(DocTab* tab, std::uint64_t vertex) {
+    return with_session(tab, [&](VectorEditSession& s) { toggle(s.selected_vertices, vertex); });
 }
 
-CmdStatus vec_toggle_segment(Engine& e, std::uint64_t segment) {
-    return with_session(e, [&](VectorEditSession& s) { toggle(s.selected_segments, segment); });
+CmdStatus vec_toggle_segment(DocTab* tab, std::uint64_t segment) {
+    return with_session(tab, [&](VectorEditSession& s) { toggle(s.selected_segments, segment); });
 }
 
-CmdStatus vec_select_vertices(Engine& e, bool keep_others, std::vector<std::uint64_t> vertices, std::uint64_t vertex,
+CmdStatus vec_select_vertices(DocTab* tab, bool keep_others, std::vector<std::uint64_t> vertices, std::uint64_t vertex,
                               bool keep_segments) {
-    return with_session(e, [&](VectorEditSession& s) {
+    return with_session(tab, [&](VectorEditSession& s) {
         if (!keep_others) vec_session_clear_lists(s);
         s.selected_vertices = std::move(vertices);
         std::erase(s.region_vertices, vertex);
@@ -77,19 +75,19 @@ CmdStatus vec_select_vertices(Engine& e, bool keep_others, std::vector<std::uint
     });
 }
 
-CmdStatus vec_set_selected_handles(Engine& e, std::vector<VecHandleRef> handles) {
-    return with_session(e, [&](VectorEditSession& s) { s.selected_handles = std::move(handles); });
+CmdStatus vec_set_selected_handles(DocTab* tab, std::vector<VecHandleRef> handles) {
+    return with_session(tab, [&](VectorEditSession& s) { s.selected_handles = std::move(handles); });
 }
 
-CmdStatus vec_select_added_vertex(Engine& e, std::uint64_t vertex) {
-    return with_session(e, [&](VectorEditSession& s) {
+CmdStatus vec_select_added_vertex(DocTab* tab, std::uint64_t vertex) {
+    return with_session(tab, [&](VectorEditSession& s) {
         s.selected_vertices = {vertex};
         s.selected_segments.clear();
     });
 }
 
-CmdStatus vec_pen_continue_from(Engine& e, std::uint64_t vertex) {
-    return with_session(e, [&](VectorEditSession& s) {
+CmdStatus vec_pen_continue_from(DocTab* tab, std::uint64_t vertex) {
+    return with_session(tab, [&](VectorEditSession& s) {
         s.anchor = vertex;
         s.selected_vertices = {vertex};
     });

@@ -40,9 +40,8 @@ std::vector<LayerPointSelection> vec_session_selection(const VectorEditSession& 
     return out;
 }
 
-CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
+CmdStatus vec_pen_set_anchor(DocTab* tab, bool clear, std::optional<std::uint64_t> vertex,
                              std::optional<std::pair<double, double>> handle) {
-    DocTab* tab = engine_current_tab(e);
     if (tab == nullptr) return std::unexpected(CmdError::no_document());
     if (auto& s = tab->vector_edit) {
         s->selected_segments.clear();
@@ -67,9 +66,8 @@ CmdStatus vec_edit_escape(Engine& e, DocTab& tab) {
     return {};
 }
 
-PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const PenTarget& target, double x, double y,
-                        bool shift) {
-    DocTab* tab = engine_current_tab(e);
+PenAction vec_pen_click(DocTab* tab, const std::optional<PenAnchor>& pen, const PenTarget& target, double x,
+                        double y, bool shift) {
     if (tab == nullptr || !tab->vector_edit || !tab->document) return PenHandled{};
     const Document& doc = *tab->document;
     const VectorKind* vk = vector_of(doc, tab->vector_edit->node);

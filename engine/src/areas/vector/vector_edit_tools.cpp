@@ -49,7 +49,7 @@ CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
     PenTarget target = PenTargetNone{};
     if (const auto* v = std::get_if<VecHitVertex>(&hit)) target = PenTargetVertex{v->vertex};
     else if (const auto* g = std::get_if<VecHitSegment>(&hit)) target = PenTargetSegment{g->segment, g->t};
-    const PenAction action = vec_pen_click(ctx.engine, vec_session_pen(*s), target, local.x, local.y, false);
+    const PenAction action = vec_pen_click(ctx.tab, vec_session_pen(*s), target, local.x, local.y, false);
     if (std::holds_alternative<PenHandled>(action)) {
         const auto& now = ctx.tab->vector_edit;
         return Json{{"vertex", vertex_or_null(now ? now->anchor : std::nullopt)}};
@@ -69,7 +69,7 @@ CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
     const bool open = ok && std::holds_alternative<PenAddPoint>(action);
     std::optional<std::pair<double, double>> handle;
     if (drag) handle = std::pair{drag->x, drag->y};
-    if (auto set = vec_pen_set_anchor(ctx.engine, !open, ok ? std::optional(v) : std::nullopt, handle); !set)
+    if (auto set = vec_pen_set_anchor(ctx.tab, !open, ok ? std::optional(v) : std::nullopt, handle); !set)
         return std::unexpected(set.error());
     return Json{{"vertex", vertex_or_null(ok ? std::optional(v) : std::nullopt)}};
 }

@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/vertex_select.hpp"
 
@@ -54,8 +53,8 @@ void store(VectorEditSession& s, NodeId layer, std::vector<std::uint64_t> vertic
 }
 
 template <class Taken>
-CmdStatus select_vertices(Engine& e, const std::vector<VertexSelectionStart>& start, bool clear_segments, Taken taken) {
-    DocTab* tab = engine_current_tab(e);
+CmdStatus select_vertices(DocTab* tab, const std::vector<VertexSelectionStart>& start, bool clear_segments,
+                          Taken taken) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (tab->vector_edit) {
         for (std::size_t i = 0; i < start.size(); ++i) {
@@ -104,24 +103,24 @@ std::vector<std::uint64_t> vec_points_of_selection(const VectorNetwork& network,
     return out;
 }
 
-CmdStatus vec_select_in_rect(Engine& e, const std::vector<VertexSelectionStart>& start, const Rect& rect) {
-    return select_vertices(e, start, false, [&](const Document& doc, NodeId layer, std::size_t) {
+CmdStatus vec_select_in_rect(DocTab* tab, const std::vector<VertexSelectionStart>& start, const Rect& rect) {
+    return select_vertices(tab, start, false, [&](const Document& doc, NodeId layer, std::size_t) {
         return vertices_where(doc, layer,
                               [&](Point p) { return rect.x0 <= p.x && p.x < rect.x1 && rect.y0 <= p.y && p.y < rect.y1; });
     });
 }
 
-CmdStatus vec_select_in_lasso(Engine& e, const std::vector<VertexSelectionStart>& start,
+CmdStatus vec_select_in_lasso(DocTab* tab, const std::vector<VertexSelectionStart>& start,
                               const std::vector<Point>& polygon) {
-    return select_vertices(e, start, true, [&](const Document& doc, NodeId layer, std::size_t) {
+    return select_vertices(tab, start, true, [&](const Document& doc, NodeId layer, std::size_t) {
         return vec_vertices_in_polygon(doc, layer, polygon);
     });
 }
 
-CmdStatus vec_select_in_lasso_found(Engine& e, const std::vector<VertexSelectionStart>& start,
+CmdStatus vec_select_in_lasso_found(DocTab* tab, const std::vector<VertexSelectionStart>& start,
                                     const std::vector<std::vector<std::uint64_t>>& found) {
     static const std::vector<std::uint64_t> kNone;
-    return select_vertices(e, start, true, [&](const Document&, NodeId, std::size_t i) -> const std::vector<std::uint64_t>& {
+    return select_vertices(tab, start, true, [&](const Document&, NodeId, std::size_t i) -> const std::vector<std::uint64_t>& {
         return i < found.size() ? found[i] : kNone;
     });
 }

@@ -20,9 +20,9 @@ namespace zelto {
 
 using namespace vec_pointer_detail;
 
-std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession& s, const PointerEvent& ev) {
-    DocTab* tab = engine_current_tab(e);
-    if (!tab) return std::unexpected(CmdError::no_document());
+std::expected<bool, CmdError> vec_width_press(Engine& e, DocTab& tab_ref, const VectorEditSession& s,
+                                              const PointerEvent& ev) {
+    DocTab* tab = &tab_ref;
     const Document& doc = *tab->document;
     const WidthHit hit = vec_width_hit_test(doc, s, ev.x, ev.y, zoom_of(ev.zoom));
     engine_tools(e).overlay.width_hover.reset();
@@ -34,11 +34,11 @@ std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession
         ++tab->revision;
         return true;
     }
-    auto token = begin_gesture(e, "Variable width");
+    auto token = begin_gesture(e, *tab, "Variable width");
     if (!token) return std::unexpected(token.error());
     vdrag::VariableWidth w;
     if (hit.kind == 2) {
-        auto index = vec_drag_add_width_point(e, s.node, hit.t);
+        auto index = vec_drag_add_width_point(e, *tab, s.node, hit.t);
         if (!index) {
             (void)engine_gesture_cancel(e, *token);
             return std::unexpected(index.error());
@@ -49,16 +49,15 @@ std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession
     } else {
         w = {vdrag::WidthForm::side, hit.index, 0, false, hit.side};
     }
-    tab = engine_current_tab(e);
     tab->vector_edit->width_point = w.index;
     ++tab->revision;
-    store_drag(e, VectorDrag{w, s.node, *token});
+    store_drag(e, *tab, VectorDrag{w, s.node, *token});
     return true;
 }
 
-CmdStatus vec_width_drag(Engine& e, NodeId node, vdrag::VariableWidth& payload, const PointerEvent& ev) {
-    DocTab* tab = engine_current_tab(e);
-    if (!tab) return std::unexpected(CmdError::no_document());
+CmdStatus vec_width_drag(Engine& e, DocTab& tab_ref, NodeId node, vdrag::VariableWidth& payload,
+                         const PointerEvent& ev) {
+    DocTab* tab = &tab_ref;
     if (!tab->gesture) return std::unexpected(CmdError::message("no gesture in progress"));
     const Document& start = *tab->gesture->document;
     const auto inv = doc_node_world_transform(start, node).inverse();
@@ -104,7 +103,7 @@ CmdStatus vec_width_drag(Engine& e, NodeId node, vdrag::VariableWidth& payload, 
             (void)doc_width_set_side(points, next.index, next.side ? 1 : 0, value);
         }
     }
-    if (auto r = vec_drag_width_profile(e, node, points); !r) return r;
+    if (auto r = vec_drag_width_profile(e, *tab, node, points); !r) return r;
     next.changed = true;
     payload = next;
     return {};

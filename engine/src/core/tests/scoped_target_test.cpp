@@ -441,6 +441,68 @@ TEST_F(NamedTab, BranchesAreFoundFromTheGivenTab) {
     EXPECT_EQ(file_branch_main_tab(e, nullptr, "branch.list").error().kind, CmdError::Kind::NoDocument);
 }
 
+// What the named tab's pointer and Escape keep reaches the rest of the engine with the current tab as
+// it was: a live session's sending, called as each edit of the named tab is kept, finds the first tab
+// current, however the edit came (a move, a drawn layer, typing ended by Escape).
+TEST_F(NamedTab, PointerAndEscapeOnTheNamedTabNeverMakeItCurrent) {
+    LiveSession s;
+    s.tab = second;
+    e.live_state.sessions[1] = s;
+    std::vector<std::pair<std::uint64_t, std::size_t>> sent;  // the tab sent and the current index then
+    e.live_state.send_local_changes = [&](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
+        sent.emplace_back(tab, en.active);
+    };
+    const std::vector<std::pair<std::uint64_t, std::size_t>> on_second{{second, 0}};
+    const auto drag = [&](double x0, double x1) {
+        ASSERT_EQ(send_to(second, PointerKind::Press, x0, 5), "ok");
+        ASSERT_EQ(send_to(second, PointerKind::Move, x1, 5), "ok");
+        ASSERT_EQ(send_to(second, PointerKind::Release, x1, 5), "ok");
+    };
+    ASSERT_NO_FATAL_FAILURE(drag(5, 25));
+    EXPECT_EQ(sent, on_second) << "a move";
+    test::expect_box(doc_node_world_bounds(second_doc(), b).value(), {20, 0, 30, 10}, "moved on the second");
+
+    sent.clear();
+    tool_select(e, tool_kind::Rectangle);
+    ASSERT_NO_FATAL_FAILURE(drag(100, 140));
+    EXPECT_EQ(sent, on_second) << "a drawn layer";
+
+    tool_select(e, tool_kind::Text);
+    ASSERT_EQ(send_to(second, PointerKind::Press, 200, 200), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Release, 200, 200), "ok");
+    ASSERT_TRUE(e.tabs[1].text_edit);
+    ASSERT_TRUE(e.execute(second, "text.edit.insert", args_of({{"text", "Hi"}})));
+    sent.clear();
+    ASSERT_TRUE(tool_escape(e, second));
+    EXPECT_FALSE(e.tabs[1].text_edit);
+    EXPECT_EQ(sent, on_second) << "typing ended by Escape";
+
+    // The eyedropper fills the named tab's selection and hands the Move tool back there.
+    e.tabs[0].selection = {a};
+    e.tabs[1].selection = {b};
+    const DocPtr first_doc = e.tabs[0].document, second_before = e.tabs[1].document;
+    tool_select(e, tool_kind::Eyedropper);
+    ASSERT_EQ(send_to(second, PointerKind::Press, 500, 500), "ok");
+    EXPECT_EQ(e.tool->active, tool_kind::Move);
+    EXPECT_NE(e.tabs[1].document, second_before) << "the picked fill on the second";
+    EXPECT_EQ(e.tabs[0].document, first_doc);
+
+    // A point dragged in the named tab's vector editing: the edit mode's pointer runs on that tab too.
+    ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
+    ASSERT_TRUE(e.tabs[1].vector_edit);
+    sent.clear();
+    const DocPtr before_point = e.tabs[1].document;
+    ASSERT_EQ(send_to(second, PointerKind::Press, 20, 0), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Move, 20, 40), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Release, 20, 40), "ok");
+    EXPECT_NE(e.tabs[1].document, before_point) << "the point moved on the second";
+    EXPECT_EQ(sent, on_second) << "a vector point's drag";
+    EXPECT_EQ(e.tabs[0].document, first_doc);
+
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_TRUE(e.tabs[0].undo.empty());
+}
+
 TEST_F(NamedTab, ATabThatIsNotOpenRefusesAsNoDocument) {
     const TabId gone = second + 100;
     for (const CmdStatus& r : {tool_pointer(e, gone, event(PointerKind::Press, 5, 5)),

@@ -23,8 +23,13 @@ namespace zelto {
 struct ContextSlot {
     std::mutex mutex;
     std::function<void(double delay_seconds)> repaint;  // thread-safe; set once
+    // Wakes the UI thread owing no frame (thread-safe; set once): a request it can answer between
+    // frames draws none.
+    std::function<void()> wake;
 
     void request_repaint(double delay_seconds = 0);
+    // For a queued control request: `wake` when set, else a repaint.
+    void request_control_wake();
 };
 
 struct ControlReply {

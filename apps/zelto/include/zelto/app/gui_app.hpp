@@ -119,6 +119,12 @@ public:
 
     // Control requests are waiting for a frame to take them.
     bool control_requests_waiting() const;
+    // Once the main window has drawn, answers the queued requests that read what no frame changes
+    // (`app.title`, `window.list`, `engine.commands` for the main window) at once, owing no frame.
+    // True while other requests wait for a frame.
+    bool answer_between_frames();
+    // How the loop wakes itself owing no frame, for control requests.
+    void set_control_waker(std::function<void()> wake);
 
     // The loop reads a window's back buffer before the swap while this is true and hands it over.
     bool screenshot_wanted(std::uint64_t window = 0);
@@ -150,6 +156,7 @@ private:
     std::uint64_t default_target_ = 0;
     std::map<std::uint64_t, SyntheticInput> synthetic_;  // by window
     shell::RepaintAsk last_ask_;
+    bool drew_main_ = false;
 };
 
 struct WindowOptions {

@@ -10,6 +10,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // The caret position (in characters) at the page point, with the text laid out in its box and
 // shifted by its vertical alignment. A layer that is not text gives 0, as does a point that cannot
@@ -19,5 +20,7 @@ class Engine;
 // The same in the named tab's document.
 [[nodiscard]] std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId tab, NodeId layer,
                                                                         double x, double y);
+[[nodiscard]] std::expected<std::uint64_t, CmdError> tool_text_caret_at(const DocTab& tab, NodeId layer, double x,
+                                                                        double y);
 
 }  // namespace zelto

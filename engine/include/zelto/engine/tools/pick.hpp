@@ -17,6 +17,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // The layer under a page point within the tolerance (page units), as the active tab shows the page:
 // outline mode with its two options, the focus frame, the selection giving no boolean outline.
@@ -26,6 +27,8 @@ std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId 
 // The same as the named tab shows the page.
 std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& doc, NodeId page, double x, double y,
                                          double tolerance);
+std::optional<NodeId> tool_pick_layer_at(Engine& e, const DocTab* tab, const Document& doc, NodeId page, double x,
+                                         double y, double tolerance);
 
 struct MarqueeScope {
     bool inside = false;  // the marquee only looks at the children of `id`
@@ -34,14 +37,19 @@ struct MarqueeScope {
 };
 
 // What a marquee started at the page point is confined to: a top-level container it starts in, or
-// the counting focus frame.
+// the counting focus frame. On the current tab, or the one given.
 [[nodiscard]] std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y);
+[[nodiscard]] std::expected<MarqueeScope, CmdError> tool_marquee_scope(const DocTab* tab, double x, double y);
 
 // The selection a marquee rectangle (page units) makes with the given ids: their union with the hits,
 // or with `toggle` their symmetric difference; given ids first, in their order, then new hits.
 [[nodiscard]] std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const Rect& rect,
                                                                                MarqueeScope scope, bool deep,
                                                                                std::span<const NodeId> given,
+                                                                               bool toggle);
+[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const DocTab* tab,
+                                                                               const Rect& rect, MarqueeScope scope,
+                                                                               bool deep, std::span<const NodeId> given,
                                                                                bool toggle);
 
 }  // namespace zelto

@@ -45,8 +45,8 @@ namespace zelto {
 [[nodiscard]] CmdStatus tool_drag_move(Engine& e, DocTab* tab, const PointerEvent& ev);
 // A release on the pointer entry's tab: the running drag's commit.
 [[nodiscard]] CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev);
-// Whether moving these layers broke an instance's structure since the gesture began.
-bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids);
+// Whether moving these layers broke an instance's structure on the tab since the gesture began.
+bool tool_move_blocked(const DocTab* tab, std::span<const NodeId> ids);
 // Shift on a move: the larger offset stays, the vertical one on a tie.
 Point tool_move_axis_lock(Point offset);
 // The default size a click with a frame or shape tool gives; none for the other tools.

@@ -35,13 +35,13 @@ inline constexpr std::size_t kVecEraseMax = 19'999;
 
 // True when the event was used; false lets the ordinary canvas tools take the same event (no
 // session, or a press far from every edited layer, which leaves the mode).
+// Each on the tab the event came for, current or not.
 [[nodiscard]] std::expected<bool, CmdError> vec_pointer(Engine& e, const PointerEvent& ev);
-[[nodiscard]] std::expected<bool, CmdError> vec_pointer_press(Engine& e, const VectorEditSession& s,
+[[nodiscard]] std::expected<bool, CmdError> vec_pointer(Engine& e, DocTab& tab, const PointerEvent& ev);
+[[nodiscard]] std::expected<bool, CmdError> vec_pointer_press(Engine& e, DocTab& tab, const VectorEditSession& s,
                                                               const PointerEvent& ev);
-[[nodiscard]] std::expected<bool, CmdError> vec_pointer_drag(Engine& e, const PointerEvent& ev);
-[[nodiscard]] std::expected<bool, CmdError> vec_pointer_release(Engine& e, const PointerEvent& ev);
-[[nodiscard]] std::expected<bool, CmdError> vec_pointer_hover(Engine& e, const VectorEditSession& s,
-                                                              const PointerEvent& ev);
+[[nodiscard]] std::expected<bool, CmdError> vec_pointer_drag(Engine& e, DocTab& tab, const PointerEvent& ev);
+[[nodiscard]] std::expected<bool, CmdError> vec_pointer_release(Engine& e, DocTab& tab, const PointerEvent& ev);
 
 // Whether a press or hover targets the filled region under the pointer, and which region that is.
 std::pair<bool, std::uint64_t> vec_region_press_target(const Document& doc, const VectorEditSession& s,
@@ -75,28 +75,30 @@ struct VecSnapCache {
 // The pointer snapped to the page's layers (and the node's own points unless `exclude_own`, the
 // listed points left out) with the tab's snap settings; Cmd turns object snapping off.
 [[nodiscard]] std::expected<std::pair<Point, std::vector<GuideLine>>, CmdError> vec_snap_pointer(
-    Engine& e, const PointerEvent& ev, bool exclude_own, NodeId node, const std::vector<Point>& excluded);
+    Engine& e, const DocTab* tab, const PointerEvent& ev, bool exclude_own, NodeId node,
+    const std::vector<Point>& excluded);
 
 // The MovePoints payload: page positions of the moved points, the reference point nearest to the
 // press, and snap targets with every moved point left out.
-vdrag::MovePoints vec_move_drag_begin(const Engine& e, NodeId node, Point press, std::vector<std::uint64_t> vertices,
+vdrag::MovePoints vec_move_drag_begin(const DocTab* tab, NodeId node, Point press, std::vector<std::uint64_t> vertices,
                                       std::vector<VecLayerPoints> others,
                                       std::optional<std::pair<std::uint64_t, double>> added, bool inside_box);
 // The EditHandle payload: the handle's and the others' tangents, snap targets without its vertex.
-vdrag::EditHandle vec_handle_drag_begin(const Engine& e, NodeId node, std::uint64_t segment, bool start,
+vdrag::EditHandle vec_handle_drag_begin(const DocTab* tab, NodeId node, std::uint64_t segment, bool start,
                                         bool independent, const std::vector<VecHandleRef>& others);
 
 // The width tool's press and one move of its drag.
-[[nodiscard]] std::expected<bool, CmdError> vec_width_press(Engine& e, const VectorEditSession& s,
+[[nodiscard]] std::expected<bool, CmdError> vec_width_press(Engine& e, DocTab& tab, const VectorEditSession& s,
                                                             const PointerEvent& ev);
-[[nodiscard]] CmdStatus vec_width_drag(Engine& e, NodeId node, vdrag::VariableWidth& payload, const PointerEvent& ev);
+[[nodiscard]] CmdStatus vec_width_drag(Engine& e, DocTab& tab, NodeId node, vdrag::VariableWidth& payload,
+                                       const PointerEvent& ev);
 
 namespace vec_pointer_detail {
 inline double zoom_of(double z) { return std::isfinite(z) ? std::max(z, 1e-6) : 1e-6; }
-// Stores the drag on the active tab with the gesture token it got.
-void store_drag(Engine& e, VectorDrag d);
-// Opens the drag's gesture under its name, owned by the vector pointer.
-[[nodiscard]] std::expected<GestureToken, CmdError> begin_gesture(Engine& e, const char* name);
+// Stores the drag on the tab with the gesture token it got.
+void store_drag(Engine& e, DocTab& tab, VectorDrag d);
+// Opens the drag's gesture on the tab under its name, owned by the vector pointer.
+[[nodiscard]] std::expected<GestureToken, CmdError> begin_gesture(Engine& e, DocTab& tab, const char* name);
 }  // namespace vec_pointer_detail
 
 }  // namespace zelto

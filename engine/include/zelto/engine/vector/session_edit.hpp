@@ -26,9 +26,9 @@ VectorEditSession vec_session_new(const std::optional<VectorEditSession>& previo
 // The point selections of every edited layer, the active one first; handles are not included.
 std::vector<LayerPointSelection> vec_session_selection(const VectorEditSession& s);
 
-// Sets or clears the pen's open end in the active tab's session; NoDocument without a tab.
-[[nodiscard]] CmdStatus vec_pen_set_anchor(Engine& e, bool clear, std::optional<std::uint64_t> vertex,
-                             std::optional<std::pair<double, double>> handle);
+// Sets or clears the pen's open end in the tab's session; NoDocument without a tab.
+[[nodiscard]] CmdStatus vec_pen_set_anchor(DocTab* tab, bool clear, std::optional<std::uint64_t> vertex,
+                                           std::optional<std::pair<double, double>> handle);
 
 // Escape in the tab's vector edit mode: ends an open pen path and keeps the mode, else leaves the mode
 // (and resets the canvas tool's drag). The point selection stays either way.
@@ -66,8 +66,8 @@ struct PenHandled {
 using PenAction = std::variant<PenAddPoint, PenConnect, PenSplitSegment, PenHandled>;
 
 // `pen` is the pen state the tool holds (the session's open end). (x, y) is a page point.
-PenAction vec_pen_click(Engine& e, const std::optional<PenAnchor>& pen, const PenTarget& target, double x, double y,
-                        bool shift);
+PenAction vec_pen_click(DocTab* tab, const std::optional<PenAnchor>& pen, const PenTarget& target, double x,
+                        double y, bool shift);
 
 void vec_session_clear_mark(Engine& e);
 

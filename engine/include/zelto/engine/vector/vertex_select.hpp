@@ -16,6 +16,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // One layer's selection when a vertex drag began.
 struct VertexSelectionStart {
@@ -40,14 +41,14 @@ std::vector<std::uint64_t> vec_points_of_selection(const VectorNetwork& network,
 // Each layer's vertex selection becomes its starting one plus the vertices inside the rectangle
 // (x0 <= x < x1, y0 <= y < y1); segment selections stay. The document is never changed; the tab's
 // revision goes up.
-[[nodiscard]] CmdStatus vec_select_in_rect(Engine& e, const std::vector<VertexSelectionStart>& start, const Rect& rect);
+[[nodiscard]] CmdStatus vec_select_in_rect(DocTab* tab, const std::vector<VertexSelectionStart>& start, const Rect& rect);
 // The same with the vertices inside the polygon; a layer whose vertices are stored loses its
 // segment selection.
-[[nodiscard]] CmdStatus vec_select_in_lasso(Engine& e, const std::vector<VertexSelectionStart>& start,
+[[nodiscard]] CmdStatus vec_select_in_lasso(DocTab* tab, const std::vector<VertexSelectionStart>& start,
                                             const std::vector<Point>& polygon);
 
 // The same with each layer's vertices already found (`found[i]` for `start[i]`, ascending).
-[[nodiscard]] CmdStatus vec_select_in_lasso_found(Engine& e, const std::vector<VertexSelectionStart>& start,
+[[nodiscard]] CmdStatus vec_select_in_lasso_found(DocTab* tab, const std::vector<VertexSelectionStart>& start,
                                                   const std::vector<std::vector<std::uint64_t>>& found);
 // A pen anchor and its two handles, as offsets from the anchor.
 struct PenAnchorHandles {

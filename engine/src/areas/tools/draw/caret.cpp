@@ -34,4 +34,8 @@ std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId
     return caret_in(engine_tab_by_id(e, tab), layer, x, y);
 }
 
+std::expected<std::uint64_t, CmdError> tool_text_caret_at(const DocTab& tab, NodeId layer, double x, double y) {
+    return caret_in(&tab, layer, x, y);
+}
+
 }  // namespace zelto

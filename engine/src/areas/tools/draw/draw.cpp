@@ -102,7 +102,7 @@ CmdStatus tool_draw_press(Engine& e, DocTab* tab, double x, double y) {
     }
     SnapContext snap = tool_snap_context(doc, tab->page, {}, Affine{});
     if (auto r = engine_gesture_begin(e, *tab, std::string(tool_label(tool))); !r) return r;
-    drag_start(e, drag::DrawShape{std::nullopt, std::move(snap), Point{x, y}, parent});
+    drag_start(e, tab, drag::DrawShape{std::nullopt, std::move(snap), Point{x, y}, parent});
     return {};
 }
 

@@ -69,6 +69,10 @@ void tool_pencil_press(Engine& e, const PointerEvent& ev) {
 }
 
 void tool_pencil_move(Engine& e, drag::Pencil& stroke, const PointerEvent& ev) {
+    tool_pencil_move(e, e.active_tab(), stroke, ev);
+}
+
+void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const PointerEvent& ev) {
     const Point p{ev.x, ev.y};
     const double z = std::max(ev.zoom, 1e-6);
     if (is_finite(p) && (stroke.points.empty() || distance(p, stroke.points.back()) > 0.5 / z)) {
@@ -79,7 +83,7 @@ void tool_pencil_move(Engine& e, drag::Pencil& stroke, const PointerEvent& ev) {
         if (shown.size() + 1 == stroke.points.size()) shown.push_back(p);
         else shown = stroke.points;
     }
-    if (DocTab* tab = e.active_tab()) ++tab->revision;
+    if (tab) ++tab->revision;
 }
 
 CmdStatus tool_pencil_release(Engine& e, DocTab* tab, drag::Pencil stroke) {

@@ -30,22 +30,22 @@ CmdStatus tool_text_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         const NodeId t = tab->text_edit->node;
         auto b = doc_node_world_bounds(*tab->document, t);
         if (b && b->x0 <= p.x && p.x < b->x1 && b->y0 <= p.y && p.y < b->y1) {
-            auto caret = tool_text_caret_at(e, t, p.x, p.y);
+            auto caret = tool_text_caret_at(*tab, t, p.x, p.y);
             if (!caret) return std::unexpected(caret.error());
             if (auto r = text_edit_set_caret(e, tab, *caret, ev.shift); !r) return r;
-            drag_start(e, drag::TextSelect{t});
+            drag_start(e, tab, drag::TextSelect{t});
             return {};
         }
         if (auto r = text_edit_end(e, tab); !r) return r;
     }
     if (!is_finite(p)) return std::unexpected(CmdError::message("the pointer is not on the canvas"));
-    if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, p.x, p.y, 2 / z)) {
+    if (auto hit = tool_pick_layer_at(e, tab, *tab->document, tab->page, p.x, p.y, 2 / z)) {
         const Node* n = doc_node(*tab->document, *hit);
         if (n && n->is<KindBox<TextData>>()) {
-            auto caret = tool_text_caret_at(e, *hit, p.x, p.y);
+            auto caret = tool_text_caret_at(*tab, *hit, p.x, p.y);
             if (!caret) return std::unexpected(caret.error());
             if (auto r = text_edit_begin(e, tab, *hit, *caret, false); !r) return r;
-            drag_start(e, drag::TextSelect{*hit});
+            drag_start(e, tab, drag::TextSelect{*hit});
             return {};
         }
     }

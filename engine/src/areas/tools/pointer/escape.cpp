@@ -11,18 +11,21 @@
 #include "zelto/engine/undo.hpp"
 #include "areas/tools/edit_modes.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 
 namespace zelto {
 
 using namespace pointer_detail;
 
-CmdStatus tool_escape(Engine& e) {
+namespace {
+
+CmdStatus escape_on(Engine& e, DocTab* tab) {
     // Following a peer is the first thing Escape leaves.
-    const DocTab* active = e.active_tab();
-    if (live_follow_stop(e.live_state, active ? std::optional(active->id) : std::nullopt)) return {};
+    if (live_follow_stop(e.live_state, tab ? std::optional(tab->id) : std::nullopt)) return {};
     if (e.tool->pen_path)
         if (const EditMode* m = tool_edit_mode_of_tool(tool_kind::Pen); m && m->tool_finish)
-            return m->tool_finish(e, e.active_tab());
+            return m->tool_finish(e, tab);
     if (drag_busy(e.tool->drag)) {
         const bool gesture = drag_holds_gesture(e.tool->drag);
         e.tool->overlay = ToolOverlay{};
@@ -32,10 +35,9 @@ CmdStatus tool_escape(Engine& e) {
             e.tool->drag = DragState{};
             drag_forget(e);
         }
-        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        if (tab) ++tab->revision;
         return {};
     }
-    DocTab* tab = e.active_tab();
     if (tab) {
         const RotationOrigin& o = tab->rotation_origin;
         if (o.shown && !o.ids.empty() && o.ids == tab->selection && !tab->text_edit && !tab->vector_edit &&
@@ -49,7 +51,7 @@ CmdStatus tool_escape(Engine& e) {
     if (tab->text_edit) return text_edit_end(e, tab);
     if (const EditMode* m = tool_edit_mode_on(*tab); m && m->escape) return m->escape(e, *tab);
     if (e.tool->active != tool_kind::Move) {
-        tool_select(e, tool_kind::Move);
+        tool_select(e, tab, tool_kind::Move);
         return {};
     }
     if (tab->focused_frame && (tab->selection.empty() || tab->selection == std::vector<NodeId>{*tab->focused_frame})) {
@@ -65,12 +67,18 @@ CmdStatus tool_escape(Engine& e) {
         if (!p || doc_is_page(*p)) continue;
         if (std::ranges::find(parents, *n->parent) == parents.end()) parents.push_back(*n->parent);
     }
-    engine_set_selection(e, std::move(parents));
+    engine_set_selection(*tab, std::move(parents));
     return {};
 }
 
+}  // namespace
+
+CmdStatus tool_escape(Engine& e) { return escape_on(e, e.active_tab()); }
+
 CmdStatus tool_escape(Engine& e, TabId tab) {
-    return engine_on_tab(e, tab, [&] { return tool_escape(e); });
+    const auto on = engine_entry_tab(e, tab);
+    if (!on) return std::unexpected(on.error());
+    return escape_on(e, *on);
 }
 
 }  // namespace zelto

@@ -19,28 +19,28 @@ namespace zelto {
 
 namespace gesture_detail {
 
-std::expected<Document, CmdError> working_copy(Engine& e) {
-    DocTab* tab = engine_current_tab(e);
+std::expected<Document, CmdError> working_copy(const DocTab* tab) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->gesture) return std::unexpected(CmdError::message("no gesture in progress"));
     return Document(*tab->gesture->document);
 }
 
-void commit(Engine& e, Document work) {
-    DocTab* tab = engine_current_tab(e);
-    const GestureSnapshot& g = *tab->gesture;
+void commit(Engine& e, DocTab& tab, Document work) {
+    const GestureSnapshot& g = *tab.gesture;
     engine_doc_reconcile(work, *g.document, engine_context(e));
-    if (tab->selection == g.selection && engine_document_eq(work, *tab->document)) return;
-    tab->document = doc_share(std::move(work));
-    tab->selection = g.selection;
-    engine_tab_sanitize(*tab);
-    ++tab->revision;
+    if (tab.selection == g.selection && engine_document_eq(work, *tab.document)) return;
+    tab.document = doc_share(std::move(work));
+    tab.selection = g.selection;
+    engine_tab_sanitize(tab);
+    ++tab.revision;
 }
+
+DocTab* current_tab(Engine& e) { return engine_current_tab(e); }
 
 }  // namespace gesture_detail
 
-CmdStatus tool_drag_line(Engine& e, Point end, Point start, const PointerEvent& pointer, NodeId layer) {
-    return engine_gesture_reapply(e, [&](Document& doc) -> CmdStatus {
+CmdStatus tool_drag_line(Engine& e, DocTab* tab, Point end, Point start, const PointerEvent& pointer, NodeId layer) {
+    return engine_gesture_reapply(e, tab, [&](Document& doc) -> CmdStatus {
         double vx = end.x - start.x, vy = end.y - start.y;
         if (pointer.shift) {
             const double len = std::hypot(vx, vy);
@@ -56,8 +56,8 @@ CmdStatus tool_drag_line(Engine& e, Point end, Point start, const PointerEvent& 
     });
 }
 
-CmdStatus tool_drag_set_props(Engine& e, NodeId layer, const Json& props) {
-    return engine_gesture_reapply(e, [&](Document& doc) { return cmd_apply_props("node.set", doc, layer, props); });
+CmdStatus tool_drag_set_props(Engine& e, DocTab* tab, NodeId layer, const Json& props) {
+    return engine_gesture_reapply(e, tab, [&](Document& doc) { return cmd_apply_props("node.set", doc, layer, props); });
 }
 
 }  // namespace zelto

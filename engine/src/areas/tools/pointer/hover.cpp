@@ -51,7 +51,7 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (tool == tool_kind::Text) {
         if (over_text) {
             cursor = cursor_of(CursorKind::text);
-        } else if (auto hit = tool_pick_layer_at(e, doc, tab->page, p.x, p.y, 2 / z)) {
+        } else if (auto hit = tool_pick_layer_at(e, tab, doc, tab->page, p.x, p.y, 2 / z)) {
             const Node* n = doc_node(doc, *hit);
             if (n && n->is<KindBox<TextData>>()) cursor = cursor_of(CursorKind::text);
         }
@@ -85,9 +85,9 @@ CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
                     cursor = tool_handle_cursor_angle(corners, h->kind, h->index);
                 }
             } else {
-                auto picked = tool_pick_layer_at(e, doc, tab->page, p.x, p.y, 2 / z);
+                auto picked = tool_pick_layer_at(e, tab, doc, tab->page, p.x, p.y, 2 / z);
                 if (picked && tool_widget_target_at(doc, p, *picked)) cursor = cursor_of(CursorKind::pointer);
-                if (auto label = tool_frame_label_at(e, p))
+                if (auto label = tool_frame_label_at(e, tab, p))
                     hovered = label;
                 else if (picked)
                     hovered = doc_click_target(doc, *picked, tab->selection, ev.command);

@@ -5,7 +5,6 @@
 
 #include "pointer_common.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -51,15 +50,14 @@ struct Step {
 
 Step fail(CmdError err, After after = After::ends) { return {std::unexpected(std::move(err)), after}; }
 
-Step marquee_move(Engine& e, const PointerEvent& ev, drag::Marquee& m) {
+Step marquee_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::Marquee& m) {
     const double px = std::isnan(ev.x) ? m.start.x : ev.x;
     const double py = std::isnan(ev.y) ? m.start.y : ev.y;
     const Rect rect{std::min(m.start.x, px), std::min(m.start.y, py), std::max(m.start.x, px), std::max(m.start.y, py)};
     engine_tools(e).overlay.marquee = OverlayQuad{rect.x0, rect.y0, rect.x1, rect.y1};
     const MarqueeScope scope{m.scope.has_value(), m.scope.value_or(0)};
-    auto ids = tool_marquee_select(e, rect, scope, ev.command, m.base, m.toggle);
+    auto ids = tool_marquee_select(e, tab, rect, scope, ev.command, m.base, m.toggle);
     if (!ids) return fail(ids.error());
-    DocTab* tab = engine_current_tab(e);
     if (tab->selection != *ids) {
         tab->selection = std::move(*ids);
         engine_tab_sanitize(*tab);
@@ -80,8 +78,7 @@ bool has_auto_layout(const Document& doc, NodeId id) {
     return n && n->layout().has_value();
 }
 
-Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
-    DocTab* tab = engine_current_tab(e);
+Step move_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::Move& m) {
     const double z = zoom_of(ev);
     const Point p = page_point(ev);
     if (!is_finite(p)) return {};
@@ -200,10 +197,10 @@ Step move_move(Engine& e, const PointerEvent& ev, drag::Move& m) {
     engine_tools(e).overlay.insert_line.reset();
     if (spot && tn) {
         const AutoLayout layout = *doc_node(*tab->document, target)->layout();
-        if (auto line = tool_insert_line(e, ids, layout.mode == LayoutMode::vertical, layout.gap))
+        if (auto line = tool_insert_line(tab, ids, layout.mode == LayoutMode::vertical, layout.gap))
             engine_tools(e).overlay.insert_line = OverlayQuad{line->p0.x, line->p0.y, line->p1.x, line->p1.y};
     }
-    engine_tools(e).overlay.cursor = cursor_of(tool_move_blocked(e, ids) ? CursorKind::notAllowed
+    engine_tools(e).overlay.cursor = cursor_of(tool_move_blocked(tab, ids) ? CursorKind::notAllowed
                                       : m.duplicate               ? CursorKind::copy
                                                                   : CursorKind::default_);
     m.moved = true;
@@ -250,8 +247,7 @@ CmdStatus fix_sizing_after_handle(Document& doc, NodeId id, HandleKind kind, std
 // The page box of a box-local point.
 Point box_point(const SelectionBox& b, Point local) { return b.origin + b.x_axis * local.x + b.y_axis * local.y; }
 
-Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
-    DocTab* tab = engine_current_tab(e);
+Step resize_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::Resize& r) {
     const double z = zoom_of(ev);
     Point p = page_point(ev);
     if (!is_finite(p)) return {};
@@ -286,7 +282,7 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
         if (n && n->is<LineKind>()) {
             const bool start_handle = s.handle_kind == HandleKind::Corner && s.handle_index == 0;
             const Point fixed = start_handle ? box_point(box, {W, 0}) : box.origin;
-            status = tool_drag_line(e, p, fixed, ev, s.layers.front().id);
+            status = tool_drag_line(e, tab, p, fixed, ev, s.layers.front().id);
             if (status) engine_tools(e).overlay.guides = std::move(guides);
             return {std::move(status), After::stays};
         }
@@ -316,7 +312,7 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
         if (!f || !std::isfinite(*f) || *f <= 0) return {};
         const Point pivot = box_point(box, anchor);
         const double k = *f;
-        status = engine_gesture_reapply(e, [&](Document& doc) -> CmdStatus {
+        status = engine_gesture_reapply(e, tab, [&](Document& doc) -> CmdStatus {
             const Affine about = Affine::translate(pivot.x, pivot.y) * Affine::scale(k, k) *
                                  Affine::translate(-pivot.x, -pivot.y);
             for (const LayerStart& l : s.layers) {
@@ -336,7 +332,7 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
         const auto nb = tool_resize_box_by_handle(s.handle_kind, s.handle_index, local.x, local.y, W, H,
                                                   ev.shift || lock, ev.alt);
         const double x0 = nb[0], y0 = nb[1], x1 = nb[2], y1 = nb[3];
-        status = engine_gesture_reapply(e, [&](Document& doc) -> CmdStatus {
+        status = engine_gesture_reapply(e, tab, [&](Document& doc) -> CmdStatus {
             if (s.single && !s.layers.empty()) {
                 const LayerStart& l = s.layers.front();
                 const double fxs = x1 < x0 ? -1 : 1, fys = y1 < y0 ? -1 : 1;
@@ -398,14 +394,13 @@ Step resize_move(Engine& e, const PointerEvent& ev, drag::Resize& r) {
     return {std::move(status), After::stays};
 }
 
-Step rotate_move(Engine& e, const PointerEvent& ev, drag::Rotate& r) {
-    const DocTab* tab = engine_current_tab(e);
+Step rotate_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::Rotate& r) {
     const Point p = page_point(ev);
     if (!is_finite(p)) return {};
     const double pointer_angle = std::atan2(p.y - r.centre.y, p.x - r.centre.x);
     double angle = (pointer_angle - r.start_angle) * 180 / std::numbers::pi;
     if (ev.shift) angle = std::round(angle / 15) * 15;
-    auto status = engine_gesture_reapply(e, [&](Document& doc) -> CmdStatus {
+    auto status = engine_gesture_reapply(e, tab, [&](Document& doc) -> CmdStatus {
         for (NodeId id : r.ids)
             if (auto ok = node_rotate_about(doc, id, r.centre.x, r.centre.y, -angle, "tool.rotate"); !ok) return ok;
         return {};
@@ -416,8 +411,7 @@ Step rotate_move(Engine& e, const PointerEvent& ev, drag::Rotate& r) {
     return {};
 }
 
-Step pan_move(Engine& e, const PointerEvent& ev, drag::Pan& pan) {
-    DocTab* tab = engine_current_tab(e);
+Step pan_move(DocTab* tab, const PointerEvent& ev, drag::Pan& pan) {
     // The view's own zoom: the pan moves the view the event's pixels at the zoom it shows.
     const Point c = tool_pan_centre(pan, {ev.screen_x, ev.screen_y}, tab->viewport.zoom);
     if (!is_finite(c)) return {};
@@ -437,12 +431,11 @@ Step text_select_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::Text
 }
 
 // The arc from the press's values; a point that gives no arc changes nothing and the drag goes on.
-Step arc_handle_move(Engine& e, const PointerEvent& ev, drag::ArcHandle& h) {
-    DocTab* tab = engine_current_tab(e);
+Step arc_handle_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::ArcHandle& h) {
     const ArcParams at_press{h.start, h.sweep, h.inner_ratio};
     auto arc = tool_arc_handle_drag(*tab->document, h.layer, h.handle, at_press, page_point(ev), ev.shift, ev.zoom);
     if (!arc) return {};
-    if (auto r = tool_drag_set_props(e, h.layer, tool_arc_props(*arc)); !r) return {std::move(r), After::stays};
+    if (auto r = tool_drag_set_props(e, tab, h.layer, tool_arc_props(*arc)); !r) return {std::move(r), After::stays};
     h.start = arc->start;
     h.sweep = arc->sweep;
     h.inner_ratio = arc->ratio;
@@ -451,12 +444,11 @@ Step arc_handle_move(Engine& e, const PointerEvent& ev, drag::ArcHandle& h) {
     return {};
 }
 
-Step shape_handle_move(Engine& e, const PointerEvent& ev, drag::ShapeHandle& h) {
-    DocTab* tab = engine_current_tab(e);
+Step shape_handle_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::ShapeHandle& h) {
     const auto kind = static_cast<CornerHandleKind>(h.handle_kind);
     auto props = tool_corner_handle_drag(*tab->document, h.layer, kind, h.handle_index, ev.x, ev.y, ev.alt);
     if (props)
-        if (auto r = tool_drag_set_props(e, h.layer, *props); !r) return fail(r.error());
+        if (auto r = tool_drag_set_props(e, tab, h.layer, *props); !r) return fail(r.error());
     engine_tools(e).overlay.shape_hover = shape_handle_of(h.handle_kind, h.handle_index);
     return {};
 }
@@ -475,8 +467,7 @@ Point tool_move_axis_lock(Point offset) {
     return {0, offset.y};
 }
 
-bool tool_move_blocked(const Engine& e, std::span<const NodeId> ids) {
-    const DocTab* tab = engine_current_tab(e);
+bool tool_move_blocked(const DocTab* tab, std::span<const NodeId> ids) {
     if (!tab || !tab->gesture || ids.empty()) return false;
     for (NodeId id : ids)
         if (comp_drag_locked(*tab->gesture->document, *tab->document, id, true)) return true;
@@ -487,11 +478,11 @@ CmdStatus tool_drag_move(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (std::holds_alternative<drag::Idle>(engine_tools(e).drag)) return tool_hover(e, tab, ev);
     if (auto* stroke = std::get_if<drag::Pencil>(&engine_tools(e).drag)) {
         // In place: a stroke's samples are never copied per move.
-        tool_pencil_move(e, *stroke, ev);
+        tool_pencil_move(e, tab, *stroke, ev);
         return {};
     }
     // A drag belongs to the tab it was pressed on: another tab, or none, ends it there.
-    if (!drag_on_active_tab(e)) {
+    if (!drag_on_tab(e, tab)) {
         drag_end_closing(e, true);
         if (!tab) return std::unexpected(CmdError::no_document());
         return {};
@@ -500,18 +491,18 @@ CmdStatus tool_drag_move(Engine& e, DocTab* tab, const PointerEvent& ev) {
     Step s = std::visit(
         [&](auto& v) -> Step {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, drag::Marquee>) return marquee_move(e, ev, v);
-            else if constexpr (std::is_same_v<V, drag::Move>) return move_move(e, ev, v);
-            else if constexpr (std::is_same_v<V, drag::Resize>) return resize_move(e, ev, v);
-            else if constexpr (std::is_same_v<V, drag::Rotate>) return rotate_move(e, ev, v);
+            if constexpr (std::is_same_v<V, drag::Marquee>) return marquee_move(e, tab, ev, v);
+            else if constexpr (std::is_same_v<V, drag::Move>) return move_move(e, tab, ev, v);
+            else if constexpr (std::is_same_v<V, drag::Resize>) return resize_move(e, tab, ev, v);
+            else if constexpr (std::is_same_v<V, drag::Rotate>) return rotate_move(e, tab, ev, v);
             else if constexpr (std::is_same_v<V, drag::DrawShape>) {
                 engine_tools(e).drag = v;
                 auto r = tool_draw_step(e, tab, ev, v.start, v.layer, v.parent, v.snap);
                 return {std::move(r), After::stays};
-            } else if constexpr (std::is_same_v<V, drag::Pan>) return pan_move(e, ev, v);
+            } else if constexpr (std::is_same_v<V, drag::Pan>) return pan_move(tab, ev, v);
             else if constexpr (std::is_same_v<V, drag::TextSelect>) return text_select_move(e, tab, ev, v);
-            else if constexpr (std::is_same_v<V, drag::ShapeHandle>) return shape_handle_move(e, ev, v);
-            else if constexpr (std::is_same_v<V, drag::ArcHandle>) return arc_handle_move(e, ev, v);
+            else if constexpr (std::is_same_v<V, drag::ShapeHandle>) return shape_handle_move(e, tab, ev, v);
+            else if constexpr (std::is_same_v<V, drag::ArcHandle>) return arc_handle_move(e, tab, ev, v);
             else if constexpr (std::is_same_v<V, drag::PenHandle>) {
                 return {handle_move(e, tab, v, ev), After::ends};
             }

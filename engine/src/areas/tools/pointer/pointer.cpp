@@ -21,6 +21,7 @@
 #include "areas/tools/pointer/widget_click.hpp"
 #include "zelto/engine/undo.hpp"
 #include "areas/tools/edit_modes.hpp"
+#include "zelto/engine/tab_selection.hpp"
 
 namespace zelto {
 
@@ -49,7 +50,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
         case PointerKind::Press:
             if (dragging) return std::nullopt;
             if (drag_holds_gesture(e.tool->drag)) drag_end_closing(e, false);
-            drag_start(e, drag::RotationOriginDrag{});
+            drag_start(e, tab, drag::RotationOriginDrag{});
             break;
         case PointerKind::Move: {
             if (!dragging) return std::nullopt;
@@ -69,7 +70,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
                 }
                 if (best) set = *best == 8 ? std::nullopt : std::optional((*points)[*best]);
             }
-            r = tool_rotation_origin_set(e, set);
+            r = tool_rotation_origin_set(*tab, set);
             break;
         }
         case PointerKind::Release:
@@ -77,7 +78,10 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
             e.tool->drag = DragState{};
             break;
         case PointerKind::Hover: break;
-        case PointerKind::DoubleClick: r = tool_rotation_origin_set(e, std::nullopt); break;
+        case PointerKind::DoubleClick:
+            if (!tab) return CmdStatus(std::unexpected(CmdError::no_document()));
+            r = tool_rotation_origin_set(*tab, std::nullopt);
+            break;
     }
     e.tool->overlay.cursor = cursor_of(CursorKind::move);
     return r;
@@ -94,7 +98,7 @@ CmdStatus press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     }
     if (tool == tool_kind::Hand) {
         if (!tab) return std::unexpected(CmdError::no_document());
-        drag_start(e, drag::Pan{{ev.screen_x, ev.screen_y}, {tab->viewport.cx, tab->viewport.cy}});
+        drag_start(e, tab, drag::Pan{{ev.screen_x, ev.screen_y}, {tab->viewport.cx, tab->viewport.cy}});
         e.tool->overlay.cursor = cursor_of(CursorKind::grabbing);
         return {};
     }
@@ -126,7 +130,7 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (const EditMode* m = tool_edit_mode_of_tool(tool); m && m->tool_finish) return m->tool_finish(e, tab);
     const bool move_tools = tool == tool_kind::Move || tool == tool_kind::Scale;
     if (move_tools && !ev.shift && !ev.command && !ev.alt) {
-        if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, ev.x, ev.y, 2 / z))
+        if (auto hit = tool_pick_layer_at(e, tab, *tab->document, tab->page, ev.x, ev.y, 2 / z))
             if (tool_widget_target_at(*tab->document, page_point(ev), *hit)) {
                 drag_end_closing(e, false);
                 engine_gesture_cancel(*tab);
@@ -136,7 +140,7 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
     }
     if (std::holds_alternative<drag::Move>(e.tool->drag) || std::holds_alternative<drag::Resize>(e.tool->drag))
         drag_end_closing(e, false);
-    auto hit = tool_pick_layer_at(e, *tab->document, tab->page, ev.x, ev.y, 2 / z);
+    auto hit = tool_pick_layer_at(e, tab, *tab->document, tab->page, ev.x, ev.y, 2 / z);
     if (!hit) return {};
     const Document& doc = *tab->document;
     const NodeId leaf = doc_click_target(doc, *hit, tab->selection, true);
@@ -145,7 +149,7 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (n && n->is<KindBox<TextData>>() && (selected || doc_click_target(doc, *hit, tab->selection, false) == leaf)) {
         // The caret goes where the pointer is; then everything is selected, or the word there when
         // the layer is already being edited.
-        auto caret = tool_text_caret_at(e, leaf, ev.x, ev.y);
+        auto caret = tool_text_caret_at(*tab, leaf, ev.x, ev.y);
         if (!caret) return std::unexpected(caret.error());
         if (tab->text_edit && tab->text_edit->node == leaf) return text_edit_select_word(e, tab, *caret);
         if (auto r = text_edit_begin(e, tab, leaf, *caret, false); !r) return r;
@@ -160,18 +164,15 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
         }
     const NodeId target = doc_click_target_enter(doc, *hit, tab->selection);
     if (target == leaf && selected) return {};
-    engine_set_selection(e, {target});
+    engine_set_selection(*tab, {target});
     return {};
 }
 
-}  // namespace
-
-CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
-    // The tab is read once: nothing a pointer event runs opens or closes a tab before it is done with it.
-    DocTab* tab = e.active_tab();
-    // An edit mode's drag left on a tab that is no longer the active one is cancelled there: nothing
-    // it did is kept, and its moves and release are used up.
-    if (tool_edit_mode_drag(e.tool->drag) && !drag_on_active_tab(e)) {
+// The event on `tab`: nothing a pointer event runs opens or closes a tab before it is done with it.
+CmdStatus pointer_on(Engine& e, DocTab* tab, const PointerEvent& ev) {
+    // An edit mode's drag left on another tab than the event's is cancelled there: nothing it did is
+    // kept, and its moves and release are used up.
+    if (tool_edit_mode_drag(e.tool->drag) && !drag_on_tab(e, tab)) {
         drag_end_closing(e, false);
         if (ev.kind == PointerKind::Move || ev.kind == PointerKind::Release) return {};
     }
@@ -185,12 +186,12 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
         if (auto r = marker_pointer(e, tab, ev)) return *r;
         if (tab)
             if (const EditMode* m = tool_edit_mode_on(*tab); m && m->pointer) {
-                auto taken = m->pointer(e, ev);
+                auto taken = m->pointer(e, *tab, ev);
                 if (!taken) return std::unexpected(taken.error());
                 if (*taken) return {};
             }
     }
-    if (tool == tool_kind::ShapeBuilder) return tool_builder_pointer(e, ev);
+    if (tool == tool_kind::ShapeBuilder) return tool_builder_pointer(e, tab, ev);
     switch (ev.kind) {
         case PointerKind::Press: return press(e, tab, ev);
         case PointerKind::Move: return tool_drag_move(e, tab, ev);
@@ -201,8 +202,14 @@ CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) {
     return {};
 }
 
+}  // namespace
+
+CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) { return pointer_on(e, e.active_tab(), ev); }
+
 CmdStatus tool_pointer(Engine& e, TabId tab, const PointerEvent& ev) {
-    return engine_on_tab(e, tab, [&] { return tool_pointer(e, ev); });
+    const auto on = engine_entry_tab(e, tab);
+    if (!on) return std::unexpected(on.error());
+    return pointer_on(e, *on, ev);
 }
 
 }  // namespace zelto

@@ -24,15 +24,15 @@ bool same_owner(const std::weak_ptr<const Document>& a, const DocPtr& b) {
 }
 
 // The drag's own tab (by its id) and whether the gesture open there is the one its press opened;
-// without an owner, the active tab and its gesture.
+// without an owner, `fallback` (the tab the event came for) and its gesture.
 struct OwnTab {
     std::size_t index = 0;
     bool own_gesture = false;
 };
-std::optional<OwnTab> own_tab(const Engine& e) {
+std::optional<OwnTab> own_tab(const Engine& e, const DocTab* fallback) {
     if (!e.tool->drag_owner) {
-        if (e.active >= e.tabs.size()) return std::nullopt;
-        return OwnTab{e.active, e.tabs[e.active].gesture.has_value()};
+        if (!fallback) return std::nullopt;
+        return OwnTab{static_cast<std::size_t>(fallback - e.tabs.data()), fallback->gesture.has_value()};
     }
     const DragOwner& owner = *e.tool->drag_owner;
     for (std::size_t i = 0; i < e.tabs.size(); ++i) {
@@ -47,9 +47,9 @@ std::optional<OwnTab> own_tab(const Engine& e) {
 
 void drag_forget(Engine& e) { e.tool->drag_owner.reset(); }
 
-void drag_start(Engine& e, DragState d) {
+void drag_start(Engine& e, const DocTab* tab, DragState d) {
     DragOwner owner;
-    if (const DocTab* tab = e.active_tab()) {
+    if (tab) {
         owner.tab = tab->id;
         owner.gesture = drag_holds_gesture(d) && tab->gesture.has_value();
         if (owner.gesture) owner.snapshot = tab->gesture->document;
@@ -58,14 +58,15 @@ void drag_start(Engine& e, DragState d) {
     e.tool->drag = std::move(d);
 }
 
-bool drag_on_active_tab(const Engine& e) {
-    auto own = own_tab(e);
-    return own && own->index == e.active;
+bool drag_on_tab(const Engine& e, const DocTab* tab) {
+    if (!tab) return false;
+    auto own = own_tab(e, tab);
+    return own && &e.tabs[own->index] == tab;
 }
 
 void drag_end_closing(Engine& e, bool keep) {
     const DragState d = drag_take(e.tool->drag);
-    const auto own = own_tab(e);
+    const auto own = own_tab(e, e.active_tab());
     drag_forget(e);
     // An edit mode's drag's gesture is closed through the token its press got, on whichever tab it is.
     if (const auto mode_drag = tool_edit_mode_drag(d)) {

@@ -24,8 +24,8 @@ inline Point page_point(const PointerEvent& ev) { return {ev.x, ev.y}; }
 // The world transform of a layer's parent chain up to, not including, the page: identity for a page.
 Affine parent_world(const Document& doc, NodeId parent);
 
-// Stores a drag started on the active tab.
-void drag_start(Engine& e, DragState d);
+// Stores a drag started on the tab (none: a drag no tab owns).
+void drag_start(Engine& e, const DocTab* tab, DragState d);
 
 // Ends the running drag, leaving Idle, and closes the gesture its press opened on its own tab,
 // wherever that tab is now: `keep` records the last good state as one undo step, else the
@@ -35,8 +35,8 @@ void drag_end_closing(Engine& e, bool keep);
 // Forgets where the drag was pressed (its release took it out).
 void drag_forget(Engine& e);
 
-// Whether the drag's own tab is still the active one (false without an active tab).
-bool drag_on_active_tab(const Engine& e);
+// Whether the drag's own tab is `tab`, the one the event came for (false without one).
+bool drag_on_tab(const Engine& e, const DocTab* tab);
 
 // The world transform of each id at the press, with its size.
 std::optional<LayerStart> layer_start(const Document& doc, NodeId id);

@@ -19,6 +19,7 @@
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_selection.hpp"
 
 namespace zelto {
 
@@ -41,10 +42,10 @@ std::optional<CmdStatus> press_in_text(Engine& e, DocTab& tab, const PointerEven
     const NodeId t = tab.text_edit->node;
     auto b = doc_node_world_bounds(*tab.document, t);
     if (b && b->x0 - grow <= ev.x && ev.x < b->x1 + grow && b->y0 - grow <= ev.y && ev.y < b->y1 + grow) {
-        auto caret = tool_text_caret_at(e, t, ev.x, ev.y);
+        auto caret = tool_text_caret_at(tab, t, ev.x, ev.y);
         if (!caret) return std::unexpected(caret.error());
         if (auto r = text_edit_set_caret(e, &tab, *caret, ev.shift); !r) return r;
-        drag_start(e, drag::TextSelect{t});
+        drag_start(e, &tab, drag::TextSelect{t});
         return CmdStatus{};
     }
     if (auto r = text_edit_end(e, &tab); !r) return r;
@@ -110,13 +111,13 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
                 if (auto frame = tool_ellipse_arc_frame(*tab->document, arcs->id)) {
                     if (auto r = engine_gesture_begin(e, *tab, "Arc"); !r) return r;
                     const ArcParams arc{frame->start, frame->sweep, frame->inner};
-                    drag_start(e, drag::ArcHandle{arcs->id, arc.start, arc.sweep, arc.ratio, *handle});
+                    drag_start(e, tab, drag::ArcHandle{arcs->id, arc.start, arc.sweep, arc.ratio, *handle});
                     e.tool->overlay.arc = tool_arc_overlay_label(*tab->document, arcs->id, *handle, arc, ev.zoom);
                     return {};
                 }
         if (auto h = tool_corner_handle_at(*tab->document, sel, p.x, p.y, ev.zoom)) {
             if (auto r = engine_gesture_begin(e, *tab, "Corner radius"); !r) return r;
-            drag_start(e, drag::ShapeHandle{static_cast<std::uint64_t>(h->kind), h->index, h->id});
+            drag_start(e, tab, drag::ShapeHandle{static_cast<std::uint64_t>(h->kind), h->index, h->id});
             return {};
         }
     }
@@ -129,7 +130,7 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
             const Point centre = tool_rotation_origin_custom(*tab).value_or(
                 box->origin + box->x_axis * (box->width / 2) + box->y_axis * (box->height / 2));
             if (auto r = engine_gesture_begin(e, *tab, "Rotate"); !r) return r;
-            drag_start(e, drag::Rotate{ids, centre, std::atan2(p.y - centre.y, p.x - centre.x)});
+            drag_start(e, tab, drag::Rotate{ids, centre, std::atan2(p.y - centre.y, p.x - centre.x)});
             return {};
         }
         ResizeStart start;
@@ -140,14 +141,14 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         start.handle_index = h->index;
         start.single = ids.size() == 1;
         if (auto r = engine_gesture_begin(e, *tab, scale_tool ? "Scale" : "Resize"); !r) return r;
-        drag_start(e, drag::Resize{p, HeapBox<ResizeStart>(std::move(start)), scale_tool, false});
+        drag_start(e, tab, drag::Resize{p, HeapBox<ResizeStart>(std::move(start)), scale_tool, false});
         return {};
     }
     // A frame's name label, then the layer under the pointer.
-    std::optional<NodeId> target = tool_frame_label_at(e, p);
+    std::optional<NodeId> target = tool_frame_label_at(e, tab, p);
     const bool on_label = target.has_value();
     if (!target) {
-        if (auto hit = tool_pick_layer_at(e, *tab->document, tab->page, p.x, p.y, 2 / z)) {
+        if (auto hit = tool_pick_layer_at(e, tab, *tab->document, tab->page, p.x, p.y, 2 / z)) {
             const Node* n = doc_node(*tab->document, *hit);
             if (ev.command || !n || !marquee_container(*n, tab->page, sel))
                 target = doc_click_target(*tab->document, *hit, sel, ev.command);
@@ -176,18 +177,18 @@ CmdStatus tool_move_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
         if (ids.empty()) return {};
         SnapContext snap = tool_snap_context_for(*tab->document, tab->page, ids);
         if (auto r = engine_gesture_begin(e, *tab, ev.alt ? "Duplicate" : "Move"); !r) return r;
-        drag_start(e, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false, std::nullopt, later});
+        drag_start(e, tab, drag::Move{std::move(snap), std::move(ids), p, ev.alt, false, std::nullopt, later});
         e.tool->overlay.cursor = cursor_of(ev.alt ? CursorKind::copy : CursorKind::default_);
         return {};
     }
     // The marquee.
-    auto scope = tool_marquee_scope(e, p.x, p.y);
+    auto scope = tool_marquee_scope(tab, p.x, p.y);
     if (!scope) return std::unexpected(scope.error());
     if (ev.shift) {
-        drag_start(e, drag::Marquee{scope->inside ? std::optional<NodeId>(scope->id) : std::nullopt, sel, p, true});
+        drag_start(e, tab, drag::Marquee{scope->inside ? std::optional<NodeId>(scope->id) : std::nullopt, sel, p, true});
     } else {
-        engine_set_selection(e, {});
-        drag_start(e, drag::Marquee{scope->inside ? std::optional<NodeId>(scope->id) : std::nullopt, {}, p, false});
+        engine_set_selection(*tab, {});
+        drag_start(e, tab, drag::Marquee{scope->inside ? std::optional<NodeId>(scope->id) : std::nullopt, {}, p, false});
     }
     return {};
 }

@@ -56,7 +56,7 @@ CmdStatus move_release(Engine& e, DocTab* tab, const PointerEvent& ev, const dra
         engine_doc_reconcile(work, *before, *e.context);
         tab->document = doc_share(std::move(work));
     }
-    if (tool_move_blocked(e, ids))
+    if (tool_move_blocked(tab, ids))
         engine_gesture_cancel(*tab);
     else
         engine_gesture_end(e, *tab);
@@ -75,7 +75,7 @@ CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
         return {};
     }
     // The drag's gesture lives on its own tab: a release elsewhere closes it there.
-    if (drag_holds_gesture(d) && !drag_on_active_tab(e)) {
+    if (drag_holds_gesture(d) && !drag_on_tab(e, tab)) {
         e.tool->drag = std::move(d);
         drag_end_closing(e, true);
         return tab ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));

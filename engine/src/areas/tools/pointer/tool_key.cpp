@@ -13,6 +13,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 
 namespace zelto {
 
@@ -49,8 +50,8 @@ std::optional<std::expected<bool, CmdError>> guide_key(Engine& e, const DocTab& 
 
     const auto normal = engine_shortcut_key(key);
     const std::string_view k = normal ? normal->key : key;
-    if (k == "Delete") return ran(e.execute("guide.remove", guide_args(tab, owner, index)));
-    if (k == "Escape") return ran(e.execute("guide.select", Json::object()));
+    if (k == "Delete") return ran(e.execute(tab.id, "guide.remove", guide_args(tab, owner, index)));
+    if (k == "Escape") return ran(e.execute(tab.id, "guide.select", Json::object()));
 
     double sign = 0;
     if (!guide.vertical && (k == "ArrowUp" || k == "ArrowDown")) sign = k == "ArrowUp" ? -1 : 1;
@@ -60,13 +61,11 @@ std::optional<std::expected<bool, CmdError>> guide_key(Engine& e, const DocTab& 
     const double offset = guide.offset + sign * step;
     Json args = guide_args(tab, owner, index);
     args["offset"] = std::isfinite(offset) ? Json(offset) : Json(nullptr);
-    return ran(e.execute("guide.move", args));
+    return ran(e.execute(tab.id, "guide.move", args));
 }
 
-}  // namespace
-
-std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt, bool command) {
-    DocTab* tab = e.active_tab();
+std::expected<bool, CmdError> key_on(Engine& e, DocTab* tab, std::string_view key, bool shift, bool alt,
+                                     bool command) {
     if (const EditMode* m = tab ? tool_edit_mode_on(*tab) : nullptr; m && m->key)
         return m->key(e, *tab, key, shift, alt, command);
     if (!alt && !command) {
@@ -74,15 +73,23 @@ std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shi
         if (auto used = guide_key(e, *tab, key, shift)) return *used;
     }
     if (e.tool->active == tool_kind::ShapeBuilder && (key == "Return" || key == "Enter")) {
-        tool_select(e, tool_kind::Move);
+        tool_select(e, tab, tool_kind::Move);
         return true;
     }
     return false;
 }
 
+}  // namespace
+
+std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt, bool command) {
+    return key_on(e, e.active_tab(), key, shift, alt, command);
+}
+
 std::expected<bool, CmdError> tool_key(Engine& e, TabId tab, std::string_view key, bool shift, bool alt,
                                        bool command) {
-    return engine_on_tab(e, tab, [&] { return tool_key(e, key, shift, alt, command); });
+    const auto on = engine_entry_tab(e, tab);
+    if (!on) return std::unexpected(on.error());
+    return key_on(e, *on, key, shift, alt, command);
 }
 
 }  // namespace zelto

@@ -38,7 +38,7 @@ void tool_widget_click_at(Engine& e, const DocTab& tab, double x, double y, doub
     // Copies: the click's command may replace the tab's document and move the tab in the list.
     const DocPtr doc = tab.document;
     const TabId on = tab.id;
-    const auto layer = tool_pick_layer_at(e, *doc, tab.page, x, y, tolerance);
+    const auto layer = tool_pick_layer_at(e, &tab, *doc, tab.page, x, y, tolerance);
     if (!layer) return;
     auto found = tool_widget_target_at(*doc, {x, y}, *layer);
     if (!found) return;

@@ -154,8 +154,16 @@ std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& d
     return pick_layer_in(e, engine_tab_by_id(e, tab), doc, page, x, y, tolerance);
 }
 
+std::optional<NodeId> tool_pick_layer_at(Engine& e, const DocTab* tab, const Document& doc, NodeId page, double x,
+                                         double y, double tolerance) {
+    return pick_layer_in(e, tab, doc, page, x, y, tolerance);
+}
+
 std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y) {
-    const DocTab* tab = engine_current_tab(e);
+    return tool_marquee_scope(engine_current_tab(e), x, y);
+}
+
+std::expected<MarqueeScope, CmdError> tool_marquee_scope(const DocTab* tab, double x, double y) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     MarqueeScope out;
@@ -178,7 +186,12 @@ std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double
 std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const Rect& rect,
                                                                  MarqueeScope scope, bool deep,
                                                                  std::span<const NodeId> given, bool toggle) {
-    const DocTab* tab = engine_current_tab(e);
+    return tool_marquee_select(e, engine_current_tab(e), rect, scope, deep, given, toggle);
+}
+
+std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const DocTab* tab, const Rect& rect,
+                                                                 MarqueeScope scope, bool deep,
+                                                                 std::span<const NodeId> given, bool toggle) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     std::vector<NodeId> hits;

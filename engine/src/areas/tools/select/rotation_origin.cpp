@@ -143,15 +143,13 @@ std::optional<Point> tool_rotation_origin(const DocTab& tab) {
     return (*handles)[8];
 }
 
-CmdStatus tool_rotation_origin_set(Engine& e, std::optional<Point> page_point) {
-    DocTab* tab = engine_current_tab(e);
-    if (!tab) return std::unexpected(CmdError::no_document());
-    auto state = tool_rotation_origin_state(*tab, "transform.setRotationOrigin");
+CmdStatus tool_rotation_origin_set(DocTab& tab, std::optional<Point> page_point) {
+    auto state = tool_rotation_origin_state(tab, "transform.setRotationOrigin");
     if (!state) return std::unexpected(state.error());
     RotationOrigin& o = **state;
     o.custom.reset();
-    if (!page_point || !tab->document) return {};
-    const Affine w = doc_node_world_transform(*tab->document, tab->selection.front());
+    if (!page_point || !tab.document) return {};
+    const Affine w = doc_node_world_transform(*tab.document, tab.selection.front());
     if (!(std::abs(w.determinant()) > kSingular)) return {};
     const auto inv = w.inverse();
     if (!inv) return {};

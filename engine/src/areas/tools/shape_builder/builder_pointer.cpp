@@ -10,6 +10,8 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/pick.hpp"
+#include "zelto/engine/tab_selection.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -44,11 +46,11 @@ void sweep(const BuilderRegions& regions, drag::ShapeBuilderDrag& d, Point p, do
     d.current = p;
 }
 
-CmdStatus click_select(Engine& e, const PointerEvent& ev, const std::vector<NodeId>& selection, double z) {
-    DocTab* tab = e.active_tab();
+CmdStatus click_select(Engine& e, DocTab* tab, const PointerEvent& ev, const std::vector<NodeId>& selection,
+                       double z) {
     if (!tab) return {};
     const DocPtr doc = tab->document;
-    auto hit = tool_pick_layer_at(e, *doc, tab->page, ev.x, ev.y, 2 / z);
+    auto hit = tool_pick_layer_at(e, tab, *doc, tab->page, ev.x, ev.y, 2 / z);
     if (!hit) return {};
     const NodeId target = doc_click_target(*doc, *hit, selection, ev.command);
     std::vector<NodeId> next = selection;
@@ -58,17 +60,19 @@ CmdStatus click_select(Engine& e, const PointerEvent& ev, const std::vector<Node
     } else {
         next = {target};
     }
-    engine_set_selection(e, std::move(next));
+    engine_set_selection(*tab, std::move(next));
     return {};
 }
 
 }  // namespace
 
-CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) {
-    const std::vector<NodeId> selection = engine_selection_ids(e);
+CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) { return tool_builder_pointer(e, e.active_tab(), ev); }
+
+CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
+    const std::vector<NodeId> selection = tab ? tab->selection : std::vector<NodeId>{};
     std::shared_ptr<const BuilderRegions> regions;
-    if (e.active_tab())
-        if (auto found = tool_builder_regions(e, selection)) regions = *found;
+    if (tab)
+        if (auto found = tool_builder_regions(e, tab, selection)) regions = *found;
     const bool remove = ev.alt != e.tool->builder_remove;
     const double z = std::max(ev.zoom, 1e-6);
     ToolOverlay& overlay = e.tool->overlay;
@@ -116,10 +120,13 @@ CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) {
             Json args = Json::object();
             args["ids"] = node_ids_json(selection);
             args["regions"] = std::move(picked);
-            auto ran = e.execute(d->remove ? "shapeBuilder.remove" : "shapeBuilder.merge", args);
+            const std::string_view id = d->remove ? "shapeBuilder.remove" : "shapeBuilder.merge";
+            const std::optional<TabId> on = tab ? std::optional(tab->id) : std::nullopt;
+            auto ran = on ? e.execute(*on, id, args) : e.execute(id, args);
             if (!ran) result = std::unexpected(ran.error());
+            if (on) tab = e.tab_by_id(*on);  // the command may move the tab in the engine's list
         } else if (distance({ev.x, ev.y}, d->start) * z < kClickReach) {
-            result = click_select(e, ev, selection, z);
+            result = click_select(e, tab, ev, selection, z);
         }
         overlay.builder_remove = remove;
         break;
@@ -127,7 +134,7 @@ CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) {
     }
 
     if (overlay.builder_regions != shown_before || overlay.builder_remove != remove_before)
-        if (DocTab* tab = e.active_tab()) ++tab->revision;
+        if (tab) ++tab->revision;
     return result;
 }
 

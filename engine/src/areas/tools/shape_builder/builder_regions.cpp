@@ -24,6 +24,7 @@
 #include "zelto/render/geometry.hpp"
 #include "zelto/render/stroke_cache.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -137,7 +138,11 @@ std::optional<BuilderRegion> tool_builder_region_from_face(const OverlapRegion& 
 
 std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(Engine& e,
                                                                                    const std::vector<NodeId>& ids) {
-    const DocTab* tab = engine_current_tab(e);
+    return tool_builder_regions(e, engine_current_tab(e), ids);
+}
+
+std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(Engine& e, const DocTab* tab,
+                                                                                   const std::vector<NodeId>& ids) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (const auto& cache = engine_tools(e).region_cache;
         cache && cache->tab_key == tab->id && cache->document == tab->document && cache->requested == ids)

@@ -59,7 +59,7 @@ TEST_F(ReapplyFixture, LineFromStartToEnd) {
              {"Shift: flat, the length kept", {110, 103}, true, std::sqrt(109.0), Affine{{1, 0, 0, 1, 100, 100}}},
              {"Shift: up and left", {90, 91}, true, std::hypot(10.0, 9.0), Affine{{-r2, -r2, r2, -r2, 100, 100}}},
          }) {
-        ASSERT_TRUE(tool_drag_line(e, c.end, {100, 100}, pointer(c.shift), line)) << c.what;
+        ASSERT_TRUE(tool_drag_line(e, &tab(), c.end, {100, 100}, pointer(c.shift), line)) << c.what;
         EXPECT_NEAR(width(), c.width, 1e-9) << c.what;
         EXPECT_EQ(node(line).height, 0) << c.what;
         for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(world().m[i], c.world.m[i], 1e-9) << c.what << " " << i;
@@ -69,13 +69,13 @@ TEST_F(ReapplyFixture, LineFromStartToEnd) {
 }
 
 TEST_F(ReapplyFixture, EachMoveStartsFromTheSnapshot) {
-    ASSERT_TRUE(tool_drag_line(e, {140, 100}, {100, 100}, pointer(false), line));
-    ASSERT_TRUE(tool_drag_line(e, {100, 120}, {100, 100}, pointer(false), line));
+    ASSERT_TRUE(tool_drag_line(e, &tab(), {140, 100}, {100, 100}, pointer(false), line));
+    ASSERT_TRUE(tool_drag_line(e, &tab(), {100, 120}, {100, 100}, pointer(false), line));
     const DocPtr after_two = tab().document;
     const auto rev = tab().revision;
 
     // The same move again changes nothing: no new document, no new revision.
-    ASSERT_TRUE(tool_drag_line(e, {100, 120}, {100, 100}, pointer(false), line));
+    ASSERT_TRUE(tool_drag_line(e, &tab(), {100, 120}, {100, 100}, pointer(false), line));
     EXPECT_EQ(tab().document, after_two);
     EXPECT_EQ(tab().revision, rev);
 
@@ -88,7 +88,7 @@ TEST_F(ReapplyFixture, EachMoveStartsFromTheSnapshot) {
     EXPECT_EQ(tab().document, after_two);
     EXPECT_EQ(tab().revision, rev);
     EXPECT_TRUE(tab().gesture.has_value());
-    EXPECT_EQ(tool_drag_line(e, {1, 1}, {0, 0}, pointer(false), 999999).error(), CmdError::no_such_node(999999));
+    EXPECT_EQ(tool_drag_line(e, &tab(), {1, 1}, {0, 0}, pointer(false), 999999).error(), CmdError::no_such_node(999999));
     EXPECT_EQ(tab().document, after_two);
 
     // A value comes back as the edit gave it; the selection returns to the gesture's, cleaned.
@@ -103,7 +103,7 @@ TEST_F(ReapplyFixture, EachMoveStartsFromTheSnapshot) {
     EXPECT_EQ(tab().selection, std::vector<NodeId>{line});
 
     // One undo step for the whole drag, back to the snapshot.
-    ASSERT_TRUE(tool_drag_line(e, {100, 120}, {100, 100}, pointer(false), line));
+    ASSERT_TRUE(tool_drag_line(e, &tab(), {100, 120}, {100, 100}, pointer(false), line));
     const DocPtr snapshot = tab().gesture->document;
     const auto undo_before = tab().undo.size();
     ASSERT_TRUE(engine_gesture_end(e));
@@ -114,14 +114,14 @@ TEST_F(ReapplyFixture, EachMoveStartsFromTheSnapshot) {
 }
 
 TEST_F(ReapplyFixture, PropsAsNodeSetAppliesThem) {
-    ASSERT_TRUE(tool_drag_set_props(e, other, json_parse(R"({"name": "Moved"})")));
-    ASSERT_TRUE(tool_drag_set_props(e, other, json_parse(R"({"opacity": 0.5})")));
+    ASSERT_TRUE(tool_drag_set_props(e, &tab(), other, json_parse(R"({"name": "Moved"})")));
+    ASSERT_TRUE(tool_drag_set_props(e, &tab(), other, json_parse(R"({"opacity": 0.5})")));
     // The second move replaced the first: the name is the snapshot's again.
     EXPECT_EQ(node(other).opacity, 0.5f);
     EXPECT_EQ(node(other).name, "Rectangle");
 
     const DocPtr kept = tab().document;
-    auto bad = tool_drag_set_props(e, other, json_parse(R"({"opacity": "much"})"));
+    auto bad = tool_drag_set_props(e, &tab(), other, json_parse(R"({"opacity": "much"})"));
     ASSERT_FALSE(bad.has_value());
     Document copy = doc();
     EXPECT_EQ(bad.error(), cmd_apply_props("node.set", copy, other, json_parse(R"({"opacity": "much"})")).error());
@@ -135,7 +135,7 @@ TEST(GestureReapply, NeedsATabAndAGesture) {
     Engine e = engine_new_with_document(new_empty_document("d"));
     const auto rev = e.active_tab()->revision;
     EXPECT_EQ(engine_gesture_reapply(e, edit).error(), CmdError::message("no gesture in progress"));
-    EXPECT_EQ(tool_drag_set_props(e, 1, Json::object()).error(), CmdError::message("no gesture in progress"));
+    EXPECT_EQ(tool_drag_set_props(e, e.active_tab(), 1, Json::object()).error(), CmdError::message("no gesture in progress"));
     EXPECT_EQ(e.active_tab()->revision, rev);
 }
 

@@ -370,8 +370,8 @@ TEST_F(VecPointer, AStepOnALayerThatIsNoVectorFailsAndTheReleaseEndsTheGesture) 
     const NodeId r = test::add_rect(doc_mut(tab()), 300, 300, 10, 10);
     ASSERT_TRUE(engine_gesture_begin(e, "Move points"));
     const DocPtr now = tab().document;
-    EXPECT_EQ(why(vec_drag_move_points(e, r, std::nullopt, {0}, {5, 5}, {}, {5, 5})), "not a vector");
-    EXPECT_EQ(why(vec_drag_bend_segment(e, 999, 0, 0.5, {1, 1})), "not a vector");
+    EXPECT_EQ(why(vec_drag_move_points(e, *e.active_tab(), r, std::nullopt, {0}, {5, 5}, {}, {5, 5})), "not a vector");
+    EXPECT_EQ(why(vec_drag_bend_segment(e, *e.active_tab(), 999, 0, 0.5, {1, 1})), "not a vector");
     EXPECT_EQ(tab().document, now);
     ASSERT_TRUE(engine_gesture_cancel(e));
 
@@ -492,7 +492,7 @@ TEST_F(VecPointer, TheSnappedPointerBuildsItsTargetsAgainForOtherPointsLeftOut) 
              {"the layer's own points left out", true, {}, false},
              {"its own points kept", false, {}, true},
          }) {
-        auto got = vec_snap_pointer(e, near, c.exclude_own, v, c.excluded);
+        auto got = vec_snap_pointer(e, &tab(), near, c.exclude_own, v, c.excluded);
         ASSERT_TRUE(got) << c.what;
         EXPECT_EQ(got->first == p, c.onto) << c.what << ": " << got->first.x << ", " << got->first.y;
     }

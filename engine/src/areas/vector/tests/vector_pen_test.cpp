@@ -50,17 +50,16 @@ TEST(VectorPen, SessionNewKeepsToolAndCopiesSelection) {
 }
 
 TEST(VectorPen, SetAnchor) {
-    Engine none;
-    EXPECT_EQ(vec_pen_set_anchor(none, false, 1, std::nullopt).error().kind, CmdError::Kind::NoDocument);
+    EXPECT_EQ(vec_pen_set_anchor(nullptr, false, 1, std::nullopt).error().kind, CmdError::Kind::NoDocument);
     Engine e = vector_engine();
     auto rev = e.active_tab()->revision;
     e.active_tab()->vector_edit->selected_segments = {1};
-    ASSERT_TRUE(vec_pen_set_anchor(e, false, 2, std::nullopt));
+    ASSERT_TRUE(vec_pen_set_anchor(e.active_tab(), false, 2, std::nullopt));
     const auto& s = *e.active_tab()->vector_edit;
     EXPECT_EQ(vec_session_pen(s), (PenAnchor{2, std::nullopt}));
     EXPECT_EQ(s.selected_vertices, (std::vector<std::uint64_t>{2}));
     EXPECT_TRUE(s.selected_segments.empty());
-    ASSERT_TRUE(vec_pen_set_anchor(e, true, 2, std::nullopt));
+    ASSERT_TRUE(vec_pen_set_anchor(e.active_tab(), true, 2, std::nullopt));
     EXPECT_FALSE(e.active_tab()->vector_edit->anchor);
     EXPECT_EQ(e.active_tab()->revision, rev + 2);
 }
@@ -68,21 +67,21 @@ TEST(VectorPen, SetAnchor) {
 TEST(VectorPen, Clicks) {
     Engine e = vector_engine();
     // No open end: clicking a vertex starts there.
-    EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e, std::nullopt, PenTargetVertex{1}, 0, 0, false)));
+    EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e.active_tab(), std::nullopt, PenTargetVertex{1}, 0, 0, false)));
     EXPECT_EQ(vec_session_pen(*e.active_tab()->vector_edit), (PenAnchor{1, std::nullopt}));
     auto pen = vec_session_pen(*e.active_tab()->vector_edit);
-    EXPECT_EQ(std::get<PenConnect>(vec_pen_click(e, pen, PenTargetVertex{2}, 0, 0, false)), (PenConnect{1, 2}));
-    auto split = std::get<PenSplitSegment>(vec_pen_click(e, pen, PenTargetSegment{0, 0.25}, 0, 0, false));
+    EXPECT_EQ(std::get<PenConnect>(vec_pen_click(e.active_tab(), pen, PenTargetVertex{2}, 0, 0, false)), (PenConnect{1, 2}));
+    auto split = std::get<PenSplitSegment>(vec_pen_click(e.active_tab(), pen, PenTargetSegment{0, 0.25}, 0, 0, false));
     EXPECT_EQ(split.segment, 0u);
     EXPECT_EQ(split.t, 0.25);
     // Shift: 10 right and 1 up of the open end (page 110, 100) snaps onto its horizontal.
-    auto add = std::get<PenAddPoint>(vec_pen_click(e, pen, PenTargetNone{}, 120, 99, true));
+    auto add = std::get<PenAddPoint>(vec_pen_click(e.active_tab(), pen, PenTargetNone{}, 120, 99, true));
     EXPECT_NEAR(add.x, 110 + std::sqrt(101.0), 1e-9);
     EXPECT_NEAR(add.y, 100, 1e-9);
     EXPECT_EQ(add.open_end, 1u);
     // Clicking the open end ends the path instead of connecting it to itself; the mode and the
     // selection stay.
-    EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e, pen, PenTargetVertex{1}, 0, 0, false)));
+    EXPECT_TRUE(std::holds_alternative<PenHandled>(vec_pen_click(e.active_tab(), pen, PenTargetVertex{1}, 0, 0, false)));
     ASSERT_TRUE(e.active_tab()->vector_edit);
     EXPECT_FALSE(e.active_tab()->vector_edit->anchor);
     EXPECT_EQ(e.active_tab()->vector_edit->selected_vertices, (std::vector<std::uint64_t>{1}));

@@ -62,7 +62,7 @@ TEST_F(VertexFixture, MarqueeAddsToTheStartingSelection) {
              {"both layers", {-1, -1, 71, 71}, {2, 0, 1, 3}, {3, 0, 1, 2}},
          }) {
         const auto rev = tab().revision;
-        ASSERT_TRUE(vec_select_in_rect(e, start(), k.r)) << k.what;
+        ASSERT_TRUE(vec_select_in_rect(e.active_tab(), start(), k.r)) << k.what;
         EXPECT_EQ(session().selected_vertices, k.a) << k.what;
         EXPECT_EQ(session().others.at(0).selected_vertices, k.b) << k.what;
         // The marquee keeps the selected segments.
@@ -77,7 +77,7 @@ TEST_F(VertexFixture, MarqueeAddsToTheStartingSelection) {
 TEST_F(VertexFixture, LassoSelectsInsideAndDropsSegments) {
     const DocPtr before = tab().document;
     // A triangle around A's corner (60, 60) and (70, 60) only.
-    ASSERT_TRUE(vec_select_in_lasso(e, start(), {{55, 55}, {80, 55}, {65, 65}}));
+    ASSERT_TRUE(vec_select_in_lasso(e.active_tab(), start(), {{55, 55}, {80, 55}, {65, 65}}));
     EXPECT_EQ(session().selected_vertices, (V{2, 0, 1}));
     EXPECT_TRUE(session().selected_segments.empty());
     EXPECT_EQ(session().others.at(0).selected_vertices, V{3});
@@ -86,7 +86,7 @@ TEST_F(VertexFixture, LassoSelectsInsideAndDropsSegments) {
 
     // Two points select nothing but still empty the segments of the layers they store.
     tab().vector_edit->selected_segments = {1};
-    ASSERT_TRUE(vec_select_in_lasso(e, {{a, {0}, {1}}}, {{0, 0}, {100, 100}}));
+    ASSERT_TRUE(vec_select_in_lasso(e.active_tab(), {{a, {0}, {1}}}, {{0, 0}, {100, 100}}));
     EXPECT_EQ(session().selected_vertices, V{0});
     EXPECT_TRUE(session().selected_segments.empty());
 }
@@ -94,12 +94,12 @@ TEST_F(VertexFixture, LassoSelectsInsideAndDropsSegments) {
 TEST_F(VertexFixture, WithoutSessionOrTab) {
     tab().vector_edit.reset();
     const auto rev = tab().revision;
-    ASSERT_TRUE(vec_select_in_rect(e, start(), {0, 0, 100, 100}));
+    ASSERT_TRUE(vec_select_in_rect(e.active_tab(), start(), {0, 0, 100, 100}));
     EXPECT_EQ(tab().revision, rev + 1);
     EXPECT_FALSE(tab().vector_edit.has_value());
     Engine none;
-    EXPECT_EQ(vec_select_in_rect(none, start(), {0, 0, 1, 1}).error(), CmdError::no_document());
-    EXPECT_EQ(vec_select_in_lasso(none, start(), {}).error(), CmdError::no_document());
+    EXPECT_EQ(vec_select_in_rect(nullptr, start(), {0, 0, 1, 1}).error(), CmdError::no_document());
+    EXPECT_EQ(vec_select_in_lasso(nullptr, start(), {}).error(), CmdError::no_document());
 }
 
 TEST_F(VertexFixture, VerticesInPolygonByTheEvenOddRule) {

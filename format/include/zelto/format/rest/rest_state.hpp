@@ -41,6 +41,8 @@ struct RestImport {
     Document document;
     ImportWarnings warnings;
     std::uint64_t layer_count = 0;
+    // Past this many layers the rest are skipped; lower only in tests.
+    std::uint64_t max_layers = kRestMaxLayers;
     std::map<std::string, NodeId, std::less<>> node_ids;
     std::vector<std::pair<NodeId, FlatValue>> pending_instances;
     std::vector<std::pair<NodeId, FlatValue>> pending_reactions;
