@@ -44,7 +44,7 @@ declare -A owner=(
   [variables]=variables [vector]=vector
   [routines/component_routines.hpp]=components [routines/text_routines.hpp]=text [routines]=shared
   [annotations.hpp]=dev [app_actions.hpp]=app [args.hpp]=core [args_ids.hpp]=core [batch_rename.hpp]=shared
-  [branches.hpp]=versions [catalogue.hpp]=core [command_registry.hpp]=core [cmd_ctx.hpp]=core [cmd_error.hpp]=core [comment_link.hpp]=comments [reply_text.hpp]=core
+  [branches.hpp]=versions [catalogue.hpp]=core [command_registry.hpp]=core [cmd_ctx.hpp]=core [cmd_error.hpp]=core [comment_actor.hpp]=comments [comment_link.hpp]=comments [reply_text.hpp]=core
   [control_line.hpp]=wiring [control_pointer.hpp]=wiring [current_tab.hpp]=core [control_requests.hpp]=wiring [dev_compare.hpp]=dev [dev_resources.hpp]=dev [dev_playground.hpp]=dev
   [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_execute.hpp]=core [engine_fwd.hpp]=core [engine_ops.hpp]=core [engine_parts.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev

@@ -59,13 +59,6 @@ std::optional<std::uint64_t> live_session_of_tab(const LiveState& live, std::opt
     return best;
 }
 
-std::optional<std::string> live_session_member_name(const LiveState& live, std::optional<std::uint64_t> tab) {
-    if (!tab) return std::nullopt;
-    const LiveSession* s = live_session_shown_in(live, *tab);
-    if (!s || !s->replica || !s->participant || s->participant->name.empty()) return std::nullopt;
-    return s->participant->name;
-}
-
 bool live_status_active(const LiveStatus& status) {
     return std::holds_alternative<live_status::Connecting>(status) ||
            std::holds_alternative<live_status::Live>(status) || std::holds_alternative<live_status::Reconnecting>(status);

@@ -117,6 +117,18 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     after.incoming.clear();
 }
 
+// The hub keeps a member's earlier names its own for the session (up to its cap), so we do too.
+void take_own_name(LiveSession& s, std::string name) {
+    std::string& current = s.participant->name;
+    if (name == current) return;
+    auto& earlier = s.earlier_names;
+    if (!current.empty() && std::ranges::find(earlier, current) == earlier.end() &&
+        earlier.size() + 1 < kHubMaxMemberNames)
+        earlier.push_back(current);
+    std::erase(earlier, name);
+    current = std::move(name);
+}
+
 void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal raw) {
     auto signal = collab_signal_sanitize(std::move(raw));
     if (!signal) return;
@@ -135,7 +147,7 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
     } else if (signal->kind == "name") {
         // The host's word on a name: ours as the others now see it, or a peer's new one.
         if (s.participant && s.participant->client_id == client)
-            s.participant->name = live_peer_name(signal->text);
+            take_own_name(s, live_peer_name(signal->text));
         else if (known)
             peer->second.name = live_peer_name(signal->text);
     } else if (signal->kind == "spotlight") {
@@ -202,7 +214,16 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     info.pages = s.participant->pages;
                 }
                 s.status = live_status::Live{};
-                s.participant = std::move(info);
+                // A rejoin as the same member keeps the names it had; a new member starts afresh.
+                if (s.participant && s.participant->client_id == info.client_id) {
+                    std::string name = std::move(info.name);
+                    info.name = s.participant->name;
+                    s.participant = std::move(info);
+                    take_own_name(s, std::move(name));
+                } else {
+                    s.earlier_names.clear();
+                    s.participant = std::move(info);
+                }
                 s.peers.clear();
                 for (const Peer& p : ev.peers) s.peers[p.client_id] = live_peer_clean(p);
                 std::erase_if(s.presences, [&](const auto& kv) { return !s.peers.contains(kv.first); });

@@ -9,7 +9,6 @@
 #include <numbers>
 
 #include "widgets/common.hpp"
-#include "zelto/base/ascii.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/comments.hpp"
@@ -17,7 +16,6 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -85,14 +83,13 @@ Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 
 }  // namespace
 
-std::string comment_user_name(const UiState& ui) {
-    // The same identity the comment commands write on the window's document and its session checks.
+CommentActor comment_user(const UiState& ui) {
+    // The same identity the comment commands use on the window's document.
     const DocTab* tab = window_tab(ui);
-    if (auto in_session = live_session_member_name(ui.engine.live_state, tab ? std::optional(tab->id) : std::nullopt))
-        return *in_session;
-    const std::string_view name = ascii_trim(ui.engine.prefs->user_name);
-    return name.empty() ? std::string("You") : std::string(name);
+    return comment_local_actor(ui.engine, tab ? std::optional(tab->id) : std::nullopt);
 }
+
+std::string comment_user_name(const UiState& ui) { return comment_user(ui).name; }
 
 CommentFilterKind comment_filter_kind(std::uint8_t filter) {
     return filter <= static_cast<std::uint8_t>(CommentFilterKind::unread) ? static_cast<CommentFilterKind>(filter)

@@ -84,13 +84,14 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
     CommentsUi& cs = *ui.win().comments;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
     const std::uint64_t id = thread.id;
-    const std::string user = comment_user_name(ui);
+    const CommentActor actor = comment_user(ui);
+    const std::string& user = actor.name;
     const std::vector<std::string> people = doc_comment_people(*tab.document);
     CommentAction action;
     if (box_begin(ctx, "comment_thread", comment_box_origin(bounds, pin))) {
         if (cs.delete_asked == id) {
             // Others' replies go with the thread: said plainly, and asked before anything is sent.
-            if (const auto question = comment_delete_question(thread, user)) {
+            if (const auto question = comment_delete_question(thread, actor)) {
                 ui_wrapped_label(*question, widget::tokens(ctx).text)(ctx);
                 ImGui::Dummy(ImVec2(0, 4));
                 const int answer = ui_confirm_cancel_row(ctx, ui_tr_text("Delete"), true, kContentWidth);
@@ -101,10 +102,10 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
                 cs.delete_asked.reset();
             }
         }
-        comment_thread_header(ctx, thread, user, action);
+        comment_thread_header(ctx, thread, actor, action);
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::BeginChild("comment_messages", ImVec2(kContentWidth, std::min(thread_height(thread), kListMaxHeight)));
-        comment_message_list(ctx, thread, user, people, comment_avatar_colors(ui), cs, action);
+        comment_message_list(ctx, thread, actor, people, comment_avatar_colors(ui), cs, action);
         ImGui::EndChild();
         std::string reply = cs.reply_draft;
         // While a message is edited in place, that field is the one to take the keyboard.

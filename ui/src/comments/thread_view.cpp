@@ -66,12 +66,12 @@ void resolve_run(const Comment& thread, CommentAction& action) {
     action = CommentRun{Json{{"id", thread.id}, {"resolved", !thread.resolved}}, "comment.resolve"};
 }
 
-CommentAction delete_thread_action(const Comment& thread, std::string_view user) {
+CommentAction delete_thread_action(const Comment& thread, const CommentActor& user) {
     if (comment_delete_question(thread, user)) return CommentAskDelete{};
     return CommentRun{Json{{"id", thread.id}}, "comment.delete"};
 }
 
-void thread_more_menu(UiContext& ctx, const Comment& thread, std::string_view user, CommentAction& action) {
+void thread_more_menu(UiContext& ctx, const Comment& thread, const CommentActor& user, CommentAction& action) {
     if (ui_menu_item(ctx, ui_tr_text("Mark as unread"), {})) {
         action = CommentMarkUnread{};
         ui_popup_close(ctx);
@@ -84,7 +84,7 @@ void thread_more_menu(UiContext& ctx, const Comment& thread, std::string_view us
         resolve_run(thread, action);
         ui_popup_close(ctx);
     }
-    if (thread.message.author == user && ui_menu_item(ctx, ui_tr_text("Delete thread"), {})) {
+    if (user.owns_author(thread.message.author) && ui_menu_item(ctx, ui_tr_text("Delete thread"), {})) {
         action = delete_thread_action(thread, user);
         ui_popup_close(ctx);
     }
@@ -207,8 +207,9 @@ void reactions_row(UiContext& ctx, const Comment& thread, std::uint64_t index, c
     ImGui::Dummy(ImVec2(right - left + kIndent, line_h));
 }
 
-void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, const Message& m, std::string_view user,
+void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, const Message& m, const CommentActor& actor,
                  std::span<const std::string> people, UiColor avatar, CommentsUi& cs, CommentAction& action, bool hover) {
+    const std::string_view user = actor.name;
     const Tokens t = widget::tokens(ctx);
     const float width = widget::available_width();
     const UiRect line = widget::alloc(width, 24);
@@ -225,9 +226,9 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
                  A11yRole::Label, author);
     ui_a11y_node(ctx, msg_id("comment_msg_time", thread.id, index),
                  {after, line.y0, after + widget::text_width(when, 11), line.y1}, A11yRole::Label, when);
-    // The buttons from the right: More for one's own messages, then Add reaction.
+    // The buttons from the right: More for one's own messages (under any of one's names), then Add reaction.
     float right = line.x1;
-    const bool mine = m.author == user;
+    const bool mine = actor.owns_author(m.author);
     if (mine) {
         const UiId more_id = msg_id("comment_msg_more", thread.id, index);
         const UiRect rect{right - 20, cy - 10, right, cy + 10};
@@ -238,7 +239,7 @@ void message_row(UiContext& ctx, const Comment& thread, std::uint64_t index, con
                 ui_popup_close(ctx);
             }
             if (ui_menu_item(ctx, ui_tr_text(index == 0 ? "Delete thread" : "Delete"), {})) {
-                action = index == 0 ? delete_thread_action(thread, user)
+                action = index == 0 ? delete_thread_action(thread, actor)
                                     : CommentAction{CommentRun{canvas_comment_ref(thread.id, index), "comment.delete"}};
                 ui_popup_close(ctx);
             }
@@ -331,11 +332,11 @@ std::string comment_message_time(const Message& m, std::int64_t now) {
     return ui_tr_fmt("{when} · edited", {{"when", when}});
 }
 
-std::optional<std::string> comment_delete_question(const Comment& thread, std::string_view user) {
+std::optional<std::string> comment_delete_question(const Comment& thread, const CommentActor& user) {
     std::vector<std::string> names;
     std::size_t count = 0;
     for (const Message& m : thread.replies) {
-        if (m.author == user) continue;
+        if (user.owns_author(m.author)) continue;
         ++count;
         const std::string name = comment_display_text(m.author, 1, 200);
         if (std::ranges::find(names, name) == names.end()) names.push_back(name);
@@ -392,7 +393,7 @@ void comment_action_apply(UiState& ui, std::uint64_t thread, CommentAction actio
     }
 }
 
-void comment_thread_header(UiContext& ctx, const Comment& thread, std::string_view user, CommentAction& action) {
+void comment_thread_header(UiContext& ctx, const Comment& thread, const CommentActor& user, CommentAction& action) {
     const Tokens t = widget::tokens(ctx);
     const UiRect row = widget::alloc(widget::available_width(), 24);
     const float cy = (row.y0 + row.y1) / 2;
@@ -416,13 +417,13 @@ void comment_thread_header(UiContext& ctx, const Comment& thread, std::string_vi
         resolve_run(thread, action);
 }
 
-void comment_message_list(UiContext& ctx, const Comment& thread, std::string_view user,
+void comment_message_list(UiContext& ctx, const Comment& thread, const CommentActor& user,
                           std::span<const std::string> people, const CommentAvatarColors& colors, CommentsUi& cs,
                           CommentAction& action) {
     const std::uint64_t count = 1 + thread.replies.size();
     CommentRowHeights& heights = ctx.store().get_or_create<CommentRowHeights>(ui_id("comment_row_heights", thread.id));
     const float width = widget::available_width();
-    const std::size_t people_key = comment_people_key(people, user);
+    const std::size_t people_key = comment_people_key(people, user.name);
     if (heights.width != width || heights.people != people_key) heights = CommentRowHeights{width, people_key, {}};
     heights.rows.resize(count);
     const float spacing = ImGui::GetStyle().ItemSpacing.y;

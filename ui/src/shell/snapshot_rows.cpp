@@ -96,7 +96,7 @@ Json comments_snapshot(const UiState& ui) {
     Json asked = nullptr;
     if (c.delete_asked)
         if (const Comment* thread = comment_thread_of(ui, *c.delete_asked))
-            if (auto question = comment_delete_question(*thread, comment_user_name(ui))) asked = *question;
+            if (auto question = comment_delete_question(*thread, comment_user(ui))) asked = *question;
     out["deleteAsked"] = std::move(asked);
     return out;
 }

@@ -13,10 +13,12 @@
 
 #include "comments/comment_fixture.hpp"
 #include "fixtures/a11y_find.hpp"
+#include "fixtures/live_session.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -222,6 +224,54 @@ TEST_F(CommentThreadReader, ThreadTextsAreInTheAccessibilityTree) {
     EXPECT_LT(ann->y0, reply->y0);
     const Message& first = tab().document->comments->back().message;
     EXPECT_FALSE(test::a11y_known_as(ctx, comment_message_time(first, engine_system_unix_secs())).empty());
+}
+
+// The message's More (Edit, Delete) is offered on the user's own messages under each of its names
+// in the session: a renamed member's earlier ones, and the host's local one from before the session.
+TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNames) {
+    struct Case {
+        const char* what;
+        std::optional<bool> guest;  // none: no session
+        std::vector<std::string> earlier;
+        std::size_t mores;  // the header's, then one per own message
+        std::string question;
+    };
+    const std::vector<Case> cases{
+        {"outside a session", std::nullopt, {}, 2, "Delete this thread and 3 replies by Bo, Cy and Bea?"},
+        {"a guest never renamed", true, {}, 2, "Delete this thread and 2 replies by Bo and Cy?"},
+        {"a guest once named Bo", true, {"Bo"}, 3, "Delete this thread and 1 reply by Cy?"},
+        {"the host once named Bo", false, {"Bo"}, 4, "Delete this thread and 1 reply by Cy?"},
+    };
+    const std::uint64_t id = thread(100, 100, "You", 100);
+    for (const char* author : {"Bo", "Cy", "Bea"})
+        doc_mut(tab()).comments.mut().back().replies.push_back(Message{author, "Reply", 200, 0, {}});
+    ui_comment_thread_open(comments(), id);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.engine.live_state.sessions.clear();
+        if (c.guest) {
+            LiveSession s = test::live_session_on(1, tab().id);
+            LiveParticipant me;
+            me.name = "Bea";
+            me.guest = *c.guest;
+            s.participant = me;
+            s.earlier_names = c.earlier;
+            ui.engine.live_state.sessions[1] = std::move(s);
+        }
+        zelto::test::HeadlessToolkit tk{800, 600};
+        UiContext ctx{tk.context()};
+        double time = 0;
+        for (int i = 0; i < 2; ++i) {
+            ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+            ui_frame_begin(ctx, 0, time, true);
+            time += 1.0 / 60;
+            tk.begin();
+            comment_thread_view(ui, ctx, id, 100, 100, UiRect{0, 0, 800, 600});
+            tk.end();
+        }
+        EXPECT_EQ(test::a11y_known_as(ctx, "More").size(), c.mores);
+        EXPECT_EQ(comment_delete_question(*comment_thread_of(ui, id), comment_user(ui)), c.question);
+    }
 }
 
 }  // namespace

@@ -409,6 +409,61 @@ TEST_F(LiveShare, ANameChangedInPreferencesReachesTheHostDuringTheSession) {
     EXPECT_EQ(host->wait_exit(), 0);
 }
 
+// A guest renamed during the session still edits the comment it wrote under its earlier name from
+// the thread's own menu, by real input, and the host takes the edit.
+TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
+    const std::optional<unsigned long> mine = input_->window_titled("Zelto");
+    ASSERT_TRUE(mine);
+    std::unique_ptr<GuiProgram> host;
+    join_another_host(host, "Gus");
+    if (!host) return;
+    ASSERT_TRUE(input_->focus(*mine));  // the keys go to this window, not to the host's shown later
+    const Json made = app().execute("comment.add", Json{{"x", 100}, {"y", 220}, {"text", "Bigger logo?"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    app().execute("pref.userName", Json{{"name", "Gia"}});
+    std::string name;
+    for (int frame = 0; frame < 600 && (name = app().execute("collab.peers").value("name", "")) != "Gia"; ++frame)
+        app().await_frames(1);
+    ASSERT_EQ(name, "Gia");
+    app().execute("tool.comment");
+    const auto [sx, sy] = page_to_screen(view(), 100, 220);
+    pointer_to(sx + 14, sy - 14);  // the pin's square stands on the comment's point
+    settle();
+    input_->click(1);
+    inspect_until([&](const Json& j) { return j["comments"]["open"] == made["id"]; });
+    settle();
+    // Hovered first, so the row shows its buttons.
+    const auto click_box = [&](const Box& b) {
+        pointer_to(b.cx(), b.cy());
+        settle();
+        input_->click(1);
+        settle();
+    };
+    // The header's More, then the message's: the message is still the guest's own.
+    const std::vector<Box> more = widgets(Role::PushButton, "More");
+    ASSERT_GE(more.size(), 2u) << "no More on the message written as Gus";
+    click_box(more[1]);
+    click_box(widget(Role::MenuItem, "Edit"));
+    const Json editing =
+        inspect_until([&](const Json& j) { return j["comments"]["editing"] == Json::array({made["id"], 0}); });
+    ASSERT_EQ(editing["comments"]["editing"], Json::array({made["id"], 0}));
+    settle();
+    ASSERT_TRUE(app().screenshot("live_renamed_guest_editing"));
+    for (const char* k : {"End", "space", "n", "o", "w", "Return"}) tap(k);
+    const auto host_reads = [&] {
+        for (const Json& c : host->execute("comment.list", Json{{"page", "all"}}).value("comments", Json::array()))
+            if (c.value("id", Json()) == made["id"]) return c.value("author", "") + ": " + c.value("text", "");
+        return std::string();
+    };
+    std::string seen;
+    for (int frame = 0; frame < 600 && (seen = host_reads()) != "Gus: Bigger logo? now"; ++frame) app().await_frames(1);
+    EXPECT_EQ(seen, "Gus: Bigger logo? now");
+    settle();
+    ASSERT_TRUE(app().screenshot("live_renamed_guest_edited"));
+    EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(host->wait_exit(), 0);
+}
+
 // A guest leaves from the Share popup: the popup takes the height of the section it shows now, the
 // height it has when opened afresh, with no room left over from the joined section.
 TEST_F(LiveShare, ThePopupFitsItsSectionAfterLeave) {

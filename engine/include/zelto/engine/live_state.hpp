@@ -127,6 +127,8 @@ struct LiveSession {
     bool spotlighting = false;
     bool signals = false;  // the host answered our "ready": chat and spotlight work
     std::string name_asked;  // the name last asked of the host on this connection
+    // The names the host gave us earlier in this session: messages under them are still ours.
+    std::vector<std::string> earlier_names;
     std::optional<std::pair<double, double>> cursor;
     std::shared_ptr<const PeerPresence> sent_presence;
     LiveSessionKind kind = LiveSessionKind::live;
@@ -191,9 +193,6 @@ std::optional<std::uint64_t> live_session_of_tab(const LiveState& live, std::opt
 const LiveSession* live_session_shown_in(const LiveState& live, std::uint64_t tab);
 // Reason why edits of that tab are refused right now, if any.
 std::optional<std::string> live_edit_block_reason_for_tab(const LiveState& live, std::uint64_t tab);
-// The name this user has in the live session shown in that tab, as the session admitted it; none
-// outside a session (or before its welcome).
-std::optional<std::string> live_session_member_name(const LiveState& live, std::optional<std::uint64_t> tab);
 // Connecting, live or reconnecting.
 bool live_status_active(const LiveStatus& status);
 // The tab is in a live session (not an online-file link): its changes go to the session.

@@ -10,13 +10,12 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/comment_actor.hpp"
 #include "zelto/engine/comment_link.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/engine/unicode_space.hpp"
-#include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine_context.hpp"
-#include "zelto/engine/live_state.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
@@ -121,19 +120,17 @@ std::span<const CommandSpec> comment_rows() {
     return kRows;
 }
 
-std::string cmd_comment_author(const Engine& e, const Json& args) {
+CommentActor cmd_comment_actor(const Engine& e, const Json& args) {
     if (auto a = cmd_arg_str_opt(args, "author")) {
         const std::string_view t = unicode_trim(*a);
-        if (!t.empty()) return std::string(t);
+        if (!t.empty()) return comment_actor_named(std::string(t));
     }
     // In a live session the user is who the session admitted: the name the others see and the hub
     // checks messages against, which may differ from the one asked for.
-    if (auto in_session = live_session_member_name(e.live_state, e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt))
-        return *in_session;
-    const std::string_view pref = unicode_trim(e.prefs->user_name);
-    if (!pref.empty()) return std::string(pref);
-    return "You";
+    return comment_local_actor(e, e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt);
 }
+
+std::string cmd_comment_author(const Engine& e, const Json& args) { return cmd_comment_actor(e, args).name; }
 
 std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args) {
     auto text = cmd_arg_str(cmd, args, "text");
@@ -180,12 +177,12 @@ Message& cmd_comment_message_at(Comment& thread, std::size_t index) {
     return index == 0 ? thread.message : thread.replies.at(index - 1);
 }
 
-CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message, std::string_view user,
+CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message, const CommentActor& actor,
                                    std::string_view action) {
-    if (message.author == user) return {};
+    if (actor.owns_author(message.author)) return {};
     return std::unexpected(cmd_error_owned(
         cmd, fmt::format("only {} can {} (acting as {}; pass `author` to act as someone else)", message.author, action,
-                         user)));
+                         actor.name)));
 }
 
 std::uint64_t cmd_unix_now_secs(const Engine& e) {

@@ -15,6 +15,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/comment_actor.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
@@ -25,7 +26,9 @@ inline constexpr std::size_t kWalkSteps = 10'000;
 
 std::span<const CommandSpec> comment_rows();
 
-// `author` trimmed when not blank, else the user-name preference trimmed, else "You".
+// `author` trimmed when not blank (owning only that name), else the local user on the active tab.
+CommentActor cmd_comment_actor(const Engine& e, const Json& args);
+// The acting user's name, written on what it adds.
 std::string cmd_comment_author(const Engine& e, const Json& args);
 // `text` trimmed; "comment text is empty" when nothing is left.
 [[nodiscard]] std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args);
@@ -38,8 +41,8 @@ std::size_t cmd_comment_index(const Document& doc, std::uint64_t id);
 [[nodiscard]] std::expected<std::size_t, CmdError> cmd_comment_message_index(std::string_view cmd,
                                                                               std::size_t replies, const Json& args);
 Message& cmd_comment_message_at(Comment& thread, std::size_t index);
-[[nodiscard]] CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message, std::string_view user,
-                                                 std::string_view action);
+[[nodiscard]] CmdStatus cmd_comment_check_author(std::string_view cmd, const Message& message,
+                                                 const CommentActor& actor, std::string_view action);
 // Whole seconds since 1970 by the engine's clock; 0 before 1970.
 std::uint64_t cmd_unix_now_secs(const Engine& e);
 

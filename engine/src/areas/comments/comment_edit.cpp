@@ -120,13 +120,13 @@ CmdResult cmd_comment_edit(const CmdCtx& ctx, const Json& args) {
     if (!id) return std::unexpected(id.error());
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
-    std::string user = cmd_comment_author(ctx.engine, args);
+    const CommentActor actor = cmd_comment_actor(ctx.engine, args);
     DocTab* tab = ctx.tab;
     const Comment& now_thread = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, now_thread.replies.size(), args);
     if (!index) return std::unexpected(index.error());
     const Message& m = *index == 0 ? now_thread.message : now_thread.replies.at(*index - 1);
-    if (auto ok = cmd_comment_check_author(kCmd, m, user, "edit this message"); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_comment_check_author(kCmd, m, actor, "edit this message"); !ok) return std::unexpected(ok.error());
     if (m.text == *text) return cmd_ok();
     const std::uint64_t now = cmd_unix_now_secs(ctx.engine);
     Message& w = cmd_comment_message_at(thread_mut(*tab, *id), *index);
@@ -189,18 +189,18 @@ CmdResult cmd_comment_delete(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.delete";
     auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
-    std::string user = cmd_comment_author(ctx.engine, args);
+    const CommentActor actor = cmd_comment_actor(ctx.engine, args);
     DocTab* tab = ctx.tab;
     const Comment& c = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, c.replies.size(), args);
     if (!index) return std::unexpected(index.error());
     if (*index == 0) {
-        if (auto ok = cmd_comment_check_author(kCmd, c.message, user, "delete this thread"); !ok)
+        if (auto ok = cmd_comment_check_author(kCmd, c.message, actor, "delete this thread"); !ok)
             return std::unexpected(ok.error());
         std::erase_if(doc_mut(*tab).comments.mut(), [&](const Comment& t) { return t.id == *id; });
         return cmd_ok();
     }
-    if (auto ok = cmd_comment_check_author(kCmd, c.replies.at(*index - 1), user, "delete this reply"); !ok)
+    if (auto ok = cmd_comment_check_author(kCmd, c.replies.at(*index - 1), actor, "delete this reply"); !ok)
         return std::unexpected(ok.error());
     auto& replies = thread_mut(*tab, *id).replies;
     replies.erase(replies.begin() + static_cast<std::ptrdiff_t>(*index - 1));

@@ -330,6 +330,44 @@ TEST_F(StepFixture, ANewNameIsAskedOncePerConnectionAndTheHostsAnswerRenames) {
     EXPECT_EQ(names_sent(), Names{"Zed"});  // the new connection's hello had the old name
 }
 
+// The names the host gave the member earlier in the session stay its own: a name taken again leaves
+// the list, a rejoin as the same member keeps them, the list holds no more than the hub's, and a
+// welcome as another member starts afresh.
+TEST_F(StepFixture, TheMembersEarlierNamesOfTheSessionAreKept) {
+    using Names = std::vector<std::string>;
+    SessionInfo as_ann = guest(2);
+    as_ann.name = "Ann";
+    auto r = run("collab.join", Json{{"link", "ws://127.0.0.1:9/?file=f&token=t"}});
+    ASSERT_TRUE(r);
+    const std::uint64_t id = e.live_state.last_session_id;
+    link->queue(id, net_event::Joined{as_ann, {}});
+    ASSERT_TRUE(step());
+    const auto renamed = [&](const std::string& name) {
+        link->queue(id, net_event::Signal{2, PeerSignal{"name", name}});
+        (void)step();
+        return session(id).earlier_names;
+    };
+    EXPECT_EQ(renamed("Bo"), (Names{"Ann"}));
+    EXPECT_EQ(renamed("Bea"), (Names{"Ann", "Bo"}));
+    EXPECT_EQ(renamed("Bo"), (Names{"Ann", "Bea"}));
+
+    SessionInfo as_cy = guest(2);
+    as_cy.name = "Cy";
+    link->queue(id, net_event::Status{status::Reconnecting{1}});
+    link->queue(id, net_event::Joined{as_cy, {}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(session(id).participant->name, "Cy");
+    EXPECT_EQ(session(id).earlier_names, (Names{"Ann", "Bea", "Bo"}));
+
+    for (int i = 0; i < 40; ++i) (void)renamed("N" + std::to_string(i));
+    EXPECT_EQ(session(id).earlier_names.size() + 1, kHubMaxMemberNames);
+
+    link->queue(id, net_event::Status{status::Reconnecting{2}});
+    link->queue(id, net_event::Joined{guest(5), {}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(session(id).earlier_names, Names{});
+}
+
 // The host's confirmation of a member's last batch and its end arrive in one step: the member's
 // changes all got through, so the session ends plainly, with the host's other batches applied.
 TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff) {
@@ -499,12 +537,67 @@ TEST(LiveRunners, ANameChangedDuringTheSessionReachesTheOthersAndSignsNewComment
     // A failed command answers with its whole reply, "ok" false.
     const auto done = [](const Json& r) { return r.is_object() && r.value("ok", true); };
     ASSERT_TRUE(done(guest.run("comment.reply", Json{{"id", thread["id"]}, {"text", "After"}})));
-    // The app checks authors by the name it writes with now; the hub knows both of the member's.
-    ASSERT_TRUE(done(guest.run("comment.edit", Json{{"id", thread["id"]}, {"text", "Before, edited"}, {"author", "Bo"}})));
+    // The member's earlier name of this session is still its own, without naming it.
+    const Json edited = guest.run("comment.edit", Json{{"id", thread["id"]}, {"text", "Before, edited"}});
+    ASSERT_TRUE(done(edited)) << edited.dump();
     EXPECT_EQ(host_reads({"Bo: Before, edited", "Bea: After"}), (Lines{"Bo: Before, edited", "Bea: After"}));
+    // Someone else's, as before, only by naming them; the host has no earlier name of its own here.
+    const Json refused = host.run("comment.delete", Json{{"id", thread["id"]}, {"reply", 0}});
+    EXPECT_NE(refused.value("error", Json()).dump().find("only Bea can delete this reply"), std::string::npos)
+        << refused.dump();
 
     ASSERT_TRUE(host.run("pref.userName", Json{{"name", "Cy"}}).is_object());
     EXPECT_TRUE(peer_named("Cy")(ask_until(guest, "collab.peers", Json::object(), peer_named("Cy"))));
+}
+
+// A host that never set a name wrote comments as "You" before sharing: during the session they are
+// still its own to edit and delete, and nobody else's.
+TEST(LiveRunners, AHostsCommentsFromBeforeTheSessionStayItsOwn) {
+    Runner host, guest;
+    const Json kept = host.run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Kept"}});
+    const Json gone = host.run("comment.add", Json{{"x", 3}, {"y", 4}, {"text", "Gone"}});
+    ASSERT_TRUE(kept.contains("id") && gone.contains("id")) << kept.dump() << gone.dump();
+    const Json started = host.run("collab.host", Json{{"port", 0}});
+    ASSERT_EQ(started.value("status", ""), "live") << started.dump();
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", started["link"]}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
+                    .value("syncing", false));
+    // Each thread's first message as "author: text", sorted (both were written in one second).
+    const auto threads = [](Runner& r) {
+        std::vector<std::string> out;
+        for (const Json& t : r.run("comment.list", Json{{"page", "all"}}).value("comments", Json::array()))
+            out.push_back(t.value("author", "") + ": " + t.value("text", ""));
+        std::ranges::sort(out);
+        return out;
+    };
+    using Lines = std::vector<std::string>;
+    const auto reads = [&](Runner& r, const Lines& want) {
+        (void)ask_until(r, "collab.peers", Json::object(), [&](const Json&) { return threads(r) == want; });
+        return threads(r);
+    };
+    ASSERT_EQ(reads(guest, {"You: Gone", "You: Kept"}), (Lines{"You: Gone", "You: Kept"}));
+
+    struct Refused {
+        const char* command;
+        Json args;
+        const char* error;
+    };
+    const Refused by_guest[] = {
+        {"comment.edit", Json{{"id", kept["id"]}, {"text", "Taken"}}, "only You can edit this message"},
+        {"comment.delete", Json{{"id", kept["id"]}}, "only You can delete this thread"},
+    };
+    for (const Refused& r : by_guest) {
+        const Json answer = guest.run(r.command, r.args);
+        EXPECT_NE(answer.value("error", Json()).dump().find(r.error), std::string::npos) << r.command << answer.dump();
+    }
+
+    const auto done = [](const Json& r) { return r.is_object() && r.value("ok", true); };
+    const Json edited = host.run("comment.edit", Json{{"id", kept["id"]}, {"text", "Kept, edited"}});
+    ASSERT_TRUE(done(edited)) << edited.dump();
+    const Json deleted = host.run("comment.delete", Json{{"id", gone["id"]}});
+    ASSERT_TRUE(done(deleted)) << deleted.dump();
+    EXPECT_EQ(reads(guest, {"You: Kept, edited"}), (Lines{"You: Kept, edited"}));
+    EXPECT_EQ(threads(host), (Lines{"You: Kept, edited"}));
 }
 #endif
 

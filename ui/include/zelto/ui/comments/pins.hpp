@@ -14,6 +14,7 @@
 #include "zelto/document/comment.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/theme/color.hpp"
+#include "zelto/engine/comment_actor.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
@@ -48,8 +49,10 @@ struct PinItem {
     std::size_t count() const { return pin ? 1 : members.size(); }
 };
 
-// The name comments are written under in the window's document: its session's name for the user, else
-// the preference trimmed, "You" when blank.
+// The user on the window's document as the comment commands see it: the name comments are written
+// under (its session's name for the user, else the preference trimmed, "You" when blank) and the
+// names whose messages are the user's to edit and delete.
+CommentActor comment_user(const UiState& ui);
 std::string comment_user_name(const UiState& ui);
 // The list kind of the panel's filter index (0 all … 4 unread; others count as all).
 CommentFilterKind comment_filter_kind(std::uint8_t filter);

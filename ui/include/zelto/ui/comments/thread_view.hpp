@@ -13,6 +13,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/comment.hpp"
+#include "zelto/engine/comment_actor.hpp"
 #include "zelto/ui/comments/avatar_colors.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/comments.hpp"
@@ -60,7 +61,7 @@ using CommentAction = std::variant<std::monostate, CommentRun, CommentClose, Com
 
 // The question before a thread is deleted with replies by others in it ("Delete this thread and 1
 // reply by Ann?"); none when every reply is the user's own.
-std::optional<std::string> comment_delete_question(const Comment& thread, std::string_view user);
+std::optional<std::string> comment_delete_question(const Comment& thread, const CommentActor& user);
 
 // Carries out the frame's request for thread `thread`. A thread no longer in the active document
 // drops the request and closes its panel, so nothing is ever sent with a stale id. Only a success
@@ -83,7 +84,7 @@ std::string comment_message_time(const Message& m, std::int64_t now);
 bool comment_reaction_mine(const Reaction& r, std::string_view user);
 
 // The header row: the title, then Close, More (the thread menu) and Resolve from the right.
-void comment_thread_header(UiContext& ctx, const Comment& thread, std::string_view user, CommentAction& action);
+void comment_thread_header(UiContext& ctx, const Comment& thread, const CommentActor& user, CommentAction& action);
 // The heights of a thread's rows as last drawn, kept per message content, list width and people:
 // a row out of view with a known height is passed over instead of being laid out again.
 struct CommentRowHeights {
@@ -103,7 +104,7 @@ std::size_t comment_people_key(std::span<const std::string> people, std::string_
 
 // Every message row of the thread, the edit in place among them; a row out of view whose height is
 // known is passed over.
-void comment_message_list(UiContext& ctx, const Comment& thread, std::string_view user,
+void comment_message_list(UiContext& ctx, const Comment& thread, const CommentActor& user,
                           std::span<const std::string> people, const CommentAvatarColors& colors, CommentsUi& cs,
                           CommentAction& action);
 
