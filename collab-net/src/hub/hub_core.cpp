@@ -331,26 +331,36 @@ void HubCore::flush() {
         std::vector<std::uint64_t> close;
         for (auto& [item, to] : items) {
             const bool to_host = host_ && std::find(to.begin(), to.end(), *host_) != to.end();
+            // Encoded for the others first, so the host's inbox can take the message itself, not a copy;
+            // taken before any of them is sent it, so nothing a guest shows is missing from the host's
+            // document when the host stops and saves.
+            SharedFrame frame;
+            auto target = conns_.end();
             if (item.recipients == Recipients::client) {
                 const auto m = members_.find(item.client_id);
                 const auto it = m == members_.end() ? conns_.end() : conns_.find(m->second);
                 // Cut off by an earlier message of this flush: a later one would leave a hole.
                 if (it != conns_.end() && std::find(close.begin(), close.end(), it->first) == close.end()) {
-                    // A member reads the log from its first message, its welcome, on: nothing
-                    // appended before it was admitted reaches it.
-                    if (!it->second.subscribed) subscribe(it->first, it->second);
-                    if (const SharedFrame frame = encode(item.message)) {
-                        BroadcastCharges charges;
-                        charges.skip_groups = std::holds_alternative<Welcome>(item.message);
-                        if (!send_frame(it->first, frame, charges, close)) close.push_back(it->first);
-                    }
+                    target = it;
+                    frame = encode(item.message);
                 }
             } else if (!readers_.empty()) {
-                if (const SharedFrame frame = encode(item.message))
-                    broadcast(frame, item.recipients == Recipients::everyone_but ? item.client_id : 0, close);
+                frame = encode(item.message);
             }
-            // Last, once it is encoded for the others: the host's inbox takes the message itself, not a copy.
+            const bool welcome = std::holds_alternative<Welcome>(item.message);
             if (to_host) deliver_to_host(std::move(item.message));
+            if (target != conns_.end()) {
+                // A member reads the log from its first message, its welcome, on: nothing
+                // appended before it was admitted reaches it.
+                if (!target->second.subscribed) subscribe(target->first, target->second);
+                if (frame) {
+                    BroadcastCharges charges;
+                    charges.skip_groups = welcome;
+                    if (!send_frame(target->first, frame, charges, close)) close.push_back(target->first);
+                }
+            } else if (frame && item.recipients != Recipients::client) {
+                broadcast(frame, item.recipients == Recipients::everyone_but ? item.client_id : 0, close);
+            }
         }
         close_connections(close);
     }
