@@ -17,6 +17,19 @@
 namespace zelto {
 namespace {
 
+void add_create(Json& steps, Json params) {
+    Json step = Json::object();
+    step["command"] = "node.create";
+    step["params"] = std::move(params);
+    steps.push_back(std::move(step));
+}
+
+Json batch_of(Json steps) {
+    Json batch = Json::object();
+    batch["commands"] = std::move(steps);
+    return batch;
+}
+
 Json create_batch(int count) {
     Json steps = Json::array();
     for (int i = 0; i < count; ++i) {
@@ -24,14 +37,9 @@ Json create_batch(int count) {
         params["type"] = "rect";
         params["x"] = Json(static_cast<double>((i % 400) * 20));
         params["y"] = Json(static_cast<double>((i / 400) * 20));
-        Json step = Json::object();
-        step["command"] = "node.create";
-        step["params"] = std::move(params);
-        steps.push_back(std::move(step));
+        add_create(steps, std::move(params));
     }
-    Json batch = Json::object();
-    batch["commands"] = std::move(steps);
-    return batch;
+    return batch_of(std::move(steps));
 }
 
 // The same count as a script makes them: one in twenty a text, every one filled, every other one stroked.
@@ -53,14 +61,9 @@ Json mixed_create_batch(int count) {
             props["strokeWeight"] = 2;
         }
         params["props"] = std::move(props);
-        Json step = Json::object();
-        step["command"] = "node.create";
-        step["params"] = std::move(params);
-        steps.push_back(std::move(step));
+        add_create(steps, std::move(params));
     }
-    Json batch = Json::object();
-    batch["commands"] = std::move(steps);
-    return batch;
+    return batch_of(std::move(steps));
 }
 
 // Heap held by the document of an opened file: the bytes read, then what stays after they go.

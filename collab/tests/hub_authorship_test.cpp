@@ -22,6 +22,17 @@ Message authored(std::string author, std::string text) {
     return m;
 }
 
+// An edit that adds a thread of one message by `author`.
+std::function<void(std::vector<Comment>&)> new_thread_by(std::uint64_t id, std::string author) {
+    return [id, author = std::move(author)](std::vector<Comment>& cs) {
+        Comment c;
+        c.id = id;
+        c.page = cs.front().page;
+        c.message = authored(author, "New");
+        cs.push_back(std::move(c));
+    };
+}
+
 Document file_with_old_thread() {
     Document doc = doc_new_document("D");
     Comment c;
@@ -110,17 +121,8 @@ TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEar
     ASSERT_EQ(name_of(posing), "Host (2)");
     const std::uint64_t annes = (std::uint64_t{ann} << 32) + 1;
     const std::uint64_t hosts = (std::uint64_t{host} << 32) + 1;
-    const auto new_thread = [&](std::uint64_t id, std::string author) {
-        return [id, author](std::vector<Comment>& cs) {
-            Comment c;
-            c.id = id;
-            c.page = cs.front().page;
-            c.message = authored(author, "New");
-            cs.push_back(std::move(c));
-        };
-    };
-    ASSERT_EQ(send(host, new_thread(hosts, "Host")), "");
-    ASSERT_EQ(send(ann, new_thread(annes, "Ann (2)")), "");
+    ASSERT_EQ(send(host, new_thread_by(hosts, "Host")), "");
+    ASSERT_EQ(send(ann, new_thread_by(annes, "Ann (2)")), "");
     const std::vector<Comment> before = *hub.doc.doc.comments;
     const auto old_thread = [&](std::vector<Comment>& cs) -> Comment& { return thread(cs, kOldThread); };
     struct Case {
@@ -161,16 +163,7 @@ TEST_F(HubAuthorship, ARenamedMemberWritesUnderItsNewNameAndKeepsItsOldMessages)
     const std::uint32_t bo = join(hub, hello("Bo"));
     ASSERT_NE(join(hub, hello("Old", "0.4")), 0U);  // speaks no signals: hears of no rename
     const std::uint64_t bos = (std::uint64_t{bo} << 32) + 1;
-    const auto write = [&](std::uint64_t id, std::string author) {
-        return [id, author](std::vector<Comment>& cs) {
-            Comment c;
-            c.id = id;
-            c.page = cs.front().page;
-            c.message = authored(author, "New");
-            cs.push_back(std::move(c));
-        };
-    };
-    ASSERT_EQ(send(bo, write(bos, "Bo")), "");
+    ASSERT_EQ(send(bo, new_thread_by(bos, "Bo")), "");
     // Who hears of a rename, and the name it carries.
     const auto rename = [&](std::uint32_t who, std::string name) {
         std::vector<std::pair<std::uint32_t, std::string>> heard;
