@@ -1,4 +1,4 @@
-// The server's own end of its connections, looked at in this process.
+// The server's connections, with the server in this process: its own end of them and what they answer.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <netinet/in.h>
@@ -10,6 +10,8 @@
 
 #include "raw_ws_client.hpp"
 #include "server_test_dir.hpp"
+#include "zelto/collab_net/manage/manage_upload.hpp"
+#include "zelto/server/management.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/zelto_server.hpp"
 
@@ -56,6 +58,47 @@ TEST(ServerSockets, ConnectionsSendEachFrameAtOnce) {
         zelto::test::RawGuest guest(*port);
         ASSERT_TRUE(guest.upgrade());
         EXPECT_EQ(socket_test_nodelay_at(*port), std::vector<int>{1});
+    }
+    srv.stop();
+    serving.join();
+}
+
+// A link to revoke that isn't there is answered with its code to a client that asks for the codes, and as
+// before to one that doesn't, which would read the code as bytes after the message.
+TEST(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
+    test::TempDir dir;
+    auto store = open_sqlite_store(dir.path + "/server.db");
+    ASSERT_TRUE(store) << store.error();
+    ServerConfig c;
+    c.port = 0;
+    c.threads = 1;
+    const std::string key = "k3y-for-the-test";
+    ZeltoServer srv(c, std::move(*store), key, {});
+    auto port = srv.listen();
+    ASSERT_TRUE(port) << port.error();
+    std::thread serving([&] { srv.run(); });
+    ManageTarget t;
+    t.server = ServerAddress{"127.0.0.1:" + std::to_string(*port), "/", false};
+    auto up = manage_upload(t, key, "Poster", doc_new_document("Poster"));
+    ASSERT_TRUE(up) << up.error().text;
+    struct Case {
+        const char* client;
+        std::optional<std::uint32_t> code;
+    };
+    for (const Case& k : {Case{"0.5.1 codes", manage::answer::kFailedNoSuchLink}, Case{"0.5.1", std::nullopt}}) {
+        zelto::test::RawGuest admin(*port);
+        ASSERT_TRUE(admin.upgrade({}, "/"));
+        admin.send_msg(AdminHello{2, key, k.client});
+        const auto ready = admin.next_message();
+        ASSERT_TRUE(ready && std::holds_alternative<AdminAnswer>(*ready)) << k.client;
+        admin.send_msg(AdminCall{manage::admin::Revoke{up->join_file, "no-such-link-id"}});
+        const auto answer = admin.next_message();
+        const auto* reply = answer ? std::get_if<AdminAnswer>(&*answer) : nullptr;
+        ASSERT_NE(reply, nullptr) << k.client;
+        const auto* failed = std::get_if<manage::answer::Failed>(&*reply->answer);
+        ASSERT_NE(failed, nullptr) << k.client;
+        EXPECT_EQ(failed->reason, kNoSuchLink) << k.client;
+        EXPECT_EQ(failed->code, k.code) << k.client;
     }
     srv.stop();
     serving.join();
