@@ -88,7 +88,9 @@ std::optional<Gradient> render_gradient_concentric(const Gradient& g) {
     std::vector<ConcentricPremul> ring(rings);
     std::vector<Color> straight(rings);
     for (std::size_t i = 0; i < rings; ++i) {
-        ring[i] = concentric_ring_colour(g, focal, focal_radius, c, reach * double(i) / double(rings - 1));
+        // The first ring a little off its centre: a focal circle about it shrinks to nothing exactly there.
+        const double rho = reach * std::max(double(i), 0.25) / double(rings - 1);
+        ring[i] = concentric_ring_colour(g, focal, focal_radius, c, rho);
         straight[i] = concentric_straight(ring[i]);
     }
     // Rings whose colour the blend of the kept neighbours gives are dropped: the renderer blends stops

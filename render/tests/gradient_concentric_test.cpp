@@ -39,8 +39,8 @@ TEST(GradientConcentric, StaysNearTheFocalDrawing) {
     const std::vector<Case> cases{
         {"a focal point half way out", with({0.5, 0}, 0), 0.10},
         {"a focal point near the edge, three stops", with({-0.2, 0.8}, 0, {{0, kRed}, {0.5, kYellow}, {1, kBlue}}), 0.30},
-        {"a focal circle about the centre", with({}, 0.4), 0.005},
-        {"a focal circle larger than the end circle about the centre", with({}, 1.6), 0.005},
+        {"a focal circle about the centre", with({}, 0.4), 0.001},
+        {"a focal circle larger than the end circle about the centre", with({}, 1.6), 0.001},
         {"a focal point and circle, fading out", with({0.3, 0.3}, 0.2, {{0, kRed}, {1, kClear}}), 0.16},
     };
     for (const Case& c : cases) {
