@@ -302,7 +302,9 @@ std::string dev_css_declarations(const Document& doc, const Node& node, CssVars&
             push(d.out, text ? "color" : "background", v);
         } else if (const auto* g = std::get_if<Gradient>(&p.kind)) {
             const std::optional<Gradient> concentric = render_gradient_concentric(*g);
-            if (concentric) d.out += "/* CSS radial gradients have no focal point: these circles share one centre, their stops re-spread to look alike */\n";
+            if (concentric)
+                d.out += "/* CSS radial gradients have no focal point: these circles share one centre, their stops "
+                         "re-spread to look alike */\n";
             push(d.out, "background", gradient_css(concentric ? *concentric : *g, node.width, node.height));
         } else if (std::holds_alternative<ImagePaint>(p.kind)) {
             push(d.out, "background", "url(image.png) center / cover");
