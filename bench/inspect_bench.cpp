@@ -14,9 +14,12 @@
 namespace zelto {
 namespace {
 
-// A frame of 1,000 rectangles, each with a fill, a stroke and a drop shadow.
-Engine wide_frame(NodeId& frame) {
+// A frame of 1,000 rectangles, each with a fill, a stroke and a drop shadow; `elsewhere` more
+// rectangles on the page beside it.
+Engine wide_frame(NodeId& frame, int elsewhere = 0) {
     Document doc = new_empty_document("Bench");
+    for (int i = 0; i < elsewhere; ++i)
+        (void)*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "Other", i % 400 * 20, 5000 + i / 400 * 20, 10, 10);
     frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Frame", 0, 0, 4000, 4000);
     for (int i = 0; i < 1000; ++i) {
         const NodeId r = *doc_create_node(doc, frame, RectangleKind{}, "R", i % 40 * 100, i / 40 * 100, 80, 80);
@@ -41,6 +44,20 @@ void node_get_wide_frame(benchmark::State& state) {
     }
 }
 BENCHMARK(node_get_wide_frame)->Unit(benchmark::kMillisecond);
+
+// The same frame in a document of 100,000 more layers: the reply costs what it describes, not the document.
+void node_get_wide_frame_in_large_document(benchmark::State& state) {
+    NodeId frame = 0;
+    Engine e = wide_frame(frame, 100'000);
+    Json args = Json::object();
+    args["id"] = Json(static_cast<std::uint64_t>(frame));
+    for (auto _ : state) {
+        auto r = e.execute("node.get", args);
+        if (!r || r->at("children").size() != 1000) state.SkipWithError("node.get");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(node_get_wide_frame_in_large_document)->Unit(benchmark::kMillisecond);
 
 // The same as one control request line in and the reply line out, as zelto-run and the program's
 // channel answer it. With `kept` the document stays as it was; without, the frame is renamed back and
