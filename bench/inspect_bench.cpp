@@ -32,9 +32,9 @@ Engine wide_frame(NodeId& frame, int elsewhere = 0) {
     return engine_new_with_document(std::move(doc));
 }
 
-void node_get_wide_frame(benchmark::State& state) {
+void describe_wide_frame(benchmark::State& state, int elsewhere) {
     NodeId frame = 0;
-    Engine e = wide_frame(frame);
+    Engine e = wide_frame(frame, elsewhere);
     Json args = Json::object();
     args["id"] = Json(static_cast<std::uint64_t>(frame));
     for (auto _ : state) {
@@ -43,20 +43,12 @@ void node_get_wide_frame(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
+
+void node_get_wide_frame(benchmark::State& state) { describe_wide_frame(state, 0); }
 BENCHMARK(node_get_wide_frame)->Unit(benchmark::kMillisecond);
 
 // The same frame in a document of 100,000 more layers: the reply costs what it describes, not the document.
-void node_get_wide_frame_in_large_document(benchmark::State& state) {
-    NodeId frame = 0;
-    Engine e = wide_frame(frame, 100'000);
-    Json args = Json::object();
-    args["id"] = Json(static_cast<std::uint64_t>(frame));
-    for (auto _ : state) {
-        auto r = e.execute("node.get", args);
-        if (!r || r->at("children").size() != 1000) state.SkipWithError("node.get");
-        benchmark::DoNotOptimize(r);
-    }
-}
+void node_get_wide_frame_in_large_document(benchmark::State& state) { describe_wide_frame(state, 100'000); }
 BENCHMARK(node_get_wide_frame_in_large_document)->Unit(benchmark::kMillisecond);
 
 // The same as one control request line in and the reply line out, as zelto-run and the program's
