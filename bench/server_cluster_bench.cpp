@@ -380,7 +380,8 @@ int load_run(const LoadOptions& o, int processes) {
         if (!procs.back()) return 1;
         ports.push_back(procs.back()->port);
     }
-    auto proxy = ClusterProxy::start(dir.path, ports);
+    // The health check scripts/server-cluster.sh ships (the routing is the same; no TLS here).
+    auto proxy = ClusterProxy::start(dir.path, ports, "check inter 500ms fall 2 rise 2");
     if (!proxy) {
         std::puts("no haproxy on this machine");
         return 1;

@@ -50,7 +50,9 @@ inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
 // The distribution's proxy in front of the processes, on a port of its own, health-checking each.
 class ClusterProxy {
 public:
-    static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers) {
+    // `check`: each process's health check; the tests' is quicker than the one scripts/server-cluster.sh ships.
+    static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
+                                               std::string_view check = "check inter 300ms fall 1 rise 1") {
         const char* bin = "/usr/sbin/haproxy";
         if (!std::filesystem::exists(bin)) return nullptr;
         auto p = std::unique_ptr<ClusterProxy>(new ClusterProxy());
@@ -65,7 +67,7 @@ public:
           << "  stick-table type string len 64 size 100k expire 24h\n  stick on url_param(file)\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";
         for (std::size_t i = 0; i < servers.size(); ++i)
-            f << "  server s" << i << " 127.0.0.1:" << servers[i] << " check inter 300ms fall 1 rise 1\n";
+            f << "  server s" << i << " 127.0.0.1:" << servers[i] << " " << check << "\n";
         f.close();
         std::vector<std::string> args{bin, "-f", cfg, "-db"};
         std::vector<char*> argv;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "raw_ws_client.hpp"
@@ -41,54 +42,56 @@ std::vector<int> socket_test_nodelay_at(std::uint16_t port) {
     return out;
 }
 
+// The server on an ephemeral port with a SQLite store of its own, serving on a thread of the test.
+class ServerSockets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto store = open_sqlite_store(dir_.path + "/server.db");
+        ASSERT_TRUE(store) << store.error();
+        ServerConfig c;
+        c.port = 0;
+        c.threads = 1;
+        srv_ = std::make_unique<ZeltoServer>(c, std::move(*store), kKey, ServerLog{});
+        auto port = srv_->listen();
+        ASSERT_TRUE(port) << port.error();
+        port_ = *port;
+        serving_ = std::thread([this] { srv_->run(); });
+    }
+    void TearDown() override {
+        if (!serving_.joinable()) return;
+        srv_->stop();
+        serving_.join();
+    }
+    static constexpr const char* kKey = "k3y-for-the-test";
+    test::TempDir dir_;
+    std::unique_ptr<ZeltoServer> srv_;
+    std::uint16_t port_ = 0;
+    std::thread serving_;
+};
+
 // A guest's frames are small and a broadcast sends several in a row: batched by the system, each after
 // the first waited for the guest's delayed acknowledgement (40 ms), the whole edit-to-receipt time.
-TEST(ServerSockets, ConnectionsSendEachFrameAtOnce) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
-    ASSERT_TRUE(store) << store.error();
-    ServerConfig c;
-    c.port = 0;
-    c.threads = 1;
-    ZeltoServer srv(c, std::move(*store), "k3y-for-the-test", {});
-    auto port = srv.listen();
-    ASSERT_TRUE(port) << port.error();
-    std::thread serving([&] { srv.run(); });
-    {
-        zelto::test::RawGuest guest(*port);
-        ASSERT_TRUE(guest.upgrade());
-        EXPECT_EQ(socket_test_nodelay_at(*port), std::vector<int>{1});
-    }
-    srv.stop();
-    serving.join();
+TEST_F(ServerSockets, ConnectionsSendEachFrameAtOnce) {
+    zelto::test::RawGuest guest(port_);
+    ASSERT_TRUE(guest.upgrade());
+    EXPECT_EQ(socket_test_nodelay_at(port_), std::vector<int>{1});
 }
 
 // A link to revoke that isn't there is answered with its code to a client that asks for the codes, and as
 // before to one that doesn't, which would read the code as bytes after the message.
-TEST(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
-    ASSERT_TRUE(store) << store.error();
-    ServerConfig c;
-    c.port = 0;
-    c.threads = 1;
-    const std::string key = "k3y-for-the-test";
-    ZeltoServer srv(c, std::move(*store), key, {});
-    auto port = srv.listen();
-    ASSERT_TRUE(port) << port.error();
-    std::thread serving([&] { srv.run(); });
+TEST_F(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
     ManageTarget t;
-    t.server = ServerAddress{"127.0.0.1:" + std::to_string(*port), "/", false};
-    auto up = manage_upload(t, key, "Poster", doc_new_document("Poster"));
+    t.server = ServerAddress{"127.0.0.1:" + std::to_string(port_), "/", false};
+    auto up = manage_upload(t, std::string(kKey), "Poster", doc_new_document("Poster"));
     ASSERT_TRUE(up) << up.error().text;
     struct Case {
         const char* client;
         std::optional<std::uint32_t> code;
     };
     for (const Case& k : {Case{"0.5.1 codes", manage::answer::kFailedNoSuchLink}, Case{"0.5.1", std::nullopt}}) {
-        zelto::test::RawGuest admin(*port);
+        zelto::test::RawGuest admin(port_);
         ASSERT_TRUE(admin.upgrade({}, "/"));
-        admin.send_msg(AdminHello{2, key, k.client});
+        admin.send_msg(AdminHello{2, kKey, k.client});
         const auto ready = admin.next_message();
         ASSERT_TRUE(ready && std::holds_alternative<AdminAnswer>(*ready)) << k.client;
         admin.send_msg(AdminCall{manage::admin::Revoke{up->join_file, "no-such-link-id"}});
@@ -100,8 +103,6 @@ TEST(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
         EXPECT_EQ(failed->reason, kNoSuchLink) << k.client;
         EXPECT_EQ(failed->code, k.code) << k.client;
     }
-    srv.stop();
-    serving.join();
 }
 
 }  // namespace

@@ -26,25 +26,38 @@ StoredFile team_store_test_file(std::string id) {
     return f;
 }
 
-class TeamStoreEngines : public ::testing::TestWithParam<std::string> {
+// The engine of the test's parameter, empty: a cluster of its own for "postgresql", skipped without one.
+class TeamStoreEngine : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         if (GetParam() == "postgresql") {
             pg_ = test::PgCluster::start();
             ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
         }
+    }
+    // The file store (which migrates the database) and the team store on it.
+    void open_stores() {
         auto files = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
         ASSERT_TRUE(files) << files.error();
         files_ = std::move(*files);
         auto team = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(dir_.path + "/server.db");
         ASSERT_TRUE(team) << team.error();
         team_ = std::move(*team);
-        ASSERT_TRUE(files_->create_file(team_store_test_file("f1"), {}));
     }
     test::TempDir dir_;
     std::unique_ptr<test::PgCluster> pg_;
     std::unique_ptr<ServerStore> files_;
     std::unique_ptr<TeamStore> team_;
+};
+
+class TeamStoreEngines : public TeamStoreEngine {
+protected:
+    void SetUp() override {
+        TeamStoreEngine::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(open_stores());
+        ASSERT_TRUE(files_->create_file(team_store_test_file("f1"), {}));
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, TeamStoreEngines, ::testing::Values("sqlite", "postgresql"));
@@ -146,14 +159,8 @@ TEST_P(TeamStoreEngines, AnOversizedOrUnreadableLibraryIsRefusedAndNothingStored
 // A database an older server left, at the schema before the listing columns, with plugins in it: opened
 // now it is migrated and its rows get their search text and newest marks, which publishing and
 // unpublishing then keep.
-class PluginListingMigration : public ::testing::TestWithParam<std::string> {
+class PluginListingMigration : public TeamStoreEngine {
 protected:
-    void SetUp() override {
-        if (GetParam() == "postgresql") {
-            pg_ = test::PgCluster::start();
-            ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
-        }
-    }
     // Runs `sql` on the raw database, as the older server would have.
     void make_old_database(const std::vector<std::string>& rows) {
         std::vector<std::string> sql;
@@ -179,14 +186,6 @@ protected:
         for (const std::string& q : sql) EXPECT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << q;
         sqlite3_close(db);
     }
-    void open_stores() {
-        auto files = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
-        ASSERT_TRUE(files) << files.error();
-        files_ = std::move(*files);
-        auto team = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(dir_.path + "/server.db");
-        ASSERT_TRUE(team) << team.error();
-        team_ = std::move(*team);
-    }
     // Each listed plugin as "id newest: versions".
     std::vector<std::string> listed(const std::string& query) {
         auto answer = plugins_answer(*team_, PluginsIdentity{}, manage::plugins::List{query}, 1);
@@ -196,10 +195,6 @@ protected:
         for (const auto& e : list->entries) out.push_back(fmt::format("{} {}: {}", e.id, e.version, fmt::join(e.versions, " ")));
         return out;
     }
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
-    std::unique_ptr<ServerStore> files_;
-    std::unique_ptr<TeamStore> team_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, PluginListingMigration, ::testing::Values("sqlite", "postgresql"));
