@@ -344,6 +344,14 @@ double load_cpu_s(pid_t pid) {
     return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+// A gauge of a process's metrics page; 0 when the page doesn't answer.
+std::uint64_t load_gauge(std::uint16_t port, std::string_view name) {
+    const std::string page = cluster_http_get(port, "/metrics");
+    const std::string line = "\n" + std::string(name) + " ";
+    const std::size_t at = page.find(line);
+    return at == std::string::npos ? 0 : std::stoull(page.substr(at + line.size()));
+}
+
 double load_percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -435,6 +443,8 @@ int load_run(const LoadOptions& o, int processes) {
     std::vector<double> worst;
     for (int k = 1; k <= o.kills && processes > 1; ++k) {
         const std::size_t victim = static_cast<std::size_t>(k) % procs.size();
+        std::string members;
+        for (std::uint16_t port : ports) members += fmt::format("{}{}", members.empty() ? "" : " ", load_gauge(port, "zelto_guests"));
         const std::uint64_t lost0 = shared.lost;
         {
             std::lock_guard lock(shared.mutex);
@@ -457,10 +467,10 @@ int load_run(const LoadOptions& o, int processes) {
         }
         const std::uint64_t cut = shared.lost - lost0;
         worst.push_back(waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end()));
-        std::printf("kill %d (process %zu): %llu guests cut off, %zu served again, their next accepted batch after "
-                    "median %.0f ms, last %.0f ms\n",
-                    k, victim + 1, static_cast<unsigned long long>(cut), waits.size(), load_percentile(waits, 0.5),
-                    worst.back());
+        std::printf("kill %d (process %zu; guests on each before: %s): %llu guests cut off, %zu served again, their next "
+                    "accepted batch after median %.0f ms, last %.0f ms\n",
+                    k, victim + 1, members.c_str(), static_cast<unsigned long long>(cut), waits.size(),
+                    load_percentile(waits, 0.5), worst.back());
         std::fflush(stdout);
         procs[victim] = start(static_cast<int>(victim), ports[victim]);
         if (!procs[victim]) return 1;
