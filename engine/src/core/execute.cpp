@@ -1,4 +1,5 @@
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/execute.hpp"
 
@@ -371,5 +372,7 @@ CmdResult engine_execute(Engine& e, TabId tab, std::string_view id, const Json& 
 }
 
 std::size_t engine_command_count(const Engine& e) { return e.command_log.size(); }
+
+const std::vector<LogEntry>& engine_command_log(const Engine& e) { return e.command_log; }
 
 }  // namespace zelto
