@@ -7,6 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "areas/edit/structure.hpp"
 #include "areas/edit/transform_ops.hpp"
+#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/tree_order.hpp"
@@ -17,7 +18,7 @@ namespace zelto {
 
 CmdResult cmd_flip(Engine& e, const Json& args, bool horizontal) {
     if (auto points = vec_flip_selected_points(e, args, horizontal, vec_point_ops())) return *points;
-    auto targets = cmd_top_targets_mut("flip", e, args);
+    auto targets = cmd_top_targets_mut("flip", engine_current_tab(e), args);
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);

@@ -155,7 +155,7 @@ CmdResult cmd_style_apply(const CmdCtx& ctx, const Json& args) {
             if (auto r = style_apply_to_node(doc, id, slot, style.id); !r) return std::unexpected(r.error());
         return cmd_ok();
     }
-    auto targets = style_text_targets(cmd, ctx.engine, args);
+    auto targets = style_text_targets(cmd, ctx, args);
     if (!targets) return std::unexpected(targets.error());
     std::erase_if(*targets, [&](const StyleTextTarget& t) {
         const Node* n = doc_node(*ctx.tab->document, t.id);
@@ -175,7 +175,7 @@ CmdResult cmd_style_detach(const CmdCtx& ctx, const Json& args) {
     auto which = cmd_arg_str(cmd, args, "which");
     if (!which) return std::unexpected(which.error());
     if (*which == "text") {
-        auto targets = style_text_targets(cmd, ctx.engine, args);
+        auto targets = style_text_targets(cmd, ctx, args);
         if (!targets) return std::unexpected(targets.error());
         Document& doc = ctx.doc();
         for (const StyleTextTarget& t : *targets) {
