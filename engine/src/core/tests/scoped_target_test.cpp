@@ -532,6 +532,11 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     const std::vector<Case> cases{
         {"align.left", Json::object(), {b, c}},
         {"arrange.back", Json::object(), {c}},
+        {"fill.add", Json::object(), {c}},
+        {"stroke.add", Json::object(), {c}},
+        {"object.flipH", Json::object(), {c}},
+        {"transform.nudge", args_of({{"dx", 5}}), {c}},
+        {"object.group", Json::object(), {b, c}},
         {"guide.add", args_of({{"vertical", true}, {"offset", 5}}), {}},
         {"view.zoomIn", Json::object(), {}, false},
         {"view.zoomSelection", Json::object(), {c}, false},
