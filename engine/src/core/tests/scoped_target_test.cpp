@@ -523,11 +523,12 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     const DocPtr first_doc = e.tabs[0].document;
     const double first_zoom = e.tabs[0].viewport.zoom;
 
+    enum class Changes { document, view, selection };
     struct Case {
         const char* id;
         Json args;
         std::vector<NodeId> selected;  // the second tab's selection before
-        bool edits = true;             // else only the view changes
+        Changes changes = Changes::document;
     };
     const std::vector<Case> cases{
         {"align.left", Json::object(), {b, c}},
@@ -538,8 +539,10 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         {"transform.nudge", args_of({{"dx", 5}}), {c}},
         {"object.group", Json::object(), {b, c}},
         {"guide.add", args_of({{"vertical", true}, {"offset", 5}}), {}},
-        {"view.zoomIn", Json::object(), {}, false},
-        {"view.zoomSelection", Json::object(), {c}, false},
+        {"view.zoomIn", Json::object(), {}, Changes::view},
+        {"view.zoomSelection", Json::object(), {c}, Changes::view},
+        {"select.all", Json::object(), {c}, Changes::selection},
+        {"page.add", Json::object(), {}},
         {"text.create", args_of({{"text", "Second"}, {"x", 300}, {"y", 300}}), {}},
         // Whole layers by the selection: a toggle that reads their styles, a paragraph setting, a list,
         // a size step.
@@ -553,13 +556,22 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         sent.clear();
         const DocPtr before = e.tabs[1].document;
         const Viewport view = e.tabs[1].viewport;
+        const std::vector<NodeId> selection = e.tabs[1].selection;
         ASSERT_TRUE(e.execute(second, k.id, k.args)) << k.id;
-        if (k.edits) {
-            EXPECT_NE(e.tabs[1].document, before) << k.id;
-            EXPECT_EQ(sent, on_second) << k.id;
-        } else {
-            EXPECT_TRUE(view.zoom != e.tabs[1].viewport.zoom || view.cx != e.tabs[1].viewport.cx) << k.id;
-            EXPECT_TRUE(sent.empty()) << k.id;
+        const DocTab& now = e.tabs[1];
+        switch (k.changes) {
+            case Changes::document:
+                EXPECT_NE(now.document, before) << k.id;
+                EXPECT_EQ(sent, on_second) << k.id;
+                break;
+            case Changes::view:
+                EXPECT_TRUE(view.zoom != now.viewport.zoom || view.cx != now.viewport.cx) << k.id;
+                EXPECT_TRUE(sent.empty()) << k.id;
+                break;
+            case Changes::selection:
+                EXPECT_NE(now.selection, selection) << k.id;
+                EXPECT_TRUE(sent.empty()) << k.id;
+                break;
         }
         EXPECT_EQ(e.active, 0u) << k.id;
     }
