@@ -17,15 +17,24 @@ CommentActor comment_actor_named(std::string name) {
     return out;
 }
 
-CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> tab) {
+std::string comment_local_name(const Engine& e) {
     const std::string_view pref = e.prefs ? unicode_trim(e.prefs->user_name) : std::string_view();
-    std::string local = pref.empty() ? std::string("You") : std::string(pref);
+    return pref.empty() ? std::string("You") : std::string(pref);
+}
+
+CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> tab) {
+    std::string local = comment_local_name(e);
     const LiveSession* s = tab ? live_session_shown_in(e.live_state, *tab) : nullptr;
     if (!s || !s->replica || !s->participant || s->participant->name.empty()) return comment_actor_named(std::move(local));
     CommentActor out = comment_actor_named(s->participant->name);
-    for (const std::string& name : s->earlier_names)
-        if (!out.owns_author(name)) out.owns.push_back(name);
-    if (!s->participant->guest && !out.owns_author(local)) out.owns.push_back(std::move(local));
+    const auto own = [&](const std::string& name) {
+        if (!name.empty() && !out.owns_author(name)) out.owns.push_back(name);
+    };
+    for (const std::string& name : s->earlier_names) own(name);
+    if (!s->participant->guest) {
+        own(local);
+        own(s->host_name_before);
+    }
     return out;
 }
 
