@@ -8,7 +8,6 @@
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/comment_actor.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tab_name.hpp"
@@ -95,7 +94,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_vi
     if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error())));
     LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
-    record.host_name_before = comment_local_name(e);
+    record.host_user_name_before = e.prefs ? e.prefs->user_name : std::string();
     if (info->hosted) {
         record.hosted = std::make_shared<const HostResume>(*info->hosted);
         record.member_batches[info->client_id] = 0;

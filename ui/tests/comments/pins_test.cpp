@@ -157,7 +157,7 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     me.guest = false;
     s.participant = me;
     s.earlier_names = {"Bo"};
-    s.host_name_before = "Ann";
+    s.host_user_name_before = " Ann ";
     s.peers[3] = LivePeer{3, "Cy", "#405060"};
     s.peer_earlier_names[3] = {"Dee"};
     ui.engine.live_state.sessions[1] = std::move(s);

@@ -5,8 +5,9 @@
 // the popup, the other joins with the code it shows; the guest's pointer and cursor chat reach the
 // host, whose click on the guest's avatar follows them, and a press on Stop sharing ends the session
 // for both, each by real input. The guest's selection is outlined on the host's canvas as its view zooms.
-// A comment's avatar has its author's presence colour: on its pin and in its open thread. A name
-// changed in Preferences during the session reaches the host.
+// A comment's avatar has its author's presence colour: on its pin and in its open thread, also under
+// a name its author had earlier in the session. A name changed in Preferences during the session
+// reaches the host.
 // A guest joining by code is told the file's name.
 // A guest whose host is killed sees it on its tab and over its canvas; its edits made meanwhile stay
 // in its tab when the host comes back as another session, and go into that session when it joins it.
@@ -432,7 +433,16 @@ TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
     settle();
     input_->click(1);
     inspect_until([&](const Json& j) { return j["comments"]["open"] == made["id"]; });
-    settle();
+    // Written as Gus, its pin's avatar is still in the guest's presence colour.
+    const std::string colour = app().execute("collab.peers").value("color", "");
+    ASSERT_EQ(colour.size(), 7u);
+    const std::uint32_t rgb = static_cast<std::uint32_t>(std::stoul(colour.substr(1), nullptr, 16));
+    const UiColor by_name = shell::comment_avatar_color("Gus");
+    ASSERT_NE((std::uint32_t{by_name.r} << 16) | (std::uint32_t{by_name.g} << 8) | by_name.b, rgb)
+        << "the name gives the session's colour too: the test can't tell them apart";
+    const Pixmap opened = settled_shot("live_renamed_guest_pin");
+    EXPECT_GT(count_near(opened, Box{sx + 2, sy - 26, sx + 26, sy - 2}, rgb, 12), 60)
+        << "the pin's avatar is not in " << colour;
     // Hovered first, so the row shows its buttons.
     const auto click_box = [&](const Box& b) {
         pointer_to(b.cx(), b.cy());

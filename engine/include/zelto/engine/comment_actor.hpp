@@ -20,8 +20,6 @@ struct CommentActor {
 
 // The one name, owning only itself (an `author` passed to a command).
 CommentActor comment_actor_named(std::string name);
-// The name the local user comments under outside a session: the user-name preference trimmed, else "You".
-std::string comment_local_name(const Engine& e);
 // The local user on the tab. Outside a session: the user-name preference trimmed, else "You". In a
 // live session: the name the session gave it, also owning the names it had earlier in that session,
 // and for the host its local name, now and as sharing began, which its messages from before the

@@ -131,8 +131,8 @@ struct LiveSession {
     std::vector<std::string> earlier_names;
     // Each peer's earlier names of the session: their messages under them are still theirs.
     std::map<std::uint32_t, std::vector<std::string>> peer_earlier_names;
-    // Hosting: the local name as sharing began, which the host's messages from before carry.
-    std::string host_name_before;
+    // Hosting: the user-name preference as sharing began, the name the host's messages from before carry.
+    std::optional<std::string> host_user_name_before;
     std::optional<std::pair<double, double>> cursor;
     std::shared_ptr<const PeerPresence> sent_presence;
     LiveSessionKind kind = LiveSessionKind::live;
