@@ -305,6 +305,44 @@ TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
     EXPECT_EQ(layers_in(0), main_layers);
 }
 
+// A hand's click on Cancel in a second window's progress window ends the run there and leaves nothing of
+// it. Disabled: in about half the runs the click reaches the window's left panel instead (its focus region
+// becomes the layers panel) and the run goes on to its time limit; the main window's Cancel never misses.
+TEST_F(PluginWindows, DISABLED_CancelInASecondWindowsProgressWindowEndsTheRun) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner") && import_stoppers(), "wat2wasm is not installed");
+    app().execute("file.new", Json{{"name", "Second"}});
+    ASSERT_EQ(app().call("window.new", Json{{"index", 1}}), (Json{{"window", 1}}));
+    std::optional<std::pair<int, int>> origin;
+    inspect_until([&](const Json&) {
+        if (input_->windows_titled("Second").size() != 1) return false;
+        origin = input_->window_origin("Second");
+        return origin.has_value();
+    });
+    ASSERT_TRUE(origin) << "window 1 never showed";
+    const std::optional<unsigned long> second = input_->window_titled("Second");
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(input_->raise(*second));
+    ASSERT_TRUE(input_->focus(*second));
+    const auto layers = [&] {
+        const Json doc = app().call("document.inspect", Json{{"depth", 1}, {"window", 1}});
+        return doc["pages"][0].value("children", Json::array()).size();
+    };
+    const std::size_t before = layers();
+    const auto start_run = [&](const std::string& name) {
+        ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", "Plugins"}, {"window", 1}}).is_object());
+        settle();
+        hand_click(1, *origin, widget(Role::MenuItem, name));
+    };
+    // Where Cancel stands, from a first run left to its time limit.
+    start_run("Spinner");
+    const Box running = widget(Role::Dialog, "Running Spinner");
+    const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
+    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
+    EXPECT_TRUE(cancel_a_run(1, *origin, start_run, kStoppers, cancel)) << "Cancel in window 1 did not end the run";
+    EXPECT_EQ(layers(), before) << "the rectangle the cancelled run made stayed";
+}
+
 TEST_F(PluginWindows, ThePluginsWindowListsTheInstalledPluginsAndRemovesOne) {
     if (!started()) return;
     PLUGIN_OR_SKIP(R"({"id": "first", "name": "First plugin", "version": "1.2", "main": "p.wasm",)"
