@@ -1,4 +1,5 @@
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 
 #include <utility>
 
@@ -33,6 +34,9 @@ UiEngineHold& UiEngineHold::operator=(UiEngineHold&& other) noexcept {
     return *this;
 }
 UiEngineHold::~UiEngineHold() = default;
+
+WindowUi& window_ui(UiState& ui) { return ui.win(); }
+const WindowUi& window_ui(const UiState& ui) { return ui.win(); }
 
 UiState::UiState() = default;
 UiState::UiState(UiState&&) noexcept = default;
