@@ -14,9 +14,12 @@
 namespace zelto {
 namespace {
 
-// A frame of 1,000 rectangles, each with a fill, a stroke and a drop shadow.
-Engine wide_frame(NodeId& frame) {
+// A frame of 1,000 rectangles, each with a fill, a stroke and a drop shadow; `elsewhere` more
+// rectangles on the page beside it.
+Engine wide_frame(NodeId& frame, int elsewhere = 0) {
     Document doc = new_empty_document("Bench");
+    for (int i = 0; i < elsewhere; ++i)
+        (void)*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "Other", i % 400 * 20, 5000 + i / 400 * 20, 10, 10);
     frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Frame", 0, 0, 4000, 4000);
     for (int i = 0; i < 1000; ++i) {
         const NodeId r = *doc_create_node(doc, frame, RectangleKind{}, "R", i % 40 * 100, i / 40 * 100, 80, 80);
@@ -29,9 +32,9 @@ Engine wide_frame(NodeId& frame) {
     return engine_new_with_document(std::move(doc));
 }
 
-void node_get_wide_frame(benchmark::State& state) {
+void describe_wide_frame(benchmark::State& state, int elsewhere) {
     NodeId frame = 0;
-    Engine e = wide_frame(frame);
+    Engine e = wide_frame(frame, elsewhere);
     Json args = Json::object();
     args["id"] = Json(static_cast<std::uint64_t>(frame));
     for (auto _ : state) {
@@ -40,7 +43,13 @@ void node_get_wide_frame(benchmark::State& state) {
         benchmark::DoNotOptimize(r);
     }
 }
+
+void node_get_wide_frame(benchmark::State& state) { describe_wide_frame(state, 0); }
 BENCHMARK(node_get_wide_frame)->Unit(benchmark::kMillisecond);
+
+// The same frame in a document of 100,000 more layers: the reply costs what it describes, not the document.
+void node_get_wide_frame_in_large_document(benchmark::State& state) { describe_wide_frame(state, 100'000); }
+BENCHMARK(node_get_wide_frame_in_large_document)->Unit(benchmark::kMillisecond);
 
 // The same as one control request line in and the reply line out, as zelto-run and the program's
 // channel answer it. With `kept` the document stays as it was; without, the frame is renamed back and

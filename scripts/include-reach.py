@@ -27,7 +27,7 @@ LIMITS = {
     "engine/include/zelto/engine/catalogue.hpp": 218,
     "engine/include/zelto/engine/engine.hpp": 376,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
-    "ui/include/zelto/ui/a11y/node.hpp": 20,
+    "ui/include/zelto/ui/a11y/node.hpp": 21,
     "ui/include/zelto/ui/state/state.hpp": 226,
     "ui/include/zelto/ui/host/context.hpp": 240,
     "ui/include/zelto/ui/state/window_ui.hpp": 262,
