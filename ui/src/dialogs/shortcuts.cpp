@@ -7,7 +7,7 @@
 #include <array>
 
 #include "dialogs/window.hpp"
-#include "zelto/ui/dialogs/tab_strip.hpp"
+#include "dialogs/tab_strip.hpp"
 #include "widgets/common.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

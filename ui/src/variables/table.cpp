@@ -17,7 +17,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
-#include "zelto/ui/widgets/text_field_exact.hpp"
+#include "widgets/text_field_exact.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {

@@ -22,7 +22,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 

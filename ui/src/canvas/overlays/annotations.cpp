@@ -16,7 +16,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
-#include "zelto/ui/canvas/draw/painter_elide.hpp"
+#include "canvas/draw/painter_elide.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/bidi.hpp"

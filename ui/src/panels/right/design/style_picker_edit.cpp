@@ -20,7 +20,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
-#include "zelto/ui/widgets/text_caret.hpp"
+#include "widgets/text_caret.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {

@@ -30,7 +30,7 @@
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/a11y/role.hpp"
-#include "zelto/ui/host/window_fit.hpp"
+#include "host/window_fit.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
 #include "zelto/ui/panels/right/prototype/clauses.hpp"
 #include "zelto/ui/panels/right/prototype/picks.hpp"
