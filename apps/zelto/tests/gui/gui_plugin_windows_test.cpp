@@ -111,19 +111,26 @@ protected:
     // frame while a run goes on, and the run's time limit counts the frames' slices. A request naming
     // the window is answered in one of its frames.
     void hand_click(std::uint64_t w, std::pair<int, int> origin, const Box& b) {
-        const auto frames = [&](int n) {
-            if (w == 0) app().await_frames(static_cast<std::uint64_t>(n));
-            else
-                for (int i = 0; i < n; ++i) (void)app().call("ui.inspect", Json{{"window", w}});
-        };
         input_->move(origin.first + static_cast<int>(b.cx()), origin.second + static_cast<int>(b.cy()));
         input_->flush();
-        frames(2);
+        frames_of(w, 2);
         input_->button(1, true);
         input_->flush();
-        frames(1);
+        frames_of(w, 1);
         input_->button(1, false);
         input_->flush();
+    }
+    void frames_of(std::uint64_t w, int n) {
+        if (w == 0) app().await_frames(static_cast<std::uint64_t>(n));
+        else
+            for (int i = 0; i < n; ++i) (void)app().call("ui.inspect", Json{{"window", w}});
+    }
+    // The progress window of a run in window `w` where it stands: the toolkit measures a new window in a
+    // frame of its own, at a place of its own, and the tree shows it there in that frame.
+    Box progress_window(std::uint64_t w, const std::string& name) {
+        (void)widget(Role::Dialog, "Running " + name);
+        frames_of(w, 2);
+        return widget(Role::Dialog, "Running " + name);
     }
     // Clicks `cancel` (in window `w` at `origin`) on a run of each plugin in turn, started by `start`; true
     // once Cancel ended one. The run's time limit counts its slices' time, so on a loaded machine the limit
@@ -306,9 +313,8 @@ TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
 }
 
 // A hand's click on Cancel in a second window's progress window ends the run there and leaves nothing of
-// it. Disabled: in about half the runs the click reaches the window's left panel instead (its focus region
-// becomes the layers panel) and the run goes on to its time limit; the main window's Cancel never misses.
-TEST_F(PluginWindows, DISABLED_CancelInASecondWindowsProgressWindowEndsTheRun) {
+// it.
+TEST_F(PluginWindows, CancelInASecondWindowsProgressWindowEndsTheRun) {
     if (!started()) return;
     ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner") && import_stoppers(), "wat2wasm is not installed");
     app().execute("file.new", Json{{"name", "Second"}});
@@ -336,7 +342,7 @@ TEST_F(PluginWindows, DISABLED_CancelInASecondWindowsProgressWindowEndsTheRun) {
     };
     // Where Cancel stands, from a first run left to its time limit.
     start_run("Spinner");
-    const Box running = widget(Role::Dialog, "Running Spinner");
+    const Box running = progress_window(1, "Spinner");
     const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
     ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
     EXPECT_TRUE(cancel_a_run(1, *origin, start_run, kStoppers, cancel)) << "Cancel in window 1 did not end the run";
