@@ -47,27 +47,27 @@ void expect_point(Point got, Point want) {
 TEST(PointFlip, NotApplicable) {
     FakeOps fake{flip_box(10, 10)};
     Engine e = editing_engine();
-    EXPECT_FALSE(vec_flip_selected_points(e, Json{{"ids", Json::array({1})}}, true, fake.ops()));
-    EXPECT_FALSE(vec_flip_selected_points(e, Json{{"id", 1}}, true, fake.ops()));
-    EXPECT_TRUE(vec_flip_selected_points(e, Json{{"ids", nullptr}}, true, fake.ops()));  // null counts as absent
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json{{"ids", Json::array({1})}}, true, fake.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json{{"id", 1}}, true, fake.ops()));
+    EXPECT_TRUE(vec_flip_selected_points(e.active_tab(), Json{{"ids", nullptr}}, true, fake.ops()));  // null counts as absent
     Engine none;
-    EXPECT_FALSE(vec_flip_selected_points(none, Json::object(), true, fake.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(none.active_tab(), Json::object(), true, fake.ops()));
     Engine not_editing = engine_new_with_document(doc_new_document("t"));
-    EXPECT_FALSE(vec_rotate_selected_points(not_editing, Json::object(), 90, fake.ops()));
+    EXPECT_FALSE(vec_rotate_selected_points(not_editing.active_tab(), Json::object(), 90, fake.ops()));
     FakeOps no_points{VecPointsBounds{}};
-    EXPECT_FALSE(vec_flip_selected_points(e, Json::object(), true, no_points.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json::object(), true, no_points.ops()));
     FakeOps no_box;
-    EXPECT_FALSE(vec_flip_selected_points(e, Json::object(), true, no_box.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json::object(), true, no_box.ops()));
     FakeOps flat{flip_box(10, 10)};
     flat.bounds->x_axis = {0, 0};  // a layer scaled to nothing
-    EXPECT_FALSE(vec_flip_selected_points(e, Json::object(), true, flat.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json::object(), true, flat.ops()));
     EXPECT_FALSE(flat.seen);
 }
 
 TEST(PointFlip, FlipsAcrossTheBoxCentreInLayerAxes) {
     FakeOps fake{flip_box(40, 10)};
     Engine e = editing_engine();
-    auto r = vec_flip_selected_points(e, Json::object(), true, fake.ops());
+    auto r = vec_flip_selected_points(e.active_tab(), Json::object(), true, fake.ops());
     ASSERT_TRUE(r && r->has_value());
     expect_point(fake.seen->apply({10, 20}), {50, 20});
     expect_point(fake.seen->apply({20, 25}), {40, 25});
@@ -84,13 +84,13 @@ TEST(PointFlip, FlipsAcrossTheBoxCentreInLayerAxes) {
 TEST(PointFlip, RotatesCounterClockwiseOnScreen) {
     FakeOps fake{flip_box(20, 20)};
     Engine e = editing_engine();
-    ASSERT_TRUE(vec_rotate_selected_points(e, Json::object(), 90, fake.ops()));
+    ASSERT_TRUE(vec_rotate_selected_points(e.active_tab(), Json::object(), 90, fake.ops()));
     // Centre (20, 30); a point right of it goes up on screen (smaller y).
     expect_point(fake.seen->apply({30, 30}), {20, 20});
     Affine half = vec_rotate_transform(flip_box(20, 20), 180);
     expect_point((half * half).apply({13, 17}), {13, 17});
     fake.fail = true;
-    auto r = vec_rotate_selected_points(e, Json::object(), -90, fake.ops());
+    auto r = vec_rotate_selected_points(e.active_tab(), Json::object(), -90, fake.ops());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->error(), CmdError::message("not a vector"));
 }
