@@ -118,7 +118,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
 }
 
 // The hub keeps a member's earlier names its own for the session (up to its cap), so we do too.
-void live_take_session_name(std::string& current, std::vector<std::string>& earlier, std::string name) {
+void live_take_session_name(std::string& current, std::vector<std::string>& earlier, std::string&& name) {
     if (name == current) return;
     if (!current.empty() && std::ranges::find(earlier, current) == earlier.end() &&
         earlier.size() + 1 < kHubMaxMemberNames)
@@ -128,6 +128,7 @@ void live_take_session_name(std::string& current, std::vector<std::string>& earl
 }
 
 void take_own_name(LiveSession& s, std::string name) {
+    if (!s.participant) return;
     live_take_session_name(s.participant->name, s.earlier_names, std::move(name));
 }
 
