@@ -43,6 +43,7 @@ public:
     // restart dropped are counted apart.
     struct Fates {
         std::size_t edits = 0, sequenced = 0, refused = 0, dropped_by_restarts = 0, silent = 0;
+        std::size_t held = 0;  // of `sequenced`: left out by a restart, shown to change nothing
     };
     Fates fates() const {
         std::set<std::tuple<std::uint64_t, std::uint32_t, std::uint64_t>> sequenced;
@@ -52,8 +53,10 @@ public:
         for (Edit e : edits_) {
             // An edit sent again (under a restarted session, or renumbered) takes the fate of its batch there.
             for (auto it = replayed_.find(key(e)); it != replayed_.end(); it = replayed_.find(key(e))) e = it->second;
-            if (held_.contains(key(e)) && !refused_.contains({e.slot, e.session, e.batch}))
-                ++f.sequenced;  // shown to change nothing on the restarted session's document
+            if (held_.contains(key(e)) && !refused_.contains({e.slot, e.session, e.batch})) {
+                ++f.sequenced;
+                ++f.held;
+            }
             else if (sequenced.contains({e.session, e.client, e.batch}))
                 ++f.sequenced;
             else if (refused_.contains({e.slot, e.session, e.batch}))
@@ -360,9 +363,10 @@ TEST(LiveSimulation, GuestsConvergeAcrossLongCuts) {
         sim.run(simulation_steps());
         sim.expect_converged();
         const auto f = sim.fates();
-        std::printf("long cuts, seed %u: %zu edits, %zu sequenced, %zu refused with a reason, %zu dropped by restarts, "
-                    "%zu lost silently, %zu snapshot rejoins, %zu edits renumbered by a retried undo\n",
-                    seed, f.edits, f.sequenced, f.refused, f.dropped_by_restarts, f.silent, sim.snapshot_rejoins(),
+        std::printf("long cuts, seed %u: %zu edits, %zu sequenced (%zu of them held by a restarted session), %zu refused "
+                    "with a reason, %zu dropped by restarts, %zu lost silently, %zu snapshot rejoins, %zu edits renumbered "
+                    "by a retried undo\n",
+                    seed, f.edits, f.sequenced, f.held, f.refused, f.dropped_by_restarts, f.silent, sim.snapshot_rejoins(),
                     sim.renumbered_edits);
         EXPECT_EQ(f.silent, 0U);
         EXPECT_EQ(f.sequenced + f.refused + f.dropped_by_restarts, f.edits);
@@ -378,9 +382,9 @@ TEST(LiveSimulation, GuestsConvergeOnTheHubsDocument) {
         sim.run(simulation_steps());
         sim.expect_converged();
         const auto f = sim.fates();
-        std::printf("seed %u: %zu edits, %zu sequenced, %zu refused with a reason, %zu dropped by restarts, %zu lost "
-                    "silently\n",
-                    seed, f.edits, f.sequenced, f.refused, f.dropped_by_restarts, f.silent);
+        std::printf("seed %u: %zu edits, %zu sequenced (%zu of them held by a restarted session), %zu refused with a "
+                    "reason, %zu dropped by restarts, %zu lost silently\n",
+                    seed, f.edits, f.sequenced, f.held, f.refused, f.dropped_by_restarts, f.silent);
         EXPECT_EQ(f.silent, 0U);
         EXPECT_EQ(f.sequenced + f.refused + f.dropped_by_restarts, f.edits);
         EXPECT_GT(sim.undos, 0);
