@@ -114,14 +114,17 @@ private:
         std::uint64_t session = 0;
         std::uint64_t next_batch = 0;
         std::vector<std::pair<std::uint64_t, BatchOrigin>> pending;
-        std::vector<std::vector<ChangeOp>> changes;  // only when a new session's welcome is next
+        // Only when a new session's welcome is next: the batches and the document they were made on.
+        std::vector<std::vector<ChangeOp>> changes;
+        std::optional<CollabDoc> server;
     };
     std::vector<Waiting> watch() const {
         std::vector<Waiting> out;
         for (const auto& g : live_.guests) {
-            Waiting& w = out.emplace_back(Waiting{g.replica.session, g.replica.next_batch, {}, {}});
+            Waiting& w = out.emplace_back(Waiting{g.replica.session, g.replica.next_batch, {}, {}, std::nullopt});
             const auto* welcome = g.down.empty() ? nullptr : std::get_if<Welcome>(&g.down.front());
             const bool restart_next = welcome && welcome->session != g.replica.session;
+            if (restart_next) w.server = g.replica.server;
             for (const PendingBatch& b : g.replica.pending) {
                 w.pending.emplace_back(b.batch_id, b.origin);
                 if (restart_next) w.changes.push_back(b.changes);
@@ -134,17 +137,21 @@ private:
     }
     // An edit a restarted session no longer sends counts as held only when its changes, made in
     // order on the new document after those waiting before it, leave it unchanged. Each step keeps
-    // the ordering keys the diff gives, as the batches sent again carry them.
+    // the ordering keys the diff gives, as the batches sent again carry them, and places moved
+    // layers as the user did.
     void note_held(std::size_t s, const Waiting& w) {
         const ClientReplica& r = live_.guests[s].replica;
-        if (w.changes.size() != w.pending.size()) {
+        if (w.changes.size() != w.pending.size() || !w.server) {
             ADD_FAILURE() << "guest " << s << " changed session without a welcome at the head of its queue";
             return;
         }
         CollabDoc doc = r.server;
+        CollabDoc meant = *w.server;
         for (std::size_t i = 0; i < w.pending.size(); ++i) {
             CollabDoc next = doc;
             (void)collab_apply_changes(next, w.changes[i], true);
+            (void)collab_apply_changes(meant, w.changes[i], true);
+            replica_place_as_meant(next.doc, meant.doc, w.changes[i]);
             auto diff = collab_diff_doc(doc, next.doc);
             if (!diff) continue;  // the restart counts it as not kept
             const auto [id, origin] = w.pending[i];
