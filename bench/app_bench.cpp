@@ -1,5 +1,5 @@
-// Start-up to the first frame, and the round trip of a control request that changes nothing, measured
-// against the real program in an offscreen window.
+// Start-up to the first frame, and the round trip of a control request that changes nothing and of one
+// that changes the document, measured against the real program in an offscreen window.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -40,6 +40,29 @@ void BM_ControlRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ControlRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A request that changes the document (a layer's opacity, back and forth): answered after the frame
+// that shows it.
+void BM_ControlRoundTripEdit(benchmark::State& state) {
+    Running app(testkit::free_loopback_port());
+    const zelto::Json opened = app.execute("file.new");
+    const zelto::Json made = app.execute("node.create", zelto::Json{{"type", "rect"}, {"x", 0}, {"y", 0}});
+    if (!made.is_object() || !made.contains("id")) {
+        state.SkipWithError(("no layer: " + opened.dump() + " " + made.dump()).c_str());
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::string id = made["id"].dump();
+    bool half = false;
+    for (auto _ : state) {
+        half = !half;
+        std::string r = app.ask(R"({"id":3,"method":"engine.execute","params":{"command":"node.set","params":{"ids":[)" +
+                                id + R"(],"props":{"opacity":)" + (half ? "0.5" : "1") + "}}}}");
+        if (r.find(R"("ok":true)") == std::string::npos) state.SkipWithError("node.set");
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_ControlRoundTripEdit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

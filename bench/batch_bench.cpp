@@ -1,7 +1,7 @@
 // Command batches: 100,000 creations in one batch (goal: at most 1 s, and the engine holding at most
 // twice what the same document takes when opened from its file), and 2,000 creations in one batch
 // onto a page of 100,000 layers against an empty page (goal: at most 1.5 times as long); 100,000
-// creations of a script's mix (texts, fills, strokes) in one batch within 1 s.
+// creations of a script's mix (texts, fills, strokes) in one batch within 1 s, also as a control line.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "heap_count.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/format/native_file.hpp"
@@ -121,6 +122,26 @@ void BM_HundredThousandMixedCreationsInOneBatch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HundredThousandMixedCreationsInOneBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same batch as zelto-run gets it: one control line of text in, the reply line out (goal: at most 1 s).
+void BM_HundredThousandMixedCreationsAsAControlLine(benchmark::State& state) {
+    const std::string line =
+        Json{{"id", 1},
+             {"method", "engine.execute"},
+             {"params", {{"command", "command.batch"}, {"params", mixed_create_batch(100'000 / bench::kDataDivisor)}}}}
+            .dump();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        state.ResumeTiming();
+        ControlOutcome out = control_handle_line(*e, line, std::nullopt);
+        if (!out.reply || out.reply->find(R"("ok":true)") == std::string::npos) state.SkipWithError("command.batch failed");
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_HundredThousandMixedCreationsAsAControlLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Argument: the layers already on the page.
 void BM_TwoThousandCreationsInOneBatch(benchmark::State& state) {

@@ -15,13 +15,14 @@
 
 #include "fixtures/fake_gpu.hpp"
 #include "fixtures/imgui_fixture.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/canvas.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::bench {
@@ -38,7 +39,7 @@ struct CanvasFrames {
     ImVec2 pointer{700.5f, 455.5f};  // where the pointer rests
 
     CanvasFrames(Document doc, shell::RightTab right_tab, double cx, double cy, double zoom)
-        : ui(shell::new_ui_state(engine_new_with_document(std::move(doc)), nullptr)) {
+        : ui(shell::new_ui_state(std::move(doc), nullptr)) {
         ui.win().right_tab = right_tab;
         shell::RenderWorkerConfig config;
         config.wake = [a = answers] { a->fetch_add(1); };

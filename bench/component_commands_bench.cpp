@@ -13,7 +13,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -24,7 +25,7 @@ NodeId layer(Document& d, NodeKind kind, NodeId parent, std::string name, double
 }
 
 void run(benchmark::State& state, Engine& e, const char* command, const Json& args) {
-    auto r = e.execute(command, args);
+    auto r = engine_execute(e, command, args);
     if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
     benchmark::DoNotOptimize(r);
 }
@@ -41,14 +42,14 @@ void BM_ComponentList(benchmark::State& state) {
         (void)*comp_instantiate(d, mains[static_cast<std::size_t>(i) % mains.size()], other, (i % 300) * 20.0,
                                 (i / 300) * 20.0);
     d.changed.clear();
-    Engine e = engine_new_with_document(std::move(d));
-    for (auto _ : state) run(state, e, "component.list", Json::object());
+    EnginePtr e = engine_make_with_document(std::move(d));
+    for (auto _ : state) run(state, *e, "component.list", Json::object());
 }
 BENCHMARK(BM_ComponentList)->Unit(benchmark::kMillisecond);
 
 // A set of 200 variants ("Size=s0, Tone=t0" …) of two layers each, and 1,000 instances of the first.
 struct Switching {
-    Engine e;
+    EnginePtr e;
     std::vector<NodeId> variants;
     Json ids = Json::array();
 };
@@ -69,7 +70,7 @@ Switching make_switching() {
         s.ids.push_back(static_cast<std::uint64_t>(
             *comp_instantiate(d, s.variants.front(), page, (i % 40) * 150.0, (i / 40) * 80.0)));
     d.changed.clear();
-    s.e = engine_new_with_document(std::move(d));
+    s.e = engine_make_with_document(std::move(d));
     return s;
 }
 
@@ -81,7 +82,7 @@ void BM_SetPropertiesSwitchesVariants(benchmark::State& state) {
     for (auto _ : state) {
         args["properties"] = Json::object();
         args["properties"]["Size"] = (second = !second) ? "s1" : "s0";
-        run(state, s.e, "instance.setProperties", args);
+        run(state, *s.e, "instance.setProperties", args);
     }
 }
 BENCHMARK(BM_SetPropertiesSwitchesVariants)->Unit(benchmark::kMillisecond);
@@ -93,7 +94,7 @@ void BM_SwapSwitchesVariants(benchmark::State& state) {
     bool second = false;
     for (auto _ : state) {
         args["component"] = static_cast<std::uint64_t>(s.variants[(second = !second) ? 1 : 0]);
-        run(state, s.e, "instance.swap", args);
+        run(state, *s.e, "instance.swap", args);
     }
 }
 BENCHMARK(BM_SwapSwitchesVariants)->Unit(benchmark::kMillisecond);
@@ -105,10 +106,10 @@ void BM_ComponentPropertiesOfAThousandVariants(benchmark::State& state) {
         layer(d, ComponentKind{}, set, fmt::format("Size=size {}, State=state {}, Tone=tone {}", i % 10, (i / 10) % 10, i / 100),
               (i % 40) * 130.0, (i / 40) * 70.0, 120, 60);
     d.changed.clear();
-    Engine e = engine_new_with_document(std::move(d));
+    EnginePtr e = engine_make_with_document(std::move(d));
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(set);
-    for (auto _ : state) run(state, e, "component.properties", args);
+    for (auto _ : state) run(state, *e, "component.properties", args);
 }
 BENCHMARK(BM_ComponentPropertiesOfAThousandVariants)->Unit(benchmark::kMillisecond);
 
@@ -125,14 +126,14 @@ void BM_RenamePropertyOfAThousandVariants(benchmark::State& state) {
     const NodeId other = *doc_add_page(d, "Other");
     for (int i = 0; i < 100'000; ++i) layer(d, RectangleKind{}, other, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
     d.changed.clear();
-    Engine e = engine_new_with_document(std::move(d));
+    EnginePtr e = engine_make_with_document(std::move(d));
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(set);
     bool second = false;
     for (auto _ : state) {
         args["name"] = second ? "Caption" : "Label";
         args["newName"] = (second = !second) ? "Caption" : "Label";
-        run(state, e, "component.editProperty", args);
+        run(state, *e, "component.editProperty", args);
     }
 }
 BENCHMARK(BM_RenamePropertyOfAThousandVariants)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,8 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -20,7 +21,7 @@ namespace {
 constexpr int kInstances = 1'000;
 
 struct Mains {
-    Engine e;
+    EnginePtr e;
     NodeId c_rect = 0, c_text = 0, c_main = 0, inside = 0;
 };
 
@@ -62,7 +63,7 @@ Mains make_mains(int unrelated) {
         for (int i = 0; i < unrelated; ++i) layer(d, RectangleKind{}, other, (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
     }
     d.changed.clear();
-    m.e = engine_new_with_document(std::move(d));
+    m.e = engine_make_with_document(std::move(d));
     return m;
 }
 
@@ -75,7 +76,7 @@ Json fill_args(NodeId id, bool second) {
 }
 
 void run(benchmark::State& state, Engine& e, const char* command, const Json& args) {
-    auto r = e.execute(command, args);
+    auto r = engine_execute(e, command, args);
     if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
 }
 
@@ -83,7 +84,7 @@ void run(benchmark::State& state, Engine& e, const char* command, const Json& ar
 void BM_CompMainFillPropagates(benchmark::State& state) {
     Mains m = make_mains(static_cast<int>(state.range(0)));
     bool second = false;
-    for (auto _ : state) run(state, m.e, "node.set", fill_args(m.c_rect, second = !second));
+    for (auto _ : state) run(state, *m.e, "node.set", fill_args(m.c_rect, second = !second));
 }
 BENCHMARK(BM_CompMainFillPropagates)->Arg(0)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
@@ -95,7 +96,7 @@ void BM_CompMainTextPropagates(benchmark::State& state) {
     for (auto _ : state) {
         args["props"] = Json::object();
         args["props"]["text"] = (second = !second) ? "Label two" : "Label";
-        run(state, m.e, "node.set", args);
+        run(state, *m.e, "node.set", args);
     }
 }
 BENCHMARK(BM_CompMainTextPropagates)->Unit(benchmark::kMillisecond);
@@ -110,7 +111,7 @@ void BM_CompMainLayerAdded(benchmark::State& state) {
     create["width"] = 8;
     create["height"] = 8;
     for (auto _ : state) {
-        auto r = m.e.execute("node.create", create);
+        auto r = engine_execute(*m.e, "node.create", create);
         if (!r) {
             state.SkipWithError(cmd_error_fmt(r.error()).c_str());
             break;
@@ -118,7 +119,7 @@ void BM_CompMainLayerAdded(benchmark::State& state) {
         state.PauseTiming();
         Json del = Json::object();
         del["ids"] = Json::array({(*r)["id"]});
-        run(state, m.e, "edit.delete", del);
+        run(state, *m.e, "edit.delete", del);
         state.ResumeTiming();
     }
 }
@@ -127,7 +128,7 @@ BENCHMARK(BM_CompMainLayerAdded)->Unit(benchmark::kMillisecond);
 void BM_CompFillInsideOneInstance(benchmark::State& state) {
     Mains m = make_mains(0);
     bool second = false;
-    for (auto _ : state) run(state, m.e, "node.set", fill_args(m.inside, second = !second));
+    for (auto _ : state) run(state, *m.e, "node.set", fill_args(m.inside, second = !second));
 }
 BENCHMARK(BM_CompFillInsideOneInstance)->Unit(benchmark::kMicrosecond);
 

@@ -18,7 +18,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/components/comp_build.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/native_file.hpp"
@@ -60,13 +61,13 @@ void run_on_chain(benchmark::State& state, const char* command) {
     for (auto _ : state) {
         state.PauseTiming();
         const bool open = std::string_view(command) == "file.open";
-        Engine e = open ? Engine() : engine_new_with_document(new_empty_document("Into"));
+        EnginePtr e = open ? engine_make() : engine_make_with_document(new_empty_document("Into"));
         state.ResumeTiming();
-        auto r = e.execute(command, args);
+        auto r = engine_execute(*e, command, args);
         if (static_cast<bool>(r) != taken)
             state.SkipWithError(r ? "a chain past the limit came in" : cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
-        e = Engine();
+        e.reset();
         state.ResumeTiming();
     }
     std::remove(path.c_str());
@@ -93,11 +94,11 @@ void BM_InstanceChainImport(benchmark::State& state) {
     const Json args{{"path", path}};
     for (auto _ : state) {
         state.PauseTiming();
-        Engine e = engine_new_with_document(new_empty_document("Into"));
+        EnginePtr e = engine_make_with_document(new_empty_document("Into"));
         state.ResumeTiming();
-        if (auto r = e.execute("file.import", args); !r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        if (auto r = engine_execute(*e, "file.import", args); !r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
-        e = Engine();
+        e.reset();
         state.ResumeTiming();
     }
     std::remove(path.c_str());
@@ -113,15 +114,15 @@ void BM_InstanceChainByCommands(benchmark::State& state) {
         std::vector<NodeId> mains;
         for (std::size_t i = 0; i < length; ++i)
             mains.push_back(*doc_create_node(doc, page, ComponentKind{}, "C", 0, static_cast<double>(i) * 12, 10, 10));
-        Engine e = engine_new_with_document(std::move(doc));
+        EnginePtr e = engine_make_with_document(std::move(doc));
         state.ResumeTiming();
         for (std::size_t i = 1; i < length; ++i)
-            if (auto r = e.execute("instance.create", Json{{"component", mains[i - 1]}, {"parent", mains[i]}}); !r) {
+            if (auto r = engine_execute(*e, "instance.create", Json{{"component", mains[i - 1]}, {"parent", mains[i]}}); !r) {
                 state.SkipWithError(cmd_error_fmt(r.error()).c_str());
                 break;
             }
         state.PauseTiming();
-        e = Engine();
+        e.reset();
         state.ResumeTiming();
     }
 }

@@ -8,14 +8,18 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace {
 
 using namespace zelto;
 
-Engine engine_with_layers(std::size_t count) {
+EnginePtr engine_with_layers(std::size_t count) {
     Document doc = new_empty_document("Bench");
     const NodeId page = doc.pages.front();
     NodeId frame = page;
@@ -25,15 +29,15 @@ Engine engine_with_layers(std::size_t count) {
         std::string name = (i % 7 == 0 ? "Ärger button " : "Label icon ") + std::to_string(i);
         (void)doc_create_node(doc, frame, RectangleKind{}, std::move(name), 0, 0, 1, 1);
     }
-    return engine_new_with_document(std::move(doc));
+    return engine_make_with_document(std::move(doc));
 }
 
 void BM_FindInLayerNames(benchmark::State& state) {
-    Engine e = engine_with_layers(100'000);
+    EnginePtr e = engine_with_layers(100'000);
     const Json args = {{"find", "BUTTON 9"}, {"layerNames", true}, {"select", false}};
     std::size_t found = 0;
     for (auto _ : state) {
-        auto r = e.execute("edit.findReplace", args);
+        auto r = engine_execute(*e, "edit.findReplace", args);
         if (!r) {
             state.SkipWithError(cmd_error_fmt(r.error()).c_str());
             break;
@@ -47,21 +51,21 @@ BENCHMARK(BM_FindInLayerNames)->Unit(benchmark::kMillisecond);
 
 // The walk alone: what any search of the page costs before it looks at a name.
 void BM_WalkPage(benchmark::State& state) {
-    Engine e = engine_with_layers(100'000);
-    const Document& doc = *e.tabs[0].document;
+    EnginePtr e = engine_with_layers(100'000);
+    const Document& doc = *engine_current_tab(*e)->document;
     for (auto _ : state) {
         std::size_t chars = 0;
-        for (NodeId id : doc_subtree_ids(doc, e.tabs[0].page)) chars += doc_node(doc, id)->name.size();
+        for (NodeId id : doc_subtree_ids(doc, engine_current_tab(*e)->page)) chars += doc_node(doc, id)->name.size();
         benchmark::DoNotOptimize(chars);
     }
 }
 BENCHMARK(BM_WalkPage)->Unit(benchmark::kMillisecond);
 
 void BM_SelectByName(benchmark::State& state) {
-    Engine e = engine_with_layers(100'000);
+    EnginePtr e = engine_with_layers(100'000);
     const Json args = {{"query", "ärger button 99"}};
     for (auto _ : state) {
-        auto r = e.execute("select.byName", args);
+        auto r = engine_execute(*e, "select.byName", args);
         if (!r) {
             state.SkipWithError(cmd_error_fmt(r.error()).c_str());
             break;
@@ -79,13 +83,13 @@ void BM_SelectInverseHalf(benchmark::State& state) {
         NodeId id = *doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", i % 1000, i / 1000, 10, 10);
         if (i % 2 == 0) half.push_back(id);
     }
-    Engine e = engine_new_with_document(std::move(doc));
+    EnginePtr e = engine_make_with_document(std::move(doc));
     const Json args = Json::object();
     for (auto _ : state) {
         state.PauseTiming();
-        engine_set_selection(e, half);
+        engine_set_selection(*e, half);
         state.ResumeTiming();
-        auto r = e.execute("select.inverse", args);
+        auto r = engine_execute(*e, "select.inverse", args);
         if (!r) {
             state.SkipWithError(cmd_error_fmt(r.error()).c_str());
             break;

@@ -7,16 +7,20 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/render/boolean_cache.hpp"
 
 namespace zelto {
 namespace {
 
-// A frame of 1,000 rectangles, each with a fill, a stroke and a drop shadow.
-Engine wide_frame(NodeId& frame) {
+// A frame of 1,000 rectangles, each with a fill, a stroke and a drop shadow; `elsewhere` more
+// rectangles on the page beside it.
+EnginePtr wide_frame(NodeId& frame, int elsewhere = 0) {
     Document doc = new_empty_document("Bench");
+    for (int i = 0; i < elsewhere; ++i)
+        (void)*doc_create_node(doc, doc.pages.front(), RectangleKind{}, "Other", i % 400 * 20, 5000 + i / 400 * 20, 10, 10);
     frame = *doc_create_node(doc, doc.pages.front(), FrameKind{}, "Frame", 0, 0, 4000, 4000);
     for (int i = 0; i < 1000; ++i) {
         const NodeId r = *doc_create_node(doc, frame, RectangleKind{}, "R", i % 40 * 100, i / 40 * 100, 80, 80);
@@ -26,28 +30,34 @@ Engine wide_frame(NodeId& frame) {
         n->stroke_mut().weight = 2;
         n->set_effects({Effect{DropShadow{}, true}});
     }
-    return engine_new_with_document(std::move(doc));
+    return engine_make_with_document(std::move(doc));
 }
 
-void node_get_wide_frame(benchmark::State& state) {
+void describe_wide_frame(benchmark::State& state, int elsewhere) {
     NodeId frame = 0;
-    Engine e = wide_frame(frame);
+    EnginePtr e = wide_frame(frame, elsewhere);
     Json args = Json::object();
     args["id"] = Json(static_cast<std::uint64_t>(frame));
     for (auto _ : state) {
-        auto r = e.execute("node.get", args);
+        auto r = engine_execute(*e, "node.get", args);
         if (!r || r->at("children").size() != 1000) state.SkipWithError("node.get");
         benchmark::DoNotOptimize(r);
     }
 }
+
+void node_get_wide_frame(benchmark::State& state) { describe_wide_frame(state, 0); }
 BENCHMARK(node_get_wide_frame)->Unit(benchmark::kMillisecond);
+
+// The same frame in a document of 100,000 more layers: the reply costs what it describes, not the document.
+void node_get_wide_frame_in_large_document(benchmark::State& state) { describe_wide_frame(state, 100'000); }
+BENCHMARK(node_get_wide_frame_in_large_document)->Unit(benchmark::kMillisecond);
 
 // The same as one control request line in and the reply line out, as zelto-run and the program's
 // channel answer it. With `kept` the document stays as it was; without, the frame is renamed back and
 // forth, a new version each time.
 void node_get_wide_frame_line(benchmark::State& state) {
     NodeId frame = 0;
-    Engine e = wide_frame(frame);
+    EnginePtr e = wide_frame(frame);
     const bool kept = state.range(0) != 0;
     const std::string line = Json{{"id", 1}, {"method", "node.get"}, {"params", {{"id", frame}}}}.dump();
     Json rename = Json{{"ids", Json::array({frame})}, {"props", {{"name", "Frame"}}}};
@@ -56,10 +66,10 @@ void node_get_wide_frame_line(benchmark::State& state) {
         if (!kept) {
             state.PauseTiming();
             rename["props"]["name"] = ++round % 2 ? "Frame A" : "Frame B";
-            if (!e.execute("node.set", rename)) state.SkipWithError("node.set");
+            if (!engine_execute(*e, "node.set", rename)) state.SkipWithError("node.set");
             state.ResumeTiming();
         }
-        ControlOutcome out = control_handle_line(e, line, std::nullopt);
+        ControlOutcome out = control_handle_line(*e, line, std::nullopt);
         if (!out.reply || out.reply->find(R"("ok":true)") == std::string::npos) state.SkipWithError("node.get");
         benchmark::DoNotOptimize(out);
     }
@@ -84,17 +94,17 @@ void flatten_circles(benchmark::State& state, BoolOp op) {
     args["ids"].push_back(Json(static_cast<std::uint64_t>(group)));
     for (auto _ : state) {
         state.PauseTiming();
-        Engine e = engine_new_with_document(doc);
+        EnginePtr e = engine_make_with_document(doc);
         render_boolean_cache_clear();
         state.ResumeTiming();
-        auto r = e.execute("bool.flatten", args);
+        auto r = engine_execute(*e, "bool.flatten", args);
         if (!r) {
             state.SkipWithError("bool.flatten");
             break;
         }
         benchmark::DoNotOptimize(r);
         state.PauseTiming();
-        e = Engine{};
+        e.reset();
         state.ResumeTiming();
     }
 }

@@ -12,13 +12,16 @@
 #include <system_error>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/format/native_file.hpp"
 
 namespace zelto::bench {
 
 inline Json must(Engine& e, std::string_view command, const Json& args) {
-    auto r = e.execute(command, args);
+    auto r = engine_execute(e, command, args);
     if (!r) throw std::runtime_error(fmt::format("{}: {}", command, cmd_error_fmt(r.error())));
     return *r;
 }
@@ -41,9 +44,9 @@ struct LibraryFolder {
 
 // Publishes the document in its own engine and saves it; answers the published document.
 inline Document publish_to(const std::filesystem::path& path, Document doc) {
-    Engine k = engine_new_with_document(std::move(doc));
-    must(k, "library.publish", Json::object());
-    const Document& out = *k.tabs.at(0).document;
+    EnginePtr k = engine_make_with_document(std::move(doc));
+    must(*k, "library.publish", Json::object());
+    const Document& out = *engine_current_tab(*k)->document;
     auto bytes = file_save_native(out, std::nullopt, {}, {});
     if (!bytes) throw std::runtime_error("save failed");
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

@@ -2,7 +2,8 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/apply_props.hpp"
 
@@ -13,13 +14,13 @@ namespace {
 void BM_CreateRectangles(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        Engine e = engine_new_with_document(new_empty_document("Bench"));
+        EnginePtr e = engine_make_with_document(new_empty_document("Bench"));
         Json args = Json::object();
         args["type"] = "rect";
         args["select"] = false;
         for (int i = 0; i < count; ++i) {
             args["x"] = Json(static_cast<double>(i));
-            benchmark::DoNotOptimize(e.execute("node.create", args));
+            benchmark::DoNotOptimize(engine_execute(*e, "node.create", args));
         }
     }
     state.SetItemsProcessed(state.iterations() * count);

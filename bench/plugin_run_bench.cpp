@@ -12,7 +12,8 @@
 #include "plugin_wat.hpp"
 #include "timing.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -57,16 +58,16 @@ void BM_PluginRun1000Calls(benchmark::State& state) {
     plugin_versus_rounds(
         state, "plugin",
         [&] {
-            auto a = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
-            if (!a->execute("plugin.import", import)) state.SkipWithError("plugin.import failed");
+            auto a = engine_make_with_document(new_empty_document("Bench"));
+            if (!engine_execute(*a, "plugin.import", import)) state.SkipWithError("plugin.import failed");
             return seconds([&] {
-                auto r = a->execute("plugin.run", run);
+                auto r = engine_execute(*a, "plugin.run", run);
                 if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
             });
         },
         [&](Engine& b) {
             for (int i = 0; i < kCalls; ++i)
-                if (!b.execute("node.create", params)) return state.SkipWithError("node.create failed");
+                if (!engine_execute(b, "node.create", params)) return state.SkipWithError("node.create failed");
         });
 }
 BENCHMARK(BM_PluginRun1000Calls)->Iterations(7)->Unit(benchmark::kMillisecond);

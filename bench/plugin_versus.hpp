@@ -14,7 +14,8 @@
 #include "timing.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto::bench {
@@ -50,7 +51,7 @@ void plugin_versus_rounds(benchmark::State& state, const std::string& name, Ours
     std::vector<double> ours_s, direct_s;
     for (auto _ : state) {
         ours_s.push_back(ours());
-        auto engine = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        auto engine = engine_make_with_document(new_empty_document("Bench"));
         direct_s.push_back(seconds([&] { direct(*engine); }));
     }
     plugin_versus_counters(state, name, ours_s, direct_s);

@@ -13,7 +13,8 @@
 #include "plugin_wat.hpp"
 #include "timing.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -58,9 +59,9 @@ void BM_WidgetRedraw256(benchmark::State& state) {
     if (plugin_module_missing(state, module)) return;
     const Json import = plugin_import_args(R"({"id": "grid", "name": "Grid", "version": "1", "main": "g.wasm", "api": 3, "widget": true,
         "commands": [{"id": "draw", "label": "Draw"}]})", module);
-    auto a = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
-    if (!a->execute("plugin.import", import)) return state.SkipWithError("plugin.import failed");
-    auto inserted = a->execute("widget.insert", json_parse(R"({"plugin": "grid", "x": 0, "y": 0})"));
+    auto a = engine_make_with_document(new_empty_document("Bench"));
+    if (!engine_execute(*a, "plugin.import", import)) return state.SkipWithError("plugin.import failed");
+    auto inserted = engine_execute(*a, "widget.insert", json_parse(R"({"plugin": "grid", "x": 0, "y": 0})"));
     if (!inserted) return state.SkipWithError(cmd_error_fmt(inserted.error()).c_str());
     Json click = Json::object();
     click["id"] = inserted->at("id");
@@ -78,16 +79,16 @@ void BM_WidgetRedraw256(benchmark::State& state) {
         state, "widget",
         [&] {
             return seconds([&] {
-                auto r = a->execute("widget.click", click);
+                auto r = engine_execute(*a, "widget.click", click);
                 if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
             });
         },
         [&](Engine& b) {
-            auto made = b.execute("node.create", frame);
+            auto made = engine_execute(b, "node.create", frame);
             if (!made) return state.SkipWithError("node.create failed");
             for (Json& c : children) {
                 c["parent"] = made->at("id");
-                if (!b.execute("node.create", c)) return state.SkipWithError("node.create failed");
+                if (!engine_execute(b, "node.create", c)) return state.SkipWithError("node.create failed");
             }
         });
 }

@@ -18,7 +18,8 @@
 #include "data_scale.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/codec/json_sink.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/format/document_root.hpp"
 
@@ -40,11 +41,11 @@ std::string read_all(std::FILE* f) {
 }
 
 void BM_FileSave100k(benchmark::State& state) {
-    Engine e = engine_new_with_document(bench::mixed_document(static_cast<NodeId>(kSaveLayers)));
+    EnginePtr e = engine_make_with_document(bench::mixed_document(static_cast<NodeId>(kSaveLayers)));
     const std::string path = scratch("save.zelto").string();
     const Json args{{"path", path}};
     for (auto _ : state)
-        if (auto r = e.execute("file.save", args); !r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
+        if (auto r = engine_execute(*e, "file.save", args); !r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
     std::remove(path.c_str());
 }
 BENCHMARK(BM_FileSave100k)->Unit(benchmark::kMillisecond);

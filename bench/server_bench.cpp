@@ -252,6 +252,36 @@ void BM_ServerFirstJoin100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerFirstJoin100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A guest's batch of 1,000 changes (names of 200 characters and opacities over 500 layers) into the open
+// 100,000-layer file, as it arrives off the wire: the session's checks (the file's growth among them),
+// the hub's application and the stored frame, without the commit.
+void BM_ServerAcceptsReceivedBatch(benchmark::State& state) {
+    ServerBenchStore s(0, server_bench_big_document());
+    FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40, std::uint64_t{1} << 40);
+    if (auto why = server_bench_open_session(session, 2)) return state.SkipWithError(why->c_str());
+    std::vector<ChangeOp> changes;
+    for (const auto& [id, node] : server_bench_big_document().nodes) {
+        if (!node->children.empty() || !node->parent) continue;
+        changes.push_back(ChangeSet{id, NodeProp::name, Json(std::string(200, 'n'))});
+        changes.push_back(ChangeSet{id, NodeProp::opacity, Json(0.5)});
+        if (changes.size() == 1000) break;
+    }
+    std::uint64_t id = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto frame = *wire_encode_client_msg(ClientChanges{changes, session.hub()->seq, ++id});
+        std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+        one.emplace_back(1, std::move(*wire_decode(frame, frame.size() + 1)));
+        state.ResumeTiming();
+        SessionStep step = session.handle(std::move(one));
+        if (!step.commit) return state.SkipWithError("the batch wasn't accepted");
+        state.PauseTiming();
+        step = {};
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ServerAcceptsReceivedBatch)->Unit(benchmark::kMillisecond);
+
 // 100 files with 10 guests each, every guest editing 10 times a second for two seconds, handled as they
 // come and group-committed: the time from a change's arrival to its commit (when the guests hear of it),
 // its 99th percentile, and the process's CPU over the run.

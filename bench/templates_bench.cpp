@@ -9,7 +9,10 @@
 
 #include "areas/templates/template_kit.hpp"
 #include "heap_count.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/templates/templates.hpp"
 
@@ -51,13 +54,13 @@ void BM_TemplateBuild(benchmark::State& state, const TemplateEntry* t) {
 void BM_TemplateReplay(benchmark::State& state, const TemplateEntry* t) {
     const std::vector<Logged> log = record(*t);
     for (auto _ : state) {
-        Engine e = engine_new_with_document(new_empty_document(std::string(t->name)));
+        EnginePtr e = engine_make_with_document(new_empty_document(std::string(t->name)));
         for (const Logged& l : log)
-            if (!e.execute(l.id, l.args)) {
+            if (!engine_execute(*e, l.id, l.args)) {
                 state.SkipWithError(("replay failed at " + l.id).c_str());
                 return;
             }
-        benchmark::DoNotOptimize(e.tabs.size());
+        benchmark::DoNotOptimize(engine_current_tab(*e));
     }
     state.counters["commands"] = static_cast<double>(log.size());
 }

@@ -9,7 +9,11 @@
 #include "data_scale.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -28,7 +32,7 @@ NodeId styled_rect(Document& doc, NodeId parent, double x, double y) {
     return id;
 }
 
-Engine engine_with_layers(int count, bool in_frames) {
+EnginePtr engine_with_layers(int count, bool in_frames) {
     Document doc = new_empty_document("Bench");
     const NodeId page = doc.pages.front();
     std::vector<NodeId> ids;
@@ -48,22 +52,22 @@ Engine engine_with_layers(int count, bool in_frames) {
             for (int i = 0; i < per_frame; ++i) ids.push_back(styled_rect(doc, frame, i % 10 * 150, i / 10 * 150));
         }
     }
-    Engine e = engine_new_with_document(std::move(doc));
-    engine_set_selection(e, ids);
+    EnginePtr e = engine_make_with_document(std::move(doc));
+    engine_set_selection(*e, ids);
     return e;
 }
 
 // Runs the command with the two argument sets in turn (so a scale goes up and back down).
 void run_alternating(benchmark::State& state, const char* cmd, const char* there, const char* back) {
     const int count = static_cast<int>(state.range(0)) / bench::kDataDivisor;
-    Engine e = engine_with_layers(count, state.range(1) != 0);
+    EnginePtr e = engine_with_layers(count, state.range(1) != 0);
     const Json args[2] = {json_parse(there), json_parse(back)};
     std::size_t turn = 0;
     for (auto _ : state) {
-        auto r = e.execute(cmd, args[turn++ % 2]);
+        auto r = engine_execute(*e, cmd, args[turn++ % 2]);
         if (!r) state.SkipWithError(cmd);
         benchmark::DoNotOptimize(r);
-        e.tabs[0].undo.clear();  // keep the history from growing over the run
+        engine_current_tab(*e)->undo.clear();  // keep the history from growing over the run
     }
     state.SetItemsProcessed(state.iterations() * count);
 }

@@ -7,7 +7,6 @@
 
 #include "canvas_state.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/canvas/overlays/annotations.hpp"
 #include "zelto/ui/state/state.hpp"

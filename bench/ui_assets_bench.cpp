@@ -12,7 +12,11 @@
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_ops.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
@@ -49,7 +53,7 @@ Document assets_document(std::size_t n, std::size_t styles, std::size_t style_fo
 struct AssetsPanel {
     bench::PanelFrames panel;
     shell::UiState ui;
-    explicit AssetsPanel(Document doc) : ui(shell::new_ui_state(engine_new_with_document(std::move(doc)), nullptr)) {
+    explicit AssetsPanel(Document doc) : ui(shell::new_ui_state(std::move(doc), nullptr)) {
         ui.win().layers->tab = shell::LeftTab::Assets;
         // As the GL3 renderer does: a draw list may pass 65,536 vertices with 16-bit indices.
         ImGui::GetIO().BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
@@ -90,7 +94,7 @@ BENCHMARK(BM_StylePickerFrame)->Unit(benchmark::kMillisecond);
 
 void BM_LocalStylesListFrame(benchmark::State& state) {
     AssetsPanel p(assets_document(1, 2000, 200));
-    p.panel.run(state, [&] { shell::local_styles_list(p.ui, p.panel.ctx, *p.ui.engine.active_tab()->document); });
+    p.panel.run(state, [&] { shell::local_styles_list(p.ui, p.panel.ctx, *engine_current_tab(p.ui.engine)->document); });
 }
 BENCHMARK(BM_LocalStylesListFrame)->Unit(benchmark::kMillisecond);
 
@@ -98,9 +102,9 @@ BENCHMARK(BM_LocalStylesListFrame)->Unit(benchmark::kMillisecond);
 // of it, beside 10,000 other components; the instance selected.
 void BM_ComponentSectionFrame(benchmark::State& state) {
     bench::PanelFrames panel;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(assets_document(10000, 0, 1)), nullptr);
+    shell::UiState ui = shell::new_ui_state(assets_document(10000, 0, 1), nullptr);
     const auto run = [&](std::string_view id, const Json& args) {
-        auto r = ui.engine.execute(id, args);
+        auto r = engine_execute(ui.engine, id, args);
         if (!r) state.SkipWithError(r.error().text.c_str());
         return r ? *r : Json();
     };

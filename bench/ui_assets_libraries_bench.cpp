@@ -14,7 +14,7 @@
 #include "panel_bench.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/panels/assets/assets.hpp"
@@ -46,7 +46,7 @@ struct LibrariesTab {
     bench::LibraryFolder folder;
     bench::PanelFrames panel;
     shell::UiState ui;
-    LibrariesTab() : ui(shell::new_ui_state(engine_new_with_document(new_empty_document("App")), nullptr)) {
+    LibrariesTab() : ui(shell::new_ui_state(new_empty_document("App"), nullptr)) {
         for (int k = 0; k < 3; ++k) {
             const fs::path path = folder.path / fmt::format("kit-{}.zelto", k);
             save_kit(path, fmt::format("Kit {}", k));

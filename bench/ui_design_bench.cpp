@@ -11,7 +11,8 @@
 
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_ops.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -52,7 +53,7 @@ void BM_DesignTabBody(benchmark::State& state) {
     BigDocument big;
     const std::vector<NodeId> selected = big.first(static_cast<std::size_t>(state.range(0)));
     bench::PanelFrames panel;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     engine_set_selection(ui.engine, selected);
     panel.run(state, [&] { shell::design_tab_body(ui, panel.ctx); });
     state.counters["selected"] = static_cast<double>(selected.size());
@@ -63,7 +64,7 @@ BENCHMARK(BM_DesignTabBody)->Arg(1000)->Unit(benchmark::kMillisecond);
 void BM_OpacityScrubStep(benchmark::State& state) {
     BigDocument big;
     const std::vector<NodeId> selected = big.first(static_cast<std::size_t>(state.range(0)));
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     bench::scrub_steps(state, ui, 10, 90,
                        [&](const shell::FieldEdit& e) { shell::ui_node_edit_opacity(ui, selected, "opacity", e); });
     state.counters["selected"] = static_cast<double>(selected.size());
@@ -73,7 +74,7 @@ BENCHMARK(BM_OpacityScrubStep)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond
 void BM_RelativeWidthTimesTwo(benchmark::State& state) {
     BigDocument big;
     const std::vector<NodeId> selected = big.first(1000);
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     const std::size_t undo_before = engine_undo_depths(ui.engine).first;
     std::size_t runs = 0;
     for (auto _ : state) {

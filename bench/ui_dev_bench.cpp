@@ -16,7 +16,10 @@
 #include "mixed_layers.hpp"
 #include "panel_bench.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
@@ -55,7 +58,7 @@ void BM_InspectTabOneLayerOf100kLayers(benchmark::State& state) {
                      {"strokes/0/color", "v1"}};
     n.styles_mut().effect = fmt::format("Style {}", last_style);
     bench::PanelFrames panel;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(d)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(d), nullptr);
     ui.win().right_tab = shell::RightTab::Inspect;
     engine_set_selection(ui.engine, {target});
     panel.run(state, [&] { shell::inspect_tab(ui, panel.ctx); });
@@ -71,7 +74,7 @@ shell::UiState ready_state() {
             if (f % 10 == 0) fr.dev_status = DevStatus::readyForDev;
         },
         [](std::size_t c, Node& ch) { ch.transform = Affine::translate(static_cast<double>(c % 10) * 15, 15.0 * static_cast<double>(c / 10)); });
-    return shell::new_ui_state(engine_new_with_document(std::move(made.doc)), nullptr);
+    return shell::new_ui_state(std::move(made.doc), nullptr);
 }
 
 void BM_ReadyListCachedFrame(benchmark::State& state) {
@@ -90,11 +93,11 @@ void BM_ReadyListFrameAfterAnEdit(benchmark::State& state) {
     shell::UiState ui = ready_state();
     const auto draw = [&] { shell::ready_for_dev_list(ui, panel.ctx); };
     panel.frame(draw);
-    const std::uint64_t last = ui.engine.active_tab()->document->next_id - 1;
+    const std::uint64_t last = engine_current_tab(ui.engine)->document->next_id - 1;
     std::uint64_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        (void)ui.engine.execute("node.set", Json{{"ids", Json::array({last})}, {"props", {{"name", (++n % 2) ? "A" : "B"}}}});
+        (void)engine_execute(ui.engine, "node.set", Json{{"ids", Json::array({last})}, {"props", {{"name", (++n % 2) ? "A" : "B"}}}});
         state.ResumeTiming();
         panel.frame(draw);
     }

@@ -11,7 +11,9 @@
 
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
 #include "zelto/ui/panels/right/design/export_panel.hpp"
@@ -53,9 +55,9 @@ bench::FramesDocument effects_document(std::size_t count, std::size_t children) 
 void BM_EffectsGridsExportThousandFrames(benchmark::State& state) {
     bench::FramesDocument big = effects_document(1000, 99);
     const std::vector<NodeId> selected = big.frames;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     bench::PanelFrames panel;
-    const DocPtr doc = ui.engine.active_tab()->document;
+    const DocPtr doc = engine_current_tab(ui.engine)->document;
     panel.run(state, [&] {
         shell::effects_section(ui, panel.ctx, *doc, selected);
         shell::layout_grid_section(ui, panel.ctx, *doc, selected);
@@ -68,7 +70,7 @@ BENCHMARK(BM_EffectsGridsExportThousandFrames)->Unit(benchmark::kMillisecond);
 void BM_BlurScrubStepHundredLayers(benchmark::State& state) {
     bench::FramesDocument big = effects_document(1000, 99);
     const std::vector<NodeId> selected(big.frames.begin(), big.frames.begin() + 100);
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     Effect blur = *shell::effect_of_kind(2);
     double v = 0;
     for (auto _ : state) {
@@ -84,10 +86,10 @@ BENCHMARK(BM_BlurScrubStepHundredLayers)->Unit(benchmark::kMillisecond);
 void export_one(benchmark::State& state, bool preview_open) {
     bench::FramesDocument one = effects_document(1, 10);
     const std::vector<NodeId> selected = one.frames;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(one.doc), nullptr);
     bench::PanelFrames panel;
     ui.win().export_preview = preview_open;
-    const DocPtr doc = ui.engine.active_tab()->document;
+    const DocPtr doc = engine_current_tab(ui.engine)->document;
     panel.run(state, [&] { shell::export_section(ui, panel.ctx, *doc, selected); });
 }
 void BM_ExportSectionPreviewClosed(benchmark::State& state) { export_one(state, false); }
@@ -98,7 +100,7 @@ BENCHMARK(BM_ExportSectionPreviewOpen)->Unit(benchmark::kMicrosecond);
 void BM_BrushMenuEightPreviews(benchmark::State& state) {
     bench::FramesDocument one = effects_document(1, 0);
     const std::vector<NodeId> selected = one.frames;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(one.doc), nullptr);
     bench::PanelFrames panel;
     panel.run(state, [&] { shell::brush_menu(ui, panel.ctx, selected); });
 }

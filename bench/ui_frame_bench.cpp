@@ -10,7 +10,7 @@
 
 #include "fixtures/imgui_fixture.hpp"
 #include "mixed_layers.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
 #include "zelto/ui/state/render_worker.hpp"
@@ -25,7 +25,7 @@ void BM_IdleFrame100kLayers(benchmark::State& state) {
     UiContext ctx(tk.context());
     // As in the window, whose renderer draws kept vertices from their GPU copy (no renderer runs here).
     ui_kept_vertices_on_gpu(state.range(0) != 0);
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(bench::mixed_document(100'000)), nullptr);
+    shell::UiState ui = shell::new_ui_state(bench::mixed_document(100'000), nullptr);
     // A worker that counts requests (it wakes the window once per request) and draws nothing.
     auto requests = std::make_shared<std::atomic<int>>(0);
     shell::RenderWorkerConfig config;

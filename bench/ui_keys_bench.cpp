@@ -16,7 +16,8 @@
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -33,16 +34,16 @@ UiEvent press(std::string key, bool shift, bool alt) {
 
 void BM_ThousandUnboundKeysInOneFrame(benchmark::State& state) {
     ui_shortcut_style_set(ShortcutStyle::word);
-    UiState ui = new_ui_state(engine_new_with_document(new_empty_document("Bench")), nullptr);
+    UiState ui = new_ui_state(new_empty_document("Bench"), nullptr);
     // Keys the table has no row for, and digits with nothing selected: lookups, no commands.
     std::vector<UiEvent> events;
     const char* keys[] = {"J", "Y", "W", "U", "7"};
     for (int i = 0; i < 1000; ++i) events.push_back(press(keys[i % 5], i % 2 == 0, true));
     KeyFrame f;
     f.events = events;
-    const std::size_t log_before = ui.engine.command_log.size();
+    const std::size_t log_before = engine_command_count(ui.engine);
     for (auto _ : state) keyboard_dispatch(ui, f);
-    if (ui.engine.command_log.size() != log_before) state.SkipWithError("a key ran a command");
+    if (engine_command_count(ui.engine) != log_before) state.SkipWithError("a key ran a command");
 }
 BENCHMARK(BM_ThousandUnboundKeysInOneFrame)->Unit(benchmark::kMicrosecond);
 
@@ -69,7 +70,7 @@ namespace {
 void BM_MainMenuWithObjectSubmenu(benchmark::State& state) {
     test::HeadlessToolkit tk(1600, 1000);
     UiContext ctx(tk.context());
-    UiState ui = new_ui_state(engine_new_with_document(new_empty_document("Bench")), nullptr);
+    UiState ui = new_ui_state(new_empty_document("Bench"), nullptr);
     ui.win().main_menu_open = true;
     main_menu_open_submenu(ui, "Object");
     double t = 0;

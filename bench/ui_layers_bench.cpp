@@ -13,7 +13,8 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "frames_document.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_ops.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
@@ -45,7 +46,7 @@ void BM_LayersScrolledFrame(benchmark::State& state) {
     BigPage big;
     test::HeadlessToolkit tk{1600, 1000};
     UiContext ctx(tk.context());
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     ui.win().layers->expanded = big.frames;
     engine_set_selection(ui.engine, big.all);
     double time = 0;

@@ -10,7 +10,9 @@
 
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
@@ -43,9 +45,9 @@ bench::FramesDocument layout_document(std::size_t count, std::size_t children, c
 void BM_LayoutSectionThousandFrames(benchmark::State& state) {
     bench::FramesDocument big = layout_document(1000, 99, grid_layout(24, 24));
     const std::vector<NodeId> selected = big.frames;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     bench::PanelFrames panel;
-    const DocPtr doc = ui.engine.active_tab()->document;
+    const DocPtr doc = engine_current_tab(ui.engine)->document;
     panel.run(state, [&] { shell::layout_section(ui, panel.ctx, *doc, selected); });
     state.counters["layers"] = static_cast<double>(doc->nodes.size());
 }
@@ -54,9 +56,9 @@ BENCHMARK(BM_LayoutSectionThousandFrames)->Unit(benchmark::kMillisecond);
 void BM_AdvancedRowsThousandColumns(benchmark::State& state) {
     bench::FramesDocument one = layout_document(1, 100, grid_layout(1000, 4));
     const std::vector<NodeId> selected = one.frames;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(one.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(one.doc), nullptr);
     bench::PanelFrames panel;
-    const DocPtr doc = ui.engine.active_tab()->document;
+    const DocPtr doc = engine_current_tab(ui.engine)->document;
     const AutoLayout al = *doc_node(*doc, selected[0])->layout();
     panel.run(state, [&] { shell::layout_advanced_scope(true, ui, panel.ctx, selected, al, *doc); });
     state.counters["rows"] = static_cast<double>(shell::layout_track_rows(*doc, selected, al).size());
@@ -67,7 +69,7 @@ void BM_PaddingScrubStepHundredFrames(benchmark::State& state) {
     AutoLayout al;
     bench::FramesDocument hundred = layout_document(100, 10, al);
     const std::vector<NodeId> selected = hundred.frames;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(hundred.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(hundred.doc), nullptr);
     bench::scrub_steps(state, ui, 0, 40, [&](const shell::FieldEdit& e) {
         shell::ui_node_set_number_nonneg(ui, selected, "paddingHorizontal", e);
     });

@@ -20,7 +20,7 @@
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
@@ -79,7 +79,7 @@ void BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions(benchmark::State& s
     }
     (*doc_node_mut(made.doc, layer))->set_interactions(std::move(list));
     bench::PanelFrames panel;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(made.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(made.doc), nullptr);
     engine_set_selection(ui.engine, {layer});
     shell::proto_editor_set(panel.ctx, shell::ProtoEditorTarget{layer, 0});
     // The second conditional's innermost action open: every level of it is drawn.

@@ -9,7 +9,7 @@
 #include "ui_headless.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -37,7 +37,7 @@ Document named_layers() {
 }
 
 void BM_ScriptMaskUnchangedFrame(benchmark::State& state) {
-    UiState ui = new_ui_state(engine_new_with_document(named_layers()), nullptr);
+    UiState ui = new_ui_state(named_layers(), nullptr);
     bench::HeadlessUi h;
     ui_follow_scripts(ui, h.ctx);  // the first frame scans the document
     for (auto _ : state) ui_follow_scripts(ui, h.ctx);

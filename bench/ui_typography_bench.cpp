@@ -12,7 +12,9 @@
 
 #include "panel_bench.hpp"
 #include "text_setup.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/text/font_names.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -56,9 +58,9 @@ struct TextDoc {
 void section(benchmark::State& state, std::size_t distinct) {
     TextDoc big(1000, distinct);
     const std::vector<NodeId> selected = big.texts;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(big.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     bench::PanelFrames panel;
-    const DocPtr doc = ui.engine.active_tab()->document;
+    const DocPtr doc = engine_current_tab(ui.engine)->document;
     panel.run(state, [&] { shell::typography_section(ui, panel.ctx, *doc, selected); });
     state.counters["styles"] = static_cast<double>(shell::selection_text_styles(*doc, selected, std::nullopt).size());
 }

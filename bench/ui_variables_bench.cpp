@@ -11,7 +11,7 @@
 #include "data_scale.hpp"
 #include "frames_document.hpp"
 #include "panel_bench.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -68,7 +68,7 @@ Document variables_document(std::size_t collections, std::size_t modes, std::siz
 void BM_VariablesWindow(benchmark::State& state) {
     const std::size_t n = 5000 / bench::kDataDivisor;
     shell::UiState ui =
-        shell::new_ui_state(engine_new_with_document(variables_document(20, 4, n, 100, false)), nullptr);
+        shell::new_ui_state(variables_document(20, 4, n, 100, false), nullptr);
     shell::variables_window_open(ui);
     bench::PanelFrames frames;
     frames.run(state, [&] { shell::show_variables_window(ui, frames.ctx); });
@@ -82,7 +82,7 @@ void BM_AliasPicker(benchmark::State& state) {
     Document doc = variables_document(1, 1, n, 100, true);
     const std::string holder = doc.variables->variables.front().id;
     const std::string mode = doc.variables->collections.front().modes.front().id;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(doc), nullptr);
     bench::PanelFrames frames;
     frames.run(state, [&] {
         if (!shell::var_picker_request(frames.ctx))
@@ -100,7 +100,7 @@ void BM_BoundNumberField(benchmark::State& state) {
     });
     made.doc.variables.mut() = *variables_document(1, 1, 4, 1, false).variables;
     const std::vector<NodeId> ids = made.children;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(made.doc)), nullptr);
+    shell::UiState ui = shell::new_ui_state(std::move(made.doc), nullptr);
     bench::PanelFrames frames;
     frames.run(state, [&] {
         (void)shell::var_number_field(ui, frames.ctx, ui_id("bench_opacity"), ids, "opacity", 50, 96, "Mixed",

@@ -5,7 +5,8 @@
 #include <fmt/format.h>
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -31,13 +32,13 @@ void BM_VariableImportAliases(benchmark::State& state) {
     const Json in = alias_chain(count);
     for (auto _ : state) {
         state.PauseTiming();
-        Engine e = engine_new_with_document(new_empty_document("Bench"));
+        EnginePtr e = engine_make_with_document(new_empty_document("Bench"));
         state.ResumeTiming();
-        auto r = e.execute("variable.import", in);
+        auto r = engine_execute(*e, "variable.import", in);
         if (!r) state.SkipWithError("the import failed");
         benchmark::DoNotOptimize(r);
         state.PauseTiming();
-        e = Engine();
+        e.reset();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/tree_diff.hpp"
 
 #include "data_scale.hpp"
@@ -19,15 +22,15 @@ using namespace zelto;
 constexpr int kLayers = 100000 / bench::kDataDivisor;
 
 void BM_SaveVersion(benchmark::State& state) {
-    Engine e = engine_new_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
+    EnginePtr e = engine_make_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
     const Json args = Json::object();
     for (auto _ : state) {
-        if (e.tabs[0].version_list.size() >= 99) {
+        if (engine_current_tab(*e)->version_list.size() >= 99) {
             state.PauseTiming();
-            e.tabs[0].version_list.clear();
+            engine_current_tab(*e)->version_list.clear();
             state.ResumeTiming();
         }
-        auto r = e.execute("file.saveVersion", args);
+        auto r = engine_execute(*e, "file.saveVersion", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
     }
 }

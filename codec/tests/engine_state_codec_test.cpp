@@ -10,7 +10,7 @@ namespace {
 
 using test::J;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kStateNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The engine keeps its own view record; the writer takes any record with the view's members.
 struct TestView {
@@ -24,7 +24,7 @@ struct TestView {
 
 TEST(EngineStateCodec, ViewportHasEveryKey) {
     TestView v;
-    v.cy = kNaN;
+    v.cy = kStateNaN;
     Json got = json_ser_viewport_e(v);
     EXPECT_EQ(got.size(), 24u);
     EXPECT_TRUE(json_strict_eq(got["cx"], Json(10.0)));
@@ -48,7 +48,7 @@ TEST(EngineStateCodec, TextEditStateLeavesOutMissingComposition) {
 TEST(EngineStateCodec, GuideLinesWriteDashedOnlyWhenTrue) {
     GuideLine solid{0, 1, 2, 3, std::nullopt, false};
     EXPECT_EQ(json_ser_guide_line_e(solid).dump(), R"({"label":null,"x0":0.0,"x1":2.0,"y0":1.0,"y1":3.0})");
-    GuideLine dashed{0, 1, 2, kNaN, "24", true};
+    GuideLine dashed{0, 1, 2, kStateNaN, "24", true};
     EXPECT_EQ(json_ser_guide_line_e(dashed).dump(), R"({"dashed":true,"label":"24","x0":0.0,"x1":2.0,"y0":1.0,"y1":null})");
 }
 
@@ -62,7 +62,7 @@ TEST(EngineStateCodec, Cursors) {
              {{CursorKind::notAllowed, 0, PenCursor::new_}, R"("NotAllowed")"},
              {{CursorKind::resize, 90, PenCursor::new_}, R"({"Resize": 90.0})"},
              {{CursorKind::rotate, -45, PenCursor::new_}, R"({"Rotate": -45.0})"},
-             {{CursorKind::resize, kNaN, PenCursor::new_}, R"({"Resize": null})"},
+             {{CursorKind::resize, kStateNaN, PenCursor::new_}, R"({"Resize": null})"},
              {{CursorKind::pen, 0, PenCursor::add}, R"({"Pen": "Add"})"},
              {{CursorKind::pen, 0, PenCursor::close}, R"({"Pen": "Close"})"},
          }))
@@ -132,7 +132,7 @@ TEST(EngineStateCodec, FilledToolOverlay) {
 
 TEST(EngineStateCodec, VectorEditOverlayAndWidthPoints) {
     VectorEditOverlay o;
-    o.segments = {{Point{0, 0}, Point{1, 0}, Point{2, 1}, Point{3, kNaN}}};
+    o.segments = {{Point{0, 0}, Point{1, 0}, Point{2, 1}, Point{3, kStateNaN}}};
     o.vertices = {{0, 0}, {3, 1}};
     o.handles = {{0, false, {3, 1}, {2, 1}}};
     Json empty = json_ser_vector_edit_overlay_e(o);

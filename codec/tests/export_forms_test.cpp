@@ -13,50 +13,50 @@ namespace zelto {
 namespace {
 
 template <class T>
-std::string text_of(const T& v) {
+std::string export_text(const T& v) {
     return codec_text_of<ValueCodec<T>>(v);
 }
 template <class T>
-std::string from_text(std::string_view text) {
+std::string export_from_text(std::string_view text) {
     JsonReader r(text);
     auto v = codec_text_read<ValueCodec<T>>(r, ReadCtx{});
     if (!v) return v.error();
     if (auto e = r.finish(); !e) return e.error();
-    return text_of(*v);
+    return export_text(*v);
 }
 template <class T>
-std::string from_content(std::string_view text) {
+std::string export_from_content(std::string_view text) {
     JsonReader r(text);
     auto c = r.buffer();
     auto v = codec_content_read<ValueCodec<T>>(*c, ReadCtx{});
-    return v ? text_of(*v) : v.error();
+    return v ? export_text(*v) : v.error();
 }
 template <class T>
-std::string from_tree(std::string_view text) {
+std::string export_from_tree(std::string_view text) {
     auto v = ValueCodec<T>::read(*codec_parse_json(text), ReadCtx{});
-    return v ? text_of(*v) : v.error();
+    return v ? export_text(*v) : v.error();
 }
 
 TEST(ExportForms, SettingsWrittenUnderTheirSkipRules) {
-    EXPECT_EQ(text_of(ExportSetting{}), R"({"size":{"by":"scale","value":1.0},"suffix":"","format":"png"})");
+    EXPECT_EQ(export_text(ExportSetting{}), R"({"size":{"by":"scale","value":1.0},"suffix":"","format":"png"})");
     ExportSetting s;
     s.size = ExportScale{2};
-    EXPECT_EQ(text_of(s), R"({"size":{"by":"scale","value":2.0},"suffix":"","format":"png"})");
+    EXPECT_EQ(export_text(s), R"({"size":{"by":"scale","value":2.0},"suffix":"","format":"png"})");
     s.print.cropMarks = true;
     s.contentsOnly = false;
     s.svgIdAttribute = true;
-    EXPECT_EQ(text_of(s),
+    EXPECT_EQ(export_text(s),
               R"({"size":{"by":"scale","value":2.0},"suffix":"","format":"png","print":{"bleed":0.0,"cropMarks":true,"bleedMarks":false,"cmyk":false},"contentsOnly":false,"svgIdAttribute":true})");
-    EXPECT_EQ(from_text<ExportSetting>("{}"), text_of(ExportSetting{}));
-    EXPECT_EQ(from_text<ExportSetting>("[]"), text_of(ExportSetting{}));
-    EXPECT_EQ(from_text<ExportSetting>(text_of(s)), text_of(s));
-    EXPECT_EQ(from_text<ExportSetting>(R"({"print":{"cmyk":true}})"),
+    EXPECT_EQ(export_from_text<ExportSetting>("{}"), export_text(ExportSetting{}));
+    EXPECT_EQ(export_from_text<ExportSetting>("[]"), export_text(ExportSetting{}));
+    EXPECT_EQ(export_from_text<ExportSetting>(export_text(s)), export_text(s));
+    EXPECT_EQ(export_from_text<ExportSetting>(R"({"print":{"cmyk":true}})"),
               R"({"size":{"by":"scale","value":1.0},"suffix":"","format":"png","print":{"bleed":0.0,"cropMarks":false,"bleedMarks":false,"cmyk":true}})");
-    EXPECT_EQ(from_text<ExportSetting>(R"({"format":"jpeg"})"),
+    EXPECT_EQ(export_from_text<ExportSetting>(R"({"format":"jpeg"})"),
               "unknown variant `jpeg`, expected one of `png`, `jpg`, `svg`, `pdf`, `webp` at line 1 column 16");
-    EXPECT_EQ(from_text<ExportSetting>(R"({"format":{"webp":null}})"),
+    EXPECT_EQ(export_from_text<ExportSetting>(R"({"format":{"webp":null}})"),
               R"({"size":{"by":"scale","value":1.0},"suffix":"","format":"webp"})");
-    EXPECT_EQ(from_text<ExportSetting>(R"({"suffix":"a","suffix":"b"})"), "duplicate field `suffix` at line 1 column 22");
+    EXPECT_EQ(export_from_text<ExportSetting>(R"({"suffix":"a","suffix":"b"})"), "duplicate field `suffix` at line 1 column 22");
 }
 
 TEST(ExportForms, SizeFromEverySource) {
@@ -78,13 +78,13 @@ TEST(ExportForms, SizeFromEverySource) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::string text = from_text<ExportSize>(c.text);
+        const std::string text = export_from_text<ExportSize>(c.text);
         EXPECT_EQ(text.substr(0, text.find(" at line ")), c.want);
-        EXPECT_EQ(from_content<ExportSize>(c.text), c.want);
-        EXPECT_EQ(from_tree<ExportSize>(c.text), c.want);
+        EXPECT_EQ(export_from_content<ExportSize>(c.text), c.want);
+        EXPECT_EQ(export_from_tree<ExportSize>(c.text), c.want);
     }
-    EXPECT_EQ(from_content<ExportSize>(R"({"by":"scale","value":1,"value":2})"), "duplicate field `value`");
-    EXPECT_EQ(from_text<ExportSize>(R"({"by":"scale","by":"width","value":2})"), "duplicate field `by` at line 1 column 37");
+    EXPECT_EQ(export_from_content<ExportSize>(R"({"by":"scale","value":1,"value":2})"), "duplicate field `value`");
+    EXPECT_EQ(export_from_text<ExportSize>(R"({"by":"scale","by":"width","value":2})"), "duplicate field `by` at line 1 column 37");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "source_forms.hpp"
 #include "zelto/codec/library_codec.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/text_write.hpp"
@@ -10,10 +11,7 @@
 namespace zelto {
 namespace {
 
-template <class T>
-std::string text_of(const T& v) {
-    return codec_text_of<ValueCodec<T>>(v);
-}
+using test::text_of;
 
 template <class T>
 CodecResult<T> read(std::string_view text) {

@@ -62,7 +62,7 @@ TEST_P(Manage, WithKeySendsTheOpeningAndRequestsAndClosesInOrder) {
     ASSERT_NE(hello, nullptr);
     EXPECT_EQ(hello->protocol, 2U);
     EXPECT_EQ(hello->key, "sekrit");
-    EXPECT_EQ(hello->version, "0.5.1");
+    EXPECT_EQ(hello->version, "0.5.1 codes");
     ASSERT_TRUE(std::holds_alternative<AdminCall>(received[1]));
     EXPECT_TRUE(std::holds_alternative<manage::admin::Remove>(std::get<AdminCall>(received[1]).request));
     EXPECT_EQ(server->closes_seen(), 1);
@@ -87,7 +87,7 @@ TEST_P(Manage, TheWaitEndsInOneSentence) {
         {"refused, hostile text", send_msg(Refused{escaped}), "the server refused: [31mgo away[0m" + std::string(486, 'x')},
         {"another message", send_msg(PeerLeft{3}), "the server sent something other than an answer"},
         {"first answer not ready", send_msg(admin(answer::Failed{"nope"})),
-         "the server answered Failed { reason: \"nope\" } instead of letting this connection manage files"},
+         "the server answered Failed { reason: \"nope\", code: None } instead of letting this connection manage files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +235,28 @@ TEST_P(Manage, RevokingWithoutNewLinksSucceedsWithNothing) {
     EXPECT_FALSE(links->has_value());
     server->join();
     EXPECT_EQ(server->received().size(), 3U);  // the opening and the two revocations, no join-code connection
+}
+
+// A link already gone is known by the answer's code from a current server, by its sentence from an older one;
+// any other failure ends sharing, whatever its sentence says.
+TEST_P(Manage, ARevocationOfALinkAlreadyGoneIsKnownByItsCodeOrAnOlderServersSentence) {
+    struct Case {
+        const char* what;
+        answer::Failed failed;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"code", answer::Failed{"that link isn't here", manage::answer::kFailedNoSuchLink}, true},
+        {"older server's sentence", answer::Failed{"there is no such link for this file"}, true},
+        {"another code", answer::Failed{"no such link, and the database failed", 7}, false},
+        {"another sentence", answer::Failed{"the database failed"}, false},
+    };
+    for (const Case& c : cases) {
+        auto server = serve({{expect_msg(), send_msg(admin(answer::Ready{})), expect_msg(), send_msg(admin(c.failed))}});
+        auto links = manage_share_links(target(*server), ShareLinksRequest{"k", "f1", "", {"a"}, false}, nullptr);
+        EXPECT_EQ(links.has_value(), c.skipped) << c.what;
+        server->join();
+    }
 }
 
 TEST_P(Manage, AFailedAnswerAfterANewLinkEndsSharing) {

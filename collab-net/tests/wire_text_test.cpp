@@ -51,7 +51,7 @@ TEST(WireDebug, ShowsMessagesByName) {
                                                                         std::nullopt, std::nullopt}}}),
               "SetPresence(Presence { cursor: Some((NodeId(4), 1.0, -2.5)), selection: Some([NodeId(5)]), viewport: "
               "None, editing_text: None })");
-    EXPECT_EQ(wire_debug_text(ServerMessage{AdminAnswer{manage::answer::Failed{"no"}}}), R"(Admin(Failed { reason: "no" }))");
+    EXPECT_EQ(wire_debug_text(ServerMessage{AdminAnswer{manage::answer::Failed{"no"}}}), R"(Admin(Failed { reason: "no", code: None }))");
     EXPECT_EQ(wire_debug_text(ClientMessage{Hello{std::nullopt, "f", "t", "A", "", "v", 2}}),
               R"(Hello { protocol: 2, file: "f", token: "t", name: "A", color: "", client: "v", rejoin: None })");
     EXPECT_EQ(wire_debug_text(ServerMessage{Resolved{"f", "t"}}, WireTextForm::alternate),

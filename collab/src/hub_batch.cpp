@@ -244,11 +244,17 @@ ChangeSizes change_sizes(const ChangeOp& change) {
 
 std::uint64_t collab_change_size(const ChangeOp& change) { return change_sizes(change).estimate; }
 
-std::uint64_t collab_batch_size(const std::vector<ChangeOp>& changes) {
-    std::uint64_t s = 0;
-    for (const ChangeOp& c : changes) s = saturating_add(s, collab_change_size(c));
-    return s;
+CollabBatchSizes collab_batch_sizes(const std::vector<ChangeOp>& changes) {
+    CollabBatchSizes out;
+    for (const ChangeOp& c : changes) {
+        const ChangeSizes sizes = change_sizes(c);
+        out.largest = std::max(out.largest, sizes.largest);
+        out.estimate = saturating_add(out.estimate, sizes.estimate);
+    }
+    return out;
 }
+
+std::uint64_t collab_batch_size(const std::vector<ChangeOp>& changes) { return collab_batch_sizes(changes).estimate; }
 
 std::string collab_hub_reject_reason(const CollabError& error) {
     if (std::holds_alternative<CollabNoSuchNode>(error)) return "a layer it changes was deleted by someone else";
@@ -257,18 +263,16 @@ std::string collab_hub_reject_reason(const CollabError& error) {
 
 std::expected<std::uint64_t, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32_t client_id,
                                                                  std::uint64_t base_seq,
-                                                                 const std::vector<ChangeOp>& changes) {
+                                                                 const std::vector<ChangeOp>& changes,
+                                                                 std::optional<CollabBatchSizes> sizes) {
     if (changes.size() > hub.limits.max_changes_per_batch)
         return std::unexpected(
             batch_message(fmt::format("{} changes in one batch (at most {})", changes.size(), hub.limits.max_changes_per_batch)));
-    std::uint64_t batch_size = 0;
-    for (const ChangeOp& c : changes) {
-        const ChangeSizes sizes = change_sizes(c);
-        if (sizes.largest > hub.limits.max_value_size)
-            return std::unexpected(batch_message(
-                fmt::format("a value of {} bytes is over the {}-byte limit", sizes.largest, hub.limits.max_value_size)));
-        batch_size = saturating_add(batch_size, sizes.estimate);
-    }
+    if (!sizes) sizes = collab_batch_sizes(changes);
+    if (sizes->largest > hub.limits.max_value_size)
+        return std::unexpected(batch_message(
+            fmt::format("a value of {} bytes is over the {}-byte limit", sizes->largest, hub.limits.max_value_size)));
+    const std::uint64_t batch_size = sizes->estimate;
     if (base_seq > hub.seq)
         return std::unexpected(
             CollabProtocol{fmt::format("based on sequence {}, but the server is at {}", base_seq, hub.seq)});
@@ -401,20 +405,22 @@ void collab_hub_record_accepted(HubDoc& hub, Accepted accepted, std::optional<st
 
 namespace {
 
-std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, ClientChanges batch) {
+std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, ClientChanges batch,
+                                          std::optional<CollabBatchSizes> sizes) {
     ClientRecord& record = hub.clients[client];
     if (record.last_batch >= batch.batch_id) return {};  // a resend of what was processed
     // A sibling's ordering key moved to make room for the batch's own layers is moot once someone
     // else deleted that sibling: dropped, so the rest isn't refused with it (and lost).
-    std::erase_if(batch.changes, [&](const ChangeOp& c) {
+    const auto dropped = std::erase_if(batch.changes, [&](const ChangeOp& c) {
         const auto* set = std::get_if<ChangeSet>(&c);
         return set && set->prop == NodeProp::position && !hub.doc.doc.nodes.contains(set->id) &&
                hub.deleted_nodes.contains(set->id);
     });
+    if (dropped > 0) sizes.reset();
     std::expected<std::uint64_t, CollabError> result =
         hub.view_only.contains(client)
             ? std::unexpected(batch_message("you can only view this file (your link is view-only)"))
-            : collab_hub_apply_batch(hub, client, batch.base_seq, batch.changes);
+            : collab_hub_apply_batch(hub, client, batch.base_seq, batch.changes, sizes);
     record.last_batch = std::max(record.last_batch, batch.batch_id);
     if (result) {
         Accepted accepted{hub.seq, client, batch.batch_id, std::move(batch.changes)};
@@ -446,7 +452,8 @@ std::vector<OutgoingMessage> handle_signal(HubDoc& hub, std::uint32_t client, Pe
 
 }  // namespace
 
-std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_t client_id, ClientMessage message_in) {
+std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_t client_id, ClientMessage message_in,
+                                                      std::optional<CollabBatchSizes> sizes) {
     const auto to_client = [&](ServerMessage m) {
         return std::vector<OutgoingMessage>{{Recipients::client, client_id, std::move(m)}};
     };
@@ -455,8 +462,11 @@ std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_
         HubDoc& hub;
         std::uint32_t client;
         decltype(to_client)& reply;
+        std::optional<CollabBatchSizes> sizes;
         std::vector<OutgoingMessage> operator()(Hello&) const { return reply(Refused{"already joined"}); }
-        std::vector<OutgoingMessage> operator()(ClientChanges& m) const { return handle_batch(hub, client, std::move(m)); }
+        std::vector<OutgoingMessage> operator()(ClientChanges& m) const {
+            return handle_batch(hub, client, std::move(m), sizes);
+        }
         std::vector<OutgoingMessage> operator()(ClientPresence& m) const {
             return {{Recipients::everyone_but, client, ServerPresence{client, std::move(m.presence)}}};
         }
@@ -481,7 +491,7 @@ std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_
         std::vector<OutgoingMessage> operator()(PublishHello&) const { return own_connection(); }
         std::vector<OutgoingMessage> operator()(Resolve&) const { return own_connection(); }
     };
-    return std::visit(V{hub, client_id, to_client}, message_in);
+    return std::visit(V{hub, client_id, to_client, sizes}, message_in);
 }
 
 }  // namespace zelto

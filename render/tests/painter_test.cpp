@@ -13,11 +13,7 @@ namespace {
 using test::DocBuilder;
 using test::rgba;
 
-Pixmap draw(const DocBuilder& b, std::uint32_t w, std::uint32_t h) {
-    RenderOptions o;
-    o.background = Color{0, 0, 0, 0};
-    return *render_page(b.doc, b.page, {0, 0, 1, w, h}, o);
-}
+using test::draw_on_clear;
 
 TEST(Painter, DepthHiddenOpacityAndLayers) {
     DocBuilder b;
@@ -36,12 +32,12 @@ TEST(Painter, DepthHiddenOpacityAndLayers) {
     EXPECT_EQ(test::alpha_sum(q), 0u);
     b.node(r).opacity = 0.5f;
     EXPECT_TRUE(render_node_needs_layer(b.node(r)));
-    Pixmap half = draw(b, 4, 4);
+    Pixmap half = draw_on_clear(b, 4, 4);
     EXPECT_NEAR(half.pixel(1, 1)[3], 128, 1);
     b.node(r).opacity = 0.9995f;
     EXPECT_FALSE(render_node_needs_layer(b.node(r)));
     b.node(r).opacity = 0;
-    EXPECT_EQ(test::alpha_sum(draw(b, 4, 4)), 0u);
+    EXPECT_EQ(test::alpha_sum(draw_on_clear(b, 4, 4)), 0u);
 }
 
 TEST(Painter, GroupLayerOnlyWhenNeeded) {
@@ -53,7 +49,7 @@ TEST(Painter, GroupLayerOnlyWhenNeeded) {
     EXPECT_FALSE(render_node_needs_layer(b.node(g)));  // passThrough, full opacity
     b.node(g).opacity = 0.5f;
     EXPECT_TRUE(render_node_needs_layer(b.node(g)));
-    Pixmap p = draw(b, 10, 10);
+    Pixmap p = draw_on_clear(b, 10, 10);
     // Through one layer the overlap shows blue at half opacity, not red showing through.
     EXPECT_EQ(p.pixel(4, 4)[0], 0);
     EXPECT_NEAR(p.pixel(4, 4)[2], 128, 1);
@@ -87,12 +83,12 @@ TEST(Painter, WideLayerKeepsItsFarEndOnAWideTarget) {
     s.offset = {0, 400};
     s.radius = 0;
     b.node(r).effects_mut() = {Effect{s, true}};
-    Pixmap p = draw(b, 16000, 4);
+    Pixmap p = draw_on_clear(b, 16000, 4);
     for (std::uint32_t x : {0u, 8000u, 15990u, 15999u}) EXPECT_EQ(rgba(p, x, 2), "255,0,0,255") << x;
     // A layer on a target as wide as the largest pixmap keeps no margin beside the target.
     b.node(r).transform = Affine::translate(-5000, 0);
     b.node(r).width = 30000;
-    Pixmap q = draw(b, kMaxPixmapSide, 2);
+    Pixmap q = draw_on_clear(b, kMaxPixmapSide, 2);
     for (std::uint32_t x : {0u, kMaxPixmapSide - 1}) EXPECT_EQ(rgba(q, x, 1), "255,0,0,255") << x;
 }
 
@@ -101,20 +97,20 @@ TEST(Painter, ClipByRegionAndByRotatedMask) {
     NodeId f = b.add(b.page, FrameKind{}, 2, 2, 6, 6, {0, 1, 0, 1});
     b.node(f).clip = true;
     b.rect(f, -2, -2, 20, 20, {1, 0, 0, 1});
-    Pixmap p = draw(b, 12, 12);
+    Pixmap p = draw_on_clear(b, 12, 12);
     EXPECT_EQ(rgba(p, 3, 3), "255,0,0,255");
     EXPECT_EQ(rgba(p, 1, 1), "0,0,0,0");
     EXPECT_EQ(rgba(p, 9, 9), "0,0,0,0");
     // Rotated by 45 degrees: the corners of the axis box stay clear.
     b.node(f).transform = Affine::translate(20, 4) * Affine::rotate(std::numbers::pi / 4);
     b.node(f).width = b.node(f).height = 10;
-    Pixmap q = draw(b, 40, 24);
+    Pixmap q = draw_on_clear(b, 40, 24);
     EXPECT_EQ(rgba(q, 20, 10), "255,0,0,255");
     EXPECT_EQ(q.pixel(14, 5)[3], 0);
     EXPECT_EQ(q.pixel(26, 5)[3], 0);
     // A clipping frame off the target draws nothing.
     b.node(f).transform = Affine::translate(500, 500);
-    EXPECT_EQ(test::alpha_sum(draw(b, 12, 12)), 0u);
+    EXPECT_EQ(test::alpha_sum(draw_on_clear(b, 12, 12)), 0u);
 }
 
 TEST(Painter, MaskRuns) {
@@ -137,7 +133,7 @@ TEST(Painter, MaskRuns) {
         b.node(m).mask_type = type;
         b.node(m).opacity = opacity;
         b.rect(g, 0, 0, 20, 20, {1, 0, 0, 1});
-        Pixmap p = draw(b, 20, 20);
+        Pixmap p = draw_on_clear(b, 20, 20);
         EXPECT_NEAR(p.pixel(10, 10)[3], want, 1) << int(type);
         EXPECT_EQ(p.pixel(2, 2)[3], 0) << int(type);  // outside the mask
     }
@@ -153,7 +149,7 @@ TEST(Painter, MaskEdgeCases) {
     b.node(hidden).is_mask = true;
     b.node(hidden).visible = false;
     b.rect(g, 0, 0, 20, 20, {1, 0, 0, 1});
-    Pixmap p = draw(b, 20, 20);
+    Pixmap p = draw_on_clear(b, 20, 20);
     // The hidden mask ends the first run: the red square after it is unmasked.
     EXPECT_EQ(p.pixel(2, 2)[3], 255);
     // A mask that is the last child masks nothing and draws nothing.
@@ -163,7 +159,7 @@ TEST(Painter, MaskEdgeCases) {
     c.rect(g2, 0, 0, 4, 4, {1, 0, 0, 1});
     NodeId last = c.rect(g2, 10, 10, 4, 4, {0, 0, 1, 1});
     c.node(last).is_mask = true;
-    Pixmap q = draw(c, 20, 20);
+    Pixmap q = draw_on_clear(c, 20, 20);
     EXPECT_EQ(rgba(q, 1, 1), "255,0,0,255");
     EXPECT_EQ(q.pixel(12, 12)[3], 0);
 }
@@ -215,7 +211,7 @@ TEST(Painter, StrokesInsideRingAndLines) {
     b.node(r).strokes_mut() = {doc_solid_paint({0, 0, 1, 1})};
     b.node(r).stroke_mut().weight = 4;
     b.node(r).stroke_mut().align = StrokeAlign::Inside;
-    Pixmap p = draw(b, 24, 24);
+    Pixmap p = draw_on_clear(b, 24, 24);
     EXPECT_EQ(rgba(p, 1, 10), "0,0,255,255");
     EXPECT_EQ(p.pixel(10, 10)[3], 0);  // the ring leaves the middle clear
     EXPECT_EQ(p.pixel(21, 10)[3], 0);  // nothing outside
@@ -224,7 +220,7 @@ TEST(Painter, StrokesInsideRingAndLines) {
     b.node(l).strokes_mut() = {doc_solid_paint({1, 0, 0, 1})};
     b.node(l).stroke_mut().weight = 2;
     b.node(l).stroke_mut().align = StrokeAlign::Inside;  // ignored: lines are centred
-    Pixmap q = draw(b, 24, 24);
+    Pixmap q = draw_on_clear(b, 24, 24);
     EXPECT_EQ(rgba(q, 10, 21), "255,0,0,255");
     EXPECT_EQ(rgba(q, 10, 22), "255,0,0,255");
 }

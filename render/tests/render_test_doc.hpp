@@ -13,6 +13,7 @@
 #include "zelto/render/outline_coverage.hpp"
 #include "zelto/render/paint_shader.hpp"
 #include "zelto/render/pixmap.hpp"
+#include "zelto/render/render.hpp"
 
 namespace zelto::test {
 
@@ -41,6 +42,13 @@ struct DocBuilder {
     }
     Node& node(NodeId id) { return *doc_node_mut(doc, id).value(); }
 };
+
+// The builder's page drawn at scale 1 over a transparent background.
+inline Pixmap draw_on_clear(const DocBuilder& b, std::uint32_t w, std::uint32_t h) {
+    RenderOptions o;
+    o.background = Color{0, 0, 0, 0};
+    return *render_page(b.doc, b.page, {0, 0, 1, w, h}, o);
+}
 
 // The box from (x0, y0) to (x1, y1) as a closed path, and as a filled outline.
 inline BezPath rect_path(double x0, double y0, double x1, double y1) {

@@ -25,11 +25,7 @@ OutlinePath square_path() {
 
 std::uint8_t alpha(const Pixmap& p, std::uint32_t x, std::uint32_t y) { return p.pixel(x, y)[3]; }
 
-Pixmap draw(const DocBuilder& b, std::uint32_t w, std::uint32_t h) {
-    RenderOptions o;
-    o.background = Color{0, 0, 0, 0};
-    return *render_page(b.doc, b.page, {0, 0, 1, w, h}, o);
-}
+using test::draw_on_clear;
 
 TEST(ShadowGeometry, InnerShadowForPath) {
     const OutlinePath sq = square_path();
@@ -130,16 +126,16 @@ TEST(ShadowGeometry, PainterDrawsGeometricShadows) {
     d.show_behind = false;
     b.node(r).effects_mut() = {Effect{d, true}};
     // Cut away under the whole painted outline, not just by the node's half alpha.
-    EXPECT_EQ(rgba(draw(b, 40, 40), 20, 20), "128,0,0,128");
+    EXPECT_EQ(rgba(draw_on_clear(b, 40, 40), 20, 20), "128,0,0,128");
     d.show_behind = true;
     b.node(r).effects_mut() = {Effect{d, true}};
-    EXPECT_EQ(rgba(draw(b, 40, 40), 20, 20), "128,0,0,192");  // the shadow takes the node's own alpha
+    EXPECT_EQ(rgba(draw_on_clear(b, 40, 40), 20, 20), "128,0,0,192");  // the shadow takes the node's own alpha
 
     // Spread from the outline: 3 units beyond the edge on every side.
     b.node(r).fills_mut()[0] = doc_solid_paint({1, 0, 0, 1});
     d.spread = 3;
     b.node(r).effects_mut() = {Effect{d, true}};
-    Pixmap spread = draw(b, 40, 40);
+    Pixmap spread = draw_on_clear(b, 40, 40);
     EXPECT_EQ(rgba(spread, 7, 20), "0,0,0,255");
     EXPECT_EQ(spread.pixel(6, 20)[3], 0);
     EXPECT_EQ(rgba(spread, 7, 7), "0,0,0,255");  // square corner
@@ -150,13 +146,13 @@ TEST(ShadowGeometry, PainterDrawsGeometricShadows) {
     in.offset = {5, 0};
     in.radius = 0;
     b.node(r).effects_mut() = {Effect{in, true}};
-    Pixmap inner = draw(b, 40, 40);
+    Pixmap inner = draw_on_clear(b, 40, 40);
     EXPECT_EQ(rgba(inner, 12, 20), "0,0,255,255");
     EXPECT_EQ(rgba(inner, 16, 20), "255,0,0,255");
     EXPECT_EQ(inner.pixel(8, 20)[3], 0);
     // A hidden inner shadow draws nothing.
     b.node(r).effects_mut() = {Effect{in, false}};
-    EXPECT_EQ(rgba(draw(b, 40, 40), 12, 20), "255,0,0,255");
+    EXPECT_EQ(rgba(draw_on_clear(b, 40, 40), 12, 20), "255,0,0,255");
 }
 
 }  // namespace

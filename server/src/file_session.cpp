@@ -177,14 +177,18 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
             if (!through) continue;
             p->presence = std::move(*through);
         }
-        if (auto* c = std::get_if<ClientChanges>(&m))
-            if (auto refused = refuse_growth(client, *c, part)) {
+        // A batch is counted once: the growth check and the hub's own checks share the count.
+        std::optional<CollabBatchSizes> sizes;
+        if (auto* c = std::get_if<ClientChanges>(&m)) {
+            sizes = collab_batch_sizes(c->changes);
+            if (auto refused = refuse_growth(client, *c, sizes->estimate, part)) {
                 route_one(std::move(*refused), step.out);
                 continue;
             }
+        }
         const auto* signal = std::get_if<ClientSignal>(&m);
         const bool renaming = signal && signal->signal.kind == "name";
-        for (OutgoingMessage& o : collab_hub_handle_message(*hub_, client, std::move(m))) {
+        for (OutgoingMessage& o : collab_hub_handle_message(*hub_, client, std::move(m), sizes)) {
             if (const auto* changes = std::get_if<ServerChanges>(&o.message)) {
                 // The stored batch is the very frame that goes out.
                 const Accepted& a = changes->accepted;
@@ -230,8 +234,7 @@ void FileSession::maybe_fold(StoreAppend& part) {
 }
 
 std::optional<OutgoingMessage> FileSession::refuse_growth(std::uint32_t client, const ClientChanges& changes,
-                                                          StoreAppend& part) {
-    const std::uint64_t adds = collab_batch_size(changes.changes);
+                                                          std::uint64_t adds, StoreAppend& part) {
     if (bytes_ + adds <= max_bytes_ || hub_->clients[client].last_batch >= changes.batch_id) return std::nullopt;
     // The log may hold much that the document no longer does: folded, the file is its snapshot alone.
     if (!bytes_measured_) {

@@ -136,7 +136,7 @@ manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& 
     const StoredLink* found = nullptr;
     for (const StoredLink& l : *links)
         if (l.id == r.link || secrets_equal(l.digest, digest)) found = &l;
-    if (found == nullptr) return manage_failed(kNoSuchLink);
+    if (found == nullptr) return answer::Failed{std::string(kNoSuchLink), answer::kFailedNoSuchLink};
     for (int i = 0; i < kManageCodeTries; ++i) {
         auto code = random_join_code();
         if (!code) return manage_failed(code.error());
@@ -202,7 +202,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         auto gone = ctx.store.revoke_link(r->file, r->link);
         if (!gone) return manage_failed(gone.error());
-        if (!*gone) return manage_failed(kNoSuchLink);
+        if (!*gone) return answer::Failed{std::string(kNoSuchLink), answer::kFailedNoSuchLink};
         if (ctx.on_revoked) ctx.on_revoked(r->file, r->link);
         return answer::Done{};
     }

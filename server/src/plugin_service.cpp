@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <span>
 
+#include "plugin_listing.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/codec/plugin_directory_codec.hpp"
 #include "zelto/plugin/bundle.hpp"
@@ -25,41 +26,23 @@ manage::PluginEntry plugins_entry(const StoredPlugin& p, std::span<const StoredP
     return e;
 }
 
-// The latest version by version order; a text that isn't a version sorts first.
-const StoredPlugin* plugins_latest(std::span<const StoredPlugin> versions) {
-    const StoredPlugin* best = nullptr;
-    for (const StoredPlugin& v : versions)
-        if (best == nullptr || plugin_version_cmp(v.version, best->version) == std::strong_ordering::greater) best = &v;
-    return best;
-}
-
-// Whether a field holds the query, lowered: 'A' to 'Z' compared as lower case, no lowered copy made.
-bool plugins_holds(std::string_view field, std::string_view lowered) {
-    return !std::ranges::search(field, lowered, [](char a, char b) { return ascii_lower(a) == b; }).empty();
-}
-
-bool plugins_match(const StoredPlugin& p, std::string_view lowered) {
-    if (lowered.empty()) return true;
-    for (std::string_view field : {std::string_view(p.id), std::string_view(p.name), std::string_view(p.description),
-                                   std::string_view(p.author)})
-        if (plugins_holds(field, lowered)) return true;
-    return false;
-}
-
-// The store gives the versions by id, so each plugin's are one run of rows: taken in place, one pass.
+// The store gives the matching plugins' versions by id, so each plugin's are one run of rows: taken in
+// place, the newest marked by the store.
 manage::PluginAnswer plugins_list(TeamStore& team, const pl::List& r) {
-    auto all = team.plugins();
-    if (!all) return plugins_failed(all.error());
     const std::string lowered = ascii_lower(r.query);
+    // No field holds a line break (see plugin_search_text).
+    if (lowered.find('\n') != std::string::npos) return pl::Listed{};
+    auto all = team.plugins_matching(lowered, kPluginsListMax);
+    if (!all) return plugins_failed(all.error());
     const std::span<const StoredPlugin> rows(*all);
     pl::Listed out;
-    for (std::size_t at = 0; at < rows.size() && out.entries.size() < kPluginsListMax;) {
+    for (std::size_t at = 0; at < rows.size();) {
         std::size_t end = at + 1;
         while (end < rows.size() && rows[end].id == rows[at].id) ++end;
         const auto versions = rows.subspan(at, end - at);
         at = end;
-        const StoredPlugin* latest = plugins_latest(versions);
-        if (plugins_match(*latest, lowered)) out.entries.push_back(plugins_entry(*latest, versions));
+        const auto newest = std::ranges::find_if(versions, &StoredPlugin::newest);
+        out.entries.push_back(plugins_entry(newest != versions.end() ? *newest : versions.back(), versions));
     }
     return out;
 }
@@ -74,7 +57,7 @@ manage::PluginAnswer plugins_fetch(TeamStore& team, const pl::Fetch& r) {
             if (plugin_version_cmp(v.version, *r.version) == std::strong_ordering::equal || v.version == *r.version) pick = &v;
         if (pick == nullptr) return plugins_failed(fmt::format(fmt::runtime(kPluginsNoVersion), *r.version, r.id));
     } else {
-        pick = plugins_latest(*versions);
+        pick = &(*versions)[plugin_newest_of(*versions)];
     }
     auto bundle = team.bundle(pick->sha256);
     if (!bundle) return plugins_failed(bundle.error());
@@ -112,8 +95,8 @@ manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who
         return plugins_failed(fmt::format(fmt::runtime(kPluginsVersionTaken), p.version, p.id));
     auto versions = team.plugin_versions(p.id);
     if (!versions) return plugins_failed(versions.error());
-    const StoredPlugin* latest = plugins_latest(*versions);
-    return pl::Published{plugins_entry(latest ? *latest : p, *versions)};
+    if (versions->empty()) return pl::Published{plugins_entry(p, {})};
+    return pl::Published{plugins_entry((*versions)[plugin_newest_of(*versions)], *versions)};
 }
 
 manage::PluginAnswer plugins_unpublish(TeamStore& team, const PluginsIdentity& who, const pl::Unpublish& r) {

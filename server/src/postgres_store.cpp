@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "pg_exec.hpp"
+#include "plugin_listing.hpp"
 #include "store_schema.hpp"
 #include "zelto/server/server_store.hpp"
 
@@ -141,10 +142,32 @@ public:
             for (std::size_t i = have; i < kStoreMigrations.size(); ++i) {
                 PgResult r(PQexec(conn_, store_migration_sql(StoreDialect::postgres, i).c_str()));
                 if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) return std::unexpected(failure());
+                if (i == kStorePluginListingMigration)
+                    if (auto ok = backfill_plugin_listing(); !ok) return ok;
             }
             return exec(fresh ? "INSERT INTO zelto_schema (version) VALUES ($1)" : "UPDATE zelto_schema SET version = $1",
                         PgArgs().integer(kStoreMigrations.size()));
         });
+    }
+
+    StoreResult<void> backfill_plugin_listing() {
+        auto r = run("SELECT id, version, name, description, author FROM plugins ORDER BY id, published, version");
+        if (!r) return std::unexpected(r.error());
+        std::vector<StoredPlugin> rows;
+        for (int i = 0; i < PQntuples(r->get()); ++i) {
+            StoredPlugin& p = rows.emplace_back();
+            p.id = pg_text(r->get(), i, 0);
+            p.version = pg_text(r->get(), i, 1);
+            p.name = pg_text(r->get(), i, 2);
+            p.description = pg_text(r->get(), i, 3);
+            p.author = pg_text(r->get(), i, 4);
+        }
+        for (const PluginListingMark& m : plugin_listing_marks(rows))
+            if (auto ok = exec("UPDATE plugins SET search = $1, newest = $2 WHERE id = $3 AND version = $4",
+                               PgArgs().text(m.search).integer(m.newest ? 1 : 0).text(m.id).text(m.version));
+                !ok)
+                return ok;
+        return {};
     }
 
     StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {

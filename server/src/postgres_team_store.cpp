@@ -6,6 +6,7 @@
 
 #include "pg_exec.hpp"
 #include "store_transaction.hpp"
+#include "plugin_listing.hpp"
 #include "team_store_rows.hpp"
 #include "zelto/server/team_store.hpp"
 
@@ -27,6 +28,7 @@ StoredPlugin pg_team_plugin_row(const PGresult* r, int i) {
     p.bytes = pg_u64(r, i, 9);
     p.sha256 = pg_text(r, i, 10);
     p.published = pg_u64(r, i, 11);
+    p.newest = PQnfields(r) > 12 && pg_u64(r, i, 12) != 0;
     return p;
 }
 
@@ -143,21 +145,26 @@ public:
                                PgArgs().text(p.sha256).blob(bundle));
                 !ok)
                 return std::unexpected(ok.error());
-            if (auto ok = exec(fmt::format("INSERT INTO plugins ({}) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12)",
+            if (auto ok = exec(fmt::format("INSERT INTO plugins ({}, search) VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13)",
                                            kTeamPluginColumns),
                                PgArgs().text(p.id).text(p.version).text(p.name).text(p.description).text(p.author)
                                    .integer(p.api).text(p.access).text(team_pack_lines(p.commands))
-                                   .integer(p.widget ? 1 : 0).integer(p.bytes).text(p.sha256).integer(p.published));
+                                   .integer(p.widget ? 1 : 0).integer(p.bytes).text(p.sha256).integer(p.published)
+                                   .text(plugin_search_text(p)));
                 !ok)
                 return std::unexpected(ok.error());
+            if (auto marked = mark_newest(p.id); !marked) return std::unexpected(marked.error());
             return PluginPublishOutcome::stored;
         });
     }
 
-    StoreResult<std::vector<StoredPlugin>> plugins() override {
+    StoreResult<std::vector<StoredPlugin>> plugins_matching(std::string_view lowered, std::size_t limit) override {
         std::lock_guard lock(mutex_);
-        return plugin_rows(
-            run(fmt::format("SELECT {} FROM plugins ORDER BY id COLLATE \"C\", published, version", kTeamPluginColumns)));
+        return plugin_rows(run(fmt::format("SELECT {}, newest FROM plugins WHERE id IN (SELECT id FROM plugins WHERE newest = 1 "
+                                           "AND strpos(search, $1) > 0 ORDER BY id COLLATE \"C\" LIMIT $2) "
+                                           "ORDER BY id COLLATE \"C\", published, version",
+                                           kTeamPluginColumns),
+                               PgArgs().text(lowered).integer(limit)));
     }
 
     StoreResult<std::vector<StoredPlugin>> plugin_versions(std::string_view id) override {
@@ -178,6 +185,9 @@ public:
                                                            const std::optional<std::string>& version) override {
         std::lock_guard lock(mutex_);
         return transaction<std::vector<std::string>>([&]() -> StoreResult<std::vector<std::string>> {
+            // One at a time with publishing, so the newest mark stays one.
+            if (auto ok = exec("SELECT pg_advisory_xact_lock(hashtext($1))", PgArgs().text("plugin:" + std::string(id))); !ok)
+                return std::unexpected(ok.error());
             auto r = version ? run("DELETE FROM plugins WHERE id = $1 AND version = $2 RETURNING version",
                                    PgArgs().text(id).text(*version))
                              : run("DELETE FROM plugins WHERE id = $1 RETURNING version", PgArgs().text(id));
@@ -186,6 +196,7 @@ public:
             for (int i = 0; i < PQntuples(r->get()); ++i) gone.push_back(pg_text(r->get(), i, 0));
             if (auto ok = exec("DELETE FROM plugin_bundles WHERE sha256 NOT IN (SELECT sha256 FROM plugins)"); !ok)
                 return std::unexpected(ok.error());
+            if (auto marked = mark_newest(id); !marked) return std::unexpected(marked.error());
             return gone;
         });
     }
@@ -226,6 +237,15 @@ public:
     }
 
 private:
+    // The plugin's newest version marked again, after one came or went.
+    StoreResult<void> mark_newest(std::string_view id) {
+        auto versions = plugin_rows(
+            run(fmt::format("SELECT {} FROM plugins WHERE id = $1 ORDER BY published, version", kTeamPluginColumns), PgArgs().text(id)));
+        if (!versions) return std::unexpected(versions.error());
+        if (versions->empty()) return {};
+        return exec("UPDATE plugins SET newest = CASE WHEN version = $1 THEN 1 ELSE 0 END WHERE id = $2",
+                    PgArgs().text((*versions)[plugin_newest_of(*versions)].version).text(id));
+    }
     StoreResult<std::optional<std::string>> owner_of(std::string_view id) {
         auto r = run("SELECT owner_digest FROM plugin_owners WHERE id = $1", PgArgs().text(id));
         if (!r) return std::unexpected(r.error());

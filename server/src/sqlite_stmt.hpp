@@ -90,6 +90,7 @@ public:
                  : std::string();
     }
     std::uint64_t col_u64(int i) const { return sql_u64(sqlite3_column_int64(stmt_, i)); }
+    int columns() const { return sqlite3_column_count(stmt_); }
     StoreBytes col_blob(int i) const {
         const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
         const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "plugin_listing.hpp"
 #include "sqlite_stmt.hpp"
 #include "store_schema.hpp"
 #include "zelto/server/server_store.hpp"
@@ -153,10 +154,34 @@ public:
         if (have == kStoreMigrations.size()) return {};
         return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE",
                                  [&]() -> StoreResult<void> {
-                                     for (std::size_t i = have; i < kStoreMigrations.size(); ++i)
+                                     for (std::size_t i = have; i < kStoreMigrations.size(); ++i) {
                                          if (auto ok = exec(store_migration_sql(StoreDialect::sqlite, i)); !ok) return ok;
+                                         if (i == kStorePluginListingMigration)
+                                             if (auto ok = backfill_plugin_listing(); !ok) return ok;
+                                     }
                                      return exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size()));
                                  });
+    }
+
+    StoreResult<void> backfill_plugin_listing() {
+        SqliteStmt s(db_, "SELECT id, version, name, description, author FROM plugins ORDER BY id, published, version");
+        std::vector<StoredPlugin> rows;
+        for (;;) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row) break;
+            StoredPlugin& p = rows.emplace_back();
+            p.id = s.col_text(0);
+            p.version = s.col_text(1);
+            p.name = s.col_text(2);
+            p.description = s.col_text(3);
+            p.author = s.col_text(4);
+        }
+        SqliteStmt mark(db_, "UPDATE plugins SET search = ?, newest = ? WHERE id = ? AND version = ?");
+        for (const PluginListingMark& m : plugin_listing_marks(rows))
+            if (auto ok = mark.again().text(m.search).integer(m.newest ? 1 : 0).text(m.id).text(m.version).run(); !ok)
+                return ok;
+        return {};
     }
 
     StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {

@@ -6,6 +6,7 @@
 
 #include "sqlite_stmt.hpp"
 #include "store_transaction.hpp"
+#include "plugin_listing.hpp"
 #include "team_store_rows.hpp"
 #include "zelto/server/team_store.hpp"
 
@@ -27,6 +28,7 @@ StoredPlugin sqlite_team_plugin_row(const SqliteStmt& s) {
     p.bytes = s.col_u64(9);
     p.sha256 = s.col_text(10);
     p.published = s.col_u64(11);
+    p.newest = s.columns() > 12 && s.col_u64(12) != 0;
     return p;
 }
 
@@ -145,19 +147,24 @@ public:
                               .text(p.sha256).blob(bundle).run();
                 !ok)
                 return std::unexpected(ok.error());
-            auto ok = SqliteStmt(db_, fmt::format("INSERT INTO plugins ({}) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", kTeamPluginColumns))
+            auto ok = SqliteStmt(db_, fmt::format("INSERT INTO plugins ({}, search) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                                  kTeamPluginColumns))
                           .text(p.id).text(p.version).text(p.name).text(p.description).text(p.author).integer(p.api)
                           .text(p.access).text(team_pack_lines(p.commands)).integer(p.widget ? 1 : 0).integer(p.bytes)
-                          .text(p.sha256).integer(p.published)
+                          .text(p.sha256).integer(p.published).text(plugin_search_text(p))
                           .run();
             if (!ok) return std::unexpected(ok.error());
+            if (auto marked = mark_newest(p.id); !marked) return std::unexpected(marked.error());
             return PluginPublishOutcome::stored;
         });
     }
 
-    StoreResult<std::vector<StoredPlugin>> plugins() override {
+    StoreResult<std::vector<StoredPlugin>> plugins_matching(std::string_view lowered, std::size_t limit) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, fmt::format("SELECT {} FROM plugins ORDER BY id, published, version", kTeamPluginColumns));
+        SqliteStmt s(db_, fmt::format("SELECT {}, newest FROM plugins WHERE id IN (SELECT id FROM plugins WHERE newest = 1 "
+                                      "AND instr(search, ?) > 0 ORDER BY id LIMIT ?) ORDER BY id, published, version",
+                                      kTeamPluginColumns));
+        s.text(lowered).integer(limit);
         return plugin_rows(s);
     }
 
@@ -196,6 +203,7 @@ public:
             for (const std::string& v : gone)
                 if (auto ok = SqliteStmt(db_, "DELETE FROM plugins WHERE id = ? AND version = ?").text(id).text(v).run(); !ok)
                     return std::unexpected(ok.error());
+            if (auto marked = mark_newest(id); !marked) return std::unexpected(marked.error());
             if (auto ok = SqliteStmt(db_, "DELETE FROM plugin_bundles WHERE sha256 NOT IN (SELECT sha256 FROM plugins)").run();
                 !ok)
                 return std::unexpected(ok.error());
@@ -242,6 +250,17 @@ public:
     }
 
 private:
+    // The plugin's newest version marked again, after one came or went.
+    StoreResult<void> mark_newest(std::string_view id) {
+        SqliteStmt s(db_, fmt::format("SELECT {} FROM plugins WHERE id = ? ORDER BY published, version", kTeamPluginColumns));
+        s.text(id);
+        auto versions = plugin_rows(s);
+        if (!versions) return std::unexpected(versions.error());
+        if (versions->empty()) return {};
+        return SqliteStmt(db_, "UPDATE plugins SET newest = CASE WHEN version = ? THEN 1 ELSE 0 END WHERE id = ?")
+            .text((*versions)[plugin_newest_of(*versions)].version).text(id)
+            .run();
+    }
     StoreResult<std::optional<std::string>> owner_of(std::string_view id) {
         SqliteStmt s(db_, "SELECT owner_digest FROM plugin_owners WHERE id = ?");
         s.text(id);

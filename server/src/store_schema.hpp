@@ -63,7 +63,15 @@ inline constexpr std::array<std::string_view, kStoreSchemaVersion> kStoreMigrati
        CREATE TABLE names (
          file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, name TEXT NOT NULL, client {int} NOT NULL,
          PRIMARY KEY (file, name));)",
+    // The plugin directory's listing columns (plugin_listing.hpp): filled for the rows already there by
+    // store_plugin_listing_backfill, as the newest version is the server's version order, not SQL's.
+    R"(ALTER TABLE plugins ADD COLUMN search TEXT NOT NULL DEFAULT '';
+       ALTER TABLE plugins ADD COLUMN newest {int} NOT NULL DEFAULT 0;
+       CREATE INDEX plugins_newest ON plugins(newest, id {bytes});)",
 };
+
+// The migration after whose SQL the listing columns are backfilled.
+inline constexpr std::size_t kStorePluginListingMigration = 3;
 
 inline std::string store_migration_sql(StoreDialect d, std::size_t i) {
     std::string sql(kStoreMigrations[i]);
@@ -75,6 +83,8 @@ inline std::string store_migration_sql(StoreDialect d, std::size_t i) {
     fill("{int}", pg ? "BIGINT" : "INTEGER");
     fill("{blob}", pg ? "BYTEA" : "BLOB");
     fill("{serial}", pg ? "BIGSERIAL PRIMARY KEY" : "INTEGER PRIMARY KEY");
+    // Byte order, as the listing sorts ids.
+    fill(" {bytes}", pg ? " COLLATE \"C\"" : "");
     return sql;
 }
 

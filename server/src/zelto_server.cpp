@@ -58,6 +58,10 @@ void ServerImpl::accept() {
             if (!self->stopping && ec != boost::asio::error::operation_aborted) self->accept();
             return;
         }
+        // A session's frames are small and go out one after another: unbatched, none waits for the
+        // peer's delayed acknowledgement of the one before.
+        boost::system::error_code ignored;
+        s.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
         srv_http_start(self, std::move(s));
         self->accept();
     });

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include "cluster_proxy.hpp"
 #include "pg_cluster.hpp"
 #include "raw_ws_client.hpp"
 #include "server_app_link.hpp"
@@ -32,75 +33,6 @@ namespace {
 using test::AppLink;
 using test::Seen;
 using test::ServerProcess;
-
-// A GET of `path` from a loopback port; the whole answer, empty when nothing answers.
-std::string cluster_http_get(std::uint16_t port, std::string_view path) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    std::string out;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
-        if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
-            char buf[4096];
-            for (ssize_t n = 0; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return out;
-}
-
-// The distribution's proxy in front of the processes, on a port of its own, health-checking each.
-class ClusterProxy {
-public:
-    static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers) {
-        const char* bin = "/usr/sbin/haproxy";
-        if (!std::filesystem::exists(bin)) return nullptr;
-        auto p = std::unique_ptr<ClusterProxy>(new ClusterProxy());
-        p->port = testkit::free_loopback_port();
-        const std::string cfg = dir + "/haproxy.cfg";
-        std::ofstream f(cfg);
-        f << "global\n  maxconn 2000\n"
-          << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
-          << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
-          << "frontend zelto\n  bind 127.0.0.1:" << p->port << "\n  option forwardfor\n  default_backend servers\n"
-          << "backend servers\n  balance url_param file\n  hash-type consistent\n"
-          << "  stick-table type string len 64 size 100k expire 24h\n  stick on url_param(file)\n"
-          << "  option httpchk GET /healthz\n  http-check expect status 200\n";
-        for (std::size_t i = 0; i < servers.size(); ++i)
-            f << "  server s" << i << " 127.0.0.1:" << servers[i] << " check inter 300ms fall 1 rise 1\n";
-        f.close();
-        std::vector<std::string> args{bin, "-f", cfg, "-db"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (dir + "/haproxy.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        const int rc = ::posix_spawn(&p->pid_, bin, &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return nullptr;
-        // Ready once it answers a health check through to a process.
-        const bool ready = testkit::wait_until(
-            [&] { return cluster_http_get(p->port, "/healthz").find(" 200 ") != std::string::npos; },
-            std::chrono::seconds(30));
-        return ready ? std::move(p) : nullptr;
-    }
-    ~ClusterProxy() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::uint16_t port = 0;
-
-private:
-    ClusterProxy() = default;
-    pid_t pid_ = -1;
-};
 
 class ServerCluster : public ::testing::Test {
 protected:

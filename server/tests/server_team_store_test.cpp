@@ -1,9 +1,16 @@
 // The team store on each engine, and the library answers' limits, without a server process.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "pg_cluster.hpp"
+#include "store_schema.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/server/library_service.hpp"
+#include "zelto/server/plugin_service.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/team_store.hpp"
 #include "zelto/testkit/required_install.hpp"
@@ -19,25 +26,38 @@ StoredFile team_store_test_file(std::string id) {
     return f;
 }
 
-class TeamStoreEngines : public ::testing::TestWithParam<std::string> {
+// The engine of the test's parameter, empty: a cluster of its own for "postgresql", skipped without one.
+class TeamStoreEngine : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         if (GetParam() == "postgresql") {
             pg_ = test::PgCluster::start();
             ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
         }
+    }
+    // The file store (which migrates the database) and the team store on it.
+    void open_stores() {
         auto files = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
         ASSERT_TRUE(files) << files.error();
         files_ = std::move(*files);
         auto team = pg_ ? open_postgres_team_store(pg_->url()) : open_sqlite_team_store(dir_.path + "/server.db");
         ASSERT_TRUE(team) << team.error();
         team_ = std::move(*team);
-        ASSERT_TRUE(files_->create_file(team_store_test_file("f1"), {}));
     }
     test::TempDir dir_;
     std::unique_ptr<test::PgCluster> pg_;
     std::unique_ptr<ServerStore> files_;
     std::unique_ptr<TeamStore> team_;
+};
+
+class TeamStoreEngines : public TeamStoreEngine {
+protected:
+    void SetUp() override {
+        TeamStoreEngine::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(open_stores());
+        ASSERT_TRUE(files_->create_file(team_store_test_file("f1"), {}));
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, TeamStoreEngines, ::testing::Values("sqlite", "postgresql"));
@@ -134,6 +154,94 @@ TEST_P(TeamStoreEngines, AnOversizedOrUnreadableLibraryIsRefusedAndNothingStored
         ASSERT_TRUE(latest);
         EXPECT_FALSE(*latest) << c.what;
     }
+}
+
+// A database an older server left, at the schema before the listing columns, with plugins in it: opened
+// now it is migrated and its rows get their search text and newest marks, which publishing and
+// unpublishing then keep.
+class PluginListingMigration : public TeamStoreEngine {
+protected:
+    // Runs `sql` on the raw database, as the older server would have.
+    void make_old_database(const std::vector<std::string>& rows) {
+        std::vector<std::string> sql;
+        const StoreDialect d = pg_ ? StoreDialect::postgres : StoreDialect::sqlite;
+        for (std::size_t i = 0; i < kStorePluginListingMigration; ++i) sql.push_back(store_migration_sql(d, i));
+        sql.insert(sql.end(), rows.begin(), rows.end());
+        if (pg_) {
+            PGconn* c = PQconnectdb(pg_->url().c_str());
+            ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+            sql.insert(sql.begin(), "CREATE TABLE zelto_schema (version INTEGER NOT NULL)");
+            sql.push_back(fmt::format("INSERT INTO zelto_schema (version) VALUES ({})", kStorePluginListingMigration));
+            for (const std::string& q : sql) {
+                PGresult* r = PQexec(c, q.c_str());
+                EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << q << ": " << PQerrorMessage(c);
+                PQclear(r);
+            }
+            PQfinish(c);
+            return;
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_.path + "/server.db").c_str(), &db), SQLITE_OK);
+        sql.push_back(fmt::format("PRAGMA user_version={}", kStorePluginListingMigration));
+        for (const std::string& q : sql) EXPECT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << q;
+        sqlite3_close(db);
+    }
+    // Each listed plugin as "id newest: versions".
+    std::vector<std::string> listed(const std::string& query) {
+        auto answer = plugins_answer(*team_, PluginsIdentity{}, manage::plugins::List{query}, 1);
+        const auto* list = std::get_if<manage::plugins::Listed>(&answer);
+        if (list == nullptr) return {"not listed"};
+        std::vector<std::string> out;
+        for (const auto& e : list->entries) out.push_back(fmt::format("{} {}: {}", e.id, e.version, fmt::join(e.versions, " ")));
+        return out;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, PluginListingMigration, ::testing::Values("sqlite", "postgresql"));
+
+TEST_P(PluginListingMigration, AnOlderDatabasesPluginsAreListedByTheirNewestVersionAndLoweredText) {
+    const std::string bundle = pg_ ? "'\\x00'" : "x'00'";
+    const auto row = [](std::string_view id, std::string_view version, std::string_view name, std::string_view description,
+                        int published) {
+        return fmt::format("INSERT INTO plugins (id, version, name, description, author, api, access, commands, widget, "
+                           "bytes, sha256, published) VALUES ('{}', '{}', '{}', '{}', 'Ann', 1, 'read', 'run', 0, 1, 'aaa', {})",
+                           id, version, name, description, published);
+    };
+    ASSERT_NO_FATAL_FAILURE(make_old_database({
+        "INSERT INTO plugin_owners (id, owner_digest) VALUES ('grid', 'o'), ('Tidy.Up', 'o')",
+        "INSERT INTO plugin_bundles (sha256, body) VALUES ('aaa', " + bundle + ")",
+        // Neither the last published nor the greatest text is the newest version.
+        row("grid", "1.9.0", "Old Grid", "", 1),
+        row("grid", "1.10.0", "Grid", "Even GAPS", 2),
+        row("grid", "1.2.0", "Older Grid", "", 3),
+        row("Tidy.Up", "0.1.0", "Tidy", "Sorts layers", 4),
+    }));
+    ASSERT_NO_FATAL_FAILURE(open_stores());
+
+    const std::vector<std::string> both{"Tidy.Up 0.1.0: 0.1.0", "grid 1.10.0: 1.9.0 1.10.0 1.2.0"};
+    struct Case {
+        const char* query;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"", both},
+        {"gaps", {"grid 1.10.0: 1.9.0 1.10.0 1.2.0"}},  // the newest's description, lowered
+        {"tidy.up", {"Tidy.Up 0.1.0: 0.1.0"}},          // the id, lowered
+        {"ANN", both},                                  // the author
+        {"old", {}},                                    // only older versions' names hold it
+        {"grid\nE", {}},                               // no field holds a line break
+        {"100%", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(listed(c.query), c.want) << "query \"" << c.query << '"';
+
+    StoredPlugin next{"grid", "2.0.0", "New Grid", "", "Ann", 1, "read", {"run"}, false, 1, "aaa", 5};
+    ASSERT_EQ(*team_->plugin_publish(next, {0}, "o"), PluginPublishOutcome::stored);
+    EXPECT_EQ(listed("new grid"), std::vector<std::string>{"grid 2.0.0: 1.9.0 1.10.0 1.2.0 2.0.0"});
+    EXPECT_EQ(listed("gaps"), std::vector<std::string>{});
+    ASSERT_TRUE(team_->plugin_unpublish("grid", std::string("2.0.0")));
+    EXPECT_EQ(listed("gaps"), std::vector<std::string>{"grid 1.10.0: 1.9.0 1.10.0 1.2.0"});
+    ASSERT_TRUE(team_->plugin_unpublish("grid", std::string("1.10.0")));
+    EXPECT_EQ(listed("grid"), std::vector<std::string>{"grid 1.9.0: 1.9.0 1.2.0"});
 }
 
 }  // namespace

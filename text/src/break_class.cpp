@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "zelto/text/utf8.hpp"
@@ -57,14 +60,38 @@ std::vector<std::size_t> cluster_boundaries(std::u32string_view text) {
 
 namespace {
 
+struct ClassedPoint {
+    char32_t c;
+    BreakClass cls;
+};
+
+// Every character with a class of its own, sorted; the first listed wins a repeat.
+const std::vector<ClassedPoint> kClassedPoints = [] {
+    std::vector<ClassedPoint> v;
+    auto add = [&](std::u32string_view cs, BreakClass k) {
+        for (char32_t c : cs) v.push_back({c, k});
+    };
+    auto add_range = [&](char32_t lo, char32_t hi, BreakClass k) {
+        for (char32_t c = lo; c <= hi; ++c) v.push_back({c, k});
+    };
+    add(kOpening, BreakClass::opening);
+    add(kClosing, BreakClass::closing);
+    add_range(0x31F0, 0x31FF, BreakClass::closing);
+    add(U"\t \u3000", BreakClass::space);
+    add(U"-/\u2010\u2013\u2014", BreakClass::hyphen);
+    add_range(0x2002, 0x200B, BreakClass::space);
+    std::stable_sort(v.begin(), v.end(), [](const ClassedPoint& a, const ClassedPoint& b) { return a.c < b.c; });
+    v.erase(std::unique(v.begin(), v.end(), [](const ClassedPoint& a, const ClassedPoint& b) { return a.c == b.c; }),
+            v.end());
+    return v;
+}();
+
 BreakClass break_class_slow(char32_t c) noexcept {
     if (is_ascii_alnum(c)) return BreakClass::word;
-    if (kOpening.find(c) != std::u32string_view::npos) return BreakClass::opening;
-    if (kClosing.find(c) != std::u32string_view::npos || (c >= 0x31F0 && c <= 0x31FF)) return BreakClass::closing;
-    if (c == 0x09 || c == 0x20) return BreakClass::space;
-    if (c == '-' || c == '/') return BreakClass::hyphen;
-    if (c == 0x2010 || c == 0x2013 || c == 0x2014) return BreakClass::hyphen;
-    if (c == 0x3000 || (c >= 0x2002 && c <= 0x200B)) return BreakClass::space;
+    auto it = std::lower_bound(kClassedPoints.begin(), kClassedPoints.end(), c,
+                               [](const ClassedPoint& p, char32_t x) { return p.c < x; });
+    if (it != kClassedPoints.end() && it->c == c) return it->cls;
+    if (c < kIdeographic.front().lo) return BreakClass::word;
     for (auto r : kIdeographic)
         if (c >= r.lo && c <= r.hi) return BreakClass::ideographic;
     return BreakClass::word;
@@ -81,10 +108,33 @@ const std::array<BreakClass, 128> kAsciiClasses = [] {
 
 BreakClass text_break_class(char32_t c) noexcept { return c < 128 ? kAsciiClasses[c] : break_class_slow(c); }
 
+namespace {
+
+// A character no grapheme rule joins to its neighbours (only CR, ZWJ, extenders, spacing marks, prepended
+// marks, Hangul jamo and regional indicators join): where every character is one, each starts a cluster.
+bool joins_no_neighbour(char32_t c) {
+    if (c < 0x80) return c != 0x0D;
+    const auto gcb = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return gcb == U_GCB_OTHER || gcb == U_GCB_CONTROL || gcb == U_GCB_LF;
+}
+
+// Building the rule-based iterator costs more than walking most paragraphs: one per thread, reused.
+icu::BreakIterator* cluster_iterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status)) made.reset();
+        return made;
+    }();
+    return it.get();
+}
+
+}  // namespace
+
 std::vector<bool> text_cluster_starts_u32(std::u32string_view text) {
     std::vector<bool> out(text.size(), true);
-    bool simple = std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80 && c != 0x0D; });
-    if (simple || text.empty()) return out;
+    if (std::all_of(text.begin(), text.end(), joins_no_neighbour)) return out;
 
     // ICU works in UTF-16: remember which character each code unit belongs to.
     icu::UnicodeString u;
@@ -96,9 +146,8 @@ std::vector<bool> text_cluster_starts_u32(std::u32string_view text) {
     }
     unit_to_char.push_back(text.size());
 
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !it) return out;
+    icu::BreakIterator* it = cluster_iterator();
+    if (!it) return out;
     it->setText(u);
     std::fill(out.begin(), out.end(), false);
     for (int32_t p = it->first(); p != icu::BreakIterator::DONE; p = it->next()) {

@@ -102,6 +102,7 @@ struct ShapedRaw {
     std::uint32_t cluster;
     double advance;  // font units
     double x_offset, y_offset;
+    double base_advance;  // the glyph's own advance, before shaping
 };
 
 std::vector<ShapedRaw> shape_run(const FontFace& face, const NormalizedCoords& coords,
@@ -112,7 +113,7 @@ std::vector<ShapedRaw> shape_run(const FontFace& face, const NormalizedCoords& c
         for (const auto& rc : chars) {
             std::uint32_t g = face.glyph_for(rc.c);
             double adv = text_face_glyph_advance(face, g, coords);
-            out.push_back({g, rc.cluster, static_cast<double>(saturating_cast<std::int32_t>(adv)), 0, 0});
+            out.push_back({g, rc.cluster, static_cast<double>(saturating_cast<std::int32_t>(adv)), 0, 0, adv});
         }
         return out;
     }
@@ -130,9 +131,12 @@ std::vector<ShapedRaw> shape_run(const FontFace& face, const NormalizedCoords& c
     unsigned len = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &len);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &len);
+    // The base advance comes from the run's own font: the same value as the face's cached advance at these
+    // coordinates, without a lock and a lookup per glyph.
     for (unsigned i = 0; i < len; ++i)
         out.push_back({info[i].codepoint, info[i].cluster, static_cast<double>(pos[i].x_advance),
-                       static_cast<double>(pos[i].x_offset), static_cast<double>(pos[i].y_offset)});
+                       static_cast<double>(pos[i].x_offset), static_cast<double>(pos[i].y_offset),
+                       static_cast<double>(hb_font_get_glyph_h_advance(font, info[i].codepoint))});
     hb_buffer_destroy(buf);
     hb_font_destroy(font);
     if (rtl) std::reverse(out.begin(), out.end());
@@ -212,7 +216,7 @@ void text_shape_chars(std::u32string chars, const std::vector<ShapeSpan>& spans,
         const SharedFace& style_face = st.faces[span.style];
         const double size = text_clamp_font_size(style.font_size);
         const double ls_unit = letter_spacing_unit(style, size);
-        auto face_for = [&](char32_t c) -> SharedFace {
+        auto face_for = [&](char32_t c) -> const SharedFace& {
             if (maps(style_face, c)) return style_face;
             for (const auto& f : st.fallback)
                 if (maps(f, c)) return f;
@@ -237,7 +241,7 @@ void text_shape_chars(std::u32string chars, const std::vector<ShapeSpan>& spans,
             std::size_t j = i + 1;
             while (j < span.end && st.chars[j] != U'\n' && level_at(j) == run_level) {
                 if (cluster_start[j]) {
-                    SharedFace f = face_for(st.chars[j]);
+                    const SharedFace& f = face_for(st.chars[j]);
                     bool same = f == run_face || (f && run_face && f->face_number == run_face->face_number);
                     if (!same) break;
                 }
@@ -282,7 +286,7 @@ void text_shape_chars(std::u32string chars, const std::vector<ShapeSpan>& spans,
                 if (smcp) feats.push_back({text_tag("smcp"), 1, 0, HB_FEATURE_GLOBAL_END});
                 raw = shape_run(*run_face, coords, rc, run_level & 1, feats);
             } else {
-                for (const auto& r : rc) raw.push_back({0, r.cluster, std::nan(""), 0, 0});
+                for (const auto& r : rc) raw.push_back({0, r.cluster, std::nan(""), 0, 0, 0});
             }
 
             // 9. Glyph records.
@@ -304,7 +308,7 @@ void text_shape_chars(std::u32string chars, const std::vector<ShapeSpan>& spans,
                 double ls = last_of_cluster ? static_cast<double>(cend - c) * ls_unit : 0.0;
                 ShapedGlyph g;
                 if (run_face) {
-                    double base = text_face_glyph_advance(*run_face, raw[k].glyph, coords);
+                    double base = raw[k].base_advance;
                     double shaped = raw[k].advance;
                     double q = std::round(base * 1024 / upem) + std::round((shaped - base) * 1024 / upem);
                     g.advance = q / 1024 * size * scale + ls;

@@ -45,6 +45,12 @@ TEST(ClusterStarts, CombiningMarksCrLfAndEmoji) {
              {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!", {true, false, true}},         // thumbs up + skin tone
              {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7",  // two flags
               {true, false, true, false}},
+             {"caf\u00e9 \u201cx\u00b2\u201d", {true, true, true, true, true, true, true, true, true}},
+             {"\u00e9\u0301", {true, false}},                                 // precomposed, then a mark
+             {"\u00e9\r\n", {true, true, false}},
+             {"\xF0\x9F\x91\xA8\u200d\xF0\x9F\x91\xA9x", {true, false, false, true}},  // a joined pair
+             {"\u1100\u1161\u11a8", {true, false, false}},                     // Hangul jamo
+             {"\u0915\u093e", {true, false}},                                 // a spacing mark
          }))
         EXPECT_EQ(text_cluster_starts(text), want) << text;
 }

@@ -11,6 +11,14 @@ namespace zelto {
 
 namespace {
 
+// A management opening's client text with the answers' codes asked for.
+std::string manage_client_with_codes(std::string_view client) { return fmt::format("{} {}", client, manage::answer::kFailedCodesFeature); }
+
+// A refusal to revoke a link the server doesn't have: by its code, or by an older server's sentence.
+bool manage_no_such_link(const manage::answer::Failed& f) {
+    return f.code ? *f.code == manage::answer::kFailedNoSuchLink : f.reason.find("no such link") != std::string::npos;
+}
+
 // An older server's refusal of an opening, as advice for the user.
 using OldServerAdvice = std::function<std::string()>;
 
@@ -77,7 +85,7 @@ std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const st
         return fmt::format("{} takes files only with its key (it is older than this app): add ?key=… to the address",
                            server_display_text(t.server));
     };
-    auto opened = open_with(t, PublishHello{kWireProtocol, manage_long_client(), file, owner}, manage_await_hosting, advice);
+    auto opened = open_with(t, PublishHello{kWireProtocol, manage_client_with_codes(manage_long_client()), file, owner}, manage_await_hosting, advice);
     if (!opened) return std::unexpected(opened.error());
     auto answers = run_requests(opened->first, requests);
     if (!answers) return std::unexpected(answers.error());
@@ -89,7 +97,7 @@ std::expected<std::vector<manage::ServerAnswer>, NetError> manage_with_key(
     const ManageTarget& t, const std::string& key, const std::vector<manage::AdminRequest>& requests) {
     if (!key.empty())
         if (auto ok = manage_secret_allowed(t.server); !ok) return std::unexpected(ok.error());
-    auto opened = open_with(t, AdminHello{kWireProtocol, key, std::string(kManageVersion)}, manage_await_admin, nullptr);
+    auto opened = open_with(t, AdminHello{kWireProtocol, key, manage_client_with_codes(kManageVersion)}, manage_await_admin, nullptr);
     if (!opened) return std::unexpected(opened.error());
     if (!std::holds_alternative<manage::answer::Ready>(opened->second))
         return std::unexpected(answered_instead(opened->second, "letting this connection manage files"));
@@ -156,7 +164,7 @@ std::expected<std::optional<std::pair<SharedLink, SharedLink>>, NetError> manage
             kept.push_back(std::move(link->link));
         } else if (const auto* failed = std::get_if<manage::answer::Failed>(&a)) {
             // A link to revoke that the server no longer has is no failure.
-            if (kept.empty() && failed->reason.find("no such link") != std::string::npos) continue;
+            if (kept.empty() && manage_no_such_link(*failed)) continue;
             return std::unexpected(NetError{NetErrorKind::refused, wire_peer_text(failed->reason)});
         }
     }

@@ -1,5 +1,6 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/base/json.hpp"
 
 #include <algorithm>
@@ -78,6 +79,16 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file, const Engin
 Engine engine_new_with_document(Document doc) {
     Engine e;
     engine_add_tab(e, engine_tab_new(std::move(doc), std::nullopt, *e.context->services));
+    return e;
+}
+
+void EngineDelete::operator()(Engine* e) const { delete e; }
+
+EnginePtr engine_make() { return EnginePtr(new Engine()); }
+
+EnginePtr engine_make_with_document(Document doc) {
+    EnginePtr e = engine_make();
+    engine_add_tab(*e, engine_tab_new(std::move(doc), std::nullopt, *e->context->services));
     return e;
 }
 

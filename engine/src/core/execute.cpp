@@ -1,4 +1,5 @@
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/execute.hpp"
 
@@ -6,6 +7,9 @@
 #include <exception>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
@@ -17,6 +21,7 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "core/post_edit.hpp"
 #include "zelto/engine/scoped_target.hpp"
+#include "core/command_modules.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
@@ -29,9 +34,9 @@ namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args) {
+[[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args, DocTab* tab) {
     // The one refusal of a command that needs a document and finds none: its row says so.
-    return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, e.active_tab()}, args); });
+    return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, tab}, args); });
 }
 
 // A server address's `key=` value shown as "…": the log is read back and shown, the key is a secret.
@@ -183,8 +188,10 @@ void branch_sync_heads(Engine& e) {
 
 namespace {
 
-// `held`, when given, holds `args` already: the log and the repeat record share it.
-CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& args, const SharedJson* held) {
+// `held`, when given, holds `args` already: the log and the repeat record share it. `target` is the
+// tab the command acts on, null when none is open or current.
+CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& args, const SharedJson* held,
+                          DocTab* target) {
     const std::string_view id = command.id;
     // Every catalogue row has a handler; a caller's own command made without one is refused, never run.
     if (!command.handler) return std::unexpected(CmdError::unavailable(std::string(id), "it has no handler"));
@@ -192,21 +199,22 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     const CommandPolicy& policy = command.policy;
     // Reverting under a live session would fork the file from everyone else's.
     if (policy.refused_in_live_session) {
-        if (DocTab* tab = e.active_tab(); tab && live_session_shown_in(e.live_state, tab->id))
+        if (target && live_session_shown_in(e.live_state, target->id))
             return std::unexpected(CmdError::unavailable(std::string(id), std::string(policy.live_session_reason)));
     }
     // Branch records follow their open branch tabs before anything reads them.
     branch_sync_heads(e);
     // Text previews run on their own.
     if (policy.runs_during_text_preview) {
-        auto r = run_guarded(e, command, args);
-        if (!r)
-            if (DocTab* tab = e.active_tab()) engine_end_text_preview(*tab);
+        const std::optional<TabId> on = target ? std::optional(target->id) : std::nullopt;
+        auto r = run_guarded(e, command, args, target);
+        if (!r && on)
+            if (DocTab* tab = e.tab_by_id(*on)) engine_end_text_preview(*tab);
         return r;
     }
-    if (DocTab* tab = e.active_tab()) {
-        engine_end_text_preview(*tab);
-        if (policy.leaves_version_preview) engine_tab_exit_preview(*tab);
+    if (target) {
+        engine_end_text_preview(*target);
+        if (policy.leaves_version_preview) engine_tab_exit_preview(*target);
     }
     std::optional<TabSnapshot> snap;
     // A batch step holds no reference to its tab's document: it would make every edit copy what it
@@ -215,14 +223,14 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     bool batch_step = false;
     // A refused or failed command leaves no vector edit session behind on layers it had changed.
     OptionalBox<VectorEditSession> session_before;
-    if (const DocTab* tab = e.active_tab()) {
-        const DocPtr* base = batch_base(e, tab->id);
+    if (target) {
+        const DocPtr* base = batch_base(e, target->id);
         batch_step = base != nullptr;
-        snap = TabSnapshot{tab->selection, base ? *base : tab->document, tab->page, tab->id};
-        session_before = tab->vector_edit;
+        snap = TabSnapshot{target->selection, base ? *base : target->document, target->page, target->id};
+        session_before = target->vector_edit;
     }
 
-    CmdResult result = run_guarded(e, command, args);
+    CmdResult result = run_guarded(e, command, args, target);
 
     if (result && snap) {
         // The edit gates, decided on the evidence of the document.
@@ -313,22 +321,49 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
 }  // namespace
 
 CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Json& args) {
-    return execute_command(e, command, args, nullptr);
+    return execute_command(e, command, args, nullptr, e.active_tab());
 }
 
 namespace {
 
-CmdResult execute_looked_up(Engine& e, std::string_view id, const Json& args, const SharedJson* held = nullptr) {
+// Whether the row's handler finds its tab only in the context: its area says so for all its rows.
+// Such a command runs on a tab that is not current without making it current.
+bool finds_tab_in_context(const CommandSpec& row) {
+    static const std::vector<std::string_view> words = [] {
+        std::vector<std::string_view> out;
+        for (const CommandArea& area : engine_command_areas())
+            if (area.tab_in_context) out.push_back(area.word);
+        return out;
+    }();
+    const std::string_view word = row.id.substr(0, row.id.find('.'));
+    return row.handler.takes_context() && std::ranges::find(words, word) != words.end();
+}
+
+// Runs the command on the tab at `index` (no tab when not below the tab count). A handler that reads the
+// current tab gets the target made current for its run; either way the current tab a failing run
+// moved is put back, and a successful run keeps the moves it made itself.
+CmdResult execute_row(Engine& e, std::size_t index, const CommandSpec& command, bool catalogued, const Json& args,
+                      const SharedJson* held) {
+    if (index >= e.tabs.size()) return execute_command(e, command, args, held, nullptr);
+    const bool swap = index != e.active && !(catalogued && finds_tab_in_context(command));
+    ScopedTarget guard(e, swap ? index : e.active);
+    CmdResult result = execute_command(e, command, args, held, &e.tabs[index]);
+    if (result) guard.keep_moves();
+    return result;
+}
+
+CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Json& args,
+                     const SharedJson* held = nullptr) {
     // The handler and the post-edit pass run under the guard, which rolls their change back. The
     // bookkeeping around them (history, log) allocates too: running out of memory there fails the
     // request rather than ending the program with every open document.
     try {
         const CommandSpec* row = e.context->registry ? e.context->registry->find(id) : engine_command_lookup(id);
-        if (row) return execute_command(e, *row, args, held);
+        if (row) return execute_row(e, index, *row, true, args, held);
         for (const CommandSpec& c : e.local_commands)
             if (c.id == id) {
                 const CommandSpec command = c;  // a handler may add local commands while it runs
-                return execute_command(e, command, args, held);
+                return execute_row(e, index, command, false, args, held);
             }
     } catch (const std::bad_alloc&) {
         named_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
@@ -337,25 +372,13 @@ CmdResult execute_looked_up(Engine& e, std::string_view id, const Json& args, co
     return std::unexpected(CmdError::unknown_command(std::string(id)));
 }
 
-CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Json& args,
-                     const SharedJson* held = nullptr) {
-    ScopedTarget target(e, index);
-    CmdResult result = execute_looked_up(e, id, args, held);
-    if (result) target.keep_moves();
-    return result;
-}
-
 }  // namespace
 
 CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args) {
-    if (e.active >= e.tabs.size()) return execute_looked_up(e, id, *args, &args);
     return execute_on(e, e.active, id, *args, &args);
 }
 
-CmdResult Engine::execute(std::string_view id, const Json& args) {
-    if (active >= tabs.size()) return execute_looked_up(*this, id, args);
-    return execute_on(*this, active, id, args);
-}
+CmdResult Engine::execute(std::string_view id, const Json& args) { return execute_on(*this, active, id, args); }
 
 CmdResult Engine::execute(TabId tab, std::string_view id, const Json& args) {
     const DocTab* target = tab_by_id(tab);
@@ -371,5 +394,7 @@ CmdResult engine_execute(Engine& e, TabId tab, std::string_view id, const Json& 
 }
 
 std::size_t engine_command_count(const Engine& e) { return e.command_log.size(); }
+
+const std::vector<LogEntry>& engine_command_log(const Engine& e) { return e.command_log; }
 
 }  // namespace zelto

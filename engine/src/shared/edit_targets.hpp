@@ -9,22 +9,20 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
 // Selects the layers a command made and answers {"ids": [...]}.
-Json select_made_layers(Engine& e, const std::vector<NodeId>& ids);
+Json select_made_layers(DocTab& tab, const std::vector<NodeId>& ids);
 
 // Edits every target through `edit(node)`; the document is taken for writing first and a missing
 // target fails the whole command.
 template <class Edit>
-[[nodiscard]] CmdResult edit_each_target(Engine& e, const Json& args, std::string_view cmd, Edit edit) {
-    auto ids = cmd_target_ids(cmd, e, args);
+[[nodiscard]] CmdResult edit_each_target(DocTab* tab, const Json& args, std::string_view cmd, Edit edit) {
+    auto ids = cmd_target_ids(cmd, tab, args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (NodeId id : *ids) {

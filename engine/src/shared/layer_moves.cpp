@@ -5,7 +5,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "shared/layer_moves.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tree_order.hpp"
 
@@ -74,10 +73,9 @@ std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeI
     return acc;
 }
 
-std::expected<TopTargets, CmdError> cmd_top_targets_mut(std::string_view cmd, Engine& e, const Json& args) {
-    auto targets = cmd_target_ids(cmd, e, args);
+std::expected<TopTargets, CmdError> cmd_top_targets_mut(std::string_view cmd, DocTab* tab, const Json& args) {
+    auto targets = cmd_target_ids(cmd, tab, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     return TopTargets{doc, cmd_ids_topmost(doc, *targets)};

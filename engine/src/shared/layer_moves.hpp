@@ -44,13 +44,13 @@ std::optional<Rect> cmd_layer_box(const Document& doc, NodeId id, ParentWorlds& 
 // number never replaces the running value. None when no layer has a box.
 std::optional<Rect> cmd_targets_box(const Document& doc, const std::vector<NodeId>& ids);
 
-// The top-level targets of `cmd` (`ids`, `id` or the selection) on the active tab, whose document
-// is opened for editing; errors name `cmd`.
+// The top-level targets of `cmd` (`ids`, `id` or the selection) on the tab, whose document is opened
+// for editing; errors name `cmd`.
 struct TopTargets {
     Document& doc;
     std::vector<NodeId> ids;
 };
-[[nodiscard]] std::expected<TopTargets, CmdError> cmd_top_targets_mut(std::string_view cmd, Engine& e,
+[[nodiscard]] std::expected<TopTargets, CmdError> cmd_top_targets_mut(std::string_view cmd, DocTab* tab,
                                                                      const Json& args);
 
 }  // namespace zelto

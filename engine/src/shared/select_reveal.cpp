@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/tab_selection.hpp"
 
 namespace zelto {
 
-CmdStatus engine_select_reveal(Engine& e, std::vector<NodeId> ids) {
-    DocTab* tab = engine_current_tab(e);
+CmdStatus engine_select_reveal(DocTab* tab, std::vector<NodeId> ids) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     for (NodeId id : ids)
@@ -33,7 +31,7 @@ CmdStatus engine_select_reveal(Engine& e, std::vector<NodeId> ids) {
             cur = *n->parent;
         }
     }
-    engine_set_selection(e, std::move(ids));
+    engine_set_selection(*tab, std::move(ids));
     return {};
 }
 

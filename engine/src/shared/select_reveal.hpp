@@ -13,6 +13,6 @@ class Engine;
 // Fails without a document ("no open document"), for the first id the document lacks ("no such node
 // {}"), and when the first id lies under a page outside the document's page list (a library
 // component); nothing changes on failure. Layers on other pages than the first one's drop out.
-[[nodiscard]] CmdStatus engine_select_reveal(Engine& e, std::vector<NodeId> ids);
+[[nodiscard]] CmdStatus engine_select_reveal(DocTab* tab, std::vector<NodeId> ids);
 
 }  // namespace zelto

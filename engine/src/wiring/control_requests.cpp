@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "core/batch_run.hpp"
+#include "zelto/base/shared_json.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/args.hpp"
@@ -130,17 +132,28 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
     return std::unexpected(fmt::format("unknown method `{}`", method));
 }
 
+namespace {
+
+// engine.execute answered as text. The arguments are taken out of `params` and held as they are by
+// the command log: a batch of 100,000 steps is not copied on its way in.
+std::expected<SharedText, std::string> execute_text(Engine& e, Json&& params) {
+    const Json* cmd = params.is_object() && params.contains("command") ? &params["command"] : nullptr;
+    if (!cmd || !cmd->is_string()) return std::unexpected("`command` required");
+    const std::string command = cmd->get<std::string>();
+    const auto at = params.find("params");
+    const SharedJson args(at != params.end() ? std::move(*at) : Json::object());
+    ReplyTextScope scope(e, command, *args);
+    auto r = engine_execute_held(e, command, args);
+    e.effects.clear();
+    if (!r) return std::unexpected(cmd_error_fmt(r.error()));
+    return scope.text(*r);
+}
+
+}  // namespace
+
 std::expected<SharedText, std::string> control_engine_method_text(Engine& e, std::string_view method,
                                                                   const Json& params) {
-    if (method == "engine.execute") {
-        auto call = execute_params(params);
-        if (!call) return std::unexpected(call.error());
-        ReplyTextScope scope(e, call->first, call->second);
-        auto r = e.execute(call->first, call->second);
-        e.effects.clear();
-        if (!r) return std::unexpected(cmd_error_fmt(r.error()));
-        return scope.text(*r);
-    }
+    if (method == "engine.execute") return execute_text(e, Json(params));
     if (method == "node.get") {
         const DocTab* tab = e.active_tab();
         return control_node_get_text(e, tab ? tab->id : 0, params);
@@ -172,7 +185,8 @@ std::expected<SharedText, std::string> control_tab_method_text(Engine& e, TabId 
 ControlOutcome control_handle_line(Engine& e, std::string_view line, const std::optional<std::string>& token) {
     ControlDecoded d = control_decode_line(line, token);
     if (d.what != ControlLine::call) return {d.what, std::move(d.reply)};
-    auto r = control_engine_method_text(e, d.call->method, d.call->params);
+    auto r = d.call->method == "engine.execute" ? execute_text(e, std::move(d.call->params))
+                                                : control_engine_method_text(e, d.call->method, d.call->params);
     if (!r) return {ControlLine::reply, control_reply_error(d.call->id, r.error())};
     return {ControlLine::reply, control_reply_ok_text(d.call->id, **r)};
 }

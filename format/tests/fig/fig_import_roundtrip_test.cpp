@@ -11,6 +11,7 @@
 #include "zelto/format/fig/fig_export.hpp"
 #include "zelto/format/fig/fig_read.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/render/gradient_concentric.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto {
@@ -128,6 +129,48 @@ TEST(FigImportRoundTrip, VectorNetworksOpenAgain) {
     ASSERT_TRUE(kind);
     EXPECT_EQ((*kind)->network, net);
     EXPECT_EQ(opened->warnings, std::vector<std::string>{});
+}
+
+// The format's radial gradients have one centre and start at a point: a focal gradient goes as its
+// circles about one centre, its stops re-spread, and comes back so.
+TEST(FigImportRoundTrip, FocalGradientsComeBackAsTheirConcentricCircles) {
+    const Gradient base{GradientKind::radial, {{0, Color{1, 0, 0, 1}}, {0.6f, Color{1, 1, 0, 1}}, {1, Color{0, 0, 1, 1}}},
+                        {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {}};
+    const auto focused = [&](Point focal, double focal_radius) {
+        Gradient g = base;
+        g.focal = focal;
+        g.focal_radius = focal_radius;
+        return g;
+    };
+    const std::vector<std::pair<std::string, Gradient>> cases{
+        {"focal point", focused({0.5, -0.25}, 0)}, {"focal circle", focused({}, 0.3)}, {"both", focused({-0.4, 0}, 1.2)}};
+    PageDoc d;
+    for (const auto& [name, g] : cases) d.mut(d.add(RectangleKind{}, name, 80, 40)).set_fills({Paint{g}});
+    d.mut(d.add(RectangleKind{}, "centred", 80, 40)).set_fills({Paint{base}});
+    auto exported = export_fig_file(d.doc, std::nullopt);
+    ASSERT_TRUE(exported) << exported.error().text;
+    EXPECT_EQ(exported->warnings,
+              std::vector<std::string>{"radial gradients' focal points were written as circles about one centre (\u00d73)"});
+    auto opened = import_fig_file(exported->bytes, "Fallback");
+    ASSERT_TRUE(opened) << opened.error();
+    const auto seen = layers_by_name(opened->document);
+    const auto near_point = [](Point a, Point b) { return std::abs(a.x - b.x) < 1e-4 && std::abs(a.y - b.y) < 1e-4; };
+    for (const auto& [name, g] : cases) {
+        const auto want = render_gradient_concentric(g);
+        ASSERT_TRUE(want) << name;
+        const auto it = seen.find({"Page 1", name});
+        ASSERT_NE(it, seen.end()) << name;
+        const auto* got = std::get_if<Gradient>(&it->second.node->fills().at(0).kind);
+        ASSERT_TRUE(got) << name;
+        EXPECT_EQ(got->focal, Point{}) << name;
+        EXPECT_EQ(got->stops, want->stops) << name;
+        EXPECT_TRUE(near_point(got->from, want->from) && near_point(got->to, want->to) && near_point(got->width, want->width))
+            << name << ": centre (" << got->from.x << ", " << got->from.y << "), wanted (" << want->from.x << ", "
+            << want->from.y << ")";
+    }
+    const auto centred = seen.find({"Page 1", "centred"});
+    ASSERT_NE(centred, seen.end());
+    EXPECT_EQ(std::get<Gradient>(centred->second.node->fills().at(0).kind).stops, base.stops);
 }
 
 TEST(FigImportRoundTrip, TheHandWrittenFixtureOpensAgain) {

@@ -99,6 +99,11 @@ TEST(FigPaintWriter, GradientStopsAndTheirBindings) {
     ASSERT_EQ(vars.size(), 2u);
     EXPECT_EQ(names(vars[0]), (std::vector<std::string>{"color", "position"}));
     EXPECT_EQ(names(vars[1]), (std::vector<std::string>{"color", "colorVar", "position"}));
+    // Stops re-spread for a focal point are colours of their own: no variable stands behind them.
+    Gradient focal = g;
+    focal.kind = GradientKind::radial;
+    focal.focal = {0.3, 0};
+    EXPECT_FALSE(fig_write_paint(w, Paint{focal}, FigPaintList::fills, 1, b)->find("stopsVar"));
     g.stops.clear();
     auto empty = fig_write_paint(w, Paint{g}, FigPaintList::fills, 0, {});
     EXPECT_EQ(kiwi_value_debug(*empty->find("stops")), "Array([])");

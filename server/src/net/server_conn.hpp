@@ -73,6 +73,7 @@ private:
     std::string close_reason_;
     Kind kind_ = Kind::none;
     ManageIdentity who_;
+    bool codes_ = false;  // its hello speaks the answers' codes
     LibraryIdentity library_;
     PluginsIdentity plugins_;
     std::shared_ptr<SrvOpenFile> file_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "server_conn.hpp"
+#include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/operator_service.hpp"
 #include "zelto/server/server_limits.hpp"
@@ -29,12 +30,14 @@ void SrvConn::first(ClientMessage m) {
         if (!secrets_equal(secret_digest(h->key), secret_digest(srv_->key)))
             return refuse_close(kSrvWrongKey, SrvCloseCode::policy_error, SrvRefusal::key);
         who_.admin = true;
+        codes_ = collab_hello_has_feature(h->version, manage::answer::kFailedCodesFeature);
         kind_ = Kind::manage;
         return answer(manage::answer::Ready{});
     }
     if (auto* h = std::get_if<PublishHello>(&m)) {
         who_.file = h->file;
         who_.owner_ok = manage_owner_matches(*srv_->store, h->file, h->owner);
+        codes_ = collab_hello_has_feature(h->client, manage::answer::kFailedCodesFeature);
         kind_ = Kind::manage;
         return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
     }
@@ -181,7 +184,11 @@ void SrvConn::manage(ClientMessage m, std::span<const std::uint8_t> payload) {
 }
 
 void SrvConn::answer(manage::ServerAnswer a) {
-    if (std::holds_alternative<manage::answer::Failed>(a)) srv_->metrics.refuse(SrvRefusal::request);
+    if (auto* failed = std::get_if<manage::answer::Failed>(&a)) {
+        srv_->metrics.refuse(SrvRefusal::request);
+        // An older client reads the answer as it always came.
+        if (!codes_) failed->code.reset();
+    }
     queue(srv_frame(AdminAnswer{std::move(a)}));
 }
 

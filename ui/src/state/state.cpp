@@ -1,4 +1,5 @@
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 
 #include <utility>
 
@@ -23,6 +24,10 @@ UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host) {
     ui.host = host ? std::move(host) : std::make_unique<ShellHostUnavailable>();
     ui.worker_failures = std::make_shared<WorkerFailures>();
     return ui;
+}
+
+UiState new_ui_state(Document doc, std::unique_ptr<ShellHost> host) {
+    return new_ui_state(engine_new_with_document(std::move(doc)), std::move(host));
 }
 
 UiEngineHold::UiEngineHold() : engine_box(std::make_unique<Engine>()), engine(*engine_box) {}

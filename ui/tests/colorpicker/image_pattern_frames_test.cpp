@@ -12,6 +12,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/testkit/image_bytes.hpp"
+#include "zelto/ui/a11y/node.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/colorpicker/image_choice.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"

@@ -1,6 +1,7 @@
 // The colour popup in whole frames: a drag on the square edits the fill live and leaves one undo step
 // "Color", Escape mid-drag commits and closes, a typed hex is the command's own step, the kind switch,
-// a click on the stop bar, and the popup closing when its paint is gone.
+// a click on the stop bar, a focal gradient's focus kept through edits, and the popup closing when its
+// paint is gone.
 #include <gtest/gtest.h>
 
 #include "colorpicker/popup_frames.hpp"
@@ -83,6 +84,42 @@ TEST_F(ColorPopupFrames, TypedHexKindSwitchAndStopBar) {
     EXPECT_EQ(std::get<Gradient>(fill().kind).stops.size(), 3u);
     EXPECT_EQ(ui_mem_get_index(ctx, ui_id("cp_stop")), 0u);
     EXPECT_EQ(depth(), before + 3);
+}
+
+// The editor has no handle for a radial gradient's focal point or focal circle; every edit of its stops
+// and handles keeps them.
+TEST_F(ColorPopupFrames, EditsOfAFocalGradientKeepItsFocus) {
+    const Point focal{0.25, -0.5};
+    set_fill(Paint{Gradient{GradientKind::radial, {{0, Color{1, 0, 0, 1}}, {1, Color{0, 0, 1, 1}}}, {0.5, 0.5}, {0.5, 1},
+                            {1, 0.5}, focal, 0.3}});
+    const auto focus_kept = [&](std::string_view after) {
+        const auto* g = std::get_if<Gradient>(&fill().kind);
+        ASSERT_TRUE(g) << after;
+        EXPECT_EQ(g->focal, focal) << after;
+        EXPECT_EQ(g->focal_radius, 0.3) << after;
+    };
+    const UiRect bar = widget(ui_id("cp_bar"));
+    const float bar_x0 = bar.x0 + kStopHandleWidth / 2, bar_w = bar.width() - 2 * kStopHandleWidth / 2;
+    const float bar_y = (bar.y0 + bar.y1) / 2;
+    click_at({bar_x0 + 0.4f * bar_w, bar_y});
+    ASSERT_EQ(std::get<Gradient>(fill().kind).stops.size(), 3u);
+    focus_kept("a stop added");
+    press({bar_x0 + 0.4f * bar_w, bar_y});
+    drag_to({bar_x0 + 0.6f * bar_w, bar_y});
+    release({bar_x0 + 0.6f * bar_w, bar_y});
+    EXPECT_NEAR(std::get<Gradient>(fill().kind).stops[2].position, 0.6f, 0.02f);
+    focus_kept("a stop dragged");
+    click_at(mid(widget(ui_id_child(ui_id("cp_hex"), "click"))));
+    type("00FF00");
+    enter();
+    EXPECT_EQ(std::get<Gradient>(fill().kind).stops[2].color, (Color{0, 1, 0, 1}));
+    focus_kept("a stop's colour typed");
+    for (const std::string_view button : {"Flip", "Rotate 90°", "Remove stop"}) {
+        click_named(button);
+        focus_kept(button);
+    }
+    EXPECT_EQ(std::get<Gradient>(fill().kind).stops.size(), 2u);
+    EXPECT_EQ(std::get<Gradient>(fill().kind).to, (Point{0, 0.5}));
 }
 
 TEST_F(ColorPopupFrames, ThePopupClosesWhenItsPaintIsGone) {

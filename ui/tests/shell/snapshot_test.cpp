@@ -25,7 +25,7 @@ namespace {
 
 using test::ShellFixture;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kSnapInf = std::numeric_limits<double>::infinity();
 
 std::uint64_t rotate_code(float degrees) {
     return (std::uint64_t{std::bit_cast<std::uint32_t>(degrees)} << 32) | 0u;
@@ -116,7 +116,7 @@ TEST_F(Snapshot, ReportsWhatTheWindowHolds) {
     ui.win().canvas_rect = UiRect{241, 40, 1359, 1000};
     ui.win().canvas.cursor_code = system_code(16);
     ui.win().frame_ms = 2.5;
-    ui.win().render_ms = kInf;
+    ui.win().render_ms = kSnapInf;
     ui.last_error = "no open document";
     ui.win().panel_widths = {300, 260};
     ui.win().layers->collapsed = true;
@@ -218,7 +218,7 @@ TEST_F(Snapshot, CommentsState) {
                     {"mentions", Json::array()}, {"open", nullptr}, {"search", ""}, {"sort", "date"}}));
     CommentsUi& c = *ui.win().comments;
     c.open_thread = 4;
-    c.new_comment = std::pair{kInf, 2.5};
+    c.new_comment = std::pair{kSnapInf, 2.5};
     c.draft = "half";
     c.filter = 4;
     c.sort_by_page = true;

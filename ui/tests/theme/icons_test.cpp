@@ -30,7 +30,7 @@ IconPainter unit_painter(std::vector<IconShape>* out, float stroke_px = 1) {
     return p;
 }
 
-struct Extent {
+struct IconExtent {
     float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
     void add(UiVec2 q, float r = 0) {
         x0 = std::min(x0, q.x - r);
@@ -39,8 +39,8 @@ struct Extent {
         y1 = std::max(y1, q.y + r);
     }
 };
-Extent extent(const std::vector<IconShape>& shapes) {
-    Extent e;
+IconExtent extent(const std::vector<IconShape>& shapes) {
+    IconExtent e;
     for (const IconShape& s : shapes) {
         if (s.kind == IconShape::Kind::circle) e.add(s.centre, s.radius);
         for (UiVec2 q : s.points) e.add(q);
@@ -170,7 +170,7 @@ TEST(IconSet, EveryIconDrawsFiniteShapesInsideItsReach) {
         std::vector<IconShape> out;
         ui_icon_paint(unit_painter(&out), icon);
         EXPECT_FALSE(out.empty()) << ui_icon_name(icon);
-        Extent e = extent(out);
+        IconExtent e = extent(out);
         for (float v : {e.x0, e.y0, e.x1, e.y1}) {
             EXPECT_TRUE(std::isfinite(v)) << ui_icon_name(icon);
         }
@@ -218,7 +218,7 @@ TEST(IconSet, PairsAndDifferences) {
     EXPECT_NEAR(eye[0].points.front().y, 7.5f, 1e-4);
     // Mask fills the right half disc, Opacity the left one.
     auto mask = shapes_of(Icon::Mask), opacity = shapes_of(Icon::Opacity);
-    Extent mr = extent({mask[1]}), ol = extent({opacity[1]});
+    IconExtent mr = extent({mask[1]}), ol = extent({opacity[1]});
     EXPECT_NEAR(mr.x0, 8, 1e-4);
     EXPECT_NEAR(mr.x1, 13.5f, 1e-4);
     EXPECT_NEAR(ol.x1, 8, 1e-4);

@@ -14,7 +14,7 @@ namespace zelto::gui_test {
 namespace {
 
 // The colour popup's square, from the popup's top (as the paint tests lay it out).
-constexpr double kPopupY = 140, kSquareTop = 40 + 8 + 24 + 8 + 24 + 8;
+constexpr double kPopupY = 140, kRoadSquareTop = 40 + 8 + 24 + 8 + 24 + 8;
 
 class DesignerRoad : public PanelWindow {
 protected:
@@ -117,7 +117,7 @@ TEST_F(DesignerRoad, FromAnEmptyFrameToAReopenedFileNothingLost) {
     app().call("ui.set", Json{{"stylePicker", "fill"}, {"stylePickerEdit", style}});
     inspect_until([&](const Json& i) { return i.value("stylePickerEdit", Json()) == style; });
     press(widget_from(Role::PushButton, "00FF00, 100%", canvas_.x1 - 600));
-    const double sx = canvas_.x1 - 260, sy = kPopupY + kSquareTop;
+    const double sx = canvas_.x1 - 260, sy = kPopupY + kRoadSquareTop;
     ASSERT_TRUE(shot_until("road_style_picker", [&](const Pixmap& s) {
         return bool(color_near(s, sx + 226, sy + 14, 0x00FF00, 24));
     })) << "the colour picker did not open on the style's green";

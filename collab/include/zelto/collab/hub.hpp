@@ -119,14 +119,23 @@ using RandomSource = std::function<std::uint64_t()>;
 // Whether one of the white-space separated words of `version` is `word`.
 [[nodiscard]] bool collab_hello_has_feature(std::string_view version, std::string_view word);
 
+// A batch's size estimate (collab_batch_size) and its largest value's, counted in one pass.
+struct CollabBatchSizes {
+    std::uint64_t estimate = 0;
+    std::uint64_t largest = 0;
+};
+[[nodiscard]] CollabBatchSizes collab_batch_sizes(const std::vector<ChangeOp>& changes);
+
 // ---- messages of joined clients
+// `sizes`: a ClientChanges batch's sizes when the caller counted them already.
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_handle_message(HubDoc& hub, std::uint32_t client_id,
-                                                                     ClientMessage message);
+                                                                     ClientMessage message,
+                                                                     std::optional<CollabBatchSizes> sizes = std::nullopt);
 // Checks and applies a batch on a copy; the hub changes only on success. The batch's size
-// estimate (collab_batch_size), counted once with the size check.
-[[nodiscard]] std::expected<std::uint64_t, CollabError> collab_hub_apply_batch(HubDoc& hub, std::uint32_t client_id,
-                                                                               std::uint64_t base_seq,
-                                                                               const std::vector<ChangeOp>& changes);
+// estimate, counted with the size check unless `sizes` gives it.
+[[nodiscard]] std::expected<std::uint64_t, CollabError> collab_hub_apply_batch(
+    HubDoc& hub, std::uint32_t client_id, std::uint64_t base_seq, const std::vector<ChangeOp>& changes,
+    std::optional<CollabBatchSizes> sizes = std::nullopt);
 // The changes that bring every key the batch touched to the hub's value.
 [[nodiscard]] std::expected<std::vector<ChangeOp>, CollabError> collab_hub_fixes(const HubDoc& hub,
                                                                                 const std::vector<ChangeOp>& changes);

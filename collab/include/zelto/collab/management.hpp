@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -153,8 +154,13 @@ struct Link {
     NewLink link;
 };
 struct Done {};
+// What went wrong in a word a client can test, beside the sentence: sent only to a client whose hello
+// speaks kFailedCodesFeature (an older one would take the field for bytes after the message).
+inline constexpr std::string_view kFailedCodesFeature = "codes";
+inline constexpr std::uint32_t kFailedNoSuchLink = 1;
 struct Failed {
     std::string reason;
+    std::optional<std::uint32_t> code{};
 };
 struct Hosted {
     FileInfo file;

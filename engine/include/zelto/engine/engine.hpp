@@ -12,10 +12,10 @@
 
 #include "zelto/base/json_box.hpp"
 #include "zelto/base/json_fwd.hpp"
-#include "zelto/base/shared_json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_ops.hpp"
@@ -30,12 +30,6 @@ struct LayerClipboard;
 struct UiEffect {
     std::string name;  // "dialog.saveAs", "focus.region", ...
     JsonBox args;
-};
-
-// The log and the last command hold one shared copy of a command's arguments.
-struct LogEntry {
-    std::string id;
-    SharedJson args;
 };
 
 class Engine {

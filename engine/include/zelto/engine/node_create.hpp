@@ -25,8 +25,8 @@ std::optional<KindTemplate> node_kind_template(std::string_view type);
 
 // The name node.create gives a layer made without one: a text layer's first line (up to 64
 // characters) when it holds more than white space; a numbered "Frame", "Group", "Component" or
-// "Section" past the largest number in the active document; otherwise the type's default name.
-std::string cmd_new_layer_name(Engine& e, const NodeKind& kind, std::string_view default_name);
+// "Section" past the largest number in the tab's document; otherwise the type's default name.
+std::string cmd_new_layer_name(DocTab* tab, const NodeKind& kind, std::string_view default_name);
 // Whether a `props` value sets a fill: an object with `fill`, `fills` or `fillStyle`.
 bool cmd_props_set_fill(const Json& props);
 

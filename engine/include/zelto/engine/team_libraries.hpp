@@ -24,12 +24,11 @@ std::expected<std::shared_ptr<const PublishedLibrary>, std::string> lib_server_a
                                                                                            std::string_view link,
                                                                                            const TeamLibraryAnswer& answer);
 // The library behind a server link: the cached one at once unless `refresh`; otherwise asked of the
-// server through the deferred runs (with the version cached, if any, and the active file's usage of
-// the enabled library on that link) and the answer applied as above. "waiting for the server" comes
-// back unchanged with the cache untouched; every other failure is a plain message.
-[[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_library(Engine& e,
-                                                                                                    std::string_view link,
-                                                                                                    bool refresh);
+// server through the deferred runs (with the version cached, if any, and the document's usage of the
+// enabled library on that link, when a document is given) and the answer applied as above. "waiting
+// for the server" comes back unchanged with the cache untouched; every other failure is a plain message.
+[[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_library(
+    Engine& e, const Document* doc, std::string_view link, bool refresh);
 // Asks the servers, in the background, for every server-linked library of the active document, each
 // with the version cached (so an unchanged one costs little) and this file's usage of it.
 void lib_refresh_team_libraries(Engine& e);

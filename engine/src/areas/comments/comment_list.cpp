@@ -228,7 +228,7 @@ CmdResult open_thread(const CmdCtx& ctx, std::uint64_t id, std::string_view view
     std::optional<Rect> box;
     if (auto frame = proto_comment_frame(doc, *it)) box = doc_node_world_bounds(doc, *frame);
     const bool switched = it->page != tab->page;
-    if (switched) cmd_page_open(e, *tab, it->page);
+    if (switched) cmd_page_open(*tab, it->page);
     Viewport& vp = tab->viewport;
     const auto centre_on_pin = [&] {
         if (std::isfinite(pin.x) && std::isfinite(pin.y)) {

@@ -51,7 +51,7 @@ CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
     if (auto name = library_name_of(*doc, main))
         return std::unexpected(CmdError::unavailable(
             std::string(kGoToMain), fmt::format("the main component is in the library \"{}\": open that file to edit it", *name)));
-    if (auto r = engine_select_reveal(ctx.engine, {main}); !r) return std::unexpected(r.error());
+    if (auto r = engine_select_reveal(ctx.tab, {main}); !r) return std::unexpected(r.error());
     if (auto box = doc_node_world_bounds(*doc, main)) engine_viewport_fit_rect(ctx.tab->viewport, *box, 2);
     Json out = Json::object();
     out["id"] = comp_id_json(main);

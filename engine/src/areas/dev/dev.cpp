@@ -116,7 +116,7 @@ CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
     if (!n || !focusable(*tab->document, *n))
         return std::unexpected(cmd_error(kFocus, "focus on a frame at the top of a page or section, or a section"));
     const std::string name = n->name;
-    if (auto ok = engine_select_reveal(ctx.engine, {target}); !ok) return std::unexpected(ok.error());
+    if (auto ok = engine_select_reveal(ctx.tab, {target}); !ok) return std::unexpected(ok.error());
     tab->focused_frame = target;
     const Document& doc = *tab->document;
     if (const auto box = doc_node_world_bounds(doc, target)) {

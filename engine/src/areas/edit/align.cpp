@@ -6,7 +6,6 @@
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -27,15 +26,15 @@ Point align_offset(AlignEdge edge, const Rect& r, const Rect& b) {
 
 template <AlignEdge edge>
 CmdResult align_row(const CmdCtx& ctx, const Json& args) {
-    return cmd_align(ctx.engine, args, edge);
+    return cmd_align(ctx.tab, args, edge);
 }
 
 }  // namespace
 
-CmdResult cmd_align(Engine& e, const Json& args, AlignEdge edge) {
-    auto targets = arrange_topmost_targets("align", e, args);
+CmdResult cmd_align(DocTab* tab, const Json& args, AlignEdge edge) {
+    auto targets = arrange_topmost_targets("align", tab, args);
     if (!targets) return std::unexpected(targets.error());
-    Document& doc = doc_mut(*engine_current_tab(e));
+    Document& doc = doc_mut(*tab);
     ParentWorlds parents;
     Rect reference{0, 0, 0, 0};
     if (targets->size() == 1) {

@@ -9,7 +9,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -19,23 +18,22 @@ namespace zelto {
 
 namespace {
 
-CmdResult pack_h(const CmdCtx& ctx, const Json& args) { return cmd_pack(ctx.engine, args, true); }
-CmdResult pack_v(const CmdCtx& ctx, const Json& args) { return cmd_pack(ctx.engine, args, false); }
-CmdResult order_front(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.engine, args, OrderMode::front); }
-CmdResult order_forward(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.engine, args, OrderMode::forward); }
-CmdResult order_backward(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.engine, args, OrderMode::backward); }
-CmdResult order_back(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.engine, args, OrderMode::back); }
+CmdResult pack_h(const CmdCtx& ctx, const Json& args) { return cmd_pack(ctx.tab, args, true); }
+CmdResult pack_v(const CmdCtx& ctx, const Json& args) { return cmd_pack(ctx.tab, args, false); }
+CmdResult order_front(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.tab, args, OrderMode::front); }
+CmdResult order_forward(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.tab, args, OrderMode::forward); }
+CmdResult order_backward(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.tab, args, OrderMode::backward); }
+CmdResult order_back(const CmdCtx& ctx, const Json& args) { return cmd_arrange_order(ctx.tab, args, OrderMode::back); }
 
 // Halves away from zero; a size above 0 stays at least 1, one at or below 0 at least 0.
 double whole_size(double v) { return std::max(std::round(v), v > 0 ? 1.0 : 0.0); }
 
 }  // namespace
 
-std::expected<std::vector<NodeId>, CmdError> arrange_topmost_targets(std::string_view cmd, Engine& e,
+std::expected<std::vector<NodeId>, CmdError> arrange_topmost_targets(std::string_view cmd, const DocTab* tab,
                                                                      const Json& args) {
-    auto targets = cmd_target_ids(cmd, e, args);
+    auto targets = cmd_target_ids(cmd, tab, args);
     if (!targets) return std::unexpected(targets.error());
-    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     return cmd_ids_topmost(*tab->document, *targets);
 }

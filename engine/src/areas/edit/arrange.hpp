@@ -26,7 +26,7 @@ struct TargetBox {
 
 // The targets of `cmd` reduced to those without an ancestor among them, in the given order, from
 // the active tab (NoDocument without one).
-[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> arrange_topmost_targets(std::string_view cmd, Engine& e,
+[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> arrange_topmost_targets(std::string_view cmd, const DocTab* tab,
                                                                                   const Json& args);
 // One record per id that has a page-space box, in the given order; each parent chain walked once.
 std::vector<TargetBox> arrange_target_boxes(const Document& doc, const std::vector<NodeId>& ids,
@@ -37,10 +37,10 @@ void arrange_sort_by(std::vector<TargetBox>& boxes, double (*key)(const Rect&));
 enum class AlignEdge : std::uint8_t { left, hcenter, right, top, vcenter, bottom };
 enum class OrderMode : std::uint8_t { front, forward, backward, back };
 
-[[nodiscard]] CmdResult cmd_align(Engine& e, const Json& args, AlignEdge edge);
-[[nodiscard]] CmdResult cmd_distribute(Engine& e, const Json& args, bool horizontal);
-[[nodiscard]] CmdResult cmd_pack(Engine& e, const Json& args, bool horizontal);
-[[nodiscard]] CmdResult cmd_arrange_order(Engine& e, const Json& args, OrderMode mode);
+[[nodiscard]] CmdResult cmd_align(DocTab* tab, const Json& args, AlignEdge edge);
+[[nodiscard]] CmdResult cmd_distribute(DocTab* tab, const Json& args, bool horizontal);
+[[nodiscard]] CmdResult cmd_pack(DocTab* tab, const Json& args, bool horizontal);
+[[nodiscard]] CmdResult cmd_arrange_order(DocTab* tab, const Json& args, OrderMode mode);
 [[nodiscard]] CmdResult cmd_arrange_round_to_pixels(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_arrange_tidy(const CmdCtx& ctx, const Json& args);
 

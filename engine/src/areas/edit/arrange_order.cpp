@@ -124,8 +124,8 @@ CmdStatus order_one_by_one(Document& doc, const std::vector<NodeId>& order, cons
 
 }  // namespace
 
-CmdResult cmd_arrange_order(Engine& e, const Json& args, OrderMode mode) {
-    auto targets = cmd_top_targets_mut("arrange", e, args);
+CmdResult cmd_arrange_order(DocTab* tab, const Json& args, OrderMode mode) {
+    auto targets = cmd_top_targets_mut("arrange", tab, args);
     if (!targets) return std::unexpected(targets.error());
     Document& doc = targets->doc;
     const std::vector<NodeId> order = cmd_ids_in_tree_order(doc, targets->ids);

@@ -54,7 +54,7 @@ double tidy_default_spacing(const std::vector<std::vector<TargetBox>>& rows) {
 }
 
 CmdResult cmd_arrange_tidy(const CmdCtx& ctx, const Json& args) {
-    auto targets = arrange_topmost_targets("arrange.tidy", ctx.engine, args);
+    auto targets = arrange_topmost_targets("arrange.tidy", ctx.tab, args);
     if (!targets) return std::unexpected(targets.error());
     Document& doc = doc_mut(*ctx.tab);
     ParentWorlds parents;

@@ -11,7 +11,6 @@
 #include "zelto/engine/catalogue.hpp"
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -44,15 +43,15 @@ const BooleanOpKind* parent_group(const Document& doc, NodeId id) {
     return {};
 }
 
-[[nodiscard]] CmdResult bool_union(const CmdCtx& ctx, const Json& a) { return cmd_boolean_op(ctx.engine, "bool.union", a, BoolOp::union_); }
+[[nodiscard]] CmdResult bool_union(const CmdCtx& ctx, const Json& a) { return cmd_boolean_op(ctx.tab, "bool.union", a, BoolOp::union_); }
 [[nodiscard]] CmdResult bool_subtract(const CmdCtx& ctx, const Json& a) {
-    return cmd_boolean_op(ctx.engine, "bool.subtract", a, BoolOp::subtract);
+    return cmd_boolean_op(ctx.tab, "bool.subtract", a, BoolOp::subtract);
 }
 [[nodiscard]] CmdResult bool_intersect(const CmdCtx& ctx, const Json& a) {
-    return cmd_boolean_op(ctx.engine, "bool.intersect", a, BoolOp::intersect);
+    return cmd_boolean_op(ctx.tab, "bool.intersect", a, BoolOp::intersect);
 }
 [[nodiscard]] CmdResult bool_exclude(const CmdCtx& ctx, const Json& a) {
-    return cmd_boolean_op(ctx.engine, "bool.exclude", a, BoolOp::exclude);
+    return cmd_boolean_op(ctx.tab, "bool.exclude", a, BoolOp::exclude);
 }
 
 }  // namespace
@@ -80,10 +79,9 @@ std::optional<BoolOp> cmd_boolean_current_op(const Document& doc, const std::vec
     return out;
 }
 
-CmdResult cmd_boolean_op(Engine& e, std::string_view cmd, const Json& args, BoolOp op) {
-    auto targets = cmd_target_ids(cmd, e, args);
+CmdResult cmd_boolean_op(DocTab* tab, std::string_view cmd, const Json& args, BoolOp op) {
+    auto targets = cmd_target_ids(cmd, tab, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& before = *tab->document;
 
@@ -121,7 +119,7 @@ CmdResult cmd_boolean_op(Engine& e, std::string_view cmd, const Json& args, Bool
         return out;
     }
 
-    auto wrapped = cmd_wrap_layers(e, args, static_cast<WrapKind>(op));
+    auto wrapped = cmd_wrap_layers(tab, args, static_cast<WrapKind>(op));
     if (!wrapped) return wrapped;
     const Json* id_value = wrapped->is_object() ? cmd_arg_value_opt(*wrapped, "id") : nullptr;
     if (const auto group = id_value ? cmd_json_node_id(*id_value) : std::nullopt) {

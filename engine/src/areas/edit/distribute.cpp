@@ -8,7 +8,6 @@
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -18,15 +17,15 @@ namespace {
 double near_x(const Rect& r) { return r.x0; }
 double near_y(const Rect& r) { return r.y0; }
 
-CmdResult distribute_horizontal(const CmdCtx& ctx, const Json& args) { return cmd_distribute(ctx.engine, args, true); }
-CmdResult distribute_vertical(const CmdCtx& ctx, const Json& args) { return cmd_distribute(ctx.engine, args, false); }
+CmdResult distribute_horizontal(const CmdCtx& ctx, const Json& args) { return cmd_distribute(ctx.tab, args, true); }
+CmdResult distribute_vertical(const CmdCtx& ctx, const Json& args) { return cmd_distribute(ctx.tab, args, false); }
 
 }  // namespace
 
-CmdResult cmd_distribute(Engine& e, const Json& args, bool horizontal) {
-    auto targets = arrange_topmost_targets("distribute", e, args);
+CmdResult cmd_distribute(DocTab* tab, const Json& args, bool horizontal) {
+    auto targets = arrange_topmost_targets("distribute", tab, args);
     if (!targets) return std::unexpected(targets.error());
-    Document& doc = doc_mut(*engine_current_tab(e));
+    Document& doc = doc_mut(*tab);
     const std::optional<double> spacing = cmd_arg_number_opt(args, "spacing");
     if (targets->size() < 3 && !spacing) return cmd_ok();
     ParentWorlds parents;
@@ -53,10 +52,10 @@ CmdResult cmd_distribute(Engine& e, const Json& args, bool horizontal) {
     return cmd_ok();
 }
 
-CmdResult cmd_pack(Engine& e, const Json& args, bool horizontal) {
+CmdResult cmd_pack(DocTab* tab, const Json& args, bool horizontal) {
     Json packed = args;
     if (packed.is_object()) packed["spacing"] = 0;
-    return cmd_distribute(e, packed, horizontal);
+    return cmd_distribute(tab, packed, horizontal);
 }
 
 std::span<const CommandSpec> distribute_rows() {

@@ -208,7 +208,7 @@ CmdResult cmd_edit_paste(const CmdCtx& ctx, const Json& args) {
     }
     auto ids = clipboard_paste(ctx, *parent, position);
     if (!ids) return std::unexpected(ids.error());
-    return select_made_layers(ctx.engine, *ids);
+    return select_made_layers(*ctx.tab, *ids);
 }
 
 CmdResult cmd_edit_paste_over(const CmdCtx& ctx, const Json&) {
@@ -222,7 +222,7 @@ CmdResult cmd_edit_paste_over(const CmdCtx& ctx, const Json&) {
     }
     auto ids = clipboard_paste(ctx, parent, position);
     if (!ids) return std::unexpected(ids.error());
-    return select_made_layers(ctx.engine, *ids);
+    return select_made_layers(*ctx.tab, *ids);
 }
 
 CmdResult cmd_edit_paste_replace(const CmdCtx& ctx, const Json& args) {
@@ -246,7 +246,7 @@ CmdResult cmd_edit_paste_replace(const CmdCtx& ctx, const Json& args) {
         if (auto r = doc_remove_node(doc, target); !r) return std::unexpected(cmd_error_from_doc(r.error()));
         all.insert(all.end(), ids->begin(), ids->end());
     }
-    return select_made_layers(ctx.engine, all);
+    return select_made_layers(*ctx.tab, all);
 }
 
 }  // namespace zelto

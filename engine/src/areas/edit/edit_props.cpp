@@ -7,7 +7,6 @@
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
@@ -32,11 +31,11 @@ bool takes_corners(const NodeKind& k) {
 }
 
 // Stores the snapshot of the source layer; the result is the snapshot.
-[[nodiscard]] std::expected<Json, CmdError> store_snapshot(Engine& e, const Json& args, std::string_view cmd,
+[[nodiscard]] std::expected<Json, CmdError> store_snapshot(const CmdCtx& ctx, const Json& args, std::string_view cmd,
                                              std::string_view empty_msg) {
-    const std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
+    DocTab* tab = ctx.tab;
+    const std::vector<NodeId> ids = cmd_arg_target_ids(tab, args);
     if (ids.empty()) return std::unexpected(CmdError::invalid_params(std::string(cmd), std::string(empty_msg)));
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     // A layer that isn't there has nothing to copy: the stored snapshot stays as it was.
@@ -49,7 +48,7 @@ bool takes_corners(const NodeKind& k) {
                 if (const auto* img = std::get_if<ImagePaint>(&p.kind))
                     if (auto it = doc.image_index->find(img->image); it != doc.image_index->end())
                         images.emplace(it->first, it->second);
-    LayerClipboard& clip = engine_clipboard(e);
+    LayerClipboard& clip = engine_clipboard(ctx.engine);
     clip.properties = snap;
     clip.properties_images = std::move(images);
     clip.properties_tab = tab->id;
@@ -88,11 +87,11 @@ Json props_snapshot(const Document& doc, NodeId id) {
 }
 
 CmdResult cmd_edit_copy_properties(const CmdCtx& ctx, const Json& args) {
-    return store_snapshot(ctx.engine, args, "edit.copyProperties", "select one layer");
+    return store_snapshot(ctx, args, "edit.copyProperties", "select one layer");
 }
 
 CmdResult cmd_edit_set_default_properties(const CmdCtx& ctx, const Json& args) {
-    auto r = store_snapshot(ctx.engine, args, "edit.setDefaultProperties", "select a layer");
+    auto r = store_snapshot(ctx, args, "edit.setDefaultProperties", "select a layer");
     if (!r) return std::unexpected(r.error());
     return cmd_ok();
 }

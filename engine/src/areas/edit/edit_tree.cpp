@@ -155,7 +155,7 @@ CmdResult cmd_edit_duplicate(const CmdCtx& ctx, const Json& args) {
         if (rename) c->name = next_copy_name(c->name);
         fresh.push_back(*copy);
     }
-    return select_made_layers(ctx.engine, fresh);
+    return select_made_layers(*ctx.tab, fresh);
 }
 
 }  // namespace zelto

@@ -150,7 +150,7 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     if (auto given = cmd_arg_str_opt(args, "name")) {
         name = *given;
     } else {
-        name = cmd_new_layer_name(ctx.engine, tmpl->kind, dname);
+        name = cmd_new_layer_name(tab, tmpl->kind, dname);
     }
     const Json* props = cmd_arg_value_opt(args, "props");
     std::optional<std::vector<Paint>> text_fills;

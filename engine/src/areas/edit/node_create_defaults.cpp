@@ -8,7 +8,6 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/document/numbered_names.hpp"
 #include "zelto/document/unicode_text.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/node_create.hpp"
 
@@ -30,10 +29,9 @@ std::optional<std::string> text_layer_name(std::string_view chars) {
 
 }  // namespace
 
-std::string cmd_new_layer_name(Engine& e, const NodeKind& kind, std::string_view default_name) {
+std::string cmd_new_layer_name(DocTab* tab, const NodeKind& kind, std::string_view default_name) {
     if (const auto* td = doc_kind_get<TextData>(kind))
         if (auto name = text_layer_name(td->characters)) return std::move(*name);
-    DocTab* tab = engine_current_tab(e);
     if (tab && std::ranges::find(kNumberedTypes, default_name) != kNumberedTypes.end())
         return doc_next_numbered_name(*tab->document, default_name, &tab->name_numbers);
     return std::string(default_name);

@@ -8,7 +8,6 @@
 #include "node_lists.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "areas/variables/binding_routines.hpp"
@@ -115,16 +114,15 @@ void node_bindings_apply(Node& layer, const std::vector<KeyChange>& changes) {
     for (auto& [key, var] : landing) layer.bound_mut().insert_or_assign(std::move(key), std::move(var));
 }
 
-CmdResult node_list_move_entry(Engine& e, const Json& args, std::string_view cmd, NodeList list) {
+CmdResult node_list_move_entry(DocTab* tab, const Json& args, std::string_view cmd, NodeList list) {
     auto from = cmd_arg_uint(cmd, args, "from");
     if (!from) return std::unexpected(from.error());
     auto to = cmd_arg_uint(cmd, args, "to");
     if (!to) return std::unexpected(to.error());
-    auto ids = cmd_target_ids(cmd, e, args);
+    auto ids = cmd_target_ids(cmd, tab, args);
     if (!ids) return std::unexpected(ids.error());
+    if (!tab) return std::unexpected(CmdError::no_document());
     for (NodeId id : *ids) {
-        DocTab* tab = engine_current_tab(e);
-        if (!tab) return std::unexpected(CmdError::no_document());
         const Node* cur = doc_node(*tab->document, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));
         if (*from == *to || std::max(*from, *to) >= list_len(*cur, list)) continue;
@@ -137,11 +135,11 @@ CmdResult node_list_move_entry(Engine& e, const Json& args, std::string_view cmd
     return cmd_ok();
 }
 
-CmdResult node_list_remove_entry(Engine& e, const Json& args, std::string_view cmd, NodeList list) {
+CmdResult node_list_remove_entry(DocTab* tab, const Json& args, std::string_view cmd, NodeList list) {
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
     return edit_entry_of_targets(
-        e, args, cmd, *index, [list](const Node& n) { return list_len(n, list); },
+        tab, args, cmd, *index, [list](const Node& n) { return list_len(n, list); },
         [&](Node& n) {
             node_list_remove(n, list, *index);
             return CmdStatus{};

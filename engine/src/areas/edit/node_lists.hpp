@@ -12,7 +12,6 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "areas/variables/binding_routines.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
@@ -28,11 +27,10 @@ void node_list_remove(Node& layer, NodeList list, std::uint64_t index);
 // Edits the entry at `index` of each target's list; `size(node)` is the list's length, targets
 // whose list is shorter are skipped, and the document is taken for writing only when one is edited.
 template <class Size, class Edit>
-[[nodiscard]] CmdResult edit_entry_of_targets(Engine& e, const Json& args, std::string_view cmd, std::uint64_t index, Size size,
+[[nodiscard]] CmdResult edit_entry_of_targets(DocTab* tab, const Json& args, std::string_view cmd, std::uint64_t index, Size size,
                                 Edit edit) {
-    auto ids = cmd_target_ids(cmd, e, args);
+    auto ids = cmd_target_ids(cmd, tab, args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);
@@ -53,18 +51,18 @@ void node_bindings_apply(Node& layer, const std::vector<KeyChange>& changes);
 
 // Bodies shared by the fill and stroke areas (paint_lists.cpp). Errors of the add/remove body
 // name `fill` or `stroke`.
-[[nodiscard]] CmdResult paint_list_add_remove(Engine& e, const Json& args, NodeList list, bool add);
-[[nodiscard]] CmdResult paint_list_set(Engine& e, const Json& args, NodeList list);
+[[nodiscard]] CmdResult paint_list_add_remove(DocTab* tab, const Json& args, NodeList list, bool add);
+[[nodiscard]] CmdResult paint_list_set(DocTab* tab, const Json& args, NodeList list);
 // The body of the four `.move` commands: `cmd` names the command in errors.
-[[nodiscard]] CmdResult node_list_move_entry(Engine& e, const Json& args, std::string_view cmd, NodeList list);
+[[nodiscard]] CmdResult node_list_move_entry(DocTab* tab, const Json& args, std::string_view cmd, NodeList list);
 
 // Removes the entry at `index` (read from the arguments) of each target's list; `cmd` names the
 // command in errors.
-[[nodiscard]] CmdResult node_list_remove_entry(Engine& e, const Json& args, std::string_view cmd, NodeList list);
+[[nodiscard]] CmdResult node_list_remove_entry(DocTab* tab, const Json& args, std::string_view cmd, NodeList list);
 // Appends a copy of the value to each target's list.
 template <class T, class Member>
-[[nodiscard]] CmdResult node_list_append(Engine& e, const Json& args, std::string_view cmd, const T& value, Member member) {
-    return edit_each_target(e, args, cmd, [&](Node& n) { (n.*member)().push_back(value); });
+[[nodiscard]] CmdResult node_list_append(DocTab* tab, const Json& args, std::string_view cmd, const T& value, Member member) {
+    return edit_each_target(tab, args, cmd, [&](Node& n) { (n.*member)().push_back(value); });
 }
 
 }  // namespace zelto

@@ -11,7 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 
@@ -20,11 +20,10 @@ namespace zelto {
 namespace {
 
 // One body for both toggles; targets are read under "object.toggle".
-[[nodiscard]] CmdResult toggle_flag(Engine& e, const Json& args, bool locked_flag) {
+[[nodiscard]] CmdResult toggle_flag(DocTab* tab, const Json& args, bool locked_flag) {
     const std::string_view key = locked_flag ? "locked" : "visible";
-    auto targets = cmd_target_ids("object.toggle", e, args);
+    auto targets = cmd_target_ids("object.toggle", tab, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto flag = [&](const Node& n) { return locked_flag ? n.locked : n.visible; };
     std::optional<bool> value;
@@ -43,7 +42,7 @@ namespace {
         if (locked_flag) n->locked = *value;
         else n->visible = *value;
     }
-    if (locked_flag && *value) engine_set_selection(e, {});
+    if (locked_flag && *value) engine_set_selection(*tab, {});
     Json out = Json::object();
     out[std::string(key)] = *value;
     return out;
@@ -51,8 +50,8 @@ namespace {
 
 enum class ListOp { remove_fill, remove_stroke, swap };
 
-[[nodiscard]] CmdResult list_op(Engine& e, const Json& args, std::string_view cmd, ListOp op) {
-    return edit_each_target(e, args, cmd, [op](Node& n) {
+[[nodiscard]] CmdResult list_op(DocTab* tab, const Json& args, std::string_view cmd, ListOp op) {
+    return edit_each_target(tab, args, cmd, [op](Node& n) {
         switch (op) {
             case ListOp::remove_fill: n.fills_mut().clear(); break;
             case ListOp::remove_stroke: n.strokes_mut().clear(); break;
@@ -63,8 +62,8 @@ enum class ListOp { remove_fill, remove_stroke, swap };
 
 }  // namespace
 
-CmdResult cmd_object_toggle_visible(const CmdCtx& ctx, const Json& args) { return toggle_flag(ctx.engine, args, false); }
-CmdResult cmd_object_toggle_lock(const CmdCtx& ctx, const Json& args) { return toggle_flag(ctx.engine, args, true); }
+CmdResult cmd_object_toggle_visible(const CmdCtx& ctx, const Json& args) { return toggle_flag(ctx.tab, args, false); }
+CmdResult cmd_object_toggle_lock(const CmdCtx& ctx, const Json& args) { return toggle_flag(ctx.tab, args, true); }
 
 CmdResult cmd_object_hide_others(const CmdCtx& ctx, const Json&) {
     const std::vector<NodeId> selection = ctx.tab->selection;
@@ -102,7 +101,7 @@ CmdResult cmd_object_opacity_keys(const CmdCtx& ctx, const Json& args) {
         opacity = d[0] == '0' ? 1.0f : static_cast<float>(d[0] - '0') / 10.0f;
     else
         opacity = static_cast<float>((d[0] - '0') * 10 + (d[1] - '0')) / 100.0f;
-    auto done = edit_each_target(ctx.engine, args, "object.opacityKeys", [opacity](Node& n) { n.opacity = opacity; });
+    auto done = edit_each_target(ctx.tab, args, "object.opacityKeys", [opacity](Node& n) { n.opacity = opacity; });
     if (!done) return done;
     Json out = Json::object();
     out["opacity"] = static_cast<double>(opacity);
@@ -110,13 +109,13 @@ CmdResult cmd_object_opacity_keys(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_object_remove_fill(const CmdCtx& ctx, const Json& args) {
-    return list_op(ctx.engine, args, "object.removeFill", ListOp::remove_fill);
+    return list_op(ctx.tab, args, "object.removeFill", ListOp::remove_fill);
 }
 CmdResult cmd_object_remove_stroke(const CmdCtx& ctx, const Json& args) {
-    return list_op(ctx.engine, args, "object.removeStroke", ListOp::remove_stroke);
+    return list_op(ctx.tab, args, "object.removeStroke", ListOp::remove_stroke);
 }
 CmdResult cmd_object_swap_fill_stroke(const CmdCtx& ctx, const Json& args) {
-    return list_op(ctx.engine, args, "object.swapFillStroke", ListOp::swap);
+    return list_op(ctx.tab, args, "object.swapFillStroke", ListOp::swap);
 }
 
 // The object area's rows in catalogue order.

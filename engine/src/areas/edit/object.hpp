@@ -38,14 +38,14 @@ std::span<const CommandSpec> object_rows();
 // InvalidParams of `cmd` whose message is the layer's name in double quotes, a blank and the reason.
 CmdError cmd_layer_error(std::string_view cmd, const Node& layer, std::string_view reason);
 // Frames to groups (or groups to frames) in place; {"ids": converted}. Errors name `cmd`.
-[[nodiscard]] CmdResult cmd_convert_container(Engine& e, const Json& args, std::string_view cmd, bool to_frame);
+[[nodiscard]] CmdResult cmd_convert_container(DocTab* tab, const Json& args, std::string_view cmd, bool to_frame);
 
 // Mirrors the top-level targets about their box's middle line (vertical line when horizontal), as
 // one block; the selected points instead in vector edit mode without ids. Errors name `flip`.
-[[nodiscard]] CmdResult cmd_flip(Engine& e, const Json& args, bool horizontal);
+[[nodiscard]] CmdResult cmd_flip(DocTab* tab, const Json& args, bool horizontal);
 // Turns the targets by a fixed angle about the rotation pivot; the selected points instead in
 // vector edit mode without ids. Errors name `rotate`.
-[[nodiscard]] CmdResult cmd_rotate_step(Engine& e, const Json& args, double degrees);
+[[nodiscard]] CmdResult cmd_rotate_step(DocTab* tab, const Json& args, double degrees);
 [[nodiscard]] CmdResult cmd_object_flip_h(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_object_flip_v(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_object_rotate_180(const CmdCtx& ctx, const Json& args);

@@ -8,7 +8,6 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/layout/node_size.hpp"
@@ -48,10 +47,9 @@ CmdError cmd_layer_error(std::string_view cmd, const Node& layer, std::string_vi
     return cmd_error_owned(cmd, fmt::format("\"{}\" {}", layer.name, reason));
 }
 
-CmdResult cmd_convert_container(Engine& e, const Json& args, std::string_view cmd, bool to_frame) {
-    auto targets = cmd_target_ids(cmd, e, args);
+CmdResult cmd_convert_container(DocTab* tab, const Json& args, std::string_view cmd, bool to_frame) {
+    auto targets = cmd_target_ids(cmd, tab, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
 
     const Document& before = *tab->document;
@@ -102,10 +100,10 @@ CmdResult cmd_convert_container(Engine& e, const Json& args, std::string_view cm
 }
 
 CmdResult cmd_object_convert_to_group(const CmdCtx& ctx, const Json& args) {
-    return cmd_convert_container(ctx.engine, args, "object.convertToGroup", false);
+    return cmd_convert_container(ctx.tab, args, "object.convertToGroup", false);
 }
 CmdResult cmd_object_convert_to_frame(const CmdCtx& ctx, const Json& args) {
-    return cmd_convert_container(ctx.engine, args, "object.convertToFrame", true);
+    return cmd_convert_container(ctx.tab, args, "object.convertToFrame", true);
 }
 
 }  // namespace zelto

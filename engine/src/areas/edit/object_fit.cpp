@@ -14,6 +14,7 @@
 #include "areas/edit/structure.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
@@ -116,12 +117,12 @@ CmdResult cmd_object_move_to_page(const CmdCtx& ctx, const Json& args) {
     Document& doc = ctx.doc();
     for (NodeId id : moving)
         if (auto r = doc_move_node(doc, id, *page); !r) return std::unexpected(cmd_error_from_doc(r.error()));
-    engine_set_selection(ctx.engine, {});
+    engine_set_selection(*ctx.tab, {});
     return cmd_ok();
 }
 
 CmdResult cmd_object_set_thumbnail(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error("object.setThumbnail", "select a frame"));
     const Document& before = *ctx.tab->document;
     std::vector<NodeId> marked;

@@ -24,7 +24,7 @@ CmdResult cmd_object_mask(const CmdCtx& ctx, const Json& args) {
     Json wrap_args = Json::object();
     wrap_args["ids"] = node_ids_json(*targets);
     wrap_args["name"] = "Mask group";
-    auto wrapped = cmd_wrap_layers(ctx.engine, wrap_args, WrapKind::group);
+    auto wrapped = cmd_wrap_layers(ctx.tab, wrap_args, WrapKind::group);
     if (!wrapped) return wrapped;
     DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());

@@ -89,7 +89,7 @@ CmdResult cmd_object_rasterize(const CmdCtx& ctx, const Json& args) {
         if (!placed) return std::unexpected(placed.error());
         made.push_back(*placed);
     }
-    return select_made_layers(ctx.engine, made);
+    return select_made_layers(*ctx.tab, made);
 }
 
 }  // namespace zelto

@@ -13,7 +13,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "areas/edit/structure.hpp"
-#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_ops.hpp"
@@ -75,10 +75,9 @@ Node container_record(const Document& doc, NodeId id, WrapKind kind, std::string
 
 }  // namespace
 
-CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind) {
-    auto targets = cmd_target_ids(kWrap, e, args);
+CmdResult cmd_wrap_layers(DocTab* tab, const Json& args, WrapKind kind) {
+    auto targets = cmd_target_ids(kWrap, tab, args);
     if (!targets) return std::unexpected(targets.error());
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
 
     // Every check reads the document as it is; the first write comes after the last refusal.
@@ -123,16 +122,16 @@ CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind) {
         return std::unexpected(cmd_error_from_doc(r.error()));
     if (auto r = doc_move_nodes(doc, ordered, *id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     if (kind != WrapKind::frame && kind != WrapKind::section) (void)doc_fit_to_children(doc, *id);
-    engine_set_selection(e, {*id});
+    engine_set_selection(*tab, {*id});
     Json out = Json::object();
     out["id"] = *id;
     return out;
 }
 
-CmdResult cmd_object_group(const CmdCtx& ctx, const Json& args) { return cmd_wrap_layers(ctx.engine, args, WrapKind::group); }
-CmdResult cmd_object_frame_selection(const CmdCtx& ctx, const Json& args) { return cmd_wrap_layers(ctx.engine, args, WrapKind::frame); }
+CmdResult cmd_object_group(const CmdCtx& ctx, const Json& args) { return cmd_wrap_layers(ctx.tab, args, WrapKind::group); }
+CmdResult cmd_object_frame_selection(const CmdCtx& ctx, const Json& args) { return cmd_wrap_layers(ctx.tab, args, WrapKind::frame); }
 CmdResult cmd_object_wrap_in_section(const CmdCtx& ctx, const Json& args) {
-    return cmd_wrap_layers(ctx.engine, args, WrapKind::section);
+    return cmd_wrap_layers(ctx.tab, args, WrapKind::section);
 }
 
 CmdResult cmd_object_ungroup(const CmdCtx& ctx, const Json& args) {
@@ -158,7 +157,7 @@ CmdResult cmd_object_ungroup(const CmdCtx& ctx, const Json& args) {
         }
         if (auto r = doc_remove_node(doc, id); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     }
-    return select_made_layers(ctx.engine, taken);
+    return select_made_layers(*ctx.tab, taken);
 }
 
 }  // namespace zelto

@@ -14,6 +14,7 @@
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -34,9 +35,9 @@ Color page_new_background(const Engine& e) {
     return Color{v, v, v, 1};
 }
 
-void cmd_page_open(Engine& e, DocTab& tab, NodeId page) {
+void cmd_page_open(DocTab& tab, NodeId page) {
     tab.page = page;
-    engine_set_selection(e, {});
+    engine_set_selection(tab, {});
     tab.text_edit.reset();
     engine_tab_fit_page(tab);
 }
@@ -55,7 +56,6 @@ NodeId page_id_arg(const DocTab& tab, const Json& args) { return cmd_arg_node_id
 }  // namespace
 
 CmdStatus cmd_page_ensure_current(const CmdCtx& ctx, std::string_view cmd) {
-    Engine& e = ctx.engine;
     DocTab* tab = ctx.tab;
     const Document& doc = *tab->document;
     const auto first = std::find_if(doc.pages.begin(), doc.pages.end(),
@@ -63,7 +63,7 @@ CmdStatus cmd_page_ensure_current(const CmdCtx& ctx, std::string_view cmd) {
     if (first == doc.pages.end()) return std::unexpected(cmd_error(cmd, "a file needs a page that isn't a divider"));
     const bool listed = std::find(doc.pages.begin(), doc.pages.end(), tab->page) != doc.pages.end();
     if (listed && !doc_page_is_divider(doc, tab->page)) return {};
-    cmd_page_open(e, *tab, *first);
+    cmd_page_open(*tab, *first);
     return {};
 }
 
@@ -80,7 +80,7 @@ CmdResult cmd_page_add(const CmdCtx& ctx, const Json& args) {
         out["divider"] = true;
         return out;
     }
-    cmd_page_open(ctx.engine, *ctx.tab, *id);
+    cmd_page_open(*ctx.tab, *id);
     return out;
 }
 
@@ -99,7 +99,7 @@ CmdResult cmd_page_select(const CmdCtx& ctx, const Json& args) {
     }
     if (doc_page_is_divider(doc, target))
         return std::unexpected(cmd_error("page.select", "a divider isn't a page to open"));
-    cmd_page_open(ctx.engine, *ctx.tab, target);
+    cmd_page_open(*ctx.tab, target);
     return cmd_ok();
 }
 

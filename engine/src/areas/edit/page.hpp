@@ -23,7 +23,7 @@ Color page_new_background(const Engine& e);
 [[nodiscard]] CmdStatus cmd_page_ensure_current(const CmdCtx& ctx, std::string_view cmd);
 // Opens the page in the tab: it becomes current, with no selection, no text editing and the view
 // fitted to its layers.
-void cmd_page_open(Engine& e, DocTab& tab, NodeId page);
+void cmd_page_open(DocTab& tab, NodeId page);
 
 [[nodiscard]] CmdResult cmd_page_add(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_page_select(const CmdCtx& ctx, const Json& args);

@@ -10,7 +10,7 @@
 #include "shared/select_reveal.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 
@@ -24,10 +24,9 @@ Json selection_json(const std::vector<NodeId>& ids) {
 
 namespace {
 
-Json current_selection_json(const Engine& e) { return selection_json(engine_selection_ids(e)); }
+Json current_selection_json(const DocTab* tab) { return selection_json(tab ? tab->selection : std::vector<NodeId>{}); }
 
-[[nodiscard]] CmdResult select_sibling(Engine& e, std::string_view cmd, int step) {
-    DocTab* tab = engine_current_tab(e);
+[[nodiscard]] CmdResult select_sibling(DocTab* tab, std::string_view cmd, int step) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     if (tab->selection.empty()) {
@@ -35,8 +34,8 @@ Json current_selection_json(const Engine& e) { return selection_json(engine_sele
         if (!page) return std::unexpected(CmdError::no_such_node(tab->page));
         std::vector<NodeId> sel;
         if (!page->children.empty()) sel.push_back(page->children.back());
-        engine_set_selection(e, std::move(sel));
-        return current_selection_json(e);
+        engine_set_selection(*tab, std::move(sel));
+        return current_selection_json(tab);
     }
     const NodeId last = tab->selection.back();
     const Node* n = doc_node(doc, last);
@@ -51,7 +50,7 @@ Json current_selection_json(const Engine& e) { return selection_json(engine_sele
     const std::int64_t i = it == kids.end() ? 0 : static_cast<std::int64_t>(it - kids.begin());
     const std::int64_t j = ((i - step) % count + count) % count;
     const NodeId sibling = kids[static_cast<std::size_t>(j)];
-    engine_set_selection(e, {sibling});
+    engine_set_selection(*tab, {sibling});
     return selection_json({sibling});
 }
 
@@ -67,8 +66,7 @@ Json current_selection_json(const Engine& e) { return selection_json(engine_sele
     return c;
 }
 
-[[nodiscard]] CmdResult select_in_container(Engine& e, bool inverse) {
-    DocTab* tab = engine_current_tab(e);
+[[nodiscard]] CmdResult select_in_container(DocTab* tab, bool inverse) {
     if (!tab) return std::unexpected(CmdError::no_document());
     auto container = selection_container(*tab);
     if (!container) return std::unexpected(container.error());
@@ -84,15 +82,15 @@ Json current_selection_json(const Engine& e) { return selection_json(engine_sele
         const Node* n = doc_nodes_get(doc.nodes, c, finder);
         if (n && n->visible && !n->locked) list.push_back(c);
     }
-    engine_set_selection(e, list);
+    engine_set_selection(*tab, list);
     return selection_json(list);
 }
 
 }  // namespace
 
 CmdResult cmd_select_set(const CmdCtx& ctx, const Json& args) {
-    if (auto r = engine_select_reveal(ctx.engine, cmd_arg_explicit_ids(args)); !r) return std::unexpected(r.error());
-    return current_selection_json(ctx.engine);
+    if (auto r = engine_select_reveal(ctx.tab, cmd_arg_explicit_ids(args)); !r) return std::unexpected(r.error());
+    return current_selection_json(ctx.tab);
 }
 
 CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args) {
@@ -102,8 +100,8 @@ CmdResult cmd_select_add(const CmdCtx& ctx, const Json& args) {
     std::unordered_set<NodeId> listed(list.begin(), list.end());
     for (NodeId id : cmd_arg_explicit_ids(args))
         if (listed.insert(id).second) list.push_back(id);
-    engine_set_selection(ctx.engine, std::move(list));
-    return current_selection_json(ctx.engine);
+    engine_set_selection(*ctx.tab, std::move(list));
+    return current_selection_json(ctx.tab);
 }
 
 CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args) {
@@ -114,30 +112,30 @@ CmdResult cmd_select_remove(const CmdCtx& ctx, const Json& args) {
     std::vector<NodeId> list;
     for (NodeId id : tab->selection)
         if (!drop.contains(id)) list.push_back(id);
-    engine_set_selection(ctx.engine, std::move(list));
-    return current_selection_json(ctx.engine);
+    engine_set_selection(*ctx.tab, std::move(list));
+    return current_selection_json(ctx.tab);
 }
 
 CmdResult cmd_select_none(const CmdCtx& ctx, const Json&) {
     if (DocTab* tab = ctx.tab) {
         tab->text_edit.reset();
         tab->vector_edit.reset();
-        engine_set_selection(ctx.engine, {});
+        engine_set_selection(*ctx.tab, {});
     }
     return cmd_ok();
 }
 
-CmdResult cmd_select_all(const CmdCtx& ctx, const Json&) { return select_in_container(ctx.engine, false); }
+CmdResult cmd_select_all(const CmdCtx& ctx, const Json&) { return select_in_container(ctx.tab, false); }
 
-CmdResult cmd_select_inverse(const CmdCtx& ctx, const Json&) { return select_in_container(ctx.engine, true); }
+CmdResult cmd_select_inverse(const CmdCtx& ctx, const Json&) { return select_in_container(ctx.tab, true); }
 
 CmdResult cmd_select_children(const CmdCtx& ctx, const Json&) {
     const Document& doc = *ctx.tab->document;
     std::vector<NodeId> list;
     for (NodeId id : ctx.tab->selection)
         if (const Node* n = doc_node(doc, id)) list.insert(list.end(), n->children.begin(), n->children.end());
-    if (list.empty()) return current_selection_json(ctx.engine);
-    engine_set_selection(ctx.engine, list);
+    if (list.empty()) return current_selection_json(ctx.tab);
+    engine_set_selection(*ctx.tab, list);
     return selection_json(list);
 }
 
@@ -154,14 +152,14 @@ CmdResult cmd_select_parent(const CmdCtx& ctx, const Json&) {
         listed.insert(*n->parent);
         list.push_back(*n->parent);
     }
-    if (list.empty()) return current_selection_json(ctx.engine);
-    engine_set_selection(ctx.engine, list);
+    if (list.empty()) return current_selection_json(ctx.tab);
+    engine_set_selection(*ctx.tab, list);
     return selection_json(list);
 }
 
-CmdResult cmd_select_next(const CmdCtx& ctx, const Json&) { return select_sibling(ctx.engine, "select.next", 1); }
+CmdResult cmd_select_next(const CmdCtx& ctx, const Json&) { return select_sibling(ctx.tab, "select.next", 1); }
 
-CmdResult cmd_select_previous(const CmdCtx& ctx, const Json&) { return select_sibling(ctx.engine, "select.previous", -1); }
+CmdResult cmd_select_previous(const CmdCtx& ctx, const Json&) { return select_sibling(ctx.tab, "select.previous", -1); }
 
 // The select area's rows in catalogue order.
 std::span<const CommandSpec> select_rows() {

@@ -9,6 +9,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tools/pick.hpp"
@@ -43,13 +44,13 @@ CmdResult cmd_select_area(const CmdCtx& ctx, const Json& args) {
     const bool add = cmd_arg_bool_opt(args, "add").value_or(false);
     DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
-    const auto scope = tool_marquee_scope(ctx.engine, x, y);
+    const auto scope = tool_marquee_scope(tab, x, y);
     if (!scope) return std::unexpected(scope.error());
     const bool deep = cmd_arg_bool_opt(args, "deep").value_or(false);
     const std::vector<NodeId> base = add ? tab->selection : std::vector<NodeId>{};
-    auto list = tool_marquee_select(ctx.engine, box, *scope, deep, base, add);
+    auto list = tool_marquee_select(ctx.engine, tab, box, *scope, deep, base, add);
     if (!list) return std::unexpected(list.error());
-    engine_set_selection(ctx.engine, *list);
+    engine_set_selection(*tab, *list);
     return selection_json(*list);
 }
 

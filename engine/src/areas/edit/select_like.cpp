@@ -7,7 +7,7 @@
 #include "zelto/engine/args.hpp"
 #include "shared/select_reveal.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_ops.hpp"
@@ -18,8 +18,7 @@ namespace {
 using Likeness = std::function<bool(const Node& reference, const Node& candidate)>;
 
 // The page's layers at any depth (pre-order) that pass the test against the first selected layer.
-[[nodiscard]] CmdResult select_alike(Engine& e, const Likeness& alike) {
-    DocTab* tab = engine_current_tab(e);
+[[nodiscard]] CmdResult select_alike(DocTab* tab, const Likeness& alike) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Node* first = tab->selection.empty() ? nullptr : doc_node(doc, tab->selection.front());
@@ -31,7 +30,7 @@ using Likeness = std::function<bool(const Node& reference, const Node& candidate
         if (!n || doc_is_page(*n)) continue;
         if (alike(reference, *n)) list.push_back(id);
     }
-    engine_set_selection(e, list);
+    engine_set_selection(*tab, list);
     return selection_json(list);
 }
 
@@ -40,27 +39,27 @@ const TextData* text_of(const Node& n) { return n.as<TextData>(); }
 }  // namespace
 
 CmdResult cmd_select_matching(const CmdCtx& ctx, const Json&) {
-    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
+    return select_alike(ctx.tab, [](const Node& r, const Node& c) {
         return c.name == r.name && c.kind.index() == r.kind.index();
     });
 }
 
 CmdResult cmd_select_same_fill(const CmdCtx& ctx, const Json&) {
-    return select_alike(ctx.engine, [](const Node& r, const Node& c) { return !r.fills().empty() && c.fills() == r.fills(); });
+    return select_alike(ctx.tab, [](const Node& r, const Node& c) { return !r.fills().empty() && c.fills() == r.fills(); });
 }
 
 CmdResult cmd_select_same_stroke(const CmdCtx& ctx, const Json&) {
-    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
+    return select_alike(ctx.tab, [](const Node& r, const Node& c) {
         return !r.strokes().empty() && c.strokes() == r.strokes() && c.stroke() == r.stroke();
     });
 }
 
 CmdResult cmd_select_same_effect(const CmdCtx& ctx, const Json&) {
-    return select_alike(ctx.engine, [](const Node& r, const Node& c) { return !r.effects().empty() && c.effects() == r.effects(); });
+    return select_alike(ctx.tab, [](const Node& r, const Node& c) { return !r.effects().empty() && c.effects() == r.effects(); });
 }
 
 CmdResult cmd_select_same_text(const CmdCtx& ctx, const Json&) {
-    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
+    return select_alike(ctx.tab, [](const Node& r, const Node& c) {
         const TextData* a = text_of(r);
         const TextData* b = text_of(c);
         return a && b && a->style == b->style;
@@ -68,7 +67,7 @@ CmdResult cmd_select_same_text(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_select_same_font(const CmdCtx& ctx, const Json&) {
-    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
+    return select_alike(ctx.tab, [](const Node& r, const Node& c) {
         const TextData* a = text_of(r);
         const TextData* b = text_of(c);
         return a && b && a->style.font_family == b->style.font_family && a->style.font_style == b->style.font_style;
@@ -76,7 +75,7 @@ CmdResult cmd_select_same_font(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_select_same_instance(const CmdCtx& ctx, const Json&) {
-    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
+    return select_alike(ctx.tab, [](const Node& r, const Node& c) {
         const auto* a = r.as<InstanceKind>();
         const auto* b = c.as<InstanceKind>();
         return a && b && a->component == b->component;
@@ -84,7 +83,7 @@ CmdResult cmd_select_same_instance(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_select_same_properties(const CmdCtx& ctx, const Json&) {
-    return select_alike(ctx.engine, [](const Node& r, const Node& c) {
+    return select_alike(ctx.tab, [](const Node& r, const Node& c) {
         return c.kind.index() == r.kind.index() && c.fills() == r.fills() && c.strokes() == r.strokes() &&
                c.effects() == r.effects() && c.corners() == r.corners();
     });
@@ -96,7 +95,7 @@ CmdResult cmd_select_by_name(const CmdCtx& ctx, const Json& args) {
     const bool all = cmd_arg_str_opt(args, "page") == std::optional<std::string>("all");
     std::vector<NodeId> matches =
         doc_find_by_name(*ctx.tab->document, *query, all ? std::nullopt : std::optional<NodeId>(ctx.tab->page));
-    if (auto r = engine_select_reveal(ctx.engine, matches); !r) return std::unexpected(r.error());
+    if (auto r = engine_select_reveal(ctx.tab, matches); !r) return std::unexpected(r.error());
     return selection_json(matches);
 }
 

@@ -27,12 +27,12 @@ enum class WrapKind : std::uint8_t { union_, subtract, intersect, exclude, group
 // Puts the targets (`ids`, `id` or the selection; top-level ones only) into a new container just
 // above the top-most of them, without moving anything on the page; selects it and answers
 // {"id": container}. Errors name `object.group` whatever command asked.
-[[nodiscard]] CmdResult cmd_wrap_layers(Engine& e, const Json& args, WrapKind kind);
+[[nodiscard]] CmdResult cmd_wrap_layers(DocTab* tab, const Json& args, WrapKind kind);
 
 // Boolean groups by command: one boolean group target gets `op` (and its operands follow it);
 // targets that all sit in boolean groups get `op` as their own operation (cleared where it equals
 // their group's); anything else is wrapped in a new boolean group. Target errors name `cmd`.
-[[nodiscard]] CmdResult cmd_boolean_op(Engine& e, std::string_view cmd, const Json& args, BoolOp op);
+[[nodiscard]] CmdResult cmd_boolean_op(DocTab* tab, std::string_view cmd, const Json& args, BoolOp op);
 // "Union", "Subtract", "Intersect" or "Exclude": a new boolean group's name.
 std::string_view cmd_boolean_op_label(BoolOp op);
 // A name that is exactly an operation's label follows the operation; any other name stays.

@@ -26,9 +26,9 @@ std::span<const CommandSpec> transform_rows();
 [[nodiscard]] CmdResult cmd_transform_resize(const CmdCtx& ctx, const Json& args);
 
 // The answer of both rotation-origin commands: {editing, moved, x, y}.
-Json cmd_rotation_origin_result(const Engine& e, bool editing);
+Json cmd_rotation_origin_result(const DocTab* tab, bool editing);
 // Turns the top-level targets by `degrees` about (px, py), as one block; errors name `cmd`.
-[[nodiscard]] CmdStatus cmd_rotate_targets(Engine& e, std::string_view cmd, const std::vector<NodeId>& targets,
+[[nodiscard]] CmdStatus cmd_rotate_targets(DocTab* tab, std::string_view cmd, const std::vector<NodeId>& targets,
                                            double px, double py, double degrees);
 
 }  // namespace zelto

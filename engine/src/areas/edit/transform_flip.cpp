@@ -15,9 +15,9 @@
 
 namespace zelto {
 
-CmdResult cmd_flip(Engine& e, const Json& args, bool horizontal) {
-    if (auto points = vec_flip_selected_points(e, args, horizontal, vec_point_ops())) return *points;
-    auto targets = cmd_top_targets_mut("flip", e, args);
+CmdResult cmd_flip(DocTab* tab, const Json& args, bool horizontal) {
+    if (auto points = vec_flip_selected_points(tab, args, horizontal, vec_point_ops())) return *points;
+    auto targets = cmd_top_targets_mut("flip", tab, args);
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);
@@ -39,22 +39,22 @@ CmdResult cmd_flip(Engine& e, const Json& args, bool horizontal) {
     return cmd_ok();
 }
 
-CmdResult cmd_rotate_step(Engine& e, const Json& args, double degrees) {
-    if (auto points = vec_rotate_selected_points(e, args, degrees, vec_point_ops())) return *points;
-    auto targets = cmd_target_ids("rotate", e, args);
+CmdResult cmd_rotate_step(DocTab* tab, const Json& args, double degrees) {
+    if (auto points = vec_rotate_selected_points(tab, args, degrees, vec_point_ops())) return *points;
+    auto targets = cmd_target_ids("rotate", tab, args);
     if (!targets) return std::unexpected(targets.error());
-    auto pivot = cmd_rotation_pivot(e, *targets);
+    auto pivot = cmd_rotation_pivot(tab, *targets);
     if (!pivot) return std::unexpected(pivot.error());
     if (!*pivot) return cmd_ok();
-    if (auto ok = cmd_rotate_targets(e, "rotate", *targets, (*pivot)->x, (*pivot)->y, degrees); !ok)
+    if (auto ok = cmd_rotate_targets(tab, "rotate", *targets, (*pivot)->x, (*pivot)->y, degrees); !ok)
         return std::unexpected(ok.error());
     return cmd_ok();
 }
 
-CmdResult cmd_object_flip_h(const CmdCtx& ctx, const Json& args) { return cmd_flip(ctx.engine, args, true); }
-CmdResult cmd_object_flip_v(const CmdCtx& ctx, const Json& args) { return cmd_flip(ctx.engine, args, false); }
-CmdResult cmd_object_rotate_180(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.engine, args, 180); }
-CmdResult cmd_object_rotate_left(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.engine, args, 90); }
-CmdResult cmd_object_rotate_right(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.engine, args, -90); }
+CmdResult cmd_object_flip_h(const CmdCtx& ctx, const Json& args) { return cmd_flip(ctx.tab, args, true); }
+CmdResult cmd_object_flip_v(const CmdCtx& ctx, const Json& args) { return cmd_flip(ctx.tab, args, false); }
+CmdResult cmd_object_rotate_180(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.tab, args, 180); }
+CmdResult cmd_object_rotate_left(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.tab, args, 90); }
+CmdResult cmd_object_rotate_right(const CmdCtx& ctx, const Json& args) { return cmd_rotate_step(ctx.tab, args, -90); }
 
 }  // namespace zelto

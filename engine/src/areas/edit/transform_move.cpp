@@ -11,7 +11,7 @@ namespace zelto {
 CmdResult cmd_transform_move(const CmdCtx& ctx, const Json& args) {
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0);
     const double dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    auto targets = cmd_top_targets_mut("transform.move", ctx.engine, args);
+    auto targets = cmd_top_targets_mut("transform.move", ctx.tab, args);
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     for (NodeId id : top)
@@ -21,7 +21,7 @@ CmdResult cmd_transform_move(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_transform_move_to(const CmdCtx& ctx, const Json& args) {
-    auto targets = cmd_top_targets_mut("transform.moveTo", ctx.engine, args);
+    auto targets = cmd_top_targets_mut("transform.moveTo", ctx.tab, args);
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);

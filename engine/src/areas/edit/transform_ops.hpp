@@ -13,10 +13,11 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // The default pivot of the rotate commands: the tab's moved rotation origin when `targets` is
 // exactly its selection, else the centre of the top-level targets' page box; none without a box.
-[[nodiscard]] std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const Engine& e,
+[[nodiscard]] std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const DocTab* tab,
                                                                                const std::vector<NodeId>& targets);
 
 }  // namespace zelto

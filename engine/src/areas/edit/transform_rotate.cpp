@@ -6,7 +6,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "areas/edit/structure.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "areas/edit/transform_ops.hpp"
@@ -21,8 +20,7 @@ Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 
 }  // namespace
 
-std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const Engine& e, const std::vector<NodeId>& targets) {
-    const DocTab* tab = engine_current_tab(e);
+std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const DocTab* tab, const std::vector<NodeId>& targets) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (targets == tab->selection)
         if (auto custom = tool_rotation_origin_custom(*tab)) return custom;
@@ -31,9 +29,8 @@ std::expected<std::optional<Point>, CmdError> cmd_rotation_pivot(const Engine& e
     return std::optional<Point>{Point{(box->x0 + box->x1) / 2, (box->y0 + box->y1) / 2}};
 }
 
-CmdStatus cmd_rotate_targets(Engine& e, std::string_view cmd, const std::vector<NodeId>& targets, double px,
+CmdStatus cmd_rotate_targets(DocTab* tab, std::string_view cmd, const std::vector<NodeId>& targets, double px,
                              double py, double degrees) {
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     // Only top-level targets turn, so no parent in the cache moves while the loop runs.
@@ -49,16 +46,15 @@ CmdResult cmd_transform_rotate(const CmdCtx& ctx, const Json& args) {
     if (!degrees) return std::unexpected(degrees.error());
     auto targets = ctx.target_ids(kCmd, args);
     if (!targets) return std::unexpected(targets.error());
-    auto pivot = cmd_rotation_pivot(ctx.engine, *targets);
+    auto pivot = cmd_rotation_pivot(ctx.tab, *targets);
     if (!pivot) return std::unexpected(pivot.error());
     const double px = cmd_arg_number_opt(args, "cx").value_or(*pivot ? (*pivot)->x : 0);
     const double py = cmd_arg_number_opt(args, "cy").value_or(*pivot ? (*pivot)->y : 0);
-    if (auto ok = cmd_rotate_targets(ctx.engine, kCmd, *targets, px, py, *degrees); !ok) return std::unexpected(ok.error());
+    if (auto ok = cmd_rotate_targets(ctx.tab, kCmd, *targets, px, py, *degrees); !ok) return std::unexpected(ok.error());
     return cmd_ok();
 }
 
-Json cmd_rotation_origin_result(const Engine& e, bool editing) {
-    const DocTab* tab = engine_current_tab(e);
+Json cmd_rotation_origin_result(const DocTab* tab, bool editing) {
     Json out = Json::object();
     out["editing"] = editing;
     bool moved = false;
@@ -79,7 +75,7 @@ CmdResult cmd_transform_rotation_origin(const CmdCtx& ctx, const Json& args) {
     auto state = tool_rotation_origin_state(*ctx.tab, "transform.rotationOrigin");
     if (!state) return std::unexpected(state.error());
     (*state)->shown = on.value_or(!(*state)->shown);
-    return cmd_rotation_origin_result(ctx.engine, (*state)->shown);
+    return cmd_rotation_origin_result(ctx.tab, (*state)->shown);
 }
 
 CmdResult cmd_transform_set_rotation_origin(const CmdCtx& ctx, const Json& args) {
@@ -97,7 +93,7 @@ CmdResult cmd_transform_set_rotation_origin(const CmdCtx& ctx, const Json& args)
     const RotationOrigin& o = tab->rotation_origin;
     const bool editing = !o.ids.empty() && o.ids == tab->selection && o.shown && !tab->text_edit &&
                          !tab->vector_edit && tool_rotation_origin(*tab).has_value();
-    return cmd_rotation_origin_result(ctx.engine, editing);
+    return cmd_rotation_origin_result(ctx.tab, editing);
 }
 
 }  // namespace zelto

@@ -13,7 +13,7 @@ CmdResult cmd_transform_scale(const CmdCtx& ctx, const Json& args) {
     const auto factor = cmd_arg_number(kCmd, args, "factor");
     if (!factor) return std::unexpected(factor.error());
     if (*factor <= 0) return std::unexpected(cmd_error(kCmd, "`factor` must be positive"));
-    auto targets = cmd_top_targets_mut(kCmd, ctx.engine, args);
+    auto targets = cmd_top_targets_mut(kCmd, ctx.tab, args);
     if (!targets) return std::unexpected(targets.error());
     auto& [doc, top] = *targets;
     const auto box = cmd_targets_box(doc, top);

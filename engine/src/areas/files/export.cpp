@@ -43,7 +43,7 @@ CmdResult cmd_export_add(const CmdCtx& ctx, const Json& args) {
         if (auto r = export_setting_apply("export.add", s, *v); !r) return std::unexpected(r.error());
         given = std::move(s);
     }
-    return edit_each_target(ctx.engine, args, "export.add", [&](Node& n) {
+    return edit_each_target(ctx.tab, args, "export.add", [&](Node& n) {
         std::optional<ExportSetting> last;
         if (!n.exports().empty()) last = n.exports().back();
         n.exports_mut().push_back(given ? *given : doc_next_export_setting(last));
@@ -58,7 +58,7 @@ CmdResult cmd_export_update(const CmdCtx& ctx, const Json& args) {
     ExportSetting scratch;
     if (auto r = export_setting_apply("export.update", scratch, args); !r) return std::unexpected(r.error());
     return edit_entry_of_targets(
-        ctx.engine, args, "export.update", index, [](const Node& n) { return n.exports().size(); },
+        ctx.tab, args, "export.update", index, [](const Node& n) { return n.exports().size(); },
         [&](Node& n) { return export_setting_apply("export.update", n.exports_mut()[index], args); });
 }
 
@@ -66,7 +66,7 @@ CmdResult cmd_export_remove(const CmdCtx& ctx, const Json& args) {
     auto read = read_index("export.remove", args);
     if (!read) return std::unexpected(read.error());
     const std::uint64_t index = *read;
-    return edit_entry_of_targets(ctx.engine, args, "export.remove", index, [](const Node& n) { return n.exports().size(); },
+    return edit_entry_of_targets(ctx.tab, args, "export.remove", index, [](const Node& n) { return n.exports().size(); },
                                  [&](Node& n) {
                                      auto& list = n.exports_mut();
                                      list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));

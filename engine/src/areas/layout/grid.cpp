@@ -12,15 +12,15 @@ namespace zelto {
 CmdResult cmd_grid_add(const CmdCtx& ctx, const Json& args) {
     auto grid = json_get_layout_grid("grid.add", args, "grid");
     if (!grid) return std::unexpected(grid.error());
-    return node_list_append(ctx.engine, args, "grid.add", grid->value_or(LayoutGrid{}), &Node::grids_mut);
+    return node_list_append(ctx.tab, args, "grid.add", grid->value_or(LayoutGrid{}), &Node::grids_mut);
 }
 
 CmdResult cmd_grid_remove(const CmdCtx& ctx, const Json& args) {
-    return node_list_remove_entry(ctx.engine, args, "grid.remove", NodeList::layout_grids);
+    return node_list_remove_entry(ctx.tab, args, "grid.remove", NodeList::layout_grids);
 }
 
 CmdResult cmd_grid_move(const CmdCtx& ctx, const Json& args) {
-    return node_list_move_entry(ctx.engine, args, "grid.move", NodeList::layout_grids);
+    return node_list_move_entry(ctx.tab, args, "grid.move", NodeList::layout_grids);
 }
 
 // The grid area's rows in catalogue order.

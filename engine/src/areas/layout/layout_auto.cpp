@@ -121,7 +121,7 @@ CmdResult cmd_layout_add(const CmdCtx& ctx, const Json& args) {
     if (!takes_layout_directly(*ctx.tab->document, frames)) {
         Json wrap_args = Json::object();
         wrap_args["ids"] = node_ids_json(frames);
-        auto wrapped = cmd_wrap_layers(ctx.engine, wrap_args, WrapKind::frame);
+        auto wrapped = cmd_wrap_layers(ctx.tab, wrap_args, WrapKind::frame);
         if (!wrapped) return wrapped;
         const NodeId frame = (*wrapped)["id"].get<NodeId>();
         Node* n = doc_node_mut_opt(ctx.doc(), frame);
@@ -133,7 +133,7 @@ CmdResult cmd_layout_add(const CmdCtx& ctx, const Json& args) {
     Document& doc = ctx.doc();
     for (NodeId id : frames)
         if (auto ok = add_layout(doc, id, direction); !ok) return std::unexpected(ok.error());
-    return select_made_layers(ctx.engine, frames);
+    return select_made_layers(*ctx.tab, frames);
 }
 
 CmdResult cmd_layout_remove(const CmdCtx& ctx, const Json& args) {

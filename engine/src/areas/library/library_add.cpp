@@ -16,7 +16,7 @@ CmdResult cmd_library_add(const CmdCtx& ctx, const Json& args) {
     if (!path) return std::unexpected(path.error());
     const std::string_view trimmed = utf8_trim_white_space(*path);
     const std::string reference = lib_is_server_link(trimmed) ? std::string(trimmed) : lib_absolute_path(trimmed);
-    auto lib = lib_open_library_ref(ctx.engine, reference, false);
+    auto lib = lib_open_library_ref(ctx, reference, false);
     if (!lib) return std::unexpected(lib.error());
     DocTab* tab = ctx.tab;
     if (!tab || !tab->document) return std::unexpected(CmdError::no_document());

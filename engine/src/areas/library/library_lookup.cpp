@@ -13,11 +13,12 @@
 
 namespace zelto {
 
-std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_open_library_ref(Engine& e,
+std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_open_library_ref(const CmdCtx& ctx,
                                                                                       std::string_view reference,
                                                                                       bool refresh) {
-    if (lib_is_server_link(reference)) return lib_fetch_team_library(e, reference, refresh);
-    return lib_read_library_source(lib_engine_cache(e), reference, kLibraryFileCap);
+    if (lib_is_server_link(reference))
+        return lib_fetch_team_library(ctx.engine, ctx.tab ? ctx.tab->document.get() : nullptr, reference, refresh);
+    return lib_read_library_source(lib_engine_cache(ctx.engine), reference, kLibraryFileCap);
 }
 
 const LibraryLink* lib_find_enabled(const Libraries& libs, std::string_view text) {
@@ -35,7 +36,7 @@ std::expected<LibEnabled, CmdError> lib_enabled_library(const CmdCtx& ctx, std::
         return std::unexpected(cmd_error_owned(
             cmd, fmt::format("no enabled library `{}` (library.list shows them; library.add enables one)", text)));
     LibraryLink copy = *link;
-    auto lib = lib_open_library_ref(ctx.engine, copy.path, false);
+    auto lib = lib_open_library_ref(ctx, copy.path, false);
     if (!lib) return std::unexpected(lib.error());
     if ((*lib)->manifest.id != copy.id)
         return std::unexpected(CmdError::message(fmt::format("{} now holds another library (\"{}\"): remove \"{}\" and add the file again",

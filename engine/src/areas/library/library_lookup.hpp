@@ -16,11 +16,13 @@
 namespace zelto {
 
 class Engine;
+struct CmdCtx;
 
 // A file path through the cache and its stamps; a server link from the cache, or from its server when
 // the cache holds no library for it or `refresh` asks again (only the listings do).
+// The command's document tells the server how this file uses the library.
 [[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_open_library_ref(
-    Engine& e, std::string_view reference, bool refresh);
+    const CmdCtx& ctx, std::string_view reference, bool refresh);
 // The enabled library whose id is the text, else the first whose name or path is.
 const LibraryLink* lib_find_enabled(const Libraries& libs, std::string_view text);
 using LibEnabled = std::pair<LibraryLink, std::shared_ptr<const PublishedLibrary>>;

@@ -78,12 +78,11 @@ TeamOutcome lib_server_answer_apply(Engine& e, std::string_view link, const Team
     return out;
 }
 
-std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_library(Engine& e, std::string_view link,
+std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_library(Engine& e, const Document* doc,
+                                                                                        std::string_view link,
                                                                                         bool refresh) {
     const std::shared_ptr<const PublishedLibrary> cached = cached_library(lib_engine_cache(e), link);
     if (cached && !refresh) return cached;
-    const DocTab* tab = e.active_tab();
-    const Document* doc = tab ? tab->document.get() : nullptr;
     std::string id;
     if (doc) {
         const auto& enabled = doc->libraries->enabled;

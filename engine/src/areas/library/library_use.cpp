@@ -118,7 +118,7 @@ CmdResult cmd_library_list(const CmdCtx& ctx, const Json& args) {
                {"path", lib_mask_link_token(link.path)},
                {"server", lib_is_server_link(link.path)},
                {"seenVersion", link.version}};
-        auto lib = lib_open_library_ref(ctx.engine, link.path, true);
+        auto lib = lib_open_library_ref(ctx, link.path, true);
         if (!lib) {
             o["error"] = error_text(lib.error());
         } else if ((*lib)->manifest.id != link.id) {
@@ -147,7 +147,7 @@ CmdResult cmd_library_updates(const CmdCtx& ctx, const Json&) {
     Json libraries = Json::array(), errors = Json::array();
     std::uint64_t count = 0;
     for (const LibraryLink& link : enabled) {
-        auto lib = lib_open_library_ref(ctx.engine, link.path, true);
+        auto lib = lib_open_library_ref(ctx, link.path, true);
         if (!lib) {
             errors.push_back(Json{{"id", link.id}, {"name", link.name}, {"error", error_text(lib.error())}});
             continue;
@@ -287,7 +287,7 @@ CmdResult cmd_library_usage(const CmdCtx& ctx, const Json& args) {
     }
     // The components are named from the server's copy, fetched first when the cache has none (this
     // file's own last publish may be older than what the server keeps, or the file may have none).
-    auto lib = lib_open_library_ref(ctx.engine, link, false);
+    auto lib = lib_open_library_ref(ctx, link, false);
     if (!lib) return std::unexpected(lib.error());
     auto answer = lib_server_request(ctx.engine, link, manage::library::GetUsage{});
     if (!answer) return std::unexpected(answer.error());

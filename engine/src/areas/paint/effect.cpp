@@ -27,11 +27,11 @@ CmdResult cmd_effect_add(const CmdCtx& ctx, const Json& args) {
         if (!effect)
             return std::unexpected(CmdError::invalid_params("effect.add", fmt::format("unknown effect type `{}`", type)));
     }
-    return node_list_append(ctx.engine, args, "effect.add", *effect, &Node::effects_mut);
+    return node_list_append(ctx.tab, args, "effect.add", *effect, &Node::effects_mut);
 }
 
 CmdResult cmd_effect_remove(const CmdCtx& ctx, const Json& args) {
-    return node_list_remove_entry(ctx.engine, args, "effect.remove", NodeList::effects);
+    return node_list_remove_entry(ctx.tab, args, "effect.remove", NodeList::effects);
 }
 
 CmdResult cmd_effect_set(const CmdCtx& ctx, const Json& args) {
@@ -42,7 +42,7 @@ CmdResult cmd_effect_set(const CmdCtx& ctx, const Json& args) {
     if (!effect) return std::unexpected(effect.error());
     if (!*effect) return std::unexpected(CmdError::invalid_params("effect.set", "`effect` required"));
     return edit_entry_of_targets(
-        ctx.engine, args, "effect.set", index, [](const Node& n) { return n.effects().size(); },
+        ctx.tab, args, "effect.set", index, [](const Node& n) { return n.effects().size(); },
         [&](Node& n) {
             n.effects_mut()[index] = **effect;
             return CmdStatus{};
@@ -50,7 +50,7 @@ CmdResult cmd_effect_set(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_effect_move(const CmdCtx& ctx, const Json& args) {
-    return node_list_move_entry(ctx.engine, args, "effect.move", NodeList::effects);
+    return node_list_move_entry(ctx.tab, args, "effect.move", NodeList::effects);
 }
 
 // The effect area's rows in catalogue order.

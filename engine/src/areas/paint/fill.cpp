@@ -8,12 +8,12 @@
 
 namespace zelto {
 
-CmdResult cmd_fill_add(const CmdCtx& ctx, const Json& args) { return paint_list_add_remove(ctx.engine, args, NodeList::fills, true); }
+CmdResult cmd_fill_add(const CmdCtx& ctx, const Json& args) { return paint_list_add_remove(ctx.tab, args, NodeList::fills, true); }
 CmdResult cmd_fill_remove(const CmdCtx& ctx, const Json& args) {
-    return paint_list_add_remove(ctx.engine, args, NodeList::fills, false);
+    return paint_list_add_remove(ctx.tab, args, NodeList::fills, false);
 }
-CmdResult cmd_fill_set(const CmdCtx& ctx, const Json& args) { return paint_list_set(ctx.engine, args, NodeList::fills); }
-CmdResult cmd_fill_move(const CmdCtx& ctx, const Json& args) { return node_list_move_entry(ctx.engine, args, "fill.move", NodeList::fills); }
+CmdResult cmd_fill_set(const CmdCtx& ctx, const Json& args) { return paint_list_set(ctx.tab, args, NodeList::fills); }
+CmdResult cmd_fill_move(const CmdCtx& ctx, const Json& args) { return node_list_move_entry(ctx.tab, args, "fill.move", NodeList::fills); }
 
 // The fill area's rows in catalogue order.
 std::span<const CommandSpec> fill_rows() {

@@ -70,7 +70,7 @@ CmdResult cmd_fill_pattern(const CmdCtx& ctx, const Json& args) {
     pattern.scale = scale;
     Json forwarded = args.is_object() ? args : Json::object();
     forwarded["paint"] = json_ser_paint_e(Paint{pattern});
-    return paint_list_set(ctx.engine, forwarded, NodeList::fills);
+    return paint_list_set(ctx.tab, forwarded, NodeList::fills);
 }
 
 }  // namespace zelto

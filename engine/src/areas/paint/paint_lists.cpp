@@ -12,7 +12,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "shared/props/pattern_guard.hpp"
 
@@ -67,13 +66,12 @@ void fix_stop_bindings(Node& n, NodeList list, std::uint64_t k, const Paint& old
 
 }  // namespace
 
-CmdResult paint_list_add_remove(Engine& e, const Json& args, NodeList list, bool add) {
+CmdResult paint_list_add_remove(DocTab* tab, const Json& args, NodeList list, bool add) {
     const std::string name = list == NodeList::strokes ? "stroke" : "fill";
-    auto ids = cmd_target_ids(name, e, args);
+    auto ids = cmd_target_ids(name, tab, args);
     if (!ids) return std::unexpected(ids.error());
+    if (!tab) return std::unexpected(CmdError::no_document());
     if (add) {
-        DocTab* tab = engine_current_tab(e);
-        if (!tab) return std::unexpected(CmdError::no_document());
         std::optional<Paint> given;
         const Json* v = cmd_arg_value_opt(args, "paint");
         if (!v) v = cmd_arg_value_opt(args, "color");
@@ -97,8 +95,6 @@ CmdResult paint_list_add_remove(Engine& e, const Json& args, NodeList list, bool
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
-    DocTab* tab = engine_current_tab(e);
-    if (!tab) return std::unexpected(CmdError::no_document());
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));
@@ -112,9 +108,9 @@ CmdResult paint_list_add_remove(Engine& e, const Json& args, NodeList list, bool
     return cmd_ok();
 }
 
-CmdResult paint_list_set(Engine& e, const Json& args, NodeList list) {
+CmdResult paint_list_set(DocTab* tab, const Json& args, NodeList list) {
     const std::string name = list == NodeList::strokes ? "stroke.set" : "fill.set";
-    auto ids = cmd_target_ids(name, e, args);
+    auto ids = cmd_target_ids(name, tab, args);
     if (!ids) return std::unexpected(ids.error());
     std::optional<std::uint64_t> index;
     if (const Json* v = cmd_arg_value_opt(args, "index"))
@@ -131,7 +127,6 @@ CmdResult paint_list_set(Engine& e, const Json& args, NodeList list) {
     std::optional<BlendMode> blend;
     if (auto word = cmd_arg_str_opt(args, "blend")) blend = doc_parse_blend_mode(*word);
 
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (NodeId id : *ids) {

@@ -12,14 +12,14 @@
 namespace zelto {
 
 CmdResult cmd_stroke_add(const CmdCtx& ctx, const Json& args) {
-    return paint_list_add_remove(ctx.engine, args, NodeList::strokes, true);
+    return paint_list_add_remove(ctx.tab, args, NodeList::strokes, true);
 }
 CmdResult cmd_stroke_remove(const CmdCtx& ctx, const Json& args) {
-    return paint_list_add_remove(ctx.engine, args, NodeList::strokes, false);
+    return paint_list_add_remove(ctx.tab, args, NodeList::strokes, false);
 }
-CmdResult cmd_stroke_set(const CmdCtx& ctx, const Json& args) { return paint_list_set(ctx.engine, args, NodeList::strokes); }
+CmdResult cmd_stroke_set(const CmdCtx& ctx, const Json& args) { return paint_list_set(ctx.tab, args, NodeList::strokes); }
 CmdResult cmd_stroke_move(const CmdCtx& ctx, const Json& args) {
-    return node_list_move_entry(ctx.engine, args, "stroke.move", NodeList::strokes);
+    return node_list_move_entry(ctx.tab, args, "stroke.move", NodeList::strokes);
 }
 
 CmdResult cmd_stroke_width_profile(const CmdCtx& ctx, const Json& args) {

@@ -14,7 +14,7 @@ CmdResult cmd_stroke_brush(const CmdCtx& ctx, const Json& args) {
     const Json value = cmd_arg_value_opt(args, "preset") ? args : Json(nullptr);
     BrushValue brush = cmd_json_brush(value);
     if (!brush.valid) return std::unexpected(CmdError::invalid_params("stroke.brush", std::string(kBrushHelp)));
-    return edit_each_target(ctx.engine, args, "stroke.brush", [&](Node& n) {
+    return edit_each_target(ctx.tab, args, "stroke.brush", [&](Node& n) {
         if (brush.brush && n.strokes().empty()) n.strokes_mut().push_back(doc_solid_paint(Color{0, 0, 0, 1}));
         n.stroke_mut().brush = brush.brush;
     });

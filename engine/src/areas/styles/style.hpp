@@ -22,7 +22,7 @@ struct EditableStyle {
     Document* doc = nullptr;
     std::size_t index = 0;
 };
-[[nodiscard]] std::expected<EditableStyle, CmdError> style_arg_editable(std::string_view cmd, Engine& e, const Json& args);
+[[nodiscard]] std::expected<EditableStyle, CmdError> style_arg_editable(std::string_view cmd, DocTab* tab, const Json& args);
 
 std::span<const CommandSpec> style_rows();
 std::span<const CommandSpec> paint_rows();

@@ -32,7 +32,7 @@ CmdResult cmd_style_bind(const CmdCtx& ctx, const Json& args) {
     if (!ref) return std::unexpected(ref.error());
     auto field = cmd_arg_str(cmd, args, "field");
     if (!field) return std::unexpected(field.error());
-    auto editable = style_arg_editable(cmd, ctx.engine, args);
+    auto editable = style_arg_editable(cmd, ctx.tab, args);
     if (!editable) return std::unexpected(editable.error());
     Document& doc = *editable->doc;
     const std::size_t index = editable->index;

@@ -8,7 +8,6 @@
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/map_filters.hpp"
 #include "areas/styles/style_sync.hpp"
@@ -42,10 +41,9 @@ CmdStatus apply_text_range(Document& doc, const StyleTextTarget& t, const Style&
 
 }  // namespace
 
-std::expected<EditableStyle, CmdError> style_arg_editable(std::string_view cmd, Engine& e, const Json& args) {
+std::expected<EditableStyle, CmdError> style_arg_editable(std::string_view cmd, DocTab* tab, const Json& args) {
     auto ref = cmd_arg_str(cmd, args, "style");
     if (!ref) return std::unexpected(ref.error());
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     const Style* found = doc_style_find(*doc.styles, *ref);
@@ -68,9 +66,10 @@ CmdResult cmd_style_create(const CmdCtx& ctx, const Json& args) {
     if (!source && tab && !tab->selection.empty()) source = tab->selection.front();
     const Json* value = cmd_arg_value_opt(args, "value");
     std::optional<TextEditRange> range;
-    if (word == "text" && !value)
-        if (auto r = text_edit_range(ctx.engine); r && r->start < r->end && (!source || *source == r->node)) range = r;
     if (!tab) return std::unexpected(CmdError::no_document());
+    if (word == "text" && !value)
+        if (auto r = text_edit_range(ctx.engine, tab->id); r && r->start < r->end && (!source || *source == r->node))
+            range = r;
     Document& doc = doc_mut(*tab);
     Style style;
     if (value) {
@@ -108,7 +107,7 @@ CmdResult cmd_style_create(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_style_update(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.update";
-    auto editable = style_arg_editable(cmd, ctx.engine, args);
+    auto editable = style_arg_editable(cmd, ctx.tab, args);
     if (!editable) return std::unexpected(editable.error());
     Document& doc = *editable->doc;
     const std::size_t index = editable->index;
@@ -155,7 +154,7 @@ CmdResult cmd_style_apply(const CmdCtx& ctx, const Json& args) {
             if (auto r = style_apply_to_node(doc, id, slot, style.id); !r) return std::unexpected(r.error());
         return cmd_ok();
     }
-    auto targets = style_text_targets(cmd, ctx.engine, args);
+    auto targets = style_text_targets(cmd, ctx, args);
     if (!targets) return std::unexpected(targets.error());
     std::erase_if(*targets, [&](const StyleTextTarget& t) {
         const Node* n = doc_node(*ctx.tab->document, t.id);
@@ -175,7 +174,7 @@ CmdResult cmd_style_detach(const CmdCtx& ctx, const Json& args) {
     auto which = cmd_arg_str(cmd, args, "which");
     if (!which) return std::unexpected(which.error());
     if (*which == "text") {
-        auto targets = style_text_targets(cmd, ctx.engine, args);
+        auto targets = style_text_targets(cmd, ctx, args);
         if (!targets) return std::unexpected(targets.error());
         Document& doc = ctx.doc();
         for (const StyleTextTarget& t : *targets) {

@@ -137,7 +137,7 @@ CmdResult cmd_style_rename_folder(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_style_delete(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "style.delete";
-    auto editable = style_arg_editable(cmd, ctx.engine, args);
+    auto editable = style_arg_editable(cmd, ctx.tab, args);
     if (!editable) return std::unexpected(editable.error());
     Document& doc = *editable->doc;
     const std::string id = (*doc.styles)[editable->index].id;

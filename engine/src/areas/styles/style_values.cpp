@@ -10,6 +10,8 @@
 #include "zelto/codec/text_codec.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
@@ -85,25 +87,26 @@ std::expected<StyleKind, CmdError> style_value_from_json(std::string_view cmd, s
     return std::unexpected(cmd_error(cmd, "type: paint|text|effect|grid"));
 }
 
-std::expected<std::vector<StyleTextTarget>, CmdError> style_text_targets(std::string_view cmd, const Engine& e,
+std::expected<std::vector<StyleTextTarget>, CmdError> style_text_targets(std::string_view cmd, const CmdCtx& ctx,
                                                                          const Json& args) {
+    const DocTab* tab = ctx.tab;
     const auto start = text_position(args, "start");
     const auto end = text_position(args, "end");
     std::vector<StyleTextTarget> out;
     if (start || end) {
-        auto ids = cmd_target_ids(cmd, e, args);
+        auto ids = cmd_target_ids(cmd, tab, args);
         if (!ids) return std::unexpected(ids.error());
         for (NodeId id : *ids) out.push_back({id, false, start.value_or(0), end.value_or(UINT64_MAX)});
         return out;
     }
-    if (auto range = text_edit_range(e); range && range->start < range->end) {
-        const auto unchecked = cmd_arg_target_ids(e, args);
+    if (auto range = tab ? text_edit_range(ctx.engine, tab->id) : std::nullopt; range && range->start < range->end) {
+        const auto unchecked = cmd_arg_target_ids(tab, args);
         if (unchecked.size() == 1 && unchecked.front() == range->node) {
             out.push_back({range->node, false, range->start, range->end});
             return out;
         }
     }
-    auto ids = cmd_target_ids(cmd, e, args);
+    auto ids = cmd_target_ids(cmd, tab, args);
     if (!ids) return std::unexpected(ids.error());
     for (NodeId id : *ids) out.push_back({id, true, 0, 0});
     return out;

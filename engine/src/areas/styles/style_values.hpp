@@ -18,6 +18,7 @@
 namespace zelto {
 
 class Engine;
+struct CmdCtx;
 
 // "paint", "text", "effect" or "grid".
 std::string_view style_kind_word(const Style& style);
@@ -49,7 +50,7 @@ struct StyleTextTarget {
 // `start`/`end` (clamped to 0..1e12, whole), else the edited text's selection when the targets are
 // exactly that layer, else whole layers of the targets.
 [[nodiscard]] std::expected<std::vector<StyleTextTarget>, CmdError> style_text_targets(std::string_view cmd,
-                                                                                       const Engine& e,
+                                                                                       const CmdCtx& ctx,
                                                                                        const Json& args);
 
 // A cleaned style name, or "name can't be empty".

@@ -94,7 +94,7 @@ CmdResult cmd_text_edit_selection(const CmdCtx& ctx, const Json&) {
     out["id"] = Json(static_cast<std::uint64_t>(s.node));
     out["caret"] = Json(static_cast<std::uint64_t>(s.caret));
     out["anchor"] = Json(static_cast<std::uint64_t>(s.anchor));
-    auto text = text_edit_selected_text(ctx.engine);
+    auto text = text_edit_selected_text(ctx.engine, ctx.tab->id);
     out["text"] = text ? Json(*text) : Json(nullptr);
     if (s.preedit) {
         Json p = Json::object();

@@ -96,7 +96,7 @@ CmdResult cmd_text_set_features(const CmdCtx& ctx, const Json& args) {
     auto settings = cmd_json_features("text.setFeatures", v ? *v : none);
     if (!settings) return std::unexpected(settings.error());
     const bool replace = cmd_arg_bool_opt(args, "replace").value_or(false);
-    return text_layer_frame(ctx.engine, args, [&](TextData& t) {
+    return text_layer_frame(ctx, args, [&](TextData& t) {
         if (replace) t.features.clear();
         for (const FeatureSwitch& f : *settings) {
             if (f.on) t.features[f.tag] = *f.on;
@@ -111,7 +111,7 @@ CmdResult cmd_text_set_variations(const CmdCtx& ctx, const Json& args) {
     auto axes = cmd_json_variations("text.setVariations", v ? *v : none);
     if (!axes) return std::unexpected(axes.error());
     const bool replace = cmd_arg_bool_opt(args, "replace").value_or(false);
-    return text_range_frame(ctx.engine, args, [&](TextStyle& s) { text_style_apply_axes(replace, *axes, s); });
+    return text_range_frame(ctx, args, [&](TextStyle& s) { text_style_apply_axes(replace, *axes, s); });
 }
 
 }  // namespace zelto

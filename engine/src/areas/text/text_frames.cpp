@@ -6,7 +6,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
@@ -29,9 +29,18 @@ void text_each_in_subtrees(Document& doc, const std::vector<NodeId>& targets,
         }
 }
 
-CmdResult text_range_frame(Engine& e, const Json& args, const TextStyleEdit& edit) {
-    if (auto r = text_edit_range(e)) {
-        DocTab& tab = *engine_current_tab(e);
+namespace {
+
+// The command's tab's editing range, when it is editing text.
+std::optional<TextEditRange> frame_edit_range(const CmdCtx& ctx) {
+    return ctx.tab ? text_edit_range(ctx.engine, ctx.tab->id) : std::nullopt;
+}
+
+}  // namespace
+
+CmdResult text_range_frame(const CmdCtx& ctx, const Json& args, const TextStyleEdit& edit) {
+    if (auto r = frame_edit_range(ctx)) {
+        DocTab& tab = *ctx.tab;
         const DocPtr before = tab.document;
         Document& doc = doc_mut(tab);
         auto n = doc_node_mut(doc, r->node);
@@ -40,33 +49,33 @@ CmdResult text_range_frame(Engine& e, const Json& args, const TextStyleEdit& edi
             if (r->start == r->end) text_range_set_style(*t, 0, doc_text_char_count(*t), edit);
             else text_range_set_style(*t, r->start, r->end, edit);
         }
-        engine_doc_reconcile(doc, *before, engine_context(e));
+        engine_doc_reconcile(doc, *before, engine_context(ctx.engine));
         return cmd_ok();
     }
-    auto ids = cmd_target_ids("text", e, args);
+    auto ids = cmd_target_ids("text", ctx.tab, args);
     if (!ids) return std::unexpected(ids.error());
-    DocTab* tab = engine_current_tab(e);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     text_each_in_subtrees(doc_mut(*tab), *ids,
                           [&](TextData& t) { text_range_set_style(t, 0, doc_text_char_count(t), edit); });
     return cmd_ok();
 }
 
-CmdResult text_layer_frame(Engine& e, const Json& args, const TextLayerEdit& edit) {
+CmdResult text_layer_frame(const CmdCtx& ctx, const Json& args, const TextLayerEdit& edit) {
     std::vector<NodeId> targets;
-    if (auto r = text_edit_range(e)) {
+    if (auto r = frame_edit_range(ctx)) {
         targets.push_back(r->node);
     } else {
-        auto ids = cmd_target_ids("text", e, args);
+        auto ids = cmd_target_ids("text", ctx.tab, args);
         if (!ids) return std::unexpected(ids.error());
         targets = std::move(*ids);
     }
-    DocTab* tab = engine_current_tab(e);
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const DocPtr before = tab->document;
     Document& doc = doc_mut(*tab);
     text_each_in_subtrees(doc, targets, edit);
-    engine_doc_reconcile(doc, *before, engine_context(e));
+    engine_doc_reconcile(doc, *before, engine_context(ctx.engine));
     return cmd_ok();
 }
 
@@ -80,11 +89,11 @@ const TextStyle& style_at(const TextData& t, std::uint64_t i) {
 
 }  // namespace
 
-bool text_all_styles_pass(const Engine& e, const Json& args, const std::function<bool(const TextStyle&)>& test) {
-    const DocTab* tab = engine_current_tab(e);
+bool text_all_styles_pass(const CmdCtx& ctx, const Json& args, const std::function<bool(const TextStyle&)>& test) {
+    const DocTab* tab = ctx.tab;
     if (!tab) return false;
     const Document& doc = *tab->document;
-    if (auto r = text_edit_range(e)) {
+    if (auto r = frame_edit_range(ctx)) {
         const Node* n = doc_node(doc, r->node);
         const TextData* t = n ? n->as<TextData>() : nullptr;
         if (!t) return false;
@@ -105,7 +114,7 @@ bool text_all_styles_pass(const Engine& e, const Json& args, const std::function
             if (!test(style_at(*t, cuts[i]))) return false;
         return true;
     }
-    for (NodeId id : cmd_arg_target_ids(e, args)) {
+    for (NodeId id : cmd_arg_target_ids(tab, args)) {
         const Node* n = doc_node(doc, id);
         const TextData* t = n ? n->as<TextData>() : nullptr;
         if (!t) return false;

@@ -12,13 +12,13 @@
 
 namespace zelto {
 
-class Engine;
+struct CmdCtx;
 
 using TextStyleEdit = std::function<void(TextStyle&)>;
 using TextLayerEdit = std::function<void(TextData&)>;
 
-[[nodiscard]] CmdResult text_range_frame(Engine& e, const Json& args, const TextStyleEdit& edit);
-[[nodiscard]] CmdResult text_layer_frame(Engine& e, const Json& args, const TextLayerEdit& edit);
+[[nodiscard]] CmdResult text_range_frame(const CmdCtx& ctx, const Json& args, const TextStyleEdit& edit);
+[[nodiscard]] CmdResult text_layer_frame(const CmdCtx& ctx, const Json& args, const TextLayerEdit& edit);
 
 // Every text layer reached once, each subtree in turn (a layer named and also inside a named frame
 // is edited once); every visited layer is taken for writing, text or not.
@@ -27,6 +27,6 @@ void text_each_in_subtrees(Document& doc, const std::vector<NodeId>& targets,
 
 // Whether every character in reach of a toggle already passes `test` (the toggle then turns the
 // property off): the edited range while editing, else the named layers themselves.
-bool text_all_styles_pass(const Engine& e, const Json& args, const std::function<bool(const TextStyle&)>& test);
+bool text_all_styles_pass(const CmdCtx& ctx, const Json& args, const std::function<bool(const TextStyle&)>& test);
 
 }  // namespace zelto

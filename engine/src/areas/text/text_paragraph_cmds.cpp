@@ -7,7 +7,6 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "core/post_edit.hpp"
@@ -37,13 +36,13 @@ struct ListTarget {
     std::optional<std::pair<std::uint64_t, std::uint64_t>> range;  // the selection while editing
 };
 
-CmdResult text_set_list_style(Engine& e, const Json& args, ListKind kind, bool toggle) {
-    const auto edit = text_edit_range(e);
+CmdResult text_set_list_style(const CmdCtx& ctx, const Json& args, ListKind kind, bool toggle) {
+    DocTab* tab = ctx.tab;
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const auto edit = text_edit_range(ctx.engine, tab->id);
     std::vector<NodeId> first_targets;
     if (edit) first_targets = {edit->node};
-    else first_targets = cmd_arg_target_ids(e, args);
-    DocTab* tab = engine_current_tab(e);
-    if (!tab) return std::unexpected(CmdError::no_document());
+    else first_targets = cmd_arg_target_ids(tab, args);
     ListKind effective = kind;
     if (toggle) {
         bool all = true;
@@ -70,7 +69,7 @@ CmdResult text_set_list_style(Engine& e, const Json& args, ListKind kind, bool t
     if (edit) {
         targets = {edit->node};
     } else {
-        auto ids = cmd_target_ids("text", e, args);
+        auto ids = cmd_target_ids("text", tab, args);
         if (!ids) return std::unexpected(ids.error());
         targets = std::move(*ids);
     }
@@ -87,12 +86,12 @@ CmdResult text_set_list_style(Engine& e, const Json& args, ListKind kind, bool t
         }
         fold_records(t);
     });
-    engine_doc_reconcile(doc, *before, engine_context(e));
+    engine_doc_reconcile(doc, *before, engine_context(ctx.engine));
     return cmd_ok();
 }
 
-CmdResult align(Engine& e, const Json& args, TextAlignH a) {
-    return text_layer_frame(e, args, [a](TextData& t) { t.align_h = a; });
+CmdResult align(const CmdCtx& ctx, const Json& args, TextAlignH a) {
+    return text_layer_frame(ctx, args, [a](TextData& t) { t.align_h = a; });
 }
 
 std::expected<double, CmdError> clamped_number(std::string_view cmd, const Json& args, std::string_view key) {
@@ -103,8 +102,8 @@ std::expected<double, CmdError> clamped_number(std::string_view cmd, const Json&
 
 }  // namespace
 
-CmdResult cmd_text_bullet_list(const CmdCtx& ctx, const Json& a) { return text_set_list_style(ctx.engine, a, ListKind::bulleted, true); }
-CmdResult cmd_text_number_list(const CmdCtx& ctx, const Json& a) { return text_set_list_style(ctx.engine, a, ListKind::numbered, true); }
+CmdResult cmd_text_bullet_list(const CmdCtx& ctx, const Json& a) { return text_set_list_style(ctx, a, ListKind::bulleted, true); }
+CmdResult cmd_text_number_list(const CmdCtx& ctx, const Json& a) { return text_set_list_style(ctx, a, ListKind::numbered, true); }
 
 CmdResult cmd_text_list_style(const CmdCtx& ctx, const Json& args) {
     std::optional<ListKind> kind;
@@ -114,31 +113,31 @@ CmdResult cmd_text_list_style(const CmdCtx& ctx, const Json& args) {
         if (v && !v->is_null()) kind = prop_enum<ListKind>(*v);
     }
     if (!kind) return std::unexpected(CmdError::invalid_params("text.listStyle", "`style`: none|bulleted|numbered"));
-    return text_set_list_style(ctx.engine, args, *kind, false);
+    return text_set_list_style(ctx, args, *kind, false);
 }
 
-CmdResult cmd_text_align_left(const CmdCtx& ctx, const Json& a) { return align(ctx.engine, a, TextAlignH::left); }
-CmdResult cmd_text_align_center(const CmdCtx& ctx, const Json& a) { return align(ctx.engine, a, TextAlignH::center); }
-CmdResult cmd_text_align_right(const CmdCtx& ctx, const Json& a) { return align(ctx.engine, a, TextAlignH::right); }
-CmdResult cmd_text_align_justify(const CmdCtx& ctx, const Json& a) { return align(ctx.engine, a, TextAlignH::justified); }
+CmdResult cmd_text_align_left(const CmdCtx& ctx, const Json& a) { return align(ctx, a, TextAlignH::left); }
+CmdResult cmd_text_align_center(const CmdCtx& ctx, const Json& a) { return align(ctx, a, TextAlignH::center); }
+CmdResult cmd_text_align_right(const CmdCtx& ctx, const Json& a) { return align(ctx, a, TextAlignH::right); }
+CmdResult cmd_text_align_justify(const CmdCtx& ctx, const Json& a) { return align(ctx, a, TextAlignH::justified); }
 
 CmdResult cmd_text_paragraph_indent(const CmdCtx& ctx, const Json& args) {
     auto v = clamped_number("text.paragraphIndent", args, "indent");
     if (!v) return std::unexpected(v.error());
-    return text_layer_frame(ctx.engine, args, [v = *v](TextData& t) { t.paragraph_indent = v; });
+    return text_layer_frame(ctx, args, [v = *v](TextData& t) { t.paragraph_indent = v; });
 }
 
 CmdResult cmd_text_paragraph_spacing(const CmdCtx& ctx, const Json& args) {
     auto v = clamped_number("text.paragraphSpacing", args, "spacing");
     if (!v) return std::unexpected(v.error());
-    return text_layer_frame(ctx.engine, args, [v = *v](TextData& t) { t.paragraph_spacing = v; });
+    return text_layer_frame(ctx, args, [v = *v](TextData& t) { t.paragraph_spacing = v; });
 }
 
 CmdResult cmd_text_max_lines(const CmdCtx& ctx, const Json& args) {
     auto v = clamped_number("text.maxLines", args, "lines");
     if (!v) return std::unexpected(v.error());
     const auto lines = saturating_cast<std::uint32_t>(std::trunc(*v));
-    return text_layer_frame(ctx.engine, args, [lines](TextData& t) {
+    return text_layer_frame(ctx, args, [lines](TextData& t) {
         t.max_lines = lines;
         if (lines != 0) t.auto_resize = AutoResize::truncate;
     });

@@ -14,6 +14,7 @@
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/tab_selection.hpp"
 
 namespace zelto {
 
@@ -30,7 +31,7 @@ bool is_text(const Document& doc, NodeId id) {
 
 CmdResult cmd_text_on_path(const CmdCtx& ctx, const Json& args) {
     const Document& cur = *ctx.tab->document;
-    const std::vector<NodeId> candidates = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> candidates = cmd_arg_target_ids(ctx.tab, args);
     std::optional<NodeId> text = cmd_arg_node_id_opt(args, "text");
     if (!text)
         for (NodeId id : candidates)
@@ -72,7 +73,7 @@ CmdResult cmd_text_on_path(const CmdCtx& ctx, const Json& args) {
     (*t)->width = width;
     (*t)->height = height;
     (*t)->as_mut<TextData>()->path = TextPath{d, start, flip};
-    engine_set_selection(ctx.engine, {*text});
+    engine_set_selection(*ctx.tab, {*text});
     Json out = Json::object();
     out["id"] = Json(static_cast<std::uint64_t>(*text));
     return out;
@@ -86,7 +87,7 @@ CmdResult cmd_text_path_options(const CmdCtx& ctx, const Json& args) {
             if (auto n = cmd_json_number(*v)) start = std::clamp(*n, 0.0, 1.0);
         if (const Json* v = cmd_arg_value_opt(args, "flip")) flip = cmd_json_bool(*v);
     }
-    return text_layer_frame(ctx.engine, args, [&](TextData& t) {
+    return text_layer_frame(ctx, args, [&](TextData& t) {
         if (!t.path) return;
         if (start) t.path->start = *start;
         if (flip) t.path->flip = *flip;
@@ -94,7 +95,7 @@ CmdResult cmd_text_path_options(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_text_remove_from_path(const CmdCtx& ctx, const Json& args) {
-    return text_layer_frame(ctx.engine, args, [](TextData& t) {
+    return text_layer_frame(ctx, args, [](TextData& t) {
         if (!t.path) return;
         t.path.reset();
         t.auto_resize = AutoResize::widthAndHeight;

@@ -19,10 +19,10 @@ namespace {
 
 double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
-CmdResult toggle(Engine& e, const Json& args, const std::function<bool(const TextStyle&)>& test,
+CmdResult toggle(const CmdCtx& ctx, const Json& args, const std::function<bool(const TextStyle&)>& test,
                  const std::function<void(bool, TextStyle&)>& edit) {
-    const bool all = text_all_styles_pass(e, args, test);
-    return text_range_frame(e, args, [&](TextStyle& s) { edit(all, s); });
+    const bool all = text_all_styles_pass(ctx, args, test);
+    return text_range_frame(ctx, args, [&](TextStyle& s) { edit(all, s); });
 }
 
 // The current line height in whole pixels, halves away from zero.
@@ -55,80 +55,80 @@ std::expected<E, CmdError> enum_arg(std::string_view cmd, const Json& args, std:
 }  // namespace
 
 CmdResult cmd_text_bold(const CmdCtx& ctx, const Json& args) {
-    return toggle(ctx.engine, args, [](const TextStyle& s) { return doc_text_style_weight(s) >= 700; }, text_style_set_bold);
+    return toggle(ctx, args, [](const TextStyle& s) { return doc_text_style_weight(s) >= 700; }, text_style_set_bold);
 }
 
 CmdResult cmd_text_italic(const CmdCtx& ctx, const Json& args) {
-    return toggle(ctx.engine, args, [](const TextStyle& s) { return doc_text_is_italic(s); }, text_style_set_italic);
+    return toggle(ctx, args, [](const TextStyle& s) { return doc_text_is_italic(s); }, text_style_set_italic);
 }
 
 CmdResult cmd_text_underline(const CmdCtx& ctx, const Json& args) {
     return toggle(
-        ctx.engine, args, [](const TextStyle& s) { return s.decoration == TextDecoration::underline; },
+        ctx, args, [](const TextStyle& s) { return s.decoration == TextDecoration::underline; },
         [](bool all, TextStyle& s) { s.decoration = all ? TextDecoration::none : TextDecoration::underline; });
 }
 
 CmdResult cmd_text_strikethrough(const CmdCtx& ctx, const Json& args) {
     return toggle(
-        ctx.engine, args, [](const TextStyle& s) { return s.decoration == TextDecoration::strikethrough; },
+        ctx, args, [](const TextStyle& s) { return s.decoration == TextDecoration::strikethrough; },
         [](bool all, TextStyle& s) { s.decoration = all ? TextDecoration::none : TextDecoration::strikethrough; });
 }
 
 CmdResult cmd_text_link(const CmdCtx& ctx, const Json& args) {
     auto url = cmd_arg_str_opt(args, "url");
     if (!url) return std::unexpected(CmdError::invalid_params("text.link", "`url` must be a string"));
-    return text_range_frame(ctx.engine, args, [&](TextStyle& s) { s.link = *url; });
+    return text_range_frame(ctx, args, [&](TextStyle& s) { s.link = *url; });
 }
 
-CmdResult text_weight_step(Engine& e, const Json& args, bool up) {
-    return text_range_frame(e, args, [up](TextStyle& s) { text_style_step_weight(up, s); });
+CmdResult text_weight_step(const CmdCtx& ctx, const Json& args, bool up) {
+    return text_range_frame(ctx, args, [up](TextStyle& s) { text_style_step_weight(up, s); });
 }
-CmdResult cmd_text_weight_up(const CmdCtx& ctx, const Json& args) { return text_weight_step(ctx.engine, args, true); }
-CmdResult cmd_text_weight_down(const CmdCtx& ctx, const Json& args) { return text_weight_step(ctx.engine, args, false); }
+CmdResult cmd_text_weight_up(const CmdCtx& ctx, const Json& args) { return text_weight_step(ctx, args, true); }
+CmdResult cmd_text_weight_down(const CmdCtx& ctx, const Json& args) { return text_weight_step(ctx, args, false); }
 
 CmdResult cmd_text_size_up(const CmdCtx& ctx, const Json& args) {
-    return text_range_frame(ctx.engine, args, [](TextStyle& s) { s.font_size = std::min(finite_or(s.font_size, 12) + 1, 5000.0); });
+    return text_range_frame(ctx, args, [](TextStyle& s) { s.font_size = std::min(finite_or(s.font_size, 12) + 1, 5000.0); });
 }
 CmdResult cmd_text_size_down(const CmdCtx& ctx, const Json& args) {
-    return text_range_frame(ctx.engine, args, [](TextStyle& s) { s.font_size = std::max(finite_or(s.font_size, 12) - 1, 1.0); });
+    return text_range_frame(ctx, args, [](TextStyle& s) { s.font_size = std::max(finite_or(s.font_size, 12) - 1, 1.0); });
 }
 
 CmdResult cmd_text_line_height_up(const CmdCtx& ctx, const Json& args) {
-    return text_range_frame(ctx.engine, args, [](TextStyle& s) { s.line_height = LineHeightPixels{line_height_px(s) + 1}; });
+    return text_range_frame(ctx, args, [](TextStyle& s) { s.line_height = LineHeightPixels{line_height_px(s) + 1}; });
 }
 CmdResult cmd_text_line_height_down(const CmdCtx& ctx, const Json& args) {
     return text_range_frame(
-        ctx.engine, args, [](TextStyle& s) { s.line_height = LineHeightPixels{std::max(line_height_px(s) - 1, 0.0)}; });
+        ctx, args, [](TextStyle& s) { s.line_height = LineHeightPixels{std::max(line_height_px(s) - 1, 0.0)}; });
 }
 
 CmdResult cmd_text_tracking_up(const CmdCtx& ctx, const Json& args) {
-    return text_range_frame(ctx.engine, args,
+    return text_range_frame(ctx, args,
                             [](TextStyle& s) { s.letter_spacing = LetterSpacingPercent{letter_spacing_percent(s) + 1}; });
 }
 CmdResult cmd_text_tracking_down(const CmdCtx& ctx, const Json& args) {
-    return text_range_frame(ctx.engine, args,
+    return text_range_frame(ctx, args,
                             [](TextStyle& s) { s.letter_spacing = LetterSpacingPercent{letter_spacing_percent(s) - 1}; });
 }
 
-CmdResult text_set_case(Engine& e, const Json& args, TextCase c) {
-    return text_range_frame(e, args, [c](TextStyle& s) { s.case_ = c; });
+CmdResult text_set_case(const CmdCtx& ctx, const Json& args, TextCase c) {
+    return text_range_frame(ctx, args, [c](TextStyle& s) { s.case_ = c; });
 }
-CmdResult cmd_text_case_original(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx.engine, a, TextCase::original); }
-CmdResult cmd_text_case_upper(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx.engine, a, TextCase::upper); }
-CmdResult cmd_text_case_lower(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx.engine, a, TextCase::lower); }
-CmdResult cmd_text_case_title(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx.engine, a, TextCase::title); }
-CmdResult cmd_text_case_small_caps(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx.engine, a, TextCase::smallCaps); }
+CmdResult cmd_text_case_original(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx, a, TextCase::original); }
+CmdResult cmd_text_case_upper(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx, a, TextCase::upper); }
+CmdResult cmd_text_case_lower(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx, a, TextCase::lower); }
+CmdResult cmd_text_case_title(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx, a, TextCase::title); }
+CmdResult cmd_text_case_small_caps(const CmdCtx& ctx, const Json& a) { return text_set_case(ctx, a, TextCase::smallCaps); }
 
 CmdResult cmd_text_case(const CmdCtx& ctx, const Json& args) {
     auto c = enum_arg<TextCase>("text.case", args, "case", "original|upper|lower|title|smallCaps");
     if (!c) return std::unexpected(c.error());
-    return text_set_case(ctx.engine, args, *c);
+    return text_set_case(ctx, args, *c);
 }
 
 CmdResult cmd_text_decoration(const CmdCtx& ctx, const Json& args) {
     auto d = enum_arg<TextDecoration>("text.decoration", args, "decoration", "none|underline|strikethrough");
     if (!d) return std::unexpected(d.error());
-    return text_range_frame(ctx.engine, args, [d = *d](TextStyle& s) { s.decoration = d; });
+    return text_range_frame(ctx, args, [d = *d](TextStyle& s) { s.decoration = d; });
 }
 
 }  // namespace zelto

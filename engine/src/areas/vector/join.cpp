@@ -1,7 +1,6 @@
 #include "areas/vector/join.hpp"
 
 #include "zelto/base/json.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
@@ -11,8 +10,7 @@
 
 namespace zelto {
 
-std::optional<CmdResult> vec_join_selected(Engine& e, bool smooth) {
-    DocTab* tab = engine_current_tab(e);
+std::optional<CmdResult> vec_join_selected(DocTab* tab, bool smooth) {
     if (!tab || !tab->vector_edit) return std::nullopt;
     const VectorEditSession s = *tab->vector_edit;
     Document& doc = doc_mut(*tab);

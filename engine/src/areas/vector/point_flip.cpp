@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/point_flip.hpp"
 
@@ -32,9 +31,8 @@ Affine frame_of(const VecPointsBounds& b) {
 }
 
 template <class MakeTransform>
-std::optional<CmdResult> apply_to_points(Engine& e, const Json& args, const VecPointOps& ops, MakeTransform make) {
+std::optional<CmdResult> apply_to_points(DocTab* tab, const Json& args, const VecPointOps& ops, MakeTransform make) {
     if (has_explicit_targets(args)) return std::nullopt;
-    DocTab* tab = engine_current_tab(e);
     if (tab == nullptr || !tab->vector_edit || !tab->document || !ops.points_bounds || !ops.transform_points)
         return std::nullopt;
     auto bounds = ops.points_bounds(*tab->document, *tab->vector_edit);
@@ -69,14 +67,14 @@ Affine vec_rotate_transform(const VecPointsBounds& b, double degrees) {
     return Affine::translate(c.x, c.y) * rot * Affine::translate(-c.x, -c.y);
 }
 
-std::optional<CmdResult> vec_flip_selected_points(Engine& e, const Json& args, bool horizontal,
+std::optional<CmdResult> vec_flip_selected_points(DocTab* tab, const Json& args, bool horizontal,
                                                   const VecPointOps& ops) {
-    return apply_to_points(e, args, ops, [&](const VecPointsBounds& b) { return vec_flip_transform(b, horizontal); });
+    return apply_to_points(tab, args, ops, [&](const VecPointsBounds& b) { return vec_flip_transform(b, horizontal); });
 }
 
-std::optional<CmdResult> vec_rotate_selected_points(Engine& e, const Json& args, double degrees,
+std::optional<CmdResult> vec_rotate_selected_points(DocTab* tab, const Json& args, double degrees,
                                                     const VecPointOps& ops) {
-    return apply_to_points(e, args, ops,
+    return apply_to_points(tab, args, ops,
                            [&](const VecPointsBounds& b) { return std::optional(vec_rotate_transform(b, degrees)); });
 }
 

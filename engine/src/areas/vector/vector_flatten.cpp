@@ -8,7 +8,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_ops.hpp"
@@ -89,8 +89,7 @@ std::optional<Chain> single_chain(const VectorNetwork& net) {
     return c;
 }
 
-CmdResult join_one(Engine& e, NodeId id) {
-    DocTab* tab = engine_current_tab(e);
+CmdResult join_one(DocTab* tab, NodeId id) {
     if (!tab) return std::unexpected(CmdError::no_document());
     auto n = doc_node_mut(doc_mut(*tab), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
@@ -142,7 +141,7 @@ CmdResult cmd_vector_flatten(const CmdCtx& ctx, const Json& args) {
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     auto made = cmd_replace_layer(doc, flattened_record(*id, first, fit, even_odd), anchor, ordered);
     if (!made) return std::unexpected(made.error());
-    engine_set_selection(ctx.engine, {*made});
+    engine_set_selection(*tab, {*made});
     Json out = Json::object();
     out["id"] = Json(static_cast<std::uint64_t>(*made));
     return out;
@@ -151,8 +150,7 @@ CmdResult cmd_vector_flatten(const CmdCtx& ctx, const Json& args) {
 namespace {
 
 CmdResult join(const CmdCtx& ctx, const Json& args, bool smooth) {
-    Engine& e = ctx.engine;
-    if (auto in_edit = vec_join_selected(e, smooth)) return std::move(*in_edit);
+    if (auto in_edit = vec_join_selected(ctx.tab, smooth)) return std::move(*in_edit);
     auto targets = ctx.target_ids("vector.join", args);
     if (!targets) return std::unexpected(targets.error());
     if (targets->size() >= 2) {
@@ -160,7 +158,7 @@ CmdResult join(const CmdCtx& ctx, const Json& args, bool smooth) {
         flat["ids"] = node_ids_json(*targets);
         return cmd_vector_flatten(ctx, flat);
     }
-    return join_one(e, targets->front());
+    return join_one(ctx.tab, targets->front());
 }
 
 }  // namespace

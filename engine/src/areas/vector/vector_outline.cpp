@@ -133,7 +133,7 @@ CmdResult cmd_vector_outline_stroke(const CmdCtx& ctx, const Json& args) {
         if (!replaced) return std::unexpected(replaced.error());
         made.push_back(*replaced);
     }
-    return select_made_layers(ctx.engine, made);
+    return select_made_layers(*ctx.tab, made);
 }
 
 }  // namespace zelto

@@ -8,7 +8,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -54,8 +54,8 @@ struct GuideRef {
 };
 
 // The owner and `index` of a command that names its guide.
-std::expected<GuideRef, CmdError> named_guide(std::string_view cmd, const Engine& e, const Json& args) {
-    auto owner = cmd_guide_owner(cmd, e, args);
+std::expected<GuideRef, CmdError> named_guide(std::string_view cmd, const DocTab* tab, const Json& args) {
+    auto owner = cmd_guide_owner(cmd, tab, args);
     if (!owner) return std::unexpected(owner.error());
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
@@ -64,8 +64,7 @@ std::expected<GuideRef, CmdError> named_guide(std::string_view cmd, const Engine
 
 }  // namespace
 
-std::expected<NodeId, CmdError> cmd_guide_owner(std::string_view cmd, const Engine& e, const Json& args) {
-    const DocTab* tab = engine_current_tab(e);
+std::expected<NodeId, CmdError> cmd_guide_owner(std::string_view cmd, const DocTab* tab, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     auto named = cmd_arg_node_id_opt(args, "frame");
     if (!named) named = cmd_arg_node_id_opt(args, "page");
@@ -79,7 +78,7 @@ std::expected<NodeId, CmdError> cmd_guide_owner(std::string_view cmd, const Engi
 }
 
 CmdResult cmd_guide_add(const CmdCtx& ctx, const Json& args) {
-    auto owner = cmd_guide_owner("guide.add", ctx.engine, args);
+    auto owner = cmd_guide_owner("guide.add", ctx.tab, args);
     if (!owner) return std::unexpected(owner.error());
     auto offset = offset_arg("guide.add", args);
     if (!offset) return std::unexpected(offset.error());
@@ -97,7 +96,7 @@ CmdResult cmd_guide_add(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_guide_move(const CmdCtx& ctx, const Json& args) {
-    auto ref = named_guide("guide.move", ctx.engine, args);
+    auto ref = named_guide("guide.move", ctx.tab, args);
     if (!ref) return std::unexpected(ref.error());
     auto offset = offset_arg("guide.move", args);
     if (!offset) return std::unexpected(offset.error());
@@ -113,7 +112,7 @@ CmdResult cmd_guide_move(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_guide_remove(const CmdCtx& ctx, const Json& args) {
     GuideRef ref;
     if (cmd_arg_value_opt(args, "index")) {
-        auto named = named_guide("guide.remove", ctx.engine, args);
+        auto named = named_guide("guide.remove", ctx.tab, args);
         if (!named) return std::unexpected(named.error());
         ref = *named;
     } else if (auto selected = engine_selected_guide(*ctx.tab)) {
@@ -136,11 +135,11 @@ CmdResult cmd_guide_select(const CmdCtx& ctx, const Json& args) {
         ++ctx.tab->revision;
         return Json(nullptr);
     }
-    auto ref = named_guide("guide.select", ctx.engine, args);
+    auto ref = named_guide("guide.select", ctx.tab, args);
     if (!ref) return std::unexpected(ref.error());
     const Node* n = doc_node(*ctx.tab->document, ref->owner);
     if (!n || ref->index >= guides_of(*n).size()) return std::unexpected(cmd_error("guide.select", "no such guide"));
-    engine_set_selection(ctx.engine, {});
+    engine_set_selection(*ctx.tab, {});
     ctx.tab->selected_guide = std::pair{ref->owner, ref->index};
     ++ctx.tab->revision;
     Json out = Json::object();
@@ -150,7 +149,7 @@ CmdResult cmd_guide_select(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_guide_clear(const CmdCtx& ctx, const Json& args) {
-    auto owner = cmd_guide_owner("guide.clear", ctx.engine, args);
+    auto owner = cmd_guide_owner("guide.clear", ctx.tab, args);
     if (!owner) return std::unexpected(owner.error());
     auto guides = guides_for_writing(*ctx.tab, *owner);
     if (!guides) return std::unexpected(guides.error());

@@ -19,7 +19,7 @@ inline constexpr double kGuideOffsetMax = 10'000'000;
 std::span<const CommandSpec> guide_rows();
 
 // The owner named by `frame`, else `page`, else the current page: a page or a top-level frame.
-[[nodiscard]] std::expected<NodeId, CmdError> cmd_guide_owner(std::string_view cmd, const Engine& e, const Json& args);
+[[nodiscard]] std::expected<NodeId, CmdError> cmd_guide_owner(std::string_view cmd, const DocTab* tab, const Json& args);
 
 [[nodiscard]] CmdResult cmd_guide_add(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_guide_move(const CmdCtx& ctx, const Json& args);

@@ -28,8 +28,8 @@ void view_zoom_to(Viewport& vp, double zoom);
 // Fits the box into the view (zoom at most `max_zoom`), or only re-centres on an unusable box.
 void view_fit_box(Viewport& vp, const Rect& box, double max_zoom);
 // Frame and page stepping (+1 next, -1 previous).
-[[nodiscard]] CmdResult view_step_frame(Engine& e, int step);
-[[nodiscard]] CmdResult view_step_page(Engine& e, int step);
+[[nodiscard]] CmdResult view_step_frame(DocTab* tab, int step);
+[[nodiscard]] CmdResult view_step_page(DocTab* tab, int step);
 
 [[nodiscard]] CmdResult cmd_view_zoom_in(const CmdCtx& ctx, const Json& args);
 [[nodiscard]] CmdResult cmd_view_zoom_out(const CmdCtx& ctx, const Json& args);

@@ -46,8 +46,8 @@ bool switch_flag(bool current, const Json& args) {
     return !current;
 }
 
-[[nodiscard]] CmdResult flag_command(Engine& e, const Json& args, bool Viewport::*field) {
-    DocTab* tab = engine_current_tab(e);
+[[nodiscard]] CmdResult flag_command(const CmdCtx& ctx, const Json& args, bool Viewport::*field) {
+    DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     bool& flag = tab->viewport.*field;
     flag = switch_flag(flag, args);
@@ -78,27 +78,27 @@ std::optional<bool> engine_view_toggle_state(const Engine& e, TabId tab, std::st
     return view_toggle_state_of(engine_tab_by_id(e, tab), command_id);
 }
 
-CmdResult cmd_view_pixel_grid(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::pixel_grid); }
-CmdResult cmd_view_layout_grids(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::layout_grids); }
-CmdResult cmd_view_rulers(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::rulers); }
-CmdResult cmd_view_slices(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::show_slices); }
-CmdResult cmd_view_comments(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::comments); }
+CmdResult cmd_view_pixel_grid(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::pixel_grid); }
+CmdResult cmd_view_layout_grids(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::layout_grids); }
+CmdResult cmd_view_rulers(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::rulers); }
+CmdResult cmd_view_slices(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::show_slices); }
+CmdResult cmd_view_comments(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::comments); }
 CmdResult cmd_view_multiplayer_cursors(const CmdCtx& ctx, const Json& a) {
-    return flag_command(ctx.engine, a, &Viewport::multiplayer_cursors);
+    return flag_command(ctx, a, &Viewport::multiplayer_cursors);
 }
-CmdResult cmd_view_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::outlines); }
+CmdResult cmd_view_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::outlines); }
 CmdResult cmd_view_outlines_selection(const CmdCtx& ctx, const Json& a) {
-    return flag_command(ctx.engine, a, &Viewport::outlines_selection);
+    return flag_command(ctx, a, &Viewport::outlines_selection);
 }
-CmdResult cmd_view_outlines_hidden_layers(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::outline_hidden); }
-CmdResult cmd_view_outlines_object_bounds(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::outline_bounds); }
-CmdResult cmd_view_mask_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::mask_outlines); }
-CmdResult cmd_view_frame_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::frame_outlines); }
-CmdResult cmd_view_proof_srgb(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::proof_srgb); }
-CmdResult cmd_view_snap_geometry(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::snap_geometry); }
-CmdResult cmd_view_snap_objects(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::snap_objects); }
-CmdResult cmd_view_snap_pixel(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::snap_pixel); }
-CmdResult cmd_view_toggle_ui(const CmdCtx& ctx, const Json& a) { return flag_command(ctx.engine, a, &Viewport::ui_hidden); }
+CmdResult cmd_view_outlines_hidden_layers(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::outline_hidden); }
+CmdResult cmd_view_outlines_object_bounds(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::outline_bounds); }
+CmdResult cmd_view_mask_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::mask_outlines); }
+CmdResult cmd_view_frame_outlines(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::frame_outlines); }
+CmdResult cmd_view_proof_srgb(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::proof_srgb); }
+CmdResult cmd_view_snap_geometry(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::snap_geometry); }
+CmdResult cmd_view_snap_objects(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::snap_objects); }
+CmdResult cmd_view_snap_pixel(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::snap_pixel); }
+CmdResult cmd_view_toggle_ui(const CmdCtx& ctx, const Json& a) { return flag_command(ctx, a, &Viewport::ui_hidden); }
 
 CmdResult cmd_view_pixel_preview(const CmdCtx& ctx, const Json& args) {
     std::optional<std::uint8_t> scale;

@@ -4,16 +4,14 @@
 #include "view.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 
-CmdResult view_step_frame(Engine& e, int step) {
-    DocTab* tab = engine_current_tab(e);
+CmdResult view_step_frame(DocTab* tab, int step) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const std::vector<NodeId> frames = doc_page_frames_sorted(doc, tab->page);
@@ -26,15 +24,14 @@ CmdResult view_step_frame(Engine& e, int step) {
             if (it != frames.end()) pos = (((it - frames.begin()) + step) % n + n) % n;
         }
     const NodeId target = frames.at(static_cast<std::size_t>(pos));
-    engine_set_selection(e, {target});
+    engine_set_selection(*tab, {target});
     if (auto box = doc_node_world_bounds(*tab->document, target)) view_fit_box(tab->viewport, *box, kZoomMax);
     Json out = Json::object();
     out["frame"] = target;
     return out;
 }
 
-CmdResult view_step_page(Engine& e, int step) {
-    DocTab* tab = engine_current_tab(e);
+CmdResult view_step_page(DocTab* tab, int step) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const auto& pages = tab->document->pages;
     // A document always has a page; a damaged one without any keeps the current page.
@@ -46,16 +43,16 @@ CmdResult view_step_page(Engine& e, int step) {
         target = pages.at(static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(pos + step, 0, last)));
     }
     tab->page = target;
-    engine_set_selection(e, {});
+    engine_set_selection(*tab, {});
     engine_tab_fit_page(*tab);
     Json out = Json::object();
     out["page"] = target;
     return out;
 }
 
-CmdResult cmd_view_prev_frame(const CmdCtx& ctx, const Json&) { return view_step_frame(ctx.engine, -1); }
-CmdResult cmd_view_next_frame(const CmdCtx& ctx, const Json&) { return view_step_frame(ctx.engine, 1); }
-CmdResult cmd_view_prev_page(const CmdCtx& ctx, const Json&) { return view_step_page(ctx.engine, -1); }
-CmdResult cmd_view_next_page(const CmdCtx& ctx, const Json&) { return view_step_page(ctx.engine, 1); }
+CmdResult cmd_view_prev_frame(const CmdCtx& ctx, const Json&) { return view_step_frame(ctx.tab, -1); }
+CmdResult cmd_view_next_frame(const CmdCtx& ctx, const Json&) { return view_step_frame(ctx.tab, 1); }
+CmdResult cmd_view_prev_page(const CmdCtx& ctx, const Json&) { return view_step_page(ctx.tab, -1); }
+CmdResult cmd_view_next_page(const CmdCtx& ctx, const Json&) { return view_step_page(ctx.tab, 1); }
 
 }  // namespace zelto

@@ -10,7 +10,6 @@
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -23,10 +22,9 @@ namespace {
 constexpr std::array<double, kZoomStepCount> kZoomSteps = {0.02, 0.03, 0.06, 0.13, 0.25, 0.5, 1,  2,
                                                           4,    8,    16,   32,   64,   128, 256};
 
-[[nodiscard]] std::expected<DocTab*, CmdError> current_doc_tab(Engine& e) {
-    DocTab* tab = engine_current_tab(e);
-    if (!tab) return std::unexpected(CmdError::no_document());
-    return tab;
+[[nodiscard]] std::expected<DocTab*, CmdError> current_doc_tab(const CmdCtx& ctx) {
+    if (!ctx.tab) return std::unexpected(CmdError::no_document());
+    return ctx.tab;
 }
 
 Json zoom_result(const Viewport& vp) {
@@ -35,8 +33,8 @@ Json zoom_result(const Viewport& vp) {
     return out;
 }
 
-[[nodiscard]] CmdResult zoom_level(Engine& e, double zoom) {
-    auto tab = current_doc_tab(e);
+[[nodiscard]] CmdResult zoom_level(const CmdCtx& ctx, double zoom) {
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     view_zoom_to((*tab)->viewport, zoom);
     return zoom_result((*tab)->viewport);
@@ -73,7 +71,7 @@ void view_fit_box(Viewport& vp, const Rect& box, double max_zoom) {
 }
 
 CmdResult cmd_view_zoom_in(const CmdCtx& ctx, const Json&) {
-    auto tab = current_doc_tab(ctx.engine);
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     view_zoom_to(vp, view_zoom_step_up(vp.zoom));
@@ -81,19 +79,19 @@ CmdResult cmd_view_zoom_in(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_view_zoom_out(const CmdCtx& ctx, const Json&) {
-    auto tab = current_doc_tab(ctx.engine);
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     view_zoom_to(vp, view_zoom_step_down(vp.zoom));
     return zoom_result(vp);
 }
 
-CmdResult cmd_view_zoom100(const CmdCtx& ctx, const Json&) { return zoom_level(ctx.engine, 1); }
-CmdResult cmd_view_zoom50(const CmdCtx& ctx, const Json&) { return zoom_level(ctx.engine, 0.5); }
-CmdResult cmd_view_zoom200(const CmdCtx& ctx, const Json&) { return zoom_level(ctx.engine, 2); }
+CmdResult cmd_view_zoom100(const CmdCtx& ctx, const Json&) { return zoom_level(ctx, 1); }
+CmdResult cmd_view_zoom50(const CmdCtx& ctx, const Json&) { return zoom_level(ctx, 0.5); }
+CmdResult cmd_view_zoom200(const CmdCtx& ctx, const Json&) { return zoom_level(ctx, 2); }
 
 CmdResult cmd_view_zoom_fit(const CmdCtx& ctx, const Json&) {
-    auto tab = current_doc_tab(ctx.engine);
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     if (auto box = engine_page_content_box(t.content_box, t.document, t.page)) view_fit_box(t.viewport, *box, kZoomMax);
@@ -101,7 +99,7 @@ CmdResult cmd_view_zoom_fit(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_view_zoom_selection(const CmdCtx& ctx, const Json&) {
-    auto tab = current_doc_tab(ctx.engine);
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
     if (auto box = doc_nodes_bounds(*t.document, t.selection)) view_fit_box(t.viewport, *box, kZoomMax);
@@ -109,7 +107,7 @@ CmdResult cmd_view_zoom_selection(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_view_set(const CmdCtx& ctx, const Json& args) {
-    auto tab = current_doc_tab(ctx.engine);
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     if (auto z = cmd_arg_number_opt(args, "zoom")) view_zoom_to(vp, *z);
@@ -121,7 +119,7 @@ CmdResult cmd_view_set(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_view_get(const CmdCtx& ctx, const Json&) {
-    auto tab = current_doc_tab(ctx.engine);
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     return json_ser_viewport_e((*tab)->viewport);
 }
@@ -132,7 +130,7 @@ CmdResult cmd_view_zoom_at(const CmdCtx& ctx, const Json& args) {
     if (!x || !y)
         return std::unexpected(
             CmdError::invalid_params("view.zoomAt", "`x` and `y` (page coordinates) are required"));
-    auto tab = current_doc_tab(ctx.engine);
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     auto w = cmd_arg_number_opt(args, "width");
@@ -154,7 +152,7 @@ CmdResult cmd_view_pan(const CmdCtx& ctx, const Json& args) {
     const double step = cmd_arg_bool_opt(args, "big").value_or(false) ? 200.0 : 20.0;
     const double dx = std::clamp(cmd_arg_number_or(args, "dx", 0), -100.0, 100.0);
     const double dy = std::clamp(cmd_arg_number_or(args, "dy", 0), -100.0, 100.0);
-    auto tab = current_doc_tab(ctx.engine);
+    auto tab = current_doc_tab(ctx);
     if (!tab) return std::unexpected(tab.error());
     Viewport& vp = (*tab)->viewport;
     const double z = std::max(vp.zoom, 1e-6);

@@ -503,6 +503,104 @@ TEST_F(NamedTab, PointerAndEscapeOnTheNamedTabNeverMakeItCurrent) {
     EXPECT_TRUE(e.tabs[0].undo.empty());
 }
 
+// Commands of the areas whose handlers find their tab in the context, for a tab that is not current,
+// run on it without making it current: each kept edit reaches a live session's sending with the first
+// tab current, and what the handlers read (the selection, the view, the editing range, the selected
+// characters) is the named tab's.
+TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
+    ASSERT_TRUE(e.execute("text.create", args_of({{"text", "First"}, {"x", 300}, {"y", 300}})));
+    e.tabs[0].selection.push_back(a);
+    const std::vector<NodeId> first_selection = e.tabs[0].selection;
+    const NodeId c = add_rect(doc_mut(e.tabs[1]), 40, 40, 10, 10);
+    LiveSession s;
+    s.tab = second;
+    e.live_state.sessions[1] = s;
+    std::vector<std::pair<std::uint64_t, std::size_t>> sent;  // the tab sent and the current index then
+    e.live_state.send_local_changes = [&](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
+        sent.emplace_back(tab, en.active);
+    };
+    const std::vector<std::pair<std::uint64_t, std::size_t>> on_second{{second, 0}};
+    const DocPtr first_doc = e.tabs[0].document;
+    const double first_zoom = e.tabs[0].viewport.zoom;
+
+    enum class Changes { document, view, selection };
+    struct Case {
+        const char* id;
+        Json args;
+        std::vector<NodeId> selected;  // the second tab's selection before
+        Changes changes = Changes::document;
+    };
+    const std::vector<Case> cases{
+        {"align.left", Json::object(), {b, c}},
+        {"arrange.back", Json::object(), {c}},
+        {"fill.add", Json::object(), {c}},
+        {"stroke.add", Json::object(), {c}},
+        {"object.flipH", Json::object(), {c}},
+        {"transform.nudge", args_of({{"dx", 5}}), {c}},
+        {"object.group", Json::object(), {b, c}},
+        {"guide.add", args_of({{"vertical", true}, {"offset", 5}}), {}},
+        {"view.zoomIn", Json::object(), {}, Changes::view},
+        {"view.zoomSelection", Json::object(), {c}, Changes::view},
+        {"select.all", Json::object(), {c}, Changes::selection},
+        {"page.add", Json::object(), {}},
+        {"text.create", args_of({{"text", "Second"}, {"x", 300}, {"y", 300}}), {}},
+        // Whole layers by the selection: a toggle that reads their styles, a paragraph setting, a list,
+        // a size step.
+        {"text.bold", Json::object(), {}},
+        {"text.alignCenter", Json::object(), {}},
+        {"text.bulletList", Json::object(), {}},
+        {"text.sizeUp", Json::object(), {}},
+    };
+    for (const Case& k : cases) {
+        if (!k.selected.empty()) e.tabs[1].selection = k.selected;
+        sent.clear();
+        const DocPtr before = e.tabs[1].document;
+        const Viewport view = e.tabs[1].viewport;
+        const std::vector<NodeId> selection = e.tabs[1].selection;
+        ASSERT_TRUE(e.execute(second, k.id, k.args)) << k.id;
+        const DocTab& now = e.tabs[1];
+        switch (k.changes) {
+            case Changes::document:
+                EXPECT_NE(now.document, before) << k.id;
+                EXPECT_EQ(sent, on_second) << k.id;
+                break;
+            case Changes::view:
+                EXPECT_TRUE(view.zoom != now.viewport.zoom || view.cx != now.viewport.cx) << k.id;
+                EXPECT_TRUE(sent.empty()) << k.id;
+                break;
+            case Changes::selection:
+                EXPECT_NE(now.selection, selection) << k.id;
+                EXPECT_TRUE(sent.empty()) << k.id;
+                break;
+        }
+        EXPECT_EQ(e.active, 0u) << k.id;
+    }
+
+    // Editing the named tab's text (the layer made above, selected there): a style goes on the
+    // characters selected there.
+    ASSERT_EQ(e.tabs[1].selection.size(), 1u);
+    const NodeId there = e.tabs[1].selection[0];
+    ASSERT_TRUE(e.execute(second, "text.edit.begin", args_of({{"id", there}, {"caret", 0}})));
+    ASSERT_TRUE(e.execute(second, "text.edit.caret", args_of({{"index", 3}, {"extend", true}})));
+    const auto selected = e.execute(second, "text.edit.selection", Json::object());
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->at("text"), "Sec");
+    ASSERT_TRUE(e.execute(second, "text.italic", Json::object()));
+    const TextData* t = doc_node(*e.tabs[1].document, there)->as<TextData>();
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->runs.empty()) << "italic on the selected characters only";
+    sent.clear();
+    ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
+    EXPECT_FALSE(e.tabs[1].text_edit);
+    EXPECT_EQ(sent, on_second) << "the editing's one step";
+
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(e.tabs[0].document, first_doc);
+    EXPECT_EQ(e.tabs[0].viewport.zoom, first_zoom);
+    EXPECT_EQ(e.tabs[0].selection, first_selection);
+    EXPECT_FALSE(e.tabs[0].text_edit);
+}
+
 TEST_F(NamedTab, ATabThatIsNotOpenRefusesAsNoDocument) {
     const TabId gone = second + 100;
     for (const CmdStatus& r : {tool_pointer(e, gone, event(PointerKind::Press, 5, 5)),

@@ -61,9 +61,8 @@ TEST_F(NewLayerNames, NumberedTypesCountNumbersOfAnyLength) {
 }
 
 TEST(SharedHelpers, NameWithoutATabIsTheDefault) {
-    Engine e;
-    EXPECT_EQ(cmd_new_layer_name(e, FrameKind{}, "Frame"), "Frame");
-    EXPECT_EQ(cmd_new_layer_name(e, RectangleKind{}, "Rectangle"), "Rectangle");
+    EXPECT_EQ(cmd_new_layer_name(nullptr, FrameKind{}, "Frame"), "Frame");
+    EXPECT_EQ(cmd_new_layer_name(nullptr, RectangleKind{}, "Rectangle"), "Rectangle");
 }
 
 TEST(SharedHelpers, PropsSetFillAndAuto) {

@@ -49,6 +49,18 @@ TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
     engine_push_effect(e, "dialog.saveAs", nullptr);
     answer(R"({"method":"engine.execute","params":{"command":"test.read"}})");
     EXPECT_TRUE(e.effects.empty());
+    // The log keeps what a batch line sent: each step's arguments, then the batch's.
+    const Json batch = Json::parse(R"({"commands":[{"command":"test.rename","params":{"id":1,"name":"Q"}},
+                                                    {"command":"test.read"}]})");
+    const Json line = {{"id", 4}, {"method", "engine.execute"}, {"params", {{"command", "command.batch"}, {"params", batch}}}};
+    EXPECT_EQ(answer(line.dump()), R"({"id":4,"ok":true,"result":[{"ok":true},{"tabs":1}]})");
+    ASSERT_GE(e.command_log.size(), 3u);
+    const auto logged = [&](std::size_t back) { return e.command_log[e.command_log.size() - 1 - back]; };
+    EXPECT_EQ(logged(2).id, "test.rename");
+    EXPECT_EQ(*logged(2).args, batch["commands"][0]["params"]);
+    EXPECT_EQ(*logged(1).args, Json::object());
+    EXPECT_EQ(logged(0).id, "command.batch");
+    EXPECT_EQ(*logged(0).args, batch);
 }
 
 TEST_F(ControlFixture, BadInputAnswers) {

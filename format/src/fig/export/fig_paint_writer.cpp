@@ -3,6 +3,7 @@
 
 #include "zelto/format/fig/fig_node_writers.hpp"
 #include "zelto/format/image_store.hpp"
+#include "zelto/render/gradient_concentric.hpp"
 
 namespace zelto {
 
@@ -128,14 +129,21 @@ std::optional<KiwiValue> fig_write_paint(FigWriter& w, const Paint& paint, FigPa
             f.push_back({"colorVar", it->second});
         opacity = double(paint.opacity) * double(solid->color.a);
     } else if (const auto* g = std::get_if<Gradient>(&paint.kind)) {
+        // The format's radial gradients have one centre and start at a point.
+        const std::optional<Gradient> concentric = render_gradient_concentric(*g);
+        if (concentric) {
+            fig_warn(w, "radial gradients' focal points were written as circles about one centre");
+            g = &*concentric;
+        }
         f.push_back({"type", KiwiValue::enumeration(gradient_type(g->kind))});
         std::vector<KiwiValue> stops;
         stops.reserve(g->stops.size());
         for (const ColorStop& s : g->stops) stops.push_back(stop_value(s));
         f.push_back({"stops", KiwiValue::array(std::move(stops))});
         f.push_back({"transform", fig_gradient_transform(w, *g)});
+        // Re-spread stops are colours of their own: no variable stands behind them.
         const auto first = bindings.stop_colors.lower_bound({list, position, 0});
-        if (first != bindings.stop_colors.end() && std::get<0>(first->first) == list &&
+        if (!concentric && first != bindings.stop_colors.end() && std::get<0>(first->first) == list &&
             std::get<1>(first->first) == position) {
             std::vector<KiwiValue> vars;
             vars.reserve(g->stops.size());

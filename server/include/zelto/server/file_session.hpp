@@ -100,7 +100,8 @@ private:
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
     // The change is refused when it would take the file past its limit.
-    std::optional<OutgoingMessage> refuse_growth(std::uint32_t client, const ClientChanges& changes, StoreAppend& part);
+    std::optional<OutgoingMessage> refuse_growth(std::uint32_t client, const ClientChanges& changes, std::uint64_t adds,
+                                                 StoreAppend& part);
 
     ServerStore& store_;
     std::string file_;

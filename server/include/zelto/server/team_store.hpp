@@ -45,6 +45,7 @@ struct StoredPlugin {
     std::uint64_t bytes = 0;
     std::string sha256;
     std::uint64_t published = 0;
+    bool newest = false;  // its plugin's newest version, in a listing
 };
 
 enum class PluginPublishOutcome : std::uint8_t { stored, other_owner, version_taken };
@@ -71,8 +72,10 @@ public:
     // The version, its bundle (kept once per digest) and, for a new id, its owner, in one transaction.
     virtual StoreResult<PluginPublishOutcome> plugin_publish(const StoredPlugin& p, const StoreBytes& bundle,
                                                              std::string_view owner_digest) = 0;
-    // Every version of every plugin, by id (byte order, so each id's versions are adjacent) then publication.
-    virtual StoreResult<std::vector<StoredPlugin>> plugins() = 0;
+    // The first `limit` plugins by id (byte order) whose newest version's id, name, description or author
+    // holds `lowered` ('A' to 'Z' lowered; every plugin when empty): every version of each, by id then
+    // publication, so each id's versions are adjacent, the newest marked.
+    virtual StoreResult<std::vector<StoredPlugin>> plugins_matching(std::string_view lowered, std::size_t limit) = 0;
     virtual StoreResult<std::vector<StoredPlugin>> plugin_versions(std::string_view id) = 0;
     virtual StoreResult<std::optional<StoreBytes>> bundle(std::string_view sha256) = 0;
     // The versions withdrawn (all when none is named); bundles no version names any more go too.

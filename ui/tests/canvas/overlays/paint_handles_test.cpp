@@ -103,6 +103,18 @@ TEST_F(PaintHandlesFixture, MovingALinearEndCarriesTheWidthPointAlong) {
     set_fill(Paint{three_stops(GradientKind::radial)});
     drag({300, 150}, {280, 150});
     EXPECT_EQ(gradient().width, (Point{0, 1}));  // kept for a radial gradient
+
+    // No handle shows a focal point or focal circle: moving the stops and points keeps them.
+    Gradient focal = three_stops(GradientKind::radial);
+    focal.focal = {0.25, -0.5};
+    focal.focal_radius = 0.3;
+    set_fill(Paint{focal});
+    drag({200, 152}, {250, 152});
+    drag({300, 150}, {280, 150});
+    EXPECT_FLOAT_EQ(gradient().stops[1].position, 0.75f);
+    EXPECT_NEAR(gradient().to.x, 0.9, 1e-9);
+    EXPECT_EQ(gradient().focal, focal.focal);
+    EXPECT_EQ(gradient().focal_radius, 0.3);
 }
 
 TEST_F(PaintHandlesFixture, EndPointsWinOverStopsAndStopsOverTheLine) {

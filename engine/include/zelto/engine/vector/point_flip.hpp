@@ -36,8 +36,8 @@ struct VecPointOps {
 std::optional<Affine> vec_flip_transform(const VecPointsBounds& b, bool horizontal);
 Affine vec_rotate_transform(const VecPointsBounds& b, double degrees);
 
-std::optional<CmdResult> vec_flip_selected_points(Engine& e, const Json& args, bool horizontal, const VecPointOps& ops);
-std::optional<CmdResult> vec_rotate_selected_points(Engine& e, const Json& args, double degrees,
+std::optional<CmdResult> vec_flip_selected_points(DocTab* tab, const Json& args, bool horizontal, const VecPointOps& ops);
+std::optional<CmdResult> vec_rotate_selected_points(DocTab* tab, const Json& args, double degrees,
                                                     const VecPointOps& ops);
 
 }  // namespace zelto

@@ -6,6 +6,7 @@
 #include "areas/components/comp_reach.hpp"
 #include "areas/components/comp_sync_steps.hpp"
 #include "comp_fixture.hpp"
+#include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/engine/routines/component_routines.hpp"

@@ -24,6 +24,7 @@ namespace {
 
 using test::add_node;
 using test::add_rect;
+using test::args_of;
 
 constexpr const char* kPositionLocked =
     "command `node.set` is not available right now: A layer's position comes from the main component in an "

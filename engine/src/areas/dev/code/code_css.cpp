@@ -8,6 +8,7 @@
 #include "zelto/document/color.hpp"
 #include "zelto/document/text_style.hpp"
 #include "zelto/engine/code/code_gen.hpp"
+#include "zelto/render/gradient_concentric.hpp"
 #include "areas/dev/dev_routines.hpp"
 
 namespace zelto {
@@ -300,7 +301,11 @@ std::string dev_css_declarations(const Document& doc, const Node& node, CssVars&
             if (i == 0) v = d.bound({"fill"}, std::move(v));
             push(d.out, text ? "color" : "background", v);
         } else if (const auto* g = std::get_if<Gradient>(&p.kind)) {
-            push(d.out, "background", gradient_css(*g, node.width, node.height));
+            const std::optional<Gradient> concentric = render_gradient_concentric(*g);
+            if (concentric)
+                d.out += "/* CSS radial gradients have no focal point: these circles share one centre, their stops "
+                         "re-spread to look alike */\n";
+            push(d.out, "background", gradient_css(concentric ? *concentric : *g, node.width, node.height));
         } else if (std::holds_alternative<ImagePaint>(p.kind)) {
             push(d.out, "background", "url(image.png) center / cover");
         } else {

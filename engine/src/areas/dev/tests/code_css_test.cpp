@@ -1,6 +1,9 @@
 // The CSS declarations of one layer: their order, conditions, value formats and variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "code_gen_fixture.hpp"
 
 namespace zelto {
@@ -119,6 +122,40 @@ TEST_F(CssDecls, OpacityBlendRotationFillsStrokesEffects) {
     edit(r).transform = Affine{{std::cos(0.005 * std::numbers::pi / 180), std::sin(0.005 * std::numbers::pi / 180),
                                 0, 1, 0, 0}};
     EXPECT_EQ(decls(r).find("transform"), std::string::npos);
+}
+
+// CSS can't say a focal point or a focal circle: the gradient is written as circles about one centre, a
+// quarter of the way towards the focal point, its stops re-spread, and a comment says so.
+TEST_F(CssDecls, FocalRadialGradientsComeAsCirclesAboutOneCentreWithAComment) {
+    const NodeId r = rect(0, 0, 100, 100);
+    Gradient g{GradientKind::radial, {{0, Color{1, 0, 0, 1}}, {1, Color{0, 0, 1, 1}}}, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, {}};
+    const std::string comment =
+        "/* CSS radial gradients have no focal point: these circles share one centre, their stops re-spread to look alike */\n"
+        "background: radial-gradient(";
+    struct Case {
+        const char* what;
+        Point focal;
+        double focal_radius;
+        const char* at;
+    };
+    for (const Case& c : std::to_array<Case>({{"focal point", {0.5, 0}, 0, " at 56.25% 50%, "},
+                                              {"focal circle", {}, 0.5, " at 50% 50%, "},
+                                              {"both", {0, -0.4}, 0.25, " at 50% 45%, "}})) {
+        g.focal = c.focal;
+        g.focal_radius = c.focal_radius;
+        edit(r).set_fills({Paint{g, 1, true, BlendMode::normal}});
+        const std::string css = decls(r);
+        const std::size_t start = css.find(comment);
+        ASSERT_NE(start, std::string::npos) << c.what << ": " << css;
+        const std::string value = css.substr(start + comment.size(), css.find(";\n", start) - start - comment.size());
+        EXPECT_NE(value.find(c.at), std::string::npos) << c.what << ": " << value;
+        // Two radii, the position and more stops than the two given: the colours re-spread ring by ring.
+        EXPECT_GT(std::count(value.begin(), value.end(), '%'), 6) << c.what << ": " << value;
+    }
+    g.focal = {};
+    g.focal_radius = 0;
+    edit(r).set_fills({Paint{g, 1, true, BlendMode::normal}});
+    EXPECT_EQ(decls(r), "width: 100px;\nheight: 100px;\nbackground: radial-gradient(50% 50% at 50% 50%, #FF0000 0%, #0000FF 100%);\n");
 }
 
 TEST_F(CssDecls, TextLayers) {

@@ -65,7 +65,7 @@ TEST_F(SelectFixture, RevealRefusesLayersOutsideThePageList) {
     doc_nodes_insert(doc.nodes, store_id, NodeRef(std::move(store)));
     const NodeId lib = add_node(doc, RectangleKind{}, "lib", 0, 0, 5, 5, store_id);
     select({r1});
-    auto r = engine_select_reveal(e, {lib});
+    auto r = engine_select_reveal(e.active_tab(), {lib});
     ASSERT_FALSE(r);
     EXPECT_EQ(cmd_error_fmt(r.error()), fmt::format("command `select` is not available right now: {} isn't on a page "
                                                     "(it is a library component)", lib));

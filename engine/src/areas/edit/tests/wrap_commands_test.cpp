@@ -121,7 +121,7 @@ TEST_F(WrapFixture, BooleanGroupPaintsComeFromOneOperand) {
         {WrapKind::union_, {red}, "Union"},
     };
     for (const auto& c : cases) {
-        auto r = cmd_wrap_layers(e, args_of({{"ids", ids({circle, square})}}), c.kind);
+        auto r = cmd_wrap_layers(e.active_tab(), args_of({{"ids", ids({circle, square})}}), c.kind);
         ASSERT_TRUE(r) << cmd_error_fmt(r.error());
         const Node& g = node((*r)["id"].get<NodeId>());
         EXPECT_EQ(g.fills(), c.fills) << c.name;
@@ -130,7 +130,7 @@ TEST_F(WrapFixture, BooleanGroupPaintsComeFromOneOperand) {
         run("object.ungroup", args_of({{"ids", ids({g.id})}}));
     }
     edit(square).set_fills({});
-    auto r = cmd_wrap_layers(e, args_of({{"ids", ids({circle, square})}}), WrapKind::intersect);
+    auto r = cmd_wrap_layers(e.active_tab(), args_of({{"ids", ids({circle, square})}}), WrapKind::intersect);
     ASSERT_TRUE(r);
     EXPECT_EQ(node((*r)["id"].get<NodeId>()).fills(),
               (std::vector<Paint>{doc_solid_paint(Color{217.0f / 255.0f, 217.0f / 255.0f, 217.0f / 255.0f, 1})}));

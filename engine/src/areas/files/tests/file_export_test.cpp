@@ -58,7 +58,7 @@ ExportSetting png_at(double scale, std::string suffix = "", ExportFormat format 
     return s;
 }
 
-struct FileExport : PageFixture {
+struct FileExport : test::PageFixture {
     ScratchDir scratch;
     NodeId painted(double x, double y, double w, double h, Color c, NodeId parent = 0) {
         NodeId id = rect(x, y, w, h, parent);

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::int64_t kNow = 1'700'000'000'123'456'789;
 
-Node& edit(Document& doc, NodeId id) { return **doc_node_mut(doc, id); }
+Node& publish_edit(Document& doc, NodeId id) { return **doc_node_mut(doc, id); }
 
 struct Publisher {
     Document doc = new_empty_document("Kit");
@@ -76,7 +76,7 @@ TEST(LibraryPublish, APublishIsPendingUntilTheChosenAssetsAreAllPublished) {
         {"nothing chosen", {}, std::nullopt, false},
     };
     for (const Case& c : cases) EXPECT_EQ(lib_publish_pending(p.doc, c.offer, c.description), c.pending) << c.what;
-    edit(p.doc, card).name = "Big card";
+    publish_edit(p.doc, card).name = "Big card";
     EXPECT_TRUE(lib_publish_pending(p.doc, cards, std::nullopt)) << "a published component changed";
 }
 
@@ -109,10 +109,10 @@ TEST(LibraryPublish, AssetsKeepTheVersionTheyLastChangedIn) {
     p.doc.styles.mut().push_back(Style{"S:1", "Red", "", {}, {}});
     ASSERT_TRUE(p.publish({{card, chip}, {"S:1"}, {}})) << p.error;
     // Moving a component, or putting it into a frame, is no change.
-    edit(p.doc, card).transform.m[4] = 300;
+    publish_edit(p.doc, card).transform.m[4] = 300;
     ASSERT_TRUE(doc_move_node_local(p.doc, chip, frame, 0));
     EXPECT_FALSE(p.publish({{card, chip}, {"S:1"}, {}}));
-    edit(p.doc, card).width = 99;
+    publish_edit(p.doc, card).width = 99;
     ASSERT_TRUE(p.publish({{card, chip}, {"S:1"}, {}})) << p.error;
     EXPECT_EQ(p.last->manifest.version, 2u);
     EXPECT_EQ(p.asset(card).version, 2u);
@@ -156,7 +156,7 @@ TEST(LibraryPublish, DependenciesComeAlongUnpublished) {
     vars.variables.push_back(var("V:4", "C:1", 3.0, true));
     vars.variables.push_back(var("V:5", "C:3", 4.0));
     vars.variables.push_back(var("V:6", "C:3", 5.0));
-    edit(p.doc, inst).bound_mut()["opacity"] = "V:4";
+    publish_edit(p.doc, inst).bound_mut()["opacity"] = "V:4";
     Style bound_style{"S:1", "Red", "", {}, {{"paints.0.color", "V:5"}}};
     p.doc.styles.mut().push_back(bound_style);
     ASSERT_TRUE(p.publish({{card}, {"S:1"}, {"C:1"}})) << p.error;

@@ -15,8 +15,8 @@ namespace {
 using test::args_of;
 using test::StyleFixture;
 
-constexpr Color kRed{1, 0, 0, 1};
-constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kCmdRed{1, 0, 0, 1};
+constexpr Color kCmdGreen{0, 1, 0, 1};
 
 struct StyleCommands : StyleFixture {
     // The error text of a command that must fail and leave the document (and its styles) untouched.
@@ -66,7 +66,7 @@ TEST_F(StyleCommands, StylesFromLayers) {
     select({r});
     const std::string s = run("style.create", args_of({{"type", "stroke"}, {"name", "Line"}}))["id"];
     EXPECT_EQ(refs(r).stroke, s);
-    EXPECT_EQ(solid(std::get<StylePaint>(style(s).kind).paints.at(0)), kGreen);
+    EXPECT_EQ(solid(std::get<StylePaint>(style(s).kind).paints.at(0)), kCmdGreen);
     // A null value counts as absent.
     const std::string empty =
         run("style.create", args_of({{"type", "paint"}, {"name", "Empty"}, {"from", f}, {"value", nullptr}}))["id"];
@@ -151,7 +151,7 @@ TEST_F(StyleCommands, Update) {
     EXPECT_EQ(style(s).bound, (std::map<std::string, std::string>{{"fills/0/color", v}}));
     EXPECT_EQ(style(s).description, " kept as given ");
     EXPECT_EQ(node(r).fills().size(), 1u);
-    EXPECT_EQ(fill0(r), kGreen);
+    EXPECT_EQ(fill0(r), kCmdGreen);
     // A `from` that names no layer changes only what else is given.
     const Style kept = style(s);
     run("style.update", args_of({{"style", s}, {"from", 9999}, {"name", "One"}}));
@@ -233,7 +233,7 @@ TEST_F(StyleCommands, Detach) {
     EXPECT_EQ(before->nodes.find(plain)->get(), doc().nodes.find(plain)->get());
     run("style.detach", args_of({{"ids", ids({r})}, {"which", "fill"}}));
     EXPECT_FALSE(refs(r).fill.has_value());
-    EXPECT_EQ(fill0(r), kRed);
+    EXPECT_EQ(fill0(r), kCmdRed);
     // Characters keep their look and lose their link.
     const std::string big = make("text", "Big", Json{{"font_size", 50}});
     const NodeId t = text("abcdef");
@@ -260,9 +260,9 @@ TEST_F(StyleCommands, BindChecksInOrder) {
     run("style.bind", args_of({{"style", p}, {"field", "fill"}, {"variable", c1}}));
     run("style.bind", args_of({{"style", p}, {"field", "fill"}, {"variable", "C2"}}));
     EXPECT_EQ(style(p).bound, (std::map<std::string, std::string>{{"fills/0/color", c2}}));
-    EXPECT_EQ(solid(std::get<StylePaint>(style(p).kind).paints.at(0)), kGreen);
+    EXPECT_EQ(solid(std::get<StylePaint>(style(p).kind).paints.at(0)), kCmdGreen);
     run("style.bind", args_of({{"style", g}, {"field", "fills/0/stops/1/color"}, {"variable", c1}}));
-    EXPECT_EQ(std::get<Gradient>(std::get<StylePaint>(style(g).kind).paints.at(0).kind).stops.at(1).color, kRed);
+    EXPECT_EQ(std::get<Gradient>(std::get<StylePaint>(style(g).kind).paints.at(0).kind).stops.at(1).color, kCmdRed);
     struct Case { Json args; const char* want; };
     for (const auto& [args, want] : std::to_array<Case>({
              {args_of({{"field", "fill"}}), "`style` must be a string"},
@@ -282,7 +282,7 @@ TEST_F(StyleCommands, BindChecksInOrder) {
     EXPECT_TRUE(engine_document_eq(*before, doc()));
     run("style.bind", args_of({{"style", p}, {"field", "fills/0/color"}, {"variable", nullptr}}));
     EXPECT_TRUE(style(p).bound.empty());
-    EXPECT_EQ(solid(std::get<StylePaint>(style(p).kind).paints.at(0)), kGreen) << "the last value stays";
+    EXPECT_EQ(solid(std::get<StylePaint>(style(p).kind).paints.at(0)), kCmdGreen) << "the last value stays";
     make_library_copy(p);
     EXPECT_EQ(refused("style.bind", args_of({{"style", p}, {"field", "fill"}, {"variable", c1}})),
               "command `style.bind` is not available right now: library components, styles and variables can't be "

@@ -14,10 +14,10 @@ namespace {
 using test::args_of;
 using test::StyleFixture;
 
-constexpr Color kWhite{1, 1, 1, 1};
-constexpr Color kBlack{0, 0, 0, 1};
-constexpr Color kRed{1, 0, 0, 1};
-constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kSyncWhite{1, 1, 1, 1};
+constexpr Color kSyncBlack{0, 0, 0, 1};
+constexpr Color kSyncRed{1, 0, 0, 1};
+constexpr Color kSyncGreen{0, 1, 0, 1};
 
 struct BoundStyle : StyleFixture {
     std::string theme, bg, fill_style;
@@ -38,15 +38,15 @@ struct BoundStyle : StyleFixture {
 
 TEST_F(BoundStyle, EachLayerShowsItsModeAndTheStyleKeepsTheDefault) {
     EXPECT_EQ(style(fill_style).bound, (std::map<std::string, std::string>{{"fills/0/color", bg}}));
-    EXPECT_EQ(solid(std::get<StylePaint>(style(fill_style).kind).paints.at(0)), kWhite);
-    EXPECT_EQ(fill0(inside), kBlack);
-    EXPECT_EQ(fill0(outside), kWhite);
+    EXPECT_EQ(solid(std::get<StylePaint>(style(fill_style).kind).paints.at(0)), kSyncWhite);
+    EXPECT_EQ(fill0(inside), kSyncBlack);
+    EXPECT_EQ(fill0(outside), kSyncWhite);
     EXPECT_EQ(refs(inside).fill, fill_style);
     // A new Dark value reaches the layer in the Dark frame; the style stays Light.
     run("variable.set", args_of({{"variable", "Bg"}, {"mode", "Dark"}, {"value", "#00FF00"}}));
-    EXPECT_EQ(fill0(inside), kGreen);
-    EXPECT_EQ(fill0(outside), kWhite);
-    EXPECT_EQ(solid(std::get<StylePaint>(style(fill_style).kind).paints.at(0)), kWhite);
+    EXPECT_EQ(fill0(inside), kSyncGreen);
+    EXPECT_EQ(fill0(outside), kSyncWhite);
+    EXPECT_EQ(solid(std::get<StylePaint>(style(fill_style).kind).paints.at(0)), kSyncWhite);
     EXPECT_EQ(refs(inside).fill, fill_style);
     // A command that sets the fills to the layer's own resolved value keeps the link.
     run("node.set", args_of({{"ids", ids({inside})}, {"props", {{"fills", Json::array({"#00FF00"})}}}}));
@@ -59,11 +59,11 @@ TEST_F(BoundStyle, EachLayerShowsItsModeAndTheStyleKeepsTheDefault) {
 TEST_F(BoundStyle, AnOpenedDocumentShowsTheBoundStyleInEachLayersModes) {
     Document d = doc();
     // As a file would hold it: the style and the layers at stale values.
-    d.styles.mut()[0].kind = StylePaint{{doc_solid_paint(kRed)}};
-    doc_node_mut_opt(d, inside)->set_fills({doc_solid_paint(kRed)});
+    d.styles.mut()[0].kind = StylePaint{{doc_solid_paint(kSyncRed)}};
+    doc_node_mut_opt(d, inside)->set_fills({doc_solid_paint(kSyncRed)});
     open(std::move(d));
-    EXPECT_EQ(solid(std::get<StylePaint>(style(fill_style).kind).paints.at(0)), kWhite);
-    EXPECT_EQ(fill0(inside), kBlack);
+    EXPECT_EQ(solid(std::get<StylePaint>(style(fill_style).kind).paints.at(0)), kSyncWhite);
+    EXPECT_EQ(fill0(inside), kSyncBlack);
 }
 
 TEST_F(StyleFixture, ApplyingAFillStyleTakesOverOnlyTheFillBindings) {
@@ -77,7 +77,7 @@ TEST_F(StyleFixture, ApplyingAFillStyleTakesOverOnlyTheFillBindings) {
     EXPECT_FALSE(node(r).bound().contains("stroke"));
     apply("P", {r});
     EXPECT_FALSE(node(r).bound().contains("fill"));
-    EXPECT_EQ(fill0(r), kRed);
+    EXPECT_EQ(fill0(r), kSyncRed);
 }
 
 // Refreshing a style's layers rewrites only those that do not show it already: a link by name
@@ -93,7 +93,7 @@ TEST_F(StyleFixture, RefreshRewritesOnlyLayersThatDoNotShowTheStyle) {
     edit(by_name).set_fills(node(shows).fills());
     edit(by_name).styles_mut().fill = "P";
     edit(bound).set_bound({{"fill", v}, {"opacity", v}});
-    edit(other).set_fills({doc_solid_paint(kGreen)});
+    edit(other).set_fills({doc_solid_paint(kSyncGreen)});
 
     Document& d = doc_mut(tab());
     const Document earlier = d;  // shares every record, so a rewrite copies it
@@ -102,8 +102,8 @@ TEST_F(StyleFixture, RefreshRewritesOnlyLayersThatDoNotShowTheStyle) {
     EXPECT_TRUE(doc_nodes_get(d.nodes, shows) == doc_nodes_get(earlier.nodes, shows));
     EXPECT_EQ(refs(by_name).fill, p);
     EXPECT_EQ(node(bound).bound(), (std::map<std::string, std::string>{{"opacity", v}}));
-    EXPECT_EQ(fill0(other), kRed);
-    EXPECT_EQ(fill0(bound), kRed);
+    EXPECT_EQ(fill0(other), kSyncRed);
+    EXPECT_EQ(fill0(bound), kSyncRed);
 }
 
 // A fill link to a style of another kind can come from a file. Applying or refreshing it must
@@ -134,7 +134,7 @@ TEST_F(StyleFixture, AStyleOfTheWrongKindIsRefusedBeforeAnyWrite) {
     // Renaming the style re-applies it to every layer that links it; the misfit link is left as is.
     run("style.update", args_of({{"style", shadow}, {"name", "Renamed"}}));
     EXPECT_EQ(node(r).bound().at("fill"), v);
-    EXPECT_EQ(fill0(r), kGreen);
+    EXPECT_EQ(fill0(r), kSyncGreen);
     EXPECT_EQ(refs(r).fill, shadow);
 }
 
@@ -165,7 +165,7 @@ TEST_F(StyleFixture, ATextStyleSetsTheLookOfEveryCharacterAndKeepsTheirFills) {
         EXPECT_EQ(span.style->font_style, "Bold");
         EXPECT_EQ(span.style->style_id, heading);
     }
-    EXPECT_EQ(solid(td(t).runs.at(0).style.fills->at(0)), kRed);
+    EXPECT_EQ(solid(td(t).runs.at(0).style.fills->at(0)), kSyncRed);
     EXPECT_EQ(refs(t).text, heading);
     // A bigger font on one word drops that word's link; the text is mixed, so the layer link goes.
     run("text.style", args_of({{"id", t}, {"start", 6}, {"end", 11}, {"fontSize", 20}}));
@@ -259,9 +259,9 @@ TEST_F(StyleFixture, AnUpdatedStyleReachesTheLayersLinkedToItThen) {
     apply(s, {a});
     apply(other, {c});
     run("style.update", args_of({{"style", s}, {"value", "#00FF00"}}));
-    EXPECT_EQ(fill0(a), kGreen);
-    EXPECT_TRUE(node(b).fills().empty() || fill0(b) != kGreen);
-    EXPECT_EQ(fill0(c), kWhite);
+    EXPECT_EQ(fill0(a), kSyncGreen);
+    EXPECT_TRUE(node(b).fills().empty() || fill0(b) != kSyncGreen);
+    EXPECT_EQ(fill0(c), kSyncWhite);
     // b joins, a leaves by an edit of its own fill, c moves over from the other style.
     apply(s, {b});
     run("node.set", args_of({{"ids", ids({a})}, {"props", {{"fills", Json::array({"#0000FF"})}}}}));
@@ -269,19 +269,19 @@ TEST_F(StyleFixture, AnUpdatedStyleReachesTheLayersLinkedToItThen) {
     apply(s, {c});
     run("style.update", args_of({{"style", s}, {"value", "#000000"}}));
     EXPECT_EQ(fill0(a), rgb(0, 0, 1));
-    EXPECT_EQ(fill0(b), kBlack);
-    EXPECT_EQ(fill0(c), kBlack);
+    EXPECT_EQ(fill0(b), kSyncBlack);
+    EXPECT_EQ(fill0(c), kSyncBlack);
     // A removed user is passed over; undo brings back the layers and the style as they were.
     run("edit.delete", args_of({{"ids", ids({b})}}));
     run("style.update", args_of({{"style", s}, {"value", "#FF0000"}}));
-    EXPECT_EQ(fill0(c), kRed);
+    EXPECT_EQ(fill0(c), kSyncRed);
     run("edit.undo");
-    EXPECT_EQ(fill0(c), kBlack);
+    EXPECT_EQ(fill0(c), kSyncBlack);
     run("edit.undo");
-    EXPECT_EQ(fill0(b), kBlack);
+    EXPECT_EQ(fill0(b), kSyncBlack);
     run("style.update", args_of({{"style", s}, {"value", "#00FF00"}}));
-    EXPECT_EQ(fill0(b), kGreen);
-    EXPECT_EQ(fill0(c), kGreen);
+    EXPECT_EQ(fill0(b), kSyncGreen);
+    EXPECT_EQ(fill0(c), kSyncGreen);
     EXPECT_EQ(refs(c).fill, s);
     // Renaming alone rewrites no layer.
     const DocPtr before = tab().document;
@@ -297,16 +297,16 @@ TEST_F(StyleFixture, TheUsersIndexFollowsTheRefreshsWrites) {
     edit(by_name).styles_mut().fill = "P";
     apply(p, {two_slots});
     apply(p, {two_slots}, Json{{"target", "stroke"}});
-    edit(two_slots).set_fills({doc_solid_paint(kGreen)});
-    edit(two_slots).set_strokes({doc_solid_paint(kGreen)});
+    edit(two_slots).set_fills({doc_solid_paint(kSyncGreen)});
+    edit(two_slots).set_strokes({doc_solid_paint(kSyncGreen)});
 
     EngineCachesPtr caches = engine_caches_new();
     Document& d = doc_mut(tab());
     const std::string named[] = {p, "P"};
     style_refresh_layers_of(d, named, *caches);
     EXPECT_EQ(refs(by_name).fill, p);
-    EXPECT_EQ(fill0(two_slots), kRed);
-    EXPECT_EQ(stroke0(two_slots), kRed);
+    EXPECT_EQ(fill0(two_slots), kSyncRed);
+    EXPECT_EQ(stroke0(two_slots), kSyncRed);
     const StyleUserIndex& index = style_user_index(*caches, d.nodes);
     EXPECT_FALSE(index.contains("P"));
     ASSERT_TRUE(index.contains(p));
@@ -320,7 +320,7 @@ TEST_F(StyleFixture, UpdatesInARowReachBothSlotsUntilOneIsEditedAway) {
     const NodeId a = rect(0, 0, 10, 10);
     apply(s, {a});
     apply(s, {a}, Json{{"target", "stroke"}});
-    for (const auto& [value, color] : {std::pair{"#00FF00", kGreen}, std::pair{"#000000", kBlack}}) {
+    for (const auto& [value, color] : {std::pair{"#00FF00", kSyncGreen}, std::pair{"#000000", kSyncBlack}}) {
         run("style.update", args_of({{"style", s}, {"value", value}}));
         EXPECT_EQ(fill0(a), color) << value;
         EXPECT_EQ(stroke0(a), color) << value;
@@ -328,14 +328,14 @@ TEST_F(StyleFixture, UpdatesInARowReachBothSlotsUntilOneIsEditedAway) {
     run("node.set", args_of({{"ids", ids({a})}, {"props", {{"strokes", Json::array({"#0000FF"})}}}}));
     ASSERT_FALSE(refs(a).stroke.has_value());
     run("style.update", args_of({{"style", s}, {"value", "#FFFFFF"}}));
-    EXPECT_EQ(fill0(a), kWhite);
+    EXPECT_EQ(fill0(a), kSyncWhite);
     EXPECT_EQ(stroke0(a), rgb(0, 0, 1));
     run("edit.undo");
     run("edit.undo");
     EXPECT_EQ(refs(a).stroke, s);
     run("style.update", args_of({{"style", s}, {"value", "#FF0000"}}));
-    EXPECT_EQ(fill0(a), kRed);
-    EXPECT_EQ(stroke0(a), kRed);
+    EXPECT_EQ(fill0(a), kSyncRed);
+    EXPECT_EQ(stroke0(a), kSyncRed);
 }
 
 // Characters carrying a text style follow its update, in a text made after the style was used.

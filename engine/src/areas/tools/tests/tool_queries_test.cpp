@@ -12,7 +12,7 @@ namespace zelto {
 namespace {
 
 using Quad = std::array<Point, 4>;
-constexpr Quad box(double w, double h) { return {Point{0, 0}, Point{w, 0}, Point{w, h}, Point{0, h}}; }
+constexpr Quad quad_box(double w, double h) { return {Point{0, 0}, Point{w, 0}, Point{w, h}, Point{0, h}}; }
 constexpr auto C = HandleKind::Corner, E = HandleKind::Edge, R = HandleKind::RotateZone;
 
 TEST(ToolQueries, HandleHit) {
@@ -26,20 +26,20 @@ TEST(ToolQueries, HandleHit) {
     };
     const double beyond10 = 10 / std::numbers::sqrt2 / 2;  // 10 screen pixels diagonally at zoom 2
     const Case cases[] = {
-        {"corner reach limited by a small box", box(6, 100), {1, 0.5}, 2, false, HandleHit{C, 0}},
-        {"small box centre: nothing", box(4, 4), {2, 2}, 2, false, std::nullopt},
-        {"edge in the middle", box(100, 50), {50, 1}, 1, false, HandleHit{E, 0}},
-        {"edge at 3 %: not an edge", box(1000, 500), {30, 0}, 1, false, std::nullopt},
-        {"edge at 6 %", box(1000, 500), {60, 0}, 1, false, HandleHit{E, 0}},
-        {"edge 1 outside", box(100, 50), {103, 25}, 1, false, HandleHit{E, 1}},
-        {"nearest corner wins", box(100, 50), {99, 49}, 1, false, HandleHit{C, 2}},
-        {"rotation beyond corner 2", box(100, 50), {100 + beyond10, 50 + beyond10}, 2, false, HandleHit{R, 2}},
-        {"too far beyond corner 2", box(100, 50), {100 + 2 * beyond10, 50 + 2 * beyond10}, 2, false, std::nullopt},
+        {"corner reach limited by a small box", quad_box(6, 100), {1, 0.5}, 2, false, HandleHit{C, 0}},
+        {"small box centre: nothing", quad_box(4, 4), {2, 2}, 2, false, std::nullopt},
+        {"edge in the middle", quad_box(100, 50), {50, 1}, 1, false, HandleHit{E, 0}},
+        {"edge at 3 %: not an edge", quad_box(1000, 500), {30, 0}, 1, false, std::nullopt},
+        {"edge at 6 %", quad_box(1000, 500), {60, 0}, 1, false, HandleHit{E, 0}},
+        {"edge 1 outside", quad_box(100, 50), {103, 25}, 1, false, HandleHit{E, 1}},
+        {"nearest corner wins", quad_box(100, 50), {99, 49}, 1, false, HandleHit{C, 2}},
+        {"rotation beyond corner 2", quad_box(100, 50), {100 + beyond10, 50 + beyond10}, 2, false, HandleHit{R, 2}},
+        {"too far beyond corner 2", quad_box(100, 50), {100 + 2 * beyond10, 50 + 2 * beyond10}, 2, false, std::nullopt},
         {"line: an end", Quad{Point{0, 0}, Point{100, 0}, Point{100, 0}, Point{0, 0}}, {99, 1}, 1, true,
          HandleHit{C, 1}},
         {"line: no edge handle", Quad{Point{0, 0}, Point{100, 0}, Point{100, 0}, Point{0, 0}}, {50, 1}, 1, true,
          std::nullopt},
-        {"not a number", box(100, 50), {std::nan(""), 0}, 1, false, std::nullopt},
+        {"not a number", quad_box(100, 50), {std::nan(""), 0}, 1, false, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(tool_handle_hit(c.q, c.p, c.zoom, c.line), c.want) << c.what;
 }

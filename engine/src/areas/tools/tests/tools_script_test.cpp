@@ -21,7 +21,7 @@ struct Step {
     std::function<void(const Engine&, const Json& reply)> check;
 };
 
-std::vector<NodeId> page_layers(const Engine& e) {
+std::vector<NodeId> tools_page_layers(const Engine& e) {
     const DocTab& tab = *e.active_tab();
     return doc_node(*tab.document, tab.page)->children;
 }
@@ -35,7 +35,7 @@ void expect_tool(const Engine& e, ToolKind tool, bool remove_mode, bool overlay_
 }
 
 Json selection_of(const Engine& e, std::vector<std::size_t> which) {
-    const auto layers = page_layers(e);
+    const auto layers = tools_page_layers(e);
     std::vector<NodeId> ids;
     for (std::size_t i : which) ids.push_back(layers.at(i));
     return Json{{"selection", test::ids(ids)}};
@@ -101,7 +101,7 @@ TEST(ToolsScript, ToolsSelectionsAndBuilderMode) {
             EXPECT_EQ(e.active_tab()->undo.size(), undo_before) << s.command;
         }
     }
-    EXPECT_EQ(page_layers(e).size(), 3u);
+    EXPECT_EQ(tools_page_layers(e).size(), 3u);
     script.expect_runner_agrees("tools");
 }
 

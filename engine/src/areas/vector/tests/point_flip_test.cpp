@@ -34,7 +34,7 @@ Engine editing_engine() {
     return e;
 }
 
-VecPointsBounds box(double w, double h, double angle_deg = 0) {
+VecPointsBounds flip_box(double w, double h, double angle_deg = 0) {
     double a = angle_deg * std::numbers::pi / 180;
     return {{0, 1}, {10, 20}, {std::cos(a), std::sin(a)}, {-std::sin(a), std::cos(a)}, w, h};
 }
@@ -45,52 +45,52 @@ void expect_point(Point got, Point want) {
 }
 
 TEST(PointFlip, NotApplicable) {
-    FakeOps fake{box(10, 10)};
+    FakeOps fake{flip_box(10, 10)};
     Engine e = editing_engine();
-    EXPECT_FALSE(vec_flip_selected_points(e, Json{{"ids", Json::array({1})}}, true, fake.ops()));
-    EXPECT_FALSE(vec_flip_selected_points(e, Json{{"id", 1}}, true, fake.ops()));
-    EXPECT_TRUE(vec_flip_selected_points(e, Json{{"ids", nullptr}}, true, fake.ops()));  // null counts as absent
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json{{"ids", Json::array({1})}}, true, fake.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json{{"id", 1}}, true, fake.ops()));
+    EXPECT_TRUE(vec_flip_selected_points(e.active_tab(), Json{{"ids", nullptr}}, true, fake.ops()));  // null counts as absent
     Engine none;
-    EXPECT_FALSE(vec_flip_selected_points(none, Json::object(), true, fake.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(none.active_tab(), Json::object(), true, fake.ops()));
     Engine not_editing = engine_new_with_document(doc_new_document("t"));
-    EXPECT_FALSE(vec_rotate_selected_points(not_editing, Json::object(), 90, fake.ops()));
+    EXPECT_FALSE(vec_rotate_selected_points(not_editing.active_tab(), Json::object(), 90, fake.ops()));
     FakeOps no_points{VecPointsBounds{}};
-    EXPECT_FALSE(vec_flip_selected_points(e, Json::object(), true, no_points.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json::object(), true, no_points.ops()));
     FakeOps no_box;
-    EXPECT_FALSE(vec_flip_selected_points(e, Json::object(), true, no_box.ops()));
-    FakeOps flat{box(10, 10)};
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json::object(), true, no_box.ops()));
+    FakeOps flat{flip_box(10, 10)};
     flat.bounds->x_axis = {0, 0};  // a layer scaled to nothing
-    EXPECT_FALSE(vec_flip_selected_points(e, Json::object(), true, flat.ops()));
+    EXPECT_FALSE(vec_flip_selected_points(e.active_tab(), Json::object(), true, flat.ops()));
     EXPECT_FALSE(flat.seen);
 }
 
 TEST(PointFlip, FlipsAcrossTheBoxCentreInLayerAxes) {
-    FakeOps fake{box(40, 10)};
+    FakeOps fake{flip_box(40, 10)};
     Engine e = editing_engine();
-    auto r = vec_flip_selected_points(e, Json::object(), true, fake.ops());
+    auto r = vec_flip_selected_points(e.active_tab(), Json::object(), true, fake.ops());
     ASSERT_TRUE(r && r->has_value());
     expect_point(fake.seen->apply({10, 20}), {50, 20});
     expect_point(fake.seen->apply({20, 25}), {40, 25});
     // Zero width: a horizontal flip changes nothing, a vertical one still mirrors.
-    auto thin = box(0, 10);
+    auto thin = flip_box(0, 10);
     expect_point(vec_flip_transform(thin, true)->apply({10, 22}), {10, 22});
     expect_point(vec_flip_transform(thin, false)->apply({10, 22}), {10, 28});
     // A layer rotated by 30 degrees mirrors along its own axis.
-    auto turned = box(40, 10, 30);
+    auto turned = flip_box(40, 10, 30);
     Point p = {10 + 5 * turned.x_axis.x, 20 + 5 * turned.x_axis.y};  // u = 5 along the layer's x axis
     expect_point(vec_flip_transform(turned, true)->apply(p), {10 + 35 * turned.x_axis.x, 20 + 35 * turned.x_axis.y});
 }
 
 TEST(PointFlip, RotatesCounterClockwiseOnScreen) {
-    FakeOps fake{box(20, 20)};
+    FakeOps fake{flip_box(20, 20)};
     Engine e = editing_engine();
-    ASSERT_TRUE(vec_rotate_selected_points(e, Json::object(), 90, fake.ops()));
+    ASSERT_TRUE(vec_rotate_selected_points(e.active_tab(), Json::object(), 90, fake.ops()));
     // Centre (20, 30); a point right of it goes up on screen (smaller y).
     expect_point(fake.seen->apply({30, 30}), {20, 20});
-    Affine half = vec_rotate_transform(box(20, 20), 180);
+    Affine half = vec_rotate_transform(flip_box(20, 20), 180);
     expect_point((half * half).apply({13, 17}), {13, 17});
     fake.fail = true;
-    auto r = vec_rotate_selected_points(e, Json::object(), -90, fake.ops());
+    auto r = vec_rotate_selected_points(e.active_tab(), Json::object(), -90, fake.ops());
     ASSERT_TRUE(r);
     EXPECT_EQ(r->error(), CmdError::message("not a vector"));
 }

@@ -16,7 +16,7 @@
 namespace zelto::shell {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kLayoutInf = std::numeric_limits<double>::infinity();
 using zelto::test::kNaN;
 
 struct LayoutPanel : test::ShellFixture {
@@ -294,7 +294,7 @@ TEST_F(LayoutPanel, SizingMenuEntries) {
     // The height axis of the same layer offers both add entries; a non-finite size adds null.
     in.axis = &sizing_axis(false);
     in.horizontal = false;
-    in.current_size = kInf;
+    in.current_size = kLayoutInf;
     const auto tall = layout_sizing_menu_entries(in);
     EXPECT_EQ(tall[3].label, "Add min height");
     EXPECT_EQ(tall[3].props, json_parse(R"({"minHeight":null})"));
@@ -397,7 +397,7 @@ TEST_F(LayoutPanel, ScaleFactorsAndPivots) {
              {0, {1, 1}, std::nullopt},
              {-2, {1, 1}, std::nullopt},
              {kNaN, {1, 1}, std::nullopt},
-             {kInf, {1, 1}, std::nullopt},
+             {kLayoutInf, {1, 1}, std::nullopt},
          })) {
         const auto args = scale_command_args(ids, b, c.anchor, ScaleEdit{true, c.f});
         ASSERT_EQ(args.has_value(), c.want.has_value()) << c.f;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <vector>
 
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/command_log.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/state/state.hpp"
 
@@ -26,8 +28,8 @@ struct SectionFrames : FrameFixture {
     const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
     const LogEntry& last() {
-        EXPECT_FALSE(ui.engine.command_log.empty());
-        return ui.engine.command_log.back();
+        EXPECT_FALSE(engine_command_log(ui.engine).empty());
+        return engine_command_log(ui.engine).back();
     }
     // The arguments of the last command run.
     const Json& args() { return *last().args; }
@@ -92,7 +94,8 @@ struct SectionFrames : FrameFixture {
     // How many commands of this id ran from the log's entry `from` on.
     std::size_t commands_since(std::string_view id, std::size_t from) {
         std::size_t n = 0;
-        for (std::size_t i = from; i < ui.engine.command_log.size(); ++i) n += ui.engine.command_log[i].id == id;
+        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        for (std::size_t i = from; i < log.size(); ++i) n += log[i].id == id;
         return n;
     }
     void type_into(UiId field, std::string_view text) {

@@ -1,0 +1,533 @@
+// The server cluster measured from outside: a PostgreSQL of its own, N server processes on it and the
+// proxy in front, all on loopback, and many guests speaking the live-session protocol through the proxy,
+// each file's guests routed to one process. For each process count: accepted batches per second with
+// every guest keeping `--window` batches in flight, or each guest editing `--rate` times a second, and
+// the edit-to-receipt times (a batch sent to its own acceptance coming back); then `--kills` times a
+// process killed and started again: the time from the kill to each of its guests' next accepted batch
+// (a fresh join through the proxy included, after back-offs of 100 ms doubling to 1 s). Every accepted
+// seq of a file is checked to belong to one batch, and every batch to be accepted once.
+// Not among the benchmarks CI runs once (a run takes minutes); by hand, for example:
+//   bench_server_cluster --processes 1,3 --files 100 --guests 10 --seconds 10 --server-cores 1,2,3
+#include <poll.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "broadcast_workload.hpp"
+#include "cluster_proxy.hpp"
+#include "pg_cluster.hpp"
+#include "server_process.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/collab_net/ip_address.hpp"
+#include "zelto/collab_net/manage/manage_upload.hpp"
+#include "zelto/collab_net/transport/socket.hpp"
+#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+
+namespace {
+
+using namespace zelto;
+using namespace zelto::server;
+using Clock = std::chrono::steady_clock;
+
+struct LoadOptions {
+    std::vector<int> processes{1, 3};
+    std::size_t files = 100;
+    std::size_t guests = 10;  // per file
+    double seconds = 10;
+    std::size_t window = 4;  // batches in flight per guest when there is no rate
+    double rate = 0;         // edits a second per guest; 0: as fast as the window allows
+    int kills = 0;
+    std::vector<int> server_cores;  // one per process, in turn; none: left to the system
+    unsigned threads = 1;           // each process's thread pool
+};
+
+// What every guest adds to, and what the run reads.
+struct LoadShared {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> measuring{false};
+    std::atomic<std::uint64_t> accepted{0};
+    std::atomic<std::uint64_t> rejected{0};
+    std::atomic<std::uint64_t> joined{0};
+    std::atomic<std::uint64_t> lost{0};  // connections that ended under a guest
+    std::mutex mutex;
+    std::vector<double> latencies_ms;
+    // The kill being timed: its number and moment; each guest cut off by it adds its wait once.
+    std::atomic<int> kill{0};
+    std::atomic<std::int64_t> kill_at{0};
+    std::vector<double> failover_ms;
+    // Per file: each accepted seq's batch (guest, batch id); per guest: the batch ids accepted.
+    std::vector<std::mutex> file_mutexes;
+    std::vector<std::map<std::uint64_t, std::pair<std::size_t, std::uint64_t>>> seqs;
+    std::atomic<std::uint64_t> seq_conflicts{0};
+    std::atomic<std::uint64_t> accepted_twice{0};
+    explicit LoadShared(std::size_t files) : file_mutexes(files), seqs(files) {}
+};
+
+struct LoadFile {
+    std::string id;
+    std::string token;
+};
+
+std::int64_t load_now_ns() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// One guest on its own thread: a plain socket, frames parsed as they come.
+class LoadGuest {
+public:
+    LoadGuest(LoadShared& shared, const LoadOptions& o, std::uint16_t front, std::size_t index, std::size_t file,
+              const LoadFile& f)
+        : shared_(shared), o_(o), front_(front), index_(index), file_(file), f_(f) {}
+
+    void run() {
+        const auto batches = bench::broadcast_batches();
+        auto backoff = std::chrono::milliseconds(100);
+        auto next_due = Clock::now();
+        while (!shared_.stop) {
+            if (!fd_.valid()) {
+                if (!join()) {
+                    std::this_thread::sleep_for(backoff);
+                    backoff = std::min(backoff * 2, std::chrono::milliseconds(1000));
+                    continue;
+                }
+                backoff = std::chrono::milliseconds(100);
+                next_due = Clock::now();
+            }
+            const auto now = Clock::now();
+            if (o_.rate <= 0) {
+                while (in_flight_.size() < o_.window && send(batches[(index_ + batch_id_) % batches.size()])) {}
+            } else if (now >= next_due) {
+                (void)send(batches[(index_ + batch_id_) % batches.size()]);
+                next_due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o_.rate));
+                if (next_due < now) next_due = now;
+            }
+            const auto wait = o_.rate <= 0 ? std::chrono::milliseconds(200)
+                                           : std::chrono::duration_cast<std::chrono::milliseconds>(next_due - Clock::now());
+            if (!read_some(static_cast<int>(std::max<std::int64_t>(0, wait.count())))) drop();
+        }
+    }
+
+private:
+    bool join() {
+        auto fd = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), front_});
+        if (!fd) return false;
+        fd_ = std::move(*fd);
+        buf_.clear();
+        const std::string req = fmt::format(
+            "GET /?file={} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+            f_.id, front_);
+        if (!socket_send_all(fd_.get(), {reinterpret_cast<const std::uint8_t*>(req.data()), req.size()})) return drop();
+        for (;;) {
+            const std::string_view seen(reinterpret_cast<const char*>(buf_.data()), buf_.size());
+            if (const auto e = seen.find("\r\n\r\n"); e != std::string_view::npos) {
+                if (!seen.starts_with("HTTP/1.1 101")) return drop();
+                buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(e + 4));
+                break;
+            }
+            if (!fill(5000)) return drop();
+        }
+        Hello h;
+        h.file = f_.id;
+        h.token = f_.token;
+        h.name = "Guest " + std::to_string(index_);
+        h.version = "0.5.1 signals";
+        if (!send_msg(h)) return drop();
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until) {
+            if (!fill(1000)) return drop();
+            std::optional<ServerMessage> m;
+            while ((m = take_message())) {
+                if (const auto* w = std::get_if<Welcome>(&*m)) {
+                    client_ = w->client_id;
+                    seq_ = w->seq;
+                    ++shared_.joined;
+                    return true;
+                }
+                if (std::holds_alternative<Refused>(*m)) return drop();
+            }
+            if (closed_) return drop();
+        }
+        return drop();
+    }
+
+    // The connection given up: what was in flight is never sent again, so no batch can count twice.
+    bool drop() {
+        if (fd_.valid() && client_ != 0) {
+            ++shared_.lost;
+            cut_by_ = shared_.kill.load();
+        }
+        fd_ = UniqueFd();
+        client_ = 0;
+        closed_ = false;
+        in_flight_.clear();
+        return false;
+    }
+
+    bool send(const std::vector<ChangeOp>& changes) {
+        ++batch_id_;
+        if (!send_msg(ClientChanges{changes, seq_, batch_id_})) {
+            drop();
+            return false;
+        }
+        in_flight_[batch_id_] = Clock::now();
+        return true;
+    }
+
+    bool send_msg(const ClientMessage& m) {
+        const auto bytes = wire_encode_client_msg(m);
+        if (!bytes) return false;
+        const auto frame = ws_frame(WsOpcode::binary, *bytes, true, WsMask{1, 2, 3, 4});
+        return socket_send_all(fd_.get(), frame).has_value();
+    }
+
+    // Waits up to `ms` for bytes, then handles every whole message; false when the connection ended.
+    bool read_some(int ms) {
+        if (!fd_.valid()) return false;
+        if (!fill(ms)) return false;
+        while (auto m = take_message()) handle(*m);
+        return !closed_;
+    }
+
+    bool fill(int ms) {
+        pollfd p{fd_.get(), POLLIN, 0};
+        const int r = ::poll(&p, 1, ms);
+        if (r < 0) return false;
+        if (r == 0) return true;
+        std::uint8_t chunk[65536];
+        const auto got = socket_recv(fd_.get(), chunk);
+        if (!got || *got == 0) return false;
+        buf_.insert(buf_.end(), chunk, chunk + *got);
+        return true;
+    }
+
+    // The next whole data message in the buffer; pings answered, a close noted.
+    std::optional<ServerMessage> take_message() {
+        for (;;) {
+            if (buf_.size() < 2) return std::nullopt;
+            const int op = buf_[0] & 0x0F;
+            std::uint64_t len = buf_[1] & 0x7F;
+            std::size_t head = 2;
+            if (len >= 126) {
+                const std::size_t ext = len == 126 ? 2 : 8;
+                if (buf_.size() < 2 + ext) return std::nullopt;
+                len = 0;
+                for (std::size_t i = 0; i < ext; ++i) len = (len << 8) | buf_[2 + i];
+                head += ext;
+            }
+            if (buf_.size() < head + len) return std::nullopt;
+            const std::span<const std::uint8_t> payload(buf_.data() + head, static_cast<std::size_t>(len));
+            const bool fin = (buf_[0] & 0x80) != 0;
+            std::optional<ServerMessage> out;
+            if (op == 2 || op == 0) {
+                // A message may come in fragments.
+                if (op == 2) message_.clear();
+                message_.insert(message_.end(), payload.begin(), payload.end());
+                if (fin)
+                    if (auto m = wire_decode_server_msg(message_, std::uint64_t{1} << 26)) out = std::move(*m);
+            } else if (op == 9) {
+                const auto pong = ws_frame(WsOpcode::pong, payload, true, WsMask{1, 2, 3, 4});
+                (void)socket_send_all(fd_.get(), pong);
+            } else if (op == 8) {
+                closed_ = true;
+            }
+            buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(head + len));
+            if (out) return out;
+            if (closed_) return std::nullopt;
+        }
+    }
+
+    void handle(const ServerMessage& m) {
+        if (const auto* c = std::get_if<ServerChanges>(&m)) {
+            const Accepted& a = c->accepted;
+            seq_ = std::max(seq_, a.seq);
+            if (a.author != client_) return;
+            const auto it = in_flight_.find(a.batch_id);
+            if (it == in_flight_.end()) return;
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - it->second).count();
+            in_flight_.erase(it);
+            ++shared_.accepted;
+            note_accepted(a.seq, a.batch_id);
+            if (shared_.measuring) {
+                std::lock_guard lock(shared_.mutex);
+                shared_.latencies_ms.push_back(ms);
+            }
+            if (cut_by_ != 0 && cut_by_ == shared_.kill.load()) {
+                const double waited = static_cast<double>(load_now_ns() - shared_.kill_at.load()) / 1e6;
+                std::lock_guard lock(shared_.mutex);
+                shared_.failover_ms.push_back(waited);
+            }
+            cut_by_ = 0;
+        } else if (const auto* r = std::get_if<Reject>(&m)) {
+            if (in_flight_.erase(r->batch_id) > 0) ++shared_.rejected;
+        }
+    }
+
+    void note_accepted(std::uint64_t seq, std::uint64_t batch) {
+        if (!accepted_ids_.insert(batch).second) ++shared_.accepted_twice;
+        std::lock_guard lock(shared_.file_mutexes[file_]);
+        const auto [it, fresh] = shared_.seqs[file_].try_emplace(seq, index_, batch);
+        if (!fresh && it->second != std::pair{index_, batch}) ++shared_.seq_conflicts;
+    }
+
+    LoadShared& shared_;
+    const LoadOptions& o_;
+    std::uint16_t front_;
+    std::size_t index_;
+    std::size_t file_;
+    const LoadFile& f_;
+    UniqueFd fd_;
+    std::vector<std::uint8_t> buf_;
+    std::vector<std::uint8_t> message_;
+    bool closed_ = false;
+    std::uint32_t client_ = 0;
+    std::uint64_t seq_ = 0;
+    std::uint64_t batch_id_ = 0;
+    std::map<std::uint64_t, Clock::time_point> in_flight_;
+    std::set<std::uint64_t> accepted_ids_;
+    int cut_by_ = 0;
+};
+
+// The calling thread's children start on `cores` (none: every core).
+void load_pin(const std::vector<int>& cores) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (cores.empty()) {
+        for (int c = 0; c < CPU_SETSIZE && c < static_cast<int>(std::thread::hardware_concurrency()); ++c) CPU_SET(c, &set);
+    } else {
+        for (int c : cores) CPU_SET(c, &set);
+    }
+    (void)::sched_setaffinity(0, sizeof set, &set);
+}
+
+std::vector<int> load_own_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::vector<int> out;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set)) out.push_back(c);
+    return out;
+}
+
+// A process's CPU seconds so far (user and system).
+double load_cpu_s(pid_t pid) {
+    std::FILE* f = std::fopen(fmt::format("/proc/{}/stat", pid).c_str(), "r");
+    if (f == nullptr) return 0;
+    char buf[1024] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::string_view s(buf, n);
+    const auto close = s.rfind(')');
+    if (close == std::string_view::npos) return 0;
+    std::vector<std::string> fields;
+    std::string rest(s.substr(close + 2));
+    for (std::size_t at = 0; at < rest.size();) {
+        const std::size_t sp = std::min(rest.find(' ', at), rest.size());
+        fields.push_back(rest.substr(at, sp - at));
+        at = sp + 1;
+    }
+    if (fields.size() < 13) return 0;
+    return static_cast<double>(std::stoull(fields[11]) + std::stoull(fields[12])) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A gauge of a process's metrics page; 0 when the page doesn't answer.
+std::uint64_t load_gauge(std::uint16_t port, std::string_view name) {
+    const std::string page = cluster_http_get(port, "/metrics");
+    const std::string line = "\n" + std::string(name) + " ";
+    const std::size_t at = page.find(line);
+    return at == std::string::npos ? 0 : std::stoull(page.substr(at + line.size()));
+}
+
+double load_percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+// One process count from a fresh database: the figures printed as they come.
+int load_run(const LoadOptions& o, int processes) {
+    const std::vector<int> mine = load_own_cores();
+    auto pg = test::PgCluster::start();
+    if (!pg) {
+        std::puts("no PostgreSQL on this machine");
+        return 1;
+    }
+    test::TempDir dir;
+    const std::string data = dir.path + "/data";
+    const auto key = test::server_key_of(data);
+    if (!key) return 1;
+    const std::string conf = dir.path + "/server.conf";
+    std::FILE* cf = std::fopen(conf.c_str(), "w");
+    if (cf == nullptr) return 1;
+    std::fputs(fmt::format("threads = {}\ntrusted_proxies = 127.0.0.1\n", o.threads).c_str(), cf);
+    std::fclose(cf);
+    std::vector<std::optional<test::ServerProcess>> procs;
+    std::vector<std::uint16_t> ports;
+    const auto start = [&](int i, std::uint16_t port) {
+        if (!o.server_cores.empty()) load_pin({o.server_cores[static_cast<std::size_t>(i) % o.server_cores.size()]});
+        auto p = test::ServerProcess::start(data, {"--db", pg->url(), "--config", conf}, port);
+        load_pin(mine);
+        return p;
+    };
+    for (int i = 0; i < processes; ++i) {
+        procs.push_back(start(i, 0));
+        if (!procs.back()) return 1;
+        ports.push_back(procs.back()->port);
+    }
+    // The health check scripts/server-cluster.sh ships (the routing is the same; no TLS here).
+    auto proxy = ClusterProxy::start(dir.path, ports, "check inter 500ms fall 2 rise 2");
+    if (!proxy) {
+        std::puts("no haproxy on this machine");
+        return 1;
+    }
+    std::vector<LoadFile> files;
+    for (std::size_t i = 0; i < o.files; ++i) {
+        ManageTarget t;
+        t.server = ServerAddress{"127.0.0.1:" + std::to_string(ports[i % ports.size()]), "/", false};
+        auto up = manage_upload(t, *key, "Bench " + std::to_string(i), bench::broadcast_document());
+        if (!up) {
+            std::printf("publishing failed: %s\n", up.error().text.c_str());
+            return 1;
+        }
+        files.push_back({up->join_file, up->join_token});
+    }
+    LoadShared shared(o.files);
+    std::vector<std::unique_ptr<LoadGuest>> guests;
+    for (std::size_t f = 0; f < o.files; ++f)
+        for (std::size_t g = 0; g < o.guests; ++g)
+            guests.push_back(std::make_unique<LoadGuest>(shared, o, proxy->port, guests.size(), f, files[f]));
+    std::vector<std::thread> threads;
+    for (auto& g : guests) threads.emplace_back([&g] { g->run(); });
+    const std::uint64_t all = o.files * o.guests;
+    (void)testkit::wait_until([&] { return shared.joined.load() >= all; }, std::chrono::seconds(120));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the joins' own traffic
+
+    std::vector<double> cpu0;
+    for (auto& p : procs) cpu0.push_back(load_cpu_s(p->run->pid));
+    const std::uint64_t accepted0 = shared.accepted;
+    shared.measuring = true;
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    shared.measuring = false;
+    const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double per_s = static_cast<double>(shared.accepted - accepted0) / took;
+    std::string cpu;
+    for (std::size_t i = 0; i < procs.size(); ++i)
+        cpu += fmt::format("{}{:.2f}", i ? " " : "", (load_cpu_s(procs[i]->run->pid) - cpu0[i]) / took);
+    std::vector<double> lat;
+    {
+        std::lock_guard lock(shared.mutex);
+        lat = shared.latencies_ms;
+    }
+    std::printf("processes %d: %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
+                "p99 %.1f ms, rejected %llu, server cores used %s\n",
+                processes, o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
+                load_percentile(lat, 0.5), load_percentile(lat, 0.99), static_cast<unsigned long long>(shared.rejected.load()),
+                cpu.c_str());
+    std::fflush(stdout);
+
+    std::vector<double> worst;
+    for (int k = 1; k <= o.kills && processes > 1; ++k) {
+        const std::size_t victim = static_cast<std::size_t>(k) % procs.size();
+        std::string members;
+        for (std::uint16_t port : ports) members += fmt::format("{}{}", members.empty() ? "" : " ", load_gauge(port, "zelto_guests"));
+        const std::uint64_t lost0 = shared.lost;
+        {
+            std::lock_guard lock(shared.mutex);
+            shared.failover_ms.clear();
+        }
+        shared.kill_at = load_now_ns();
+        shared.kill = k;
+        procs[victim]->run->stop(SIGKILL);
+        // Every guest cut off has joined again and had a batch accepted, or half a minute went by.
+        (void)testkit::wait_until(
+            [&] {
+                std::lock_guard lock(shared.mutex);
+                return shared.lost.load() > lost0 && shared.failover_ms.size() >= shared.lost.load() - lost0;
+            },
+            std::chrono::seconds(30));
+        std::vector<double> waits;
+        {
+            std::lock_guard lock(shared.mutex);
+            waits = shared.failover_ms;
+        }
+        const std::uint64_t cut = shared.lost - lost0;
+        worst.push_back(waits.empty() ? 0 : *std::max_element(waits.begin(), waits.end()));
+        std::printf("kill %d (process %zu; guests on each before: %s): %llu guests cut off, %zu served again, their next "
+                    "accepted batch after median %.0f ms, last %.0f ms\n",
+                    k, victim + 1, members.c_str(), static_cast<unsigned long long>(cut), waits.size(),
+                    load_percentile(waits, 0.5), worst.back());
+        std::fflush(stdout);
+        procs[victim] = start(static_cast<int>(victim), ports[victim]);
+        if (!procs[victim]) return 1;
+        (void)testkit::wait_until([&] { return cluster_http_get(ports[victim], "/healthz").find(" 200 ") != std::string::npos; },
+                                  std::chrono::seconds(30));
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // the proxy's health check sees it back
+    }
+    if (!worst.empty())
+        std::printf("failover over %zu kills: worst guest's wait median %.0f ms, worst %.0f ms\n", worst.size(),
+                    load_percentile(worst, 0.5), *std::max_element(worst.begin(), worst.end()));
+    shared.stop = true;
+    for (auto& t : threads) t.join();
+    std::printf("checked: %llu seqs given to two batches, %llu batches accepted twice\n",
+                static_cast<unsigned long long>(shared.seq_conflicts.load()),
+                static_cast<unsigned long long>(shared.accepted_twice.load()));
+    std::fflush(stdout);
+    return shared.seq_conflicts == 0 && shared.accepted_twice == 0 ? 0 : 2;
+}
+
+std::vector<int> load_ints(const char* text) {
+    std::vector<int> out;
+    for (const char* p = text; *p != '\0';) {
+        char* end = nullptr;
+        out.push_back(static_cast<int>(std::strtol(p, &end, 10)));
+        p = *end == ',' ? end + 1 : end;
+        if (end == p && *p != '\0') break;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LoadOptions o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view a = argv[i];
+        const char* v = argv[i + 1];
+        if (a == "--processes") o.processes = load_ints(v);
+        else if (a == "--files") o.files = std::strtoull(v, nullptr, 10);
+        else if (a == "--guests") o.guests = std::strtoull(v, nullptr, 10);
+        else if (a == "--seconds") o.seconds = std::strtod(v, nullptr);
+        else if (a == "--window") o.window = std::strtoull(v, nullptr, 10);
+        else if (a == "--rate") o.rate = std::strtod(v, nullptr);
+        else if (a == "--kills") o.kills = static_cast<int>(std::strtol(v, nullptr, 10));
+        else if (a == "--server-cores") o.server_cores = load_ints(v);
+        else if (a == "--threads") o.threads = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
+        else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            return 64;
+        }
+    }
+    // A thousand guests need more descriptors than the usual soft limit.
+    rlimit fds{};
+    ::getrlimit(RLIMIT_NOFILE, &fds);
+    fds.rlim_cur = fds.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &fds);
+    int status = 0;
+    for (int n : o.processes) status = std::max(status, load_run(o, n));
+    return status;
+}

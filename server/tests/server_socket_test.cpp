@@ -1,0 +1,109 @@
+// The server's connections, with the server in this process: its own end of them and what they answer.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "raw_ws_client.hpp"
+#include "server_test_dir.hpp"
+#include "zelto/collab_net/manage/manage_upload.hpp"
+#include "zelto/server/management.hpp"
+#include "zelto/server/server_store.hpp"
+#include "zelto/server/zelto_server.hpp"
+
+namespace zelto::server {
+namespace {
+
+// TCP_NODELAY of each connected socket of this process whose own port is `port`.
+std::vector<int> socket_test_nodelay_at(std::uint16_t port) {
+    std::vector<int> out;
+    DIR* d = ::opendir("/proc/self/fd");
+    if (d == nullptr) return out;
+    while (const dirent* e = ::readdir(d)) {
+        const int fd = std::atoi(e->d_name);
+        sockaddr_in own{};
+        sockaddr_in peer{};
+        socklen_t len = sizeof own;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &len) != 0 || own.sin_family != AF_INET ||
+            ntohs(own.sin_port) != port)
+            continue;
+        len = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) continue;  // the listener
+        int on = 0;
+        len = sizeof on;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &len) == 0) out.push_back(on);
+    }
+    ::closedir(d);
+    return out;
+}
+
+// The server on an ephemeral port with a SQLite store of its own, serving on a thread of the test.
+class ServerSockets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto store = open_sqlite_store(dir_.path + "/server.db");
+        ASSERT_TRUE(store) << store.error();
+        ServerConfig c;
+        c.port = 0;
+        c.threads = 1;
+        srv_ = std::make_unique<ZeltoServer>(c, std::move(*store), kKey, ServerLog{});
+        auto port = srv_->listen();
+        ASSERT_TRUE(port) << port.error();
+        port_ = *port;
+        serving_ = std::thread([this] { srv_->run(); });
+    }
+    void TearDown() override {
+        if (!serving_.joinable()) return;
+        srv_->stop();
+        serving_.join();
+    }
+    static constexpr const char* kKey = "k3y-for-the-test";
+    test::TempDir dir_;
+    std::unique_ptr<ZeltoServer> srv_;
+    std::uint16_t port_ = 0;
+    std::thread serving_;
+};
+
+// A guest's frames are small and a broadcast sends several in a row: batched by the system, each after
+// the first waited for the guest's delayed acknowledgement (40 ms), the whole edit-to-receipt time.
+TEST_F(ServerSockets, ConnectionsSendEachFrameAtOnce) {
+    zelto::test::RawGuest guest(port_);
+    ASSERT_TRUE(guest.upgrade());
+    EXPECT_EQ(socket_test_nodelay_at(port_), std::vector<int>{1});
+}
+
+// A link to revoke that isn't there is answered with its code to a client that asks for the codes, and as
+// before to one that doesn't, which would read the code as bytes after the message.
+TEST_F(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
+    ManageTarget t;
+    t.server = ServerAddress{"127.0.0.1:" + std::to_string(port_), "/", false};
+    auto up = manage_upload(t, std::string(kKey), "Poster", doc_new_document("Poster"));
+    ASSERT_TRUE(up) << up.error().text;
+    struct Case {
+        const char* client;
+        std::optional<std::uint32_t> code;
+    };
+    for (const Case& k : {Case{"0.5.1 codes", manage::answer::kFailedNoSuchLink}, Case{"0.5.1", std::nullopt}}) {
+        zelto::test::RawGuest admin(port_);
+        ASSERT_TRUE(admin.upgrade({}, "/"));
+        admin.send_msg(AdminHello{2, kKey, k.client});
+        const auto ready = admin.next_message();
+        ASSERT_TRUE(ready && std::holds_alternative<AdminAnswer>(*ready)) << k.client;
+        admin.send_msg(AdminCall{manage::admin::Revoke{up->join_file, "no-such-link-id"}});
+        const auto answer = admin.next_message();
+        const auto* reply = answer ? std::get_if<AdminAnswer>(&*answer) : nullptr;
+        ASSERT_NE(reply, nullptr) << k.client;
+        const auto* failed = std::get_if<manage::answer::Failed>(&*reply->answer);
+        ASSERT_NE(failed, nullptr) << k.client;
+        EXPECT_EQ(failed->reason, kNoSuchLink) << k.client;
+        EXPECT_EQ(failed->code, k.code) << k.client;
+    }
+}
+
+}  // namespace
+}  // namespace zelto::server
