@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <SDL.h>
+
 #include "control_methods.hpp"
 #include "zelto/app/control_params.hpp"
 #include "zelto/app/gui_app.hpp"
@@ -120,6 +122,8 @@ Json inspect(ControlScope scope) {
     if (snapshot.is_object() && snapshot.contains("focus")) {
         const bool focused = ui_focused_widget(scope.ctx) != 0;
         snapshot["focus"]["control"] = focused ? ui_a11y_focus_label_get(scope.ctx) : std::string();
+        // The platform's text input, which the input method follows: one for every window.
+        snapshot["focus"]["textInput"] = SDL_IsTextInputActive() == SDL_TRUE;
     }
     return snapshot;
 }

@@ -162,13 +162,18 @@ void SdlWindows::begin_declarations() {
     to_create_.clear();
 }
 
-void SdlWindows::end_declarations() {
+std::vector<std::uint32_t> SdlWindows::end_declarations() {
+    std::vector<std::uint32_t> closed;
     for (auto& n : natives_)
-        if (!n->declared) destroy(*n);
+        if (!n->declared) {
+            closed.push_back(n->sdl_id);
+            destroy(*n);
+        }
     std::erase_if(natives_, [](const std::unique_ptr<Native>& n) { return n->sdl == nullptr; });
     for (const auto& [id, desc] : to_create_) create(id, desc);
     to_create_.clear();
     ImGui::SetCurrentContext(root_imgui_);
+    return closed;
 }
 
 SdlWindows::Native* SdlWindows::by_sdl_id(std::uint32_t sdl_id) {

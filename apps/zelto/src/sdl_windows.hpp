@@ -67,9 +67,9 @@ public:
     // The loop's side.
     // Before the main window's frame: every window waits to be declared again.
     void begin_declarations();
-    // After it: new windows are made, windows not declared are closed. The root context is current
-    // again afterwards.
-    void end_declarations();
+    // After it: new windows are made, windows not declared are closed (their SDL ids are returned). The
+    // root context is current again afterwards.
+    std::vector<std::uint32_t> end_declarations();
     Native* by_sdl_id(std::uint32_t sdl_id);
     Native* by_id(std::uint64_t id);
     const std::vector<std::unique_ptr<Native>>& natives() const { return natives_; }

@@ -484,8 +484,9 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (app->last_ask().other_windows)
             for (const auto& n : windows->natives()) n->frames_owed = std::max(n->frames_owed, 1);
         if (app->may_close()) running = false;
-        // Windows declared in this frame open; those no longer declared close.
-        windows->end_declarations();
+        // Windows declared in this frame open; those no longer declared close, and their input (a text
+        // field's wish for text input among it) goes with them.
+        for (std::uint32_t closed : windows->end_declarations()) input.forget(ctx, closed);
         ctx.set_imgui(root_imgui);
         if (running) draw_secondary();
     }

@@ -3,10 +3,27 @@
 #include <fmt/format.h>
 
 #include <system_error>
+#include <type_traits>
+#include <variant>
 
+#include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 
 namespace zelto {
+namespace {
+
+// A request that can't start answers by its kind, which is its place in the request variant.
+template <ServerRequestKind kind, class Request>
+constexpr bool request_kind_at =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), ServerRequest>, Request>;
+static_assert(request_kind_at<ServerRequestKind::plugin_directory, server_request::PluginDirectory> &&
+              request_kind_at<ServerRequestKind::library, server_request::Library> &&
+              request_kind_at<ServerRequestKind::library_upload, server_request::LibraryUpload> &&
+              request_kind_at<ServerRequestKind::links, server_request::Links> &&
+              request_kind_at<ServerRequestKind::owner_action, server_request::OwnerAction> &&
+              std::variant_size_v<ServerRequest> == 5);
+
+}  // namespace
 
 std::expected<PublishedFile, NetError> NetLink::publish_library(LibraryUploadRequest upload) {
     return request_publish_library(seams_.manage, limits_, upload);
@@ -57,8 +74,9 @@ void NetLink::request_async(std::uint64_t request_id, ServerRequest request) {
         },
         "server-request");
     if (!started) {
-        NetError failure{NetErrorKind::local, fmt::format("can't start a thread for the request: {}", started.error())};
-        link_inbox_.push(net_event::Answer{request_id, request_failure(*shared, std::move(failure))});
+        const auto kind = static_cast<ServerRequestKind>(shared->index());
+        NetError failure{NetErrorKind::local, link_thread_failure_text(started.error())};
+        link_inbox_.push(net_event::Answer{request_id, link_request_failed(kind, std::move(failure))});
     }
 }
 

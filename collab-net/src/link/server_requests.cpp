@@ -106,23 +106,4 @@ ServerResponse request_dispatch(const ManageOps& ops, const NetLimits& limits, S
         request);
 }
 
-ServerResponse request_failure(const ServerRequest& request, NetError failure) {
-    return std::visit(
-        [&](const auto& r) -> ServerResponse {
-            using R = std::decay_t<decltype(r)>;
-            auto err = std::unexpected(std::move(failure));
-            if constexpr (std::is_same_v<R, server_request::PluginDirectory>)
-                return response::PluginDirectory{err};
-            else if constexpr (std::is_same_v<R, server_request::Library>)
-                return response::Library{err};
-            else if constexpr (std::is_same_v<R, server_request::LibraryUpload>)
-                return response::LibraryUpload{err};
-            else if constexpr (std::is_same_v<R, server_request::Links>)
-                return response::Links{err};
-            else
-                return response::OwnerAction{err};
-        },
-        request);
-}
-
 }  // namespace zelto

@@ -94,6 +94,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_vi
     if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error().text)));
     LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
+    record.host_user_name_before = e.prefs ? e.prefs->user_name : std::string();
     if (info->hosted) {
         record.hosted = std::make_shared<const HostResume>(*info->hosted);
         record.member_batches[info->client_id] = 0;

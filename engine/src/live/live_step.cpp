@@ -118,15 +118,17 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
 }
 
 // The hub keeps a member's earlier names its own for the session (up to its cap), so we do too.
-void take_own_name(LiveSession& s, std::string name) {
-    std::string& current = s.participant->name;
+void live_take_session_name(std::string& current, std::vector<std::string>& earlier, std::string name) {
     if (name == current) return;
-    auto& earlier = s.earlier_names;
     if (!current.empty() && std::ranges::find(earlier, current) == earlier.end() &&
         earlier.size() + 1 < kHubMaxMemberNames)
         earlier.push_back(current);
     std::erase(earlier, name);
     current = std::move(name);
+}
+
+void take_own_name(LiveSession& s, std::string name) {
+    live_take_session_name(s.participant->name, s.earlier_names, std::move(name));
 }
 
 void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal raw) {
@@ -149,7 +151,7 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
         if (s.participant && s.participant->client_id == client)
             take_own_name(s, live_peer_name(signal->text));
         else if (known)
-            peer->second.name = live_peer_name(signal->text);
+            live_take_session_name(peer->second.name, s.peer_earlier_names[client], live_peer_name(signal->text));
     } else if (signal->kind == "spotlight") {
         if (!known) return;
         if (signal->text == "on") {
@@ -222,6 +224,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     take_own_name(s, std::move(name));
                 } else {
                     s.earlier_names.clear();
+                    s.peer_earlier_names.clear();
                     s.participant = std::move(info);
                 }
                 s.peers.clear();

@@ -1,5 +1,5 @@
 #include "zelto/ui/actions/branch_form.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/versions.hpp"
 
 namespace zelto {

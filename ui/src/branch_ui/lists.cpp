@@ -14,7 +14,7 @@
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 
 namespace zelto::shell {

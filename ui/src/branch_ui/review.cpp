@@ -27,7 +27,7 @@
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

@@ -13,7 +13,8 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -64,7 +65,7 @@ bool proto_canvas_pointer(UiState& ui, UiContext& ctx, const ProtoPointerInput& 
         }
         return true;
     }
-    if (!in.pointer || !inside(ui.win().canvas_rect, *in.pointer) || !in.hovered || tab->text_edit) return false;
+    if (!in.pointer || !inside(window_ui(ui).canvas_rect, *in.pointer) || !in.hovered || tab->text_edit) return false;
     const UiVec2 at = *in.pointer;
     for (const auto& [id, handle] : proto_canvas_handles(*map, *doc, tab->selection)) {
         if (std::hypot(at.x - handle.x, at.y - handle.y) > 10) continue;

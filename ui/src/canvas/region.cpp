@@ -1,5 +1,5 @@
 #include "zelto/ui/canvas/region.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/regions.hpp"
 
 #include <array>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
-#include "zelto/ui/colorpicker/body.hpp"
+#include "colorpicker/body.hpp"
 
 #include <imgui.h>
 
@@ -32,7 +32,7 @@
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
-#include "zelto/ui/widgets/color_bar.hpp"
+#include "widgets/color_bar.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"

@@ -6,7 +6,7 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {

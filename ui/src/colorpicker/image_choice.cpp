@@ -11,7 +11,7 @@
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/paint_switch.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {

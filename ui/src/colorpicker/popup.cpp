@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/colorpicker/body.hpp"
+#include "colorpicker/body.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
 #include "zelto/ui/colorpicker/popup.hpp"
@@ -15,7 +15,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/widgets/floating_box.hpp"
+#include "widgets/floating_box.hpp"
 
 namespace zelto::shell {
 

@@ -1,7 +1,8 @@
 #include "zelto/ui/colorpicker/swatches.hpp"
 
 #include "zelto/ui/colorpicker/host.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 
@@ -15,8 +16,8 @@ void row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint
     for (const Color& c : colors) {
         const UiResult r = ui_color_well(ctx, color_swatch_paint(c), kSwatchSize);
         if (hex_hover) ui_hover_text(r, doc_color_hex6(c));
-        if (r.clicked && ui.win().color_popup) {
-            const ColorTarget target = *ui.win().color_popup;
+        if (r.clicked && window_ui(ui).color_popup) {
+            const ColorTarget target = *window_ui(ui).color_popup;
             Paint next = edited;
             (void)ui_color_apply_swatch(ui, ctx, target, next, c, stop_id);
         }

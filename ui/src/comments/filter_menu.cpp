@@ -10,7 +10,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -41,7 +42,7 @@ std::vector<CommentFilterRow> comments_filter_menu_rows(const CommentsUi& c) {
 }
 
 void comments_filter_menu_apply(UiState& ui, const CommentFilterRow& row) {
-    CommentsUi& c = *ui.win().comments;
+    CommentsUi& c = *window_ui(ui).comments;
     switch (row.kind) {
         case CommentFilterRow::Kind::filter: c.filter = row.value; break;
         case CommentFilterRow::Kind::sort: c.sort_by_page = row.value == 1; break;
@@ -50,7 +51,7 @@ void comments_filter_menu_apply(UiState& ui, const CommentFilterRow& row) {
 }
 
 void comments_filter_menu(UiState& ui, UiContext& ctx) {
-    for (const CommentFilterRow& row : comments_filter_menu_rows(*ui.win().comments)) {
+    for (const CommentFilterRow& row : comments_filter_menu_rows(*window_ui(ui).comments)) {
         if (row.separator_before) ImGui::Separator();
         const bool used = row.kind == CommentFilterRow::Kind::mark_all_read ? ui_menu_item(ctx, row.label, {})
                                                                             : ui_menu_item_check(ctx, row.checked, row.label, {});
@@ -63,7 +64,7 @@ void comments_filter_menu(UiState& ui, UiContext& ctx) {
 }
 
 void comments_filter_sort_button(UiState& ui, UiContext& ctx) {
-    const bool selected = ui.win().comments->filter != kCommentFilterOpen;
+    const bool selected = window_ui(ui).comments->filter != kCommentFilterOpen;
     const UiResponse r = ui_icon_button(ctx, Icon::Adjust, 24, selected, ui_tr_text("Filter and sort"));
     // A press outside closes the popup when the frame ends, so a click on the button of an open popup
     // would open it again on release: the press remembers that it was open.

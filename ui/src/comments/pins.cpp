@@ -120,7 +120,8 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     if (!tab) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *ui.win().comments;
-    const std::string user = comment_user_name(ui);
+    const CommentActor actor = comment_user(ui);
+    const std::string& user = actor.name;
     std::vector<const Comment*> list =
         proto_comment_list(doc, CommentFilter{tab->page, std::nullopt, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
     std::ranges::reverse(list);
@@ -146,6 +147,8 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
         }
         pins.push_back(comment_pin_of(*c, user, anchor));
         pins.back().color = colors.of(c->message.author);
+        // The pin drags for whoever may edit its first message.
+        pins.back().mine = actor.owns_author(c->message.author);
     }
     return pins;
 }
@@ -320,8 +323,16 @@ CommentAvatarColors comment_avatar_colors(const UiState& ui) {
     const auto add = [&](const std::string& name, std::string_view hex) {
         if (const auto color = comment_presence_color(hex); color && !name.empty()) out.people.emplace_back(name, *color);
     };
-    if (s->participant) add(s->participant->name, s->participant->color);
-    for (const auto& [id, peer] : s->peers) add(peer.name, peer.color);
+    // Every name a person's messages carry in the session, not only the one they go by now.
+    if (s->participant) {
+        add(s->participant->name, s->participant->color);
+        for (const std::string& name : comment_user(ui).owns) add(name, s->participant->color);
+    }
+    for (const auto& [id, peer] : s->peers) {
+        add(peer.name, peer.color);
+        if (const auto earlier = s->peer_earlier_names.find(id); earlier != s->peer_earlier_names.end())
+            for (const std::string& name : earlier->second) add(name, peer.color);
+    }
     return out;
 }
 

@@ -14,7 +14,8 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
@@ -25,7 +26,7 @@ std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document || !doc_node_world_bounds(*tab->document, frame)) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *ui.win().comments;
+    const CommentsUi& cs = *window_ui(ui).comments;
     const std::string user = comment_user_name(ui);
     std::vector<const Comment*> list =
         proto_comment_list(doc, CommentFilter{std::nullopt, frame, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
@@ -47,7 +48,7 @@ std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame
 void present_comment_pins(UiState& ui, UiContext& ctx, NodeId frame, const PresentFrameMapping& mapping, UiRect visible) {
     if (comment_escape(ui, ctx)) return;
     const std::vector<CommentPin> pins = present_comment_pin_list(ui, frame, mapping, visible);
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     std::optional<std::uint64_t> clicked;
     const CommentPin* open_pin = nullptr;
     for (const CommentPin& pin : pins) {

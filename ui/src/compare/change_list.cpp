@@ -13,7 +13,7 @@
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
@@ -38,11 +39,11 @@ void profile_choice_buttons(UiContext& ctx, std::optional<ProfileChoice>& choice
 void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) {
-        ui.win().color_profile_dialog = 2;
+        window_ui(ui).color_profile_dialog = 2;
         return;
     }
     const ColorProfile current = tab->document->color_profile;
-    ColorProfile choice = ui.win().color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
+    ColorProfile choice = window_ui(ui).color_profile_dialog == 1 ? ColorProfile::displayP3 : ColorProfile::srgb;
     std::optional<ProfileChoice> decided;
     const bool open = dialog_window(ctx, t, {std::string(ui_tr_text("Color profile")), "color_profile", DialogAnchor::Centre, 340},
                                     [&] {
@@ -68,9 +69,9 @@ void color_profile_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 12));
         profile_choice_buttons(ctx, decided);
     });
-    ui.win().color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
+    window_ui(ui).color_profile_dialog = open ? static_cast<std::uint8_t>(choice) : 2;
     if (decided) {
-        ui.win().color_profile_dialog = 2;
+        window_ui(ui).color_profile_dialog = 2;
         (void)shell_run_command(ui, "file.colorProfile", color_profile_args(choice, *decided == ProfileChoice::KeepAppearance));
     }
 }

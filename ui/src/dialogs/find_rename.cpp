@@ -13,7 +13,8 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
@@ -81,7 +82,7 @@ void find_replace_buttons(UiContext& ctx, std::optional<FindReplaceAction>& acti
 }
 
 void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    auto [find, replace] = *ui.win().find_replace;
+    auto [find, replace] = *window_ui(ui).find_replace;
     std::optional<FindReplaceAction> action;
     const std::string title(ui_tr_text("Find and replace"));
     const bool open = dialog_window(ctx, t, {title, "Find and replace", DialogAnchor::TopLeft, 280, true}, [&] {
@@ -91,10 +92,10 @@ void find_replace_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         find_replace_buttons(ctx, action);
     });
     if (!open) {
-        ui.win().find_replace.reset();
+        window_ui(ui).find_replace.reset();
         return;
     }
-    ui.win().find_replace = std::pair{find, replace};
+    window_ui(ui).find_replace = std::pair{find, replace};
     if (!action) return;
     const auto args = find_replace_args(find, replace, *action == FindReplaceAction::ReplaceAll);
     if (!args) return;
@@ -154,7 +155,7 @@ RenameButtons rename_action_buttons(UiContext& ctx, UiId field, bool can_rename)
 }
 
 void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
-    BatchRename r = *ui.win().batch_rename;
+    BatchRename r = *window_ui(ui).batch_rename;
     const DocTab* tab = window_tab(ui);
     const RenamePreview preview = rename_preview(r, tab ? tab->document.get() : nullptr);
     RenameButtons pressed;
@@ -183,8 +184,8 @@ void rename_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         pressed = rename_action_buttons(ctx, name_id, preview.valid);
     });
     if (pressed.rename) (void)shell_run_command(ui, "object.batchRename", rename_args(r));
-    if (!open || pressed.cancel || pressed.rename) ui.win().batch_rename.reset();
-    else ui.win().batch_rename = std::move(r);
+    if (!open || pressed.cancel || pressed.rename) window_ui(ui).batch_rename.reset();
+    else window_ui(ui).batch_rename = std::move(r);
 }
 
 }  // namespace zelto::shell

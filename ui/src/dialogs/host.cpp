@@ -11,7 +11,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/dialogs/shortcuts.hpp"
-#include "zelto/ui/keyboard/dialog_keys.hpp"
+#include "keyboard/dialog_keys.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"

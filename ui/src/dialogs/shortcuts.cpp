@@ -7,7 +7,7 @@
 #include <array>
 
 #include "dialogs/window.hpp"
-#include "zelto/ui/dialogs/tab_strip.hpp"
+#include "dialogs/tab_strip.hpp"
 #include "widgets/common.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -15,7 +15,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
@@ -174,7 +175,7 @@ void shortcuts_columns(UiContext& ctx, float gap, std::span<const ShortcutRow> r
 }
 
 void shortcuts_window_show(UiState& ui, UiContext& ctx) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     if (!w.shortcuts_open) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float width = shortcuts_body_width(ImGui::GetIO().DisplaySize.x);

@@ -1,4 +1,4 @@
-#include "zelto/ui/dialogs/tab_strip.hpp"
+#include "dialogs/tab_strip.hpp"
 
 #include <imgui.h>
 

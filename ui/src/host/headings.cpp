@@ -1,5 +1,5 @@
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/host/headings.hpp"
+#include "host/headings.hpp"
 
 #include <imgui.h>
 

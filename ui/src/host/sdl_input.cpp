@@ -244,6 +244,16 @@ bool ui_sdl_text_input_wanted(UiContext& ctx, std::uint32_t window) {
     return g && g->ActiveId != 0 && g->InputTextState.ID == g->ActiveId;
 }
 
+namespace {
+
+void text_input_by_wishes(const std::unordered_map<std::uint32_t, bool>& by_window) {
+    const bool any = std::ranges::any_of(by_window, [](const auto& w) { return w.second; });
+    if (any && !SDL_IsTextInputActive()) SDL_StartTextInput();
+    if (!any && SDL_IsTextInputActive()) SDL_StopTextInput();
+}
+
+}  // namespace
+
 void ui_sdl_follow_text_input(UiContext& ctx, std::uint32_t window, bool wanted) {
     static const bool watching = [] {
         SDL_AddEventWatch(start_text_input_on_press, nullptr);
@@ -252,12 +262,14 @@ void ui_sdl_follow_text_input(UiContext& ctx, std::uint32_t window, bool wanted)
     (void)watching;
     auto& by_window = text_wanted_by_window(ctx);
     by_window[window] = wanted;
-    const bool any = std::ranges::any_of(by_window, [](const auto& w) { return w.second; });
-    if (any && !SDL_IsTextInputActive()) SDL_StartTextInput();
-    if (!any && SDL_IsTextInputActive()) SDL_StopTextInput();
+    text_input_by_wishes(by_window);
 }
 
-void ui_sdl_forget_text_input(UiContext& ctx, std::uint32_t window) { text_wanted_by_window(ctx).erase(window); }
+// At once: a closed window draws no frame that would decide again.
+void ui_sdl_forget_text_input(UiContext& ctx, std::uint32_t window) {
+    auto& by_window = text_wanted_by_window(ctx);
+    if (by_window.erase(window) > 0) text_input_by_wishes(by_window);
+}
 
 void ui_sdl_apply_output(UiContext& ctx, std::uint32_t window) {
     ui_sdl_follow_text_input(ctx, window, ui_sdl_text_input_wanted(ctx, window));

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/window_fit.hpp"
+#include "host/window_fit.hpp"
 
 namespace zelto {
 

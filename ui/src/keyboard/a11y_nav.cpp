@@ -8,7 +8,7 @@
 
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/host/headings.hpp"
+#include "host/headings.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/action_keys.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"

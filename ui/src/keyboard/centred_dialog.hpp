@@ -8,7 +8,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/keyboard/dialog_keys.hpp"
+#include "keyboard/dialog_keys.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/ui/keyboard/dialog_keys.hpp"
+#include "keyboard/dialog_keys.hpp"
 
 #include <imgui.h>
 

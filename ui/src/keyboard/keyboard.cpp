@@ -11,7 +11,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/keyboard/dialog_keys.hpp"
+#include "keyboard/dialog_keys.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/actions/paste.hpp"

@@ -10,7 +10,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -49,7 +50,7 @@ void run_rows(UiState& ui, UiContext& ctx, std::vector<SmallMenuRow> rows) {
 std::vector<SmallMenuRow> play_menu_rows(const UiState& ui) {
     std::vector<SmallMenuRow> rows;
     rows.push_back(plain(ui_tr_key("Present"), "proto.present"));
-    if (ui.win().preview)
+    if (window_ui(ui).preview)
         rows.push_back(plain(ui_tr_key("Close preview"), "proto.closePreview", false));
     else
         rows.push_back(plain(ui_tr_key("Preview"), "proto.preview", false));
@@ -114,8 +115,8 @@ void help_menu(UiState& ui, UiContext& ctx) { run_rows(ui, ctx, help_menu_rows()
 
 void page_context_menu(UiState& ui, UiContext& ctx, NodeId page, std::string_view name) {
     if (ui_menu_item(ctx, ui_tr_text("Rename page"), {})) {
-        ui.win().layers->page_rename = {page, std::string(name)};
-        ui.win().layers->page_rename_focus = true;
+        window_ui(ui).layers->page_rename = {page, std::string(name)};
+        window_ui(ui).layers->page_rename_focus = true;
         ui_popup_close(ctx);
     }
     for (auto [label, command] : {std::pair{ui_tr_key("Duplicate page"), "page.duplicate"},

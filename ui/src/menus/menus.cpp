@@ -3,7 +3,7 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/menus/menus.hpp"
-#include "zelto/ui/menus/plugins_menu.hpp"
+#include "menus/plugins_menu.hpp"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "zelto/ui/menus/plugins_menu.hpp"
+#include "menus/plugins_menu.hpp"
 
 #include <imgui.h>
 

@@ -1,5 +1,5 @@
 // The Flows popup's rows.
-#include "zelto/ui/present/flows_menu.hpp"
+#include "present/flows_menu.hpp"
 
 #include <imgui.h>
 

@@ -33,15 +33,8 @@ constexpr std::array<const char*, 17> kButtonNames{
     "Gamepad LT", "Gamepad RT",   "Gamepad View", "Gamepad Menu", "Gamepad LS", "Gamepad RS",
     "Gamepad Up", "Gamepad Down", "Gamepad Left", "Gamepad Right", "Gamepad Home"};
 
-void repaint_after(UiState& ui, double seconds) {
-    if (!std::isfinite(seconds)) return;
-    seconds = std::max(seconds, 0.0);
-    if (seconds == 0) ui.repaint.now = true;
-    else ui.repaint.after = std::min(ui.repaint.after.value_or(seconds), seconds);
-}
-
 void ask_repaint(UiState& ui, const PresentViewResult& r) {
-    if (r.repaint_after) repaint_after(ui, *r.repaint_after);
+    if (r.repaint_after) ui_repaint_after_secs(ui.repaint, *r.repaint_after);
 }
 
 // Ends when this frame's input still holds an Escape press the view left alone.
@@ -88,7 +81,7 @@ void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {
     if (!player) return;
     const double now = ui_input_time(ctx);
     if (const DocTab* tab = window_tab(ui); tab && tab->document) present_sync_document(*player, tab->document, now);
-    if (ui.host && present_poll_gamepad(*ui.host, *player, ui_window_focused(ctx))) repaint_after(ui, 1.0 / 30);
+    if (ui.host && present_poll_gamepad(*ui.host, *player, ui_window_focused(ctx))) ui_repaint_after_secs(ui.repaint, 1.0 / 30);
     const bool busy = ui_focused_widget(ctx) != 0;
     std::uint8_t action = kPresentNothing;
     if (!busy && ui_consume_key_shift(ctx, true, "C", ctx.current_window())) action = kPresentToggleComments;
@@ -156,7 +149,7 @@ void preview_pane_show(UiState& ui, UiContext& ctx, UiRect canvas) {
     const UiId focused = ui_focused_widget(ctx);
     const bool keys = !tab->text_edit && (focused == 0 || focused == ui_a11y_focus_get(ctx));
     if (ui.host && present_poll_gamepad(*ui.host, pane->player, ui_window_focused(ctx)))
-        repaint_after(ui, 1.0 / 30);
+        ui_repaint_after_secs(ui.repaint, 1.0 / 30);
     const float rounding = ImGui::GetStyle().WindowRounding;
     ImGui::SetNextWindowPos(ImVec2(canvas.x1 - 336, canvas.y0 + 16), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(320, 600), ImGuiCond_FirstUseEver);

@@ -1,5 +1,5 @@
 // The Options popup's rows.
-#include "zelto/ui/present/options_menu.hpp"
+#include "present/options_menu.hpp"
 
 #include <imgui.h>
 

@@ -18,8 +18,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/player/playback.hpp"
-#include "zelto/ui/present/flows_menu.hpp"
-#include "zelto/ui/present/options_menu.hpp"
+#include "present/flows_menu.hpp"
+#include "present/options_menu.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 

@@ -29,11 +29,6 @@ namespace zelto::shell {
 
 namespace {
 
-void frame_repaint_after(UiState& ui, double seconds) {
-    if (!std::isfinite(seconds)) return;
-    ui.repaint.after = std::min(ui.repaint.after.value_or(seconds), seconds);
-}
-
 // The widths follow a panel-edge drag every frame and are saved once when it ends: only other
 // changes are saved at the end of the frame.
 bool prefs_changed_beyond_widths(Prefs& seen, const Prefs& now) {
@@ -92,11 +87,11 @@ void update_frame(UiState& ui, UiContext& ctx) {
     const double t = ui_input_time(ctx);
     WindowUi& w = ui.win();
     if (t < w.next_autosave) {
-        frame_repaint_after(ui, w.next_autosave - t);
+        ui_repaint_after_secs(ui.repaint, w.next_autosave - t);
     } else {
         if (w.next_autosave > 0) autosave_pass(ui);
         w.next_autosave = t + kAutosaveSeconds;
-        frame_repaint_after(ui, kAutosaveSeconds);
+        ui_repaint_after_secs(ui.repaint, kAutosaveSeconds);
     }
     // The first frame draws nothing, so the next one already has the fonts.
     if (!fonts_were_installed) {
@@ -121,7 +116,7 @@ void update_frame(UiState& ui, UiContext& ctx) {
         ui.prefs_seen = *ui.engine.prefs;
     }
     // A focused field's blinking caret asks for the frame that flips it.
-    if (auto caret = ui_caret_repaint_take(ctx)) frame_repaint_after(ui, *caret);
+    if (auto caret = ui_caret_repaint_take(ctx)) ui_repaint_after_secs(ui.repaint, *caret);
     // Previews skipped for this frame's budget are rendered by the next frames.
     if (ui_font_preview_repaint_take(ctx)) ui.repaint.now = true;
     // Frame time.

@@ -1,10 +1,5 @@
 #include "zelto/ui/shell/panel_utils.hpp"
 
-#include <algorithm>
-#include <cmath>
-
-#include "zelto/ui/state/state.hpp"
-
 namespace zelto::shell {
 
 std::optional<HomeSection> home_section_from_name(std::string_view name) {
@@ -18,12 +13,6 @@ std::optional<HomeView> home_view_from_name(std::string_view name) {
     if (name == "grid") return HomeView::grid;
     if (name == "list") return HomeView::list;
     return std::nullopt;
-}
-
-void ui_repaint_after_secs(RepaintAsk& repaint, double seconds) {
-    if (!std::isfinite(seconds)) return;
-    const double s = std::max(seconds, 0.0);
-    repaint.after = std::min(repaint.after.value_or(s), s);
 }
 
 std::optional<std::string> node_style_ref_for_target(std::uint8_t target, const Node& node) {

@@ -8,7 +8,8 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/versions/versions.hpp"
 
@@ -33,7 +34,7 @@ constexpr RailTab kTabs[] = {
 }  // namespace
 
 void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     const Tokens t = widget::tokens(ctx);
     const float cx = (r.x0 + r.x1) / 2;
     // Main menu button.

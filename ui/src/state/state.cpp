@@ -1,4 +1,5 @@
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
 
 #include <utility>
@@ -38,6 +39,9 @@ UiEngineHold& UiEngineHold::operator=(UiEngineHold&& other) noexcept {
     return *this;
 }
 UiEngineHold::~UiEngineHold() = default;
+
+WindowUi& window_ui(UiState& ui) { return ui.win(); }
+const WindowUi& window_ui(const UiState& ui) { return ui.win(); }
 
 UiState::UiState() = default;
 UiState::UiState(UiState&&) noexcept = default;

@@ -3,7 +3,8 @@
 #include <utility>
 
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
@@ -18,7 +19,7 @@ VersionForm version_form_branch() {
 }
 
 void version_history_show(UiState& ui, std::optional<VersionForm> form) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     w.version_history_open = true;
     w.layers->collapsed = false;
     w.layers->tab = LeftTab::File;

@@ -17,7 +17,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/state/window_tab.hpp"

@@ -11,7 +11,8 @@
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
@@ -107,7 +108,7 @@ void variable_cell(UiState& ui, UiContext& ctx, const VariablesView& view, const
         const UiResult swatch = interact(ctx, ui_id_child(cell, "swatch"), {L + 3, cy - 10, L + 23, cy + 10},
                                          Sense{true, false, true});
         ui_hover_text_labelled(ctx, swatch, ui_tr_text("Edit colour"));
-        if (swatch.clicked) ui.win().color_popup = color_target::VariableInMode{v.id, mode.id};
+        if (swatch.clicked) window_ui(ui).color_popup = color_target::VariableInMode{v.id, mode.id};
         // Named by its row and column, as a reader walks the table.
         const std::string name = v.name + ", " + mode.name;
         if (auto typed = ui_text_field(ctx, ui_id_child(cell, "hex"), doc_color_hex6(*col_value),

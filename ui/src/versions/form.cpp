@@ -14,7 +14,7 @@
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/versions/versions.hpp"
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 
 namespace zelto::shell {
 

@@ -16,12 +16,13 @@
 #include "zelto/ui/i18n/line_wrap.hpp"
 #include "zelto/ui/i18n/time_ago.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 
@@ -118,7 +119,7 @@ void branch_rows(UiContext& ctx, const VersionRows& rows, const Tokens& t, Actio
 }
 
 void branches_section(UiState& ui, UiContext& ctx, const VersionRows& rows, const Tokens& t, Action& action) {
-    VersionsUi& v = *ui.win().versions;
+    VersionsUi& v = *window_ui(ui).versions;
     const std::array<std::pair<Icon, std::string_view>, 1> buttons{{{Icon::Plus, ui_tr_text("Create branch")}}};
     if (ui_section_header(ctx, ui_tr_text("Branches"), buttons, false)) action = act(VersionActionKind::ToggleBranchForm);
     if (v.version_form && v.version_form->is_branch) {
@@ -227,7 +228,7 @@ void version_row(UiContext& ctx, const VersionRow& r, bool previewed, bool last,
 }
 
 void version_rows(UiState& ui, UiContext& ctx, const VersionRows& rows, const Tokens& t, Action& action) {
-    VersionsUi& v = *ui.win().versions;
+    VersionsUi& v = *window_ui(ui).versions;
     const std::vector<VersionRow>& list = rows.versions;
     const std::size_t last = list.empty() ? 0 : list.size() - 1;
     const std::vector<std::pair<std::size_t, std::size_t>> runs = version_autosave_runs(list);

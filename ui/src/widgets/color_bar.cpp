@@ -1,5 +1,5 @@
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/widgets/color_bar.hpp"
+#include "widgets/color_bar.hpp"
 
 #include <imgui.h>
 

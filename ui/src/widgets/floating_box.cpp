@@ -1,4 +1,4 @@
-#include "zelto/ui/widgets/floating_box.hpp"
+#include "widgets/floating_box.hpp"
 
 #include <imgui.h>
 

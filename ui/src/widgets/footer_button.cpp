@@ -1,5 +1,5 @@
 // The wide button at the foot of a panel section.
-#include "zelto/ui/widgets/footer_button.hpp"
+#include "widgets/footer_button.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 
 #include <imgui.h>
 

@@ -9,7 +9,7 @@
 namespace zelto {
 namespace {
 
-struct Entry {
+struct ShortcutLabelEntry {
     std::string label;
     std::string shortcut;
     bool words = false;
@@ -18,7 +18,7 @@ struct Entry {
 
 struct Cache {
     std::mutex lock;
-    std::deque<Entry> entries;  // a deque never moves its elements, so joined texts stay put
+    std::deque<ShortcutLabelEntry> entries;  // a deque never moves its elements, so joined texts stay put
 };
 
 Cache& cache() {
@@ -33,9 +33,9 @@ std::string_view ui_label_with_shortcut(std::string_view label, std::optional<st
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
     Cache& c = cache();
     std::lock_guard guard(c.lock);
-    for (const Entry& e : c.entries)
+    for (const ShortcutLabelEntry& e : c.entries)
         if (e.words == words && e.label == label && e.shortcut == *shortcut) return e.joined;
-    Entry e{std::string(label), std::string(*shortcut), words, {}};
+    ShortcutLabelEntry e{std::string(label), std::string(*shortcut), words, {}};
     e.joined = e.label + "  " + format_shortcut(*shortcut, words);
     e.joined.shrink_to_fit();
     return c.entries.emplace_back(std::move(e)).joined;

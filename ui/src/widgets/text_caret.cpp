@@ -1,5 +1,5 @@
 // Where the caret of a focused text field goes when the field is entered from code.
-#include "zelto/ui/widgets/text_caret.hpp"
+#include "widgets/text_caret.hpp"
 
 #include "widgets/text_edit.hpp"
 

@@ -15,7 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/text_field_exact.hpp"
+#include "widgets/text_field_exact.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto {

@@ -4,7 +4,8 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/actions/branch_form.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell::test {
 namespace {
@@ -12,12 +13,12 @@ namespace {
 using LeftPanelShell = ShellFixture;
 
 TEST_F(LeftPanelShell, BranchFormOpensTheHistory) {
-    ui.win().layers->tab = LeftTab::Assets;
-    ui.win().layers->collapsed = true;
+    window_ui(ui).layers->tab = LeftTab::Assets;
+    window_ui(ui).layers->collapsed = true;
     ui_open_branch_form(ui);
-    EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
-    EXPECT_FALSE(ui.win().layers->collapsed);
-    EXPECT_TRUE(ui.win().version_history_open);
+    EXPECT_EQ(window_ui(ui).layers->tab, LeftTab::File);
+    EXPECT_FALSE(window_ui(ui).layers->collapsed);
+    EXPECT_TRUE(window_ui(ui).version_history_open);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/swatches.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -36,12 +37,12 @@ struct SwatchApplyFixture : test::ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         layer = add(RectangleKind{}, 0, 0, 10, 10);
-        ui.win().color_popup = color_target::NodePaint{{layer}, 0, true};
+        window_ui(ui).color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     const Paint& fill() { return doc_node(*tab().document, layer)->fills()[0]; }
     bool apply(const Color& c) {
         Paint edited = fill();
-        return ui_color_apply_swatch(ui, ctx, *ui.win().color_popup, edited, c, stop_id);
+        return ui_color_apply_swatch(ui, ctx, *window_ui(ui).color_popup, edited, c, stop_id);
     }
 };
 

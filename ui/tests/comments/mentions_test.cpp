@@ -17,7 +17,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 namespace {

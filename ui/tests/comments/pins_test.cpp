@@ -145,6 +145,60 @@ TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
     EXPECT_EQ(comments().open_thread, theirs);
 }
 
+// In a session the user's pins under each of their names drag, others' stay clicks; each person's
+// pins take their presence colour under every name they had in the session.
+TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
+    ui.engine.tool->active = tool_kind::Comment;
+    ui.engine.prefs->user_name = "Pat";
+    LiveSession s = test::live_session_on(1, tab().id);
+    LiveParticipant me;
+    me.name = "Bea";
+    me.color = "#102030";
+    me.guest = false;
+    s.participant = me;
+    s.earlier_names = {"Bo"};
+    s.host_user_name_before = " Ann ";
+    s.peers[3] = LivePeer{3, "Cy", "#405060"};
+    s.peer_earlier_names[3] = {"Dee"};
+    ui.engine.live_state.sessions[1] = std::move(s);
+    struct Case {
+        const char* author;
+        bool drags;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {"Bea", true, 0x102030},  // the name now
+        {"Bo", true, 0x102030},   // an earlier one of the session
+        {"Ann", true, 0x102030},  // the host's as sharing began
+        {"Pat", true, 0x102030},  // the host's local one now
+        {"Cy", false, 0x405060},  // a peer's
+        {"Dee", false, 0x405060}, // the peer's earlier one
+    };
+    double x = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.author);
+        comments().open_thread.reset();
+        const auto id = thread(x, 100, c.author);
+        const float px = static_cast<float>(x) + 10;
+        x += 100;
+        const auto pins = visible_comment_pins(ui);
+        const auto pin = std::ranges::find(pins, id, &CommentPin::id);
+        ASSERT_NE(pin, pins.end());
+        EXPECT_EQ(pin->color, ui_rgb(c.colour));
+        comment_pins_pointer_step(ui, {{px, 90}, true, true});
+        comment_pins_pointer_step(ui, {{px + 50, 140}, false, true});
+        const auto up = comment_pins_pointer_step(ui, {{px + 50, 140}, false, false});
+        EXPECT_EQ(up.command.has_value(), c.drags);
+        if (c.drags) EXPECT_EQ(up.command->first, "comment.move");
+        else EXPECT_EQ(comments().open_thread, id) << "not a click";
+    }
+    // A guest owns no local name: the host's alone may be its messages from before the session.
+    ui.engine.live_state.sessions.at(1).participant->guest = true;
+    const auto pins = visible_comment_pins(ui);
+    for (const char* author : {"Ann", "Pat"})
+        EXPECT_FALSE(std::ranges::find(pins, author, &CommentPin::author)->mine) << author;
+}
+
 TEST_F(CommentPins, ClusterClickZoomsAndEmptyClickClosesThread) {
     const auto a = thread(100, 100);
     const auto b = thread(105, 100);

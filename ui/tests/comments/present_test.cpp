@@ -11,7 +11,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/comments/present.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -140,6 +140,7 @@ TEST(SdlInput, TextInputOnlyWhileTextIsEdited) {
     // A closed window's wish goes with it.
     EXPECT_TRUE(frame(2, true));
     ui_sdl_forget_text_input(ctx, 2);
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "off as the window closes, before any frame";
     EXPECT_FALSE(frame(1, false));
     ui_sdl_forget_text_input(ctx, 1);
     if (was_on) SDL_StartTextInput();

@@ -5,7 +5,8 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/key_frames.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 
 namespace zelto::shell::test {
@@ -29,13 +30,13 @@ TEST_F(VersionKeys, OpenedItTakesTheKeyboardAndEscapeClosesIt) {
     version_history_show(ui, version_form_new(std::nullopt, {}, {}));
     frame();
     escape_key();
-    EXPECT_TRUE(ui.win().version_history_open);
-    ui.win().versions->version_form.reset();
+    EXPECT_TRUE(window_ui(ui).version_history_open);
+    window_ui(ui).versions->version_form.reset();
     ui_focus_request(ctx, ui_id("version_close"));
     frame();
 
     escape_key();
-    EXPECT_FALSE(ui.win().version_history_open);
+    EXPECT_FALSE(window_ui(ui).version_history_open);
     frame();
     EXPECT_EQ(ui_focused_widget(ctx), before) << "the keyboard goes back where it was";
     EXPECT_EQ(tab().selection, std::vector<NodeId>{rect}) << "the Escape was the panel's, not the canvas's";

@@ -9,7 +9,7 @@
 #include "zelto/ui/menus/model.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 namespace {

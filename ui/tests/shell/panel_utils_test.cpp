@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/repaint_ask.hpp"
 
 namespace zelto::shell {
 namespace {

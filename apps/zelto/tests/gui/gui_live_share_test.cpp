@@ -5,8 +5,10 @@
 // the popup, the other joins with the code it shows; the guest's pointer and cursor chat reach the
 // host, whose click on the guest's avatar follows them, and a press on Stop sharing ends the session
 // for both, each by real input. The guest's selection is outlined on the host's canvas as its view zooms.
-// A comment's avatar has its author's presence colour: on its pin and in its open thread. A name
-// changed in Preferences during the session reaches the host.
+// A comment's avatar has its author's presence colour: on its pin and in its open thread, also under
+// a name its author had earlier in the session. A name changed in Preferences during the session
+// reaches the host.
+// A guest joining by code is told the file's name.
 // A guest whose host is killed sees it on its tab and over its canvas; its edits made meanwhile stay
 // in its tab when the host comes back as another session, and go into that session when it joins it.
 #include <gtest/gtest.h>
@@ -431,7 +433,16 @@ TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
     settle();
     input_->click(1);
     inspect_until([&](const Json& j) { return j["comments"]["open"] == made["id"]; });
-    settle();
+    // Written as Gus, its pin's avatar is still in the guest's presence colour.
+    const std::string colour = app().execute("collab.peers").value("color", "");
+    ASSERT_EQ(colour.size(), 7u);
+    const std::uint32_t rgb = static_cast<std::uint32_t>(std::stoul(colour.substr(1), nullptr, 16));
+    const UiColor by_name = shell::comment_avatar_color("Gus");
+    ASSERT_NE((std::uint32_t{by_name.r} << 16) | (std::uint32_t{by_name.g} << 8) | by_name.b, rgb)
+        << "the name gives the session's colour too: the test can't tell them apart";
+    const Pixmap opened = settled_shot("live_renamed_guest_pin");
+    EXPECT_GT(count_near(opened, Box{sx + 2, sy - 26, sx + 26, sy - 2}, rgb, 12), 60)
+        << "the pin's avatar is not in " << colour;
     // Hovered first, so the row shows its buttons.
     const auto click_box = [&](const Box& b) {
         pointer_to(b.cx(), b.cy());
@@ -499,6 +510,42 @@ TEST_F(LiveShare, ThePopupFitsItsSectionAfterLeave) {
                                  << " (joined: " << joined << ")";
     EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(host->wait_exit(), 0);
+}
+
+// A guest types the code of a file its host saved under a name of its own into the Share popup:
+// the note it is shown names that file. When the host ends the session, the guest's popup says so.
+TEST_F(LiveShare, AGuestJoiningBySharedCodeIsToldTheFilesNameAndWhenTheHostEndsIt) {
+    const std::optional<unsigned long> window = input_->window_titled("Zelto");
+    ASSERT_TRUE(window);
+    GuiProgram host(screen_->display());
+    ASSERT_TRUE(host.ready());
+    // Saved as Kit.zelto from a document nobody named: the tab shows "Kit", the document "Untitled".
+    host.execute("file.saveAs", Json{{"path", (host.dir() / "Kit.zelto").string()}});
+    const Json shared = host.execute("collab.share", Json{{"via", "local"}});
+    if (!shared.is_object() || shared.contains("error")) GTEST_SKIP() << "no network link: " << shared.dump();
+    const std::string code = host.inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"]["code"];
+    ASSERT_TRUE(input_->raise(*window));
+    ASSERT_TRUE(input_->focus(*window));  // the keys typed go to this window, not the host's
+    const Box share = widget(Role::PushButton, "Share");
+    press(share);
+    press(widget(Role::Entry, "Code or invite link"));
+    for (const char c : code) {
+        const std::string k = c == '-' ? "minus" : std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        tap(k.c_str());
+    }
+    inspect_until([&](const Json& j) { return j["live"]["joinField"].get<std::string>().size() == code.size(); });
+    tap("Return");
+    const Json joined = inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["toast"].is_string(); });
+    EXPECT_EQ(joined["toast"], "Joined Kit");
+    (void)settled_shot("live_joined_toast");
+
+    EXPECT_EQ(host.execute("collab.stop"), (Json{{"ended", true}}));
+    const Json ended = inspect_until([](const Json& j) { return j["live"]["status"] != "live"; });
+    if (widgets(Role::PushButton, "Start sharing").empty()) press(share);
+    (void)settled_shot("live_host_ended");
+    EXPECT_EQ(ended["toast"], "The host ended the session") << ended.dump();
+    EXPECT_EQ(host.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(host.wait_exit(), 0);
 }
 
 TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {

@@ -111,19 +111,26 @@ protected:
     // frame while a run goes on, and the run's time limit counts the frames' slices. A request naming
     // the window is answered in one of its frames.
     void hand_click(std::uint64_t w, std::pair<int, int> origin, const Box& b) {
-        const auto frames = [&](int n) {
-            if (w == 0) app().await_frames(static_cast<std::uint64_t>(n));
-            else
-                for (int i = 0; i < n; ++i) (void)app().call("ui.inspect", Json{{"window", w}});
-        };
         input_->move(origin.first + static_cast<int>(b.cx()), origin.second + static_cast<int>(b.cy()));
         input_->flush();
-        frames(2);
+        frames_of(w, 2);
         input_->button(1, true);
         input_->flush();
-        frames(1);
+        frames_of(w, 1);
         input_->button(1, false);
         input_->flush();
+    }
+    void frames_of(std::uint64_t w, int n) {
+        if (w == 0) app().await_frames(static_cast<std::uint64_t>(n));
+        else
+            for (int i = 0; i < n; ++i) (void)app().call("ui.inspect", Json{{"window", w}});
+    }
+    // The progress window of a run in window `w` where it stands: the toolkit measures a new window in a
+    // frame of its own, at a place of its own, and the tree shows it there in that frame.
+    Box progress_window(std::uint64_t w, const std::string& name) {
+        (void)widget(Role::Dialog, "Running " + name);
+        frames_of(w, 2);
+        return widget(Role::Dialog, "Running " + name);
     }
     // Clicks `cancel` (in window `w` at `origin`) on a run of each plugin in turn, started by `start`; true
     // once Cancel ended one. The run's time limit counts its slices' time, so on a loaded machine the limit
@@ -140,6 +147,35 @@ protected:
             if (!last_error(w).starts_with(name + ": ")) return true;
         }
         return false;
+    }
+    // A new document "Second" moved into window 1, which is put in front with the keyboard: the window's
+    // top left on the screen, none when it never showed. The main window showed "Second" in its title until
+    // the document moved: only window 1 holds it then.
+    std::optional<std::pair<int, int>> second_window_in_front() {
+        app().execute("file.new", Json{{"name", "Second"}});
+        if (app().call("window.new", Json{{"index", 1}}) != Json{{"window", 1}}) return std::nullopt;
+        std::optional<std::pair<int, int>> origin;
+        inspect_until([&](const Json&) {
+            const Json main_title = app().call("app.title");
+            if (!main_title.is_string() || main_title.get<std::string>().find("Second") != std::string::npos)
+                return false;
+            if (input_->windows_titled("Second").size() != 1) return false;
+            origin = input_->window_origin("Second");
+            return origin.has_value();
+        });
+        const std::optional<unsigned long> second = input_->window_titled("Second");
+        if (!origin || !second || !input_->raise(*second) || !input_->focus(*second)) return std::nullopt;
+        return origin;
+    }
+    // A hand's click on the plugin's entry in window 1's Plugins menu.
+    void start_in_second(std::pair<int, int> origin, const std::string& name) {
+        ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", "Plugins"}, {"window", 1}}).is_object());
+        settle();
+        hand_click(1, origin, widget(Role::MenuItem, name));
+    }
+    std::size_t layers_in(std::uint64_t w) {
+        const Json doc = app().call("document.inspect", Json{{"depth", 1}, {"window", w}});
+        return doc["pages"][0].value("children", Json::array()).size();
     }
     std::string last_error(std::uint64_t window = 0) {
         const Json e = app().call("ui.inspect", Json{{"window", window}})["lastError"];
@@ -264,30 +300,10 @@ TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
 TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
     if (!started()) return;
     ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner"), "wat2wasm is not installed");
-    const auto layers_in = [&](std::uint64_t w) {
-        const Json doc = app().call("document.inspect", Json{{"depth", 1}, {"window", w}});
-        return doc["pages"][0].value("children", Json::array()).size();
-    };
-    app().execute("file.new", Json{{"name", "Second"}});
-    ASSERT_EQ(app().call("window.new", Json{{"index", 1}}), (Json{{"window", 1}}));
-    // The main window showed "Second" in its title until the document moved: only window 1 holds it then.
-    std::optional<std::pair<int, int>> origin;
-    inspect_until([&](const Json&) {
-        const Json main_title = app().call("app.title");
-        if (!main_title.is_string() || main_title.get<std::string>().find("Second") != std::string::npos) return false;
-        if (input_->windows_titled("Second").size() != 1) return false;
-        origin = input_->window_origin("Second");
-        return origin.has_value();
-    });
+    const std::optional<std::pair<int, int>> origin = second_window_in_front();
     ASSERT_TRUE(origin) << "window 1 never showed";
-    const std::optional<unsigned long> second = input_->window_titled("Second");
-    ASSERT_TRUE(second);
-    ASSERT_TRUE(input_->raise(*second));
-    ASSERT_TRUE(input_->focus(*second));
     const std::size_t main_layers = layers_in(0), second_layers = layers_in(1);
-    ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", "Plugins"}, {"window", 1}}).is_object());
-    settle();
-    hand_click(1, *origin, widget(Role::MenuItem, "Spinner"));
+    start_in_second(*origin, "Spinner");
 
     // Its first slice made its rectangle in window 1's document, none in the main window's.
     (void)widget(Role::Dialog, "Running Spinner");
@@ -303,6 +319,24 @@ TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
         << last_error(1);
     EXPECT_EQ(layers_in(1), second_layers) << "a failed run left its rectangle";
     EXPECT_EQ(layers_in(0), main_layers);
+}
+
+// A hand's click on Cancel in a second window's progress window ends the run there and leaves nothing of
+// it.
+TEST_F(PluginWindows, CancelInASecondWindowsProgressWindowEndsTheRun) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner") && import_stoppers(), "wat2wasm is not installed");
+    const std::optional<std::pair<int, int>> origin = second_window_in_front();
+    ASSERT_TRUE(origin) << "window 1 never showed";
+    const std::size_t before = layers_in(1);
+    const auto start_run = [&](const std::string& name) { start_in_second(*origin, name); };
+    // Where Cancel stands, from a first run left to its time limit.
+    start_run("Spinner");
+    const Box running = progress_window(1, "Spinner");
+    const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
+    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
+    EXPECT_TRUE(cancel_a_run(1, *origin, start_run, kStoppers, cancel)) << "Cancel in window 1 did not end the run";
+    EXPECT_EQ(layers_in(1), before) << "the rectangle the cancelled run made stayed";
 }
 
 TEST_F(PluginWindows, ThePluginsWindowListsTheInstalledPluginsAndRemovesOne) {

@@ -196,5 +196,45 @@ TEST_F(Windows, AButtonOfTheMainWindowActsOnAHeldClickWhileTheKeyboardIsInASecon
     EXPECT_EQ(s["dark"], true) << "the click was lost";
 }
 
+
+// The palette's search field of a second window takes text, so the platform's text input is on; the
+// window closed with the field still focused leaves it on for no window.
+TEST_F(Windows, ASecondWindowClosedWhileItsFieldTakesTextLeavesTextInputOff) {
+    if (!started()) return;
+    app().execute("file.new", Json{{"name", "Notes"}});
+    ASSERT_EQ(app().call("window.new", Json{{"index", 1}}), (Json{{"window", 1}}));
+    std::optional<unsigned long> notes;
+    inspect_until([&](const Json&) {
+        notes = input_->window_titled("Notes");
+        return notes && input_->windows_titled("Zelto").size() == 2;
+    });
+    ASSERT_TRUE(notes) << "window 1 never showed";
+    ASSERT_TRUE(input_->raise(*notes));
+    ASSERT_TRUE(input_->focus(*notes));
+    // Each key held over a frame of window 1, as a hand holds it.
+    const auto window_frames = [&] {
+        for (int i = 0; i < 2; ++i) (void)app().call("ui.inspect", Json{{"window", 1}});
+    };
+    input_->key("Control_L", true);
+    input_->key("k", true);
+    input_->flush();
+    window_frames();
+    input_->key("k", false);
+    input_->key("Control_L", false);
+    input_->flush();
+    window_frames();
+    (void)widget(Role::Entry, "Search actions, layers and tools");
+    const Json editing = inspect_until([](const Json& j) { return j["focus"]["textInput"] == true; });
+    ASSERT_EQ(editing["focus"]["textInput"], true) << "the palette's field took no text input";
+    (void)shot_of(1, "second-window-palette");
+
+    ASSERT_TRUE(input_->request_close(*notes));
+    inspect_until([&](const Json&) { return app().call("window.list").size() == 1; });
+    ASSERT_EQ(app().call("window.list").size(), 1u) << "window 1 did not close";
+    const Json after = inspect_until([](const Json& j) { return j["focus"]["textInput"] == false; });
+    EXPECT_EQ(after["focus"]["textInput"], false) << "text input stayed on after its window closed";
+    EXPECT_EQ(after["focus"]["control"], "");
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

@@ -22,8 +22,8 @@ struct CommentActor {
 CommentActor comment_actor_named(std::string name);
 // The local user on the tab. Outside a session: the user-name preference trimmed, else "You". In a
 // live session: the name the session gave it, also owning the names it had earlier in that session,
-// and for the host the local name of its messages from before the session (the hub lets only the
-// host change those).
+// and for the host its local name, now and as sharing began, which its messages from before the
+// session carry (the hub lets only the host change those).
 CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> tab);
 
 }  // namespace zelto

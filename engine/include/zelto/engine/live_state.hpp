@@ -129,6 +129,10 @@ struct LiveSession {
     std::string name_asked;  // the name last asked of the host on this connection
     // The names the host gave us earlier in this session: messages under them are still ours.
     std::vector<std::string> earlier_names;
+    // Each peer's earlier names of the session: their messages under them are still theirs.
+    std::map<std::uint32_t, std::vector<std::string>> peer_earlier_names;
+    // Hosting: the user-name preference as sharing began, the name the host's messages from before carry.
+    std::optional<std::string> host_user_name_before;
     std::optional<std::pair<double, double>> cursor;
     std::shared_ptr<const PeerPresence> sent_presence;
     LiveSessionKind kind = LiveSessionKind::live;

@@ -9,6 +9,16 @@
 
 namespace zelto {
 
+namespace {
+
+// The name a user-name preference comments under: trimmed, else "You".
+std::string comment_name_of_pref(std::string_view pref) {
+    const std::string_view name = unicode_trim(pref);
+    return name.empty() ? std::string("You") : std::string(name);
+}
+
+}  // namespace
+
 bool CommentActor::owns_author(std::string_view author) const { return std::ranges::find(owns, author) != owns.end(); }
 
 CommentActor comment_actor_named(std::string name) {
@@ -18,14 +28,18 @@ CommentActor comment_actor_named(std::string name) {
 }
 
 CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> tab) {
-    const std::string_view pref = e.prefs ? unicode_trim(e.prefs->user_name) : std::string_view();
-    std::string local = pref.empty() ? std::string("You") : std::string(pref);
+    std::string local = comment_name_of_pref(e.prefs ? std::string_view(e.prefs->user_name) : std::string_view());
     const LiveSession* s = tab ? live_session_shown_in(e.live_state, *tab) : nullptr;
     if (!s || !s->replica || !s->participant || s->participant->name.empty()) return comment_actor_named(std::move(local));
     CommentActor out = comment_actor_named(s->participant->name);
-    for (const std::string& name : s->earlier_names)
-        if (!out.owns_author(name)) out.owns.push_back(name);
-    if (!s->participant->guest && !out.owns_author(local)) out.owns.push_back(std::move(local));
+    const auto own = [&](const std::string& name) {
+        if (!name.empty() && !out.owns_author(name)) out.owns.push_back(name);
+    };
+    for (const std::string& name : s->earlier_names) own(name);
+    if (!s->participant->guest) {
+        own(local);
+        if (s->host_user_name_before) own(comment_name_of_pref(*s->host_user_name_before));
+    }
     return out;
 }
 

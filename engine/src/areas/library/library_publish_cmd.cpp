@@ -73,9 +73,16 @@ Json summary(const PublishableAssets& offer, const PublishedLibrary& lib) {
                 {"variables", static_cast<std::uint64_t>(variables)}};
 }
 
+// A document nobody named publishes under its file's name: the one its tab shows and the file opens with.
+void publish_name_after_file(const CmdCtx& ctx) {
+    std::string shown = engine_tab_name(*ctx.tab);
+    if (!shown.empty() && shown != ctx.tab->document->name) ctx.doc().name = std::move(shown);
+}
+
 }  // namespace
 
 CmdResult cmd_library_publish(const CmdCtx& ctx, const Json& args) {
+    publish_name_after_file(ctx);
     const Document& doc = *ctx.tab->document;
     const PublishedLibrary* previous = doc.published_library.get();
     auto selection = choose_selection("library.publish", args, doc, previous);

@@ -227,6 +227,16 @@ struct NamedTab : DragOnTwoTabs {
         auto r = tool_pointer(e, tab, event(kind, x, y));
         return r ? std::string("ok") : cmd_error_fmt(r.error());
     }
+    // The second tab in a live session whose sending records the tab sent and the current index then.
+    std::vector<std::pair<std::uint64_t, std::size_t>> sent;
+    void record_sends() {
+        LiveSession s;
+        s.tab = second;
+        e.live_state.sessions[1] = s;
+        e.live_state.send_local_changes = [this](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
+            sent.emplace_back(tab, en.active);
+        };
+    }
 };
 
 TEST_F(NamedTab, ADragOnTheNamedTabMovesItsLayerAndTheCurrentTabStays) {
@@ -445,13 +455,7 @@ TEST_F(NamedTab, BranchesAreFoundFromTheGivenTab) {
 // it was: a live session's sending, called as each edit of the named tab is kept, finds the first tab
 // current, however the edit came (a move, a drawn layer, typing ended by Escape).
 TEST_F(NamedTab, PointerAndEscapeOnTheNamedTabNeverMakeItCurrent) {
-    LiveSession s;
-    s.tab = second;
-    e.live_state.sessions[1] = s;
-    std::vector<std::pair<std::uint64_t, std::size_t>> sent;  // the tab sent and the current index then
-    e.live_state.send_local_changes = [&](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
-        sent.emplace_back(tab, en.active);
-    };
+    record_sends();
     const std::vector<std::pair<std::uint64_t, std::size_t>> on_second{{second, 0}};
     const auto drag = [&](double x0, double x1) {
         ASSERT_EQ(send_to(second, PointerKind::Press, x0, 5), "ok");
@@ -512,13 +516,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     e.tabs[0].selection.push_back(a);
     const std::vector<NodeId> first_selection = e.tabs[0].selection;
     const NodeId c = add_rect(doc_mut(e.tabs[1]), 40, 40, 10, 10);
-    LiveSession s;
-    s.tab = second;
-    e.live_state.sessions[1] = s;
-    std::vector<std::pair<std::uint64_t, std::size_t>> sent;  // the tab sent and the current index then
-    e.live_state.send_local_changes = [&](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
-        sent.emplace_back(tab, en.active);
-    };
+    record_sends();
     const std::vector<std::pair<std::uint64_t, std::size_t>> on_second{{second, 0}};
     const DocPtr first_doc = e.tabs[0].document;
     const double first_zoom = e.tabs[0].viewport.zoom;

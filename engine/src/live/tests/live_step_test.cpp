@@ -316,6 +316,7 @@ TEST_F(StepFixture, ANewNameIsAskedOncePerConnectionAndTheHostsAnswerRenames) {
     ASSERT_TRUE(step());
     EXPECT_EQ(session(id).participant->name, "Zed (2)");
     EXPECT_EQ(session(id).peers.at(3).name, "Bea");
+    EXPECT_EQ(session(id).peer_earlier_names.at(3), Names{"Bo"});  // its messages as Bo are still its
     EXPECT_FALSE(session(id).peers.contains(9));
     EXPECT_EQ(names_sent(), Names{});  // the host's answer is not asked again
 
@@ -366,6 +367,27 @@ TEST_F(StepFixture, TheMembersEarlierNamesOfTheSessionAreKept) {
     link->queue(id, net_event::Joined{guest(5), {}});
     ASSERT_TRUE(step());
     EXPECT_EQ(session(id).earlier_names, Names{});
+}
+
+// A host that commented before sharing is given a distinct name by the hub, as the file's comments
+// hold its own; once renamed in the session, its messages from before are still its to change.
+TEST_F(StepFixture, TheHostsMessagesFromBeforeTheSessionStayItsOwnAfterItsRenamed) {
+    engine_prefs(e).user_name = "Ann";
+    const auto made = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "From before"}});
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(run("collab.host"));
+    const std::uint64_t id = e.live_state.last_session_id;
+    LiveSession& s = session(id);
+    s.replica = std::make_shared<ClientReplica>();
+    // Where the hub's answers to "Ann" and then "Hal" leave it.
+    s.participant->name = "Hal";
+    s.earlier_names = {"Ann (2)"};
+    engine_prefs(e).user_name = "Hal";
+    const auto edited = run("comment.edit", Json{{"id", (*made)["id"]}, {"text", "Edited"}});
+    EXPECT_TRUE(edited) << cmd_error_fmt(edited.error());
+    // A guest's local name counts for nothing: the hub gives its messages from before to the host.
+    s.participant->guest = true;
+    EXPECT_FALSE(run("comment.delete", Json{{"id", (*made)["id"]}}));
 }
 
 // The host's confirmation of a member's last batch and its end arrive in one step: the member's

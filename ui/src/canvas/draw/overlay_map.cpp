@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -17,8 +18,8 @@ std::optional<CanvasMap> canvas_map_of(const UiState& ui) {
     const DocTab* tab = window_tab(ui);
     if (!tab) return std::nullopt;
     const Viewport& v = tab->viewport;
-    return canvas_map_make(v.cx, v.cy, v.zoom, v.vw, v.vh, double{ui.win().canvas_rect.x0},
-                           double{ui.win().canvas_rect.y0});
+    return canvas_map_make(v.cx, v.cy, v.zoom, v.vw, v.vh, double{window_ui(ui).canvas_rect.x0},
+                           double{window_ui(ui).canvas_rect.y0});
 }
 
 }  // namespace zelto::shell

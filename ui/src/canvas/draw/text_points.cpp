@@ -2,7 +2,8 @@
 
 #include "zelto/text/caret.hpp"
 #include "zelto/text/text_geometry.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/canvas/draw/text_points.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -16,7 +17,7 @@ const Viewport* active_view(const shell::UiState& ui) {
 }
 
 UiVec2 corner(const shell::UiState& ui) {
-    const UiRect r = ui.win().canvas_rect;
+    const UiRect r = window_ui(ui).canvas_rect;
     if (!std::isfinite(r.x0) || !std::isfinite(r.y0)) return {0, 0};
     return {r.x0, r.y0};
 }

@@ -16,13 +16,14 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
-#include "zelto/ui/canvas/draw/painter_elide.hpp"
+#include "canvas/draw/painter_elide.hpp"
 #include "zelto/ui/canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 
@@ -219,13 +220,13 @@ std::vector<std::string> annotation_note_lines(const CanvasPainter& p, std::stri
 }
 
 void annotation_canvas_overlay(UiState& ui, CanvasPainter& p, const Tokens& t, UiRect clip) {
-    if (ui.win().right_tab != RightTab::Inspect || ui.win().presentation) return;
+    if (window_ui(ui).right_tab != RightTab::Inspect || window_ui(ui).presentation) return;
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     const std::optional<CanvasMap> map = canvas_map_of(ui);
     if (!map) return;
     const Document& doc = *tab->document;
-    DevUi& dev = *ui.win().dev;
+    DevUi& dev = *window_ui(ui).dev;
     const DevViewKey key{tab->id, tab->revision, static_cast<std::uint64_t>(tab->page)};
     if (!dev.annotated_layers_cache || dev.annotated_layers_cache->key != key)
         dev.annotated_layers_cache = AnnotatedLayersCache{key, cmd_annotation_layers_of_page(doc, tab->page), {}, {}, 0};

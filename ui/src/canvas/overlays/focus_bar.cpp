@@ -15,7 +15,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/floating_bar.hpp"
@@ -32,7 +33,7 @@ constexpr UiColor kBarChanged = ui_rgb(0xD97A06);
 constexpr UiColor kBarCompleted = ui_rgb(0x6E6E73);
 
 const std::vector<NodeId>& ready_ids(UiState& ui, const DocTab& tab) {
-    std::optional<FocusReadyIds>& cache = ui.win().dev->focus_ready_ids;
+    std::optional<FocusReadyIds>& cache = window_ui(ui).dev->focus_ready_ids;
     const DevViewKey key{tab.id, tab.revision, 0};
     if (!cache || cache->key != key) {
         FocusReadyIds made{key, {}};

@@ -11,7 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
-#include "zelto/ui/canvas/draw/painter_elide.hpp"
+#include "canvas/draw/painter_elide.hpp"
 #include "zelto/ui/canvas/draw/vertex_run.hpp"
 #include "zelto/ui/canvas/overlays/visible_layers.hpp"
 #include "zelto/ui/i18n/translate.hpp"

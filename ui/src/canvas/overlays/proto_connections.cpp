@@ -12,7 +12,8 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/draw/proto_support.hpp"
 #include "zelto/ui/canvas/draw/vertex_run.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -112,7 +113,7 @@ bool contains_half_open(const Rect& b, Point q) { return q.x >= b.x0 && q.x < b.
 
 bool proto_canvas_active(const UiState& ui, bool comment_tool) {
     const DocTab* tab = window_tab(ui);
-    return tab && tab->document && ui.win().right_tab == RightTab::Prototype && !comment_tool && !ui.win().presentation;
+    return tab && tab->document && window_ui(ui).right_tab == RightTab::Prototype && !comment_tool && !window_ui(ui).presentation;
 }
 
 std::optional<NodeId> proto_first_destination(const std::vector<Action>& actions) { return first_in(actions, 0); }
@@ -292,9 +293,9 @@ void proto_canvas_draw(const UiState& ui, CanvasPainter& p, const ProtoCanvasVie
     ProtoSourceCache local;
     ProtoSourceCache& cache = view.cache ? *view.cache : local;
     const std::vector<ProtoConnection>& list = screen_list(*map, tab->document, tab->page, cache);
-    ProtoSourceCache::Look look{tab->document, tab->page, map->zoom, ui.win().canvas_rect, tab->selection, view.open,
+    ProtoSourceCache::Look look{tab->document, tab->page, map->zoom, window_ui(ui).canvas_rect, tab->selection, view.open,
                                 nullptr, {}};
-    const UiRect canvas = ui.win().canvas_rect;
+    const UiRect canvas = window_ui(ui).canvas_rect;
     const bool keep = view.cache && finite(canvas) && ImGui::GetCurrentContext();
     if (!keep) {
         const float inf = std::numeric_limits<float>::infinity();

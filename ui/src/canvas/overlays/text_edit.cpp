@@ -7,7 +7,8 @@
 #include "zelto/text/caret.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/draw/text_points.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -87,7 +88,7 @@ void canvas_text_edit_draw(CanvasPainter& painter, const CanvasMap& map, const U
     const auto layer = canvas_text_layer(doc, edit.node);
     if (!layer) return;
     const bool selecting = edit.caret != edit.anchor;
-    const auto& preview = ui.win().canvas.ime_preview;
+    const auto& preview = window_ui(ui).canvas.ime_preview;
     if (edit.preedit && preview && preview->shown) {
         // The composed text stands in the preview document: underline it, the caret at its cursor.
         const auto composed = canvas_text_layer(*preview->shown, edit.node);

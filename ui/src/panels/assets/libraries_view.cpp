@@ -18,6 +18,7 @@
 #include "zelto/engine/live_library.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -102,18 +103,21 @@ bool publish_pending_cached(UiContext& ctx, UiId id, const std::shared_ptr<const
     return pending;
 }
 
+// Named as its tab is: a file saved under a name of its own goes by it, though its document was never named.
 std::string this_file_status(const UiState& ui, const Document& doc, const std::optional<std::string>& link) {
+    const DocTab* tab = window_tab(ui);
+    const std::string name = tab && tab->document.get() == &doc ? engine_tab_name(*tab) : doc.name;
     if (link) {
         const LibraryCacheEntry* e = lib_cache_lookup(ui.engine, *link);
         if (const auto* lib = e ? std::get_if<std::shared_ptr<const PublishedLibrary>>(&e->outcome) : nullptr; lib && *lib)
             return ui_tr_fmt("{name} · version {v} on the server",
-                             {{"name", doc.name}, {"v", std::to_string((*lib)->manifest.version)}});
-        return ui_tr_fmt("{name} · on a server", {{"name", doc.name}});
+                             {{"name", name}, {"v", std::to_string((*lib)->manifest.version)}});
+        return ui_tr_fmt("{name} · on a server", {{"name", name}});
     }
     if (doc.published_library)
         return ui_tr_fmt("{name} · published version {v}",
-                         {{"name", doc.name}, {"v", std::to_string(doc.published_library->manifest.version)}});
-    return ui_tr_fmt("{name} · not published", {{"name", doc.name}});
+                         {{"name", name}, {"v", std::to_string(doc.published_library->manifest.version)}});
+    return ui_tr_fmt("{name} · not published", {{"name", name}});
 }
 
 std::uint64_t version_of(const Json& result) {

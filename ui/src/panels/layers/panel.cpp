@@ -25,7 +25,8 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -49,7 +50,7 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
 }
 
 void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     if (w.layers->tab == LeftTab::Assets) {
         family_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
@@ -67,7 +68,7 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 }
 
 void pages_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     family_text(ctx, "semibold", {r.x0 + 16, (r.y0 + r.y1) / 2 - 5.5f}, ui_tr_text("Pages"), 11, t.text);
     const std::string_view find_tip =
         ui_label_with_shortcut(ui_tr_text("Find"), engine_action_shortcut("edit.findReplace", true));
@@ -91,7 +92,7 @@ struct PageEntry {
 
 // Draws the pages list; gives the height it took.
 float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     LayersUi& st = *w.layers;
     DocTab* tab = window_tab(ui);
     const Document& doc = *tab->document;
@@ -175,7 +176,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
 }  // namespace
 
 void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     const Tokens t = widget::tokens(ctx);
     // The version history replaces the panel.
     if (w.version_history_open) {

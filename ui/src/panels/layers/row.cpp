@@ -215,7 +215,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
                     } else {
                         ui_slot_set(ctx, ui_id(slot::kLayerDragHold), UiLayerHold{row.id, now});
                     }
-                    ui.repaint.after = std::min(ui.repaint.after.value_or(0.1), 0.1);
+                    ui_repaint_after_secs(ui.repaint, 0.1);
                 }
             } else {
                 const float y = at == LayerDropAt::Above ? r.y0 : r.y1;

@@ -10,7 +10,7 @@
 #include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/plugins/controls.hpp"
+#include "panels/plugins/controls.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"

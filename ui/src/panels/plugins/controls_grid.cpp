@@ -10,7 +10,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/panels/plugins/controls.hpp"
+#include "panels/plugins/controls.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 

@@ -24,7 +24,7 @@
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/plugins/controls.hpp"
+#include "panels/plugins/controls.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"

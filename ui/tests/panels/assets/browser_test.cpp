@@ -202,6 +202,22 @@ TEST_F(AssetFrames, TheLibrariesPagePublishesAndRemoves) {
     EXPECT_FALSE(ui.win().libraries_open);
 }
 
+// A file saved as Kit.zelto from a document nobody named: its library goes by the file's name.
+TEST_F(AssetFrames, ThisFilesLibraryIsNamedAfterItsFile) {
+    component("Card", 0);
+    doc_mut(tab()).name = "Untitled";
+    tab().file = "/nonexistent-zelto-folder/Kit.zelto";
+    ui.win().libraries_open = true;
+    started();
+    frame();
+    const auto shown = [&](std::string_view note) { return !test::a11y_known_as(ctx, note).empty(); };
+    EXPECT_TRUE(shown("Kit · not published"));
+    press("Publish");
+    frame();
+    EXPECT_TRUE(shown("Kit · published version 1"));
+    EXPECT_FALSE(shown("Untitled · published version 1"));
+}
+
 TEST_F(AssetFrames, EachFileKeepsItsOwnPublishForm) {
     // One box clicked in the first file is that file's choice only: the second file's form starts afresh
     // and its box shows the default.

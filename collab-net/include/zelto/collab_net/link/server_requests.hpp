@@ -63,7 +63,5 @@ LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const 
 OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r);
 // By kind, the operation of the same kind, its result in that kind's response.
 ServerResponse request_dispatch(const ManageOps& ops, const NetLimits& limits, ServerRequest request);
-// The response of the request's kind holding `failure`.
-ServerResponse request_failure(const ServerRequest& request, NetError failure);
 
 }  // namespace zelto

@@ -151,6 +151,17 @@ TEST_F(LibraryCommands, PublishingStoresOneUndoStep) {
               "server\u2026)");
 }
 
+// Saved as Kit.zelto from a document nobody named: the library goes by the file's name, and the
+// publish leaves nothing pending.
+TEST_F(LibraryCommands, ALibraryIsPublishedUnderItsFilesName) {
+    doc_mut(e.tabs[e.active]).name = "Untitled";
+    e.tabs[e.active].file = "/nonexistent-zelto-folder/Kit.zelto";
+    run("library.publish");
+    ASSERT_TRUE(doc().published_library);
+    EXPECT_EQ(doc().published_library->manifest.name, "Kit");
+    EXPECT_EQ(err("library.publish"), "command `library.publish` is not available right now: no changes to publish since version 1");
+}
+
 // The description is trimmed and cut after 2,000 characters, not bytes; blanks store an empty one
 // and a publish without one keeps the last.
 TEST_F(LibraryCommands, DescriptionsAreTrimmedCutOrKept) {

@@ -12,7 +12,7 @@
 namespace zelto::shell {
 
 struct CommentAvatarColors {
-    // The session's people by the name they comment under: this user first, then the others.
+    // The session's people by each name their messages carry in it: this user first, then the others.
     std::vector<std::pair<std::string, UiColor>> people;
     // Their presence colour; anyone else the colour their name gives.
     UiColor of(std::string_view name) const;

@@ -53,7 +53,7 @@ bool ui_sdl_text_input_wanted(UiContext& ctx, std::uint32_t window);
 // Records the window's wish and turns SDL's text input on or off by the wishes of all windows. From
 // the first call on, a button press turns text input on until a frame after it decides.
 void ui_sdl_follow_text_input(UiContext& ctx, std::uint32_t window, bool wanted);
-// A closed window wants nothing any more.
+// A closed window wants nothing any more: text input goes off unless another window still wants it.
 void ui_sdl_forget_text_input(UiContext& ctx, std::uint32_t window);
 
 // What the toolkit sees in one frame: the pointer, its buttons, the wheel, the keys that went down or up,

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers other panels and the control channel share: home-screen names, a delayed repaint and a
-// layer's applied style for a style picker.
+// Small helpers other panels and the control channel share: home-screen names and a layer's applied
+// style for a style picker.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,9 +16,6 @@ namespace zelto::shell {
 std::optional<HomeSection> home_section_from_name(std::string_view name);
 enum class HomeView : std::uint8_t { grid, list };
 std::optional<HomeView> home_view_from_name(std::string_view name);
-
-// Asks for this window to be drawn again after max(seconds, 0); a time that is not finite asks nothing.
-void ui_repaint_after_secs(RepaintAsk& repaint, double seconds);
 
 // The style id the layer applies for a picker's target: 0 fill, 1 stroke, 2 effect, 3 grid, 4 text
 // (anything else counts as fill).

@@ -18,6 +18,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/regions.hpp"
+#include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/window_records.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/window_ui.hpp"
@@ -51,14 +52,6 @@ struct WindowView {
     WindowUi* ui = nullptr;
     WindowExtra* extra = nullptr;
     std::optional<std::uint64_t> tab;
-};
-
-// Repaints a frame asks of the window loop, which takes them once the frame has ended.
-struct RepaintAsk {
-    bool now = false;              // this window again at once
-    std::optional<double> after;   // this window after that many seconds (the soonest ask wins)
-    bool other_windows = false;    // every window but the one drawn
-    friend bool operator==(const RepaintAsk&, const RepaintAsk&) = default;
 };
 
 // The interface's engine, behind an owning pointer so a file that holds the state compiles the engine

@@ -13,7 +13,8 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -281,7 +282,7 @@ void fx_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std:
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 4));
     if (ui_color_well(ctx, paint, 16).clicked)
-        ui.win().color_popup = color_target::EffectColor{{ids.begin(), ids.end()}, index, secondary};
+        window_ui(ui).color_popup = color_target::EffectColor{{ids.begin(), ids.end()}, index, secondary};
     ImGui::SameLine(0, 8);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, at.y));
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("fx_c", index, salt), doc_color_hex6(*colour), 80, {}))

@@ -17,7 +17,8 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/fill_stroke.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -127,8 +128,8 @@ void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span
         (void)shell_run_command(ui, "effect.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         ui_row_flags_move(ctx, slot::kFxOpen, n, move->from, move->to);
-        if (ui.win().color_popup)
-            if (auto* target = std::get_if<color_target::EffectColor>(&*ui.win().color_popup))
+        if (window_ui(ui).color_popup)
+            if (auto* target = std::get_if<color_target::EffectColor>(&*window_ui(ui).color_popup))
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);
     }
 }

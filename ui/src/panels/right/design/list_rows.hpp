@@ -12,7 +12,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/widgets/band.hpp"
+#include "widgets/band.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/response.hpp"

@@ -15,7 +15,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/fill_stroke.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
@@ -55,7 +56,7 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
     // The swatch opens the colour popup on this paint.
     ImGui::SetCursorScreenPos(ImVec2(box.x0 + 4, cy - 8));
     const bool swatch = ui_color_well(ctx, paint, 16).clicked;
-    if (swatch) ui.win().color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
+    if (swatch) window_ui(ui).color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
 
     // Kind text, hex field or variable chip.
     const DocTab* tab = window_tab(ui);

@@ -21,7 +21,7 @@
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/look.hpp"
-#include "zelto/ui/widgets/band.hpp"
+#include "widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"

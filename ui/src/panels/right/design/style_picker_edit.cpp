@@ -15,12 +15,12 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_records.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
-#include "zelto/ui/widgets/text_caret.hpp"
+#include "widgets/text_caret.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {

@@ -11,7 +11,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
@@ -152,7 +153,7 @@ bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& st
     }
     if (const auto* p = std::get_if<EditPaint>(&action)) {
         if (state.edited) commit_style_edit(ui, styles, *state.edited);
-        ui.win().color_popup = color_target::StylePaint{p->style, p->index};
+        window_ui(ui).color_popup = color_target::StylePaint{p->style, p->index};
         return false;
     }
     if (const auto* u = std::get_if<Unbind>(&action)) {
@@ -173,10 +174,10 @@ bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& st
         return false;
     }
     if (const auto* k = std::get_if<ToggleFolder>(&action)) {
-        if (!ui.win().picker_collapsed.erase(k->key)) ui.win().picker_collapsed.insert(k->key);
+        if (!window_ui(ui).picker_collapsed.erase(k->key)) window_ui(ui).picker_collapsed.insert(k->key);
         return false;
     }
-    if (std::holds_alternative<ToggleView>(action)) ui.win().picker_grid = !ui.win().picker_grid;
+    if (std::holds_alternative<ToggleView>(action)) window_ui(ui).picker_grid = !window_ui(ui).picker_grid;
     return false;
 }
 

@@ -18,7 +18,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/inspect/annotations.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -212,7 +213,7 @@ void annotation_categories(UiState& ui, UiContext& ctx) {
     ui_divider(ctx);
     const std::array<std::pair<Icon, std::string_view>, 1> buttons{{{Icon::Plus, ui_tr_text("Add a category")}}};
     const bool add = ui_section_header(ctx, ui_tr_text("Annotations"), buttons, false).has_value();
-    std::string& filter = ui.win().dev->annotation_filter;
+    std::string& filter = window_ui(ui).dev->annotation_filter;
     const std::string at_start = filter;
     annotation_filter_row(ctx, 32, at_start, *doc, widget::available_width() - 32, filter);
     ui_prop_row(ctx, ui_tr_text("Categories"), std::nullopt);

@@ -23,7 +23,8 @@
 #include "zelto/ui/host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -143,7 +144,7 @@ CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id) {
 }
 
 void compare_changes_view(UiState& ui, UiContext& ctx) {
-    std::optional<CompareWindow> taken = std::exchange(ui.win().dev_compare, std::nullopt);
+    std::optional<CompareWindow> taken = std::exchange(window_ui(ui).dev_compare, std::nullopt);
     if (!taken) return;
     CompareWindow& w = *taken;
     const DocTab* tab = window_tab(ui);
@@ -168,7 +169,7 @@ void compare_changes_view(UiState& ui, UiContext& ctx) {
     }
     if (compare_perform(ui, w, action)) {
         // A command run above may have opened another comparison: that one wins.
-        if (!ui.win().dev_compare) ui.win().dev_compare = std::move(w);
+        if (!window_ui(ui).dev_compare) window_ui(ui).dev_compare = std::move(w);
     }
 }
 

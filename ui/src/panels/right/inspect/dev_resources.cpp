@@ -21,9 +21,9 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/theme/icons.hpp"
-#include "zelto/ui/widgets/band.hpp"
+#include "widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 

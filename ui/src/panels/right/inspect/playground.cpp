@@ -19,14 +19,15 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
-#include "zelto/ui/widgets/band.hpp"
+#include "widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
-#include "zelto/ui/widgets/form_rows.hpp"
+#include "widgets/form_rows.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
@@ -143,7 +144,7 @@ const PlaygroundCache* playground_update(UiState& ui, UiContext& ctx, const Docu
     const DocTab* tab = window_tab(ui);
     const Node* n = doc_node(doc, id);
     if (!tab || !n || !playground_eligible(*n)) return nullptr;
-    DevUi& dev = *ui.win().dev;
+    DevUi& dev = *window_ui(ui).dev;
     if (dev.playground_node != id) {
         dev.playground_values.clear();
         dev.playground.reset();
@@ -183,7 +184,7 @@ std::optional<std::string> dev_playground(UiState& ui, UiContext& ctx, const Doc
                                           CodeLanguage language) {
     const PlaygroundCache* cache = playground_update(ui, ctx, doc, id, language);
     if (!cache) return std::nullopt;
-    DevUi& dev = *ui.win().dev;
+    DevUi& dev = *window_ui(ui).dev;
     const bool tried = !dev.playground_values.empty();
     const Tokens t = tokens(ctx);
     ui_divider(ctx);

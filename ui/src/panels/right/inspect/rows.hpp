@@ -7,7 +7,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/widgets/band.hpp"
+#include "widgets/band.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/id.hpp"

@@ -18,7 +18,8 @@
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -81,7 +82,7 @@ void inspect_tab(UiState& ui, UiContext& ctx) {
     color_format_row(ctx, t, format);
     // Kept per change of the document: a layer of a large file with long style and variable lists
     // would otherwise look them up again every frame.
-    std::optional<InspectSectionsCache>& cache = ui.win().dev->sections_cache;
+    std::optional<InspectSectionsCache>& cache = window_ui(ui).dev->sections_cache;
     const DevViewKey key{tab->id, tab->revision, format};
     if (!cache || cache->key != key || cache->layer != primary)
         cache = InspectSectionsCache{key, primary, dev_inspect_sections(*doc, primary, inspect_color_format_of(format))};

@@ -30,7 +30,7 @@
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/a11y/role.hpp"
-#include "zelto/ui/host/window_fit.hpp"
+#include "host/window_fit.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
 #include "zelto/ui/panels/right/prototype/clauses.hpp"
 #include "zelto/ui/panels/right/prototype/picks.hpp"
@@ -729,8 +729,7 @@ void animation_rows(const Where& w, const Interaction& it) {
     const ProtoCurveStep step = proto_curve_playback(state, signature, proto_preview_seconds(it.easing, it.duration_ms),
                                                      w.ctx.current().time, w.ui.frames_drawn, hover.hovered);
     w.ctx.store().set<ProtoCurvePlayback>(state_id, *state);
-    if (step.repaint_after)
-        w.ui.repaint.after = std::min(w.ui.repaint.after.value_or(*step.repaint_after), *step.repaint_after);
+    if (step.repaint_after) ui_repaint_after_secs(w.ui.repaint, *step.repaint_after);
     CanvasPainter painter;
     proto_curve_preview(painter, {bg.x0 + 10, bg.y0 + 12, bg.x1 - 10, bg.y1 - 12}, it.easing, kAccent, true, step.t);
     canvas_paint_flush(painter, widget::painter());

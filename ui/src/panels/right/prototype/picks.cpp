@@ -14,7 +14,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/prototype/clauses.hpp"
 #include "zelto/ui/panels/right/prototype/edits.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/choices.hpp"

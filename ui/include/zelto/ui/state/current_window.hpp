@@ -1,0 +1,12 @@
+#pragma once
+// The block of the window being drawn, for sources that read nothing else of the interface state: they
+// include this and `window_ui.hpp` instead of the whole state.
+#include "zelto/ui/state/state_fwd.hpp"
+
+namespace zelto::shell {
+
+// `UiState::win()`: the view's block while a secondary window's frame holds one, else the main window's.
+WindowUi& window_ui(UiState& ui);
+const WindowUi& window_ui(const UiState& ui);
+
+}  // namespace zelto::shell
