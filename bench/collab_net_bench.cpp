@@ -209,7 +209,7 @@ void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
     const std::string hp = secure ? tls_server.host_port() : "127.0.0.1:" + std::to_string(listener->port);
     auto parts = connect_server(ServerAddress{hp, "/", secure}, std::chrono::seconds(5), NetLimits{}, pki.config);
     if (!parts) {
-        state.SkipWithError(parts.error().c_str());
+        state.SkipWithError(parts.error().text.c_str());
         shutdown_socket(listener->fd.get());
         plain_server.join();
         return;

@@ -30,7 +30,22 @@ constexpr std::string_view kCodeNotFile = "that names a join code, not a file: j
 
 constexpr std::size_t kJoinCodeLength = 9;
 
-std::unexpected<std::string> fail(std::string_view text) { return std::unexpected(std::string(text)); }
+std::unexpected<NetError> fail(std::string_view text) {
+    return std::unexpected(NetError{NetErrorKind::local, std::string(text)});
+}
+
+// Why a server address was refused; an invite link tells a bad host apart from the rest.
+enum class AddressFault : std::uint8_t { not_server, bad_host, bad_path, bad_escape };
+
+std::string_view address_fault_text(AddressFault f) {
+    switch (f) {
+        case AddressFault::not_server: return kNotServer;
+        case AddressFault::bad_host: return kBadHost;
+        case AddressFault::bad_path: return kBadPath;
+        case AddressFault::bad_escape: break;
+    }
+    return kBadEscape;
+}
 
 bool ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -74,7 +89,9 @@ std::string_view trim_link_text(std::string_view text) {
     return text;
 }
 
-std::expected<QueryPairs, std::string> parse_query_pairs(std::string_view query) {
+namespace {
+
+std::expected<QueryPairs, AddressFault> address_query_pairs(std::string_view query) {
     QueryPairs out;
     std::size_t start = 0;
     while (start <= query.size()) {
@@ -85,13 +102,21 @@ std::expected<QueryPairs, std::string> parse_query_pairs(std::string_view query)
             std::string key(piece.substr(0, eq));
             std::optional<std::string> value =
                 eq == std::string_view::npos ? std::optional<std::string>(std::string()) : percent_decode(piece.substr(eq + 1));
-            if (!value) return fail(kBadEscape);
+            if (!value) return std::unexpected(AddressFault::bad_escape);
             out.emplace_back(std::move(key), std::move(*value));
         }
         if (amp == std::string_view::npos) break;
         start = amp + 1;
     }
     return out;
+}
+
+}  // namespace
+
+std::expected<QueryPairs, NetError> parse_query_pairs(std::string_view query) {
+    auto pairs = address_query_pairs(query);
+    if (!pairs) return fail(address_fault_text(pairs.error()));
+    return std::move(*pairs);
 }
 
 std::optional<std::string> query_value(const QueryPairs& pairs, std::string_view key) {
@@ -122,17 +147,20 @@ bool is_host_port(std::string_view text) {
     return true;
 }
 
-std::expected<ParsedServer, std::string> parse_server_address(std::string_view text) {
+namespace {
+
+std::expected<ParsedServer, AddressFault> server_address_parts(std::string_view text) {
+    using enum AddressFault;
     text = trim_link_text(text);
-    if (text.size() > kLinkTextMax) return fail(kNotServer);
+    if (text.size() > kLinkTextMax) return std::unexpected(not_server);
     const std::size_t sep = text.find("://");
-    if (sep == std::string_view::npos) return fail(kNotServer);
+    if (sep == std::string_view::npos) return std::unexpected(not_server);
     const std::string_view scheme = text.substr(0, sep);
     ParsedServer out;
     if (ascii_iequal(scheme, "wss")) {
         out.server.secure = true;
     } else if (!ascii_iequal(scheme, "ws")) {
-        return fail(kNotServer);
+        return std::unexpected(not_server);
     }
     std::string_view rest = text.substr(sep + 3);
     std::string_view query;
@@ -154,21 +182,29 @@ std::expected<ParsedServer, std::string> parse_server_address(std::string_view t
     }
     out.server.host_port = explicit_port ? std::string(authority)
                                          : fmt::format("{}:{}", authority, out.server.secure ? 443 : 80);
-    if (!is_host_port(out.server.host_port)) return fail(kBadHost);
-    if (path.size() > kServerPathMax) return fail(kBadPath);
+    if (!is_host_port(out.server.host_port)) return std::unexpected(bad_host);
+    if (path.size() > kServerPathMax) return std::unexpected(bad_path);
     for (char c : path)
-        if (!ascii_alnum(c) && c != '-' && c != '.' && c != '_' && c != '~' && c != '/') return fail(kBadPath);
+        if (!ascii_alnum(c) && c != '-' && c != '.' && c != '_' && c != '~' && c != '/') return std::unexpected(bad_path);
     out.server.path = std::string(path);
     if (out.server.path.back() != '/') out.server.path += '/';
-    auto pairs = parse_query_pairs(query);
-    if (!pairs) return std::unexpected(std::move(pairs.error()));
+    auto pairs = address_query_pairs(query);
+    if (!pairs) return std::unexpected(pairs.error());
     out.query = std::move(*pairs);
     return out;
 }
 
+}  // namespace
+
+std::expected<ParsedServer, NetError> parse_server_address(std::string_view text) {
+    auto parts = server_address_parts(text);
+    if (!parts) return fail(address_fault_text(parts.error()));
+    return std::move(*parts);
+}
+
 namespace {
 
-std::expected<Invite, std::string> invite_from_pairs(ServerAddress server, const QueryPairs& pairs) {
+std::expected<Invite, NetError> invite_from_pairs(ServerAddress server, const QueryPairs& pairs) {
     Invite invite;
     invite.server = std::move(server);
     if (auto code = query_value(pairs, "code")) {
@@ -188,14 +224,14 @@ std::expected<Invite, std::string> invite_from_pairs(ServerAddress server, const
 
 }  // namespace
 
-std::expected<Invite, std::string> parse_invite_link(std::string_view text) {
+std::expected<Invite, NetError> parse_invite_link(std::string_view text) {
     text = trim_link_text(text);
     const std::size_t sep = text.find("://");
     if (text.size() > kLinkTextMax || sep == std::string_view::npos) return fail(kNotInvite);
     const std::string_view scheme = text.substr(0, sep);
     if (ascii_iequal(scheme, "ws") || ascii_iequal(scheme, "wss")) {
-        auto parsed = parse_server_address(text);
-        if (!parsed) return fail(parsed.error() == kBadHost ? kBadHost : kNotInvite);
+        auto parsed = server_address_parts(text);
+        if (!parsed) return fail(parsed.error() == AddressFault::bad_host ? kBadHost : kNotInvite);
         return invite_from_pairs(std::move(parsed->server), parsed->query);
     }
     if (!ascii_iequal(scheme, "zelto")) return fail(kNotInvite);
@@ -207,7 +243,7 @@ std::expected<Invite, std::string> parse_invite_link(std::string_view text) {
     }
     while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
     if (!ascii_iequal(rest, "join")) return fail(kNotInvite);
-    auto pairs = parse_query_pairs(query);
+    auto pairs = address_query_pairs(query);
     if (!pairs) return fail(kNotInvite);
     ServerAddress server;
     if (auto s = query_value(*pairs, "server")) {
@@ -222,7 +258,7 @@ std::expected<Invite, std::string> parse_invite_link(std::string_view text) {
     return invite_from_pairs(std::move(server), *pairs);
 }
 
-std::expected<Invite, std::string> parse_file_invite(std::string_view text) {
+std::expected<Invite, NetError> parse_file_invite(std::string_view text) {
     auto invite = parse_invite_link(text);
     if (invite && invite->code) return fail(kCodeNotFile);
     return invite;

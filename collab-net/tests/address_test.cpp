@@ -13,15 +13,21 @@ namespace {
 
 const std::string kToken = "abcdefghijklmnop";  // 16 characters
 
+// A refused address or link is the user's to mend: always of kind local.
+std::string refused_text(const NetError& e) {
+    EXPECT_EQ(e.kind, NetErrorKind::local) << e.text;
+    return e.text;
+}
+
 std::string server_outcome(std::string_view text) {
     auto r = parse_server_address(text);
-    if (!r) return r.error();
+    if (!r) return refused_text(r.error());
     return fmt::format("{} {} {}", r->server.host_port, r->server.path, r->server.secure ? "secure" : "plain");
 }
 
 std::string invite_outcome(std::string_view text) {
     auto r = parse_invite_link(text);
-    if (!r) return r.error();
+    if (!r) return refused_text(r.error());
     if (r->code) return fmt::format("code {} at {}", *r->code, server_url(r->server));
     return fmt::format("{} file={} token={}", server_url(r->server), r->file, r->token);
 }
@@ -78,7 +84,7 @@ TEST(ServerAddress, QueryPairsKeepKeysAndDecodeValues) {
     ASSERT_TRUE(pairs);
     const QueryPairs want = {{"key", "a b!"}, {"x", ""}, {"k%41", "v=w"}};
     EXPECT_EQ(*pairs, want);
-    for (std::string_view bad : {"v=%4", "v=%zz", "v=%", "v=%C3%28"}) EXPECT_EQ(parse_query_pairs(bad).error(), "a broken %-escape");
+    for (std::string_view bad : {"v=%4", "v=%zz", "v=%", "v=%C3%28"}) EXPECT_EQ(refused_text(parse_query_pairs(bad).error()), "a broken %-escape");
     const QueryPairs twice = {{"key", "first"}, {"key", "second"}};
     EXPECT_EQ(server_key(twice), "first");
     EXPECT_EQ(query_value(twice, "KEY"), std::nullopt);
@@ -131,7 +137,7 @@ TEST(InviteLink, ParsesBothForms) {
         SCOPED_TRACE(c.text.substr(0, 80));
         EXPECT_EQ(invite_outcome(c.text), c.outcome);
     }
-    EXPECT_EQ(parse_file_invite("zelto://join?host=h:1&code=k7m-2qx-9td").error(),
+    EXPECT_EQ(refused_text(parse_file_invite("zelto://join?host=h:1&code=k7m-2qx-9td").error()),
               "that names a join code, not a file: join with it first");
 }
 

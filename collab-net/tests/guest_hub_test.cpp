@@ -88,10 +88,10 @@ TEST(GuestWithTheHub, BackOffTimelineAcrossTwoLossesAndTheFinalFailure) {
     std::mutex m;
     std::vector<UniqueFd> live;  // a handle on each connection that reached the hub, to cut it
     int calls = 0;
-    c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, std::string> {
+    c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, NetError> {
         std::lock_guard lock(m);
         ++calls;
-        if (calls != 1 && calls != 4) return std::unexpected(std::string("no route to the host"));
+        if (calls != 1 && calls != 4) return std::unexpected(NetError{NetErrorKind::connection, "no route to the host"});
         auto parts = guest_connect_plain(s, t, l);
         if (parts) live.push_back(*fd_duplicate(parts->socket.get()));
         return parts;

@@ -110,9 +110,9 @@ TEST(GuestSession, AFailedLookupPushesConnectingThenTheFailureAndNeverConnects) 
     GuestConfig c;
     c.code = "ABCDEFGHJ";
     bool connected = false;
-    c.connect = [&](const ServerAddress&, NetLimits::Duration, const NetLimits&) -> std::expected<ConnParts, std::string> {
+    c.connect = [&](const ServerAddress&, NetLimits::Duration, const NetLimits&) -> std::expected<ConnParts, NetError> {
         connected = true;
-        return std::unexpected(std::string("no"));
+        return std::unexpected(NetError{NetErrorKind::connection, "no"});
     };
     c.resolve = [](const ServerAddress&, std::string_view code, const NetLimits&, NetLimits::Duration) {
         EXPECT_EQ(code, "ABCDEFGHJ");

@@ -74,7 +74,7 @@ TEST(NetLink, HostAndJoinInOneProcessCarryEditsBothWays) {
     NetLink guest_link(guest_side.waker());
 
     auto info = host_link.host(1, loopback_host());
-    ASSERT_TRUE(info) << info.error();
+    ASSERT_TRUE(info) << info.error().text;
     EXPECT_EQ(info->role, SessionRole::host);
     EXPECT_FALSE(info->network);
     EXPECT_EQ(info->file_name, "Plan");
@@ -164,12 +164,13 @@ TEST(NetLink, StartsThatFailLeaveNoSession) {
     NetLink link(side.waker(), std::move(seams));
     auto o = loopback_host();
     o.bind = bind_choice::Lan{};
-    EXPECT_EQ(link.host(1, o).error(), kNoLanAddress);
+    // Each stopped here, before anything went out.
+    EXPECT_EQ(link.host(1, o).error(), (NetError{NetErrorKind::local, std::string(kNoLanAddress)}));
     const auto bad = link.join(2, "not an invite", "Ann");
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), parse_invite_link("not an invite").error());
     EXPECT_EQ(link.publish(3, PublishOptions{"ws://127.0.0.1:1/", "F", "Ann", {}, one_page_doc(), false}).error(),
-              kPublishUnavailable);
+              (NetError{NetErrorKind::local, std::string(kPublishUnavailable)}));
     // Nothing runs under these ids: sends and closes are silently dropped.
     link.send(1, Ping{});
     link.send_presence(2, PeerPresence{});
@@ -184,7 +185,7 @@ TEST(NetLink, RandomFailureIsReported) {
         return std::unexpected(std::string("the source is closed"));
     };
     NetLink link(side.waker(), std::move(seams));
-    EXPECT_EQ(link.host(1, loopback_host()).error(), "no secure random numbers: the source is closed");
+    EXPECT_EQ(link.host(1, loopback_host()).error(), (NetError{NetErrorKind::local, "no secure random numbers: the source is closed"}));
 }
 
 TEST(NetLink, HostIdsTable) {

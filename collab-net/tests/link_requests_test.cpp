@@ -85,7 +85,7 @@ TEST(LinkRequests, KeyRulesByKind) {
     ASSERT_TRUE(link.link_request("ws://h:1/?key=s", "f", "o", {}, false));
     EXPECT_EQ(calls.keys, (std::vector<std::string>{" k ", "addr", "", "p", "<none>", "s"}));
     // An address that doesn't parse: the parser's message.
-    EXPECT_EQ(link.plugin_directory_request("nonsense", manage::plugins::List{}).error().text,
+    EXPECT_EQ(link.plugin_directory_request("nonsense", manage::plugins::List{}).error(),
               parse_server_address("nonsense").error());
 }
 

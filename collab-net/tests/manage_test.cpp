@@ -330,7 +330,20 @@ TEST(ManageLibrary, ALinkNamingAJoinCodeFailsBeforeConnecting) {
     const ManageTarget t{ServerAddress{"192.0.2.1:9", "/", false}, NetLimits{}, std::chrono::milliseconds(200), nullptr};
     auto got = manage_library(t, "zelto://join?host=192.0.2.1:9&code=ABCDEFGHJ", manage::library::GetUsage{});
     ASSERT_FALSE(got);
-    EXPECT_EQ(got.error().text, "that names a join code, not a file: join with it first");
+    EXPECT_EQ(got.error(), (NetError{NetErrorKind::local, "that names a join code, not a file: join with it first"}));
+}
+
+// A certificate set-up that can't be made fails here, with its own sentence, not as a lost connection.
+TEST(ManageOpen, ABrokenCertificateSetUpFailsHereNotOnTheConnection) {
+    std::uint16_t port = 0;
+    const UniqueFd listener(test::loopback_listener(port));
+    const TlsConfig broken = tls_config_make(std::string());
+    ASSERT_FALSE(broken);
+    auto c = manage_open(ManageTarget{ServerAddress{"127.0.0.1:" + std::to_string(port), "/", true}, NetLimits{},
+                                      std::chrono::seconds(5), &broken});
+    ASSERT_FALSE(c);
+    EXPECT_EQ(c.error(), broken.error());
+    EXPECT_EQ(c.error().kind, NetErrorKind::local);
 }
 
 TEST(ManageOpen, AServerThatIsNoWebSocketServerIsNamed) {

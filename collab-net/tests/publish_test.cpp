@@ -179,12 +179,12 @@ TEST_P(Publishing, EventsThenTheLiveSessionOfTheNewFile) {
         }
         if (const auto* s = first_of<net_event::Shared>(ev)) {
             if (c.key) {
-                ASSERT_TRUE(s->outcome) << s->outcome.error();
+                ASSERT_TRUE(s->outcome) << s->outcome.error().text;
                 EXPECT_EQ(s->outcome->first.code, "EDIT-CODE");
                 EXPECT_EQ(s->outcome->second.code, "VIEW-CODE");
             } else {
                 ASSERT_FALSE(s->outcome);
-                EXPECT_EQ(s->outcome.error(), "the server didn't make the links");
+                EXPECT_EQ(s->outcome.error().text, "the server didn't make the links");
             }
         }
         if (c.session) {

@@ -82,13 +82,17 @@ TEST(TlsConfig, CaFileCases) {
     const std::string key_only = write_file(dir, "key.pem", test::key_pem(ca));
     const std::string both = write_file(dir, "both.pem", test::key_pem(ca) + test::cert_pem(ca));
     const std::string broken = write_file(dir, "broken.pem", "-----BEGIN CERTIFICATE-----\nAAEC\n");
-    EXPECT_EQ(tls_config_make(key_only).error(), "ZELTO_CA_FILE (" + key_only + ") has no certificate this app can use");
+    // A configuration that can't be made is this machine's to mend.
+    EXPECT_EQ(tls_config_make(key_only).error(),
+              (NetError{NetErrorKind::local, "ZELTO_CA_FILE (" + key_only + ") has no certificate this app can use"}));
     EXPECT_TRUE(tls_config_make(both));
     EXPECT_TRUE(tls_config_make(std::nullopt));
-    EXPECT_EQ(tls_config_make(std::string()).error(), "can't read the certificates in ZELTO_CA_FILE (): No such file or directory");
+    EXPECT_EQ(tls_config_make(std::string()).error().text,
+              "can't read the certificates in ZELTO_CA_FILE (): No such file or directory");
     const auto bad = tls_config_make(broken);
     ASSERT_FALSE(bad);
-    EXPECT_TRUE(bad.error().starts_with("can't read the certificates in ZELTO_CA_FILE (" + broken + "): ")) << bad.error();
+    EXPECT_EQ(bad.error().kind, NetErrorKind::local);
+    EXPECT_TRUE(bad.error().text.starts_with("can't read the certificates in ZELTO_CA_FILE (" + broken + "): ")) << bad.error().text;
 }
 
 // Each certificate is served on 127.0.0.1 and checked against the test root.
@@ -117,10 +121,11 @@ TEST(TlsConnect, CertificatesAreCheckedForChainTimeAndName) {
         TlsTestServer server(leaf, [](SSL*, int) {});
         auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
         if (c.phrase.empty()) {
-            EXPECT_TRUE(parts) << parts.error();
+            EXPECT_TRUE(parts) << parts.error().text;
         } else {
             ASSERT_FALSE(parts);
-            EXPECT_EQ(parts.error(), "the certificate of " + server.host_port() + " " + c.phrase);
+            EXPECT_EQ(parts.error(),
+                      (NetError{NetErrorKind::connection, "the certificate of " + server.host_port() + " " + c.phrase}));
         }
     }
 }
@@ -137,7 +142,7 @@ TEST(TlsConnect, OnlyADnsNameIsSentAsServerName) {
         });
         auto parts = connect_server(secure_at("localhost:" + std::to_string(server.port())), std::chrono::seconds(5),
                                     NetLimits{}, pki.config);
-        EXPECT_TRUE(parts) << parts.error();
+        EXPECT_TRUE(parts) << parts.error().text;
     }
     EXPECT_EQ(sni, "localhost");
     // An address is checked against the certificate's addresses but never sent as a server name.
@@ -147,7 +152,7 @@ TEST(TlsConnect, OnlyADnsNameIsSentAsServerName) {
             if (ssl != nullptr) sent_name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name) != nullptr;
         });
         auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
-        EXPECT_TRUE(parts) << parts.error();
+        EXPECT_TRUE(parts) << parts.error().text;
     }
     EXPECT_FALSE(sent_name);
 }
@@ -161,15 +166,16 @@ TEST(TlsConnect, APlainServerOrASilentOneIsNamedInTheFailure) {
     auto parts = connect_server(secure_at(hp), std::chrono::seconds(5), NetLimits{}, pki.config);
     plain.join();
     ASSERT_FALSE(parts);
-    EXPECT_TRUE(parts.error().starts_with("no secure connection to " + hp + " (")) << parts.error();
-    EXPECT_TRUE(parts.error().ends_with("); is a TLS server answering there?")) << parts.error();
+    EXPECT_EQ(parts.error().kind, NetErrorKind::connection);
+    EXPECT_TRUE(parts.error().text.starts_with("no secure connection to " + hp + " (")) << parts.error().text;
+    EXPECT_TRUE(parts.error().text.ends_with("); is a TLS server answering there?")) << parts.error().text;
 
     // Accepted by the system's backlog, never answered.
     NetLimits quick;
     quick.handshake_read_timeout = std::chrono::milliseconds(300);
     auto silent = connect_server(secure_at(hp), std::chrono::seconds(5), quick, pki.config);
     ASSERT_FALSE(silent);
-    EXPECT_EQ(silent.error(), "no secure connection to " + hp + " (timed out)");
+    EXPECT_EQ(silent.error(), (NetError{NetErrorKind::connection, "no secure connection to " + hp + " (timed out)"}));
 }
 
 TEST(TlsConnect, ABadCaFileFailsSecureConnectionsOnly) {
@@ -189,7 +195,8 @@ TEST(TlsConnect, ANameNoCertificateCanBeForIsRefused) {
     ASSERT_TRUE(listener);
     auto fd = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), listener->port});
     ASSERT_TRUE(fd);
-    EXPECT_EQ(tls_connect(fd->get(), "bad name!:443", pki.config).error(), "bad name! isn't a name a certificate can be for");
+    EXPECT_EQ(tls_connect(fd->get(), "bad name!:443", pki.config).error(),
+              (NetError{NetErrorKind::local, "bad name! isn't a name a certificate can be for"}));
 }
 
 // After the handshake: a message far larger than one record goes out in one write, a close
@@ -216,7 +223,7 @@ TEST(TlsStream, LargeWritesCloseNotifyAndDrops) {
             ::shutdown(fd, SHUT_RDWR);
         });
         auto parts = connect_server(secure_at(server->host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
-        ASSERT_TRUE(parts) << parts.error();
+        ASSERT_TRUE(parts) << parts.error().text;
         std::vector<std::uint8_t> msg(big);
         for (std::size_t i = 0; i < big; ++i) msg[i] = static_cast<std::uint8_t>(i * 7);
         ASSERT_TRUE(parts->writer.write(msg));
@@ -249,7 +256,7 @@ TEST(TlsStream, AWaitingReaderDoesNotStopTheWriter) {
         SSL_shutdown(ssl);
     });
     auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
-    ASSERT_TRUE(parts) << parts.error();
+    ASSERT_TRUE(parts) << parts.error().text;
     std::atomic<bool> reading{false};
     std::vector<std::uint8_t> got;
     std::thread reader([&] {

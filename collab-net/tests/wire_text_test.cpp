@@ -83,9 +83,9 @@ namespace {
 WsIncoming binary(const ServerMessage& m) { return {WsIncoming::Kind::binary, *wire_encode_server_msg(m), {}}; }
 
 struct Script {
-    std::deque<std::expected<WsIncoming, std::string>> items;
+    std::deque<std::expected<WsIncoming, NetError>> items;
     WsReadNext reader() {
-        return [this]() -> std::expected<WsIncoming, std::string> {
+        return [this]() -> std::expected<WsIncoming, NetError> {
             auto next = std::move(items.front());
             items.pop_front();
             return next;
@@ -93,7 +93,7 @@ struct Script {
     }
 };
 
-std::string admin_outcome(std::vector<std::expected<WsIncoming, std::string>> items, std::uint64_t limit = 1 << 20) {
+std::string admin_outcome(std::vector<std::expected<WsIncoming, NetError>> items, std::uint64_t limit = 1 << 20) {
     Script s{{items.begin(), items.end()}};
     auto r = wire_await_admin_answer(s.reader(), limit);
     if (!r) {
@@ -117,7 +117,7 @@ TEST(WireAwait, EachOutcomeHasOneSentence) {
     EXPECT_EQ(admin_outcome({WsIncoming{K::close, {}, std::string()}}), "connection: the server closed the connection");
     EXPECT_EQ(admin_outcome({WsIncoming{K::close, {}, std::nullopt}}), "connection: the server closed the connection");
     EXPECT_EQ(admin_outcome({WsIncoming{K::text, {}, {}}}), "answer: the server sent a text message");
-    EXPECT_EQ(admin_outcome({std::unexpected(std::string("timed out"))}), "connection: no answer from the server (timed out)");
+    EXPECT_EQ(admin_outcome({std::unexpected(NetError{NetErrorKind::connection, "timed out"})}), "connection: no answer from the server (timed out)");
     EXPECT_EQ(admin_outcome({WsIncoming{K::binary, {2, 7}, {}}}),
               "answer: the server sent a message this version can't read (can't decode: wire version 2, expected 1)");
     EXPECT_EQ(admin_outcome({binary(Pong{})}, 1),

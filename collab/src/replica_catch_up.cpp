@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,7 @@
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 
@@ -20,7 +22,43 @@ void forget_head(ClientReplica& r) {
     replica_forget_rejected(r, head, kReplicaLostReason);
 }
 
+// The layers a batch creates, moves or reorders.
+std::vector<NodeId> restart_placed_layers(const std::vector<ChangeOp>& changes) {
+    std::vector<NodeId> out;
+    for (const ChangeOp& c : changes) {
+        if (const auto* create = std::get_if<ChangeCreate>(&c)) {
+            out.push_back(create->id);
+        } else if (const auto* set = std::get_if<ChangeSet>(&c)) {
+            if (set->prop == NodeProp::parent || set->prop == NodeProp::position) out.push_back(set->id);
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+void replica_place_as_meant(Document& doc, const Document& meant, const std::vector<ChangeOp>& changes) {
+    for (const NodeId id : restart_placed_layers(changes)) {
+        const Node* want = doc_node(meant, id);
+        const Node* here = doc_node(doc, id);
+        if (!want || !here || !want->parent || here->parent != want->parent) continue;
+        const Node* want_parent = doc_node(meant, *want->parent);
+        const Node* here_parent = doc_node(doc, *here->parent);
+        if (!want_parent || !here_parent) continue;
+        std::vector<NodeId> others = here_parent->children;
+        std::erase(others, id);
+        std::uint64_t index = 0;
+        const auto& siblings = want_parent->children;
+        for (auto it = std::ranges::find(siblings, id); it != siblings.begin();) {
+            --it;
+            if (const auto after = std::ranges::find(others, *it); after != others.end()) {
+                index = static_cast<std::uint64_t>(after - others.begin()) + 1;
+                break;
+            }
+        }
+        (void)doc_reorder_node(doc, id, index);
+    }
+}
 
 std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientReplica& r, Welcome w,
                                                                     const PostEditFn& post_edit) {
@@ -88,6 +126,7 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientRep
     // already holds (a batch whose answer was lost) falls out of each batch's diff; a batch with
     // changes that no longer apply there (a layer someone deleted) gets its notice.
     CollabDoc rebuilt = fresh->server;
+    CollabDoc meant = r.server;  // the old session's document, whose keys the batches were made with
     std::uint64_t lost = 0;
     for (const PendingBatch& b : r.pending) {
         std::vector<ChangeOp> changes;
@@ -97,6 +136,9 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientRep
         }
         CollabDoc next = rebuilt;
         auto outcome = collab_apply_changes(next, changes, true);
+        (void)collab_apply_changes(meant, b.changes, true);
+        // A restarted session keys its document anew: the old keys would put layers anywhere there.
+        replica_place_as_meant(next.doc, meant.doc, b.changes);
         auto diff = collab_diff_doc(rebuilt, next.doc);
         const bool user_change = b.origin != BatchOrigin::follow_up;
         if (!diff) {

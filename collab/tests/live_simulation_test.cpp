@@ -38,10 +38,12 @@ public:
         }
     }
 
-    // Every edit is in the hub's order (so, once converged, in every replica) or was refused with a
-    // reason; the changes a restart dropped are counted apart.
+    // Every edit is in the hub's order (so, once converged, in every replica), was left out by a
+    // restart because the new document already had it, or was refused with a reason; the changes a
+    // restart dropped are counted apart.
     struct Fates {
         std::size_t edits = 0, sequenced = 0, refused = 0, dropped_by_restarts = 0, silent = 0;
+        std::size_t held = 0;  // of `sequenced`: left out by a restart, shown to change nothing
     };
     Fates fates() const {
         std::set<std::tuple<std::uint64_t, std::uint32_t, std::uint64_t>> sequenced;
@@ -51,8 +53,10 @@ public:
         for (Edit e : edits_) {
             // An edit sent again (under a restarted session, or renumbered) takes the fate of its batch there.
             for (auto it = replayed_.find(key(e)); it != replayed_.end(); it = replayed_.find(key(e))) e = it->second;
-            if (held_.contains(key(e)) && !refused_.contains({e.slot, e.session, e.batch}))
-                ++f.sequenced;  // a restarted session's document already held it
+            if (held_.contains(key(e)) && !refused_.contains({e.slot, e.session, e.batch})) {
+                ++f.sequenced;
+                ++f.held;
+            }
             else if (sequenced.contains({e.session, e.client, e.batch}))
                 ++f.sequenced;
             else if (refused_.contains({e.slot, e.session, e.batch}))
@@ -110,14 +114,50 @@ private:
         std::uint64_t session = 0;
         std::uint64_t next_batch = 0;
         std::vector<std::pair<std::uint64_t, BatchOrigin>> pending;
+        // Only when a new session's welcome is next: the batches and the document they were made on.
+        std::vector<std::vector<ChangeOp>> changes;
+        std::optional<CollabDoc> server;
     };
     std::vector<Waiting> watch() const {
         std::vector<Waiting> out;
         for (const auto& g : live_.guests) {
-            Waiting& w = out.emplace_back(Waiting{g.replica.session, g.replica.next_batch, {}});
-            for (const PendingBatch& b : g.replica.pending) w.pending.emplace_back(b.batch_id, b.origin);
+            Waiting& w = out.emplace_back(Waiting{g.replica.session, g.replica.next_batch, {}, {}, std::nullopt});
+            const auto* welcome = g.down.empty() ? nullptr : std::get_if<Welcome>(&g.down.front());
+            const bool restart_next = welcome && welcome->session != g.replica.session;
+            if (restart_next) w.server = g.replica.server;
+            for (const PendingBatch& b : g.replica.pending) {
+                w.pending.emplace_back(b.batch_id, b.origin);
+                if (restart_next) w.changes.push_back(b.changes);
+            }
         }
         return out;
+    }
+    static bool waiting(const ClientReplica& r, std::uint64_t id) {
+        return std::ranges::any_of(r.pending, [&](const PendingBatch& b) { return b.batch_id == id; });
+    }
+    // An edit a restarted session no longer sends counts as held only when its changes, made in
+    // order on the new document after those waiting before it, leave it unchanged. Each step keeps
+    // the ordering keys the diff gives, as the batches sent again carry them, and places moved
+    // layers as the user did.
+    void note_held(std::size_t s, const Waiting& w) {
+        const ClientReplica& r = live_.guests[s].replica;
+        if (w.changes.size() != w.pending.size() || !w.server) {
+            ADD_FAILURE() << "guest " << s << " changed session without a welcome at the head of its queue";
+            return;
+        }
+        CollabDoc doc = r.server;
+        CollabDoc meant = *w.server;
+        for (std::size_t i = 0; i < w.pending.size(); ++i) {
+            CollabDoc next = doc;
+            (void)collab_apply_changes(next, w.changes[i], true);
+            (void)collab_apply_changes(meant, w.changes[i], true);
+            replica_place_as_meant(next.doc, meant.doc, w.changes[i]);
+            auto diff = collab_diff_doc(doc, next.doc);
+            if (!diff) continue;  // the restart counts it as not kept
+            const auto [id, origin] = w.pending[i];
+            if (origin == BatchOrigin::edit && !waiting(r, id) && diff->changes.empty()) held_.insert({s, w.session, id});
+            doc = std::move(diff->store);
+        }
     }
     bool watched(const std::function<bool()>& act) {
         const auto before = watch();
@@ -130,18 +170,13 @@ private:
         for (std::size_t s = 0; s < live_.guests.size(); ++s) {
             const ClientReplica& r = live_.guests[s].replica;
             const Waiting& w = before[s];
-            const auto waiting_now = [&](std::uint64_t id) {
-                return std::ranges::any_of(r.pending, [&](const PendingBatch& b) { return b.batch_id == id; });
-            };
+            const auto waiting_now = [&](std::uint64_t id) { return waiting(r, id); };
             if (r.session != w.session) {
                 // A guest whose session restarted under it sends what was waiting again under the same ids.
-                for (const auto& [id, origin] : w.pending) {
-                    if (origin != BatchOrigin::edit) continue;
-                    if (waiting_now(id))
+                for (const auto& [id, origin] : w.pending)
+                    if (origin == BatchOrigin::edit && waiting_now(id))
                         replayed_[{s, w.session, id}] = Edit{s, r.session, r.client_id, id};
-                    else
-                        held_.insert({s, w.session, id});
-                }
+                note_held(s, w);
                 continue;
             }
             // A refused undo retried at the head gives everything waiting new ids, in order.
@@ -335,9 +370,10 @@ TEST(LiveSimulation, GuestsConvergeAcrossLongCuts) {
         sim.run(simulation_steps());
         sim.expect_converged();
         const auto f = sim.fates();
-        std::printf("long cuts, seed %u: %zu edits, %zu sequenced, %zu refused with a reason, %zu dropped by restarts, "
-                    "%zu lost silently, %zu snapshot rejoins, %zu edits renumbered by a retried undo\n",
-                    seed, f.edits, f.sequenced, f.refused, f.dropped_by_restarts, f.silent, sim.snapshot_rejoins(),
+        std::printf("long cuts, seed %u: %zu edits, %zu sequenced (%zu of them held by a restarted session), %zu refused "
+                    "with a reason, %zu dropped by restarts, %zu lost silently, %zu snapshot rejoins, %zu edits renumbered "
+                    "by a retried undo\n",
+                    seed, f.edits, f.sequenced, f.held, f.refused, f.dropped_by_restarts, f.silent, sim.snapshot_rejoins(),
                     sim.renumbered_edits);
         EXPECT_EQ(f.silent, 0U);
         EXPECT_EQ(f.sequenced + f.refused + f.dropped_by_restarts, f.edits);
@@ -353,9 +389,9 @@ TEST(LiveSimulation, GuestsConvergeOnTheHubsDocument) {
         sim.run(simulation_steps());
         sim.expect_converged();
         const auto f = sim.fates();
-        std::printf("seed %u: %zu edits, %zu sequenced, %zu refused with a reason, %zu dropped by restarts, %zu lost "
-                    "silently\n",
-                    seed, f.edits, f.sequenced, f.refused, f.dropped_by_restarts, f.silent);
+        std::printf("seed %u: %zu edits, %zu sequenced (%zu of them held by a restarted session), %zu refused with a "
+                    "reason, %zu dropped by restarts, %zu lost silently\n",
+                    seed, f.edits, f.sequenced, f.held, f.refused, f.dropped_by_restarts, f.silent);
         EXPECT_EQ(f.silent, 0U);
         EXPECT_EQ(f.sequenced + f.refused + f.dropped_by_restarts, f.edits);
         EXPECT_GT(sim.undos, 0);

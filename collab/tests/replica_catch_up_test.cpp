@@ -3,6 +3,8 @@
 // that restarted under it.
 #include "live_fixture.hpp"
 
+#include <random>
+
 namespace zelto {
 namespace {
 
@@ -160,6 +162,40 @@ TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
     bad.session = 99;
     EXPECT_EQ(handle(std::move(bad)), "protocol error: expected a welcome with the document");
     EXPECT_EQ(r.session, test::kSession + 1);
+}
+
+// A restarted session keys its document anew: the layers that waiting batches created, moved and
+// reordered land where the user put them, not where their old ordering keys fall among the new ones.
+TEST(ReplicaRestart, WaitingMovesKeepTheUsersOrder) {
+    for (std::uint32_t seed = 0; seed < 20; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+        Document d = doc_new_document("D");
+        const NodeId box = *doc_create_node(d, d.pages.at(0), FrameKind{}, "Box", 0, 0, 100, 100);
+        const NodeId other = *doc_create_node(d, d.pages.at(0), FrameKind{}, "Other", 0, 0, 100, 100);
+        for (int i = 0; i < 6; ++i) (void)doc_create_node(d, box, RectangleKind{}, fmt::format("R{}", i), 0, 0, 10, 10);
+        LiveHarness live(std::move(d));
+        live.join("A");
+        live.join("B");
+        const auto children = [](const Document& doc, NodeId id) { return doc_node(doc, id)->children; };
+        // What the other guest did reached the hub; A's moves wait for it.
+        live.edit(1, [&](Document& x) { (void)doc_reorder_node(x, children(x, box)[pick(6)], pick(6)); });
+        live.drain();
+        for (int k = 0; k < 5; ++k)
+            live.edit(0, [&](Document& x) {
+                const auto kids = children(x, box);
+                if (k == 2) (void)doc_create_node(x, box, RectangleKind{}, "New", 0, 0, 5, 5);
+                else if (k == 4) (void)doc_move_node_local(x, kids[pick(kids.size())], other, 0);
+                else (void)doc_reorder_node(x, kids[pick(kids.size())], pick(kids.size()));
+            });
+        const Document meant = live.replica(0).local.doc;
+        live.restart_hub(test::kSession + 1);
+        live.drain();
+        ASSERT_TRUE(live.errors.empty()) << live.errors.front();
+        for (const Document* copy : {&live.hub.doc.doc, &live.replica(0).local.doc, &live.replica(1).local.doc})
+            for (const NodeId frame : {box, other}) EXPECT_EQ(children(*copy, frame), children(meant, frame));
+    }
 }
 
 // Through a hub: edits made while away, an undo lost in flight, and rejoins by Delta and Snapshot.

@@ -64,7 +64,7 @@ TEST(ServerTls, PublishShareAndJoinOverWss) {
     ASSERT_FALSE(tls_failure(owner_events.seen, 1)) << *tls_failure(owner_events.seen, 1);
     const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
     ASSERT_NE(shared, nullptr);
-    ASSERT_TRUE(shared->outcome) << shared->outcome.error();
+    ASSERT_TRUE(shared->outcome) << shared->outcome.error().text;
     const SharedLink edit = shared->outcome->first;
     EXPECT_NE(edit.link.find("server=wss://"), std::string::npos) << edit.link;
 

@@ -115,7 +115,7 @@ int admin_main(const std::vector<std::string>& args) {
     else if (cmd == "remove") request = manage::admin::Remove{rest[1]};
     else return admin_fail(fmt::format("there is no command {}: see zelto-server admin --help", cmd));
     auto parsed = parse_server_address(server);
-    if (!parsed) return admin_fail(parsed.error());
+    if (!parsed) return admin_fail(parsed.error().text);
     ManageTarget target;
     target.server = parsed->server;
     auto answers = manage_with_key(target, *key, {std::move(request)});

@@ -63,21 +63,23 @@ std::expected<UniqueFd, std::string> connect_one(const addrinfo& ai, NetLimits::
 
 }  // namespace
 
-std::expected<ConnParts, std::string> guest_connect_plain(const ServerAddress& server,
-                                                          NetLimits::Duration connect_timeout,
-                                                          const NetLimits& limits) {
-    if (server.secure) return std::unexpected(fmt::format("can't open a secure connection to {}", server.host_port));
+std::expected<ConnParts, NetError> guest_connect_plain(const ServerAddress& server,
+                                                       NetLimits::Duration connect_timeout,
+                                                       const NetLimits& limits) {
+    using enum NetErrorKind;
+    const auto fail = [](NetErrorKind kind, std::string text) { return std::unexpected(NetError{kind, std::move(text)}); };
+    if (server.secure) return fail(local, fmt::format("can't open a secure connection to {}", server.host_port));
     std::string host;
     std::string port;
-    if (!split_host_port(server.host_port, host, port)) return std::unexpected(fmt::format("can't find {}", server.host_port));
+    if (!split_host_port(server.host_port, host, port)) return fail(local, fmt::format("can't find {}", server.host_port));
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (const int r = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); r != 0)
-        return std::unexpected(fmt::format("can't find {}: {}", server.host_port, ::gai_strerror(r)));
+        return fail(connection, fmt::format("can't find {}: {}", server.host_port, ::gai_strerror(r)));
     const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, &::freeaddrinfo);
-    if (found == nullptr) return std::unexpected(fmt::format("can't find {}", server.host_port));
+    if (found == nullptr) return fail(connection, fmt::format("can't find {}", server.host_port));
     std::string last;
     for (const addrinfo* ai = found; ai != nullptr; ai = ai->ai_next) {
         auto fd = connect_one(*ai, connect_timeout);
@@ -86,13 +88,14 @@ std::expected<ConnParts, std::string> guest_connect_plain(const ServerAddress& s
             continue;
         }
         socket_set_nodelay(fd->get());
-        if (auto ok = socket_set_recv_timeout(fd->get(), limits.handshake_read_timeout); !ok) return std::unexpected(ok.error().text);
-        if (auto ok = socket_set_send_timeout(fd->get(), limits.write_timeout); !ok) return std::unexpected(ok.error().text);
+        if (auto ok = socket_set_recv_timeout(fd->get(), limits.handshake_read_timeout); !ok)
+            return fail(local, ok.error().text);
+        if (auto ok = socket_set_send_timeout(fd->get(), limits.write_timeout); !ok) return fail(local, ok.error().text);
         auto parts = conn_parts_from_socket(std::move(*fd));
-        if (!parts) return std::unexpected(parts.error().text);
+        if (!parts) return fail(local, parts.error().text);
         return std::move(*parts);
     }
-    return std::unexpected(last);
+    return fail(connection, std::move(last));
 }
 
 }  // namespace zelto

@@ -37,7 +37,7 @@ public:
 
     EndReason run() {
         auto parts = c_.connect(c_.server, c_.connect_timeout, c_.limits);
-        if (!parts) return end_reason::Lost{parts.error()};
+        if (!parts) return end_reason::Lost{std::move(parts.error().text)};
         WsServerConn ws(parts->reader, WsRole::client);
         // The file in the request lets a proxy send one file's guests to one server process; the
         // server itself reads the file from the hello, so any server takes either form.

@@ -37,9 +37,9 @@ void Publish::run(GuestConfig config, PublishRequest request, bool share, const 
         auto made = manage_share_links(
             t, ShareLinksRequest{request.key, up.join_file, up.file.owner.value_or(""), {}, true}, session.log);
         if (!made)
-            shared = ShareOutcome(std::unexpected(std::move(made.error().text)));
+            shared = ShareOutcome(std::unexpected(std::move(made.error())));
         else if (!*made)
-            shared = ShareOutcome(std::unexpected(std::string(kNoLinksMade)));
+            shared = ShareOutcome(std::unexpected(NetError{NetErrorKind::answer, std::string(kNoLinksMade)}));
         else
             shared = ShareOutcome(std::move(**made));
     }

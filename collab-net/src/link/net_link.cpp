@@ -71,8 +71,10 @@ std::expected<void, std::string> system_secure_random(std::span<std::uint8_t> ou
     return {};
 }
 
-std::expected<HostIds, std::string> host_ids(bool local_share, const SecureRandom& random) {
-    const auto fail = [](const std::string& why) { return std::unexpected(fmt::format("no secure random numbers: {}", why)); };
+std::expected<HostIds, NetError> host_ids(bool local_share, const SecureRandom& random) {
+    const auto fail = [](const std::string& why) {
+        return std::unexpected(NetError{NetErrorKind::local, fmt::format("no secure random numbers: {}", why)});
+    };
     std::array<std::uint8_t, 8> id{};
     if (auto r = random(id); !r) return fail(r.error());
     if (local_share) {
@@ -151,23 +153,24 @@ void NetLink::retire(std::unique_ptr<Slot> slot) {
     owned_threads_reap(finishing_);
 }
 
-std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, HostOptions options) {
-    if (!options.document) return std::unexpected(std::string("there is no document to host"));
+std::expected<SessionInfo, NetError> NetLink::host(std::uint64_t session, HostOptions options) {
+    const auto fail = [](std::string text) { return std::unexpected(NetError{NetErrorKind::local, std::move(text)}); };
+    if (!options.document) return fail("there is no document to host");
     IpAddress bind;
     if (std::holds_alternative<bind_choice::Local>(options.bind)) {
         bind = *parse_ip_address("127.0.0.1");
     } else if (std::holds_alternative<bind_choice::Lan>(options.bind)) {
         auto lan = seams_.lan_address();
-        if (!lan) return std::unexpected(std::string(kNoLanAddress));
+        if (!lan) return fail(std::string(kNoLanAddress));
         bind = *lan;
     } else {
         const auto& text = std::get<bind_choice::Address>(options.bind).ip;
         auto ip = parse_ip_address(text);
-        if (!ip) return std::unexpected(fmt::format("can't listen on {}: not an IP address", text));
+        if (!ip) return fail(fmt::format("can't listen on {}: not an IP address", text));
         bind = *ip;
     }
     const std::optional<HostResume>& resume = options.resume;
-    auto ids = resume ? std::expected<HostIds, std::string>(HostIds{resume->file, resume->token})
+    auto ids = resume ? std::expected<HostIds, NetError>(HostIds{resume->file, resume->token})
                       : host_ids(options.local_share, seams_.random);
     if (!ids) return std::unexpected(ids.error());
 
@@ -184,13 +187,13 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
         hub_log = [log = seams_.hub_log](std::string_view line) { log("zelto_collab_net::hub", line); };
     HubDoc store = collab_hub_new(std::move(doc), hosted_store_limits(), [] { return collab_hub_new_session_id(); });
     std::array<std::uint8_t, 16> key{};
-    if (auto r = seams_.random(key); !r) return std::unexpected(fmt::format("no secure random numbers: {}", r.error()));
+    if (auto r = seams_.random(key); !r) return fail(fmt::format("no secure random numbers: {}", r.error()));
     for (const auto b : key) store.rejoin_key += fmt::format("{:02x}", b);
     if (resume) hub_take_up(store, *resume);
     const std::string rejoin_key = store.rejoin_key;
     HubCore core(std::move(store), ids->file, ids->token, limits_, inbox, hub_log);
     auto me = core.admit_host(options.name);
-    if (!me) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error()));
+    if (!me) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error()));
     const Peer& own = core.store().joined.at(*me);
     const std::uint64_t core_session = core.store().session;
     info.name = own.name;
@@ -204,7 +207,7 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
     o.limits = limits_;
     o.log = hub_log;
     auto hub = HubServer::start(std::move(core), o);
-    if (!hub) return std::unexpected(fmt::format("can't listen on {}: {}", ip_address_text(bind), hub.error()));
+    if (!hub) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), hub.error()));
 
     const Invite invite{ServerAddress{socket_address_text(bind, (*hub)->port()), "/", false}, ids->file, ids->token, {}};
     info.address = invite.server.host_port;
@@ -231,12 +234,12 @@ std::expected<SessionInfo, std::string> NetLink::host(std::uint64_t session, Hos
     return info;
 }
 
-std::expected<void, std::string> NetLink::join(std::uint64_t session, const std::string& link,
+std::expected<void, NetError> NetLink::join(std::uint64_t session, const std::string& link,
                                                const std::string& user_name) {
     return join_with(session, link, user_name, std::nullopt);
 }
 
-std::expected<void, std::string> NetLink::join_with(std::uint64_t session, const std::string& link,
+std::expected<void, NetError> NetLink::join_with(std::uint64_t session, const std::string& link,
                                                     const std::string& user_name, std::optional<ResumePoint> resume) {
     auto invite = parse_invite_link(link);
     if (!invite) return std::unexpected(invite.error());
@@ -245,11 +248,11 @@ std::expected<void, std::string> NetLink::join_with(std::uint64_t session, const
     return start_guest(session, std::move(c), [](GuestConfig config) { Guest::join(std::move(config)); }, "live-guest");
 }
 
-std::expected<void, std::string> NetLink::publish(std::uint64_t session, PublishOptions options) {
+std::expected<void, NetError> NetLink::publish(std::uint64_t session, PublishOptions options) {
     auto parsed = parse_server_address(options.server);
     if (!parsed) return std::unexpected(parsed.error());
     auto key = request_usable_key(options.key ? options.key : server_key(parsed->query));
-    if (!seams_.publish) return std::unexpected(std::string(kPublishUnavailable));
+    if (!seams_.publish) return std::unexpected(NetError{NetErrorKind::local, std::string(kPublishUnavailable)});
     GuestConfig c = build_guest_config(parsed->server, {}, {}, std::nullopt, options.user_name);
     auto run = seams_.publish;
     return start_guest(
@@ -259,7 +262,7 @@ std::expected<void, std::string> NetLink::publish(std::uint64_t session, Publish
         "live-publish");
 }
 
-std::expected<void, std::string> NetLink::start_guest(std::uint64_t session, GuestConfig config,
+std::expected<void, NetError> NetLink::start_guest(std::uint64_t session, GuestConfig config,
                                                       std::function<void(GuestConfig)> body, const char* thread_name) {
     auto slot = std::make_unique<Slot>();
     slot->inbox = InboxHandle(waker_);
@@ -272,7 +275,7 @@ std::expected<void, std::string> NetLink::start_guest(std::uint64_t session, Gue
             },
             thread_name);
     } catch (const std::system_error& e) {
-        return std::unexpected(fmt::format("can't start the connection: {}", e.code().message()));
+        return std::unexpected(NetError{NetErrorKind::local, fmt::format("can't start the connection: {}", e.code().message())});
     }
     put(session, std::move(slot));
     return {};

@@ -7,7 +7,6 @@ namespace zelto {
 namespace {
 
 NetError unavailable() { return NetError{NetErrorKind::local, std::string(kRequestUnavailable)}; }
-NetError unreadable_address(std::string text) { return NetError{NetErrorKind::local, std::move(text)}; }
 
 bool blank(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
@@ -31,7 +30,7 @@ std::expected<manage::PluginAnswer, NetError> request_plugin_directory(const Man
                                                                           std::string_view server,
                                                                           const manage::PluginRequest& request) {
     auto parsed = parse_server_address(server);
-    if (!parsed) return std::unexpected(unreadable_address(parsed.error()));
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
     // The directory is open to anyone: an empty key still goes out.
     const std::string key = trimmed(server_key(parsed->query).value_or(""));
     if (!ops.plugins) return std::unexpected(unavailable());
@@ -55,7 +54,7 @@ std::expected<manage::LibraryAnswer, NetError> request_library(const ManageOps& 
 std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& ops, const NetLimits& limits,
                                                                   const LibraryUploadRequest& upload) {
     auto parsed = parse_server_address(upload.server);
-    if (!parsed) return std::unexpected(unreadable_address(parsed.error()));
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
     const auto key = request_usable_key(upload.key ? upload.key : server_key(parsed->query));
     if (!key) return std::unexpected(NetError{NetErrorKind::local, std::string(kUploadNeedsKey)});
     if (!upload.document) return std::unexpected(NetError{NetErrorKind::local, "there is no document to upload"});
@@ -65,7 +64,7 @@ std::expected<PublishedFile, NetError> request_publish_library(const ManageOps& 
 
 LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const server_request::Links& r) {
     auto parsed = parse_server_address(r.server);
-    if (!parsed) return std::unexpected(unreadable_address(parsed.error()));
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
     const auto key = request_usable_key(server_key(parsed->query));
     if (!ops.share_links) return std::unexpected(unavailable());
     return ops.share_links(parsed->server, key, r.file, r.owner_token, r.revoke, r.make_links, limits,
@@ -74,7 +73,7 @@ LinksOutcome request_links(const ManageOps& ops, const NetLimits& limits, const 
 
 OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits, const server_request::OwnerAction& r) {
     auto parsed = parse_server_address(r.server);
-    if (!parsed) return std::unexpected(unreadable_address(parsed.error()));
+    if (!parsed) return std::unexpected(std::move(parsed.error()));
     std::vector<manage::AdminRequest> actions;
     if (r.action) actions.push_back(*r.action);
     if (!ops.host) return std::unexpected(unavailable());

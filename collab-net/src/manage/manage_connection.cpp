@@ -26,12 +26,12 @@ std::expected<void, NetError> manage_secret_allowed(const ServerAddress& server)
 std::expected<ManageConnection, NetError> manage_open(const ManageTarget& t) {
     auto parts = t.tls != nullptr ? connect_server(t.server, t.connect_timeout, t.limits, *t.tls)
                                   : connect_server(t.server, t.connect_timeout, t.limits);
-    if (!parts) return std::unexpected(NetError{NetErrorKind::connection, parts.error()});
+    if (!parts) return std::unexpected(std::move(parts.error()));
     auto ws = WsClient::handshake(std::move(*parts), t.server, t.limits.server_message_max);
     if (!ws)
         return std::unexpected(NetError{NetErrorKind::answer,
                                         fmt::format("{} doesn't answer as a Zelto server: {}", server_display_text(t.server),
-                                                    wire_peer_text(ws.error()))});
+                                                    wire_peer_text(ws.error().text))});
     if (auto ok = socket_set_recv_timeout(ws->reader().fd(), t.limits.session_read_timeout); !ok)
         return std::unexpected(NetError{NetErrorKind::connection, ok.error().text});
     return ManageConnection{std::move(*ws), t.limits, t.server};
@@ -42,7 +42,7 @@ std::expected<void, NetError> manage_send(ManageConnection& c, const ClientMessa
     if (!bytes) return std::unexpected(NetError{NetErrorKind::local, collab_error_text(bytes.error())});
     if (auto ok = c.ws.send_binary(*bytes); !ok)
         return std::unexpected(
-            NetError{NetErrorKind::connection, fmt::format("the connection to the server dropped ({})", ok.error())});
+            NetError{NetErrorKind::connection, fmt::format("the connection to the server dropped ({})", ok.error().text)});
     return {};
 }
 

@@ -119,7 +119,7 @@ std::expected<std::vector<manage::ServerAnswer>, NetError> manage_run_admin(
 std::expected<manage::LibraryAnswer, NetError> manage_library(const ManageTarget& t, std::string_view link,
                                                                 const manage::LibraryRequest& request) {
     auto invite = parse_file_invite(link);
-    if (!invite) return std::unexpected(NetError{NetErrorKind::local, invite.error()});
+    if (!invite) return std::unexpected(std::move(invite.error()));
     ManageTarget at = t;
     at.server = invite->server;
     return open_ready_call<manage::library::Ready>(

@@ -4,36 +4,46 @@
 
 namespace zelto {
 
-std::expected<WsClient, std::string> WsClient::handshake(ConnParts parts, const ServerAddress& server,
-                                                         std::uint64_t max_message) {
+namespace {
+
+std::unexpected<NetError> ws_client_lost(const WsReadFailure& f) {
+    return std::unexpected(NetError{NetErrorKind::connection, f.timed_out ? std::string("timed out") : f.text});
+}
+
+}  // namespace
+
+std::expected<WsClient, NetError> WsClient::handshake(ConnParts parts, const ServerAddress& server,
+                                                      std::uint64_t max_message) {
+    using enum NetErrorKind;
     WsClient c(std::move(parts), max_message);
     auto ok = ws_client_upgrade(c.parts_.writer, c.parts_.reader, c.in_, server.host_port, server.path, std::nullopt);
     if (!ok) {
         switch (ok.error().kind) {
         case WsUpgradeError::Kind::status:
-            return std::unexpected(fmt::format("the server answered \"{}\" instead of switching to WebSocket",
-                                               std::string_view(ok.error().text).substr(0, 200)));
-        case WsUpgradeError::Kind::accept: return std::unexpected("the server's Sec-WebSocket-Accept doesn't match");
+            return std::unexpected(NetError{answer, fmt::format("the server answered \"{}\" instead of switching to WebSocket",
+                                                                std::string_view(ok.error().text).substr(0, 200))});
+        case WsUpgradeError::Kind::accept:
+            return std::unexpected(NetError{answer, "the server's Sec-WebSocket-Accept doesn't match"});
         case WsUpgradeError::Kind::io: break;
         }
-        return std::unexpected(ok.error().text);
+        return std::unexpected(NetError{connection, ok.error().text});
     }
     return c;
 }
 
-std::expected<void, std::string> WsClient::fill(std::size_t want) {
+std::expected<void, NetError> WsClient::fill(std::size_t want) {
     auto ok = in_.fill(parts_.reader, want, std::nullopt);
-    if (!ok) return std::unexpected(ok.error().timed_out ? std::string("timed out") : ok.error().text);
+    if (!ok) return ws_client_lost(ok.error());
     return {};
 }
 
-std::expected<WsIncoming, std::string> WsClient::read_next() {
+std::expected<WsIncoming, NetError> WsClient::read_next() {
     using Kind = WsIncoming::Kind;
     WsIncoming msg;
     bool in_message = false;
     for (;;) {
         auto h = in_.next_head(parts_.reader, std::nullopt, false, in_message, msg.payload.size(), max_message_);
-        if (!h) return std::unexpected(h.error().timed_out ? std::string("timed out") : h.error().text);
+        if (!h) return ws_client_lost(h.error());
         const unsigned op = h->op;
         const bool fin = h->fin;
         const std::size_t head = h->size;
@@ -66,13 +76,14 @@ std::expected<WsIncoming, std::string> WsClient::read_next() {
     }
 }
 
-std::expected<void, std::string> WsClient::send_frame(WsOpcode op, std::span<const std::uint8_t> payload) {
-    if (auto ok = parts_.writer.write(ws_frame(op, payload, true, ws_new_mask())); !ok) return std::unexpected(ok.error().text);
+std::expected<void, NetError> WsClient::send_frame(WsOpcode op, std::span<const std::uint8_t> payload) {
+    if (auto ok = parts_.writer.write(ws_frame(op, payload, true, ws_new_mask())); !ok)
+        return std::unexpected(NetError{NetErrorKind::connection, ok.error().text});
     parts_.writer.flush();
     return {};
 }
 
-std::expected<void, std::string> WsClient::send_binary(std::span<const std::uint8_t> payload) {
+std::expected<void, NetError> WsClient::send_binary(std::span<const std::uint8_t> payload) {
     return send_frame(WsOpcode::binary, payload);
 }
 

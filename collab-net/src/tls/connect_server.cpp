@@ -86,10 +86,11 @@ std::expected<UniqueFd, std::string> connect_within(const ResolvedAddress& to, s
 }
 
 // `tls` none: the process's configuration, made only when the address is secure.
-std::expected<ConnParts, std::string> connect_with(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
-                                                   const NetLimits& limits, const TlsConfig* tls) {
+std::expected<ConnParts, NetError> connect_with(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
+                                                const NetLimits& limits, const TlsConfig* tls) {
+    using enum NetErrorKind;
     auto addresses = resolve_host_port(server.host_port);
-    if (!addresses) return std::unexpected(addresses.error());
+    if (!addresses) return std::unexpected(NetError{connection, std::move(addresses.error())});
     std::string last;
     for (const ResolvedAddress& a : *addresses) {
         auto fd = connect_within(a, connect_timeout);
@@ -98,8 +99,10 @@ std::expected<ConnParts, std::string> connect_with(const ServerAddress& server, 
             continue;
         }
         socket_set_nodelay(fd->get());
-        if (auto ok = socket_set_recv_timeout(fd->get(), limits.handshake_read_timeout); !ok) return std::unexpected(ok.error().text);
-        if (auto ok = socket_set_send_timeout(fd->get(), limits.write_timeout); !ok) return std::unexpected(ok.error().text);
+        if (auto ok = socket_set_recv_timeout(fd->get(), limits.handshake_read_timeout); !ok)
+            return std::unexpected(NetError{local, ok.error().text});
+        if (auto ok = socket_set_send_timeout(fd->get(), limits.write_timeout); !ok)
+            return std::unexpected(NetError{local, ok.error().text});
         std::shared_ptr<TlsSession> session;
         if (server.secure) {
             auto made = tls_connect(fd->get(), server.host_port, tls != nullptr ? *tls : tls_client_config());
@@ -107,21 +110,21 @@ std::expected<ConnParts, std::string> connect_with(const ServerAddress& server, 
             session = std::move(*made);
         }
         auto parts = conn_parts_from_socket(std::move(*fd), std::move(session));
-        if (!parts) return std::unexpected(parts.error().text);
+        if (!parts) return std::unexpected(NetError{local, parts.error().text});
         return std::move(*parts);
     }
-    return std::unexpected(last);
+    return std::unexpected(NetError{connection, std::move(last)});
 }
 
 }  // namespace
 
-std::expected<ConnParts, std::string> connect_server(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
-                                                     const NetLimits& limits) {
+std::expected<ConnParts, NetError> connect_server(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
+                                                  const NetLimits& limits) {
     return connect_with(server, connect_timeout, limits, nullptr);
 }
 
-std::expected<ConnParts, std::string> connect_server(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
-                                                     const NetLimits& limits, const TlsConfig& tls) {
+std::expected<ConnParts, NetError> connect_server(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
+                                                  const NetLimits& limits, const TlsConfig& tls) {
     return connect_with(server, connect_timeout, limits, &tls);
 }
 

@@ -55,8 +55,9 @@ std::expected<std::string, std::string> read_ca_file(const std::string& path) {
 }  // namespace
 
 TlsConfig tls_config_make(const std::optional<std::string>& ca_file) {
+    const auto fail = [](std::string text) { return std::unexpected(NetError{NetErrorKind::local, std::move(text)}); };
     SSL_CTX* raw = SSL_CTX_new(TLS_client_method());
-    if (raw == nullptr) return std::unexpected(tls_error_reason());
+    if (raw == nullptr) return fail(tls_error_reason());
     auto ctx = std::make_shared<TlsContext>(raw);
     // Older protocol versions are refused whatever the library's own defaults.
     SSL_CTX_set_min_proto_version(raw, TLS1_2_VERSION);
@@ -66,7 +67,7 @@ TlsConfig tls_config_make(const std::optional<std::string>& ca_file) {
     if (ca_file) {
         const std::string shown = utf8_encode(utf8_decode(*ca_file));
         auto unreadable = [&](const std::string& why) {
-            return std::unexpected(fmt::format("can't read the certificates in {} ({}): {}", kCaFileVariable, shown, why));
+            return fail(fmt::format("can't read the certificates in {} ({}): {}", kCaFileVariable, shown, why));
         };
         errno = 0;
         auto text = read_ca_file(*ca_file);
@@ -74,7 +75,7 @@ TlsConfig tls_config_make(const std::optional<std::string>& ca_file) {
         auto sections = pem_sections(*text);
         if (!sections) return unreadable(sections.error());
         if (add_certificates(store, *sections) == 0)
-            return std::unexpected(fmt::format("{} ({}) has no certificate this app can use", kCaFileVariable, shown));
+            return fail(fmt::format("{} ({}) has no certificate this app can use", kCaFileVariable, shown));
     }
     return std::shared_ptr<const TlsContext>(std::move(ctx));
 }

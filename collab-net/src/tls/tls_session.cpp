@@ -111,6 +111,7 @@ std::string certificate_phrase(long verify) {
 
 std::string socket_failure_text(const SocketError& e) { return e.timed_out ? "timed out" : e.text; }
 
+// Every failure past the start is the connection's: it failed, ended, or the peer didn't prove itself.
 std::expected<void, std::string> run_handshake(TlsSession& s, int fd, std::string_view host_port) {
     for (;;) {
         ERR_clear_error();
@@ -154,22 +155,23 @@ std::string tls_server_name(std::string_view host_port) {
     return std::string(name);
 }
 
-std::expected<std::shared_ptr<TlsSession>, std::string> tls_connect(int fd, std::string_view host_port) {
+std::expected<std::shared_ptr<TlsSession>, NetError> tls_connect(int fd, std::string_view host_port) {
     return tls_connect(fd, host_port, tls_client_config());
 }
 
-std::expected<std::shared_ptr<TlsSession>, std::string> tls_connect(int fd, std::string_view host_port,
-                                                                    const TlsConfig& config) {
+std::expected<std::shared_ptr<TlsSession>, NetError> tls_connect(int fd, std::string_view host_port,
+                                                                 const TlsConfig& config) {
+    const auto here = [](std::string text) { return std::unexpected(NetError{NetErrorKind::local, std::move(text)}); };
     const std::string name = tls_server_name(host_port);
     const std::optional<IpAddress> ip = parse_ip_address(name);
-    if (!ip && !dns_name_valid(name)) return std::unexpected(fmt::format("{} isn't a name a certificate can be for", name));
+    if (!ip && !dns_name_valid(name)) return here(fmt::format("{} isn't a name a certificate can be for", name));
     if (!config) return std::unexpected(config.error());
     ERR_clear_error();
     SSL* ssl = SSL_new((*config)->ctx);
-    if (ssl == nullptr) return std::unexpected(tls_error_reason());
+    if (ssl == nullptr) return here(tls_error_reason());
     auto session = std::make_shared<TlsSession>(*config, ssl);
     BIO* pipe = tls_buffer_bio(session->buffers);
-    if (pipe == nullptr) return std::unexpected(tls_error_reason());
+    if (pipe == nullptr) return here(tls_error_reason());
     // One BIO both ways: the session takes the one reference.
     SSL_set_bio(ssl, pipe, pipe);
     SSL_set_connect_state(ssl);
@@ -177,13 +179,14 @@ std::expected<std::shared_ptr<TlsSession>, std::string> tls_connect(int fd, std:
     // only names (never addresses) go out as the server name indication.
     if (ip) {
         if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name.c_str()) != 1)
-            return std::unexpected(fmt::format("{} isn't a name a certificate can be for", name));
+            return here(fmt::format("{} isn't a name a certificate can be for", name));
     } else {
         SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(name.c_str()));
         if (SSL_set1_host(ssl, name.c_str()) != 1)
-            return std::unexpected(fmt::format("{} isn't a name a certificate can be for", name));
+            return here(fmt::format("{} isn't a name a certificate can be for", name));
     }
-    if (auto ok = run_handshake(*session, fd, host_port); !ok) return std::unexpected(ok.error());
+    if (auto ok = run_handshake(*session, fd, host_port); !ok)
+        return std::unexpected(NetError{NetErrorKind::connection, std::move(ok.error())});
     return session;
 }
 

@@ -17,7 +17,7 @@ std::expected<Answer, NetError> await(const WsReadNext& read, std::uint64_t limi
         auto next = read();
         if (!next)
             return std::unexpected(
-                NetError{connection, fmt::format("no answer from the server ({})", wire_peer_text(next.error()))});
+                NetError{connection, fmt::format("no answer from the server ({})", wire_peer_text(next.error().text))});
         switch (next->kind) {
             case Kind::text: return std::unexpected(NetError{answer, "the server sent a text message"});
             case Kind::ping:

@@ -91,7 +91,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_vi
     const std::uint64_t tab_id = tab->id;
     const std::uint64_t id = live_next_session_id(e.live_state);
     auto info = e.live_state.link->host(id, std::move(options));
-    if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error())));
+    if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error().text)));
     LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
     record.host_user_name_before = e.prefs ? e.prefs->user_name : std::string();
@@ -142,7 +142,7 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_vi
     if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id, carried->secret};
     const std::uint64_t id = live_next_session_id(e.live_state);
     auto accepted = e.live_state.link->join_with(id, link, name, std::move(resume));
-    if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error()));
+    if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error().text));
     e.live_state.last_session_id = id;
     LiveSession record;
     record.id = id;
@@ -185,7 +185,7 @@ std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, DocTab* tab
     const std::uint64_t id = live_next_session_id(e.live_state);
     const std::string address = options.server;
     auto accepted = e.live_state.link->publish(id, std::move(options));
-    if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error()));
+    if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error().text));
     LiveSession record = accepted_record(e, id, tab->id, live_status::Connecting{});
     record.server = address;
     live_session_insert(e, std::move(record));

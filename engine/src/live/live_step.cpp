@@ -277,7 +277,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 s.published = std::move(ev.file);
             } else if constexpr (std::is_same_v<T, net_event::Shared>) {
                 if (!ev.outcome) {
-                    e.notice = fmt::format("The file is on the server, but couldn't be shared: {}", ev.outcome.error());
+                    e.notice = fmt::format("The file is on the server, but couldn't be shared: {}", ev.outcome.error().text);
                 } else {
                     auto [edit, view] = std::move(*ev.outcome);
                     edit.code = live_join_code_clean(edit.code);

@@ -1,6 +1,6 @@
 #pragma once
 // Server addresses and invite links as people type or paste them, checked and written back; every
-// failure is one sentence for the user.
+// failure is one sentence for the user, of kind local.
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "zelto/collab_net/net_error.hpp"
 
 namespace zelto {
 
@@ -44,15 +46,15 @@ bool invite_id_text(std::string_view s, std::size_t min, std::size_t max);
 
 // White space, then quotes and angle brackets, off both ends.
 std::string_view trim_link_text(std::string_view text);
-[[nodiscard]] std::expected<QueryPairs, std::string> parse_query_pairs(std::string_view query);
+[[nodiscard]] std::expected<QueryPairs, NetError> parse_query_pairs(std::string_view query);
 std::optional<std::string> query_value(const QueryPairs& pairs, std::string_view key);
 // The first `key` value, as written (the caller decides what a blank one means).
 std::optional<std::string> server_key(const QueryPairs& pairs);
 bool is_host_port(std::string_view text);
-[[nodiscard]] std::expected<ParsedServer, std::string> parse_server_address(std::string_view text);
-[[nodiscard]] std::expected<Invite, std::string> parse_invite_link(std::string_view text);
+[[nodiscard]] std::expected<ParsedServer, NetError> parse_server_address(std::string_view text);
+[[nodiscard]] std::expected<Invite, NetError> parse_invite_link(std::string_view text);
 // As parse_invite_link, refusing a link that names a join code.
-[[nodiscard]] std::expected<Invite, std::string> parse_file_invite(std::string_view text);
+[[nodiscard]] std::expected<Invite, NetError> parse_file_invite(std::string_view text);
 
 std::string server_url(const ServerAddress& a);
 // How messages name a server: host and port alone for plain ws at "/", else the whole URL.

@@ -18,6 +18,7 @@ enum class NetErrorKind : std::uint8_t {
 struct NetError {
     NetErrorKind kind = NetErrorKind::connection;
     std::string text;
+    friend bool operator==(const NetError&, const NetError&) = default;
 };
 
 // The hub's refusal of a message it can't read, which is how an older server answers a newer request.

@@ -67,7 +67,7 @@ struct SessionInfo {
     std::optional<HostResume> hosted;
 };
 
-using ShareOutcome = std::expected<std::pair<SharedLink, SharedLink>, std::string>;
+using ShareOutcome = std::expected<std::pair<SharedLink, SharedLink>, NetError>;
 
 // The answer to one server request, by its kind; each holds the result or a message.
 namespace response {

@@ -117,6 +117,10 @@ void replica_drop_step(ClientReplica& replica, std::uint64_t step);
                                                                                   const PostEditFn& post_edit);
 [[nodiscard]] std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientReplica& replica,
                                                                                    Welcome welcome);
+// Ordering keys belong to the session that gave them. Puts each layer `changes` create, move or
+// reorder in `doc` right after the sibling it follows in `meant`, where the changes were made (first
+// when none of those is in `doc`), under the same parent.
+void replica_place_as_meant(Document& doc, const Document& meant, const std::vector<ChangeOp>& changes);
 
 // ---- local edits, undo and redo
 [[nodiscard]] std::expected<std::vector<ClientMessage>, CollabError> replica_record_edit(

@@ -34,8 +34,11 @@ public:
     std::optional<std::string> refuse;   // the message every start fails with, when set
 
     bool is_available() const override { return true; }
-    std::expected<SessionInfo, std::string> host(std::uint64_t session, HostOptions options) override {
-        if (refuse) return std::unexpected(*refuse);
+    std::unexpected<NetError> refused(std::string otherwise = "") const {
+        return std::unexpected(NetError{NetErrorKind::local, refuse.value_or(std::move(otherwise))});
+    }
+    std::expected<SessionInfo, NetError> host(std::uint64_t session, HostOptions options) override {
+        if (refuse) return refused();
         SessionInfo info;
         info.name = options.name;
         info.role = SessionRole::host;
@@ -43,19 +46,19 @@ public:
         hosted[session] = std::move(options);
         return info;
     }
-    std::expected<void, std::string> join(std::uint64_t session, const std::string& link,
+    std::expected<void, NetError> join(std::uint64_t session, const std::string& link,
                                           const std::string& user_name) override {
         return join_with(session, link, user_name, std::nullopt);
     }
-    std::expected<void, std::string> join_with(std::uint64_t session, const std::string& link, const std::string&,
-                                               std::optional<ResumePoint> resume) override {
-        if (refuse) return std::unexpected(*refuse);
+    std::expected<void, NetError> join_with(std::uint64_t session, const std::string& link, const std::string&,
+                                            std::optional<ResumePoint> resume) override {
+        if (refuse) return refused();
         joined[session] = link;
         if (resume) resumes[session] = std::move(*resume);
         return {};
     }
-    std::expected<void, std::string> publish(std::uint64_t, PublishOptions) override {
-        return std::unexpected(refuse.value_or("this fake link refuses publishing"));
+    std::expected<void, NetError> publish(std::uint64_t, PublishOptions) override {
+        return refused("this fake link refuses publishing");
     }
     std::expected<PublishedFile, NetError> publish_library(LibraryUploadRequest) override {
         return std::unexpected(NetError{NetErrorKind::local, "not in this test"});

@@ -26,7 +26,7 @@ TEST(LiveStateLink, CopiesShareTheOneLinkAndItsEvents) {
     EXPECT_TRUE(live.link->poll_events().empty());  // each event once
 
     fake->refuse = "can't start the connection: no threads";
-    EXPECT_EQ(live.link->join(4, "x", "Ann").error(), "can't start the connection: no threads");
+    EXPECT_EQ(live.link->join(4, "x", "Ann").error().text, "can't start the connection: no threads");
     live.link->close_session(3);
     EXPECT_EQ(fake->closed, (std::vector<std::uint64_t>{3}));
 }

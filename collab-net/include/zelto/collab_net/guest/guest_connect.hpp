@@ -6,13 +6,14 @@
 #include <string>
 
 #include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/net_limits.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 
 namespace zelto {
 
-[[nodiscard]] std::expected<ConnParts, std::string> guest_connect_plain(const ServerAddress& server,
-                                                                        NetLimits::Duration connect_timeout,
-                                                                        const NetLimits& limits);
+[[nodiscard]] std::expected<ConnParts, NetError> guest_connect_plain(const ServerAddress& server,
+                                                                     NetLimits::Duration connect_timeout,
+                                                                     const NetLimits& limits);
 
 }  // namespace zelto

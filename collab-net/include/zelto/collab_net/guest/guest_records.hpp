@@ -102,7 +102,7 @@ GuestTime guest_real_time();
 // An open connection to the server (TLS when it is secure), with the handshake's read and write
 // time-outs set, or the sentence saying why not.
 using GuestConnector =
-    std::function<std::expected<ConnParts, std::string>(const ServerAddress&, NetLimits::Duration, const NetLimits&)>;
+    std::function<std::expected<ConnParts, NetError>(const ServerAddress&, NetLimits::Duration, const NetLimits&)>;
 
 struct ResolvedCode {
     std::string file;

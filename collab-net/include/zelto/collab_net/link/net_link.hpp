@@ -67,7 +67,7 @@ struct HostIds {
     std::string file;
     std::string token;
 };
-std::expected<HostIds, std::string> host_ids(bool local_share, const SecureRandom& random);
+std::expected<HostIds, NetError> host_ids(bool local_share, const SecureRandom& random);
 
 class NetLink final : public NetworkLink {
 public:
@@ -79,12 +79,12 @@ public:
     const NetLimits& limits() const { return limits_; }
 
     bool is_available() const override { return true; }
-    std::expected<SessionInfo, std::string> host(std::uint64_t session, HostOptions options) override;
-    std::expected<void, std::string> join(std::uint64_t session, const std::string& link,
+    std::expected<SessionInfo, NetError> host(std::uint64_t session, HostOptions options) override;
+    std::expected<void, NetError> join(std::uint64_t session, const std::string& link,
                                           const std::string& user_name) override;
-    std::expected<void, std::string> join_with(std::uint64_t session, const std::string& link,
+    std::expected<void, NetError> join_with(std::uint64_t session, const std::string& link,
                                                const std::string& user_name, std::optional<ResumePoint> resume) override;
-    std::expected<void, std::string> publish(std::uint64_t session, PublishOptions options) override;
+    std::expected<void, NetError> publish(std::uint64_t session, PublishOptions options) override;
     std::expected<PublishedFile, NetError> publish_library(LibraryUploadRequest upload) override;
     std::expected<manage::LibraryAnswer, NetError> library_request(const std::string& link,
                                                                       const manage::LibraryRequest& request) override;
@@ -108,7 +108,7 @@ public:
     struct Slot;
 
 private:
-    std::expected<void, std::string> start_guest(std::uint64_t session, GuestConfig config,
+    std::expected<void, NetError> start_guest(std::uint64_t session, GuestConfig config,
                                                  std::function<void(GuestConfig)> body, const char* thread_name);
     void put(std::uint64_t session, std::unique_ptr<Slot> slot);
     void retire(std::unique_ptr<Slot> slot);

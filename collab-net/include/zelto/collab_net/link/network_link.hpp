@@ -101,13 +101,13 @@ public:
     virtual ~NetworkLink() = default;
 
     virtual bool is_available() const = 0;
-    [[nodiscard]] virtual std::expected<SessionInfo, std::string> host(std::uint64_t session, HostOptions options) = 0;
-    [[nodiscard]] virtual std::expected<void, std::string> join(std::uint64_t session, const std::string& link,
+    [[nodiscard]] virtual std::expected<SessionInfo, NetError> host(std::uint64_t session, HostOptions options) = 0;
+    [[nodiscard]] virtual std::expected<void, NetError> join(std::uint64_t session, const std::string& link,
                                                                 const std::string& user_name) = 0;
-    [[nodiscard]] virtual std::expected<void, std::string> join_with(std::uint64_t session, const std::string& link,
+    [[nodiscard]] virtual std::expected<void, NetError> join_with(std::uint64_t session, const std::string& link,
                                                                      const std::string& user_name,
                                                                      std::optional<ResumePoint> resume) = 0;
-    [[nodiscard]] virtual std::expected<void, std::string> publish(std::uint64_t session, PublishOptions options) = 0;
+    [[nodiscard]] virtual std::expected<void, NetError> publish(std::uint64_t session, PublishOptions options) = 0;
     [[nodiscard]] virtual std::expected<PublishedFile, NetError> publish_library(LibraryUploadRequest upload) = 0;
     [[nodiscard]] virtual std::expected<manage::LibraryAnswer, NetError> library_request(
         const std::string& link, const manage::LibraryRequest& request) = 0;

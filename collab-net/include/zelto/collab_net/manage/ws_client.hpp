@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/transport/ws_server.hpp"
@@ -20,14 +21,15 @@ namespace zelto {
 
 class WsClient {
 public:
-    // Upgrades the connection for `server`'s URL; the failure is the handshake's own text.
-    [[nodiscard]] static std::expected<WsClient, std::string> handshake(ConnParts parts, const ServerAddress& server,
-                                                                        std::uint64_t max_message);
+    // Upgrades the connection for `server`'s URL; the failure is the handshake's own text, of kind
+    // answer when the server answered something other than the upgrade, else connection.
+    [[nodiscard]] static std::expected<WsClient, NetError> handshake(ConnParts parts, const ServerAddress& server,
+                                                                     std::uint64_t max_message);
 
     // The next message or control frame: pings are answered before they are handed over; a close
-    // frame carries its reason.
-    [[nodiscard]] std::expected<WsIncoming, std::string> read_next();
-    [[nodiscard]] std::expected<void, std::string> send_binary(std::span<const std::uint8_t> payload);
+    // frame carries its reason. Failures are the connection's.
+    [[nodiscard]] std::expected<WsIncoming, NetError> read_next();
+    [[nodiscard]] std::expected<void, NetError> send_binary(std::span<const std::uint8_t> payload);
     // A close frame without code or reason, once per connection.
     void send_close();
 
@@ -37,8 +39,8 @@ public:
 
 private:
     WsClient(ConnParts parts, std::uint64_t max_message) : parts_(std::move(parts)), max_message_(max_message) {}
-    [[nodiscard]] std::expected<void, std::string> fill(std::size_t want);
-    [[nodiscard]] std::expected<void, std::string> send_frame(WsOpcode op, std::span<const std::uint8_t> payload);
+    [[nodiscard]] std::expected<void, NetError> fill(std::size_t want);
+    [[nodiscard]] std::expected<void, NetError> send_frame(WsOpcode op, std::span<const std::uint8_t> payload);
 
     ConnParts parts_;
     std::uint64_t max_message_ = 0;

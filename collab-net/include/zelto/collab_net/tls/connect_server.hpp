@@ -1,6 +1,7 @@
 #pragma once
 // A client connection to a server address: resolved, each address tried with the connect time-out,
-// the socket options of every client connection set, and TLS for a wss address.
+// the socket options of every client connection set, and TLS for a wss address. A failure is local
+// (set-up on this side, the TLS configuration) or the connection's.
 #include <chrono>
 #include <expected>
 #include <string>
@@ -12,12 +13,12 @@
 
 namespace zelto {
 
-[[nodiscard]] std::expected<ConnParts, std::string> connect_server(const ServerAddress& server,
-                                                                   std::chrono::milliseconds connect_timeout,
-                                                                   const NetLimits& limits);
+[[nodiscard]] std::expected<ConnParts, NetError> connect_server(const ServerAddress& server,
+                                                                std::chrono::milliseconds connect_timeout,
+                                                                const NetLimits& limits);
 // The same with the given TLS configuration instead of the process's.
-[[nodiscard]] std::expected<ConnParts, std::string> connect_server(const ServerAddress& server,
-                                                                   std::chrono::milliseconds connect_timeout,
-                                                                   const NetLimits& limits, const TlsConfig& tls);
+[[nodiscard]] std::expected<ConnParts, NetError> connect_server(const ServerAddress& server,
+                                                                std::chrono::milliseconds connect_timeout,
+                                                                const NetLimits& limits, const TlsConfig& tls);
 
 }  // namespace zelto

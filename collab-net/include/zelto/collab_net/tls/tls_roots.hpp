@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "zelto/collab_net/net_error.hpp"
+
 namespace zelto {
 
 inline constexpr std::string_view kCaFileVariable = "ZELTO_CA_FILE";
@@ -16,10 +18,10 @@ std::string_view tls_builtin_roots_pem();
 
 // An SSL_CTX kept alive for as long as sessions use it; its type stays out of this header.
 struct TlsContext;
-using TlsConfig = std::expected<std::shared_ptr<const TlsContext>, std::string>;
+using TlsConfig = std::expected<std::shared_ptr<const TlsContext>, NetError>;
 
 // The configuration from the built-in roots and, when given, the authorities of `ca_file`; a
-// failure is the sentence every secure connection then reports.
+// failure (of kind local) is the sentence every secure connection then reports.
 TlsConfig tls_config_make(const std::optional<std::string>& ca_file);
 // The process's configuration, made from ZELTO_CA_FILE on the first call and kept.
 const TlsConfig& tls_client_config();

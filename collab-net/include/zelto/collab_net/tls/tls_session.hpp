@@ -23,9 +23,9 @@ class TlsSession;
 std::string tls_server_name(std::string_view host_port);
 
 // Handshakes over a connected blocking socket whose time-outs are set; the failure names `host_port`.
-[[nodiscard]] std::expected<std::shared_ptr<TlsSession>, std::string> tls_connect(int fd, std::string_view host_port);
-[[nodiscard]] std::expected<std::shared_ptr<TlsSession>, std::string> tls_connect(int fd, std::string_view host_port,
-                                                                                  const TlsConfig& config);
+[[nodiscard]] std::expected<std::shared_ptr<TlsSession>, NetError> tls_connect(int fd, std::string_view host_port);
+[[nodiscard]] std::expected<std::shared_ptr<TlsSession>, NetError> tls_connect(int fd, std::string_view host_port,
+                                                                               const TlsConfig& config);
 
 // Decrypted bytes into `buf`; 0 after the server's close notification. `own_fd` is the reading
 // stream's own handle of the socket.

@@ -20,8 +20,8 @@ struct WsIncoming {
     std::vector<std::uint8_t> payload;
     std::optional<std::string> close_reason;  // a close frame's reason, when it carried a frame
 };
-// Blocks for the next message; fails with the WebSocket layer's error text.
-using WsReadNext = std::function<std::expected<WsIncoming, std::string>()>;
+// Blocks for the next message; fails with the WebSocket layer's error.
+using WsReadNext = std::function<std::expected<WsIncoming, NetError>()>;
 
 [[nodiscard]] std::expected<manage::ServerAnswer, NetError> wire_await_admin_answer(const WsReadNext& read,
                                                                                       std::uint64_t limit);
