@@ -49,6 +49,8 @@ void SrvConn::close(std::uint16_t code, std::string reason) {
 
 void SrvConn::on_accept(boost::beast::error_code ec) {
     if (ec) return finish();
+    accepted_ = true;
+    if (close_code_) return do_close();
     hello_timer_.expires_after(kHelloTimeout);
     hello_timer_.async_wait([weak = weak_from_this()](boost::beast::error_code e) {
         if (e) return;
@@ -132,7 +134,7 @@ void SrvConn::close_after_writes(std::uint16_t code, std::string reason) {
     if (close_code_ || closing_) return;
     close_code_ = code;
     close_reason_ = srv_close_reason(reason);
-    if (!writing_) do_close();
+    if (!writing_ && accepted_) do_close();
 }
 
 void SrvConn::do_close() {

@@ -67,6 +67,8 @@ private:
     std::deque<SharedBytes> out_;
     std::uint64_t queued_bytes_ = 0;
     bool writing_ = false;
+    // The upgrade's answer is a write of its own: a close before it ends waits for it.
+    bool accepted_ = false;
     bool closing_ = false;
     bool finished_ = false;
     std::optional<std::uint16_t> close_code_;
