@@ -275,14 +275,16 @@ TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
 
     // The first run goes on until its time limit ends it: the window draws frames meanwhile, its
     // progress window with Cancel showing in them, and the menu's commands are held off.
+    // The menu's refusal is asked first: on slow shared cores the run's time limit can come within
+    // seconds, and an undo that ran after it would take back an earlier step.
     start_run("Spinner");
     const Box running = widget(Role::Dialog, "Running Spinner");
     const std::uint64_t first_seen = app().frames_drawn();
+    const Json refused = app().call("ui.menu.invoke", Json{{"id", "edit.undo"}});
+    EXPECT_NE(refused.value("lastError", std::string()).find("a plugin is running"), std::string::npos) << refused.dump();
     (void)app().screenshot("plugin_run_progress");
     const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
     EXPECT_GT(app().frames_drawn(), first_seen) << "no frame drawn while the run went on";
-    const Json refused = app().call("ui.menu.invoke", Json{{"id", "edit.undo"}});
-    EXPECT_NE(refused.value("lastError", std::string()).find("a plugin is running"), std::string::npos) << refused.dump();
     ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
     EXPECT_TRUE(last_error().starts_with("Spinner: ") && last_error().find("longer than") != std::string::npos) << last_error();
     EXPECT_EQ(page_children(), layers) << "a failed run left its rectangle";
