@@ -37,7 +37,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # engine's and the interface's tests as well, for their batches. scripts/run.sh builds in this tree as configured
 # here, so after this it compiles only what changed.
 release="$root/build/release"
-targets=(zelto zelto-run zelto-server zelto_benchmarks)
+targets=(zelto zelto-run zelto-server zelto_benchmarks zelto_format_large_tests)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
 release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
 # The tests leave about a quarter of the cores idle while windows draw and peers answer (measured on two cores):
@@ -70,6 +70,9 @@ env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
 # What only the optimised programs can show (a file needing more memory than there is fails one command, not
 # the program): seconds.
 bash "$root/scripts/release-checks.sh"
+# The 100 MB native-file round trip: seconds here, twenty times that under the sanitizers, whose build runs
+# the same test on a tenth of it.
+"$release/format/zelto_format_large_tests" --gtest_brief=1
 # The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
 bash "$root/scripts/package.sh"
 # One round shows the ratio benchmark works; measuring runs use its default.
