@@ -67,6 +67,10 @@ trap stop_early_build EXIT
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 stop_early_build
 env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
+# The benchmarks' batches are only in this tree: their file-scope names are checked here, and each benchmark of a
+# program that several areas share must be one area's (scripts/bench-area.sh runs one area by its names).
+python3 "$root/scripts/unity-names.py" "$release"
+bash "$root/scripts/bench-area.sh" --check
 # What only the optimised programs can show (a file needing more memory than there is fails one command, not
 # the program): seconds.
 bash "$root/scripts/release-checks.sh"
