@@ -2,8 +2,8 @@
 # Runs one area's benchmarks (an area is one zelto_add_benchmark in bench/*.cmake). Most areas share a program with
 # the others on their libraries: that program runs, filtered to the benchmarks the area's source defines. An area
 # with a program of its own runs it whole. Further arguments go to the program; --print prints the command instead.
-# --check checks that each benchmark a shared program lists is one area's, and one area's only.
-# Usage: bench-area.sh <area> [--print] [benchmark arguments...] | --check
+# --check checks that each benchmark a shared program lists is one area's, and one area's only; --list lists the areas.
+# Usage: bench-area.sh <area> [--print] [benchmark arguments...] | --check | --list
 # (ZELTO_BENCH_DIR: the programs' folder, build/release/bench by default)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,6 +34,11 @@ area_command() {
   printf '%s\n' "$dir/bench_${BASH_REMATCH[1]}" "--benchmark_filter=^($names)([/<]|\$)"
 }
 
+if [ "${1:-}" = --list ]; then
+  sed -n 's/^zelto_add_benchmark(\([a-z_0-9]*\) .*/\1/p' "$root"/bench/*.cmake | sort
+  exit 0
+fi
+
 if [ "${1:-}" = --check ]; then
   for group in $(sed -n 's/^zelto_add_benchmark([a-z_0-9]* .* IN \([a-z_0-9]*\) .*/\1/p' "$root"/bench/*.cmake | sort -u); do
     program=$dir/bench_$group
@@ -52,7 +57,7 @@ if [ "${1:-}" = --check ]; then
   exit 0
 fi
 
-area=${1:?usage: bench-area.sh <area> [--print] [benchmark arguments...] | --check}
+area=${1:?usage: bench-area.sh <area> [--print] [benchmark arguments...] | --check | --list}
 shift
 mapfile -t command < <(area_command "$area")
 [ "${#command[@]}" -gt 0 ] || exit 64

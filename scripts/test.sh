@@ -37,6 +37,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # engine's and the interface's tests as well, for their batches. scripts/run.sh builds in this tree as configured
 # here, so after this it compiles only what changed.
 release="$root/build/release"
+export ZELTO_BENCH_DIR="$release/bench"
 targets=(zelto zelto-run zelto-server zelto_benchmarks)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
 release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
@@ -83,7 +84,6 @@ mem_gib=$(awk '/MemTotal/ { printf "%d", $2 / 1048576 }' /proc/meminfo)
 jobs=$(( mem_gib / 3 ))
 [ "$jobs" -le "$(nproc)" ] || jobs=$(nproc)
 [ "$jobs" -ge 1 ] || jobs=1
-# Only programs: the folder of a benchmark's generated path header is named like one.
-find "$release/bench" -maxdepth 1 -name 'bench_*' -type f -perm -u+x -print0 | sort -z |
-  xargs -0 -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
+# One area at a time: the areas that share a program run side by side all the same.
+bash "$root/scripts/bench-area.sh" --list | xargs -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
 echo "benchmarks: all ran"
