@@ -6,6 +6,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 area=$1
+# Benchmarks that fix their count of iterations for a stable figure take one (bench/data_scale.hpp).
+export ZELTO_BENCH_ONCE=1
 log=$(mktemp)
 started=$SECONDS
 fail() {
