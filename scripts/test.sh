@@ -79,11 +79,11 @@ bash "$root/scripts/release-checks.sh"
 bash "$root/scripts/package.sh"
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
-# The programs run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).
+# The areas run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).
 mem_gib=$(awk '/MemTotal/ { printf "%d", $2 / 1048576 }' /proc/meminfo)
 jobs=$(( mem_gib / 3 ))
 [ "$jobs" -le "$(nproc)" ] || jobs=$(nproc)
 [ "$jobs" -ge 1 ] || jobs=1
-# One area at a time: the areas that share a program run side by side all the same.
+# Area by area: the areas that share a program run side by side as well.
 bash "$root/scripts/bench-area.sh" --list | xargs -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
 echo "benchmarks: all ran"
