@@ -142,6 +142,8 @@ inline void expect_drawn(const std::vector<Fixture>& table) {
             std::cout << f.what << ": " << fmt::format("{:.2f}", 100 * share) << " % of pixels apart from the reader\n";
             if (share > 0.01) keep_for_a_look(f.what, *mine, *reference);
             EXPECT_LE(share, f.apart_at_most) << f.what;
+        } else if (!f.reference_follows) {
+            std::cout << f.what << ": read at its probes only (the reader draws it otherwise)\n";
         }
         for (const Probe& p : f.probes) {
             const Rgba got = pixel(*mine, p.x, p.y);
