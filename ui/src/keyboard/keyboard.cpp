@@ -14,7 +14,7 @@
 #include "keyboard/dialog_keys.hpp"
 #include "zelto/ui/canvas/overlays/handles.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
-#include "zelto/ui/actions/paste.hpp"
+#include "actions/paste.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/keyboard/text.hpp"

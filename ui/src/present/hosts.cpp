@@ -13,7 +13,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/actions/open_link.hpp"
+#include "actions/open_link.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/comments/present.hpp"
 #include "zelto/ui/host/input.hpp"

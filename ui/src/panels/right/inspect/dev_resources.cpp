@@ -13,7 +13,7 @@
 #include "zelto/engine/dev_resources.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/actions/open_link.hpp"
+#include "actions/open_link.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
