@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/bars.hpp"
+#include "canvas/bars.hpp"
 
 #include <imgui.h>
 
@@ -10,7 +10,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/toolbar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/drop.hpp"
+#include "canvas/drop.hpp"
 
 #include "zelto/base/json.hpp"
 #include "zelto/ui/host/context.hpp"

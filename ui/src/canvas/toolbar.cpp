@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/toolbar.hpp"
 
 #include <imgui.h>
 
@@ -17,7 +17,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/canvas/bars.hpp"
+#include "canvas/bars.hpp"
 #include "zelto/ui/menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/toolbar_button.hpp"

@@ -12,7 +12,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "keyboard/dialog_keys.hpp"
-#include "zelto/ui/canvas/overlays/handles.hpp"
+#include "canvas/overlays/handles.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "actions/paste.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -41,7 +41,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/shell/tab_bar.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/toolbar.hpp"
 #include "canvas/overlay_area.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"

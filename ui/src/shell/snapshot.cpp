@@ -13,7 +13,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
-#include "zelto/ui/canvas/overlays/focus_bar.hpp"
+#include "canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/worker_failures.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"

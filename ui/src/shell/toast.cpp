@@ -5,7 +5,7 @@
 
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/host/toolkit_windows.hpp"

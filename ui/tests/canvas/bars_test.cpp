@@ -3,8 +3,8 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/engine/engine_parts.hpp"
-#include "zelto/ui/canvas/bars.hpp"
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/bars.hpp"
+#include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 

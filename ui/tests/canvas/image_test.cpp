@@ -10,7 +10,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/text/layout_cache.hpp"
-#include "zelto/ui/canvas/image.hpp"
+#include "canvas/image.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"

@@ -14,7 +14,7 @@
 #include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/present/view.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 

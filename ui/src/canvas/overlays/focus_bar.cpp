@@ -1,6 +1,6 @@
 // The focus view bar over the canvas. It changes nothing itself: previous, next, compare and exit are
 // engine commands, sent after the bar is drawn, at most one a frame.
-#include "zelto/ui/canvas/overlays/focus_bar.hpp"
+#include "canvas/overlays/focus_bar.hpp"
 
 #include <imgui.h>
 

@@ -10,7 +10,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/handles.hpp"
+#include "canvas/overlays/handles.hpp"
 
 #include <imgui.h>
 
@@ -6,10 +6,10 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
-#include "zelto/ui/canvas/overlays/paint_handles.hpp"
-#include "zelto/ui/canvas/overlays/spacing.hpp"
+#include "canvas/overlays/paint_handles.hpp"
+#include "canvas/overlays/spacing.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/paint_handles.hpp"
+#include "canvas/overlays/paint_handles.hpp"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/state/state.hpp"

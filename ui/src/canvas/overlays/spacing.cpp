@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/spacing.hpp"
+#include "canvas/overlays/spacing.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -8,7 +8,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/grid_layout.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/state/state.hpp"

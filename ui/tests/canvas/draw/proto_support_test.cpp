@@ -8,7 +8,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/canvas/draw/proto_support.hpp"
+#include "canvas/draw/proto_support.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -7,7 +7,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/overlays/paint_handles.hpp"
+#include "canvas/overlays/paint_handles.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 

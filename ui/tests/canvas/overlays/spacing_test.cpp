@@ -8,7 +8,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/overlays/spacing.hpp"
+#include "canvas/overlays/spacing.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {

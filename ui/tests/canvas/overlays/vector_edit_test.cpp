@@ -9,7 +9,7 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
-#include "zelto/ui/canvas/overlays/vector_edit.hpp"
+#include "canvas/overlays/vector_edit.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 

@@ -18,7 +18,7 @@
 #include "zelto/ui/panels/right/prototype/edits.hpp"
 #include "zelto/ui/panels/right/prototype/editor.hpp"
 #include "zelto/ui/panels/right/prototype/labels.hpp"
-#include "zelto/ui/canvas/draw/proto_support.hpp"
+#include "canvas/draw/proto_support.hpp"
 #include "zelto/ui/menus/menus.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"

@@ -18,7 +18,7 @@
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
-#include "zelto/ui/canvas/overlays/focus_bar.hpp"
+#include "canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/dev.hpp"
