@@ -6,7 +6,7 @@
 #include "colorpicker/body.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
-#include "zelto/ui/colorpicker/popup.hpp"
+#include "colorpicker/popup.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"

@@ -26,7 +26,7 @@
 #include "zelto/ui/comments/panel.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
-#include "zelto/ui/colorpicker/popup.hpp"
+#include "colorpicker/popup.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/panels/right/design/text_preview.hpp"
