@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "widgets/common.hpp"
-#include "zelto/ui/comments/text.hpp"
+#include "comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 

@@ -15,7 +15,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "actions/open_link.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/comments/present.hpp"
+#include "comments/present.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/player/layout.hpp"
