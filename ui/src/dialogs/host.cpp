@@ -10,7 +10,7 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/dialogs/shortcuts.hpp"
+#include "dialogs/shortcuts.hpp"
 #include "keyboard/dialog_keys.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"

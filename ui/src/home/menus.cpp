@@ -1,6 +1,6 @@
 // Menus of the home view (recent files' sort and context menus, the template kind chips) and of the
 // assets panel (library swap, hide when publishing).
-#include "zelto/ui/home/menus.hpp"
+#include "home/menus.hpp"
 
 #include <imgui.h>
 

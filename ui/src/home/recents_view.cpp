@@ -12,7 +12,7 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
-#include "zelto/ui/home/menus.hpp"
+#include "home/menus.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/menus/menus.hpp"
