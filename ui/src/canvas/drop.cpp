@@ -2,7 +2,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/host/drop_queue.hpp"
+#include "host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 
 #include <cmath>

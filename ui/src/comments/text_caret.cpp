@@ -8,7 +8,7 @@
 #include "widgets/common.hpp"
 #include "comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -1,4 +1,4 @@
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -16,7 +16,7 @@
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "actions/paste.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"

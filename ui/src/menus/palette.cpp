@@ -10,7 +10,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/input.hpp"

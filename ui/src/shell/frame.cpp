@@ -12,7 +12,7 @@
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/shell/main_layout.hpp"

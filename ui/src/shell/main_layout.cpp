@@ -45,7 +45,7 @@
 #include "canvas/overlay_area.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/panels/right/prototype/picks.hpp"
 #include "zelto/engine/prefs.hpp"

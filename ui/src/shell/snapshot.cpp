@@ -15,7 +15,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/home/home.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/state/dev.hpp"

@@ -11,7 +11,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/collab_net/link/network_link.hpp"
 #include "zelto/ui/state/comments.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/plugin_form.hpp"

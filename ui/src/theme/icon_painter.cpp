@@ -6,7 +6,7 @@
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/ui/theme/icons.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 
 namespace zelto {
 namespace {

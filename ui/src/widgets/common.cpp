@@ -12,7 +12,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 

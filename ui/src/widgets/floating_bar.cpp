@@ -8,7 +8,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 
 namespace zelto {
 

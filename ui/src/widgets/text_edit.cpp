@@ -11,7 +11,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/rtl_field.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::widget {

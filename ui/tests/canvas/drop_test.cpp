@@ -7,7 +7,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/engine.hpp"
 #include "canvas/drop.hpp"
-#include "zelto/ui/host/drop_queue.hpp"
+#include "host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/live/online_dialogs.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"

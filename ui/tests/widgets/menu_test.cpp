@@ -9,7 +9,7 @@
 
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/menu.hpp"

@@ -8,7 +8,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/panels/right/design/text_preview.hpp"
 #include "zelto/ui/variables/binding.hpp"

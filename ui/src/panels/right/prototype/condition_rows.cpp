@@ -12,7 +12,7 @@
 #include "zelto/engine/proto/values.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
 #include "zelto/ui/panels/right/prototype/clauses.hpp"
