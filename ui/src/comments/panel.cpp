@@ -21,7 +21,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/i18n/line_wrap.hpp"
+#include "i18n/line_wrap.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"

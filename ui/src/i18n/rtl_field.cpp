@@ -1,4 +1,4 @@
-#include "zelto/ui/i18n/rtl_field.hpp"
+#include "i18n/rtl_field.hpp"
 
 #include <imgui.h>
 

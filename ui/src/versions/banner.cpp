@@ -9,7 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/i18n/time_ago.hpp"
+#include "i18n/time_ago.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"

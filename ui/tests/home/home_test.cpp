@@ -18,7 +18,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/i18n/translate_watch.hpp"
+#include "i18n/translate_watch.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/net_link.hpp"
 #include "zelto/engine/prefs.hpp"

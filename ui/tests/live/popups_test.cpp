@@ -17,7 +17,7 @@
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/ui/i18n/translate_watch.hpp"
+#include "i18n/translate_watch.hpp"
 #include "zelto/ui/live/popups.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/host/input.hpp"
