@@ -18,7 +18,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "canvas/bars.hpp"
-#include "zelto/ui/menus/header_menus.hpp"
+#include "menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/toolbar_button.hpp"
 #include "zelto/ui/state/state.hpp"

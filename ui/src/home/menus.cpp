@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "widgets/common.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"

@@ -15,7 +15,7 @@
 #include "home/menus.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/choices.hpp"

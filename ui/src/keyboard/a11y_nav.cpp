@@ -10,7 +10,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "host/headings.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/keyboard/action_keys.hpp"
+#include "keyboard/action_keys.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -2,7 +2,7 @@
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "menus/plugins_menu.hpp"
 
 #include <imgui.h>

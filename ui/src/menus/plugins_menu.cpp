@@ -13,7 +13,7 @@
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

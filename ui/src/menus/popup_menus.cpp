@@ -20,7 +20,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"

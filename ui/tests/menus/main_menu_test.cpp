@@ -21,7 +21,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/menus/model.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/state/regions.hpp"

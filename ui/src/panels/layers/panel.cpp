@@ -23,7 +23,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/shortcut_label.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/menus/header_menus.hpp"
+#include "menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"

@@ -12,7 +12,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/comments/panel.hpp"
-#include "zelto/ui/menus/header_menus.hpp"
+#include "menus/header_menus.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"

@@ -25,7 +25,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/live/session.hpp"
 #include "zelto/ui/state/live.hpp"
-#include "zelto/ui/menus/header_menus.hpp"
+#include "menus/header_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/panels/right/share.hpp"

@@ -19,7 +19,7 @@
 #include "zelto/ui/panels/right/prototype/editor.hpp"
 #include "zelto/ui/panels/right/prototype/labels.hpp"
 #include "canvas/draw/proto_support.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
