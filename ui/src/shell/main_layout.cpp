@@ -34,7 +34,7 @@
 #include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/live/dialogs.hpp"
-#include "zelto/ui/live/online_dialogs.hpp"
+#include "live/online_dialogs.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/shell/windows/live.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"

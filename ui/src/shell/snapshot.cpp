@@ -25,7 +25,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
-#include "zelto/ui/live/session.hpp"
+#include "live/session.hpp"
 #include "zelto/ui/live/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 

@@ -9,7 +9,7 @@
 #include "canvas/drop.hpp"
 #include "host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/live/online_dialogs.hpp"
+#include "live/online_dialogs.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

@@ -23,7 +23,7 @@
 #include "zelto/engine/net_link.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/live/online.hpp"
-#include "zelto/ui/live/online_dialogs.hpp"
+#include "live/online_dialogs.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -18,7 +18,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "i18n/translate_watch.hpp"
-#include "zelto/ui/live/popups.hpp"
+#include "live/popups.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -15,7 +15,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/live/dialogs.hpp"
-#include "zelto/ui/live/share_sections.hpp"
+#include "live/share_sections.hpp"
 #include "zelto/ui/live/snapshot.hpp"
 #include "zelto/ui/panels/right/share.hpp"
 #include "zelto/engine/engine.hpp"

@@ -20,7 +20,7 @@
 #include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/live/people.hpp"
+#include "live/people.hpp"
 #include "zelto/ui/state/panel_widths.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"

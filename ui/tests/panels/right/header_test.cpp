@@ -23,7 +23,7 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/live/session.hpp"
+#include "live/session.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "menus/header_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
