@@ -17,7 +17,7 @@
 #include "zelto/ui/live/dialogs.hpp"
 #include "live/share_sections.hpp"
 #include "zelto/ui/live/snapshot.hpp"
-#include "zelto/ui/panels/right/share.hpp"
+#include "panels/right/share.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {

@@ -16,7 +16,7 @@
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
-#include "zelto/ui/panels/right/share.hpp"
+#include "panels/right/share.hpp"
 #include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"

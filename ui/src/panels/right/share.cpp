@@ -1,5 +1,5 @@
 // The Share popup: which title, status line and section fit the active file's live session.
-#include "zelto/ui/panels/right/share.hpp"
+#include "panels/right/share.hpp"
 
 #include <imgui.h>
 

@@ -28,7 +28,7 @@
 #include "menus/header_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/header.hpp"
-#include "zelto/ui/panels/right/share.hpp"
+#include "panels/right/share.hpp"
 #include "zelto/ui/shell/panel_edges.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -21,7 +21,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
 #include "zelto/ui/panels/right/design/export_panel.hpp"
-#include "zelto/ui/panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/panels/right/design/layout_grids.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"

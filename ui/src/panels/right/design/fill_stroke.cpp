@@ -12,7 +12,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/panels/right/design/stroke_style.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"

@@ -1,6 +1,6 @@
 // The developer rows of the section block. Values are read from the document every frame; the only
 // state kept is the reason draft, per selection, in the toolkit's memory.
-#include "zelto/ui/panels/right/design/section_dev.hpp"
+#include "panels/right/design/section_dev.hpp"
 
 #include <imgui.h>
 

@@ -10,7 +10,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/panels/right/design/text_preview.hpp"
+#include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

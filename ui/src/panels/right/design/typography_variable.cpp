@@ -12,7 +12,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/panels/right/design/text_preview.hpp"
+#include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"

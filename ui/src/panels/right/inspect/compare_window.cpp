@@ -1,7 +1,7 @@
 // The compare changes window: the comparison cached against the document version it was made from,
 // the header, the images or a message beside the change list, the footer, and the frame's one action
 // carried out after the window is drawn.
-#include "zelto/ui/panels/right/inspect/compare_window.hpp"
+#include "panels/right/inspect/compare_window.hpp"
 
 #include <imgui.h>
 

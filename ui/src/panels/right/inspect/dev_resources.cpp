@@ -19,7 +19,7 @@
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/inspect/dev_sections.hpp"
+#include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"

@@ -9,7 +9,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/panels/right/design/section_dev.hpp"
+#include "panels/right/design/section_dev.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -12,7 +12,7 @@
 #include "actions/open_link.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/panels/right/inspect/dev_sections.hpp"
+#include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

@@ -9,7 +9,7 @@
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/panels/right/inspect/dev_sections.hpp"
+#include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/state.hpp"
 
