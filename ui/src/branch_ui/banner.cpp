@@ -13,7 +13,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
+#include "widgets/floating_bar.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

@@ -20,7 +20,7 @@
 #include "canvas/bars.hpp"
 #include "menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/toolbar_button.hpp"
+#include "widgets/toolbar_button.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "canvas/overlay_area.hpp"
 #include "widgets/common.hpp"

@@ -19,7 +19,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/tip_beside.hpp"
+#include "widgets/tip_beside.hpp"
 
 namespace zelto::shell {
 

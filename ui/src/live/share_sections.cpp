@@ -29,7 +29,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/tip_beside.hpp"
+#include "widgets/tip_beside.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {

@@ -19,7 +19,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/orders.hpp"
+#include "widgets/orders.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

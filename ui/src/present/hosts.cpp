@@ -19,7 +19,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/player/layout.hpp"
-#include "zelto/ui/player/widget_clicks.hpp"
+#include "player/widget_clicks.hpp"
 #include "zelto/ui/present/view.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -16,7 +16,7 @@
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
-#include "zelto/ui/shell/server_result.hpp"
+#include "shell/server_result.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"

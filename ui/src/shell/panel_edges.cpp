@@ -4,7 +4,7 @@
 #include <string>
 
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/shell/panel_edges.hpp"
+#include "shell/panel_edges.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state_fwd.hpp"

@@ -13,7 +13,7 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
-#include "zelto/ui/shell/tab_bar.hpp"
+#include "shell/tab_bar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/online.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -19,7 +19,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "i18n/script_classes.hpp"
-#include "zelto/ui/state/panel_widths.hpp"
+#include "state/panel_widths.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"

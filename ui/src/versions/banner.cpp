@@ -15,7 +15,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
+#include "widgets/floating_bar.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

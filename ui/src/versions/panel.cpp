@@ -24,7 +24,7 @@
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

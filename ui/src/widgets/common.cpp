@@ -1,5 +1,5 @@
 #include "widgets/common.hpp"
-#include "zelto/ui/widgets/tip_beside.hpp"
+#include "widgets/tip_beside.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -1,5 +1,5 @@
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
+#include "widgets/floating_bar.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

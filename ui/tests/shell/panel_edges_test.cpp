@@ -9,7 +9,7 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/shell/panel_edges.hpp"
+#include "shell/panel_edges.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"

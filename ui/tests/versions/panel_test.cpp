@@ -18,7 +18,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/panel_widths.hpp"
+#include "state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/versions/versions.hpp"

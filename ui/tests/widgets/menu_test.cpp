@@ -13,7 +13,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 #include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {

@@ -19,7 +19,7 @@
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
+#include "widgets/floating_bar.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 

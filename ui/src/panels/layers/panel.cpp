@@ -21,7 +21,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/widgets/labels.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"

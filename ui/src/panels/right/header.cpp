@@ -21,7 +21,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "live/people.hpp"
-#include "zelto/ui/state/panel_widths.hpp"
+#include "state/panel_widths.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -29,7 +29,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "panels/right/share.hpp"
-#include "zelto/ui/shell/panel_edges.hpp"
+#include "shell/panel_edges.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
 

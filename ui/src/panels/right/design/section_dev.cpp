@@ -24,7 +24,7 @@
 #include "widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {
