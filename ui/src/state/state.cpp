@@ -1,5 +1,6 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
 
 #include <utility>
@@ -42,6 +43,8 @@ UiEngineHold::~UiEngineHold() = default;
 
 WindowUi& window_ui(UiState& ui) { return ui.win(); }
 const WindowUi& window_ui(const UiState& ui) { return ui.win(); }
+Engine& ui_engine(UiState& ui) { return ui.engine; }
+const Engine& ui_engine(const UiState& ui) { return ui.engine; }
 
 UiState::UiState() = default;
 UiState::UiState(UiState&&) noexcept = default;
