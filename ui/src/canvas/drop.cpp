@@ -13,7 +13,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

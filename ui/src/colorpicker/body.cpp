@@ -28,7 +28,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -384,7 +384,7 @@ void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& 
         const std::vector<Color>& page = cp_page_colors(ctx.store(), *tab);
         if (!page.empty()) wrapped(ui_tr_text("On this page"), page, false);
     }
-    if (!engine_tools(ui.engine).picked_colors.empty()) wrapped(ui_tr_text("Recent"), engine_tools(ui.engine).picked_colors, true);
+    if (!engine_tools(ui_engine(ui)).picked_colors.empty()) wrapped(ui_tr_text("Recent"), engine_tools(ui_engine(ui)).picked_colors, true);
 }
 
 }  // namespace

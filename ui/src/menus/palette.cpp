@@ -20,7 +20,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "widgets/orders.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
@@ -78,7 +79,7 @@ std::size_t palette_highlight(UiContext& ctx) { return ui_mem_get_index(ctx, ui_
 void palette_highlight_set(UiContext& ctx, std::size_t row) { ui_mem_set_index(ctx, ui_id("palette_highlight", ctx.current_window()), row); }
 
 void show_palette(UiState& ui, UiContext& ctx) {
-    auto& query = ui.win().palette_query;
+    auto& query = window_ui(ui).palette_query;
     const UiId shown_key = ui_id("palette_shown", ctx.current_window());
     if (!query) {
         ui_mem_set_bool(ctx, shown_key, false);

@@ -13,7 +13,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 
