@@ -89,12 +89,14 @@ bool remake_at_head(ClientReplica& r, const PostEditFn& post_edit) {
         if (derived) follow = std::move(*derived);
     }
     b.changes = std::move(*computed);
+    b.created.clear();
     b.base_seq = r.seq;
     const std::uint64_t step_id = *b.step;
     for (std::size_t i = 1; i < r.pending.size(); ++i) {
         PendingBatch& f = r.pending[i];
         if (f.origin == BatchOrigin::follow_up && f.step == step_id && !f.sent) {
             f.changes = std::move(follow);
+            f.created.clear();
             f.base_seq = r.seq;
             break;
         }
@@ -254,14 +256,14 @@ void replica_forget_rejected(ClientReplica& r, const PendingBatch& b, std::strin
 
 void replica_rebuild_local(ClientReplica& r) {
     CollabDoc local = r.server;
-    for (const PendingBatch& b : r.pending) {
+    for (PendingBatch& b : r.pending) {
         HistoryStep* step = nullptr;
         const bool moves_step = b.origin == BatchOrigin::edit ||
                                 ((b.origin == BatchOrigin::undo || b.origin == BatchOrigin::redo) && b.sent);
         if (b.step && moves_step) step = replica_find_step(r, *b.step);
         std::optional<CollabDoc> before;
         if (step) before = local;
-        (void)collab_apply_changes(local, b.changes, true);
+        (void)collab_apply_changes(local, b.changes, true, &b.created);
         if (step) (void)history_step_rebase(*step, *before, local, b.changes, b.origin);
     }
     r.local = std::move(local);

@@ -359,6 +359,43 @@ TEST_F(Live, AnUndoneDeletionBringsBackWhatOthersChangedBeforeIt) {
     }
 }
 
+// The local document is rebuilt on every batch of others, each pending Create inserting the
+// record it read the first time: later edits of the layer must not reach that record, and an undo
+// made again against the server must not insert the record of its first making.
+TEST_F(Live, PendingCreatesRebuiltUnderOthersBatchesStayAsTheyWereMade) {
+    NodeId made = 0;
+    live->edit(a, [&](Document& d) { made = *doc_create_node(d, page, RectangleKind{}, "New", 0, 0, 5, 5); }, "Create");
+    set_opacity(a, made, 0.5f);
+    for (const char* name : {"One", "Two"}) {
+        live->edit(b, [&](Document& d) { doc_node_mut_opt(d, c)->name = name; });
+        live->deliver_up(b);
+        live->deliver_down(a);
+        ASSERT_TRUE(doc_node(ra().local.doc, made)) << name;
+        EXPECT_FLOAT_EQ(node_of(a, made).opacity, 0.5f) << name;
+        EXPECT_EQ(node_of(a, c).name, name);
+        const CreateRecords& kept = ra().pending.front().created;
+        ASSERT_TRUE(kept.contains(made)) << name;
+        EXPECT_FLOAT_EQ(kept.at(made)->opacity, 1.0f) << name;
+    }
+    live->drain();
+    expect_no_errors();
+    EXPECT_FLOAT_EQ(node_of(b, made).opacity, 0.5f);
+    EXPECT_EQ(node_of(b, made).name, "New");
+    EXPECT_EQ(*node_of(b, made).parent, page);
+
+    live->edit(b, [&](Document& d) { doc_node_mut_opt(d, c)->name = "Theirs"; });
+    live->deliver_up(b);
+    live->edit(a, [&](Document& d) { (void)doc_remove_node(d, c); }, "Delete");
+    live->undo(a);          // waits behind the deletion, made from the layer as this guest had it
+    live->deliver_down(a);  // the rename, ahead of both: rebuilt, the undo's Create is read
+    live->drain();
+    expect_no_errors();
+    for (std::size_t s : {a, b}) {
+        ASSERT_TRUE(doc_node(live->replica(s).local.doc, c));
+        EXPECT_EQ(node_of(s, c).name, "Theirs");
+    }
+}
+
 TEST_F(Live, LocalEditsMakeBatchesAndSteps) {
     live->edit(a, [&](Document& d) { doc_node_mut_opt(d, c)->name = "One"; });
     live->undo(a);
