@@ -1,6 +1,8 @@
 #include "zelto/collab/replica.hpp"
 
 #include <algorithm>
+#include <set>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -128,6 +130,34 @@ bool retry_overtaken(ClientReplica& r, PendingBatch& b) {
             if (HistoryStep* s = replica_find_step(r, *p.step); s && s->batch_id == p.batch_id) s->batch_id = id;
         p.batch_id = id;
     }
+    return true;
+}
+
+// Whether others' batch, taken in by `server`, goes on top of `local` as it is: it only sets
+// values of layers the local document holds and no pending batch names, so taking it in before or
+// after those batches comes to the same document and the same steps.
+bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp>& changes) {
+    std::set<NodeId> ids;
+    for (const ChangeOp& c : changes) {
+        const auto* s = std::get_if<ChangeSet>(&c);
+        if (!s || s->prop == NodeProp::parent || s->prop == NodeProp::position || s->prop == NodeProp::kind ||
+            !r.local.doc.nodes.contains(s->id))
+            return false;
+        ids.insert(s->id);
+    }
+    const auto named = [&](NodeId id) { return ids.contains(id); };
+    for (const PendingBatch& b : r.pending)
+        for (const ChangeOp& c : b.changes) {
+            const bool hit = std::visit(
+                [&](const auto& x) {
+                    using T = std::decay_t<decltype(x)>;
+                    if constexpr (std::is_same_v<T, ChangeCreate>) return named(x.id) || (x.parent && named(*x.parent));
+                    else if constexpr (std::is_same_v<T, ChangeSet> || std::is_same_v<T, ChangeDelete>) return named(x.id);
+                    else return false;
+                },
+                c);
+            if (hit) return false;
+        }
     return true;
 }
 
@@ -301,7 +331,12 @@ std::expected<void, CollabError> replica_accept_batch(ClientReplica& r, const Ac
     for (HistoryStep& s : r.undo_steps) history_step_note_touches(s, touched);
     for (HistoryStep& s : r.redo_steps) history_step_note_touches(s, touched);
     for (PendingBatch& b : r.pending) b.recheck = true;
-    replica_rebuild_local(r);
+    if (others_batch_goes_on_top(r, a.changes)) {
+        (void)collab_apply_changes(r.local, a.changes, true);
+        replica_restore_id_space(r);
+    } else {
+        replica_rebuild_local(r);
+    }
     return {};
 }
 
