@@ -11,7 +11,7 @@
 #include "zelto/base/shortcut_text.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/a11y/node.hpp"
 
