@@ -833,11 +833,12 @@ std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was
     for (const Piece& p : pieces) {
         if (cur != start_of(net, b[p.begin])) return std::nullopt;
         if (p.earlier) {
-            for (std::size_t i = 1 + p.from; i < 1 + p.from + (p.end - p.begin); ++i) {
-                PathEl e = el[i];
-                for (int k = 0; k < e.point_count(); ++k) e.p[static_cast<std::size_t>(k)] = e.p[static_cast<std::size_t>(k)] + shift;
-                out.push(e);
-            }
+            auto& els = out.elements_mut();
+            const auto from = el.begin() + static_cast<std::ptrdiff_t>(1 + p.from);
+            els.insert(els.end(), from, from + static_cast<std::ptrdiff_t>(p.end - p.begin));
+            if (!(shift == Point{}))
+                for (auto e = els.end() - static_cast<std::ptrdiff_t>(p.end - p.begin); e != els.end(); ++e)
+                    for (int k = 0; k < e->point_count(); ++k) e->p[static_cast<std::size_t>(k)] = e->p[static_cast<std::size_t>(k)] + shift;
             cur = end_of(net, b[p.end - 1]);
             continue;
         }
