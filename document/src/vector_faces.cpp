@@ -386,6 +386,55 @@ std::optional<Cycle> walk_from(const VectorNetwork& net, const Tracing& t, std::
     return c;
 }
 
+// Where a retrace may copy an earlier cycle instead of following it: the half-edges walked again
+// (`dirty`, whose successors may differ), marked, and those of them the earlier trace had, by place.
+struct RetraceBreaks {
+    std::vector<char> dirty;
+    // (earlier cycle, place in it), sorted.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> at;
+};
+
+// As walk_from over a retrace's links, walked from a dirty half-edge: from a half-edge that is not
+// dirty, every one up to the next dirty one in its earlier cycle keeps its successor, so that stretch
+// is copied from the earlier cycle whole.
+std::optional<Cycle> walk_retraced(const VectorNetwork& net, const Tracing& t, const Tracing& before,
+                                   const RetraceBreaks& br, std::uint64_t from, std::vector<char>& seen) {
+    const std::vector<std::uint64_t>& next = t.next;
+    Cycle c;
+    std::uint64_t k = from, lowest_key = from;
+    std::size_t lowest = 0;
+    const auto note = [&](std::uint64_t key) {
+        if (key < lowest_key) {
+            lowest_key = key;
+            lowest = c.edges.size();
+        }
+        c.edges.push_back(edge_at(key));
+    };
+    do {
+        if (k == kNoEdge || c.edges.size() >= next.size()) return std::nullopt;
+        if (br.dirty[k] || k >= before.next.size() || before.next[k] == kNoEdge) {
+            seen[k] = 1;
+            note(k);
+            k = next[k];
+            continue;
+        }
+        const auto cyc = before.cycle_of[k];
+        const auto& was = before.cycles[cyc].edges;
+        const std::size_t m = was.size(), p = before.pos_of[k];
+        // The next dirty place after p, round the cycle's end; p itself when the cycle has none.
+        auto it = std::upper_bound(br.at.begin(), br.at.end(), std::pair{cyc, static_cast<std::uint32_t>(p)});
+        if (it == br.at.end() || it->first != cyc) it = std::lower_bound(br.at.begin(), br.at.end(), std::pair{cyc, 0U});
+        const std::size_t q = it != br.at.end() && it->first == cyc ? it->second : p;
+        const std::size_t len = q > p ? q - p : m - p + q;
+        if (c.edges.size() + len > next.size()) return std::nullopt;
+        for (std::size_t i = 0; i < len; ++i) note(key_of(was[(p + i) % m]));
+        k = key_of(was[q]);
+    } while (k != from);
+    std::rotate(c.edges.begin(), c.edges.begin() + static_cast<std::ptrdiff_t>(lowest), c.edges.end());
+    c.area = cycle_area(net, t.share, c.edges);
+    return c;
+}
+
 void index_cycles(Tracing& t) {
     t.cycle_of.assign(t.next.size(), 0);
     t.pos_of.assign(t.next.size(), 0);
@@ -585,11 +634,19 @@ std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>&
     std::vector<char> stale(before.cycles.size(), 0);
     for (std::uint64_t k : dirty)
         if (k < before.next.size() && before.next[k] != kNoEdge) stale[before.cycle_of[k]] = 1;
+    RetraceBreaks breaks;
+    breaks.dirty.assign(2 * ns, 0);
+    for (std::uint64_t k : dirty) {
+        if (breaks.dirty[k]) continue;
+        breaks.dirty[k] = 1;
+        if (k < before.next.size() && before.next[k] != kNoEdge) breaks.at.emplace_back(before.cycle_of[k], before.pos_of[k]);
+    }
+    std::sort(breaks.at.begin(), breaks.at.end());
     std::vector<char> seen(2 * ns, 0);
     std::vector<Cycle> walked;
     for (std::uint64_t k : dirty) {
         if (t.next[k] == kNoEdge || seen[k]) continue;
-        auto c = walk_from(net, t, k, seen);
+        auto c = walk_retraced(net, t, before, breaks, k, seen);
         if (!c) return std::nullopt;
         walked.push_back(std::move(*c));
     }
@@ -776,11 +833,12 @@ std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was
     for (const Piece& p : pieces) {
         if (cur != start_of(net, b[p.begin])) return std::nullopt;
         if (p.earlier) {
-            for (std::size_t i = 1 + p.from; i < 1 + p.from + (p.end - p.begin); ++i) {
-                PathEl e = el[i];
-                for (int k = 0; k < e.point_count(); ++k) e.p[static_cast<std::size_t>(k)] = e.p[static_cast<std::size_t>(k)] + shift;
-                out.push(e);
-            }
+            auto& els = out.elements_mut();
+            const auto from = el.begin() + static_cast<std::ptrdiff_t>(1 + p.from);
+            els.insert(els.end(), from, from + static_cast<std::ptrdiff_t>(p.end - p.begin));
+            if (!(shift == Point{}))
+                for (auto e = els.end() - static_cast<std::ptrdiff_t>(p.end - p.begin); e != els.end(); ++e)
+                    for (int k = 0; k < e->point_count(); ++k) e->p[static_cast<std::size_t>(k)] = e->p[static_cast<std::size_t>(k)] + shift;
             cur = end_of(net, b[p.end - 1]);
             continue;
         }

@@ -416,6 +416,17 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
     const std::vector<Edit> edits{
         {"add a point", [](VectorNetwork& n) { add_point_on(n, 1); }},
         {"add a point on the last", [](VectorNetwork& n) { add_point_on(n, n.segments.size() - 1); }},
+        // Several changed stretches of one boundary, with stretches that stand between them.
+        {"add points on sides apart",
+         [](VectorNetwork& n) {
+             const std::size_t sides = n.segments.size();
+             for (const std::size_t side : {std::size_t{0}, sides / 3, 2 * sides / 3}) add_point_on(n, side);
+         }},
+        {"move points apart",
+         [](VectorNetwork& n) {
+             n.vertices[1].y += 2;
+             n.vertices[n.vertices.size() / 2].x -= 2;
+         }},
         {"connect across", [](VectorNetwork& n) { n.segments.push_back({0, 2, {}, {}}); }},
         {"connect to the inside", [](VectorNetwork& n) { n.segments.push_back({0, 4, {}, {}}); }},
         {"connect a new point",

@@ -21,7 +21,7 @@ std::expected<bool, CmdError> vec_paint_area(Document& doc, NodeId layer, std::s
     if (!net) return std::unexpected(net.error());
     const int mode = doc_network_paint_drag(**net, local, kToggle);
     const bool hit = mode != kNoArea;
-    if (auto fit = vec_fit_box_to_network(doc, layer); !fit) return std::unexpected(fit.error());
+    // A paint changes regions only: the points and segments, and so the box fitted to them, stand.
     if (!hit) return std::unexpected(cmd_error("vector.edit.paint", "click inside a closed area"));
     const bool filled = mode == kFill;
     Node* n = doc_node_mut_opt(doc, layer);
