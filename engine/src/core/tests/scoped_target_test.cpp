@@ -10,6 +10,7 @@
 #include "areas/tools/tests/pointer_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/scoped_target.hpp"
@@ -618,6 +619,13 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
     EXPECT_FALSE(e.tabs[1].text_edit);
     EXPECT_EQ(sent, on_second) << "the editing's one step";
+
+    // Saving the named tab writes its document and records the path there.
+    const test::TempDir scratch("zelto-named-save");
+    const std::string path = (scratch.path / "second.zelto").string();
+    ASSERT_TRUE(e.execute(second, "file.saveAs", args_of({{"path", path}})));
+    EXPECT_EQ(e.tabs[1].file, path);
+    EXPECT_FALSE(e.tabs[0].file);
 
     EXPECT_EQ(e.active, 0u);
     EXPECT_EQ(e.tabs[0].document, first_doc);
