@@ -37,10 +37,6 @@ std::vector<std::uint64_t> target_ids_of(const DocTab* tab, const Json& args) {
 
 }  // namespace
 
-std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args) {
-    return target_ids_of(engine_current_tab(e), args);
-}
-
 std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args) { return target_ids_of(tab, args); }
 
 std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,

@@ -339,7 +339,7 @@ namespace {
 
 // Whether the row's handler finds its tab only in the context: its area says so for all its rows.
 // Such a command runs on a tab that is not current without making it current.
-bool finds_tab_in_context(const CommandSpec& row) {
+bool finds_tab_in_context(const Engine& e, const CommandSpec& row) {
     static const std::vector<std::string_view> words = [] {
         std::vector<std::string_view> out;
         for (const CommandArea& area : engine_command_areas())
@@ -347,7 +347,11 @@ bool finds_tab_in_context(const CommandSpec& row) {
         return out;
     }();
     const std::string_view word = row.id.substr(0, row.id.find('.'));
-    return row.handler.takes_context() && std::ranges::find(words, word) != words.end();
+    if (!row.handler.takes_context() || std::ranges::find(words, word) == words.end()) return false;
+    // A repeat runs the last command's handler: it finds its tab as that one does.
+    if (!row.policy.repeats_last_command) return true;
+    const CommandSpec* repeated = e.last_command ? engine_command_lookup(e.last_command->id) : nullptr;
+    return repeated && !repeated->policy.repeats_last_command && finds_tab_in_context(e, *repeated);
 }
 
 // Runs the command on the tab at `index` (no tab when not below the tab count). A handler that reads the
@@ -356,7 +360,7 @@ bool finds_tab_in_context(const CommandSpec& row) {
 CmdResult execute_row(Engine& e, std::size_t index, const CommandSpec& command, bool catalogued, const Json& args,
                       const SharedJson* held) {
     if (index >= e.tabs.size()) return execute_command(e, command, args, held, nullptr);
-    const bool swap = index != e.active && !(catalogued && finds_tab_in_context(command));
+    const bool swap = index != e.active && !(catalogued && finds_tab_in_context(e, command));
     ScopedTarget guard(e, swap ? index : e.active);
     CmdResult result = execute_command(e, command, args, held, &e.tabs[index]);
     if (result) guard.keep_moves();

@@ -27,7 +27,7 @@ namespace {
         tab->gesture.reset();
     }
     tab->text_edit.reset();
-    if (live) return e.live_state.undo_redo ? e.live_state.undo_redo(e, undo) : false;
+    if (live) return e.live_state.undo_redo ? e.live_state.undo_redo(e, tab->id, undo) : false;
 
     // The two stacks are of different kinds (undo trims at its front); each step is one pop and
     // one push.

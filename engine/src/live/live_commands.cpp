@@ -840,8 +840,9 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
 // team-library requests that go through the deferred runs.
 namespace zelto {
 
-std::optional<std::string> live_active_edit_link(const Engine& e) {
-    const std::optional<std::uint64_t> active = live_active_tab_id(e);
+std::optional<std::string> live_active_edit_link(const Engine& e) { return live_edit_link_of_tab(e, live_active_tab_id(e)); }
+
+std::optional<std::string> live_edit_link_of_tab(const Engine& e, std::optional<std::uint64_t> active) {
     const auto id = live_session_of_tab(e.live_state, active);
     if (!id || !active) return std::nullopt;
     const LiveSession& s = e.live_state.sessions.at(*id);

@@ -143,10 +143,8 @@ void live_apply_incoming(Engine& e, std::uint64_t id) {
     live_tab_set_document(e, tab_id, std::move(doc));
 }
 
-bool live_session_undo(Engine& e, bool undo) {
-    DocTab* tab = e.active_tab();
-    if (!tab) return false;
-    const std::uint64_t tab_id = tab->id;
+bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
+    if (!e.tab_by_id(tab_id)) return false;
     live_send_local_changes(e, tab_id, std::nullopt);
     LiveSession* s = session_shown_in(e, tab_id);
     if (!s || !s->replica) return false;

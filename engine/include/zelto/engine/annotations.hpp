@@ -16,7 +16,7 @@
 
 namespace zelto {
 
-class Engine;
+struct DocTab;
 
 struct AnnotationProperty {
     std::string_view id;
@@ -53,9 +53,9 @@ struct CategoryArg {
     std::string id;
 };
 
-[[nodiscard]] std::expected<NodeId, CmdError> cmd_annotation_arg_target(std::string_view cmd, const Engine& e,
+[[nodiscard]] std::expected<NodeId, CmdError> cmd_annotation_arg_target(std::string_view cmd, const DocTab* tab,
                                                                         const Json& args);
-[[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_annotation_arg_index(std::string_view cmd, const Engine& e,
+[[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_annotation_arg_index(std::string_view cmd, const DocTab* tab,
                                                                               NodeId layer, const Json& args);
 [[nodiscard]] std::expected<std::optional<std::string>, CmdError> cmd_annotation_arg_label(std::string_view cmd,
                                                                                            const Json& args);

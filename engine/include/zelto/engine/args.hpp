@@ -56,9 +56,8 @@ std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_v
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
                                                        std::string_view key);
 
-// Target layers: `ids` (an array, final even when empty), else `id`, else the active selection.
-std::vector<std::uint64_t> cmd_arg_target_ids(const Engine& e, const Json& args);
-// The same on a given tab (its selection; none: only `ids` or `id`).
+// Target layers: `ids` (an array, final even when empty), else `id`, else the tab's selection (none:
+// only `ids` or `id`).
 std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args);
 // The same, non-empty and every id present in the active document.
 [[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,

@@ -22,8 +22,8 @@ void live_sync_now(Engine& e);
 void live_send_local_changes(Engine& e, std::uint64_t tab, const std::optional<std::string>& label);
 // The session's queued incoming messages into its tab.
 void live_apply_incoming(Engine& e, std::uint64_t session);
-// Undo or redo of this user's own steps in the active tab's session; true when one was taken.
-bool live_session_undo(Engine& e, bool undo);
+// Undo or redo of this user's own steps in the tab's session; true when one was taken.
+bool live_session_undo(Engine& e, std::uint64_t tab, bool undo);
 // The session's presence to its peers when it changed since the last send; ends following once the
 // user moves their view away from the followed one.
 void live_send_presence(Engine& e, std::uint64_t session);

@@ -185,7 +185,7 @@ struct LiveState {
     std::map<std::uint64_t, LeftCopy> left_copies;
     // Set by the collaboration layer; absent hooks do nothing.
     std::function<void(Engine&, std::uint64_t tab, const std::optional<std::string>& label)> send_local_changes;
-    std::function<bool(Engine&, bool undo)> undo_redo;
+    std::function<bool(Engine&, std::uint64_t tab, bool undo)> undo_redo;
     // A team library fetched in the background, for the library cache.
     std::function<void(Engine&, const net_event::TeamLibrary&)> team_library_answer;
 };

@@ -8,6 +8,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "core/command_modules.hpp"
@@ -96,7 +97,7 @@ CmdResult cmd_component_create(const CmdCtx& ctx, const Json& args) {
         n.blend = BlendMode::passThrough;
     }
     n.kind = KindBox<ComponentKind>(ComponentKind{});
-    engine_set_selection(ctx.engine, {target});
+    engine_set_selection(*ctx.tab, {target});
     Json out = Json::object();
     out["id"] = comp_id_json(target);
     return out;
@@ -120,7 +121,7 @@ CmdResult cmd_component_create_multiple(const CmdCtx& ctx, const Json& args) {
         made.push_back(comp_id_json(*c));
         selection.push_back(*c);
     }
-    engine_set_selection(ctx.engine, selection);
+    engine_set_selection(*ctx.tab, selection);
     Json out = Json::object();
     out["ids"] = std::move(made);
     return out;
@@ -144,7 +145,7 @@ CmdResult cmd_component_combine_variants(const CmdCtx& ctx, const Json& args) {
         if (w->name.find('=') != std::string::npos) continue;
         w->name = i == 0 ? std::string("Property 1=Default") : fmt::format("Property 1=Variant{}", i + 1);
     }
-    engine_set_selection(ctx.engine, {*set});
+    engine_set_selection(*ctx.tab, {*set});
     Json out = Json::object();
     out["id"] = comp_id_json(*set);
     return out;
@@ -165,7 +166,7 @@ CmdResult cmd_component_detach(const CmdCtx& ctx, const Json& args) {
         detached.push_back(id);
     }
     if (detached.empty()) return std::unexpected(CmdError::unavailable(std::string(kDetach), "select an instance"));
-    engine_set_selection(ctx.engine, detached);
+    engine_set_selection(*ctx.tab, detached);
     Json out = Json::object();
     out["ids"] = Json::array();
     for (NodeId id : detached) out["ids"].push_back(comp_id_json(id));

@@ -40,7 +40,7 @@ std::optional<std::string> library_name_of(const Document& doc, NodeId id) {
 }  // namespace
 
 CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kGoToMain, "select an instance"));
     const DocPtr doc = ctx.tab->document;
     const std::vector<NodeId> chain = comp_chain_instances(*doc, targets.front());
@@ -59,7 +59,7 @@ CmdResult cmd_component_go_to_main(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_component_expose_instance(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kExpose, "select a nested instance"));
     const Json* flag = cmd_arg_value_opt(args, "exposed");
     const bool exposed = flag ? cmd_json_bool(*flag).value_or(true) : true;

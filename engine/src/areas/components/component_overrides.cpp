@@ -12,6 +12,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "core/cmd_error_doc.hpp"
@@ -65,7 +66,7 @@ bool inside(const Document& doc, NodeId id, NodeId root) {
 }  // namespace
 
 CmdResult cmd_component_reset_override(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kResetOverride, "select a layer inside an instance"));
     const auto group = cmd_arg_str_opt(args, "group");
     if (group && std::ranges::find(kResetGroups, *group) == kResetGroups.end()) {
@@ -126,7 +127,7 @@ CmdResult cmd_component_reset_instance(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_component_push_changes(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kPush, "select an instance"));
     Document& doc = ctx.doc();
     const std::vector<NodeId> chain = comp_chain_instances(doc, targets.front());
@@ -161,7 +162,7 @@ CmdResult cmd_component_push_changes(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_component_restore_main(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kRestore, "select an instance"));
     Document& doc = ctx.doc();
     const NodeId target = targets.front();
@@ -225,7 +226,7 @@ CmdResult cmd_component_restore_main(const CmdCtx& ctx, const Json& args) {
     if (auto r = doc_insert_remapped(doc, copies, ids, target, parent, index); !r)
         return std::unexpected(cmd_error_from_doc(r.error()));
     for (NodeId inner : nested) comp_relink_instance(doc, inner);
-    engine_set_selection(ctx.engine, {main});
+    engine_set_selection(*ctx.tab, {main});
     Json out = Json::object();
     out["id"] = comp_id_json(main);
     return out;

@@ -8,6 +8,7 @@
 
 #include "component.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
@@ -93,7 +94,7 @@ CmdStatus rename_variants(Document& doc, NodeId set, const std::vector<std::stri
     return {};
 }
 
-CmdResult add_variant_property(Engine& e, Document& doc, const Json& args, const PropertyOwner& owner,
+CmdResult add_variant_property(DocTab& tab, Document& doc, const Json& args, const PropertyOwner& owner,
                                const std::string& name) {
     std::string value = "Default";
     if (auto d = cmd_arg_str_opt(args, "default")) {
@@ -115,7 +116,7 @@ CmdResult add_variant_property(Engine& e, Document& doc, const Json& args, const
                                                                     : fmt::format("{}={}", name, value);
         doc_node_mut_opt(doc, c)->name = std::move(renamed);
     }
-    engine_set_selection(e, {set});
+    engine_set_selection(tab, {set});
     Json out = Json::object();
     out["id"] = comp_id_json(set);
     return out;
@@ -124,7 +125,7 @@ CmdResult add_variant_property(Engine& e, Document& doc, const Json& args, const
 }  // namespace
 
 CmdResult cmd_component_add_property(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kAdd, "select a component"));
     const NodeId target = targets.front();
     auto raw_name = text_arg(kAdd, args, "name");
@@ -153,7 +154,7 @@ CmdResult cmd_component_add_property(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(cmd_error_owned(kAdd, fmt::format("a property named `{}` already exists", name)));
     const auto which = parse_type(*type);
     if (!which) return std::unexpected(cmd_error(kAdd, "type: boolean|text|instanceSwap|variant|slot"));
-    if (*which == PropType::variant) return add_variant_property(ctx.engine, doc, args, owner, name);
+    if (*which == PropType::variant) return add_variant_property(*ctx.tab, doc, args, owner, name);
 
     const Node* bind = layer ? doc_node(doc, *layer) : nullptr;
     PropDef def;
@@ -204,7 +205,7 @@ CmdResult cmd_component_add_property(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_component_edit_property(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kEdit, "select a component"));
     auto name_arg = text_arg(kEdit, args, "name");
     if (!name_arg) return std::unexpected(name_arg.error());
@@ -332,7 +333,7 @@ CmdResult cmd_component_edit_property(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_component_delete_property(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kDelete, "select a component"));
     auto name_arg = text_arg(kDelete, args, "name");
     if (!name_arg) return std::unexpected(name_arg.error());
@@ -371,7 +372,7 @@ CmdResult cmd_component_delete_property(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_component_bind_property(const CmdCtx& ctx, const Json& args) {
     std::optional<NodeId> layer = cmd_arg_node_id_opt(args, "layer");
     if (!layer) {
-        const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+        const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
         if (!targets.empty()) layer = targets.front();
     }
     if (!layer) return std::unexpected(cmd_error(kBind, "`layer` required"));
@@ -385,7 +386,7 @@ CmdResult cmd_component_bind_property(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_component_properties(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kProperties, "select a component or instance"));
     return comp_properties_json(*ctx.tab->document, targets.front());
 }

@@ -23,7 +23,7 @@ bool chain_holds_instance(const Document& doc, NodeId id) { return !comp_chain_i
 }  // namespace
 
 CmdResult cmd_component_make_slot(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kMakeSlot, "select a frame inside a main component"));
     const Document& doc = *ctx.tab->document;
     const NodeId target = targets.front();
@@ -51,7 +51,7 @@ CmdResult cmd_component_make_slot(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_component_remove_slot(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kRemoveSlot, "select a slot frame of a main component"));
     const Document& doc = *ctx.tab->document;
     const NodeId target = targets.front();

@@ -8,6 +8,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
@@ -34,7 +35,7 @@ std::optional<NodeId> last_variant(const Document& doc, const Node& set) {
 }  // namespace
 
 CmdResult cmd_component_add_variant(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kAddVariant, "select a component set or variant"));
     Document& doc = ctx.doc();
     const NodeId t = targets.front();
@@ -91,7 +92,7 @@ CmdResult cmd_component_add_variant(const CmdCtx& ctx, const Json& args) {
     w->name = comp_variant_name_from_pairs(pairs, order);
     w->transform.m[5] = lowest + 20;
     comp_grow_set_to_fit(doc, set);
-    engine_set_selection(ctx.engine, {*copy});
+    engine_set_selection(*ctx.tab, {*copy});
     Json out = Json::object();
     out["id"] = static_cast<std::uint64_t>(*copy);
     return out;

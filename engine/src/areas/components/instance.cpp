@@ -8,6 +8,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
 #include "core/cmd_error_doc.hpp"
@@ -46,7 +47,7 @@ CmdError not_invertible(std::string_view cmd, NodeId container) {
 CmdResult made(const CmdCtx& ctx, std::expected<NodeId, DocError> id, std::optional<NodeId> parent) {
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     if (EngineCaches* caches = engine_caches_of(ctx.engine)) comp_note_built(*caches, *ctx.tab->document, *id);
-    engine_set_selection(ctx.engine, {*id});
+    engine_set_selection(*ctx.tab, {*id});
     Json out = Json::object();
     out["id"] = comp_id_json(*id);
     if (parent) out["parent"] = comp_id_json(*parent);

@@ -7,6 +7,7 @@
 
 #include "instance.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_defs.hpp"
@@ -157,7 +158,7 @@ CmdResult cmd_instance_swap_at(const CmdCtx& ctx, const Json& args) {
     swap["ids"] = Json::array({comp_id_json(*inst)});
     swap["component"] = comp_id_json(*main);
     if (auto r = cmd_instance_swap(ctx, swap); !r) return std::unexpected(r.error());
-    engine_set_selection(ctx.engine, {*inst});
+    engine_set_selection(*ctx.tab, {*inst});
     Json out = Json::object();
     out["id"] = comp_id_json(*inst);
     out["component"] = comp_id_json(*main);
@@ -165,7 +166,7 @@ CmdResult cmd_instance_swap_at(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_instance_exposed(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error("instance.exposed", "select an instance"));
     const Document& doc = *ctx.tab->document;
     Json list = Json::array();

@@ -3,6 +3,7 @@
 #include "instance.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/components/comp_build.hpp"
@@ -24,7 +25,7 @@ constexpr std::string_view kReset = "instance.resetSlot";
 CmdResult cmd_instance_slot_insert(const CmdCtx& ctx, const Json& args) {
     auto component = cmd_arg_node_id(kInsert, args, "component");
     if (!component) return std::unexpected(component.error());
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kInsert, "select a slot inside an instance"));
     ChildIndex index;
     if (const Json* i = cmd_arg_value_opt(args, "index")) {
@@ -41,7 +42,7 @@ CmdResult cmd_instance_slot_insert(const CmdCtx& ctx, const Json& args) {
             if (auto r = doc_remove_node(doc, child); !r) return std::unexpected(cmd_error_from_doc(r.error()));
     auto inst = comp_instantiate(doc, *main, *frame, 0, 0, index);
     if (!inst) return std::unexpected(cmd_error_from_doc(inst.error()));
-    engine_set_selection(ctx.engine, {*inst});
+    engine_set_selection(*ctx.tab, {*inst});
     Json out = Json::object();
     out["id"] = static_cast<std::uint64_t>(*inst);
     out["slot"] = static_cast<std::uint64_t>(*frame);
@@ -49,7 +50,7 @@ CmdResult cmd_instance_slot_insert(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_instance_reset_slot(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) return std::unexpected(cmd_error(kReset, "select a slot inside an instance"));
     Document& doc = ctx.doc();
     auto frame = comp_resolve_slot(kReset, doc, targets.front(), cmd_arg_str_opt(args, "slot"));

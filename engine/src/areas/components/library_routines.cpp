@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "zelto/document/tree_query.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -53,8 +52,7 @@ bool unchanged_since(NodeId id, const Document& doc, const Document& before) {
 
 }  // namespace
 
-std::expected<LibraryLink, CmdError> lib_resolve_enabled_library(const Engine& e, std::string_view reference) {
-    const DocTab* tab = engine_current_tab(e);
+std::expected<LibraryLink, CmdError> lib_resolve_enabled_library(const DocTab* tab, std::string_view reference) {
     if (!tab || !tab->document) return std::unexpected(CmdError::no_document());
     const std::vector<LibraryLink>& enabled = tab->document->libraries->enabled;
     for (const LibraryLink& l : enabled)

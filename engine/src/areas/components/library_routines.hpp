@@ -20,7 +20,7 @@
 namespace zelto {
 
 // The enabled library whose id equals the reference, else the first whose name or path does.
-[[nodiscard]] std::expected<LibraryLink, CmdError> lib_resolve_enabled_library(const Engine& e, std::string_view reference);
+[[nodiscard]] std::expected<LibraryLink, CmdError> lib_resolve_enabled_library(const DocTab* tab, std::string_view reference);
 
 // Whether an import record of another document is carried into the target: the target has its
 // local copy and no record of the same library and key.

@@ -47,7 +47,7 @@ namespace {
 
 CmdResult annotation_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.add";
-    auto target = cmd_annotation_arg_target(cmd, ctx.engine, args);
+    auto target = cmd_annotation_arg_target(cmd, ctx.tab, args);
     if (!target) return std::unexpected(target.error());
     DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
@@ -73,9 +73,9 @@ CmdResult annotation_add(const CmdCtx& ctx, const Json& args) {
 
 CmdResult annotation_edit(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.edit";
-    auto target = cmd_annotation_arg_target(cmd, ctx.engine, args);
+    auto target = cmd_annotation_arg_target(cmd, ctx.tab, args);
     if (!target) return std::unexpected(target.error());
-    auto index = cmd_annotation_arg_index(cmd, ctx.engine, *target, args);
+    auto index = cmd_annotation_arg_index(cmd, ctx.tab, *target, args);
     if (!index) return std::unexpected(index.error());
     auto label = cmd_annotation_arg_label(cmd, args);
     if (!label) return std::unexpected(label.error());
@@ -100,11 +100,11 @@ CmdResult annotation_edit(const CmdCtx& ctx, const Json& args) {
 
 CmdResult annotation_remove(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "annotation.remove";
-    auto target = cmd_annotation_arg_target(cmd, ctx.engine, args);
+    auto target = cmd_annotation_arg_target(cmd, ctx.tab, args);
     if (!target) return std::unexpected(target.error());
     std::optional<std::uint64_t> index;
     if (cmd_arg_value_opt(args, "index")) {
-        auto i = cmd_annotation_arg_index(cmd, ctx.engine, *target, args);
+        auto i = cmd_annotation_arg_index(cmd, ctx.tab, *target, args);
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
@@ -142,7 +142,7 @@ CmdResult annotation_list(const CmdCtx& ctx, const Json& args) {
 
     std::vector<NodeId> layers;
     if (cmd_arg_value_opt(args, "ids") || cmd_arg_value_opt(args, "id")) {
-        for (NodeId id : cmd_arg_target_ids(ctx.engine, args))
+        for (NodeId id : cmd_arg_target_ids(ctx.tab, args))
             if (doc_node(doc, id)) layers.push_back(id);
     } else if (auto page = cmd_arg_str_opt(args, "page"); page && ascii_iequal(*page, "all")) {
         for (NodeId p : doc.pages) {

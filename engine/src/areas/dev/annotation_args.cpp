@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/base/ascii.hpp"
@@ -101,10 +100,9 @@ Json cmd_annotation_category_json(const AnnotationCategory& c) {
     return o;
 }
 
-std::expected<NodeId, CmdError> cmd_annotation_arg_target(std::string_view cmd, const Engine& e, const Json& args) {
-    const auto ids = cmd_arg_target_ids(e, args);
+std::expected<NodeId, CmdError> cmd_annotation_arg_target(std::string_view cmd, const DocTab* tab, const Json& args) {
+    const auto ids = cmd_arg_target_ids(tab, args);
     if (ids.empty()) return std::unexpected(bad(cmd, "select a layer or pass `id`"));
-    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Node* n = doc_node(*tab->document, ids.front());
     if (!n) return std::unexpected(bad(cmd, "no such layer"));
@@ -112,11 +110,10 @@ std::expected<NodeId, CmdError> cmd_annotation_arg_target(std::string_view cmd, 
     return n->id;
 }
 
-std::expected<std::uint64_t, CmdError> cmd_annotation_arg_index(std::string_view cmd, const Engine& e, NodeId layer,
+std::expected<std::uint64_t, CmdError> cmd_annotation_arg_index(std::string_view cmd, const DocTab* tab, NodeId layer,
                                                                 const Json& args) {
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
-    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Node* n = doc_node(*tab->document, layer);
     const std::size_t count = n ? n->annotations().size() : 0;

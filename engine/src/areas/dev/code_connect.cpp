@@ -13,7 +13,6 @@
 #include "shared/cmd_result.hpp"
 #include "shared/command_rules.hpp"
 #include "zelto/engine/catalogue.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "areas/variables/variables_json.hpp"
@@ -61,10 +60,9 @@ struct ConnectTarget {
     ComponentCodeModel model;
 };
 
-std::expected<ConnectTarget, CmdError> connect_target(std::string_view cmd, const Engine& e, const Json& args) {
-    const auto ids = cmd_arg_target_ids(e, args);
+std::expected<ConnectTarget, CmdError> connect_target(std::string_view cmd, const DocTab* tab, const Json& args) {
+    const auto ids = cmd_arg_target_ids(tab, args);
     if (ids.empty()) return std::unexpected(cmd_error(cmd, "select a component or instance"));
-    const DocTab* tab = engine_current_tab(e);
     if (tab == nullptr) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const auto holder = dev_code_link_holder(doc, ids.front());
@@ -90,7 +88,7 @@ CmdStatus store_link(Document& doc, NodeId holder, CodeLink link) {
 CmdResult cmd_code_connect_set(const CmdCtx& ctx, const Json& args) {
     const auto lang = arg_language(kSet, args);
     if (!lang) return std::unexpected(lang.error());
-    auto target = connect_target(kSet, ctx.engine, args);
+    auto target = connect_target(kSet, ctx.tab, args);
     if (!target) return std::unexpected(target.error());
     DocTab& tab = *ctx.tab;
     const Document& doc = *tab.document;
@@ -131,7 +129,7 @@ CmdResult cmd_code_connect_remove(const CmdCtx& ctx, const Json& args) {
         if (!l) return std::unexpected(l.error());
         lang = *l;
     }
-    auto target = connect_target(kRemove, ctx.engine, args);
+    auto target = connect_target(kRemove, ctx.tab, args);
     if (!target) return std::unexpected(target.error());
     auto n = doc_node_mut(doc_mut(*ctx.tab), target->holder);
     if (!n) return std::unexpected(CmdError::no_such_node(target->holder));

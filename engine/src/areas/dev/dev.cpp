@@ -76,8 +76,8 @@ bool focusable(const Document& doc, const Node& n) {
     return p && (doc_is_page(*p) || p->is<SectionKind>());
 }
 
-std::vector<NodeId> first_target(Engine& e, const Json& args) {
-    std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
+std::vector<NodeId> first_target(const DocTab* tab, const Json& args) {
+    std::vector<NodeId> ids = cmd_arg_target_ids(tab, args);
     // The first only (erase, not resize: the optimiser misreads a shrinking resize).
     if (ids.size() > 1) ids.erase(ids.begin() + 1, ids.end());
     return ids;
@@ -108,7 +108,7 @@ CmdResult dev_focus(const CmdCtx& ctx, const Json& args) {
             target = list[static_cast<std::size_t>(i)];
         }
     } else {
-        const auto ids = first_target(ctx.engine, args);
+        const auto ids = first_target(ctx.tab, args);
         if (ids.empty()) return std::unexpected(cmd_error(kFocus, "select a frame or section or pass `id`"));
         target = ids.front();
     }
@@ -146,7 +146,7 @@ CmdResult dev_unfocus(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult dev_compare(const CmdCtx& ctx, const Json& args) {
-    const auto ids = first_target(ctx.engine, args);
+    const auto ids = first_target(ctx.tab, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCompare, "select a frame or section or pass `id`"));
     const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());

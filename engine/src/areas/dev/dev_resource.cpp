@@ -8,7 +8,6 @@
 #include "areas/dev/dev_resources.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -23,8 +22,7 @@ Json layer_index(NodeId id, std::size_t index) {
 }
 
 // The layer's own links, for writing.
-std::expected<std::vector<DevResource>*, CmdError> own_links(Engine& e, NodeId id) {
-    DocTab* tab = engine_current_tab(e);
+std::expected<std::vector<DevResource>*, CmdError> own_links(DocTab* tab, NodeId id) {
     if (!tab) return std::unexpected(CmdError::no_document());
     auto n = doc_node_mut(doc_mut(*tab), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
@@ -33,7 +31,7 @@ std::expected<std::vector<DevResource>*, CmdError> own_links(Engine& e, NodeId i
 
 CmdResult dev_resource_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.add";
-    auto target = dev_resources_target(cmd, ctx.engine, args);
+    auto target = dev_resources_target(cmd, ctx.tab, args);
     if (!target) return std::unexpected(target.error());
     auto url = dev_resource_arg_url(cmd, args);
     if (!url) return std::unexpected(url.error());
@@ -41,7 +39,7 @@ CmdResult dev_resource_add(const CmdCtx& ctx, const Json& args) {
     auto name = dev_resource_arg_name(cmd, args);
     if (!name) return std::unexpected(name.error());
     std::string text = *name ? std::move(**name) : dev_resource_default_name(**url);
-    auto links = own_links(ctx.engine, *target);
+    auto links = own_links(ctx.tab, *target);
     if (!links) return std::unexpected(links.error());
     if ((*links)->size() >= kDevResourcesPerLayer)
         return std::unexpected(
@@ -52,16 +50,16 @@ CmdResult dev_resource_add(const CmdCtx& ctx, const Json& args) {
 
 CmdResult dev_resource_edit(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.edit";
-    auto target = dev_resources_target(cmd, ctx.engine, args);
+    auto target = dev_resources_target(cmd, ctx.tab, args);
     if (!target) return std::unexpected(target.error());
-    auto index = dev_resources_arg_index(cmd, ctx.engine, args, *target);
+    auto index = dev_resources_arg_index(cmd, ctx.tab, args, *target);
     if (!index) return std::unexpected(index.error());
     auto url = dev_resource_arg_url(cmd, args);
     if (!url) return std::unexpected(url.error());
     auto name = dev_resource_arg_name(cmd, args);
     if (!name) return std::unexpected(name.error());
     if (!*url && !*name) return std::unexpected(cmd_error(cmd, "pass `url` and/or `name`"));
-    auto links = own_links(ctx.engine, *target);
+    auto links = own_links(ctx.tab, *target);
     if (!links) return std::unexpected(links.error());
     if (*index >= (*links)->size()) return std::unexpected(cmd_error(cmd, "no such dev resource"));
     DevResource& r = (**links)[*index];
@@ -72,15 +70,15 @@ CmdResult dev_resource_edit(const CmdCtx& ctx, const Json& args) {
 
 CmdResult dev_resource_remove(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.remove";
-    auto target = dev_resources_target(cmd, ctx.engine, args);
+    auto target = dev_resources_target(cmd, ctx.tab, args);
     if (!target) return std::unexpected(target.error());
     std::optional<std::uint64_t> index;
     if (cmd_arg_value_opt(args, "index")) {
-        auto read = dev_resources_arg_index(cmd, ctx.engine, args, *target);
+        auto read = dev_resources_arg_index(cmd, ctx.tab, args, *target);
         if (!read) return std::unexpected(read.error());
         index = *read;
     }
-    auto links = own_links(ctx.engine, *target);
+    auto links = own_links(ctx.tab, *target);
     if (!links) return std::unexpected(links.error());
     if ((*links)->empty()) return std::unexpected(cmd_error(cmd, "the layer has no dev resources of its own"));
     std::size_t removed = 0;
@@ -99,7 +97,7 @@ CmdResult dev_resource_remove(const CmdCtx& ctx, const Json& args) {
 
 CmdResult dev_resource_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view cmd = "devResource.list";
-    const auto ids = cmd_arg_target_ids(ctx.engine, args);
+    const auto ids = cmd_arg_target_ids(ctx.tab, args);
     if (ids.empty()) return std::unexpected(cmd_error(cmd, "select a layer or pass `id`"));
     const Document& doc = *ctx.tab->document;
     if (!doc_node(doc, ids.front())) return std::unexpected(cmd_error(cmd, "no such layer"));

@@ -9,7 +9,6 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "areas/dev/dev_routines.hpp"
@@ -24,10 +23,9 @@ void add_inherited(std::vector<DevResourceEntry>& out, const Node& from) {
 
 }  // namespace
 
-std::expected<NodeId, CmdError> dev_resources_target(std::string_view cmd, const Engine& e, const Json& args) {
-    const auto ids = cmd_arg_target_ids(e, args);
+std::expected<NodeId, CmdError> dev_resources_target(std::string_view cmd, const DocTab* tab, const Json& args) {
+    const auto ids = cmd_arg_target_ids(tab, args);
     if (ids.empty()) return std::unexpected(cmd_error(cmd, "select a layer or pass `id`"));
-    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Node* n = doc_node(doc, ids.front());
@@ -88,11 +86,10 @@ std::string dev_resource_default_name(std::string_view url) {
     return utf8_prefix(url, kDevResourceNameChars);
 }
 
-std::expected<std::uint64_t, CmdError> dev_resources_arg_index(std::string_view cmd, const Engine& e, const Json& args,
+std::expected<std::uint64_t, CmdError> dev_resources_arg_index(std::string_view cmd, const DocTab* tab, const Json& args,
                                                                NodeId layer) {
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
-    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     const Node* n = doc_node(*tab->document, layer);
     const std::size_t own = n ? n->dev_resources().size() : 0;

@@ -27,7 +27,7 @@ bool is_component_language(CodeLanguage l) {
 }
 
 CmdResult cmd_inspect_code(const CmdCtx& ctx, const Json& args) {
-    const auto ids = cmd_arg_target_ids(ctx.engine, args);
+    const auto ids = cmd_arg_target_ids(ctx.tab, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCode, "select a layer"));
     CodeLanguage lang = CodeLanguage::css;
     if (auto text = cmd_arg_str_opt(args, "language")) {
@@ -64,7 +64,7 @@ CmdResult cmd_inspect_code(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_inspect_component_code(const CmdCtx& ctx, const Json& args) {
-    const auto ids = cmd_arg_target_ids(ctx.engine, args);
+    const auto ids = cmd_arg_target_ids(ctx.tab, args);
     if (ids.empty()) return std::unexpected(cmd_error(kComponentCode, "select a component or instance"));
     CodeLanguage lang = CodeLanguage::react;
     if (auto text = cmd_arg_str_opt(args, "language")) {

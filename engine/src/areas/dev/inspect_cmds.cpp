@@ -58,7 +58,7 @@ CmdResult cmd_inspect_properties(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_inspect_assets(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.tab, args);
     std::vector<DevAsset> assets;
     for (DevAssetFound& found : dev_collect_assets(*ctx.tab->document, ids)) assets.push_back(std::move(found.asset));
     return json_dev_assets(assets);

@@ -113,7 +113,7 @@ std::expected<std::vector<std::uint8_t>, CmdError> file_render_png(const Documen
 }
 
 CmdResult cmd_component_playground(const CmdCtx& ctx, const Json& args) {
-    const auto ids = cmd_arg_target_ids(ctx.engine, args);
+    const auto ids = cmd_arg_target_ids(ctx.tab, args);
     if (ids.empty()) return std::unexpected(wrong_target());
     std::optional<Json> values;
     if (const Json* p = cmd_arg_value_opt(args, "properties")) {

@@ -12,7 +12,7 @@
 namespace zelto {
 
 // The eyedropper is a canvas tool without a tool-area command of its own.
-CmdResult cmd_edit_pick_color(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 16); }
+CmdResult cmd_edit_pick_color(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 16); }
 
 // The edit area's rows in catalogue order.
 std::span<const CommandSpec> edit_rows() {

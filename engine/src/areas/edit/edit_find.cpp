@@ -6,6 +6,7 @@
 #include "select.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -87,7 +88,7 @@ CmdResult cmd_edit_find_replace(const CmdCtx& ctx, const Json& args) {
                 if (auto* t = n->as_mut<TextData>()) *t = std::move(*edit.text);
         }
     }
-    if (select) engine_set_selection(ctx.engine, matches);
+    if (select) engine_set_selection(*ctx.tab, matches);
 
     Json out = Json::object();
     out["matches"] = node_ids_json(matches);

@@ -11,6 +11,7 @@
 #include "zelto/base/saturate.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -106,7 +107,7 @@ CmdResult cmd_edit_delete(const CmdCtx& ctx, const Json& args) {
     removal.sorted_roots = removal.roots;
     if (!rising) std::sort(removal.sorted_roots.begin(), removal.sorted_roots.end());
     if (!removal.roots.empty()) remove_subtrees(doc_mut(*tab), removal);
-    engine_set_selection(ctx.engine, {});
+    engine_set_selection(*ctx.tab, {});
     Json out = Json::object();
     out["deleted"] = node_ids_json(removal.roots);
     return out;

@@ -4,6 +4,7 @@
 
 #include "core/area_rows.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -70,7 +71,7 @@ CmdResult section_toggle_contents(const CmdCtx& ctx, const Json& args) {
         if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
         if (auto* s = (*n)->as_mut<SectionKind>()) s->contents_hidden = *hidden;
     }
-    engine_set_selection(ctx.engine, std::move(selection));
+    engine_set_selection(*ctx.tab, std::move(selection));
     Json out = Json::object();
     out["hidden"] = *hidden;
     out["ids"] = id_list(sections);

@@ -28,11 +28,11 @@ std::span<const std::string_view> file_commands_with_paths();
 
 // Records the path at the front of the recent files (unique, newest first, at most 20).
 void engine_recent_add(Engine& e, const std::string& path);
-// The tab a save writes: the active one, or the main file's tab of an active branch tab while
-// that file is open. None without an active tab.
-DocTab* file_save_target(Engine& e);
-// Writes the save target to the path and records it as saved there: {"path", "bytes"}.
-[[nodiscard]] CmdResult file_save_to_path(Engine& e, const std::string& path);
+// The tab a save of `tab` writes: the tab, or its main file's tab when it is a branch tab and that
+// file is open. None without a tab.
+DocTab* file_save_target(Engine& e, DocTab* tab);
+// Writes the save target of `tab` to the path and records it as saved there: {"path", "bytes"}.
+[[nodiscard]] CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path);
 // The path with ".zelto" appended when its file name has no extension.
 std::string file_with_default_extension(const std::string& path);
 // A new tab of a recovery copy: unsaved from the start, saving to `source` (the file it was copied

@@ -9,7 +9,6 @@
 #include "zelto/base/base64.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/render/export_check.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -53,8 +52,7 @@ bool is_fig_export(const Json& args, const std::optional<std::string>& path) {
     return out;
 }
 
-[[nodiscard]] CmdResult export_fig(Engine& e, const std::optional<std::string>& path) {
-    const DocTab* tab = engine_current_tab(e);
+[[nodiscard]] CmdResult export_fig(const DocTab* tab, const std::optional<std::string>& path) {
     if (!tab) return std::unexpected(CmdError::no_document());
     auto fig = file_fig_bytes(*tab->document);
     if (!fig) return std::unexpected(fig.error());
@@ -75,11 +73,11 @@ CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_
 
 CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
-    if (is_fig_export(args, path)) return export_fig(ctx.engine, path);
+    if (is_fig_export(args, path)) return export_fig(ctx.tab, path);
     const DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
-    std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
+    std::vector<NodeId> ids = cmd_arg_target_ids(ctx.tab, args);
     if (ids.empty()) {
         const Node* page = doc_node(doc, tab->page);
         if (!page) return std::unexpected(CmdError::no_such_node(tab->page));

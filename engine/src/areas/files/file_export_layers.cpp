@@ -66,7 +66,7 @@ CmdResult cmd_file_export_layers(const CmdCtx& ctx, const Json& args) {
     const Json* assets_arg = cmd_arg_value_opt(args, "assets");
     const bool assets = assets_arg && cmd_json_bool(*assets_arg).value_or(false);
 
-    std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) {
         if (assets) {
             targets = {ctx.tab->page};

@@ -21,6 +21,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_insert_taken.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -358,7 +359,7 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
                 if (Node* n = doc_node_mut_opt(doc, frame))
                     n->transform = Affine{{1, 0, 0, 1, std::round(x - n->width / 2),
                                            std::round(y - n->height / 2)}};
-            engine_set_selection(ctx.engine, {frame});
+            engine_set_selection(*ctx.tab, {frame});
             Json out = Json::object();
             out["id"] = static_cast<std::uint64_t>(frame);
             if (!warnings.empty()) {

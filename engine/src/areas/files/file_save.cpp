@@ -33,15 +33,14 @@ std::string file_with_default_extension(const std::string& path) {
     return has_extension(path) ? path : path + ".zelto";
 }
 
-DocTab* file_save_target(Engine& e) {
-    DocTab* tab = e.active_tab();
+DocTab* file_save_target(Engine& e, DocTab* tab) {
     if (!tab || !tab->branch) return tab;
     if (DocTab* file = e.tab_by_id(tab->branch->file_tab)) return file;
     return tab;  // the main file was closed: the branch saves as a file of its own
 }
 
-CmdResult file_save_to_path(Engine& e, const std::string& path) {
-    DocTab* target = file_save_target(e);
+CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
+    DocTab* target = file_save_target(e, tab);
     if (!target) return std::unexpected(CmdError::no_document());
     auto bytes = file_tab_bytes(*target);
     if (!bytes) return std::unexpected(bytes.error());
@@ -61,15 +60,15 @@ CmdResult file_save_to_path(Engine& e, const std::string& path) {
 }
 
 CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
-    if (auto path = cmd_arg_str_opt(args, "path")) return file_save_to_path(ctx.engine, *path);
-    DocTab* target = file_save_target(ctx.engine);
+    if (auto path = cmd_arg_str_opt(args, "path")) return file_save_to_path(ctx.engine, ctx.tab, *path);
+    DocTab* target = file_save_target(ctx.engine, ctx.tab);
     if (!target) return std::unexpected(CmdError::no_document());
     if (!target->file) {
         ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.save", "the file has no path yet: pass `path`"));
     }
     const std::string path = *target->file;
-    return file_save_to_path(ctx.engine, path);
+    return file_save_to_path(ctx.engine, ctx.tab, path);
 }
 
 CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args) {
@@ -78,7 +77,7 @@ CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args) {
         ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.saveAs", "pass `path`"));
     }
-    return file_save_to_path(ctx.engine, file_with_default_extension(*path));
+    return file_save_to_path(ctx.engine, ctx.tab, file_with_default_extension(*path));
 }
 
 }  // namespace zelto

@@ -67,7 +67,8 @@ Json file_tab_open_new(Engine& e, Document doc) {
 }
 
 CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
-    const std::uint64_t index = index_opt(args).value_or(ctx.engine.active);
+    const std::size_t own = ctx.tab ? static_cast<std::size_t>(ctx.tab - ctx.engine.tabs.data()) : ctx.engine.active;
+    const std::uint64_t index = index_opt(args).value_or(own);
     if (index >= ctx.engine.tabs.size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
     const auto at = static_cast<std::size_t>(index);
     const DocTab& tab = ctx.engine.tabs[at];

@@ -163,7 +163,7 @@ CmdResult cmd_image_save_preset(const CmdCtx& ctx, const Json& args) {
         if (const Json* v = cmd_arg_value_opt(args, "index"))
             if (auto d = cmd_json_number(*v); d && *d >= 0) index = saturating_cast<std::uint64_t>(*d);
         if (!tab) return std::unexpected(CmdError::no_document());
-        auto taken = filters_from_layers(*tab->document, cmd_arg_target_ids(ctx.engine, args), *fill, index);
+        auto taken = filters_from_layers(*tab->document, cmd_arg_target_ids(ctx.tab, args), *fill, index);
         if (!taken) return std::unexpected(cmd_error(cmd, "pass `filters`, or select a layer with an image paint"));
         adjustments = *taken;
     }

@@ -145,7 +145,7 @@ CmdResult cmd_library_publish_to_server(const CmdCtx& ctx, const Json& args) {
     std::string link;
     std::optional<PublishedFile> kept;
     if (!server) {
-        std::optional<std::string> edit = live_active_edit_link(ctx.engine);
+        std::optional<std::string> edit = live_edit_link_of_tab(ctx.engine, ctx.tab ? std::optional(ctx.tab->id) : std::nullopt);
         if (!edit)
             return std::unexpected(CmdError::invalid_params(
                 std::string(kToServer),

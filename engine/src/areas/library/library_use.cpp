@@ -279,7 +279,7 @@ CmdResult cmd_library_usage(const CmdCtx& ctx, const Json& args) {
                 fmt::format("\"{}\" is a library file, not a team library: only a server knows which files use it", entry->name)));
         link = entry->path;
     } else {
-        std::optional<std::string> edit = live_active_edit_link(ctx.engine);
+        std::optional<std::string> edit = live_edit_link_of_tab(ctx.engine, ctx.tab ? std::optional(ctx.tab->id) : std::nullopt);
         if (!edit)
             return std::unexpected(
                 CmdError::invalid_params(std::string(kCmd), "name an enabled team library, or open this file from its server"));

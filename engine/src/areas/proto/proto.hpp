@@ -63,7 +63,7 @@ void proto_actions_resolve_names(const Variables& variables, std::vector<Action>
 [[nodiscard]] CmdStatus proto_check_destinations(std::string_view cmd, const Document& doc,
                                                  const std::vector<Action>& actions);
 // One `action` for the action commands, compiled, resolved and checked.
-[[nodiscard]] std::expected<Action, CmdError> proto_arg_action(std::string_view cmd, const Engine& e,
+[[nodiscard]] std::expected<Action, CmdError> proto_arg_action(std::string_view cmd, const DocTab* tab,
                                                                const Json& args);
 // `index` of an interaction command: a number, not below 0, fraction dropped, saturating.
 [[nodiscard]] std::expected<std::uint64_t, CmdError> proto_arg_index(std::string_view cmd, const Json& args);
@@ -92,8 +92,8 @@ CmdError proto_no_action_there(std::string_view cmd);
 using ActionEdit = std::function<std::expected<Json, CmdError>(std::vector<Action>& actions)>;
 // Reads `index` and the targets, then applies the edit to a copy of the action list of interaction
 // `index` on every target that has it; the result of the last layer edited.
-[[nodiscard]] CmdResult proto_edit_actions(std::string_view cmd, Engine& e, const Json& args, const ActionEdit& edit);
-[[nodiscard]] std::expected<std::optional<Expr>, CmdError> proto_arg_condition(std::string_view cmd, const Engine& e,
+[[nodiscard]] CmdResult proto_edit_actions(std::string_view cmd, DocTab* tab, const Json& args, const ActionEdit& edit);
+[[nodiscard]] std::expected<std::optional<Expr>, CmdError> proto_arg_condition(std::string_view cmd, const DocTab* tab,
                                                                                const Json& args);
 
 // After an edit: the flows of pages lose those whose start frame was deleted, and anchored threads

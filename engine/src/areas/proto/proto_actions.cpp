@@ -11,7 +11,6 @@
 #include "areas/proto/prototype.hpp"
 #include "core/typed_args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -35,14 +34,13 @@ std::expected<ActionPath, CmdError> required_path(std::string_view cmd, const Js
 
 }  // namespace
 
-CmdResult proto_edit_actions(std::string_view cmd, Engine& e, const Json& args, const ActionEdit& edit) {
+CmdResult proto_edit_actions(std::string_view cmd, DocTab* tab, const Json& args, const ActionEdit& edit) {
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
-    auto targets = cmd_target_ids(cmd, e, args);
+    auto targets = cmd_target_ids(cmd, tab, args);
     if (!targets) return std::unexpected(targets.error());
     std::optional<Json> result;
     for (NodeId id : *targets) {
-        DocTab* tab = engine_current_tab(e);
         if (!tab) return std::unexpected(CmdError::no_document());
         const Node* now = doc_node(*tab->document, id);
         if (!now) return std::unexpected(CmdError::no_such_node(id));
@@ -65,9 +63,9 @@ CmdResult cmd_proto_action_add(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.action.add";
     auto path = proto_arg_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
-    auto action = proto_arg_action(kCmd, ctx.engine, args);
+    auto action = proto_arg_action(kCmd, ctx.tab, args);
     if (!action) return std::unexpected(action.error());
-    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.tab, args, [&](std::vector<Action>& top) -> CmdResult {
         std::vector<Action>* list = &top;
         std::uint64_t at = top.size();
         ActionPath out{at};
@@ -94,9 +92,9 @@ CmdResult cmd_proto_action_set(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.action.set";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
-    auto action = proto_arg_action(kCmd, ctx.engine, args);
+    auto action = proto_arg_action(kCmd, ctx.tab, args);
     if (!action) return std::unexpected(action.error());
-    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.tab, args, [&](std::vector<Action>& top) -> CmdResult {
         auto found = proto_action_list_at(kCmd, top, *path);
         if (!found) return std::unexpected(found.error());
         if (found->last >= found->list->size()) return std::unexpected(proto_no_action_there(kCmd));
@@ -111,7 +109,7 @@ CmdResult cmd_proto_action_remove(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.action.remove";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
-    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.tab, args, [&](std::vector<Action>& top) -> CmdResult {
         auto found = proto_action_list_at(kCmd, top, *path);
         if (!found) return std::unexpected(found.error());
         if (found->last >= found->list->size()) return std::unexpected(proto_no_action_there(kCmd));
@@ -126,7 +124,7 @@ CmdResult cmd_proto_action_move(const CmdCtx& ctx, const Json& args) {
     if (!path) return std::unexpected(path.error());
     auto to = cmd_arg_uint(kCmd, args, "to");
     if (!to) return std::unexpected(to.error());
-    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.tab, args, [&](std::vector<Action>& top) -> CmdResult {
         auto found = proto_action_list_at(kCmd, top, *path);
         if (!found) return std::unexpected(found.error());
         std::vector<Action>& list = *found->list;
@@ -143,9 +141,8 @@ CmdResult cmd_proto_action_move(const CmdCtx& ctx, const Json& args) {
     });
 }
 
-std::expected<std::optional<Expr>, CmdError> proto_arg_condition(std::string_view cmd, const Engine& e,
+std::expected<std::optional<Expr>, CmdError> proto_arg_condition(std::string_view cmd, const DocTab* tab,
                                                                  const Json& args) {
-    const DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     auto read = proto_arg_expr(cmd, *tab->document->variables, args, "condition");
     if (!read) return std::unexpected(read.error());
@@ -175,7 +172,7 @@ CmdResult cmd_proto_conditional_add_block(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.conditional.addBlock";
     auto path = required_path(kCmd, args);
     if (!path) return std::unexpected(path.error());
-    auto condition = proto_arg_condition(kCmd, ctx.engine, args);
+    auto condition = proto_arg_condition(kCmd, ctx.tab, args);
     if (!condition) return std::unexpected(condition.error());
     bool as_else = false;
     if (const Json* v = cmd_arg_value_opt(args, "else")) {
@@ -185,7 +182,7 @@ CmdResult cmd_proto_conditional_add_block(const CmdCtx& ctx, const Json& args) {
     }
     if (as_else && *condition) return std::unexpected(cmd_error(kCmd, "an else block has no condition"));
     const Expr fallback = proto_default_condition(*ctx.tab->document->variables);
-    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.tab, args, [&](std::vector<Action>& top) -> CmdResult {
         auto blocks = proto_conditional_at(kCmd, top, *path);
         if (!blocks) return std::unexpected(blocks.error());
         auto& list = **blocks;
@@ -213,10 +210,10 @@ CmdResult cmd_proto_conditional_set_condition(const CmdCtx& ctx, const Json& arg
     if (!path) return std::unexpected(path.error());
     auto block = cmd_arg_uint(kCmd, args, "block");
     if (!block) return std::unexpected(block.error());
-    auto condition = proto_arg_condition(kCmd, ctx.engine, args);
+    auto condition = proto_arg_condition(kCmd, ctx.tab, args);
     if (!condition) return std::unexpected(condition.error());
     if (!*condition) return std::unexpected(cmd_error(kCmd, "`expression` or `condition` required"));
-    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.tab, args, [&](std::vector<Action>& top) -> CmdResult {
         auto blocks = proto_conditional_at(kCmd, top, *path);
         if (!blocks) return std::unexpected(blocks.error());
         if (*block >= (*blocks)->size()) return std::unexpected(cmd_error_owned(kCmd, fmt::format("no block {}", *block)));
@@ -231,7 +228,7 @@ CmdResult cmd_proto_conditional_remove_block(const CmdCtx& ctx, const Json& args
     if (!path) return std::unexpected(path.error());
     auto block = cmd_arg_uint(kCmd, args, "block");
     if (!block) return std::unexpected(block.error());
-    return proto_edit_actions(kCmd, ctx.engine, args, [&](std::vector<Action>& top) -> CmdResult {
+    return proto_edit_actions(kCmd, ctx.tab, args, [&](std::vector<Action>& top) -> CmdResult {
         auto blocks = proto_conditional_at(kCmd, top, *path);
         if (!blocks) return std::unexpected(blocks.error());
         auto& list = **blocks;

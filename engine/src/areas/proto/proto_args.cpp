@@ -12,7 +12,6 @@
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/document/expr_type.hpp"
 #include "zelto/engine/args.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "areas/proto/prototype.hpp"
 #include "core/typed_args.hpp"
@@ -183,8 +182,7 @@ CmdStatus proto_check_destinations(std::string_view cmd, const Document& doc, co
     });
 }
 
-std::expected<Action, CmdError> proto_arg_action(std::string_view cmd, const Engine& e, const Json& args) {
-    const DocTab* tab = engine_current_tab(e);
+std::expected<Action, CmdError> proto_arg_action(std::string_view cmd, const DocTab* tab, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const Variables& vars = *doc.variables;

@@ -15,7 +15,6 @@
 #include "areas/proto/prototype.hpp"
 #include "areas/proto/proto_routines.hpp"
 #include "areas/text/text_proto_routines.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/unicode_space.hpp"
@@ -39,8 +38,7 @@ bool starts_on_page(const Document& doc, NodeId page, NodeId start) {
     return doc_top_frame_of(doc, start) == start && doc_page_of(doc, start) == page;
 }
 
-CmdResult start_frame(std::string_view cmd, std::string_view effect, Engine& e, const Json& args) {
-    DocTab* tab = engine_current_tab(e);
+CmdResult start_frame(std::string_view cmd, std::string_view effect, Engine& e, const DocTab* tab, const Json& args) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     std::optional<NodeId> start;
@@ -153,11 +151,11 @@ CmdResult cmd_proto_flow_remove(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_proto_present(const CmdCtx& ctx, const Json& args) {
-    return start_frame("proto.present", kEffectPresent, ctx.engine, args);
+    return start_frame("proto.present", kEffectPresent, ctx.engine, ctx.tab, args);
 }
 
 CmdResult cmd_proto_preview(const CmdCtx& ctx, const Json& args) {
-    return start_frame("proto.preview", kEffectPreview, ctx.engine, args);
+    return start_frame("proto.preview", kEffectPreview, ctx.engine, ctx.tab, args);
 }
 
 CmdResult cmd_proto_close_preview(const CmdCtx& ctx, const Json&) {

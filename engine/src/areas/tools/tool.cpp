@@ -9,6 +9,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -18,12 +19,6 @@ namespace zelto {
 namespace {
 
 constexpr std::uint8_t kScale = 1, kHand = 2, kText = 14;
-
-std::optional<std::string> live_edit_block_reason(const Engine& e) {
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::nullopt;
-    return live_edit_block_reason_for_tab(e.live_state, tab->id);
-}
 
 constexpr std::array<std::string_view, 9> kAnchorNames = {"tl", "t", "tr", "l", "c", "r", "bl", "b", "br"};
 
@@ -35,11 +30,11 @@ std::optional<std::uint8_t> tool_kind_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-CmdResult tool_choose(Engine& e, std::uint8_t kind) {
-    if (kind != tool_kind::Move && kind != kHand)
-        if (auto reason = live_edit_block_reason(e))
+CmdResult tool_choose(const CmdCtx& ctx, std::uint8_t kind) {
+    if (kind != tool_kind::Move && kind != kHand && ctx.tab)
+        if (auto reason = live_edit_block_reason_for_tab(ctx.engine.live_state, ctx.tab->id))
             return std::unexpected(CmdError::unavailable("tool." + std::string(tool_name(kind)), *reason));
-    tool_select(e, kind);
+    tool_select(ctx.engine, ctx.tab, kind);
     Json out = Json::object();
     out["tool"] = std::string(tool_name(kind));
     return out;
@@ -50,7 +45,7 @@ CmdResult cmd_tool_set(const CmdCtx& ctx, const Json& args) {
     if (!name) return std::unexpected(name.error());
     auto kind = tool_kind_from_name(*name);
     if (!kind) return std::unexpected(CmdError::invalid_params("tool.set", "unknown tool `" + *name + "`"));
-    return tool_choose(ctx.engine, *kind);
+    return tool_choose(ctx, *kind);
 }
 
 CmdResult cmd_tool_scale_anchor(const CmdCtx& ctx, const Json& args) {
@@ -73,23 +68,23 @@ CmdResult cmd_tool_scale_anchor(const CmdCtx& ctx, const Json& args) {
     return out;
 }
 
-CmdResult cmd_tool_move(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 0); }
-CmdResult cmd_tool_scale(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, kScale); }
-CmdResult cmd_tool_hand(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, kHand); }
-CmdResult cmd_tool_frame(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 3); }
-CmdResult cmd_tool_section(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 4); }
-CmdResult cmd_tool_slice(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 5); }
-CmdResult cmd_tool_rectangle(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 6); }
-CmdResult cmd_tool_line(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 7); }
-CmdResult cmd_tool_arrow(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 8); }
-CmdResult cmd_tool_ellipse(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 9); }
-CmdResult cmd_tool_polygon(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 10); }
-CmdResult cmd_tool_star(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 11); }
-CmdResult cmd_tool_pen(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 12); }
-CmdResult cmd_tool_pencil(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 13); }
-CmdResult cmd_tool_text(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, kText); }
-CmdResult cmd_tool_comment(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 15); }
-CmdResult cmd_tool_shape_builder(const CmdCtx& ctx, const Json&) { return tool_choose(ctx.engine, 17); }
+CmdResult cmd_tool_move(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 0); }
+CmdResult cmd_tool_scale(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, kScale); }
+CmdResult cmd_tool_hand(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, kHand); }
+CmdResult cmd_tool_frame(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 3); }
+CmdResult cmd_tool_section(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 4); }
+CmdResult cmd_tool_slice(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 5); }
+CmdResult cmd_tool_rectangle(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 6); }
+CmdResult cmd_tool_line(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 7); }
+CmdResult cmd_tool_arrow(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 8); }
+CmdResult cmd_tool_ellipse(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 9); }
+CmdResult cmd_tool_polygon(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 10); }
+CmdResult cmd_tool_star(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 11); }
+CmdResult cmd_tool_pen(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 12); }
+CmdResult cmd_tool_pencil(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 13); }
+CmdResult cmd_tool_text(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, kText); }
+CmdResult cmd_tool_comment(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 15); }
+CmdResult cmd_tool_shape_builder(const CmdCtx& ctx, const Json&) { return tool_choose(ctx, 17); }
 
 
 CmdResult cmd_tool_pencil_brush(const CmdCtx& ctx, const Json& args) {

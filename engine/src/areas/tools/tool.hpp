@@ -18,7 +18,7 @@ namespace zelto {
 // The tool kind of a name compared ignoring ASCII case (the eyedropper's name included).
 std::optional<std::uint8_t> tool_kind_from_name(std::string_view name);
 // Choose tool: refused for tools other than move and hand while the document can't be edited.
-[[nodiscard]] CmdResult tool_choose(Engine& e, std::uint8_t kind);
+[[nodiscard]] CmdResult tool_choose(const CmdCtx& ctx, std::uint8_t kind);
 
 // The tool area's rows in catalogue order.
 std::span<const CommandSpec> tool_rows();

@@ -13,7 +13,7 @@ CmdResult cmd_tool_place(const CmdCtx& ctx, const Json& args) {
     if (auto name = cmd_arg_str_opt(args, "tool")) {
         auto kind = tool_kind_from_name(*name);
         if (!kind) return std::unexpected(CmdError::invalid_params("tool.place", "unknown tool `" + *name + "`"));
-        if (auto chosen = tool_choose(ctx.engine, *kind); !chosen) return chosen;
+        if (auto chosen = tool_choose(ctx, *kind); !chosen) return chosen;
     }
     auto x = cmd_arg_number_opt(args, "x");
     auto y = cmd_arg_number_opt(args, "y");
@@ -21,7 +21,7 @@ CmdResult cmd_tool_place(const CmdCtx& ctx, const Json& args) {
     if (x && y) centre = Point{*x, *y};
     if (auto placed = tool_place(ctx.engine, ctx.tab, centre); !placed) return std::unexpected(placed.error());
     Json out = Json::object();
-    out["ids"] = node_ids_json(engine_selection_ids(ctx.engine));
+    out["ids"] = node_ids_json(ctx.tab ? ctx.tab->selection : std::vector<NodeId>{});
     return out;
 }
 

@@ -109,7 +109,7 @@ CmdResult cmd_variable_set_mode(const CmdCtx& ctx, const Json& args) {
         mode = m->id;
     }
     const std::string cid = c.id;
-    std::vector<NodeId> targets = cmd_arg_target_ids(ctx.engine, args);
+    std::vector<NodeId> targets = cmd_arg_target_ids(ctx.tab, args);
     if (targets.empty()) targets.push_back(ctx.tab->page);
     Document& doc = ctx.doc();
     for (NodeId id : targets) {

@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 
@@ -21,8 +20,7 @@ CmdError not_in_mode() { return CmdError::unavailable("vector", "not in vector e
 
 }  // namespace
 
-std::expected<VectorEditSession, CmdError> vec_session_snapshot(const Engine& e) {
-    const DocTab* tab = engine_current_tab(e);
+std::expected<VectorEditSession, CmdError> vec_session_snapshot(const DocTab* tab) {
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!tab->vector_edit) return std::unexpected(not_in_mode());
     return *tab->vector_edit;
@@ -89,16 +87,16 @@ const VectorNetwork* vec_network_of(const Document& doc, NodeId id) {
     return vk ? &vk->network : nullptr;
 }
 
-std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const Engine& e, const Json& args,
+std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const DocTab* tab, const Json& args,
                                                                        bool segment_ends) {
-    auto s = vec_session_snapshot(e);
+    auto s = vec_session_snapshot(tab);
     if (!s) return std::unexpected(s.error());
     std::vector<VecLayerPoints> out;
     if (const Json* listed = cmd_arg_value_opt(args, "vertices"); listed && listed->is_array()) {
         out.push_back({s->node, cmd_json_index_list(*listed)});
         return out;
     }
-    const Document& doc = *engine_current_tab(e)->document;
+    const Document& doc = *tab->document;
     auto add = [&](NodeId node, const std::vector<std::uint64_t>& vertices, const std::vector<std::uint64_t>& segments) {
         std::vector<std::uint64_t> points;
         if (segment_ends) {

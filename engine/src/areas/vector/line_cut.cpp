@@ -5,7 +5,6 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/vector/edit_args.hpp"
 #include "zelto/engine/vector/point_ops.hpp"
@@ -20,10 +19,9 @@ constexpr std::string_view kCutCmd = "vector.edit.cut";
 
 }  // namespace
 
-std::expected<std::vector<NodeId>, CmdError> vec_cut_line_into_layers(Engine& e, Point from, Point to) {
-    auto s = vec_session_snapshot(e);
+std::expected<std::vector<NodeId>, CmdError> vec_cut_line_into_layers(DocTab* tab, Point from, Point to) {
+    auto s = vec_session_snapshot(tab);
     if (!s) return std::unexpected(s.error());
-    DocTab* tab = engine_current_tab(e);
     Document& doc = doc_mut(*tab);
     const NodeId layer = s->node;
     const auto inv = doc_node_world_transform(doc, layer).inverse();

@@ -9,12 +9,12 @@
 
 namespace zelto {
 
-class Engine;
+struct DocTab;
 
 // Cuts the session's active layer where the line crosses it. Of the connected parts the line
 // crossed, the one with the lowest point stays with the layer together with every part the line
 // did not cross; each other crossed part goes to a copy of the layer placed after it. The copies'
 // ids in part order, then the layer's.
-[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> vec_cut_line_into_layers(Engine& e, Point from, Point to);
+[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> vec_cut_line_into_layers(DocTab* tab, Point from, Point to);
 
 }  // namespace zelto

@@ -9,9 +9,9 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/vector_network_ops.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/args.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
@@ -78,8 +78,7 @@ CmdStatus vec_make_editable(Document& doc, NodeId id) {
     return vec_fit_box_to_network(doc, id);
 }
 
-CmdResult vec_edit_begin(Engine& e, const std::vector<NodeId>& ids) {
-    DocTab* tab = engine_current_tab(e);
+CmdResult vec_edit_begin(DocTab* tab, const std::vector<NodeId>& ids) {
     if (!tab) return std::unexpected(CmdError::no_document());
     std::vector<NodeId> accepted;
     std::optional<CmdError> first_failure;
@@ -105,7 +104,7 @@ CmdResult vec_edit_begin(Engine& e, const std::vector<NodeId>& ids) {
     for (std::size_t i = 1; i < accepted.size(); ++i) s.others.push_back({accepted[i], {}, {}});
     tab->vector_edit = std::move(s);
     tab->text_edit.reset();
-    engine_set_selection(e, accepted);
+    engine_set_selection(*tab, accepted);
     Json layers = Json::array();
     for (NodeId id : accepted) layers.push_back(id);
     return Json{{"id", accepted.front()}, {"layers", std::move(layers)}};

@@ -8,7 +8,7 @@
 
 namespace zelto {
 
-class Engine;
+struct DocTab;
 
 // A vector layer is left as it is; a rectangle, ellipse, polygon, star, line or boolean group
 // becomes a vector layer of its fill outline (a boolean group's operands leave the document with
@@ -21,6 +21,6 @@ bool vec_editable_kind(const Node& n);
 
 // The body of `vector.edit.begin`: the document is taken for writing only when a shape needs
 // converting. Answers {"id": active layer, "layers": [...]}.
-[[nodiscard]] CmdResult vec_edit_begin(Engine& e, const std::vector<NodeId>& ids);
+[[nodiscard]] CmdResult vec_edit_begin(DocTab* tab, const std::vector<NodeId>& ids);
 
 }  // namespace zelto

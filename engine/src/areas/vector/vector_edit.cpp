@@ -63,7 +63,7 @@ Json handle_list(const std::vector<std::pair<std::uint64_t, HandleSide>>& v) {
 Json optional_index(const std::optional<std::uint64_t>& v) { return v ? Json(*v) : Json(nullptr); }
 
 CmdResult cmd_begin(const CmdCtx& ctx, const Json& args) {
-    return vec_edit_begin(ctx.engine, cmd_arg_target_ids(ctx.engine, args));
+    return vec_edit_begin(ctx.tab, cmd_arg_target_ids(ctx.tab, args));
 }
 
 CmdResult cmd_end(const CmdCtx& ctx, const Json&) {
@@ -87,7 +87,7 @@ CmdResult cmd_tool(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_state(const CmdCtx& ctx, const Json&) {
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     const Document& doc = *ctx.tab->document;
     const VectorNetwork* net = vec_network_of(doc, s->node);

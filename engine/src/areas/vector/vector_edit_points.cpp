@@ -31,8 +31,7 @@ namespace {
 using LayerEdit = std::function<void(VectorNetwork&, const VecLayerPoints&, const Document&)>;
 
 // Runs `edit` on each target layer's network and refits the layer; the first failure ends it.
-CmdResult edit_targets(Engine& e, const std::vector<VecLayerPoints>& targets, const LayerEdit& edit) {
-    DocTab* tab = engine_current_tab(e);
+CmdResult edit_targets(DocTab* tab, const std::vector<VecLayerPoints>& targets, const LayerEdit& edit) {
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (const VecLayerPoints& t : targets) {
@@ -44,17 +43,17 @@ CmdResult edit_targets(Engine& e, const std::vector<VecLayerPoints>& targets, co
     return cmd_ok();
 }
 
-CmdResult edit_active(Engine& e, NodeId node, const std::function<void(VectorNetwork&, const Document&)>& edit) {
-    return edit_targets(e, {VecLayerPoints{node, {}}},
+CmdResult edit_active(DocTab* tab, NodeId node, const std::function<void(VectorNetwork&, const Document&)>& edit) {
+    return edit_targets(tab, {VecLayerPoints{node, {}}},
                         [&](VectorNetwork& net, const VecLayerPoints&, const Document& doc) { edit(net, doc); });
 }
 
 // The selected points of the active layer as the point transforms take them.
-std::expected<std::pair<VectorEditSession, VecPointsBounds>, CmdError> selected_box(const Engine& e,
+std::expected<std::pair<VectorEditSession, VecPointsBounds>, CmdError> selected_box(const DocTab* tab,
                                                                                    std::string_view cmd) {
-    auto s = vec_session_snapshot(e);
+    auto s = vec_session_snapshot(tab);
     if (!s) return std::unexpected(s.error());
-    auto box = vec_points_bounds(*engine_current_tab(e)->document, *s);
+    auto box = vec_points_bounds(*tab->document, *s);
     if (!box || box->vertices.empty()) return std::unexpected(cmd_error(cmd, "select points"));
     return std::pair{std::move(*s), std::move(*box)};
 }
@@ -126,10 +125,10 @@ std::expected<std::optional<E>, CmdError> stroke_value(std::string_view cmd, con
 }
 
 template <class Write>
-CmdResult per_point(Engine& e, const Json& args, Write write) {
-    auto targets = vec_point_targets(e, args, true);
+CmdResult per_point(DocTab* tab, const Json& args, Write write) {
+    auto targets = vec_point_targets(tab, args, true);
     if (!targets) return std::unexpected(targets.error());
-    return edit_targets(e, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
+    return edit_targets(tab, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
         for (std::uint64_t v : t.vertices)
             if (v < net.vertices.size()) write(net.vertices[v]);
     });
@@ -138,10 +137,10 @@ CmdResult per_point(Engine& e, const Json& args, Write write) {
 }  // namespace
 
 CmdResult cmd_vec_move_vertices(const CmdCtx& ctx, const Json& args) {
-    auto targets = vec_point_targets(ctx.engine, args, true);
+    auto targets = vec_point_targets(ctx.tab, args, true);
     if (!targets) return std::unexpected(targets.error());
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0), dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    return edit_targets(ctx.engine, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
+    return edit_targets(ctx.tab, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
         vec_move_points(net, t.vertices, dx, dy);
     });
 }
@@ -149,17 +148,17 @@ CmdResult cmd_vec_move_vertices(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_vec_nudge(const CmdCtx& ctx, const Json& args) {
     Json selection = args.is_object() ? args : Json::object();
     selection.erase("vertices");  // always the selection
-    auto targets = vec_point_targets(ctx.engine, selection, true);
+    auto targets = vec_point_targets(ctx.tab, selection, true);
     if (!targets) return std::unexpected(targets.error());
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0), dy = cmd_arg_number_opt(args, "dy").value_or(0);
-    return edit_targets(ctx.engine, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document& doc) {
+    return edit_targets(ctx.tab, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document& doc) {
         const Point local = vec_page_offset_to_local(doc, t.node, dx, dy);
         vec_move_points(net, t.vertices, local.x, local.y);
     });
 }
 
 CmdResult cmd_vec_position(const CmdCtx& ctx, const Json& args) {
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     const Document& before = *ctx.tab->document;
     const auto top_left = selection_top_left(before, *s);
@@ -173,12 +172,12 @@ CmdResult cmd_vec_position(const CmdCtx& ctx, const Json& args) {
                            inv->b() * (x - top_left->x) + inv->d() * (y - top_left->y)};
     const VectorNetwork& net0 = n->as<VectorKind>()->network;
     const auto points = vec_points_of_selection(net0, s->selected_vertices, s->selected_segments);
-    return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document&) { vec_move_points(net, points, local.x, local.y); });
+    return edit_active(ctx.tab, s->node, [&](VectorNetwork& net, const Document&) { vec_move_points(net, points, local.x, local.y); });
 }
 
 CmdResult cmd_vec_set_handle(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.setHandle";
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     auto segment = vec_arg_index(kCmd, args, "segment");
     if (!segment) return std::unexpected(segment.error());
@@ -188,7 +187,7 @@ CmdResult cmd_vec_set_handle(const CmdCtx& ctx, const Json& args) {
     auto y = cmd_arg_number(kCmd, args, "y");
     if (!y) return std::unexpected(y.error());
     const bool independent = cmd_arg_bool_opt(args, "independent").value_or(false);
-    return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document&) {
+    return edit_active(ctx.tab, s->node, [&](VectorNetwork& net, const Document&) {
         if (*segment >= net.segments.size()) return;
         const std::uint64_t v = start ? net.segments[*segment].a : net.segments[*segment].b;
         if (v >= net.vertices.size()) return;
@@ -197,14 +196,14 @@ CmdResult cmd_vec_set_handle(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_vec_move_handles(const CmdCtx& ctx, const Json& args) {
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     const Json* listed = cmd_arg_value_opt(args, "handles");
     const auto handles = listed && listed->is_array() ? cmd_json_handle_list(*listed) : s->selected_handles;
     if (handles.empty()) return std::unexpected(cmd_error("vector.edit.moveHandles", "select handles"));
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0), dy = cmd_arg_number_opt(args, "dy").value_or(0);
     const bool independent = cmd_arg_bool_opt(args, "independent").value_or(false);
-    return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document& doc) {
+    return edit_active(ctx.tab, s->node, [&](VectorNetwork& net, const Document& doc) {
         const Point local = vec_page_offset_to_local(doc, s->node, dx, dy);
         if (!std::isfinite(local.x) || !std::isfinite(local.y)) return;
         vec_move_handles(net, handles, local.x, local.y, independent);
@@ -215,18 +214,18 @@ CmdResult cmd_vec_mirroring(const CmdCtx& ctx, const Json& args) {
     const auto text = cmd_arg_str_opt(args, "mode");
     const auto mode = text ? doc_parse_handle_mirroring(*text) : std::nullopt;
     if (!mode) return std::unexpected(cmd_error("vector.edit.mirroring", "mode: none, angle or angleAndLength"));
-    auto targets = vec_point_targets(ctx.engine, args, true);
+    auto targets = vec_point_targets(ctx.tab, args, true);
     if (!targets) return std::unexpected(targets.error());
-    return edit_targets(ctx.engine, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
+    return edit_targets(ctx.tab, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
         vec_set_mirroring(net, t.vertices, *mode);
     });
 }
 
 CmdResult cmd_vec_smooth(const CmdCtx& ctx, const Json& args) {
     const bool smooth = cmd_arg_bool_opt(args, "smooth").value_or(true);
-    auto targets = vec_point_targets(ctx.engine, args, false);
+    auto targets = vec_point_targets(ctx.tab, args, false);
     if (!targets) return std::unexpected(targets.error());
-    return edit_targets(ctx.engine, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
+    return edit_targets(ctx.tab, *targets, [&](VectorNetwork& net, const VecLayerPoints& t, const Document&) {
         for (std::uint64_t v : t.vertices) {
             if (smooth) vec_smooth_vertex(net, v);
             else vec_sharpen_vertex(net, v);
@@ -236,7 +235,7 @@ CmdResult cmd_vec_smooth(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_vec_bend(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.bend";
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     auto segment = vec_arg_index(kCmd, args, "segment");
     if (!segment) return std::unexpected(segment.error());
@@ -247,30 +246,30 @@ CmdResult cmd_vec_bend(const CmdCtx& ctx, const Json& args) {
     if (!y) return std::unexpected(y.error());
     const auto inv = doc_node_world_transform(*ctx.tab->document, s->node).inverse();
     const Point p = inv ? inv->apply({*x, *y}) : Point{NAN, NAN};
-    return edit_active(ctx.engine, s->node, [&](VectorNetwork& net, const Document&) { vec_bend_segment(net, *segment, t, p); });
+    return edit_active(ctx.tab, s->node, [&](VectorNetwork& net, const Document&) { vec_bend_segment(net, *segment, t, p); });
 }
 
 CmdResult cmd_vec_corner_radius(const CmdCtx& ctx, const Json& args) {
     auto r = cmd_arg_number("vector.edit.cornerRadius", args, "radius");
     if (!r) return std::unexpected(r.error());
     const double radius = std::isnan(*r) ? 0 : std::clamp(*r, 0.0, 1'000'000.0);
-    return per_point(ctx.engine, args, [&](Vertex& v) { v.radius = radius; });
+    return per_point(ctx.tab, args, [&](Vertex& v) { v.radius = radius; });
 }
 
 CmdResult cmd_vec_stroke_cap(const CmdCtx& ctx, const Json& args) {
     auto cap = stroke_value<StrokeCap>("vector.edit.strokeCap", args, "cap", "cap");
     if (!cap) return std::unexpected(cap.error());
-    return per_point(ctx.engine, args, [&](Vertex& v) { v.cap = *cap; });
+    return per_point(ctx.tab, args, [&](Vertex& v) { v.cap = *cap; });
 }
 
 CmdResult cmd_vec_stroke_join(const CmdCtx& ctx, const Json& args) {
     auto join = stroke_value<StrokeJoin>("vector.edit.strokeJoin", args, "join", "join");
     if (!join) return std::unexpected(join.error());
-    return per_point(ctx.engine, args, [&](Vertex& v) { v.join = *join; });
+    return per_point(ctx.tab, args, [&](Vertex& v) { v.join = *join; });
 }
 
 CmdResult cmd_vec_bounds(const CmdCtx& ctx, const Json&) {
-    auto sb = selected_box(ctx.engine, "vector.edit.bounds");
+    auto sb = selected_box(ctx.tab, "vector.edit.bounds");
     if (!sb) return std::unexpected(sb.error());
     const auto& [s, box] = *sb;
     const auto top_left = selection_top_left(*ctx.tab->document, s);
@@ -291,7 +290,7 @@ CmdResult cmd_vec_bounds(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_vec_rotate(const CmdCtx& ctx, const Json& args) {
-    auto sb = selected_box(ctx.engine, "vector.edit.rotate");
+    auto sb = selected_box(ctx.tab, "vector.edit.rotate");
     if (!sb) return std::unexpected(sb.error());
     const auto& [s, box] = *sb;
     auto angle = cmd_arg_number("vector.edit.rotate", args, "angle");
@@ -310,7 +309,7 @@ CmdResult cmd_vec_rotate(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_vec_transform(const CmdCtx& ctx, const Json& args) {
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     std::vector<double> m;
     if (const Json* mx = cmd_arg_value_opt(args, "matrix"); mx && mx->is_array())
@@ -330,7 +329,7 @@ CmdResult cmd_vec_transform(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_vec_resize(const CmdCtx& ctx, const Json& args) {
-    auto sb = selected_box(ctx.engine, "vector.edit.resize");
+    auto sb = selected_box(ctx.tab, "vector.edit.resize");
     if (!sb) return std::unexpected(sb.error());
     const auto& [s, box] = *sb;
     auto size = [&](std::string_view key, double current) {

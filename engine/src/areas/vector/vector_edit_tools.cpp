@@ -34,7 +34,7 @@ Point page_to_local(const Affine& w, Point p) {
 
 CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.pen";
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     auto x = cmd_arg_number(kCmd, args, "x");
     if (!x) return std::unexpected(x.error());
@@ -75,7 +75,7 @@ CmdResult cmd_vec_pen(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_vec_erase(const CmdCtx& ctx, const Json& args) {
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     DocTab* tab = ctx.tab;
     const Affine w = doc_node_world_transform(*tab->document, s->node);
@@ -99,7 +99,7 @@ CmdResult cmd_vec_erase(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_vec_paint(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.paint";
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     std::vector<Point> points;
     if (const Json* listed = cmd_arg_value_opt(args, "points"); listed && listed->is_array()) {

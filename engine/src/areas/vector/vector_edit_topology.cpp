@@ -27,8 +27,7 @@ struct DeleteRequest {
 
 // Runs `op` on the active layer's network for writing and refits the box; the op's answer.
 template <class Op>
-auto on_active(Engine& e, NodeId node, Op op) -> std::expected<decltype(op(std::declval<VectorNetwork&>())), CmdError> {
-    DocTab* tab = engine_current_tab(e);
+auto on_active(DocTab* tab, NodeId node, Op op) -> std::expected<decltype(op(std::declval<VectorNetwork&>())), CmdError> {
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     auto net = vec_network_mut(doc, node);
@@ -47,8 +46,7 @@ void select_only(DocTab& tab, std::vector<std::uint64_t> vertices) {
 // Deletes each request's segments (with the points only they held), then its points; the points
 // are carried through the segment removal by index, so the selected one of two coincident points
 // is the one that goes.
-CmdResult delete_requests(Engine& e, const std::vector<DeleteRequest>& requests, bool heal) {
-    DocTab* tab = engine_current_tab(e);
+CmdResult delete_requests(DocTab* tab, const std::vector<DeleteRequest>& requests, bool heal) {
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
     for (const DeleteRequest& r : requests) {
@@ -96,12 +94,12 @@ std::uint64_t saturating_index(double v) {
 }  // namespace
 
 CmdResult cmd_vec_add_vertex(const CmdCtx& ctx, const Json& args) {
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     auto segment = vec_arg_index("vector.edit.addVertex", args, "segment");
     if (!segment) return std::unexpected(segment.error());
     const double t = cmd_arg_number_opt(args, "t").value_or(0.5);
-    auto n = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_split_segment(net, *segment, t); });
+    auto n = on_active(ctx.tab, s->node, [&](VectorNetwork& net) { return vec_split_segment(net, *segment, t); });
     if (!n) return std::unexpected(n.error());
     if (!*n) return std::unexpected(cmd_error("vector.edit.addVertex", "no such segment"));
     select_only(*ctx.tab, {**n});
@@ -109,15 +107,15 @@ CmdResult cmd_vec_add_vertex(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_vec_delete_heal(const CmdCtx& ctx, const Json& args) {
-    auto targets = vec_point_targets(ctx.engine, args, false);
+    auto targets = vec_point_targets(ctx.tab, args, false);
     if (!targets) return std::unexpected(targets.error());
     std::vector<DeleteRequest> requests;
     for (VecLayerPoints& t : *targets) requests.push_back({t.node, std::move(t.vertices), {}});
-    return delete_requests(ctx.engine, requests, true);
+    return delete_requests(ctx.tab, requests, true);
 }
 
 CmdResult cmd_vec_delete(const CmdCtx& ctx, const Json& args) {
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     const Json* vertices = cmd_arg_value_opt(args, "vertices");
     const Json* segments = cmd_arg_value_opt(args, "segments");
@@ -130,18 +128,18 @@ CmdResult cmd_vec_delete(const CmdCtx& ctx, const Json& args) {
         requests.push_back({s->node, s->selected_vertices, s->selected_segments});
         for (const VectorEditLayer& o : s->others) requests.push_back({o.node, o.selected_vertices, o.selected_segments});
     }
-    return delete_requests(ctx.engine, requests, false);
+    return delete_requests(ctx.tab, requests, false);
 }
 
 CmdResult cmd_vec_connect(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.connect";
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     auto a = vec_arg_index(kCmd, args, "a");
     if (!a) return std::unexpected(a.error());
     auto b = vec_arg_index(kCmd, args, "b");
     if (!b) return std::unexpected(b.error());
-    auto n = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_connect(net, *a, *b, {0, 0}, {0, 0}); });
+    auto n = on_active(ctx.tab, s->node, [&](VectorNetwork& net) { return vec_connect(net, *a, *b, {0, 0}, {0, 0}); });
     if (!n) return std::unexpected(n.error());
     if (!*n) return std::unexpected(cmd_error(kCmd, "can't connect those points"));
     return Json{{"segment", **n}};
@@ -149,7 +147,7 @@ CmdResult cmd_vec_connect(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.cut";
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     auto point = [&](std::string_view key) -> std::optional<Point> {
         const Json* v = cmd_arg_value_opt(args, key);
@@ -160,7 +158,7 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
         return Point{*x, *y};
     };
     if (const auto from = point("from"), to = point("to"); from && to) {
-        auto layers = vec_cut_line_into_layers(ctx.engine, *from, *to);
+        auto layers = vec_cut_line_into_layers(ctx.tab, *from, *to);
         if (!layers) return std::unexpected(layers.error());
         Json list = Json::array();
         for (NodeId id : *layers) list.push_back(id);
@@ -169,7 +167,7 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
     const Json* vertex = cmd_arg_value_opt(args, "vertex");
     if (const auto v = vertex ? cmd_json_number(*vertex) : std::nullopt) {
         const std::uint64_t index = saturating_index(*v);
-        auto got = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_cut_vertex(net, index); });
+        auto got = on_active(ctx.tab, s->node, [&](VectorNetwork& net) { return vec_cut_vertex(net, index); });
         if (!got) return std::unexpected(got.error());
         if (got->empty()) return std::unexpected(cmd_error(kCmd, "nothing to cut there"));
         select_only(*ctx.tab, *got);
@@ -180,7 +178,7 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
     auto segment = vec_arg_index(kCmd, args, "segment");
     if (!segment) return std::unexpected(segment.error());
     const double t = cmd_arg_number_opt(args, "t").value_or(0.5);
-    auto got = on_active(ctx.engine, s->node, [&](VectorNetwork& net) { return vec_cut_segment(net, *segment, t); });
+    auto got = on_active(ctx.tab, s->node, [&](VectorNetwork& net) { return vec_cut_segment(net, *segment, t); });
     if (!got) return std::unexpected(got.error());
     if (!*got) return std::unexpected(cmd_error(kCmd, "nothing to cut there"));
     select_only(*ctx.tab, {(*got)->first, (*got)->second});

@@ -30,7 +30,7 @@ const std::vector<WidthPoint>* points_of(const Node& n) {
 }  // namespace
 
 CmdResult cmd_vec_width_point(const CmdCtx& ctx, const Json& args) {
-    auto s = vec_session_snapshot(ctx.engine);
+    auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
     DocTab* tab = ctx.tab;
     const Node* layer = doc_node(*tab->document, s->node);

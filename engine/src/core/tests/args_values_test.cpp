@@ -17,10 +17,10 @@ TEST(ArgsTargets, IdsThenIdThenSelection) {
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {b});
     using V = std::vector<std::uint64_t>;
-    EXPECT_EQ(cmd_arg_target_ids(e, args_of({{"ids", Json::array({a, "x", "7:3", -1})}})), (V{a, 3}));
-    EXPECT_EQ(cmd_arg_target_ids(e, args_of({{"ids", a}, {"id", "2"}})), (V{2}));  // ids not an array
-    EXPECT_EQ(cmd_arg_target_ids(e, args_of({{"id", "bad"}})), (V{b}));
-    EXPECT_EQ(cmd_arg_target_ids(e, Json::object()), (V{b}));
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", Json::array({a, "x", "7:3", -1})}})), (V{a, 3}));
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"ids", a}, {"id", "2"}})), (V{2}));  // ids not an array
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"id", "bad"}})), (V{b}));
+    EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), Json::object()), (V{b}));
 
     auto empty = cmd_target_ids("c.t", e, args_of({{"ids", Json::array()}}));
     EXPECT_EQ(empty.error(), CmdError::unavailable("c.t", "nothing is selected (pass `ids`)"));

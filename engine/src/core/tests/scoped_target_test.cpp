@@ -4,11 +4,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "areas/tools/tests/pointer_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/scoped_target.hpp"
@@ -521,7 +523,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     const DocPtr first_doc = e.tabs[0].document;
     const double first_zoom = e.tabs[0].viewport.zoom;
 
-    enum class Changes { document, view, selection };
+    enum class Changes { document, view, selection, nothing };
     struct Case {
         const char* id;
         Json args;
@@ -535,6 +537,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         {"stroke.add", Json::object(), {c}},
         {"object.flipH", Json::object(), {c}},
         {"transform.nudge", args_of({{"dx", 5}}), {c}},
+        {"edit.repeat", Json::object(), {c}},  // the nudge again, on the named tab
         {"object.group", Json::object(), {b, c}},
         {"guide.add", args_of({{"vertical", true}, {"offset", 5}}), {}},
         {"view.zoomIn", Json::object(), {}, Changes::view},
@@ -548,7 +551,28 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         {"text.alignCenter", Json::object(), {}},
         {"text.bulletList", Json::object(), {}},
         {"text.sizeUp", Json::object(), {}},
+        // Layers made, copied, moved and marked up on the named tab.
+        {"shape.rectangle", args_of({{"x", 60}, {"y", 60}, {"width", 5}, {"height", 5}}), {}},
+        {"node.reorder", args_of({{"id", c}, {"index", 1}}), {}},
+        {"edit.duplicate", Json::object(), {c}},
+        {"annotation.add", args_of({{"label", "Note"}}), {c}},
+        {"devResource.add", args_of({{"url", "https://example.com/spec"}}), {c}},
+        {"variable.createCollection", args_of({{"name", "State"}}), {}},
+        {"tool.rectangle", Json::object(), {}, Changes::nothing},
+        {"tool.place", args_of({{"x", 300}, {"y", 40}}), {}},
+        {"tool.move", Json::object(), {}, Changes::nothing},
+        {"layout.add", Json::object(), {b, c}},
+        {"component.create", Json::object(), {c}},
+        {"vector.flatten", Json::object(), {b}},
     };
+    // The regions of two overlapping layers only the named tab has: each alone and their overlap.
+    const NodeId d = add_rect(doc_mut(e.tabs[1]), 45, 45, 10, 10);
+    const auto regions = e.execute(second, "shapeBuilder.regions", args_of({{"ids", Json::array({c, d})}}));
+    ASSERT_TRUE(regions);
+    EXPECT_EQ(regions->at("sources"), Json::array({c, d}));
+    EXPECT_EQ(regions->at("regions").size(), 3u);
+
+    NodeId there = 0;  // the text layer made on the named tab
     for (const Case& k : cases) {
         if (!k.selected.empty()) e.tabs[1].selection = k.selected;
         sent.clear();
@@ -557,10 +581,13 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         const std::vector<NodeId> selection = e.tabs[1].selection;
         ASSERT_TRUE(e.execute(second, k.id, k.args)) << k.id;
         const DocTab& now = e.tabs[1];
+        if (std::string_view(k.id) == "text.create") there = now.selection.at(0);
         switch (k.changes) {
             case Changes::document:
                 EXPECT_NE(now.document, before) << k.id;
-                EXPECT_EQ(sent, on_second) << k.id;
+                // A drawing tool's click keeps its layer and then the command: each send on the second.
+                EXPECT_FALSE(sent.empty()) << k.id;
+                for (const auto& one : sent) EXPECT_EQ(one, on_second[0]) << k.id;
                 break;
             case Changes::view:
                 EXPECT_TRUE(view.zoom != now.viewport.zoom || view.cx != now.viewport.cx) << k.id;
@@ -570,14 +597,15 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
                 EXPECT_NE(now.selection, selection) << k.id;
                 EXPECT_TRUE(sent.empty()) << k.id;
                 break;
+            case Changes::nothing:
+                EXPECT_EQ(now.document, before) << k.id;
+                break;
         }
         EXPECT_EQ(e.active, 0u) << k.id;
     }
 
-    // Editing the named tab's text (the layer made above, selected there): a style goes on the
-    // characters selected there.
-    ASSERT_EQ(e.tabs[1].selection.size(), 1u);
-    const NodeId there = e.tabs[1].selection[0];
+    // Editing the named tab's text (the layer made above): a style goes on the characters selected there.
+    ASSERT_NE(there, 0u);
     ASSERT_TRUE(e.execute(second, "text.edit.begin", args_of({{"id", there}, {"caret", 0}})));
     ASSERT_TRUE(e.execute(second, "text.edit.caret", args_of({{"index", 3}, {"extend", true}})));
     const auto selected = e.execute(second, "text.edit.selection", Json::object());
@@ -591,6 +619,13 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
     EXPECT_FALSE(e.tabs[1].text_edit);
     EXPECT_EQ(sent, on_second) << "the editing's one step";
+
+    // Saving the named tab writes its document and records the path there.
+    const test::TempDir scratch("zelto-named-save");
+    const std::string path = (scratch.path / "second.zelto").string();
+    ASSERT_TRUE(e.execute(second, "file.saveAs", args_of({{"path", path}})));
+    EXPECT_EQ(e.tabs[1].file, path);
+    EXPECT_FALSE(e.tabs[0].file);
 
     EXPECT_EQ(e.active, 0u);
     EXPECT_EQ(e.tabs[0].document, first_doc);

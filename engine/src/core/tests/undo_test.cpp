@@ -201,7 +201,7 @@ TEST_F(UndoFixture, LiveSessionTabsSendChangesAndDelegateUndo) {
     e.live_state.sessions[1] = s;
     int sent = 0, undone = 0;
     e.live_state.send_local_changes = [&](Engine&, std::uint64_t, const std::optional<std::string>&) { ++sent; };
-    e.live_state.undo_redo = [&](Engine&, bool) {
+    e.live_state.undo_redo = [&](Engine&, std::uint64_t, bool) {
         ++undone;
         return true;
     };

@@ -35,6 +35,7 @@
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/undo.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto {
@@ -235,6 +236,30 @@ TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) 
     ASSERT_NE(sent, link->sent.end()) << "what waited went out after the welcome";
     EXPECT_EQ(std::get<ClientChanges>(sent->message).changes.size(), 1u);
     EXPECT_EQ(doc_node(*e.tabs[e.active].document, file.rect)->name, "Waiting");
+}
+
+// Undo and redo for the session's tab while another tab is current step that tab's session, and the
+// other tab stays current.
+TEST_F(StepFixture, UndoForTheSessionsTabStepsItWhileAnotherTabIsCurrent) {
+    const std::uint64_t id = join();
+    link->queue(id, net_event::Server{file.snapshot(2)});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", "Mine"}}));
+    const std::size_t joined = e.active;
+    ASSERT_NE(joined, 0u);
+    const TabId there = e.tabs[joined].id;
+    const auto name = [&] { return doc_node(*e.tabs[joined].document, file.rect)->name; };
+    e.active = 0;
+    const DocPtr here = e.tabs[0].document;
+    const auto undone = engine_undo(e, e.tabs[joined]);
+    ASSERT_TRUE(undone && *undone);
+    EXPECT_NE(name(), "Mine");
+    ASSERT_TRUE(e.execute(there, "edit.redo", Json::object()));
+    EXPECT_EQ(name(), "Mine");
+    ASSERT_TRUE(e.execute(there, "edit.undo", Json::object()));
+    EXPECT_NE(name(), "Mine");
+    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(e.tabs[0].document, here);
 }
 
 TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {

@@ -12,7 +12,7 @@ CmdResult measure_distances(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "measure.distances";
     const DocTab* tab = ctx.tab;
     const Document& doc = *tab->document;
-    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.tab, args);
     for (NodeId id : ids)
         if (!doc_node(doc, id)) return std::unexpected(CmdError::no_such_node(id));
     if (ids.empty()) return std::unexpected(cmd_error(kCmd, "nothing is selected (pass `ids`)"));
@@ -34,7 +34,7 @@ CmdResult measure_distances(const CmdCtx& ctx, const Json& args) {
 CmdResult measure_padding(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "measure.padding";
     const DocTab* tab = ctx.tab;
-    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
+    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.tab, args);
     if (ids.empty()) return std::unexpected(cmd_error(kCmd, "pass `id` (an auto layout frame or one of its children)"));
     const auto frame = auto_layout_frame_of(*tab->document, ids.front());
     if (!frame) return std::unexpected(cmd_error(kCmd, "not in an auto layout frame"));

@@ -23,7 +23,7 @@ struct DocTab;
 inline constexpr std::size_t kVecListMax = 100'000;
 
 // A copy of the active tab's session; "not in vector edit mode" without one, NoDocument without a tab.
-[[nodiscard]] std::expected<VectorEditSession, CmdError> vec_session_snapshot(const Engine& e);
+[[nodiscard]] std::expected<VectorEditSession, CmdError> vec_session_snapshot(const DocTab* tab);
 // The tab and its session, for commands that change the session in place; NoDocument without a tab.
 [[nodiscard]] std::expected<DocTab*, CmdError> vec_session_tab(DocTab* tab);
 
@@ -46,7 +46,7 @@ struct VecLayerPoints {
 // The points a per-point command works on: `vertices` of the active layer when the arguments hold
 // that array, else every edited layer's selection (with the ends of selected segments when asked),
 // the active layer first; empty lists left out.
-[[nodiscard]] std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const Engine& e, const Json& args,
+[[nodiscard]] std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const DocTab* tab, const Json& args,
                                                                                      bool segment_ends);
 
 // The layer's network for writing (the layer marked changed); "not a vector" for a missing or

@@ -10,17 +10,17 @@ namespace {
 
 TEST(LibraryRoutines, ResolveEnabledLibrary) {
     Engine e;
-    EXPECT_EQ(lib_resolve_enabled_library(e, "x").error(), CmdError::no_document());
+    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "x").error(), CmdError::no_document());
     Document doc = doc_new_document("D");
     doc_libraries_make_mut(doc).enabled = {LibraryLink{"a", "Icons", "/libs/icons.zelto", 1},
                                            LibraryLink{"b", "a", "/libs/a.zelto", 2}};
     e.tabs.push_back(DocTab{});
     e.tabs.back().document = std::make_shared<const Document>(std::move(doc));
     e.active = 0;
-    EXPECT_EQ(lib_resolve_enabled_library(e, "a")->id, "a");  // the id before another's name
-    EXPECT_EQ(lib_resolve_enabled_library(e, "/libs/a.zelto")->id, "b");
-    EXPECT_EQ(lib_resolve_enabled_library(e, "Icons")->id, "a");
-    EXPECT_EQ(lib_resolve_enabled_library(e, "nope").error(),
+    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "a")->id, "a");  // the id before another's name
+    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "/libs/a.zelto")->id, "b");
+    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "Icons")->id, "a");
+    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "nope").error(),
               CmdError::invalid_params("library.acceptUpdates", "no enabled library `nope`"));
 }
 

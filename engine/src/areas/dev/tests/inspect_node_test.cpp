@@ -88,7 +88,7 @@ TEST_F(Describe, DevResourcesOwnThenInheritedAndNoneInsideInstances) {
     EXPECT_EQ(get(inside)["devResources"],
               json_parse(fmt::format(R"([{{"from":{},"name":"copied","url":"https://x"}}])", variant)));
     const auto target = [&](NodeId id) {
-        auto r = dev_resources_target("devResource.add", e, args_of({{"id", id}}));
+        auto r = dev_resources_target("devResource.add", e.active_tab(), args_of({{"id", id}}));
         return r ? std::string("ok") : cmd_error_fmt(r.error());
     };
     EXPECT_EQ(target(inst), "ok");

@@ -25,10 +25,10 @@ CmdStatus tool_place(Engine& e, DocTab* tab, std::optional<Point> centre) {
     ev.screen_y = zoom * at.y;
     ev.zoom = zoom;
     ev.kind = PointerKind::Press;
-    CmdStatus r = tool_pointer(e, ev);
+    CmdStatus r = tool_pointer(e, tab->id, ev);
     if (r) {
         ev.kind = PointerKind::Release;
-        r = tool_pointer(e, ev);
+        r = tool_pointer(e, tab->id, ev);
     }
     if (!r) {
         e.tool->drag = DragState{};

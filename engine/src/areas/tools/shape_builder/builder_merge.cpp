@@ -15,12 +15,13 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/routines/network_box.hpp"
 
@@ -179,9 +180,9 @@ std::expected<NodeId, CmdError> tool_builder_place_shape(Document& doc, NodeId s
     return *inserted;
 }
 
-CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& args, bool merge) {
-    const std::vector<NodeId> ids = cmd_arg_target_ids(e, args);
-    auto computed = tool_builder_regions(e, ids);
+CmdResult tool_builder_apply(Engine& e, DocTab* tab, std::string_view command, const Json& args, bool merge) {
+    const std::vector<NodeId> ids = cmd_arg_target_ids(tab, args);
+    auto computed = tool_builder_regions(e, tab, ids);
     if (!computed) return std::unexpected(computed.error());
     const std::shared_ptr<const BuilderRegions> regions = *computed;
 
@@ -213,7 +214,6 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
         }
     }
 
-    DocTab* tab = engine_current_tab(e);
     if (!tab) return std::unexpected(CmdError::no_document());
     Document& doc = doc_mut(*tab);
 
@@ -284,7 +284,7 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
             std::any_of(ancestors.begin(), ancestors.end(), [&](NodeId a) { return selected.contains(a); });
         if (!covered) selection.push_back(*merged);
     }
-    engine_set_selection(e, std::move(selection));
+    engine_set_selection(*tab, std::move(selection));
 
     Json outline_ids = Json::array();
     for (const auto& pair : outlines) outline_ids.push_back(Json(static_cast<std::uint64_t>(pair.second)));
@@ -298,10 +298,10 @@ CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& ar
 }
 
 CmdResult cmd_shape_builder_merge(const CmdCtx& ctx, const Json& args) {
-    return tool_builder_apply(ctx.engine, "shapeBuilder.merge", args, true);
+    return tool_builder_apply(ctx.engine, ctx.tab, "shapeBuilder.merge", args, true);
 }
 CmdResult cmd_shape_builder_remove(const CmdCtx& ctx, const Json& args) {
-    return tool_builder_apply(ctx.engine, "shapeBuilder.remove", args, false);
+    return tool_builder_apply(ctx.engine, ctx.tab, "shapeBuilder.remove", args, false);
 }
 
 }  // namespace zelto

@@ -17,9 +17,10 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // The body of `shapeBuilder.merge` (merge true) and `shapeBuilder.remove`; `command` names errors.
-[[nodiscard]] CmdResult tool_builder_apply(Engine& e, std::string_view command, const Json& args, bool merge);
+[[nodiscard]] CmdResult tool_builder_apply(Engine& e, DocTab* tab, std::string_view command, const Json& args, bool merge);
 
 // A new vector layer from a page-space path, styled after `style` (its stroke paints as fills when
 // `stroke`), inserted right above it.

@@ -209,8 +209,8 @@ Json tool_builder_region_json(const BuilderRegion& region, std::size_t index) {
 }
 
 CmdResult cmd_shape_builder_regions(const CmdCtx& ctx, const Json& args) {
-    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.engine, args);
-    auto regions = tool_builder_regions(ctx.engine, ids);
+    const std::vector<NodeId> ids = cmd_arg_target_ids(ctx.tab, args);
+    auto regions = tool_builder_regions(ctx.engine, ctx.tab, ids);
     if (!regions) return std::unexpected(regions.error());
     Json list = Json::array();
     for (std::size_t i = 0; i < (*regions)->regions.size(); ++i)
