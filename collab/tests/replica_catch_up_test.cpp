@@ -52,6 +52,15 @@ struct ReplicaCatchUp : ::testing::Test {
         for (const ClientMessage& m : *out) sent += fmt::format("{} ", std::get<ClientChanges>(m).batch_id);
         return sent;
     }
+    // A restarted session (a new session id, this client as 9) whose document is this one named `name`.
+    std::string handle_restart_named(const std::string& name) {
+        Document there = doc;
+        there.name = name;
+        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(there))}, {});
+        w.session = test::kSession + 1;
+        w.client_id = 9;
+        return handle(std::move(w));
+    }
     std::vector<std::string> notices() {
         std::vector<std::string> out;
         for (const ReplicaNotice& n : r.notices) out.push_back(replica_notice_text(n));
@@ -142,12 +151,7 @@ TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
         r.undo_limit = 50;
         std::uint64_t id = 1;
         for (BatchOrigin o : c.pending) pend(id++, o);
-        Document there = doc;
-        there.name = c.server_name;
-        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(there))}, {});
-        w.session = test::kSession + 1;
-        w.client_id = 9;
-        EXPECT_EQ(handle(std::move(w)), c.sent);
+        EXPECT_EQ(handle_restart_named(c.server_name), c.sent);
         EXPECT_EQ(notices(), std::vector<std::string>{"Your change couldn't be applied: earlier"});
         EXPECT_EQ(r.local.doc.name, fmt::format("Batch {}", c.pending.size()));
         EXPECT_EQ(r.pending.size(), static_cast<std::size_t>(std::ranges::count(c.sent, ' ')));
@@ -186,12 +190,7 @@ TEST_F(ReplicaCatchUp, ARestartNeverPutsAWaitingChangeOverANewerOne) {
         SCOPED_TRACE(c.what);
         SetUp();
         for (std::uint64_t id = 1; id <= c.pending; ++id) pend(id);
-        Document there = doc;
-        there.name = c.server_name;
-        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(there))}, {});
-        w.session = test::kSession + 1;
-        w.client_id = 9;
-        EXPECT_EQ(handle(std::move(w)), c.sent);
+        EXPECT_EQ(handle_restart_named(c.server_name), c.sent);
         EXPECT_EQ(r.local.doc.name, c.local_name);
         EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(notices(), kLost)), c.lost);
     }

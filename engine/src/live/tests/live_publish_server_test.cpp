@@ -85,6 +85,8 @@ struct PublishToServer : LiveFixture {
         if (!r) return std::unexpected(CmdError::message("the run never finished"));
         return *r;
     }
+    // A first publish to the edit link: the server had nothing and takes version 1. The package that went out.
+    std::shared_ptr<const PublishedLibrary> publish_first(CmdResult& out);
     // The library in the cache under `link`.
     std::shared_ptr<const PublishedLibrary> cached(const std::string& at) const {
         const LibraryCacheEntry* entry = lib_cache_lookup(e, at);
@@ -96,6 +98,16 @@ struct PublishToServer : LiveFixture {
 
 const std::vector<std::uint8_t>& archive_of(const ServerRequest& r) {
     return std::get<manage::library::Publish>(std::get<server_request::Library>(r).request).archive;
+}
+
+std::shared_ptr<const PublishedLibrary> PublishToServer::publish_first(CmdResult& out) {
+    std::vector<ServerRequest> asked;
+    out = run_deferred(Json{{"server", kEdit}},
+                       {library_answer(manage::library::Empty{}), library_answer(manage::library::Published{1})}, &asked);
+    EXPECT_TRUE(out) << cmd_error_fmt(out.error());
+    EXPECT_EQ(asked.size(), 2u);
+    if (!out || asked.size() != 2) return nullptr;
+    return lib_read_server_package(archive_of(asked[1])).value();
 }
 
 TEST_F(PublishToServer, TheServersCopyIsThePreviousVersionAndEachRunTakesTheAnswersOfTheFirst) {
@@ -135,13 +147,9 @@ TEST_F(PublishToServer, TheServersCopyIsThePreviousVersionAndEachRunTakesTheAnsw
 
 TEST_F(PublishToServer, AFirstVersionAnswersWithTheIdAndTimeOfTheBytesThatWentOut) {
     // A rerun builds its version again at another time, and a first version's id comes from the time.
-    std::vector<ServerRequest> asked;
-    auto out = run_deferred(Json{{"server", kEdit}},
-                            {library_answer(manage::library::Empty{}), library_answer(manage::library::Published{1})},
-                            &asked);
-    ASSERT_TRUE(out) << cmd_error_fmt(out.error());
-    ASSERT_EQ(asked.size(), 2u);
-    const auto sent = lib_read_server_package(archive_of(asked[1])).value();
+    CmdResult out;
+    const auto sent = publish_first(out);
+    ASSERT_NE(sent, nullptr);
     EXPECT_EQ((*out)["id"], sent->manifest.id);
     EXPECT_EQ((*out)["version"], 1u);
     const auto in_cache = cached(kEdit);
@@ -155,13 +163,9 @@ TEST_F(PublishToServer, AFirstVersionAnswersWithTheIdAndTimeOfTheBytesThatWentOu
 TEST_F(PublishToServer, ALibraryGoesToTheServerUnderItsFilesName) {
     doc_mut(e.tabs[e.active]).name = "Untitled";
     e.tabs[e.active].file = "/nonexistent-zelto-folder/Kit.zelto";
-    std::vector<ServerRequest> asked;
-    auto out = run_deferred(Json{{"server", kEdit}},
-                            {library_answer(manage::library::Empty{}), library_answer(manage::library::Published{1})},
-                            &asked);
-    ASSERT_TRUE(out) << cmd_error_fmt(out.error());
-    ASSERT_EQ(asked.size(), 2u);
-    const auto sent = lib_read_server_package(archive_of(asked[1])).value();
+    CmdResult out;
+    const auto sent = publish_first(out);
+    ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->manifest.name, "Kit");
     ASSERT_NE(sent->document, nullptr);
     EXPECT_EQ(sent->document->name, "Kit");
