@@ -8,8 +8,10 @@
 // seq of a file is checked to belong to one batch, and every batch to be accepted once.
 // Not among the benchmarks CI runs once (a run takes minutes); by hand, for example:
 //   bench_server_cluster --processes 1,3 --files 100 --guests 10 --seconds 10 --server-cores 1,2,3
+// `--store sqlite` runs one process on its embedded store; `--db-cores` pins the database.
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <fmt/format.h>
@@ -17,6 +19,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -44,6 +48,21 @@ using namespace zelto;
 using namespace zelto::server;
 using Clock = std::chrono::steady_clock;
 
+// Set by SIGINT, SIGTERM or SIGHUP: the run stops at its next wait and stops what it started.
+std::atomic<bool> g_load_interrupted{false};
+
+extern "C" void load_on_signal(int) { g_load_interrupted = true; }
+
+// Waits `limit` or until `done` says yes, whichever is first; false when interrupted.
+template <class Done>
+bool load_wait(Done&& done, std::chrono::milliseconds limit) {
+    (void)testkit::wait_until([&] { return g_load_interrupted || done(); }, limit);
+    return !g_load_interrupted;
+}
+bool load_pause(std::chrono::milliseconds limit) {
+    return load_wait([] { return false; }, limit);
+}
+
 struct LoadOptions {
     std::vector<int> processes{1, 3};
     std::size_t files = 100;
@@ -53,12 +72,16 @@ struct LoadOptions {
     double rate = 0;         // edits a second per guest; 0: as fast as the window allows
     int kills = 0;
     std::vector<int> server_cores;  // one per process, in turn; none: left to the system
+    std::vector<int> db_cores;      // the database's; none: the benchmark's own
+    bool sqlite = false;            // one process on its embedded store instead of PostgreSQL
     unsigned threads = 1;           // each process's thread pool
 };
 
 // What every guest adds to, and what the run reads.
 struct LoadShared {
     std::atomic<bool> stop{false};
+    // Edits start once every guest has joined, so no backlog from the joins is measured.
+    std::atomic<bool> go{false};
     std::atomic<bool> measuring{false};
     std::atomic<std::uint64_t> accepted{0};
     std::atomic<std::uint64_t> rejected{0};
@@ -106,6 +129,11 @@ public:
                 backoff = std::chrono::milliseconds(100);
                 next_due = Clock::now();
             }
+            if (!shared_.go) {
+                if (!read_some(100)) drop();
+                next_due = Clock::now() + phase();
+                continue;
+            }
             const auto now = Clock::now();
             if (o_.rate <= 0) {
                 while (in_flight_.size() < o_.window && send(batches[(index_ + batch_id_) % batches.size()])) {}
@@ -121,6 +149,13 @@ public:
     }
 
 private:
+    // Guests' first edits spread over one period, so they don't all come at once.
+    Clock::duration phase() const {
+        if (o_.rate <= 0) return {};
+        const double at = static_cast<double>(index_) * 0.6180339887;
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>((at - std::floor(at)) / o_.rate));
+    }
+
     bool join() {
         auto fd = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), front_});
         if (!fd) return false;
@@ -361,10 +396,20 @@ double load_percentile(std::vector<double> v, double p) {
 // One process count from a fresh database: the figures printed as they come.
 int load_run(const LoadOptions& o, int processes) {
     const std::vector<int> mine = load_own_cores();
-    auto pg = test::PgCluster::start();
-    if (!pg) {
-        std::puts("no PostgreSQL on this machine");
-        return 1;
+    std::unique_ptr<test::PgCluster> pg;
+    if (o.sqlite) {
+        if (processes != 1) {
+            std::puts("the embedded store serves one process");
+            return 1;
+        }
+    } else {
+        if (!o.db_cores.empty()) load_pin(o.db_cores);
+        pg = test::PgCluster::start();
+        load_pin(mine);
+        if (!pg) {
+            std::puts("no PostgreSQL on this machine");
+            return 1;
+        }
     }
     test::TempDir dir;
     const std::string data = dir.path + "/data";
@@ -379,7 +424,8 @@ int load_run(const LoadOptions& o, int processes) {
     std::vector<std::uint16_t> ports;
     const auto start = [&](int i, std::uint16_t port) {
         if (!o.server_cores.empty()) load_pin({o.server_cores[static_cast<std::size_t>(i) % o.server_cores.size()]});
-        auto p = test::ServerProcess::start(data, {"--db", pg->url(), "--config", conf}, port);
+        auto p = pg ? test::ServerProcess::start(data, {"--db", pg->url(), "--config", conf}, port)
+                    : test::ServerProcess::start(data, {"--config", conf}, port);
         load_pin(mine);
         return p;
     };
@@ -388,8 +434,7 @@ int load_run(const LoadOptions& o, int processes) {
         if (!procs.back()) return 1;
         ports.push_back(procs.back()->port);
     }
-    // The health check scripts/server-cluster.sh ships (the routing is the same; no TLS here).
-    auto proxy = ClusterProxy::start(dir.path, ports, "check inter 500ms fall 2 rise 2");
+    auto proxy = ClusterProxy::start(dir.path, ports);
     if (!proxy) {
         std::puts("no haproxy on this machine");
         return 1;
@@ -410,18 +455,27 @@ int load_run(const LoadOptions& o, int processes) {
     for (std::size_t f = 0; f < o.files; ++f)
         for (std::size_t g = 0; g < o.guests; ++g)
             guests.push_back(std::make_unique<LoadGuest>(shared, o, proxy->port, guests.size(), f, files[f]));
-    std::vector<std::thread> threads;
-    for (auto& g : guests) threads.emplace_back([&g] { g->run(); });
+    // Every guest stops and is joined before the processes and the database are stopped, on every way out.
+    struct GuestThreads {
+        LoadShared& shared;
+        std::vector<std::thread> threads;
+        ~GuestThreads() {
+            shared.stop = true;
+            for (auto& t : threads) t.join();
+        }
+    } running{shared, {}};
+    for (auto& g : guests) running.threads.emplace_back([&g] { g->run(); });
     const std::uint64_t all = o.files * o.guests;
-    (void)testkit::wait_until([&] { return shared.joined.load() >= all; }, std::chrono::seconds(120));
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the joins' own traffic
+    if (!load_wait([&] { return shared.joined.load() >= all; }, std::chrono::seconds(120))) return 130;
+    shared.go = true;
+    if (!load_pause(std::chrono::seconds(2))) return 130;  // past the first round's start
 
     std::vector<double> cpu0;
     for (auto& p : procs) cpu0.push_back(load_cpu_s(p->run->pid));
     const std::uint64_t accepted0 = shared.accepted;
     shared.measuring = true;
     const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    if (!load_pause(std::chrono::milliseconds(static_cast<std::int64_t>(o.seconds * 1000)))) return 130;
     shared.measuring = false;
     const double took = std::chrono::duration<double>(Clock::now() - t0).count();
     const double per_s = static_cast<double>(shared.accepted - accepted0) / took;
@@ -433,9 +487,9 @@ int load_run(const LoadOptions& o, int processes) {
         std::lock_guard lock(shared.mutex);
         lat = shared.latencies_ms;
     }
-    std::printf("processes %d: %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
+    std::printf("processes %d (%s): %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
                 "p99 %.1f ms, rejected %llu, server cores used %s\n",
-                processes, o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
+                processes, pg ? "PostgreSQL" : "SQLite", o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
                 load_percentile(lat, 0.5), load_percentile(lat, 0.99), static_cast<unsigned long long>(shared.rejected.load()),
                 cpu.c_str());
     std::fflush(stdout);
@@ -454,12 +508,13 @@ int load_run(const LoadOptions& o, int processes) {
         shared.kill = k;
         procs[victim]->run->stop(SIGKILL);
         // Every guest cut off has joined again and had a batch accepted, or half a minute went by.
-        (void)testkit::wait_until(
-            [&] {
-                std::lock_guard lock(shared.mutex);
-                return shared.lost.load() > lost0 && shared.failover_ms.size() >= shared.lost.load() - lost0;
-            },
-            std::chrono::seconds(30));
+        if (!load_wait(
+                [&] {
+                    std::lock_guard lock(shared.mutex);
+                    return shared.lost.load() > lost0 && shared.failover_ms.size() >= shared.lost.load() - lost0;
+                },
+                std::chrono::seconds(30)))
+            return 130;
         std::vector<double> waits;
         {
             std::lock_guard lock(shared.mutex);
@@ -474,15 +529,17 @@ int load_run(const LoadOptions& o, int processes) {
         std::fflush(stdout);
         procs[victim] = start(static_cast<int>(victim), ports[victim]);
         if (!procs[victim]) return 1;
-        (void)testkit::wait_until([&] { return cluster_http_get(ports[victim], "/healthz").find(" 200 ") != std::string::npos; },
-                                  std::chrono::seconds(30));
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // the proxy's health check sees it back
+        if (!load_wait([&] { return cluster_http_get(ports[victim], "/healthz").find(" 200 ") != std::string::npos; },
+                       std::chrono::seconds(30)))
+            return 130;
+        if (!load_pause(std::chrono::seconds(1))) return 130;  // the proxy's health check sees it back
     }
     if (!worst.empty())
         std::printf("failover over %zu kills: worst guest's wait median %.0f ms, worst %.0f ms\n", worst.size(),
                     load_percentile(worst, 0.5), *std::max_element(worst.begin(), worst.end()));
     shared.stop = true;
-    for (auto& t : threads) t.join();
+    for (auto& t : running.threads) t.join();
+    running.threads.clear();
     std::printf("checked: %llu seqs given to two batches, %llu batches accepted twice\n",
                 static_cast<unsigned long long>(shared.seq_conflicts.load()),
                 static_cast<unsigned long long>(shared.accepted_twice.load()));
@@ -516,6 +573,8 @@ int main(int argc, char** argv) {
         else if (a == "--rate") o.rate = std::strtod(v, nullptr);
         else if (a == "--kills") o.kills = static_cast<int>(std::strtol(v, nullptr, 10));
         else if (a == "--server-cores") o.server_cores = load_ints(v);
+        else if (a == "--db-cores") o.db_cores = load_ints(v);
+        else if (a == "--store") o.sqlite = std::string_view(v) == "sqlite";
         else if (a == "--threads") o.threads = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
@@ -527,7 +586,16 @@ int main(int argc, char** argv) {
     ::getrlimit(RLIMIT_NOFILE, &fds);
     fds.rlim_cur = fds.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &fds);
+    // Stopped from outside, the run still stops its database, processes and proxy; a reader gone from
+    // its output doesn't end it either.
+    struct sigaction on{};
+    on.sa_handler = load_on_signal;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &on, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
     int status = 0;
-    for (int n : o.processes) status = std::max(status, load_run(o, n));
+    for (int n : o.processes) {
+        status = std::max(status, load_run(o, n));
+        if (g_load_interrupted) break;
+    }
     return status;
 }

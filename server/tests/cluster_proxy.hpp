@@ -50,9 +50,10 @@ inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
 // The distribution's proxy in front of the processes, on a port of its own, health-checking each.
 class ClusterProxy {
 public:
-    // `check`: each process's health check; the tests' is quicker than the one scripts/server-cluster.sh ships.
-    static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
-                                               std::string_view check = "check inter 300ms fall 1 rise 1") {
+    // Each process is health-checked as scripts/server-cluster.sh ships it: a quicker check takes a
+    // process busy with a burst of joins for one that is down and turns its guests away.
+    static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers) {
+        constexpr std::string_view check = "check inter 500ms fall 2 rise 2";
         const char* bin = "/usr/sbin/haproxy";
         if (!std::filesystem::exists(bin)) return nullptr;
         auto p = std::unique_ptr<ClusterProxy>(new ClusterProxy());
