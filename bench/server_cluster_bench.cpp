@@ -8,11 +8,15 @@
 // seq of a file is checked to belong to one batch, and every batch to be accepted once.
 // Not among the benchmarks CI runs once (a run takes minutes); by hand, for example:
 //   bench_server_cluster --processes 1,3 --files 100 --guests 10 --seconds 10 --server-cores 1,2,3
-// `--store sqlite` runs one process on its embedded store; `--db-cores` pins the database.
+// `--store sqlite` runs one process on its embedded store; `--db-cores` pins the database; `--tls on`
+// has the guests speak TLS to the proxy, which ends it as the shipped layout does.
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <fmt/format.h>
 
@@ -27,6 +31,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -74,6 +79,7 @@ struct LoadOptions {
     std::vector<int> server_cores;  // one per process, in turn; none: left to the system
     std::vector<int> db_cores;      // the database's; none: the benchmark's own
     bool sqlite = false;            // one process on its embedded store instead of PostgreSQL
+    bool tls = false;               // the guests speak TLS to the proxy, which ends it
     unsigned threads = 1;           // each process's thread pool
 };
 
@@ -112,8 +118,9 @@ std::int64_t load_now_ns() { return std::chrono::duration_cast<std::chrono::nano
 class LoadGuest {
 public:
     LoadGuest(LoadShared& shared, const LoadOptions& o, std::uint16_t front, std::size_t index, std::size_t file,
-              const LoadFile& f)
-        : shared_(shared), o_(o), front_(front), index_(index), file_(file), f_(f) {}
+              const LoadFile& f, SSL_CTX* tls)
+        : shared_(shared), o_(o), front_(front), index_(index), file_(file), f_(f), tls_(tls) {}
+    ~LoadGuest() { SSL_free(ssl_); }
 
     void run() {
         const auto batches = bench::broadcast_batches();
@@ -161,11 +168,17 @@ private:
         if (!fd) return false;
         fd_ = std::move(*fd);
         buf_.clear();
+        if (tls_ != nullptr) {
+            ssl_ = SSL_new(tls_);
+            if (ssl_ == nullptr || SSL_set_fd(ssl_, fd_.get()) != 1 ||
+                X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), "127.0.0.1") != 1 || SSL_connect(ssl_) != 1)
+                return drop();
+        }
         const std::string req = fmt::format(
             "GET /?file={} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
             f_.id, front_);
-        if (!socket_send_all(fd_.get(), {reinterpret_cast<const std::uint8_t*>(req.data()), req.size()})) return drop();
+        if (!write_all({reinterpret_cast<const std::uint8_t*>(req.data()), req.size()})) return drop();
         for (;;) {
             const std::string_view seen(reinterpret_cast<const char*>(buf_.data()), buf_.size());
             if (const auto e = seen.find("\r\n\r\n"); e != std::string_view::npos) {
@@ -205,6 +218,8 @@ private:
             ++shared_.lost;
             cut_by_ = shared_.kill.load();
         }
+        SSL_free(ssl_);
+        ssl_ = nullptr;
         fd_ = UniqueFd();
         client_ = 0;
         closed_ = false;
@@ -226,7 +241,17 @@ private:
         const auto bytes = wire_encode_client_msg(m);
         if (!bytes) return false;
         const auto frame = ws_frame(WsOpcode::binary, *bytes, true, WsMask{1, 2, 3, 4});
-        return socket_send_all(fd_.get(), frame).has_value();
+        return write_all(frame);
+    }
+
+    bool write_all(std::span<const std::uint8_t> bytes) {
+        if (ssl_ == nullptr) return socket_send_all(fd_.get(), bytes).has_value();
+        while (!bytes.empty()) {
+            const int n = SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
+            if (n <= 0) return false;
+            bytes = bytes.subspan(static_cast<std::size_t>(n));
+        }
+        return true;
     }
 
     // Waits up to `ms` for bytes, then handles every whole message; false when the connection ended.
@@ -238,11 +263,20 @@ private:
     }
 
     bool fill(int ms) {
-        pollfd p{fd_.get(), POLLIN, 0};
-        const int r = ::poll(&p, 1, ms);
-        if (r < 0) return false;
-        if (r == 0) return true;
+        // Bytes the TLS layer has read already are not seen by poll.
+        if (ssl_ == nullptr || SSL_pending(ssl_) == 0) {
+            pollfd p{fd_.get(), POLLIN, 0};
+            const int r = ::poll(&p, 1, ms);
+            if (r < 0) return false;
+            if (r == 0) return true;
+        }
         std::uint8_t chunk[65536];
+        if (ssl_ != nullptr) {
+            const int got = SSL_read(ssl_, chunk, sizeof chunk);
+            if (got <= 0) return false;
+            buf_.insert(buf_.end(), chunk, chunk + got);
+            return true;
+        }
         const auto got = socket_recv(fd_.get(), chunk);
         if (!got || *got == 0) return false;
         buf_.insert(buf_.end(), chunk, chunk + *got);
@@ -275,7 +309,7 @@ private:
                     if (auto m = wire_decode_server_msg(message_, std::uint64_t{1} << 26)) out = std::move(*m);
             } else if (op == 9) {
                 const auto pong = ws_frame(WsOpcode::pong, payload, true, WsMask{1, 2, 3, 4});
-                (void)socket_send_all(fd_.get(), pong);
+                (void)write_all(pong);
             } else if (op == 8) {
                 closed_ = true;
             }
@@ -324,6 +358,8 @@ private:
     std::size_t index_;
     std::size_t file_;
     const LoadFile& f_;
+    SSL_CTX* tls_;
+    SSL* ssl_ = nullptr;
     UniqueFd fd_;
     std::vector<std::uint8_t> buf_;
     std::vector<std::uint8_t> message_;
@@ -434,7 +470,25 @@ int load_run(const LoadOptions& o, int processes) {
         if (!procs.back()) return 1;
         ports.push_back(procs.back()->port);
     }
-    auto proxy = ClusterProxy::start(dir.path, ports);
+    // Over TLS the proxy ends it with a certificate made here, as scripts/server-cluster.sh makes its own.
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls(nullptr, SSL_CTX_free);
+    std::string pem;
+    if (o.tls) {
+        const std::string crt = dir.path + "/proxy.crt";
+        const std::string key_file = dir.path + "/proxy.key";
+        pem = dir.path + "/proxy.pem";
+        const std::string make = fmt::format(
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
+            "-keyout {0} -out {1} >/dev/null 2>&1 && cat {1} {0} > {2}",
+            key_file, crt, pem);
+        tls.reset(SSL_CTX_new(TLS_client_method()));
+        if (std::system(make.c_str()) != 0 || !tls || SSL_CTX_load_verify_locations(tls.get(), crt.c_str(), nullptr) != 1) {
+            std::puts("the proxy's certificate can't be made");
+            return 1;
+        }
+        SSL_CTX_set_verify(tls.get(), SSL_VERIFY_PEER, nullptr);
+    }
+    auto proxy = ClusterProxy::start(dir.path, ports, pem);
     if (!proxy) {
         std::puts("no haproxy on this machine");
         return 1;
@@ -454,7 +508,7 @@ int load_run(const LoadOptions& o, int processes) {
     std::vector<std::unique_ptr<LoadGuest>> guests;
     for (std::size_t f = 0; f < o.files; ++f)
         for (std::size_t g = 0; g < o.guests; ++g)
-            guests.push_back(std::make_unique<LoadGuest>(shared, o, proxy->port, guests.size(), f, files[f]));
+            guests.push_back(std::make_unique<LoadGuest>(shared, o, proxy->port, guests.size(), f, files[f], tls.get()));
     // Every guest stops and is joined before the processes and the database are stopped, on every way out.
     struct GuestThreads {
         LoadShared& shared;
@@ -487,9 +541,9 @@ int load_run(const LoadOptions& o, int processes) {
         std::lock_guard lock(shared.mutex);
         lat = shared.latencies_ms;
     }
-    std::printf("processes %d (%s): %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
+    std::printf("processes %d (%s%s): %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
                 "p99 %.1f ms, rejected %llu, server cores used %s\n",
-                processes, pg ? "PostgreSQL" : "SQLite", o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
+                processes, pg ? "PostgreSQL" : "SQLite", o.tls ? ", TLS at the proxy" : "", o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
                 load_percentile(lat, 0.5), load_percentile(lat, 0.99), static_cast<unsigned long long>(shared.rejected.load()),
                 cpu.c_str());
     std::fflush(stdout);
@@ -575,6 +629,7 @@ int main(int argc, char** argv) {
         else if (a == "--server-cores") o.server_cores = load_ints(v);
         else if (a == "--db-cores") o.db_cores = load_ints(v);
         else if (a == "--store") o.sqlite = std::string_view(v) == "sqlite";
+        else if (a == "--tls") o.tls = std::string_view(v) == "on";
         else if (a == "--threads") o.threads = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
