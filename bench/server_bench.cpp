@@ -382,7 +382,7 @@ void BM_ServerGroupCommit100Files(benchmark::State& state) {
     for (auto _ : state) {
         ++seq;
         std::vector<StoreAppend> parts;
-        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0});
+        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}});
         const auto results = s.store->append_group(parts);
         if (!results.front()) return state.SkipWithError(results.front().error().c_str());
     }

@@ -113,9 +113,9 @@ public:
         return {};
     }
 
-    // Every part's writes in a few statements sent in one pipeline, then the folds one by one and the
-    // commit: two round trips for the whole group instead of two a file. Nothing when a part can't be
-    // written so: the careful way then finds which.
+    // Every part's writes in a few statements sent in one pipeline with the folds, then the commit: two
+    // round trips for the whole group instead of two a file. Nothing when a part can't be written so:
+    // the careful way then finds which.
     std::optional<std::vector<StoreResult<void>>> append_pipelined(const std::vector<StoreAppend>& parts) {
         constexpr std::size_t kPartsPerStatement = 1000;
         std::vector<const StoreAppend*> writing;
@@ -128,6 +128,11 @@ public:
             for (PgStatement& st : parts_statements(slice)) statements.push_back(std::move(st));
             moves.push_back(slice.size());
         }
+        // Folds whose authors the session gave go in the pipeline too; the others read the log after.
+        for (const StoreAppend& p : parts)
+            if (p.fold && p.fold_clients)
+                for (PgStatement& st : fold_statements(p.file, p.fold_seq, *p.fold, *p.fold_clients))
+                    statements.push_back(std::move(st));
         auto results = pg_pipeline(conn_, statements);
         if (!results) return std::nullopt;
         bool written = results->size() == statements.size() &&
@@ -139,7 +144,7 @@ public:
             return std::nullopt;
         }
         for (const StoreAppend& p : parts)
-            if (p.fold && exec("SAVEPOINT store_fold")) {
+            if (p.fold && !p.fold_clients && exec("SAVEPOINT store_fold")) {
                 if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
                 (void)exec("RELEASE SAVEPOINT store_fold");
             }
@@ -166,21 +171,42 @@ public:
         return out;
     }
 
-    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
-        // The log's authors and their last batches go to the clients table before the log goes.
-        auto gone = log_rows(id, 0, seq);
-        if (!gone) return std::unexpected(gone.error());
-        for (const auto& [author, last] : store_last_batches(*gone))
-            if (auto ok = exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) ON CONFLICT (file, client) "
-                               "DO UPDATE SET last_batch = GREATEST(clients.last_batch, excluded.last_batch)",
-                               PgArgs().text(id).integer(author).integer(last));
-                !ok)
-                return ok;
-        if (auto ok = exec("UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
-                           PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id));
-            !ok)
-            return ok;
-        return exec("DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq));
+    // The authors and their last batches go to the clients table before the log up to `seq` goes.
+    template <class Clients>
+    static std::vector<PgStatement> fold_statements(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot,
+                                                    const Clients& clients) {
+        std::vector<PgStatement> out;
+        if (!clients.empty()) {
+            std::string sql = "INSERT INTO clients (file, client, last_batch) VALUES ";
+            PgArgs args;
+            for (const auto& [author, last] : clients) {
+                const int at = args.count();
+                sql += fmt::format("{}(${},${},${})", at ? "," : "", at + 1, at + 2, at + 3);
+                args.text(id).integer(author).integer(last);
+            }
+            sql += " ON CONFLICT (file, client) DO UPDATE SET last_batch = GREATEST(clients.last_batch, excluded.last_batch)";
+            out.push_back({std::move(sql), std::move(args)});
+        }
+        out.push_back({"UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
+                       PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id)});
+        out.push_back({"DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq)});
+        return out;
+    }
+
+    // With the authors given, or read from the log.
+    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot,
+                           const std::optional<StoreAuthors>& given = std::nullopt) {
+        std::vector<PgStatement> statements;
+        if (given) {
+            statements = fold_statements(id, seq, snapshot, *given);
+        } else {
+            auto gone = log_rows(id, 0, seq);
+            if (!gone) return std::unexpected(gone.error());
+            statements = fold_statements(id, seq, snapshot, store_last_batches(*gone));
+        }
+        for (const PgStatement& st : statements)
+            if (auto ok = exec(st.sql, st.args); !ok) return ok;
+        return {};
     }
 
     StoreResult<void> migrate() {
@@ -294,9 +320,7 @@ public:
         if (auto piped = append_pipelined(parts)) return std::move(*piped);
         return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN", parts,
                                   [this](const StoreAppend& p) { return write_part(p); },
-                                  [this](std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
-                                      return fold(id, seq, snapshot);
-                                  });
+                                  [this](const StoreAppend& p) { return fold(p.file, p.fold_seq, *p.fold, p.fold_clients); });
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {
