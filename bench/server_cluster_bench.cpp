@@ -423,6 +423,34 @@ std::uint64_t load_gauge(std::uint16_t port, std::string_view name) {
     return at == std::string::npos ? 0 : std::stoull(page.substr(at + line.size()));
 }
 
+// A process's commit-wait histogram: each bucket's bound in seconds and the count at or below it.
+std::vector<std::pair<double, std::uint64_t>> load_commit_buckets(std::uint16_t port) {
+    const std::string page = cluster_http_get(port, "/metrics");
+    constexpr std::string_view kBucket = "\nzelto_store_commit_seconds_bucket{le=\"";
+    std::vector<std::pair<double, std::uint64_t>> out;
+    for (std::size_t at = page.find(kBucket); at != std::string::npos; at = page.find(kBucket, at + 1)) {
+        const std::size_t bound = at + kBucket.size();
+        const std::size_t quote = page.find('"', bound);
+        const std::string le = page.substr(bound, quote - bound);
+        out.emplace_back(le == "+Inf" ? 1e9 : std::stod(le), std::stoull(page.substr(page.find(' ', quote) + 1)));
+    }
+    return out;
+}
+
+// The bound under which `p` of the commits between two readings of every process waited.
+double load_commit_bound_ms(const std::vector<std::vector<std::pair<double, std::uint64_t>>>& before,
+                            const std::vector<std::vector<std::pair<double, std::uint64_t>>>& after, double p) {
+    std::map<double, std::uint64_t> below;
+    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+        for (std::size_t b = 0; b < after[i].size() && b < before[i].size(); ++b)
+            below[after[i][b].first] += after[i][b].second - before[i][b].second;
+    if (below.empty() || below.rbegin()->second == 0) return 0;
+    const double all = static_cast<double>(below.rbegin()->second);
+    for (const auto& [bound, n] : below)
+        if (static_cast<double>(n) >= p * all) return bound * 1000;
+    return 0;
+}
+
 double load_percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -525,7 +553,11 @@ int load_run(const LoadOptions& o, int processes) {
     if (!load_pause(std::chrono::seconds(2))) return 130;  // past the first round's start
 
     std::vector<double> cpu0;
-    for (auto& p : procs) cpu0.push_back(load_cpu_s(p->run->pid));
+    std::vector<std::vector<std::pair<double, std::uint64_t>>> commits0;
+    for (std::size_t i = 0; i < procs.size(); ++i) {
+        cpu0.push_back(load_cpu_s(procs[i]->run->pid));
+        commits0.push_back(load_commit_buckets(ports[i]));
+    }
     const std::uint64_t accepted0 = shared.accepted;
     shared.measuring = true;
     const auto t0 = Clock::now();
@@ -534,17 +566,22 @@ int load_run(const LoadOptions& o, int processes) {
     const double took = std::chrono::duration<double>(Clock::now() - t0).count();
     const double per_s = static_cast<double>(shared.accepted - accepted0) / took;
     std::string cpu;
-    for (std::size_t i = 0; i < procs.size(); ++i)
+    std::vector<std::vector<std::pair<double, std::uint64_t>>> commits1;
+    for (std::size_t i = 0; i < procs.size(); ++i) {
         cpu += fmt::format("{}{:.2f}", i ? " " : "", (load_cpu_s(procs[i]->run->pid) - cpu0[i]) / took);
+        commits1.push_back(load_commit_buckets(ports[i]));
+    }
     std::vector<double> lat;
     {
         std::lock_guard lock(shared.mutex);
         lat = shared.latencies_ms;
     }
+    // The servers' own share of the wait, apart from the guests' and the proxy's: from a batch's handling to its commit.
     std::printf("processes %d (%s%s): %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
-                "p99 %.1f ms, rejected %llu, server cores used %s\n",
+                "p99 %.1f ms (the servers' commit wait: p50 under %.1f ms, p99 under %.1f ms), rejected %llu, server cores used %s\n",
                 processes, pg ? "PostgreSQL" : "SQLite", o.tls ? ", TLS at the proxy" : "", o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
-                load_percentile(lat, 0.5), load_percentile(lat, 0.99), static_cast<unsigned long long>(shared.rejected.load()),
+                load_percentile(lat, 0.5), load_percentile(lat, 0.99), load_commit_bound_ms(commits0, commits1, 0.5),
+                load_commit_bound_ms(commits0, commits1, 0.99), static_cast<unsigned long long>(shared.rejected.load()),
                 cpu.c_str());
     std::fflush(stdout);
 
