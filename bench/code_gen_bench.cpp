@@ -15,7 +15,7 @@
 namespace zelto {
 namespace {
 
-NodeId layer(Document& d, NodeKind kind, NodeId parent, const std::string& name, double w, double h) {
+NodeId code_gen_layer(Document& d, NodeKind kind, NodeId parent, const std::string& name, double w, double h) {
     return *doc_create_node(d, parent, std::move(kind), name, 0, 0, w, h);
 }
 
@@ -46,11 +46,11 @@ Tree make_tree(bool same_names) {
         vars.variables.push_back(std::move(v));
     }
     auto name = [&](const char* base, int k) { return same_names ? std::string("Rectangle") : fmt::format("{} {}", base, k); };
-    t.root = layer(d, FrameKind{}, d.pages.front(), name("Root", 0), 1200, 4000);
+    t.root = code_gen_layer(d, FrameKind{}, d.pages.front(), name("Root", 0), 1200, 4000);
     int count = 1;
     NodeId parent = t.root;
     for (int f = 0; f < 53 && count < 1000; ++f) {
-        const NodeId fr = layer(d, FrameKind{}, f % 10 == 0 ? t.root : parent, name("Frame", f), 1000, 60);
+        const NodeId fr = code_gen_layer(d, FrameKind{}, f % 10 == 0 ? t.root : parent, name("Frame", f), 1000, 60);
         AutoLayout al;
         al.mode = f % 2 ? LayoutMode::vertical : LayoutMode::horizontal;
         doc_node_mut_opt(d, fr)->set_layout(al);
@@ -63,9 +63,9 @@ Tree make_tree(bool same_names) {
         run.end = 14;
         run.style.font_style = "Bold";
         td.runs.push_back(run);
-        layer(d, KindBox<TextData>(std::move(td)), fr, name("Text", f), 200, 20);
+        code_gen_layer(d, KindBox<TextData>(std::move(td)), fr, name("Text", f), 200, 20);
         ++count;
-        for (int r = 0; r < 17 && count < 1000; ++r, ++count) style_rect(d, layer(d, RectangleKind{}, fr, name("Box", count), 40, 40));
+        for (int r = 0; r < 17 && count < 1000; ++r, ++count) style_rect(d, code_gen_layer(d, RectangleKind{}, fr, name("Box", count), 40, 40));
     }
     return t;
 }
@@ -89,14 +89,14 @@ BENCHMARK(BM_CodeForLayer)
 // One main run and 64 variant runs of 50 layers each.
 void BM_ReactVariantSet(benchmark::State& state) {
     Document d = new_empty_document("Bench");
-    const NodeId set = layer(d, ComponentSetKind{}, d.pages.front(), "Button", 4000, 4000);
+    const NodeId set = code_gen_layer(d, ComponentSetKind{}, d.pages.front(), "Button", 4000, 4000);
     NodeId first = 0;
     for (int v = 0; v < 65; ++v) {
-        const NodeId c = layer(d, ComponentKind{}, set, fmt::format("Size=S{}, State=T{}", v % 5, v / 5), 300, 60);
+        const NodeId c = code_gen_layer(d, ComponentKind{}, set, fmt::format("Size=S{}, State=T{}", v % 5, v / 5), 300, 60);
         doc_node_mut_opt(d, c)->transform = Affine::translate(v * 10.0, v * 10.0);
         if (v == 0) first = c;
         for (int k = 0; k < 49; ++k) {
-            const NodeId r = layer(d, RectangleKind{}, c, fmt::format("Part {}", k % 10), 10, 10);
+            const NodeId r = code_gen_layer(d, RectangleKind{}, c, fmt::format("Part {}", k % 10), 10, 10);
             doc_node_mut_opt(d, r)->set_fills({doc_solid_paint(Color{static_cast<float>(v) / 65.0f, 0.5f, 0.5f, 1})});
         }
     }

@@ -20,11 +20,11 @@
 namespace zelto {
 namespace {
 
-NodeId layer(Document& d, NodeKind kind, NodeId parent, std::string name, double x, double y, double w, double h) {
+NodeId variant_layer(Document& d, NodeKind kind, NodeId parent, std::string name, double x, double y, double w, double h) {
     return *doc_create_node(d, parent, std::move(kind), std::move(name), x, y, w, h);
 }
 
-void run(benchmark::State& state, Engine& e, const char* command, const Json& args) {
+void run_component_command(benchmark::State& state, Engine& e, const char* command, const Json& args) {
     auto r = engine_execute(e, command, args);
     if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
     benchmark::DoNotOptimize(r);
@@ -35,7 +35,7 @@ void BM_ComponentList(benchmark::State& state) {
     const NodeId page = d.pages.front();
     std::vector<NodeId> mains;
     for (int i = 0; i < 10'000; ++i)
-        mains.push_back(layer(d, ComponentKind{}, page, fmt::format("Group {}/Item {}", i % 50, i), (i % 100) * 20.0,
+        mains.push_back(variant_layer(d, ComponentKind{}, page, fmt::format("Group {}/Item {}", i % 50, i), (i % 100) * 20.0,
                               (i / 100) * 20.0, 10, 10));
     const NodeId other = *doc_add_page(d, "Instances");
     for (int i = 0; i < 100'000; ++i)
@@ -43,7 +43,7 @@ void BM_ComponentList(benchmark::State& state) {
                                 (i / 300) * 20.0);
     d.changed.clear();
     EnginePtr e = engine_make_with_document(std::move(d));
-    for (auto _ : state) run(state, *e, "component.list", Json::object());
+    for (auto _ : state) run_component_command(state, *e, "component.list", Json::object());
 }
 BENCHMARK(BM_ComponentList)->Unit(benchmark::kMillisecond);
 
@@ -58,12 +58,12 @@ Switching make_switching() {
     Document d = new_empty_document("Variants");
     const NodeId page = d.pages.front();
     Switching s;
-    const NodeId set = layer(d, ComponentSetKind{}, page, "Set", 0, -3000, 4000, 3000);
+    const NodeId set = variant_layer(d, ComponentSetKind{}, page, "Set", 0, -3000, 4000, 3000);
     for (int i = 0; i < 200; ++i) {
-        const NodeId v = layer(d, ComponentKind{}, set, fmt::format("Size=s{}, Tone=t{}", i % 20, i / 20),
+        const NodeId v = variant_layer(d, ComponentKind{}, set, fmt::format("Size=s{}, Tone=t{}", i % 20, i / 20),
                                (i % 20) * 150.0, (i / 20) * 80.0, 120, 60);
-        layer(d, RectangleKind{}, v, "Bg", 0, 0, 120, 60);
-        layer(d, EllipseKind{}, v, "Dot", 10, 10, 8, 8);
+        variant_layer(d, RectangleKind{}, v, "Bg", 0, 0, 120, 60);
+        variant_layer(d, EllipseKind{}, v, "Dot", 10, 10, 8, 8);
         s.variants.push_back(v);
     }
     for (int i = 0; i < 1'000; ++i)
@@ -82,7 +82,7 @@ void BM_SetPropertiesSwitchesVariants(benchmark::State& state) {
     for (auto _ : state) {
         args["properties"] = Json::object();
         args["properties"]["Size"] = (second = !second) ? "s1" : "s0";
-        run(state, *s.e, "instance.setProperties", args);
+        run_component_command(state, *s.e, "instance.setProperties", args);
     }
 }
 BENCHMARK(BM_SetPropertiesSwitchesVariants)->Unit(benchmark::kMillisecond);
@@ -94,37 +94,37 @@ void BM_SwapSwitchesVariants(benchmark::State& state) {
     bool second = false;
     for (auto _ : state) {
         args["component"] = static_cast<std::uint64_t>(s.variants[(second = !second) ? 1 : 0]);
-        run(state, *s.e, "instance.swap", args);
+        run_component_command(state, *s.e, "instance.swap", args);
     }
 }
 BENCHMARK(BM_SwapSwitchesVariants)->Unit(benchmark::kMillisecond);
 
 void BM_ComponentPropertiesOfAThousandVariants(benchmark::State& state) {
     Document d = new_empty_document("Report");
-    const NodeId set = layer(d, ComponentSetKind{}, d.pages.front(), "Set", 0, 0, 10'000, 10'000);
+    const NodeId set = variant_layer(d, ComponentSetKind{}, d.pages.front(), "Set", 0, 0, 10'000, 10'000);
     for (int i = 0; i < 1'000; ++i)
-        layer(d, ComponentKind{}, set, fmt::format("Size=size {}, State=state {}, Tone=tone {}", i % 10, (i / 10) % 10, i / 100),
+        variant_layer(d, ComponentKind{}, set, fmt::format("Size=size {}, State=state {}, Tone=tone {}", i % 10, (i / 10) % 10, i / 100),
               (i % 40) * 130.0, (i / 40) * 70.0, 120, 60);
     d.changed.clear();
     EnginePtr e = engine_make_with_document(std::move(d));
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(set);
-    for (auto _ : state) run(state, *e, "component.properties", args);
+    for (auto _ : state) run_component_command(state, *e, "component.properties", args);
 }
 BENCHMARK(BM_ComponentPropertiesOfAThousandVariants)->Unit(benchmark::kMillisecond);
 
 // A text property of a set of 1,000 variants renamed and back, beside 100,000 other layers.
 void BM_RenamePropertyOfAThousandVariants(benchmark::State& state) {
     Document d = new_empty_document("Rename");
-    const NodeId set = layer(d, ComponentSetKind{}, d.pages.front(), "Set", 0, 0, 10'000, 10'000);
+    const NodeId set = variant_layer(d, ComponentSetKind{}, d.pages.front(), "Set", 0, 0, 10'000, 10'000);
     for (int i = 0; i < 1'000; ++i) {
         ComponentKind k;
         k.props.emplace("Label", PropText{"Go"});
-        layer(d, KindBox<ComponentKind>(std::move(k)), set, fmt::format("Size=size {}", i), (i % 40) * 130.0,
+        variant_layer(d, KindBox<ComponentKind>(std::move(k)), set, fmt::format("Size=size {}", i), (i % 40) * 130.0,
               (i / 40) * 70.0, 120, 60);
     }
     const NodeId other = *doc_add_page(d, "Other");
-    for (int i = 0; i < 100'000; ++i) layer(d, RectangleKind{}, other, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
+    for (int i = 0; i < 100'000; ++i) variant_layer(d, RectangleKind{}, other, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
     d.changed.clear();
     EnginePtr e = engine_make_with_document(std::move(d));
     Json args = Json::object();
@@ -133,7 +133,7 @@ void BM_RenamePropertyOfAThousandVariants(benchmark::State& state) {
     for (auto _ : state) {
         args["name"] = second ? "Caption" : "Label";
         args["newName"] = (second = !second) ? "Caption" : "Label";
-        run(state, *e, "component.editProperty", args);
+        run_component_command(state, *e, "component.editProperty", args);
     }
 }
 BENCHMARK(BM_RenamePropertyOfAThousandVariants)->Unit(benchmark::kMillisecond);

@@ -25,14 +25,14 @@ struct Mains {
     NodeId c_rect = 0, c_text = 0, c_main = 0, inside = 0;
 };
 
-NodeId layer(Document& d, NodeKind kind, NodeId parent, double x, double y, double w, double h) {
+NodeId component_layer(Document& d, NodeKind kind, NodeId parent, double x, double y, double w, double h) {
     return *doc_create_node(d, parent, std::move(kind), "Layer", x, y, w, h);
 }
 
 NodeId text_layer(Document& d, NodeId parent, double x, double y) {
     TextData t;
     t.characters = "Label";
-    return layer(d, KindBox<TextData>(std::move(t)), parent, x, y, 60, 16);
+    return component_layer(d, KindBox<TextData>(std::move(t)), parent, x, y, 60, 16);
 }
 
 Mains make_mains(int unrelated) {
@@ -40,17 +40,17 @@ Mains make_mains(int unrelated) {
     const NodeId page = d.pages.front();
     Mains m;
     // C: six layers; B: an instance of C and five layers; A: an instance of B and four layers.
-    const NodeId c = layer(d, ComponentKind{}, page, 0, -400, 120, 60);
+    const NodeId c = component_layer(d, ComponentKind{}, page, 0, -400, 120, 60);
     m.c_main = c;
-    m.c_rect = layer(d, RectangleKind{}, c, 0, 0, 120, 60);
+    m.c_rect = component_layer(d, RectangleKind{}, c, 0, 0, 120, 60);
     m.c_text = text_layer(d, c, 8, 8);
-    for (int i = 0; i < 4; ++i) layer(d, EllipseKind{}, c, 10.0 + 12 * i, 40, 8, 8);
-    const NodeId b = layer(d, ComponentKind{}, page, 200, -400, 140, 120);
+    for (int i = 0; i < 4; ++i) component_layer(d, EllipseKind{}, c, 10.0 + 12 * i, 40, 8, 8);
+    const NodeId b = component_layer(d, ComponentKind{}, page, 200, -400, 140, 120);
     (void)*comp_instantiate(d, c, b, 0, 0);
-    for (int i = 0; i < 5; ++i) layer(d, RectangleKind{}, b, 10.0 * i, 70, 8, 8);
-    const NodeId a = layer(d, ComponentKind{}, page, 400, -400, 160, 180);
+    for (int i = 0; i < 5; ++i) component_layer(d, RectangleKind{}, b, 10.0 * i, 70, 8, 8);
+    const NodeId a = component_layer(d, ComponentKind{}, page, 400, -400, 160, 180);
     (void)*comp_instantiate(d, b, a, 0, 0);
-    for (int i = 0; i < 3; ++i) layer(d, RectangleKind{}, a, 10.0 * i, 130, 8, 8);
+    for (int i = 0; i < 3; ++i) component_layer(d, RectangleKind{}, a, 10.0 * i, 130, 8, 8);
     text_layer(d, a, 0, 150);
     NodeId first = 0;
     for (int i = 0; i < kInstances; ++i) {
@@ -60,7 +60,7 @@ Mains make_mains(int unrelated) {
     m.inside = doc_node(d, first)->children.back();
     if (unrelated > 0) {
         const NodeId other = *doc_add_page(d, "Other");
-        for (int i = 0; i < unrelated; ++i) layer(d, RectangleKind{}, other, (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
+        for (int i = 0; i < unrelated; ++i) component_layer(d, RectangleKind{}, other, (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
     }
     d.changed.clear();
     m.e = engine_make_with_document(std::move(d));
@@ -75,7 +75,7 @@ Json fill_args(NodeId id, bool second) {
     return args;
 }
 
-void run(benchmark::State& state, Engine& e, const char* command, const Json& args) {
+void run_component_edit(benchmark::State& state, Engine& e, const char* command, const Json& args) {
     auto r = engine_execute(e, command, args);
     if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
 }
@@ -84,7 +84,7 @@ void run(benchmark::State& state, Engine& e, const char* command, const Json& ar
 void BM_CompMainFillPropagates(benchmark::State& state) {
     Mains m = make_mains(static_cast<int>(state.range(0)));
     bool second = false;
-    for (auto _ : state) run(state, *m.e, "node.set", fill_args(m.c_rect, second = !second));
+    for (auto _ : state) run_component_edit(state, *m.e, "node.set", fill_args(m.c_rect, second = !second));
 }
 BENCHMARK(BM_CompMainFillPropagates)->Arg(0)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
@@ -96,7 +96,7 @@ void BM_CompMainTextPropagates(benchmark::State& state) {
     for (auto _ : state) {
         args["props"] = Json::object();
         args["props"]["text"] = (second = !second) ? "Label two" : "Label";
-        run(state, *m.e, "node.set", args);
+        run_component_edit(state, *m.e, "node.set", args);
     }
 }
 BENCHMARK(BM_CompMainTextPropagates)->Unit(benchmark::kMillisecond);
@@ -119,7 +119,7 @@ void BM_CompMainLayerAdded(benchmark::State& state) {
         state.PauseTiming();
         Json del = Json::object();
         del["ids"] = Json::array({(*r)["id"]});
-        run(state, *m.e, "edit.delete", del);
+        run_component_edit(state, *m.e, "edit.delete", del);
         state.ResumeTiming();
     }
 }
@@ -128,7 +128,7 @@ BENCHMARK(BM_CompMainLayerAdded)->Unit(benchmark::kMillisecond);
 void BM_CompFillInsideOneInstance(benchmark::State& state) {
     Mains m = make_mains(0);
     bool second = false;
-    for (auto _ : state) run(state, *m.e, "node.set", fill_args(m.inside, second = !second));
+    for (auto _ : state) run_component_edit(state, *m.e, "node.set", fill_args(m.inside, second = !second));
 }
 BENCHMARK(BM_CompFillInsideOneInstance)->Unit(benchmark::kMicrosecond);
 

@@ -19,9 +19,9 @@ namespace {
 
 using namespace zelto;
 
-constexpr int kLayers = 100000 / bench::kDataDivisor;
+constexpr int kFileLayers = 100000 / bench::kDataDivisor;
 
-Document document() { return bench::mixed_document(static_cast<NodeId>(kLayers)); }
+Document document() { return bench::mixed_document(static_cast<NodeId>(kFileLayers)); }
 
 std::string bench_path() {
     return (std::filesystem::temp_directory_path() / ("zelto_file_commands_bench_" + std::to_string(::getpid()) + ".zelto"))

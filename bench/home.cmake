@@ -1,1 +1,1 @@
-zelto_add_benchmark(home ${CMAKE_CURRENT_LIST_DIR}/home_bench.cpp DEPS zelto_ui)
+zelto_add_benchmark(home ${CMAKE_CURRENT_LIST_DIR}/home_bench.cpp IN ui_areas DEPS zelto_ui)

@@ -13,12 +13,12 @@ namespace {
 
 using namespace zelto;
 
-constexpr int kCount = 1000000 / bench::kDataDivisor;
+constexpr int kJsonTextCount = 1000000 / bench::kDataDivisor;
 
 std::vector<ImageFilters> make_filters() {
     std::vector<ImageFilters> out;
-    out.reserve(kCount);
-    for (int i = 0; i < kCount; ++i) {
+    out.reserve(kJsonTextCount);
+    for (int i = 0; i < kJsonTextCount; ++i) {
         auto f = [&](int k) { return static_cast<float>((i * 7 + k * 131) % 2001 - 1000) / 1000.0f; };
         out.push_back(ImageFilters{f(0), f(1), f(2), f(3), f(4), 0, i % 5 == 0 ? 1.0f : f(6)});
     }
@@ -42,7 +42,7 @@ void BM_WriteImageFiltersText(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * kJsonTextCount);
 }
 BENCHMARK(BM_WriteImageFiltersText)->Unit(benchmark::kMillisecond);
 
@@ -57,7 +57,7 @@ void BM_DumpImageFiltersNlohmann(benchmark::State& state) {
         benchmark::DoNotOptimize(text);
     }
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.SetItemsProcessed(state.iterations() * kCount);
+    state.SetItemsProcessed(state.iterations() * kJsonTextCount);
 }
 BENCHMARK(BM_DumpImageFiltersNlohmann)->Unit(benchmark::kMillisecond);
 

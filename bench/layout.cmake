@@ -1,1 +1,1 @@
-zelto_add_benchmark(layout ${CMAKE_CURRENT_LIST_DIR}/layout_bench.cpp DEPS zelto_layout)
+zelto_add_benchmark(layout ${CMAKE_CURRENT_LIST_DIR}/layout_bench.cpp IN document_areas DEPS zelto_layout)

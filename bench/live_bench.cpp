@@ -35,13 +35,13 @@ namespace {
 
 using namespace zelto;
 
-constexpr NodeId kLayers = 10000 / bench::kDataDivisor;
+constexpr NodeId kLiveLayers = 10000 / bench::kDataDivisor;
 constexpr NodeId kFirst = 2;  // the mixed document's first layer id
 constexpr int kBatchChanges = 10;
 
 // The file the host shares, its store, and batches of other people's edits made on it in turn.
 struct HostFile {
-    CollabDoc store = collab_doc_from_document(bench::mixed_document(kLayers));
+    CollabDoc store = collab_doc_from_document(bench::mixed_document(kLiveLayers));
 
     ServerMessage welcome() const {
         Welcome w;
@@ -55,7 +55,7 @@ struct HostFile {
     ServerMessage batch(std::uint64_t n) {
         Document next = store.doc;
         for (int i = 0; i < kBatchChanges; ++i) {
-            const NodeId id = kFirst + static_cast<NodeId>((n * 7919 + static_cast<std::uint64_t>(i) * 997) % kLayers);
+            const NodeId id = kFirst + static_cast<NodeId>((n * 7919 + static_cast<std::uint64_t>(i) * 997) % kLiveLayers);
             Node* node = doc_node_mut_opt(next, id);
             switch ((n + static_cast<std::uint64_t>(i)) % 4) {
                 case 0: node->name = "Edited " + std::to_string(n); break;
@@ -165,7 +165,7 @@ void BM_LiveBackgroundStep(benchmark::State& state) {
 BENCHMARK(BM_LiveBackgroundStep)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The layer the `n`-th edit sets the opacity of, and the value.
-NodeId edited_layer(std::uint64_t n) { return kFirst + static_cast<NodeId>((n * 31) % kLayers); }
+NodeId edited_layer(std::uint64_t n) { return kFirst + static_cast<NodeId>((n * 31) % kLiveLayers); }
 float edited_opacity(std::uint64_t n) { return static_cast<float>(n % 97) / 100.0f; }
 
 void edit_one_property(DocTab& tab, std::uint64_t n) {
@@ -201,7 +201,7 @@ void BM_LiveSendLocalEdit(benchmark::State& state) {
 BENCHMARK(BM_LiveSendLocalEdit)->Unit(benchmark::kMicrosecond);
 
 void BM_CollabDiffOneEdit(benchmark::State& state) {
-    Engine e = engine_new_with_document(bench::mixed_document(kLayers));
+    Engine e = engine_new_with_document(bench::mixed_document(kLiveLayers));
     const Json args = Json::object();
     std::uint64_t n = 0;
     for (auto _ : state) {

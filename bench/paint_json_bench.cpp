@@ -16,7 +16,7 @@ namespace {
 
 using namespace zelto;
 
-constexpr int kLayers = 100000 / bench::kDataDivisor;
+constexpr int kPaintLayers = 100000 / bench::kDataDivisor;
 
 struct LayerLook {
     std::vector<Paint> fills;
@@ -25,8 +25,8 @@ struct LayerLook {
 };
 
 std::vector<LayerLook> looks() {
-    std::vector<LayerLook> out(kLayers);
-    for (int i = 0; i < kLayers; ++i) {
+    std::vector<LayerLook> out(kPaintLayers);
+    for (int i = 0; i < kPaintLayers; ++i) {
         auto f = [&](int k) { return static_cast<float>((i * 7 + k * 13) % 101) / 100.0f; };
         LayerLook& l = out[static_cast<std::size_t>(i)];
         l.fills.push_back(doc_solid_paint(Color{f(0), f(1), f(2), 1}));

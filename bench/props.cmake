@@ -1,1 +1,1 @@
-zelto_add_benchmark(props ${CMAKE_CURRENT_LIST_DIR}/props_bench.cpp DEPS zelto_engine)
+zelto_add_benchmark(props ${CMAKE_CURRENT_LIST_DIR}/props_bench.cpp IN engine_areas DEPS zelto_engine)

@@ -28,7 +28,7 @@
 namespace zelto {
 namespace {
 
-void run(benchmark::State& state, Engine& e, const char* command, const Json& args) {
+void run_proto_command(benchmark::State& state, Engine& e, const char* command, const Json& args) {
     auto r = e.execute(command, args);
     if (!r) state.SkipWithError(cmd_error_fmt(r.error()).c_str());
     benchmark::DoNotOptimize(r);
@@ -236,7 +236,7 @@ void BM_FillEdit(benchmark::State& state) {
     bool red = false;
     for (auto _ : state) {
         red = !red;
-        run(state, e, "node.set", Json{{"ids", Json::array({target})}, {"props", {{"fills", Json::array({red ? "#FF0000" : "#00FF00"})}}}});
+        run_proto_command(state, e, "node.set", Json{{"ids", Json::array({target})}, {"props", {{"fills", Json::array({red ? "#FF0000" : "#00FF00"})}}}});
     }
 }
 BENCHMARK(BM_FillEdit)->Arg(0)->Arg(1)->ArgName("threads")->Unit(benchmark::kMillisecond);
@@ -262,7 +262,7 @@ void BM_FrameWithThreadsToAnotherPage(benchmark::State& state) {
     bool there = false;
     for (auto _ : state) {
         there = !there;
-        run(state, e, "object.moveToPage", Json{{"ids", Json::array({frame})}, {"page", there ? other : page}});
+        run_proto_command(state, e, "object.moveToPage", Json{{"ids", Json::array({frame})}, {"page", there ? other : page}});
     }
 }
 BENCHMARK(BM_FrameWithThreadsToAnotherPage)->Unit(benchmark::kMillisecond);
@@ -285,9 +285,9 @@ void BM_InteractionAdd(benchmark::State& state) {
     Json list = Json::array();
     for (NodeId id : ids) list.push_back(id);
     for (auto _ : state) {
-        run(state, e, "proto.interaction.add", Json{{"ids", list}, {"dest", dest}});
+        run_proto_command(state, e, "proto.interaction.add", Json{{"ids", list}, {"dest", dest}});
         state.PauseTiming();
-        run(state, e, "proto.interaction.clear", Json{{"ids", list}});
+        run_proto_command(state, e, "proto.interaction.clear", Json{{"ids", list}});
         state.ResumeTiming();
     }
 }
@@ -302,7 +302,7 @@ void BM_NodeSetOneProperty(benchmark::State& state) {
     bool on = false;
     for (auto _ : state) {
         on = !on;
-        run(state, e, "node.set", Json{{"ids", list}, {"props", {{"opacity", on ? 0.5 : 1.0}}}});
+        run_proto_command(state, e, "node.set", Json{{"ids", list}, {"props", {{"opacity", on ? 0.5 : 1.0}}}});
     }
 }
 BENCHMARK(BM_NodeSetOneProperty)->Unit(benchmark::kMillisecond);

@@ -1,1 +1,1 @@
-zelto_add_benchmark(render ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp DEPS zelto_render zelto_bench_scenes TBB::tbb)
+zelto_add_benchmark(render ${CMAKE_CURRENT_LIST_DIR}/render_bench.cpp IN render_areas DEPS zelto_render zelto_bench_scenes TBB::tbb)

@@ -13,7 +13,7 @@ namespace {
 
 using namespace zelto;
 
-struct Scene {
+struct LimitScene {
     Document doc = doc_new_document("bench");
     NodeId page = doc.pages.at(0);
 
@@ -30,7 +30,7 @@ struct Scene {
 };
 
 // A full canvas redraw of 1600 x 1000: no retained image to reuse.
-void redraw(benchmark::State& state, const Scene& s) {
+void redraw(benchmark::State& state, const LimitScene& s) {
     auto doc = std::make_shared<const Document>(s.doc);
     for (auto _ : state) {
         std::optional<RetainedViewport> slot;
@@ -49,7 +49,7 @@ void BM_RedrawHugeCoordinatePath(benchmark::State& state) {
     BezPath p = *path;
     const Rect box = path_bbox(p).value_or(Rect{});
     p.apply_affine(Affine::translate(-box.x0, -box.y0));
-    Scene s;
+    LimitScene s;
     Node& n = s.add(VectorKind{doc_network_from_path(p)}, box.x0, box.y0, box.width(), box.height());
     n.strokes_mut() = {doc_solid_paint(Color{0, 0, 0, 1})};
     redraw(state, s);
@@ -57,7 +57,7 @@ void BM_RedrawHugeCoordinatePath(benchmark::State& state) {
 BENCHMARK(BM_RedrawHugeCoordinatePath)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawLayerBlur(benchmark::State& state) {
-    Scene s;
+    LimitScene s;
     Node& n = s.add(RectangleKind{}, 700, 400, 100, 100);
     LayerBlur blur;
     blur.radius = double(state.range(0));

@@ -61,7 +61,7 @@ void BM_PythonJsonDumps100k(benchmark::State& state) {
     const std::string cmd = fmt::format(
         "python3 -c \"import json,sys,time\nv=json.load(open(sys.argv[1]))\nfor _ in range({}):\n"
         " t=time.perf_counter();json.dumps(v);print(time.perf_counter()-t)\" '{}'",
-        16, json_path.string());
+        bench::once_or(16), json_path.string());
     std::FILE* p = ::popen(cmd.c_str(), "r");
     if (!p) return state.SkipWithError("python3 did not start");
     std::istringstream times(read_all(p));
@@ -73,7 +73,7 @@ void BM_PythonJsonDumps100k(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) state.SetIterationTime(seconds[i++ % seconds.size()]);
 }
-BENCHMARK(BM_PythonJsonDumps100k)->UseManualTime()->Iterations(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PythonJsonDumps100k)->UseManualTime()->Iterations(bench::once_or(16))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

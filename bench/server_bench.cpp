@@ -213,7 +213,7 @@ void BM_ServerPublish100k(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_ServerPublish100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ServerPublish100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
 
 // A guest's welcome into the open 100,000-layer file: the app's hub (admission and the encoded
 // Welcome) beside the server's session of the stored file (goal: at most 1.5x), and the first guest's,
@@ -228,7 +228,7 @@ void BM_HubWelcome100k(benchmark::State& state) {
         (void)collab_hub_leave(hub, admitted.client_id);
     }
 }
-BENCHMARK(BM_HubWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HubWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
 
 void BM_ServerWelcome100k(benchmark::State& state) {
     ServerBenchStore s(0, server_bench_big_document());
@@ -241,7 +241,7 @@ void BM_ServerWelcome100k(benchmark::State& state) {
         (void)session.leave(g);
     }
 }
-BENCHMARK(BM_ServerWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ServerWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
 
 void BM_ServerFirstJoin100k(benchmark::State& state) {
     ServerBenchStore s(0, server_bench_big_document());
@@ -250,7 +250,7 @@ void BM_ServerFirstJoin100k(benchmark::State& state) {
         if (auto why = server_bench_open_session(session, 1)) return state.SkipWithError(why->c_str());
     }
 }
-BENCHMARK(BM_ServerFirstJoin100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ServerFirstJoin100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
 
 // A guest's batch of 1,000 changes (names of 200 characters and opacities over 500 layers) into the open
 // 100,000-layer file, as it arrives off the wire: the session's checks (the file's growth among them),

@@ -13,13 +13,13 @@ namespace {
 
 using namespace zelto;
 
-constexpr NodeId kLayers = 10000;
+constexpr NodeId kStoreLayers = 10000;
 
 const std::vector<Node>& layers() {
     static const std::vector<Node> out = [] {
         std::vector<Node> v;
-        v.reserve(kLayers);
-        for (NodeId id = 2; id < 2 + kLayers; ++id) v.push_back(bench::mixed_layer(id, 1));
+        v.reserve(kStoreLayers);
+        for (NodeId id = 2; id < 2 + kStoreLayers; ++id) v.push_back(bench::mixed_layer(id, 1));
         return v;
     }();
     return out;
@@ -36,7 +36,7 @@ std::vector<NodeField> store_members() {
 void BM_WriteLayersWhole(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Json> out;
-        out.reserve(kLayers);
+        out.reserve(kStoreLayers);
         for (const Node& n : layers()) out.push_back(ValueCodec<Node>::write(n));
         benchmark::DoNotOptimize(out.data());
     }
@@ -48,7 +48,7 @@ void BM_WriteLayersMemberByMember(benchmark::State& state) {
     state.counters["members"] = static_cast<double>(members.size());
     for (auto _ : state) {
         std::vector<Json> out;
-        out.reserve(kLayers * members.size());
+        out.reserve(kStoreLayers * members.size());
         for (const Node& n : layers())
             for (NodeField f : members) out.push_back(node_field_write(n, f));
         benchmark::DoNotOptimize(out.data());
@@ -61,7 +61,7 @@ void BM_ReadLayersWhole(benchmark::State& state) {
     for (const Node& n : layers()) values.push_back(ValueCodec<Node>::write(n));
     for (auto _ : state) {
         std::vector<Node> out;
-        out.reserve(kLayers);
+        out.reserve(kStoreLayers);
         for (const Json& v : values) out.push_back(*ValueCodec<Node>::read(v, kStoreRead));
         benchmark::DoNotOptimize(out.data());
     }
@@ -78,7 +78,7 @@ void BM_ReadLayersMemberByMember(benchmark::State& state) {
     }
     for (auto _ : state) {
         std::vector<Node> out;
-        out.reserve(kLayers);
+        out.reserve(kStoreLayers);
         for (std::size_t i = 0; i < values.size(); ++i) {
             Node& n = out.emplace_back();
             n.kind = layers()[i].kind;

@@ -14,7 +14,7 @@
 namespace zelto {
 namespace {
 
-constexpr int kLayers = 100'000;
+constexpr int kStyleLayers = 100'000;
 constexpr int kLinked = 10'000;
 
 // A page of rectangles; the first `linked` take their fill from the styles S:1 … S:styles in turn.
@@ -23,8 +23,8 @@ constexpr int kLinked = 10'000;
 Engine make_engine(int styles, int bound, int linked) {
     Document doc = new_empty_document("Big");
     std::vector<NodeId> ids;
-    ids.reserve(kLayers);
-    for (int i = 0; i < kLayers; ++i)
+    ids.reserve(kStyleLayers);
+    for (int i = 0; i < kStyleLayers; ++i)
         ids.push_back(*doc_create_node(doc, doc.pages[0], RectangleKind{}, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10));
     if (bound > 0) {
         Collection c;
@@ -84,7 +84,7 @@ BENCHMARK(BM_SetFillsOfManyLayers)->Unit(benchmark::kMillisecond);
 // Argument 0: a page without styles; 1: 2,000 styles, 500 bound, used by 10,000 layers.
 void BM_EditOneLayerBesideStyles(benchmark::State& state) {
     Engine e = state.range(0) == 0 ? make_engine(0, 0, 0) : make_engine(2'000, 500, kLinked);
-    Json args{{"ids", Json::array({static_cast<std::uint64_t>(kLayers / 2)})}, {"props", Json::object()}};
+    Json args{{"ids", Json::array({static_cast<std::uint64_t>(kStyleLayers / 2)})}, {"props", Json::object()}};
     double x = 0;
     for (auto _ : state) {
         args["props"]["x"] = x += 1;

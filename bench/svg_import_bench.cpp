@@ -1,8 +1,9 @@
 // SVG import costs: a generated 10 MB file of 100,000 paths in nested groups with solid and gradient
-// paints imported into a document (goal: at most twice an independent reader's parse and render at 1×,
-// spawned in the same run; peak heap at most 400 MB); and the limits, which must cost nothing: a gzip
-// bomb stopped at 64 MiB of output (goal 0.5 s), the nesting scan of 64 MiB of text (goal 150 ms), and
-// 1,000 shapes sharing one vector pattern, whose tile is rendered once; and 100 MB of path data, refused.
+// paints imported into a document (goal: at most 0.3 × the time an independent reader, spawned in the
+// same run, takes to parse and render it at 1×; peak heap at most 400 MB); and the limits, which must
+// cost nothing: a gzip bomb stopped at 64 MiB of output (goal 0.5 s), the nesting scan of 64 MiB of text
+// (goal 150 ms), and 1,000 shapes sharing one vector pattern, whose tile is rendered once; and 100 MB of
+// path data, refused.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 

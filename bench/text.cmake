@@ -1,1 +1,1 @@
-zelto_add_benchmark(text ${CMAKE_CURRENT_LIST_DIR}/text_bench.cpp DEPS zelto_text)
+zelto_add_benchmark(text ${CMAKE_CURRENT_LIST_DIR}/text_bench.cpp IN document_areas DEPS zelto_text)

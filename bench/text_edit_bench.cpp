@@ -15,7 +15,7 @@
 namespace zelto {
 namespace {
 
-void check(const CmdResult& r) {
+void check_text_edit(const CmdResult& r) {
     if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
 }
 
@@ -41,11 +41,11 @@ std::string paragraphs_text(int paragraphs, int per) {
 void BM_TypeIntoLongText(benchmark::State& state) {
     NodeId id = 0;
     Engine e = text_engine(bench::bench_text(paragraphs_text(1000, 100)), id);
-    check(e.execute("text.edit.begin", Json{{"id", id}, {"caret", 50'050}}));
+    check_text_edit(e.execute("text.edit.begin", Json{{"id", id}, {"caret", 50'050}}));
     const Json insert{{"text", "x"}}, left{{"key", "Left"}};
     for (auto _ : state) {
-        check(e.execute("text.edit.insert", insert));
-        check(e.execute("text.edit.key", left));
+        check_text_edit(e.execute("text.edit.insert", insert));
+        check_text_edit(e.execute("text.edit.key", left));
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -55,11 +55,11 @@ BENCHMARK(BM_TypeIntoLongText)->Unit(benchmark::kMillisecond);
 void BM_CaretKeyInLongText(benchmark::State& state) {
     NodeId id = 0;
     Engine e = text_engine(bench::bench_text(paragraphs_text(1000, 100)), id);
-    check(e.execute("text.edit.begin", Json{{"id", id}, {"caret", 50'050}}));
+    check_text_edit(e.execute("text.edit.begin", Json{{"id", id}, {"caret", 50'050}}));
     const Json left{{"key", "Left"}}, right{{"key", "Right"}};
     for (auto _ : state) {
-        check(e.execute("text.edit.key", left));
-        check(e.execute("text.edit.key", right));
+        check_text_edit(e.execute("text.edit.key", left));
+        check_text_edit(e.execute("text.edit.key", right));
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -87,7 +87,7 @@ void BM_StyleRangeAcrossRuns(benchmark::State& state) {
         e.tabs[0].document = base;
         e.tabs[0].undo.clear();
         state.ResumeTiming();
-        check(e.execute("text.style", args));
+        check_text_edit(e.execute("text.style", args));
     }
 }
 BENCHMARK(BM_StyleRangeAcrossRuns)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,7 @@ namespace {
 using namespace zelto;
 
 // Ten frames side by side, each holding 10,000 rectangles 30 units wide on a grid 50 apart.
-Document scene(NodeId& moving) {
+Document pointer_scene(NodeId& moving) {
     Document doc = new_empty_document("Bench");
     const NodeId page = doc.pages.front();
     for (int f = 0; f < 10; ++f) {
@@ -33,7 +33,7 @@ Document scene(NodeId& moving) {
 Engine& engine(NodeId& moving) {
     static NodeId id = 0;
     static Engine e = [] {
-        Engine made = engine_new_with_document(scene(id));
+        Engine made = engine_new_with_document(pointer_scene(id));
         made.active_tab()->viewport.snap_objects = true;
         return made;
     }();
@@ -41,7 +41,7 @@ Engine& engine(NodeId& moving) {
     return e;
 }
 
-PointerEvent at(PointerKind kind, double x, double y) {
+PointerEvent pointer_at(PointerKind kind, double x, double y) {
     PointerEvent ev;
     ev.kind = kind;
     ev.x = x;
@@ -58,7 +58,7 @@ void BM_ToolPointerPress(benchmark::State& state) {
     NodeId moving = 0;
     Engine& e = engine(moving);
     for (auto _ : state) {
-        if (auto r = tool_pointer(e, at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
+        if (auto r = tool_pointer(e, pointer_at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
         state.PauseTiming();
         (void)tool_escape(e);
         e.active_tab()->selection.clear();
@@ -70,12 +70,12 @@ BENCHMARK(BM_ToolPointerPress)->Unit(benchmark::kMillisecond);
 void BM_ToolPointerMove(benchmark::State& state) {
     NodeId moving = 0;
     Engine& e = engine(moving);
-    if (auto r = tool_pointer(e, at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
+    if (auto r = tool_pointer(e, pointer_at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
     double dx = 0;
     for (auto _ : state) {
         // Each move lands somewhere else, near edges and spacings alike.
         dx = dx > 400 ? -400 : dx + 7.3;
-        if (auto r = tool_pointer(e, at(PointerKind::Move, 2515 + dx, 2515 + dx * 0.5)); !r)
+        if (auto r = tool_pointer(e, pointer_at(PointerKind::Move, 2515 + dx, 2515 + dx * 0.5)); !r)
             state.SkipWithError("move refused");
     }
     (void)tool_escape(e);
@@ -101,11 +101,11 @@ void BM_DragSelectedLayersMoveStep(benchmark::State& state) {
     DocTab& tab = *e.active_tab();
     const auto& kids = doc_node(*tab.document, tab.page)->children;
     engine_set_selection(e, std::vector<NodeId>(kids.begin(), kids.begin() + state.range(0)));
-    if (auto r = tool_pointer(e, at(PointerKind::Press, 15, 15)); !r) state.SkipWithError("press refused");
+    if (auto r = tool_pointer(e, pointer_at(PointerKind::Press, 15, 15)); !r) state.SkipWithError("press refused");
     double dx = 0;
     for (auto _ : state) {
         dx = dx > 400 ? -400 : dx + 7.3;
-        if (auto r = tool_pointer(e, at(PointerKind::Move, 15 + dx, 15 + dx * 0.5)); !r)
+        if (auto r = tool_pointer(e, pointer_at(PointerKind::Move, 15 + dx, 15 + dx * 0.5)); !r)
             state.SkipWithError("move refused");
     }
     (void)tool_escape(e);

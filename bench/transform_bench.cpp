@@ -19,7 +19,7 @@
 namespace zelto {
 namespace {
 
-constexpr int kFrames = 100;
+constexpr int kTransformFrames = 100;
 
 // A stroked rectangle with a drop shadow: the lengths a scale multiplies.
 NodeId styled_rect(Document& doc, NodeId parent, double x, double y) {
@@ -40,8 +40,8 @@ EnginePtr engine_with_layers(int count, bool in_frames) {
     if (!in_frames) {
         for (int i = 0; i < count; ++i) ids.push_back(styled_rect(doc, page, i % 100 * 150, i / 100 * 150));
     } else {
-        const int per_frame = count / kFrames;
-        for (int f = 0; f < kFrames; ++f) {
+        const int per_frame = count / kTransformFrames;
+        for (int f = 0; f < kTransformFrames; ++f) {
             const NodeId frame = *doc_create_node(doc, page, FrameKind{}, "F", f % 10 * 2500, f / 10 * 2500, 2000, 2000);
             if (f % 10 == 3) {
                 Node* n = doc_node_mut_opt(doc, frame);

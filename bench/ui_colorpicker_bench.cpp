@@ -25,11 +25,11 @@ namespace zelto {
 namespace {
 
 // 199,990 layers: with the page every node lies within the walk's 200,000.
-constexpr std::size_t kFrames = 19999, kChildren = 9;
+constexpr std::size_t kPickerFrames = 19999, kPickerChildren = 9;
 
 Engine big_page_engine() {
     std::size_t painted = 0;
-    bench::FramesDocument d = bench::bench_frames_document("Colours", kFrames, kChildren, 100, {}, [&](std::size_t, Node& ch) {
+    bench::FramesDocument d = bench::bench_frames_document("Colours", kPickerFrames, kPickerChildren, 100, {}, [&](std::size_t, Node& ch) {
         const float v = static_cast<float>(painted++ % 40) / 40.0f;
         ch.set_fills({doc_solid_paint({v, 1 - v, 0.5f, 1})});
     });
@@ -47,7 +47,7 @@ BENCHMARK(BM_PageColoursFullCount)->Unit(benchmark::kMillisecond);
 void BM_PageColoursAfterAnEdit(benchmark::State& state) {
     Engine e = big_page_engine();
     DocTab& tab = *e.active_tab();
-    const NodeId layer = doc_node(*tab.document, doc_node(*tab.document, tab.page)->children[kFrames / 2])->children[4];
+    const NodeId layer = doc_node(*tab.document, doc_node(*tab.document, tab.page)->children[kPickerFrames / 2])->children[4];
     UiStore store;
     cp_page_colors(store, tab);
     std::size_t step = 0;

@@ -24,7 +24,7 @@ namespace zelto::shell {
 namespace {
 
 constexpr int kReplies = 1000;
-constexpr UiRect kCanvas{0, 0, 1600, 1000};
+constexpr UiRect kThreadCanvas{0, 0, 1600, 1000};
 
 UiState thread_state() {
     Document d = new_empty_document("Bench");
@@ -43,7 +43,7 @@ UiState thread_state() {
         c.replies.push_back(std::move(m));
     }
     d.comments.mut().push_back(std::move(c));
-    UiState ui = bench::canvas_state(std::move(d), kCanvas, 800, 500);
+    UiState ui = bench::canvas_state(std::move(d), kThreadCanvas, 800, 500);
     ui_comment_thread_open(*ui.win().comments, 1);
     return ui;
 }
@@ -51,7 +51,7 @@ UiState thread_state() {
 void BM_ThreadOfAThousandRepliesFrame(benchmark::State& state) {
     UiState ui = thread_state();
     bench::HeadlessUi h;
-    for (auto _ : state) h.frame([&] { comment_thread_view(ui, h.ctx, 1, 400, 300, kCanvas); });
+    for (auto _ : state) h.frame([&] { comment_thread_view(ui, h.ctx, 1, 400, 300, kThreadCanvas); });
 }
 BENCHMARK(BM_ThreadOfAThousandRepliesFrame)->Unit(benchmark::kMillisecond);
 
@@ -88,7 +88,7 @@ void BM_SlotFramesOfAThousandInstances(benchmark::State& state) {
     std::size_t shapes = 0;
     for (auto _ : state) {
         painter.clear();
-        canvas_slot_frames_draw(painter, map, doc, instances, std::nullopt, kCanvas, cache);
+        canvas_slot_frames_draw(painter, map, doc, instances, std::nullopt, kThreadCanvas, cache);
         shapes = painter.kept().size();
     }
     state.counters["shapes"] = static_cast<double>(shapes);

@@ -23,7 +23,7 @@
 namespace zelto {
 namespace {
 
-constexpr std::size_t kFrames = 10000, kChildren = 9;
+constexpr std::size_t kDesignFrames = 10000, kDesignChildren = 9;
 
 // 10,000 frames of 9 rectangles each; the children differ in x, rotation, radii, opacity and constraints.
 struct BigDocument {
@@ -31,7 +31,7 @@ struct BigDocument {
     std::vector<NodeId> children;
     BigDocument() {
         auto made = bench::bench_frames_document(
-            "Design", kFrames, kChildren, 400,
+            "Design", kDesignFrames, kDesignChildren, 400,
             [](std::size_t f, Node& fr) { fr.transform = Affine::translate(static_cast<double>(f) * 500, 0); },
             [](std::size_t c, Node& ch) {
                 ch.name = "Rectangle";

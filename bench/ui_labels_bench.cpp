@@ -29,8 +29,8 @@ FontDb& system_db() {
 
 // The interface fonts with every script, built into the toolkit's own atlas; frames draw in the
 // proportional family.
-struct Headless : bench::HeadlessUi {
-    explicit Headless(const UiGlyphSet& glyphs) {
+struct LabelsHeadless : bench::HeadlessUi {
+    explicit LabelsHeadless(const UiGlyphSet& glyphs) {
         ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
         (void)shell::ui_fonts_build(ctx, atlas, shell::ui_font_set(shell::ui_interface_faces_system(), true, 7, "en", glyphs),
                                     1, system_db());
@@ -63,7 +63,7 @@ void BM_Frame2000LabelsNineLanguages(benchmark::State& state) {
         glyphs.add_text(labels.back());
     }
     ui_set_current_language(0);
-    Headless h(glyphs);
+    LabelsHeadless h(glyphs);
     auto body = [&] {
         for (int col = 0; col < 20; ++col) {
             ImGui::SetCursorScreenPos(ImVec2(8.0f + 95.0f * static_cast<float>(col), 8));
@@ -90,7 +90,7 @@ BENCHMARK(BM_Frame2000LabelsNineLanguages)->Unit(benchmark::kMillisecond);
 void BM_AddNewGlyph(benchmark::State& state) {
     UiGlyphSet glyphs;
     glyphs.add_text("\xE4\xB8\xAD");  // 中
-    auto h = std::make_unique<Headless>(glyphs);
+    auto h = std::make_unique<LabelsHeadless>(glyphs);
     char32_t next = 0x5000;
     for (auto _ : state) {
         std::string one;
@@ -99,7 +99,7 @@ void BM_AddNewGlyph(benchmark::State& state) {
         const UiGlyphAddResult r = shell::ui_fonts_add_pending(h->ctx);
         if (r.full) {  // the region is used up: a build, outside the measure
             state.PauseTiming();
-            h = std::make_unique<Headless>(glyphs);
+            h = std::make_unique<LabelsHeadless>(glyphs);
             state.ResumeTiming();
         }
     }
@@ -110,7 +110,7 @@ BENCHMARK(BM_AddNewGlyph)->Unit(benchmark::kMicrosecond);
 void BM_RequestSeenGlyphs(benchmark::State& state) {
     UiGlyphSet glyphs;
     glyphs.add_text("\xE4\xB8\xAD");
-    Headless h(glyphs);
+    LabelsHeadless h(glyphs);
     const std::string name = "\xE4\xB8\xAD\xE6\x96\x87 layer \xE6\x96\x87\xE5\xAD\x97";  // 中文 layer 文字
     (void)shell::ui_fonts_request_glyphs(h.ctx, name);
     (void)shell::ui_fonts_add_pending(h.ctx);

@@ -18,7 +18,7 @@
 namespace zelto::shell {
 namespace {
 
-constexpr UiRect kCanvas{0, 0, 1600, 1000};
+constexpr UiRect kOverlayCanvas{0, 0, 1600, 1000};
 
 // A closed loop of `points` straight segments around a circle of radius r.
 VectorNetwork ring(std::size_t points, double r) {
@@ -42,7 +42,7 @@ NodeId add_vector(Document& d, double x, double y, std::size_t points, double r)
 }
 
 UiState state_with(Document d, double cx, double cy, double zoom) {
-    return bench::canvas_state(std::move(d), kCanvas, cx, cy, zoom);
+    return bench::canvas_state(std::move(d), kOverlayCanvas, cx, cy, zoom);
 }
 
 // Frames of an unchanged document reuse the kept outlines; `cold` empties them before every frame, as
@@ -54,7 +54,7 @@ void paint_loop(benchmark::State& state, UiState& ui, bool cold = false) {
     for (auto _ : state) {
         painter.clear();
         if (cold) cache = CanvasOutlineCache{};
-        auto areas = canvas_paint_overlays(ui, painter, ui_tokens_light(), kCanvas, 0, std::nullopt, &cache);
+        auto areas = canvas_paint_overlays(ui, painter, ui_tokens_light(), kOverlayCanvas, 0, std::nullopt, &cache);
         benchmark::DoNotOptimize(areas);
         shapes = painter.kept().size();
     }

@@ -1,1 +1,1 @@
-zelto_add_benchmark(ui_variables ${CMAKE_CURRENT_LIST_DIR}/ui_variables_bench.cpp DEPS zelto_ui)
+zelto_add_benchmark(ui_variables ${CMAKE_CURRENT_LIST_DIR}/ui_variables_bench.cpp IN ui_areas DEPS zelto_ui)

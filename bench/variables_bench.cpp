@@ -20,7 +20,7 @@ Json args(std::initializer_list<std::pair<const char*, Json>> kv) {
 }
 
 // A set-up step; its undo step is dropped so that set-up keeps no history of copies.
-void must(Engine& e, std::string_view cmd, const Json& a) {
+void variables_must(Engine& e, std::string_view cmd, const Json& a) {
     if (!e.execute(cmd, a)) throw std::runtime_error(std::string(cmd));
     e.tabs[0].undo.clear();
 }
@@ -28,7 +28,7 @@ void must(Engine& e, std::string_view cmd, const Json& a) {
 // A Theme collection (Light, Dark) with `colors` colour and `numbers` number variables, written
 // straight into the store (set-up, not timed).
 void theme(Engine& e, int colors, int numbers) {
-    must(e, "variable.createCollection", args({{"name", "Theme"}, {"modes", Json::array({"Light", "Dark"})}}));
+    variables_must(e, "variable.createCollection", args({{"name", "Theme"}, {"modes", Json::array({"Light", "Dark"})}}));
     Variables& store = doc_mut(e.tabs[0]).variables.mut();
     const std::string cid = store.collections.front().id;
     const std::string light = cid + "/mode1", dark = cid + "/mode2";
@@ -71,7 +71,7 @@ void BM_VariableSetModeOnBoundFrame(benchmark::State& state) {
     Engine e = engine_new_with_document(std::move(doc));
     theme(e, 100, 100);
     bind_all(e, ids, 100, 100);
-    must(e, "variable.set", args({{"variable", "c0"}, {"value", "#000001"}}));
+    variables_must(e, "variable.set", args({{"variable", "c0"}, {"value", "#000001"}}));
     const Json to[2] = {args({{"ids", Json::array({frame})}, {"collection", "Theme"}, {"mode", "Dark"}}),
                         args({{"ids", Json::array({frame})}, {"collection", "Theme"}, {"mode", "Light"}})};
     std::size_t k = 0;
@@ -128,7 +128,7 @@ void BM_VariableCreateMany(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine e = engine_new_with_document(new_empty_document("Bench"));
-        must(e, "variable.createCollection", collection);
+        variables_must(e, "variable.createCollection", collection);
         state.ResumeTiming();
         for (int i = 0; i < count; ++i) {
             const Json a = args({{"collection", "Palette"}, {"name", fmt::format("c{}", i)}, {"type", "color"},

@@ -40,7 +40,7 @@ Engine engine_editing(int segments, int others, bool along = false) {
 }
 
 // `{mid}` in the arguments stands for the middle segment or point.
-void run(benchmark::State& state, const char* cmd, std::string args_text, bool undo_each) {
+void run_vector_edit(benchmark::State& state, const char* cmd, std::string args_text, bool undo_each) {
     const int segments = static_cast<int>(state.range(0)) / bench::kDataDivisor;
     Engine e = engine_editing(segments, 10'000 / bench::kDataDivisor);
     if (const auto at = args_text.find("{mid}"); at != std::string::npos)
@@ -62,19 +62,19 @@ void run(benchmark::State& state, const char* cmd, std::string args_text, bool u
     }
 }
 
-void BM_MoveOnePoint(benchmark::State& state) { run(state, "vector.edit.moveVertices", R"({"dx":1})", false); }
+void BM_MoveOnePoint(benchmark::State& state) { run_vector_edit(state, "vector.edit.moveVertices", R"({"dx":1})", false); }
 BENCHMARK(BM_MoveOnePoint)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-void BM_NudgeOnePoint(benchmark::State& state) { run(state, "vector.edit.nudge", R"({"dx":1})", false); }
+void BM_NudgeOnePoint(benchmark::State& state) { run_vector_edit(state, "vector.edit.nudge", R"({"dx":1})", false); }
 BENCHMARK(BM_NudgeOnePoint)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-void BM_State(benchmark::State& state) { run(state, "vector.edit.state", "{}", false); }
+void BM_State(benchmark::State& state) { run_vector_edit(state, "vector.edit.state", "{}", false); }
 BENCHMARK(BM_State)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-void BM_AddPoint(benchmark::State& state) { run(state, "vector.edit.addVertex", R"({"segment":{mid}})", true); }
+void BM_AddPoint(benchmark::State& state) { run_vector_edit(state, "vector.edit.addVertex", R"({"segment":{mid}})", true); }
 BENCHMARK(BM_AddPoint)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-void BM_DeletePoint(benchmark::State& state) { run(state, "vector.edit.delete", R"({"vertices":[{mid}]})", true); }
+void BM_DeletePoint(benchmark::State& state) { run_vector_edit(state, "vector.edit.delete", R"({"vertices":[{mid}]})", true); }
 BENCHMARK(BM_DeletePoint)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // A brush stroke of 1,000 points across the path where it passes (500, 2000).
@@ -84,10 +84,10 @@ std::string brush_stroke() {
     return out + "]}";
 }
 
-void BM_Erase1000Points(benchmark::State& state) { run(state, "vector.edit.erase", brush_stroke(), true); }
+void BM_Erase1000Points(benchmark::State& state) { run_vector_edit(state, "vector.edit.erase", brush_stroke(), true); }
 BENCHMARK(BM_Erase1000Points)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-void BM_PaintClick(benchmark::State& state) { run(state, "vector.edit.paint", R"({"x": 2000, "y": 2000})", true); }
+void BM_PaintClick(benchmark::State& state) { run_vector_edit(state, "vector.edit.paint", R"({"x": 2000, "y": 2000})", true); }
 BENCHMARK(BM_PaintClick)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // A click just after an edit of the outline, whose faces are then traced again from the state
@@ -195,7 +195,7 @@ std::string paint_drag() {
     for (int i = 0; i < 100; ++i) out += (i ? "," : "") + fmt::format("[{}, 2000]", 1900 + i);
     return out + "]}";
 }
-void BM_PaintDrag100(benchmark::State& state) { run(state, "vector.edit.paint", paint_drag(), true); }
+void BM_PaintDrag100(benchmark::State& state) { run_vector_edit(state, "vector.edit.paint", paint_drag(), true); }
 BENCHMARK(BM_PaintDrag100)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // The stripes of the filled region shown about 4,000 pixels tall, frame after frame of one view.

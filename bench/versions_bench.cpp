@@ -19,10 +19,10 @@ namespace {
 
 using namespace zelto;
 
-constexpr int kLayers = 100000 / bench::kDataDivisor;
+constexpr int kVersionLayers = 100000 / bench::kDataDivisor;
 
 void BM_SaveVersion(benchmark::State& state) {
-    EnginePtr e = engine_make_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
+    EnginePtr e = engine_make_with_document(bench::mixed_document(static_cast<NodeId>(kVersionLayers)));
     const Json args = Json::object();
     for (auto _ : state) {
         if (engine_current_tab(*e)->version_list.size() >= 99) {
@@ -45,9 +45,9 @@ Document with_hidden(const Document& base, int changed, int step) {
 }
 
 void BM_DiffDocuments(benchmark::State& state) {
-    const Document before = bench::mixed_document(static_cast<NodeId>(kLayers));
+    const Document before = bench::mixed_document(static_cast<NodeId>(kVersionLayers));
     const int changed = static_cast<int>(state.range(0)) / bench::kDataDivisor;
-    const Document after = with_hidden(before, changed, kLayers / std::max(changed, 1));
+    const Document after = with_hidden(before, changed, kVersionLayers / std::max(changed, 1));
     std::size_t stored = 0;
     for (auto _ : state) {
         const CompareResult r = diff_documents(before, after);

@@ -14,17 +14,17 @@
 namespace zelto {
 namespace {
 
-constexpr int kLayers = 100'000;
+constexpr int kViewLayers = 100'000;
 
-Engine make_engine() {
+Engine view_engine() {
     Document doc = new_empty_document("Big");
-    for (int i = 0; i < kLayers; ++i)
+    for (int i = 0; i < kViewLayers; ++i)
         (void)doc_create_node(doc, doc.pages[0], RectangleKind{}, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
     return engine_new_with_document(std::move(doc));
 }
 
 void BM_ZoomFitHundredThousandLayers(benchmark::State& state) {
-    static Engine e = make_engine();
+    static Engine e = view_engine();
     const Json args = Json::object();
     for (auto _ : state) {
         e.active_tab()->viewport.zoom = 1;
@@ -37,7 +37,7 @@ BENCHMARK(BM_ZoomFitHundredThousandLayers)->Unit(benchmark::kMillisecond);
 
 // The first fit after an edit: the corner layer grows, its top-left corner stays.
 void BM_ZoomFitAfterEdit(benchmark::State& state) {
-    static Engine e = make_engine();
+    static Engine e = view_engine();
     const Json args = Json::object();
     const NodeId first = doc_node(*e.active_tab()->document, e.active_tab()->page)->children.front();
     double w = 10;
@@ -54,7 +54,7 @@ BENCHMARK(BM_ZoomFitAfterEdit)->Unit(benchmark::kMillisecond);
 
 // The first fit after an edit of 1,000 layers: one pass over the page's 100k layers.
 void BM_ZoomFitAfterBigEdit(benchmark::State& state) {
-    static Engine e = make_engine();
+    static Engine e = view_engine();
     const Json args = Json::object();
     const std::vector<NodeId> children = doc_node(*e.active_tab()->document, e.active_tab()->page)->children;
     double dy = 1;
@@ -73,7 +73,7 @@ BENCHMARK(BM_ZoomFitAfterBigEdit)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomSelectionThousandLayers(benchmark::State& state) {
     static Engine e = [] {
-        Engine en = make_engine();
+        Engine en = view_engine();
         std::vector<NodeId> ids;
         const auto& children = doc_node(*en.active_tab()->document, en.active_tab()->page)->children;
         for (std::size_t i = 0; i < children.size() && ids.size() < 1000; i += 97) ids.push_back(children[i]);

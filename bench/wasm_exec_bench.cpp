@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data_scale.hpp"
 #include "timing.hpp"
 #include "zelto/plugin/wasm/decode.hpp"
 #include "zelto/plugin/wasm/execution.hpp"
@@ -90,13 +91,13 @@ void BM_WasmFib(benchmark::State& state) {
     const auto bytes = build(kFibC, "c", "clang --target=wasm32 -O2 -nostdlib -Wl,--no-entry");
     compare(state, bytes, "clang cannot build for wasm32 here");
 }
-BENCHMARK(BM_WasmFib)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WasmFib)->Iterations(bench::once_or(5))->Unit(benchmark::kMillisecond);
 
 void BM_WasmMemcpyLoop(benchmark::State& state) {
     const auto bytes = build(kCopyWat, "wat", "wat2wasm");
     compare(state, bytes, "wat2wasm is not installed");
 }
-BENCHMARK(BM_WasmMemcpyLoop)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WasmMemcpyLoop)->Iterations(bench::once_or(5))->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

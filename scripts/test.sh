@@ -37,7 +37,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # engine's and the interface's tests as well, for their batches. scripts/run.sh builds in this tree as configured
 # here, so after this it compiles only what changed.
 release="$root/build/release"
-targets=(zelto zelto-run zelto-server zelto_benchmarks)
+export ZELTO_BENCH_DIR="$release/bench"
+targets=(zelto zelto-run zelto-server zelto_benchmarks zelto_format_large_tests)
 [ "${ZELTO_UNITY:-ON}" = ON ] || targets+=(zelto_engine_tests zelto_ui_tests)
 release_env=(ZELTO_WERROR=ON "ZELTO_CMAKE_ARGS=-DZELTO_BENCH=ON")
 # The tests leave about a quarter of the cores idle while windows draw and peers answer (measured on two cores):
@@ -67,19 +68,25 @@ trap stop_early_build EXIT
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 stop_early_build
 env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
+# The benchmarks' batches are only in this tree: their file-scope names are checked here, and each benchmark of a
+# program that several areas share must be one area's (scripts/bench-area.sh runs one area by its names).
+python3 "$root/scripts/unity-names.py" "$release"
+bash "$root/scripts/bench-area.sh" --check
 # What only the optimised programs can show (a file needing more memory than there is fails one command, not
 # the program): seconds.
 bash "$root/scripts/release-checks.sh"
+# The 100 MB native-file round trip: seconds here, twenty times that under the sanitizers, whose build runs
+# the same test on a tenth of it.
+"$release/format/zelto_format_large_tests" --gtest_brief=1
 # The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
 bash "$root/scripts/package.sh"
 # One round shows the ratio benchmark works; measuring runs use its default.
 export ZELTO_BENCH_ROUNDS=${ZELTO_BENCH_ROUNDS:-1}
-# The programs run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).
+# The areas run side by side, as many at once as cores and memory allow (the largest holds about 3 GB).
 mem_gib=$(awk '/MemTotal/ { printf "%d", $2 / 1048576 }' /proc/meminfo)
 jobs=$(( mem_gib / 3 ))
 [ "$jobs" -le "$(nproc)" ] || jobs=$(nproc)
 [ "$jobs" -ge 1 ] || jobs=1
-# Only programs: the folder of a benchmark's generated path header is named like one.
-find "$release/bench" -maxdepth 1 -name 'bench_*' -type f -perm -u+x -print0 | sort -z |
-  xargs -0 -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
+# Area by area: the areas that share a program run side by side as well.
+bash "$root/scripts/bench-area.sh" --list | xargs -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
 echo "benchmarks: all ran"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -387,8 +389,16 @@ Bytes delete_batch(std::uint64_t n) {
     const Bytes op(one.begin() + static_cast<std::ptrdiff_t>(out.size()), one.end());
     out.pop_back();  // the empty list's count
     wire_write_varint_e(out, n);
-    out.reserve(out.size() + n * op.size());
-    for (std::uint64_t i = 0; i < n; ++i) out.insert(out.end(), op.begin(), op.end());
+    // Copied in doubling runs: one insert per delete took most of a minute in the sanitizer build.
+    const std::size_t start = out.size();
+    out.resize(start + n * op.size());
+    if (n == 0) return out;
+    std::copy(op.begin(), op.end(), out.begin() + static_cast<std::ptrdiff_t>(start));
+    for (std::size_t done = op.size(), total = n * op.size(); done < total;) {
+        const std::size_t step = std::min(done, total - done);
+        std::memcpy(out.data() + start + done, out.data() + start, step);
+        done += step;
+    }
     return out;
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <utility>
 
 #include "doc_tree_fixture.hpp"
 #include "zelto/curves/path_metrics.hpp"
@@ -354,9 +356,15 @@ TEST(HitTestIndex, FollowsEditsDeepInsideTheTree) {
     HitIndexCache cache;
     // Probes at the middle of every layer, where it was and where it is after each edit.
     std::vector<Point> probes;
+    // Each place once: a layer an edit left alone would add its middle again, and under the sanitizers the
+    // repeats were most of the test's time.
+    std::set<std::pair<double, double>> probed;
     auto add_probes = [&] {
         for (NodeId id : doc_subtree_ids(doc, page))
-            if (auto b = doc_node_world_bounds(doc, id)) probes.push_back(b->center());
+            if (auto b = doc_node_world_bounds(doc, id)) {
+                const Point c = b->center();
+                if (probed.emplace(c.x, c.y).second) probes.push_back(c);
+            }
     };
     auto same_answers = [&](NodeId root, const char* what) {
         for (Point p : probes) {

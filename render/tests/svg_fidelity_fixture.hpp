@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,31 @@ inline double share_apart(const Pixmap& a, const Pixmap& b) {
     return double(apart) / std::max(1.0, double(w) * h);
 }
 
+// Both drawings of a case kept side by side, when a folder is named.
+inline void keep_for_a_look(std::string what, const Pixmap& mine, const Pixmap& reference) {
+    const char* keep = std::getenv("ZELTO_SVG_REFERENCE_KEEP");
+    if (!keep) return;
+    std::replace_if(what.begin(), what.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '-');
+    const std::string base = std::string(keep) + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "." + what;
+    // Ours, the reader's and in red where they are apart, four times enlarged on white.
+    constexpr std::uint32_t k = 4;
+    const std::uint32_t w = std::min(mine.width, reference.width), h = std::min(mine.height, reference.height);
+    auto side = Pixmap::create(3 * w * k, h * k);
+    if (!side) return;
+    for (std::uint32_t y = 0; y < h * k; ++y)
+        for (std::uint32_t x = 0; x < 3 * w * k; ++x) {
+            const std::uint32_t px = (x / k) % w, py = y / k;
+            const Rgba a = pixel(mine, int(px), int(py)), b = pixel(reference, int(px), int(py));
+            Rgba c = x < w * k ? a : b;
+            if (x >= 2 * w * k) c = near(a, b, 26) ? Rgba{200, 200, 200, 255} : Rgba{255, 0, 0, 255};
+            std::uint8_t* out = side->pixel(x, y);
+            for (std::size_t i = 0; i < 3; ++i) out[i] = std::uint8_t(c[i] + 255 - c[3]);
+            out[3] = 255;
+        }
+    if (const auto enc = render_encode_png(*side))
+        std::ofstream(base + ".png", std::ios::binary).write(reinterpret_cast<const char*>(enc->data()), static_cast<std::streamsize>(enc->size()));
+}
+
 inline void expect_drawn(const std::vector<Fixture>& table) {
     for (const Fixture& f : table) {
         const std::string text = document(f);
@@ -114,7 +140,10 @@ inline void expect_drawn(const std::vector<Fixture>& table) {
             // How far the drawings are apart, for the record.
             const double share = share_apart(*mine, *reference);
             std::cout << f.what << ": " << fmt::format("{:.2f}", 100 * share) << " % of pixels apart from the reader\n";
+            if (share > 0.01) keep_for_a_look(f.what, *mine, *reference);
             EXPECT_LE(share, f.apart_at_most) << f.what;
+        } else if (!f.reference_follows) {
+            std::cout << f.what << ": read at its probes only (the reader draws it otherwise)\n";
         }
         for (const Probe& p : f.probes) {
             const Rgba got = pixel(*mine, p.x, p.y);

@@ -14,6 +14,7 @@
 #include "zelto/render/image_decode.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/render/svg_import.hpp"
+#include "svg_fidelity_fixture.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto_test_paths.hpp"
 #include "zelto/testkit/required_install.hpp"
@@ -68,14 +69,7 @@ TEST(SvgReference, ImportedFixturesDrawAsTheIndependentReaderDrawsThem) {
         const double fraction = static_cast<double>(differing) / static_cast<double>(ours->data.size() / 4);
         EXPECT_LE(fraction, c.allowed) << c.file << ": " << differing << " pixels apart, warnings: "
                                        << fmt::format("{}", fmt::join(imported->warnings, "; "));
-        // Both drawings kept side by side for a look, when a folder is named.
-        if (const char* keep = std::getenv("ZELTO_SVG_REFERENCE_KEEP")) {
-            const std::string base = std::string(keep) + "/" + c.file;
-            if (auto enc = render_encode_png(*ours))
-                std::ofstream(base + ".ours.png", std::ios::binary)
-                    .write(reinterpret_cast<const char*>(enc->data()), static_cast<std::streamsize>(enc->size()));
-            std::filesystem::copy_file(png, base + ".reference.png", std::filesystem::copy_options::overwrite_existing);
-        }
+        svg_fidelity::keep_for_a_look(c.file, *ours, theirs->pixmap);
         std::cout << c.file << ": " << fmt::format("{:.2f}", fraction * 100) << " % of pixels apart\n";
     }
     std::filesystem::remove_all(dir);

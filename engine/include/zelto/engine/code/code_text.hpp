@@ -32,7 +32,9 @@ struct CodeNameSet {
 
 // Swift string literal (escape_dollar off) or Kotlin (on): the first 10,000 characters.
 std::string dev_code_string_literal(std::string_view text, bool escape_dollar);
-// The first visible solid colour (its alpha times the paint's opacity) or gradient's first stop.
+// The first visible solid or gradient paint; none when there is none.
+const Paint* dev_paint_first_usable(const std::vector<Paint>& paints);
+// The first usable paint's colour: a solid one's (its alpha times the paint's opacity) or a gradient's first stop.
 std::optional<Color> dev_paint_first_color(const std::vector<Paint>& paints);
 // Pixel lengths of CSS text in rem: "{n}px" standing alone becomes "{n ÷ root}rem".
 std::string dev_css_px_to_rem(std::string_view css, double root_font_size);

@@ -7,6 +7,7 @@
 
 #include "zelto/document/color.hpp"
 #include "zelto/engine/code/code_gen.hpp"
+#include "areas/dev/code/code_gradient.hpp"
 #include "areas/dev/dev_routines.hpp"
 
 namespace zelto {
@@ -20,6 +21,41 @@ std::string kotlin_color(const Color& c) {
                        doc_channel_byte(c.g), doc_channel_byte(c.b));
 }
 
+std::string kotlin_offset_in(const Point& p) {
+    return fmt::format("Offset(size.width * {}f, size.height * {}f)", dev_code_number(p.x), dev_code_number(p.y));
+}
+
+// A brush whose shader is made for the size it paints, as Compose's gradient shaders place points in
+// pixels: the layer's unit points and radii stay where they are at any density. A sweep always starts
+// at +x, so its stops are turned to the gradient's start; an ellipse comes as the circle of its mean
+// radius.
+std::string kotlin_gradient_brush(const CodeGradient& g, double w, double h) {
+    const std::vector<ColorStop> stops = g.kind == CodeGradient::Kind::angular ? dev_code_stops_turned(g, g.angle) : g.stops;
+    std::string colors, positions;
+    for (const ColorStop& s : stops) {
+        const std::string_view sep = colors.empty() ? "" : ", ";
+        colors += fmt::format("{}{}", sep, kotlin_color(s.color));
+        positions += fmt::format("{}{}f", sep, dev_code_number(s.position));
+    }
+    std::string shader;
+    switch (g.kind) {
+        case CodeGradient::Kind::linear:
+            shader = fmt::format("LinearGradientShader({}, {}, ", kotlin_offset_in(g.start), kotlin_offset_in(g.end));
+            break;
+        case CodeGradient::Kind::angular: shader = fmt::format("SweepGradientShader({}, ", kotlin_offset_in(g.start)); break;
+        case CodeGradient::Kind::radial:
+            shader = fmt::format("RadialGradientShader({}, ", kotlin_offset_in(g.start));
+            if (g.rx == g.ry)
+                shader += fmt::format("size.width * {}f, ", dev_code_number(g.rx / w));
+            else
+                shader += fmt::format("(size.width * {}f + size.height * {}f) / 2, ", dev_code_number(g.rx / w),
+                                      dev_code_number(g.ry / h));
+            break;
+    }
+    return fmt::format("object : ShaderBrush() {{ override fun createShader(size: Size) = {}listOf({}), listOf({})) }}", shader,
+                       colors, positions);
+}
+
 std::string modifier(const Node& n, const std::string& shape, bool with_padding) {
     std::string m = fmt::format("Modifier.size({}.dp, {}.dp)", dev_code_number(n.width), dev_code_number(n.height));
     for (const Effect& e : n.effects()) {
@@ -28,7 +64,10 @@ std::string modifier(const Node& n, const std::string& shape, bool with_padding)
         m += fmt::format(".shadow({}.dp, {})", dev_code_number(d->radius / 2), shape);
         break;
     }
-    if (auto c = dev_paint_first_color(n.fills())) m += fmt::format(".background({}, {})", kotlin_color(*c), shape);
+    if (const auto g = dev_code_first_gradient(n.fills(), n.width, n.height))
+        m += fmt::format(".background({}, {})", kotlin_gradient_brush(*g, n.width, n.height), shape);
+    else if (const auto c = dev_paint_first_color(n.fills()))
+        m += fmt::format(".background({}, {})", kotlin_color(*c), shape);
     if (const auto c = dev_code_stroke_color(n))
         m += fmt::format(".border({}.dp, {}, {})", dev_code_number(n.stroke().weight), kotlin_color(*c), shape);
     if (n.opacity < 1) m += fmt::format(".alpha({}f)", dev_code_number(n.opacity));
@@ -102,13 +141,18 @@ void compose_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::
     } else if (n.is<EllipseKind>()) {
         out += fmt::format("{}Box(modifier = {})\n", i, modifier(n, "CircleShape", false));
     } else if (const auto* t = n.as<TextData>()) {
+        const auto g = dev_code_first_gradient(n.fills(), n.width, n.height);
         const auto c = dev_paint_first_color(n.fills());
         const PropCodeModel* p = dev_code_bound_prop(ctx, n, "characters");
         const int w = std::clamp(dev_code_font_weight(t->style), 100, 900) / 100 * 100;
+        // Text takes a brush through its style.
+        const std::string paint = g   ? "style = TextStyle(brush = " + kotlin_gradient_brush(*g, n.width, n.height) + ")"
+                                  : c ? "color = " + kotlin_color(*c)
+                                      : "color = Color.Unspecified";
         out += fmt::format("{0}Text(\n{0}    text = {1},\n{0}    fontSize = {2}.sp,\n{0}    fontWeight = FontWeight.W{3},\n{0}    "
-                           "color = {4},\n{0})\n",
+                           "{4},\n{0})\n",
                            i, p ? p->param : dev_code_string_literal(t->characters, true),
-                           dev_code_number(t->style.font_size), w, c ? kotlin_color(*c) : "Color.Unspecified");
+                           dev_code_number(t->style.font_size), w, paint);
     } else {
         out += fmt::format(
             "{0}// {1}: export as an image asset\n{0}Image(painter = painterResource(R.drawable.asset), contentDescription = "

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "zelto/engine/code/code_gen.hpp"
+#include "areas/dev/code/code_gradient.hpp"
 #include "areas/dev/dev_routines.hpp"
 
 namespace zelto {
@@ -17,6 +18,33 @@ std::string swift_pad(unsigned level) { return std::string(static_cast<std::size
 std::string swift_color(const Color& c) {
     return fmt::format("Color(red: {}, green: {}, blue: {}, opacity: {})", dev_code_number(c.r), dev_code_number(c.g),
                        dev_code_number(c.b), dev_code_number(c.a));
+}
+
+std::string swift_unit_point(const Point& p) {
+    return fmt::format("UnitPoint(x: {}, y: {})", dev_code_number(p.x), dev_code_number(p.y));
+}
+
+// A gradient shape style; an ellipse is written in fractions of the layer's size, which fit it exactly
+// when its radii are in the layer's proportions.
+std::string swift_gradient(const CodeGradient& g, double w, double h) {
+    std::string stops;
+    for (const ColorStop& s : g.stops)
+        stops += fmt::format("{}Gradient.Stop(color: {}, location: {})", stops.empty() ? "" : ", ", swift_color(s.color),
+                             dev_code_number(s.position));
+    switch (g.kind) {
+        case CodeGradient::Kind::linear:
+            return fmt::format("LinearGradient(stops: [{}], startPoint: {}, endPoint: {})", stops, swift_unit_point(g.start),
+                               swift_unit_point(g.end));
+        case CodeGradient::Kind::angular:
+            return fmt::format("AngularGradient(stops: [{}], center: {}, angle: .degrees({}))", stops,
+                               swift_unit_point(g.start), dev_code_number(g.angle));
+        case CodeGradient::Kind::radial: break;
+    }
+    if (g.rx == g.ry)
+        return fmt::format("RadialGradient(stops: [{}], center: {}, startRadius: 0, endRadius: {})", stops,
+                           swift_unit_point(g.start), dev_code_number(g.rx));
+    return fmt::format("EllipticalGradient(stops: [{}], center: {}, startRadiusFraction: 0, endRadiusFraction: {})", stops,
+                       swift_unit_point(g.start), dev_code_number((g.rx / w + g.ry / h) / 2));
 }
 
 std::string_view weight_name(int w) {
@@ -61,7 +89,9 @@ void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::st
         }
     }
     const double radius = dev_code_single_radius(n);
-    const auto fill = dev_paint_first_color(n.fills());
+    const auto gradient = dev_code_first_gradient(n.fills(), n.width, n.height);
+    const auto fill = gradient ? std::optional(swift_gradient(*gradient, n.width, n.height))
+                               : dev_paint_first_color(n.fills()).transform(swift_color);
     std::vector<std::string> mods;
     if (const auto* t = n.as<TextData>()) {
         const PropCodeModel* p = dev_code_bound_prop(ctx, n, "characters");
@@ -69,7 +99,7 @@ void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::st
         mods.push_back(fmt::format(".font(.custom({}, size: {}).weight({}))",
                                    dev_code_string_literal(t->style.font_family, false),
                                    dev_code_number(t->style.font_size), weight_name(dev_code_font_weight(t->style))));
-        if (fill) mods.push_back(fmt::format(".foregroundColor({})", swift_color(*fill)));
+        if (fill) mods.push_back(fmt::format(".{}({})", gradient ? "foregroundStyle" : "foregroundColor", *fill));
     } else if (n.is<FrameKind>() || n.is<GroupKind>() || n.is<ComponentKind>() || n.is<ComponentSetKind>() ||
                n.is<InstanceKind>()) {
         const auto& layout = n.layout();
@@ -98,14 +128,14 @@ void swift_body(const CodeWriterCtx& ctx, const Node& n, unsigned level, std::st
                                        dev_code_number(layout->padding[2]), dev_code_number(layout->padding[1])));
         mods.push_back(fmt::format(".frame(width: {}, height: {}, alignment: .topLeading)", dev_code_number(n.width),
                                    dev_code_number(n.height)));
-        if (fill) mods.push_back(fmt::format(".background({})", swift_color(*fill)));
+        if (fill) mods.push_back(fmt::format(".background({})", *fill));
         if (radius > 0) mods.push_back(fmt::format(".clipShape(RoundedRectangle(cornerRadius: {}))", dev_code_number(radius)));
     } else if (n.is<RectangleKind>() || n.is<EllipseKind>()) {
         if (n.is<RectangleKind>())
             out += fmt::format("{}RoundedRectangle(cornerRadius: {})\n", i, dev_code_number(radius));
         else
             out += i + "Ellipse()\n";
-        if (fill) mods.push_back(fmt::format(".fill({})", swift_color(*fill)));
+        if (fill) mods.push_back(fmt::format(".fill({})", *fill));
         mods.push_back(fmt::format(".frame(width: {}, height: {})", dev_code_number(n.width), dev_code_number(n.height)));
     } else {
         out += fmt::format("{0}// {1}: export as an image asset\n{0}Image({2})\n", i, dev_code_image_label(n),

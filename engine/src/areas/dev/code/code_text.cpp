@@ -85,17 +85,21 @@ std::string dev_code_string_literal(std::string_view text, bool escape_dollar) {
     return out;
 }
 
+const Paint* dev_paint_first_usable(const std::vector<Paint>& paints) {
+    for (const Paint& p : paints)
+        if (p.visible && (std::holds_alternative<SolidPaint>(p.kind) || std::holds_alternative<Gradient>(p.kind))) return &p;
+    return nullptr;
+}
+
 std::optional<Color> dev_paint_first_color(const std::vector<Paint>& paints) {
-    for (const Paint& p : paints) {
-        if (!p.visible) continue;
-        if (const auto* s = std::get_if<SolidPaint>(&p.kind)) {
-            Color c = s->color;
-            c.a = clamp_unit(static_cast<double>(c.a) * static_cast<double>(p.opacity));
-            return c;
-        }
-        if (const auto* g = std::get_if<Gradient>(&p.kind)) return doc_gradient_stops(*g).front().color;
+    const Paint* p = dev_paint_first_usable(paints);
+    if (p == nullptr) return std::nullopt;
+    if (const auto* s = std::get_if<SolidPaint>(&p->kind)) {
+        Color c = s->color;
+        c.a = clamp_unit(static_cast<double>(c.a) * static_cast<double>(p->opacity));
+        return c;
     }
-    return std::nullopt;
+    return doc_gradient_stops(std::get<Gradient>(p->kind)).front().color;
 }
 
 std::string dev_css_px_to_rem(std::string_view css, double root_font_size) {

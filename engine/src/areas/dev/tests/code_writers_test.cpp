@@ -4,6 +4,7 @@
 
 #include "code_gen_fixture.hpp"
 #include "zelto/engine/code/code_connect.hpp"
+#include "zelto/render/gradient_concentric.hpp"
 
 namespace zelto {
 namespace {
@@ -282,6 +283,104 @@ TEST_F(CodeWriters, SwiftUIAndComposeTrees) {
         EXPECT_NE(code(t, CodeLanguage::swiftui).find(std::string(".weight(") + swift + "))"), std::string::npos) << swift;
         EXPECT_NE(code(t, CodeLanguage::compose).find(std::string("FontWeight.") + compose), std::string::npos) << compose;
     }
+}
+
+TEST_F(CodeWriters, GradientFillsAreWrittenWholeInSwiftUIAndCompose) {
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    const auto gradient = [](GradientKind kind, Point from, Point to, Point width, std::vector<ColorStop> stops) {
+        Gradient g;
+        g.kind = kind;
+        g.from = from;
+        g.to = to;
+        g.width = width;
+        g.stops = std::move(stops);
+        return g;
+    };
+    struct Case {
+        const char* what;
+        Gradient g;
+        double w, h;
+        float opacity;
+        const char* swift;    // the fill's shape style
+        const char* compose;  // the background's brush
+    };
+    const std::vector<ColorStop> two{{1, blue}, {0, red}};
+    for (const Case& c : std::vector<Case>{
+             {"linear, stops sorted, the paint's opacity in their alpha",
+              gradient(GradientKind::linear, {0, 0.5}, {1, 0.5}, {0, 1}, {{1, blue}, {0.25f, red}}), 100, 50, 0.5f,
+              "LinearGradient(stops: [Gradient.Stop(color: Color(red: 1, green: 0, blue: 0, opacity: 0.5), location: 0.25), "
+              "Gradient.Stop(color: Color(red: 0, green: 0, blue: 1, opacity: 0.5), location: 1)], "
+              "startPoint: UnitPoint(x: 0, y: 0.5), endPoint: UnitPoint(x: 1, y: 0.5))",
+              "object : ShaderBrush() { override fun createShader(size: Size) = LinearGradientShader("
+              "Offset(size.width * 0f, size.height * 0.5f), Offset(size.width * 1f, size.height * 0.5f), "
+              "listOf(Color(0x80FF0000), Color(0x800000FF)), listOf(0.25f, 1f)) }"},
+             {"a circle", gradient(GradientKind::radial, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, two), 40, 40, 1,
+              "RadialGradient(stops: [Gradient.Stop(color: Color(red: 1, green: 0, blue: 0, opacity: 1), location: 0), "
+              "Gradient.Stop(color: Color(red: 0, green: 0, blue: 1, opacity: 1), location: 1)], "
+              "center: UnitPoint(x: 0.5, y: 0.5), startRadius: 0, endRadius: 20)",
+              "object : ShaderBrush() { override fun createShader(size: Size) = RadialGradientShader("
+              "Offset(size.width * 0.5f, size.height * 0.5f), size.width * 0.5f, "
+              "listOf(Color(0xFFFF0000), Color(0xFF0000FF)), listOf(0f, 1f)) }"},
+             {"a circle turned", gradient(GradientKind::radial, {0.5, 0.5}, {0.8, 0.9}, {0.1, 0.8}, two), 100, 100, 1,
+              "RadialGradient(stops: [Gradient.Stop(color: Color(red: 1, green: 0, blue: 0, opacity: 1), location: 0), "
+              "Gradient.Stop(color: Color(red: 0, green: 0, blue: 1, opacity: 1), location: 1)], "
+              "center: UnitPoint(x: 0.5, y: 0.5), startRadius: 0, endRadius: 50)",
+              "RadialGradientShader(Offset(size.width * 0.5f, size.height * 0.5f), size.width * 0.5f, "},
+             {"an ellipse filling a wide box", gradient(GradientKind::radial, {0.5, 0.5}, {0.5, 1}, {1, 0.5}, two), 100, 50, 1,
+              "EllipticalGradient(stops: [Gradient.Stop(color: Color(red: 1, green: 0, blue: 0, opacity: 1), location: 0), "
+              "Gradient.Stop(color: Color(red: 0, green: 0, blue: 1, opacity: 1), location: 1)], "
+              "center: UnitPoint(x: 0.5, y: 0.5), startRadiusFraction: 0, endRadiusFraction: 0.5)",
+              "RadialGradientShader(Offset(size.width * 0.5f, size.height * 0.5f), (size.width * 0.5f + size.height * 0.5f) / 2, "},
+             {"a diamond as a radial one", gradient(GradientKind::diamond, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, two), 40, 40, 1,
+              "RadialGradient(stops: [Gradient.Stop(color: Color(red: 1, green: 0, blue: 0, opacity: 1), location: 0), "
+              "Gradient.Stop(color: Color(red: 0, green: 0, blue: 1, opacity: 1), location: 1)], "
+              "center: UnitPoint(x: 0.5, y: 0.5), startRadius: 0, endRadius: 20)",
+              "RadialGradientShader(Offset(size.width * 0.5f, size.height * 0.5f), size.width * 0.5f, "},
+             // Compose's sweep starts at +x: starting straight up, the stops move on three quarters of a
+             // turn, and the colour a quarter along closes it at both ends.
+             {"angular, starting straight up", gradient(GradientKind::angular, {0.5, 0.5}, {0.5, 0}, {1, 0.5}, two), 100, 100, 1,
+              "AngularGradient(stops: [Gradient.Stop(color: Color(red: 1, green: 0, blue: 0, opacity: 1), location: 0), "
+              "Gradient.Stop(color: Color(red: 0, green: 0, blue: 1, opacity: 1), location: 1)], "
+              "center: UnitPoint(x: 0.5, y: 0.5), angle: .degrees(-90))",
+              "SweepGradientShader(Offset(size.width * 0.5f, size.height * 0.5f), "
+              "listOf(Color(0xFFBF0040), Color(0xFF0000FF), Color(0xFFFF0000), Color(0xFFBF0040)), listOf(0f, 0.75f, 0.75f, 1f))"},
+             // Turned half way, a hard edge at the middle lands on the start and stays hard.
+             {"angular, a hard edge turned onto the start",
+              gradient(GradientKind::angular, {0.5, 0.5}, {0, 0.5}, {0.5, 0}, {{0, red}, {0.5f, red}, {0.5f, blue}, {1, blue}}), 100, 100, 1,
+              "angle: .degrees(180))",
+              "listOf(Color(0xFFFF0000), Color(0xFFFF0000), Color(0xFF0000FF), Color(0xFF0000FF), Color(0xFFFF0000), "
+              "Color(0xFFFF0000)), listOf(0f, 0f, 0f, 0.5f, 0.5f, 1f))"},
+         }) {
+        const NodeId r = rect(0, 0, c.w, c.h);
+        edit(r).set_fills({Paint{c.g, c.opacity, true, BlendMode::normal}});
+        const std::string swift = code(r, CodeLanguage::swiftui), compose = code(r, CodeLanguage::compose);
+        EXPECT_NE(swift.find(c.swift), std::string::npos) << c.what << "\n" << swift;
+        EXPECT_NE(compose.find(c.compose), std::string::npos) << c.what << "\n" << compose;
+    }
+    // A focal gradient is written as the circles about one centre that stand for it.
+    Gradient focal = gradient(GradientKind::radial, {0.5, 0.5}, {1, 0.5}, {0.5, 1}, two);
+    focal.focal = {0.5, 0};
+    const NodeId a = rect(0, 0, 40, 40), b = rect(0, 0, 40, 40);
+    edit(a).set_fills({Paint{focal, 1, true, BlendMode::normal}});
+    edit(b).set_fills({Paint{*render_gradient_concentric(focal), 1, true, BlendMode::normal}});
+    EXPECT_EQ(code(a, CodeLanguage::swiftui), code(b, CodeLanguage::swiftui));
+    EXPECT_EQ(code(a, CodeLanguage::compose), code(b, CodeLanguage::compose));
+    Gradient dropped = focal;
+    dropped.focal = {};
+    const NodeId d = rect(0, 0, 40, 40);
+    edit(d).set_fills({Paint{dropped, 1, true, BlendMode::normal}});
+    EXPECT_NE(code(a, CodeLanguage::swiftui), code(d, CodeLanguage::swiftui));
+    // Containers take it as their background, text as its style.
+    const NodeId f = frame("F", 0, 0, 100, 50);
+    const NodeId t = text("T", "Hi");
+    const Gradient across = gradient(GradientKind::linear, {0, 0}, {1, 0}, {0, 1}, two);
+    for (const NodeId id : {f, t}) edit(id).set_fills({Paint{across, 1, true, BlendMode::normal}});
+    EXPECT_NE(code(f, CodeLanguage::swiftui).find("    .background(LinearGradient(stops: ["), std::string::npos);
+    EXPECT_NE(code(f, CodeLanguage::compose).find("Box(modifier = Modifier.size(100.dp, 50.dp).background(object : ShaderBrush()"),
+              std::string::npos);
+    EXPECT_NE(code(t, CodeLanguage::swiftui).find("    .foregroundStyle(LinearGradient(stops: ["), std::string::npos);
+    EXPECT_NE(code(t, CodeLanguage::compose).find("    style = TextStyle(brush = object : ShaderBrush() {"), std::string::npos);
+    EXPECT_EQ(code(t, CodeLanguage::compose).find("color ="), std::string::npos);
 }
 
 TEST_F(CodeWriters, InstanceUsagesLeaveDefaultsOut) {
