@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <algorithm>
 #include <map>
-#include <span>
 #include <mutex>
+#include <span>
 
 #include "pg_exec.hpp"
 #include "plugin_listing.hpp"

@@ -28,15 +28,23 @@ extern char** environ;
 
 namespace zelto::server {
 
-// A GET of `path` from a loopback port; the whole answer, empty when nothing answers.
-inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
+// A socket connected to a loopback port, or one that isn't (the caller closes it either way).
+inline int cluster_connect(std::uint16_t port, bool& connected) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
+    connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    return fd;
+}
+
+// A GET of `path` from a loopback port; the whole answer, empty when nothing answers.
+inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
+    bool connected = false;
+    const int fd = cluster_connect(port, connected);
     std::string out;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    if (connected) {
         const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
         if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
             char buf[4096];
@@ -49,14 +57,9 @@ inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
 
 // Whether something listens on a loopback port.
 inline bool cluster_port_open(std::uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    ::close(fd);
-    return open;
+    bool connected = false;
+    ::close(cluster_connect(port, connected));
+    return connected;
 }
 
 // The distribution's proxy in front of the processes, on a port of its own, health-checking each.
