@@ -290,9 +290,11 @@ void BM_ReplicaRebuildLocal(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplicaRebuildLocal)->Unit(benchmark::kMillisecond);
 
-// Each batch another client sends rebuilds the local document on the server's, rebasing every
-// pending edit's step: the layers those edits created need not be encoded again each time.
-void BM_ReplicaAcceptUnderPendingCreates(benchmark::State& state) {
+// Each batch another client sends is taken in under every pending edit: one that only sets values of
+// layers no pending batch names goes on top of the local document; one that names a layer they
+// touch (the frame the pending layers are created in) rebuilds it on the server's, rebasing every
+// pending edit's step, and the layers those edits created need not be read or encoded again.
+void replica_bench_accept_under_creates(benchmark::State& state, bool name_the_frame) {
     ClientReplica r = replica_of(store_of(100'000));
     const NodeId frame = doc_node(r.local.doc, r.local.doc.pages.at(0))->children.at(0);
     for (int e = 0; e < 20; ++e) {
@@ -303,7 +305,7 @@ void BM_ReplicaAcceptUnderPendingCreates(benchmark::State& state) {
         }
         if (auto out = replica_record_edit(r, d, "Create"); !out) state.SkipWithError("the edit wasn't recorded");
     }
-    const NodeId other = leaf_ids(r.server.doc, 1).at(0);
+    const NodeId other = name_the_frame ? frame : leaf_ids(r.server.doc, 1).at(0);
     double opacity = 0.5;
     for (auto _ : state) {
         opacity = opacity == 0.5 ? 0.25 : 0.5;
@@ -316,6 +318,9 @@ void BM_ReplicaAcceptUnderPendingCreates(benchmark::State& state) {
         benchmark::DoNotOptimize(r.local);
     }
 }
+void BM_ReplicaAcceptUnderPendingCreates(benchmark::State& state) { replica_bench_accept_under_creates(state, false); }
+void BM_ReplicaAcceptNamingPendingCreates(benchmark::State& state) { replica_bench_accept_under_creates(state, true); }
+BENCHMARK(BM_ReplicaAcceptNamingPendingCreates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplicaAcceptUnderPendingCreates)->Unit(benchmark::kMillisecond);
 
 void BM_ThreeWayDiff(benchmark::State& state) {

@@ -97,7 +97,7 @@ BENCHMARK(BM_LibraryPublishUnchanged)->Unit(benchmark::kMillisecond);
 void BM_LibraryBuildAlone(benchmark::State& state) {
     const Document d = big_kit();
     const PublishableAssets offer = lib_default_publish_offer(d, nullptr);
-    const LibPublishRequest request{&offer, std::nullopt, 1, 0};
+    const LibPublishRequest request{&offer, std::nullopt, 1, 0, {}};
     for (auto _ : state) {
         auto lib = lib_publish_library(d, nullptr, request);
         if (!lib) state.SkipWithError(cmd_error_fmt(lib.error()).c_str());

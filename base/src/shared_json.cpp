@@ -10,6 +10,12 @@ namespace zelto {
 SharedJson::SharedJson(const Json& value) : value_(std::make_shared<const Json>(value)) {}
 SharedJson::SharedJson(Json&& value) : value_(std::make_shared<const Json>(std::move(value))) {}
 
+SharedJson SharedJson::part_of(const SharedJson& whole, const Json& part) {
+    SharedJson out;
+    out.value_ = std::shared_ptr<const Json>(whole.value_, &part);
+    return out;
+}
+
 const Json& SharedJson::get() const {
     static const Json null;
     return value_ ? *value_ : null;

@@ -170,7 +170,7 @@ TEST(NetLink, StartsThatFailLeaveNoSession) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), parse_invite_link("not an invite").error());
     EXPECT_EQ(link.publish(3, PublishOptions{"ws://127.0.0.1:1/", "F", "Ann", {}, one_page_doc(), false}).error(),
-              (NetError{NetErrorKind::local, std::string(kPublishUnavailable)}));
+              (NetError{NetErrorKind::unavailable, std::string(kPublishUnavailable)}));
     // Nothing runs under these ids: sends and closes are silently dropped.
     link.send(1, Ping{});
     link.send_presence(2, PeerPresence{});

@@ -165,7 +165,8 @@ void remove_records(SharedList<T, S>& list, const Id& id) {
 
 class Applier {
 public:
-    Applier(CollabDoc& store, bool lenient) : store_(store), doc_(store.doc), lenient_(lenient) {}
+    Applier(CollabDoc& store, bool lenient, CreateRecords* records)
+        : store_(store), doc_(store.doc), lenient_(lenient), records_(records) {}
 
     std::expected<ApplyOutcome, CollabError> run(const std::vector<ChangeOp>& batch) {
         doc_.changed.clear();
@@ -186,13 +187,15 @@ private:
     CollabDoc& store_;
     Document& doc_;
     bool lenient_;
+    CreateRecords* records_;
     ApplyOutcome out_;
     std::set<NodeId> page_candidates_;
     bool libraries_set_ = false;
 
-    Status apply(const ChangeCreate& c) {
-        if (auto v = position_key_validate(c.position); !v) return std::unexpected(collab_error_of(v.error()));
-        if (doc_.nodes.contains(c.id)) return std::unexpected(message(fmt::format("node {} already exists", c.id)));
+    // The record `c` makes, before it is placed in the document.
+    std::expected<NodeRef, CollabError> read_create(const ChangeCreate& c) const {
+        if (records_)
+            if (auto it = records_->find(c.id); it != records_->end()) return it->second;
         // A peer's values are read from their text into the new record, with no value tree between.
         Json scratch;
         auto kind = c.kind.is_text() ? collab_node_kind_from_text(c.kind.text()) : read_as<NodeKind>(c.kind.view(scratch), "kind");
@@ -201,18 +204,30 @@ private:
         for (const auto& [p, v] : c.props) {
             if (p == NodeProp::kind) return std::unexpected(message("a created node's kind is its own field"));
             auto s = v.is_text() ? collab_set_new_node_prop_text(p, n, v.text()) : collab_set_node_prop(p, n, v.view(scratch));
-            if (!s) return s;
+            if (!s) return std::unexpected(s.error());
         }
-        const bool page = doc_is_page(n);
+        // Set as the insertion sets it, so that a kept record goes in shared.
+        n.parent = c.parent;
+        NodeRef out(std::move(n));
+        if (records_) records_->emplace(c.id, out);
+        return out;
+    }
+
+    Status apply(const ChangeCreate& c) {
+        if (auto v = position_key_validate(c.position); !v) return std::unexpected(collab_error_of(v.error()));
+        if (doc_.nodes.contains(c.id)) return std::unexpected(message(fmt::format("node {} already exists", c.id)));
+        auto n = read_create(c);
+        if (!n) return std::unexpected(n.error());
+        const bool page = doc_is_page(**n);
         if (page != !c.parent) return std::unexpected(kPageRule);
         if (page) {
-            if (auto r = doc_insert_page(doc_, std::move(n)); !r) return std::unexpected(of_doc_error(r.error()));
+            if (auto r = doc_insert_page(doc_, **n); !r) return std::unexpected(of_doc_error(r.error()));
             page_candidates_.insert(c.id);
         } else {
             const Node* parent = doc_node(doc_, *c.parent);
             if (!parent) return std::unexpected(CollabNoSuchNode{*c.parent});
             const std::size_t at = collab_sibling_index(store_, parent->children, c.id, c.position);
-            if (auto r = doc_insert_node(doc_, std::move(n), *c.parent, at); !r)
+            if (auto r = doc_insert_node(doc_, std::move(*n), *c.parent, at); !r)
                 return std::unexpected(of_doc_error(r.error()));
         }
         store_.positions.insert(c.id, c.position);
@@ -459,8 +474,8 @@ private:
 }  // namespace
 
 std::expected<ApplyOutcome, CollabError> collab_apply_changes(CollabDoc& store, const std::vector<ChangeOp>& batch,
-                                                              bool lenient) {
-    return Applier(store, lenient).run(batch);
+                                                              bool lenient, CreateRecords* records) {
+    return Applier(store, lenient, records).run(batch);
 }
 
 std::expected<CollabApplied, CollabError> collab_apply_to_copy(const CollabDoc& store,

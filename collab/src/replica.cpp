@@ -1,6 +1,8 @@
 #include "zelto/collab/replica.hpp"
 
 #include <algorithm>
+#include <set>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -89,12 +91,14 @@ bool remake_at_head(ClientReplica& r, const PostEditFn& post_edit) {
         if (derived) follow = std::move(*derived);
     }
     b.changes = std::move(*computed);
+    b.created.clear();
     b.base_seq = r.seq;
     const std::uint64_t step_id = *b.step;
     for (std::size_t i = 1; i < r.pending.size(); ++i) {
         PendingBatch& f = r.pending[i];
         if (f.origin == BatchOrigin::follow_up && f.step == step_id && !f.sent) {
             f.changes = std::move(follow);
+            f.created.clear();
             f.base_seq = r.seq;
             break;
         }
@@ -126,6 +130,34 @@ bool retry_overtaken(ClientReplica& r, PendingBatch& b) {
             if (HistoryStep* s = replica_find_step(r, *p.step); s && s->batch_id == p.batch_id) s->batch_id = id;
         p.batch_id = id;
     }
+    return true;
+}
+
+// Whether others' batch, taken in by `server`, goes on top of `local` as it is: it only sets
+// values of layers the local document holds and no pending batch names, so taking it in before or
+// after those batches comes to the same document and the same steps.
+bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp>& changes) {
+    std::set<NodeId> ids;
+    for (const ChangeOp& c : changes) {
+        const auto* s = std::get_if<ChangeSet>(&c);
+        if (!s || s->prop == NodeProp::parent || s->prop == NodeProp::position || s->prop == NodeProp::kind ||
+            !r.local.doc.nodes.contains(s->id))
+            return false;
+        ids.insert(s->id);
+    }
+    const auto named = [&](NodeId id) { return ids.contains(id); };
+    for (const PendingBatch& b : r.pending)
+        for (const ChangeOp& c : b.changes) {
+            const bool hit = std::visit(
+                [&](const auto& x) {
+                    using T = std::decay_t<decltype(x)>;
+                    if constexpr (std::is_same_v<T, ChangeCreate>) return named(x.id) || (x.parent && named(*x.parent));
+                    else if constexpr (std::is_same_v<T, ChangeSet> || std::is_same_v<T, ChangeDelete>) return named(x.id);
+                    else return false;
+                },
+                c);
+            if (hit) return false;
+        }
     return true;
 }
 
@@ -254,14 +286,14 @@ void replica_forget_rejected(ClientReplica& r, const PendingBatch& b, std::strin
 
 void replica_rebuild_local(ClientReplica& r) {
     CollabDoc local = r.server;
-    for (const PendingBatch& b : r.pending) {
+    for (PendingBatch& b : r.pending) {
         HistoryStep* step = nullptr;
         const bool moves_step = b.origin == BatchOrigin::edit ||
                                 ((b.origin == BatchOrigin::undo || b.origin == BatchOrigin::redo) && b.sent);
         if (b.step && moves_step) step = replica_find_step(r, *b.step);
         std::optional<CollabDoc> before;
         if (step) before = local;
-        (void)collab_apply_changes(local, b.changes, true);
+        (void)collab_apply_changes(local, b.changes, true, &b.created);
         if (step) (void)history_step_rebase(*step, *before, local, b.changes, b.origin);
     }
     r.local = std::move(local);
@@ -299,7 +331,12 @@ std::expected<void, CollabError> replica_accept_batch(ClientReplica& r, const Ac
     for (HistoryStep& s : r.undo_steps) history_step_note_touches(s, touched);
     for (HistoryStep& s : r.redo_steps) history_step_note_touches(s, touched);
     for (PendingBatch& b : r.pending) b.recheck = true;
-    replica_rebuild_local(r);
+    if (others_batch_goes_on_top(r, a.changes)) {
+        (void)collab_apply_changes(r.local, a.changes, true);
+        replica_restore_id_space(r);
+    } else {
+        replica_rebuild_local(r);
+    }
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include "zelto/collab/diff.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab/replica.hpp"
+#include "zelto/collab/three_way.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/document/tree_edit.hpp"
 
@@ -32,6 +34,26 @@ std::vector<NodeId> restart_placed_layers(const std::vector<ChangeOp>& changes) 
             if (set->prop == NodeProp::parent || set->prop == NodeProp::position) out.push_back(set->id);
         }
     }
+    return out;
+}
+
+using RestartKeys = std::set<ConflictKey, ConflictKeyLess>;
+
+// The keys a change sets a value under; a layer's place is not one (replica_place_as_meant puts it).
+std::optional<ConflictKey> restart_value_key(const ChangeOp& change) {
+    if (const auto* set = std::get_if<ChangeSet>(&change); set && (set->prop == NodeProp::parent || set->prop == NodeProp::position))
+        return std::nullopt;
+    return collab_change_key(change);
+}
+
+// Where the new document holds a value other than the one this client last knew: someone changed it
+// there unseen.
+std::expected<RestartKeys, CollabError> restart_changed_unseen(const CollabDoc& known, const Document& now) {
+    auto diff = collab_diff_doc(known, now);
+    if (!diff) return std::unexpected(diff.error());
+    RestartKeys out;
+    for (const ChangeOp& c : diff->changes)
+        if (auto key = restart_value_key(c)) out.insert(*key);
     return out;
 }
 
@@ -127,6 +149,10 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientRep
     // changes that no longer apply there (a layer someone deleted) gets its notice.
     CollabDoc rebuilt = fresh->server;
     CollabDoc meant = r.server;  // the old session's document, whose keys the batches were made with
+    // A waiting change never goes over one made there unseen: the old session may have applied it, its
+    // answer lost, before someone changed the same value again; it can't tell, and the newer one stays.
+    auto unseen = restart_changed_unseen(r.server, fresh->server.doc);
+    if (!unseen) return std::unexpected(unseen.error());
     std::uint64_t lost = 0;
     for (const PendingBatch& b : r.pending) {
         std::vector<ChangeOp> changes;
@@ -145,12 +171,22 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_restart(ClientRep
             if (user_change) ++lost;
             continue;
         }
-        if (user_change && (!outcome || outcome->skipped > 0))
+        std::vector<ChangeOp> kept;
+        RestartKeys overtaken;
+        for (ChangeOp& c : diff->changes) {
+            if (const auto key = restart_value_key(c); key && unseen->contains(*key)) overtaken.insert(*key);
+            else kept.push_back(std::move(c));
+        }
+        if (user_change && (!outcome || outcome->skipped > 0 || !overtaken.empty()))
             fresh->notices.emplace_back(NoticeRejected{std::string(kReplicaLostReason), b.batch_id, b.origin});
-        rebuilt = std::move(diff->store);
-        if (diff->changes.empty()) continue;
+        if (overtaken.empty()) rebuilt = std::move(diff->store);
+        else (void)collab_apply_changes(rebuilt, kept, true);
+        // Past this batch the old document and the new one agree on what it set, but where it gave way.
+        for (const ChangeOp& c : b.changes)
+            if (const auto key = restart_value_key(c); key && !overtaken.contains(*key)) unseen->erase(*key);
+        if (kept.empty()) continue;
         PendingBatch again;
-        again.changes = std::move(diff->changes);
+        again.changes = std::move(kept);
         again.batch_id = b.batch_id;
         again.base_seq = fresh->seq;
         again.origin = user_change ? BatchOrigin::edit : BatchOrigin::follow_up;

@@ -164,6 +164,39 @@ TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {
     EXPECT_EQ(r.session, test::kSession + 1);
 }
 
+// Under a restarted session a waiting change never goes over a newer one it never saw: the old session
+// may have applied it, its answer lost, before someone else changed the same thing; it gives way, with
+// its notice. A change the new document holds, or whose property nobody else changed, stays.
+TEST_F(ReplicaCatchUp, ARestartNeverPutsAWaitingChangeOverANewerOne) {
+    struct Case {
+        const char* what;
+        std::uint64_t pending;
+        std::string server_name;  // the new session's document
+        std::string sent;
+        std::string local_name;
+        std::size_t lost;
+    };
+    const Case cases[] = {
+        {"applied, then renamed by someone else", 1, "Later", "", "Later", 1},
+        {"both applied, then renamed", 2, "Later", "", "Later", 2},
+        {"the first applied, the second never arrived", 2, "Batch 1", "2 ", "Batch 2", 0},
+        {"nobody changed it", 2, "D", "1 2 ", "Batch 2", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (std::uint64_t id = 1; id <= c.pending; ++id) pend(id);
+        Document there = doc;
+        there.name = c.server_name;
+        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(there))}, {});
+        w.session = test::kSession + 1;
+        w.client_id = 9;
+        EXPECT_EQ(handle(std::move(w)), c.sent);
+        EXPECT_EQ(r.local.doc.name, c.local_name);
+        EXPECT_EQ(static_cast<std::size_t>(std::ranges::count(notices(), kLost)), c.lost);
+    }
+}
+
 // A restarted session keys its document anew: the layers that waiting batches created, moved and
 // reordered land where the user put them, not where their old ordering keys fall among the new ones.
 TEST(ReplicaRestart, WaitingMovesKeepTheUsersOrder) {

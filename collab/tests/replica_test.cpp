@@ -359,6 +359,96 @@ TEST_F(Live, AnUndoneDeletionBringsBackWhatOthersChangedBeforeIt) {
     }
 }
 
+// The local document is rebuilt on every batch of others, each pending Create inserting the
+// record it read the first time: later edits of the layer must not reach that record, and an undo
+// made again against the server must not insert the record of its first making.
+TEST_F(Live, PendingCreatesRebuiltUnderOthersBatchesStayAsTheyWereMade) {
+    NodeId made = 0;
+    live->edit(a, [&](Document& d) { made = *doc_create_node(d, page, RectangleKind{}, "New", 0, 0, 5, 5); }, "Create");
+    set_opacity(a, made, 0.5f);
+    for (const char* name : {"One", "Two"}) {
+        // A batch that names the Create's parent: taken in under the pending ones.
+        live->edit(b, [&](Document& d) { doc_node_mut_opt(d, page)->name = name; });
+        live->deliver_up(b);
+        live->deliver_down(a);
+        ASSERT_TRUE(doc_node(ra().local.doc, made)) << name;
+        EXPECT_FLOAT_EQ(node_of(a, made).opacity, 0.5f) << name;
+        EXPECT_EQ(node_of(a, page).name, name);
+        const CreateRecords& kept = ra().pending.front().created;
+        ASSERT_TRUE(kept.contains(made)) << name;
+        EXPECT_FLOAT_EQ(kept.at(made)->opacity, 1.0f) << name;
+    }
+    live->drain();
+    expect_no_errors();
+    EXPECT_FLOAT_EQ(node_of(b, made).opacity, 0.5f);
+    EXPECT_EQ(node_of(b, made).name, "New");
+    EXPECT_EQ(*node_of(b, made).parent, page);
+
+    live->edit(b, [&](Document& d) { doc_node_mut_opt(d, c)->name = "Theirs"; });
+    live->deliver_up(b);
+    live->edit(a, [&](Document& d) { (void)doc_remove_node(d, c); }, "Delete");
+    live->undo(a);          // waits behind the deletion, made from the layer as this guest had it
+    live->deliver_down(a);  // the rename, ahead of both: rebuilt, the undo's Create is read
+    live->drain();
+    expect_no_errors();
+    for (std::size_t s : {a, b}) {
+        ASSERT_TRUE(doc_node(live->replica(s).local.doc, c));
+        EXPECT_EQ(node_of(s, c).name, "Theirs");
+    }
+}
+
+// Others' batch goes on top of the local document when no pending batch names its layers, and is
+// taken in under the pending batches otherwise: either way the document and the steps are what a
+// rebuild from the server's document gives.
+TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
+    const auto same_steps = [](const std::vector<HistoryStep>& x, const std::vector<HistoryStep>& y) {
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (x[i].values.size() != y[i].values.size() || x[i].nodes.size() != y[i].nodes.size()) return false;
+            for (const auto& [key, slots] : x[i].values) {
+                const auto it = y[i].values.find(key);
+                if (it == y[i].values.end() || !collab_same_value(slots[0], it->second[0]) ||
+                    !collab_same_value(slots[1], it->second[1]))
+                    return false;
+            }
+        }
+        return true;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Live&, Document&)> theirs;
+    };
+    const std::vector<Case> cases = {
+        {"a layer no pending batch names", [](Live& t, Document& d) { doc_node_mut_opt(d, t.fit)->name = "Theirs"; }},
+        {"a layer a pending batch sets", [](Live& t, Document& d) { doc_node_mut_opt(d, t.c)->opacity = 0.25f; }},
+        {"a layer a pending batch deletes", [](Live& t, Document& d) { doc_node_mut_opt(d, t.child)->width = 3; }},
+        {"the parent of a pending Create", [](Live& t, Document& d) { doc_node_mut_opt(d, t.page)->name = "P"; }},
+        {"a move", [](Live& t, Document& d) { (void)doc_move_node(d, t.c, t.fit); }},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        live->edit(b, [&](Document& d) { k.theirs(*this, d); });
+        live->deliver_up(b);
+        set_opacity(a, c, 0.5f);
+        live->edit(a, [&](Document& d) { (void)doc_create_node(d, page, RectangleKind{}, "New", 0, 0, 5, 5); }, "Create");
+        live->edit(a, [&](Document& d) { (void)doc_remove_node(d, child); }, "Delete");
+        live->deliver_down(a);
+        expect_no_errors();
+        ClientReplica rebuilt = ra();
+        replica_rebuild_local(rebuilt);
+        auto diff = collab_diff_doc(rebuilt.local, ra().local.doc);
+        ASSERT_TRUE(diff) << k.what;
+        EXPECT_TRUE(diff->changes.empty()) << k.what;
+        EXPECT_TRUE(same_steps(rebuilt.undo_steps, ra().undo_steps)) << k.what;
+        EXPECT_EQ(ra().local.doc.next_id, rebuilt.local.doc.next_id) << k.what;
+        live->drain();
+        expect_no_errors();
+        auto converged = collab_diff_doc(live->replica(b).local, ra().local.doc);
+        ASSERT_TRUE(converged) << k.what;
+        EXPECT_TRUE(converged->changes.empty()) << k.what;
+    }
+}
+
 TEST_F(Live, LocalEditsMakeBatchesAndSteps) {
     live->edit(a, [&](Document& d) { doc_node_mut_opt(d, c)->name = "One"; });
     live->undo(a);

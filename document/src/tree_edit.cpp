@@ -75,7 +75,8 @@ Node& writable(Document& doc, NodeId id) {
 // Stores a record whose id is free under a parent already checked to hold children.
 NodeId attach(Document& doc, NodeRef record, NodeId parent, ChildIndex index) {
     NodeId id = record->id;
-    record.make_mut().parent = parent;
+    // A record shared with its maker already names the parent: it goes in shared.
+    if (record->parent != parent) record.make_mut().parent = parent;
     doc.nodes.insert(id, std::move(record));
     doc_mark_changed(doc, id);
     insert_child(writable(doc, parent).children, id, index);

@@ -252,7 +252,7 @@ std::expected<void, NetError> NetLink::publish(std::uint64_t session, PublishOpt
     auto parsed = parse_server_address(options.server);
     if (!parsed) return std::unexpected(parsed.error());
     auto key = request_usable_key(options.key ? options.key : server_key(parsed->query));
-    if (!seams_.publish) return std::unexpected(NetError{NetErrorKind::local, std::string(kPublishUnavailable)});
+    if (!seams_.publish) return std::unexpected(NetError{NetErrorKind::unavailable, std::string(kPublishUnavailable)});
     GuestConfig c = build_guest_config(parsed->server, {}, {}, std::nullopt, options.user_name);
     auto run = seams_.publish;
     return start_guest(
@@ -275,7 +275,8 @@ std::expected<void, NetError> NetLink::start_guest(std::uint64_t session, GuestC
             },
             thread_name);
     } catch (const std::system_error& e) {
-        return std::unexpected(NetError{NetErrorKind::local, fmt::format("can't start the connection: {}", e.code().message())});
+        return std::unexpected(
+            NetError{NetErrorKind::unavailable, fmt::format("can't start the connection: {}", e.code().message())});
     }
     put(session, std::move(slot));
     return {};

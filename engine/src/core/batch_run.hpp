@@ -20,6 +20,8 @@ struct BatchCommand {
 
 // Runs a command on the current tab as `Engine::execute` does, the log keeping `args` as it is held.
 [[nodiscard]] CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args);
+// While a handler runs: how its caller holds `args` (its own arguments), null when it doesn't.
+[[nodiscard]] const SharedJson* engine_held_args(const Json& args);
 
 // Runs the commands in order; all succeed and each changed tab gets one step labelled `label`,
 // or the first error is returned with every tab, the active index and the log as they were.

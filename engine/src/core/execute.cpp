@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -34,7 +35,17 @@ namespace zelto {
 
 namespace {
 
-[[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args, DocTab* tab) {
+// The arguments of the handler running on this thread, as its caller holds them (null when it
+// doesn't): read by `engine_held_args`.
+thread_local const SharedJson* running_held_args = nullptr;
+
+[[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args, DocTab* tab,
+                                    const SharedJson* held = nullptr) {
+    const SharedJson* outer = std::exchange(running_held_args, held);
+    struct Restore {
+        const SharedJson* outer;
+        ~Restore() { running_held_args = outer; }
+    } restore{outer};
     // The one refusal of a command that needs a document and finds none: its row says so.
     return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, tab}, args); });
 }
@@ -207,7 +218,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     // Text previews run on their own.
     if (policy.runs_during_text_preview) {
         const std::optional<TabId> on = target ? std::optional(target->id) : std::nullopt;
-        auto r = run_guarded(e, command, args, target);
+        auto r = run_guarded(e, command, args, target, held);
         if (!r && on)
             if (DocTab* tab = e.tab_by_id(*on)) engine_end_text_preview(*tab);
         return r;
@@ -230,7 +241,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
         session_before = target->vector_edit;
     }
 
-    CmdResult result = run_guarded(e, command, args, target);
+    CmdResult result = run_guarded(e, command, args, target, held);
 
     if (result && snap) {
         // The edit gates, decided on the evidence of the document.
@@ -373,6 +384,10 @@ CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Js
 }
 
 }  // namespace
+
+const SharedJson* engine_held_args(const Json& args) {
+    return running_held_args && &running_held_args->get() == &args ? running_held_args : nullptr;
+}
 
 CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args) {
     return execute_on(e, e.active, id, *args, &args);

@@ -7,6 +7,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab_net/ip_address.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -40,6 +41,20 @@ std::expected<BindChoice, CmdError> read_bind(std::string_view cmd, const Json& 
     if (parse_ip_address(bind)) return bind_choice::Address{std::string(bind)};
     return std::unexpected(
         CmdError::invalid_params(std::string(cmd), "`bind` must be \"local\", \"lan\" or an IP address"));
+}
+
+// A start the link turned down: what was asked can't be read (the parameters), this app can't do it now, or
+// anything else as its sentence.
+CmdError live_start_refusal(std::string_view cmd, NetError failure) {
+    switch (failure.kind) {
+        case NetErrorKind::local: return CmdError::invalid_params(std::string(cmd), std::move(failure.text));
+        case NetErrorKind::unavailable: return CmdError::unavailable(std::string(cmd), std::move(failure.text));
+        case NetErrorKind::connection:
+        case NetErrorKind::refused:
+        case NetErrorKind::too_old:
+        case NetErrorKind::answer: break;
+    }
+    return CmdError::message(std::move(failure.text));
 }
 
 // The link took the start: the id is used up and the record shows the tab it started from.
@@ -142,7 +157,7 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_vi
     if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id, carried->secret};
     const std::uint64_t id = live_next_session_id(e.live_state);
     auto accepted = e.live_state.link->join_with(id, link, name, std::move(resume));
-    if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error().text));
+    if (!accepted) return std::unexpected(live_start_refusal(cmd, std::move(accepted.error())));
     e.live_state.last_session_id = id;
     LiveSession record;
     record.id = id;
@@ -185,7 +200,7 @@ std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, DocTab* tab
     const std::uint64_t id = live_next_session_id(e.live_state);
     const std::string address = options.server;
     auto accepted = e.live_state.link->publish(id, std::move(options));
-    if (!accepted) return std::unexpected(CmdError::invalid_params(std::string(cmd), accepted.error().text));
+    if (!accepted) return std::unexpected(live_start_refusal(cmd, std::move(accepted.error())));
     LiveSession record = accepted_record(e, id, tab->id, live_status::Connecting{});
     record.server = address;
     live_session_insert(e, std::move(record));

@@ -48,15 +48,17 @@ bool style_node_uses_any(const Node& node, const std::set<std::string>& styles) 
     return false;
 }
 
-bool proto_comment_filter_match(CommentFilterKind filter, const Comment& comment, std::string_view user) {
+bool proto_comment_filter_match(CommentFilterKind filter, const Comment& comment, std::string_view user,
+                                std::span<const std::string> also_mine) {
+    const auto involves = [&](const Message& m) {
+        return doc_message_involves(m, user) ||
+               std::ranges::any_of(also_mine, [&](const std::string& name) { return doc_message_involves(m, name); });
+    };
     switch (filter) {
         case CommentFilterKind::all: return true;
         case CommentFilterKind::open: return !comment.resolved;
         case CommentFilterKind::resolved: return comment.resolved;
-        case CommentFilterKind::mine:
-            return doc_message_involves(comment.message, user) ||
-                   std::ranges::any_of(comment.replies,
-                                       [&](const Message& m) { return doc_message_involves(m, user); });
+        case CommentFilterKind::mine: return involves(comment.message) || std::ranges::any_of(comment.replies, involves);
         case CommentFilterKind::unread:
             return comment.read_by && std::ranges::find(*comment.read_by, user) == comment.read_by->end();
     }

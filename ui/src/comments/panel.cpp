@@ -35,13 +35,13 @@ std::string name_of(const Document& doc, NodeId id) {
     return n ? n->name : std::string();
 }
 
-std::vector<const Comment*> panel_list(const UiState& ui, const Document& doc) {
+std::vector<const Comment*> panel_list(const UiState& ui, const Document& doc, const CommentActor& user) {
     const CommentsUi& c = *ui.win().comments;
     return proto_comment_list(doc,
                               CommentFilter{std::nullopt, std::nullopt, c.search,
                                             c.sort_by_page ? CommentSort::page : CommentSort::date,
                                             comment_filter_kind(c.filter)},
-                              comment_user_name(ui));
+                              user.name, user.owns);
 }
 
 std::int64_t now_seconds() {
@@ -57,10 +57,11 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
     if (!tab) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *ui.win().comments;
-    const std::string user = comment_user_name(ui);
+    const CommentActor actor = comment_user(ui);
+    const std::string& user = actor.name;
     std::vector<CommentPanelRow> rows;
     std::optional<NodeId> last_page;
-    for (const Comment* c : panel_list(ui, doc)) {
+    for (const Comment* c : panel_list(ui, doc, actor)) {
         CommentPanelRow row;
         row.id = c->id;
         if (cs.sort_by_page && last_page != c->page) row.heading = name_of(doc, c->page);

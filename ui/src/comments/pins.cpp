@@ -123,7 +123,8 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     const CommentActor actor = comment_user(ui);
     const std::string& user = actor.name;
     std::vector<const Comment*> list =
-        proto_comment_list(doc, CommentFilter{tab->page, std::nullopt, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
+        proto_comment_list(doc, CommentFilter{tab->page, std::nullopt, "", CommentSort::date, comment_filter_kind(cs.filter)}, user,
+                           actor.owns);
     std::ranges::reverse(list);
     if (cs.open_thread && !std::ranges::any_of(list, [&](const Comment* c) { return c->id == *cs.open_thread; })) {
         // The open thread keeps its pin while the filter hides it.

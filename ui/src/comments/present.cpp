@@ -27,9 +27,10 @@ std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame
     if (!tab || !tab->document || !doc_node_world_bounds(*tab->document, frame)) return {};
     const Document& doc = *tab->document;
     const CommentsUi& cs = *window_ui(ui).comments;
-    const std::string user = comment_user_name(ui);
-    std::vector<const Comment*> list =
-        proto_comment_list(doc, CommentFilter{std::nullopt, frame, "", CommentSort::date, comment_filter_kind(cs.filter)}, user);
+    const CommentActor actor = comment_user(ui);
+    const std::string& user = actor.name;
+    std::vector<const Comment*> list = proto_comment_list(
+        doc, CommentFilter{std::nullopt, frame, "", CommentSort::date, comment_filter_kind(cs.filter)}, user, actor.owns);
     std::ranges::reverse(list);
     if (cs.open_thread && !std::ranges::any_of(list, [&](const Comment* c) { return c->id == *cs.open_thread; }))
         for (const Comment& c : *doc.comments)

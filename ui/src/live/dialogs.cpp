@@ -204,6 +204,7 @@ std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::s
         return std::nullopt;
     }
     ui.live.join_error.reset();
+    share_choice_follow_join(ui, code);
     if (!r->is_object()) return std::nullopt;
     const auto it = r->find("session");
     if (it == r->end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) return std::nullopt;

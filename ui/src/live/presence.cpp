@@ -34,6 +34,7 @@
 #include "zelto/ui/live/popups.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -55,10 +56,6 @@ bool dark_on(UiColor c) { return live_dark_text_on(LiveRgb{c.r, c.g, c.b}); }
 
 bool reduce_motion(const UiState& ui) {
     return live_prefs_of(ui).reduce_motion || (ui.host && ui.host->system_reduce_motion());
-}
-
-void repaint_after(UiState& ui, double seconds) {
-    ui.repaint.after = ui.repaint.after ? std::min(*ui.repaint.after, seconds) : seconds;
 }
 
 double frame_clock() { return ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0; }
@@ -173,7 +170,7 @@ void live_cursor_chat_box(UiState& ui, UiContext& ctx, UiRect canvas, const Canv
     const bool reduce = reduce_motion(ui);
     if (box->editing) {
         if (age >= kBubbleGoneAt) return chat_clear(ui);
-        repaint_after(ui, kBubbleGoneAt - age);
+        ui_repaint_after_secs(ui.repaint, kBubbleGoneAt - age);
         ImGui::SetNextWindowPos(ImVec2(anchor.x + 12, anchor.y + 16), ImGuiCond_Always);
         ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(color));
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(10, 6));
@@ -211,8 +208,8 @@ void live_cursor_chat_box(UiState& ui, UiContext& ctx, UiRect canvas, const Canv
     }
     if (age >= kBubbleGoneAt || s.own_chat.empty()) return chat_clear(ui);
     float opacity = 1;
-    if (age < kBubbleFadeFrom) repaint_after(ui, kBubbleFadeFrom - age);
-    else if (reduce) repaint_after(ui, kBubbleGoneAt - age);
+    if (age < kBubbleFadeFrom) ui_repaint_after_secs(ui.repaint, kBubbleFadeFrom - age);
+    else if (reduce) ui_repaint_after_secs(ui.repaint, kBubbleGoneAt - age);
     else {
         ui.repaint.now = true;
         opacity = live_bubble_alpha(age, false);
@@ -361,8 +358,8 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
             float opacity = 0;
             if (const auto seen = l.peer_chats_seen.find(c.client); seen != l.peer_chats_seen.end() && !seen->second.first.empty()) {
                 const double age = now - seen->second.second;
-                if (age < kBubbleFadeFrom) repaint_after(ui, kBubbleFadeFrom - age);
-                else if (age < kBubbleGoneAt && reduce) repaint_after(ui, kBubbleGoneAt - age);
+                if (age < kBubbleFadeFrom) ui_repaint_after_secs(ui.repaint, kBubbleFadeFrom - age);
+                else if (age < kBubbleGoneAt && reduce) ui_repaint_after_secs(ui.repaint, kBubbleGoneAt - age);
                 else if (age < kBubbleGoneAt) ui.repaint.now = true;
                 opacity = live_bubble_alpha(age, reduce);
                 if (opacity > 0) ui_paint_chat_bubble(ctx, draw, tip.x, tip.y, std::string_view(c.name), seen->second.first, c.color, opacity);
@@ -372,7 +369,7 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
         l.peer_cursors_shown = std::move(drawn);
         // A gliding arrow asks for frames at its own pace, not the screen's: a peer's pointer costs the
         // watcher a whole window's drawing per frame, and at full rate more than the peer's own moves.
-        if (moving) repaint_after(ui, kPeerGlideFrameSeconds);
+        if (moving) ui_repaint_after_secs(ui.repaint, kPeerGlideFrameSeconds);
         draw->PopClipRect();
     }
     if (map) live_cursor_chat_box(ui, ctx, canvas, *map);

@@ -188,6 +188,15 @@ void share_choice_keep(UiState& ui, const LiveWindowUi& w) {
 
 }  // namespace
 
+void share_choice_follow_join(UiState& ui, std::string_view typed) {
+    const std::optional<bool> local = live_join_goes_local(typed);
+    if (!local) return;
+    LiveWindowUi& w = ui.win().live;
+    share_choice_recall(ui, w);  // the scope kept stays as it was
+    w.share_via_local = *local;
+    share_choice_keep(ui, w);
+}
+
 void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     LiveWindowUi& w = ui.win().live;
     share_choice_recall(ui, w);

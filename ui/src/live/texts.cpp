@@ -8,6 +8,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/collab/join_code.hpp"
 
 namespace zelto::shell {
 
@@ -156,6 +157,19 @@ std::string live_link_host(std::string_view link) {
     }
     if (t.find("://") == std::string_view::npos) return {};
     return std::string(host_of_address(t));
+}
+
+std::optional<bool> live_join_goes_local(std::string_view typed) {
+    const std::string_view t = utf8_trim_white_space(typed);
+    if (t.starts_with("zelto://")) {
+        if (!query_value(t, "server").empty()) return false;
+        if (!query_value(t, "host").empty()) return true;
+        return std::nullopt;
+    }
+    if (t.find("://") != std::string_view::npos) return std::nullopt;  // a host's or a server's own address
+    const auto code = collab_join_code_parse(t);
+    if (!code) return std::nullopt;
+    return std::holds_alternative<LocalCode>(*code);
 }
 
 bool live_plain_to_other_host(std::string_view address) {

@@ -44,6 +44,7 @@
 #include "zelto/ui/canvas/toolbar.hpp"
 #include "canvas/overlay_area.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
@@ -147,7 +148,7 @@ void dialogs_pass(UiState& ui, UiContext& ctx) {
 
 void toast(UiState& ui, UiContext& ctx) {
     if (auto left = show_status_toast(ui, input_time(ctx), &ctx))
-        ui.repaint.after = std::min(ui.repaint.after.value_or(*left), *left);
+        ui_repaint_after_secs(ui.repaint, *left);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/routines/module_routines.hpp"
+#include "zelto/ui/comments/panel.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -192,6 +194,20 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
         if (c.drags) EXPECT_EQ(up.command->first, "comment.move");
         else EXPECT_EQ(comments().open_thread, id) << "not a click";
     }
+    // "Only your threads" keeps the person's threads under each of their names, on the canvas and in the panel.
+    comments().open_thread.reset();
+    comments().filter = static_cast<std::uint8_t>(CommentFilterKind::mine);
+    std::vector<std::string> want, pinned, listed;
+    for (const Case& c : cases)
+        if (c.drags) want.emplace_back(c.author);
+    for (const CommentPin& p : visible_comment_pins(ui)) pinned.push_back(p.author);
+    for (const CommentPanelRow& r : comment_panel_rows(ui, 0)) listed.push_back(r.author);
+    std::ranges::sort(want);
+    std::ranges::sort(pinned);
+    std::ranges::sort(listed);
+    EXPECT_EQ(pinned, want);
+    EXPECT_EQ(listed, want);
+    comments().filter = 0;
     // A guest owns no local name: the host's alone may be its messages from before the session.
     ui.engine.live_state.sessions.at(1).participant->guest = true;
     const auto pins = visible_comment_pins(ui);

@@ -166,6 +166,28 @@ TEST(LiveLinks, HostsAndPlainSecrets) {
     EXPECT_FALSE(live_address_has_key("ws://h/key=abc"));
 }
 
+// A join's way, read from what was typed: the Share popup opens on it after the session.
+TEST(LiveLinks, AJoinGoesToTheLocalNetworkOrThroughAServer) {
+    const std::string local_code = collab_join_code_display(encode_id_code(0x123456789ab, 0xC0A80114, 47900));
+    struct Case {
+        std::string typed;
+        std::optional<bool> local;
+    };
+    const Case cases[] = {
+        {local_code, true},
+        {" " + local_code + " ", true},
+        {local_join_link(0x123456789ab, 0xC0A80114, 47900), true},
+        {"K7M-2QX-9TD", false},
+        {"k7m2qx9td", false},
+        {"zelto://join?server=wss://s.example/&code=K7M2QX9TD", false},
+        {"ws://192.168.1.20:47900/?file=f&token=t", std::nullopt},  // a host or a server: the address can't say
+        {"zelto://join?code=K7M2QX9TD", std::nullopt},
+        {"not a code", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(live_join_goes_local(c.typed), c.local) << c.typed;
+}
+
 TEST(LiveLinks, AKeyOverAPlainAddressToAnotherComputerAsksFirst) {
     struct Case {
         const char* server;

@@ -544,6 +544,9 @@ TEST_F(LiveShare, AGuestJoiningBySharedCodeIsToldTheFilesNameAndWhenTheHostEndsI
     if (widgets(Role::PushButton, "Start sharing").empty()) press(share);
     (void)settled_shot("live_host_ended");
     EXPECT_EQ(ended["toast"], "The host ended the session") << ended.dump();
+    // The popup is where the guest was: on the local network, its code's way, not online.
+    EXPECT_EQ(live()["local"], true);
+    EXPECT_FALSE(widgets(Role::PushButton, "Start sharing").empty());
     EXPECT_EQ(host.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(host.wait_exit(), 0);
 }

@@ -14,6 +14,8 @@ public:
     SharedJson() noexcept = default;
     SharedJson(const Json& value);  // implicit: records are built from values
     SharedJson(Json&& value);
+    // `part`, a value inside `whole`'s, held with it: a list's items are held without copies.
+    static SharedJson part_of(const SharedJson& whole, const Json& part);
 
     const Json& get() const;
     const Json& operator*() const { return get(); }

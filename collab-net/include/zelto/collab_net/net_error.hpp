@@ -13,6 +13,7 @@ enum class NetErrorKind : std::uint8_t {
     refused,     // the server read the request and refused it
     too_old,     // the server couldn't read the request: it is older than this app
     answer,      // the server answered something this version can't read or didn't ask for
+    unavailable, // this app can't do it now: its link was made without it, or a connection's thread won't start
 };
 
 struct NetError {

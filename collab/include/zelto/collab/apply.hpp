@@ -3,6 +3,7 @@
 // every touched layer) or leniently (skip what fails). Every value is read under its label.
 #include <cstdint>
 #include <expected>
+#include <map>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -20,10 +21,16 @@ struct ApplyOutcome {
     std::uint64_t skipped = 0;
 };
 
+// The record each Create of one batch reads to (its parent set, nothing else of the document in it):
+// a batch applied again and again (a pending one, on each new server document) reads its values once.
+using CreateRecords = std::map<NodeId, NodeRef>;
+
 // Applies in place. A strict batch that fails leaves the changes before the failing one applied.
+// With `records`, a Create found there is inserted as that record, and one read here is added.
 [[nodiscard]] std::expected<ApplyOutcome, CollabError> collab_apply_changes(CollabDoc& store,
                                                                            const std::vector<ChangeOp>& batch,
-                                                                           bool lenient);
+                                                                           bool lenient,
+                                                                           CreateRecords* records = nullptr);
 
 struct CollabApplied {
     CollabDoc store;

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "zelto/collab/apply.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/collab_error.hpp"
 #include "zelto/collab/history.hpp"
@@ -24,6 +25,8 @@ namespace zelto {
 struct PendingBatch {
     std::optional<std::uint64_t> step;
     std::vector<ChangeOp> changes;
+    // What the Creates of `changes` read to, filled as the batch is applied again; emptied with a new `changes`.
+    CreateRecords created;
     std::uint64_t batch_id = 0;
     std::uint64_t base_seq = 0;
     bool recheck = false;  // another client's batch came first: run the post-edit pass again on confirmation

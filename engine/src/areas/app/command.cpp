@@ -33,6 +33,8 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
     const Json* list = args.is_object() ? cmd_arg_value_opt(args, "commands") : nullptr;
     if (!list || !list->is_array())
         return std::unexpected(CmdError::invalid_params("command.batch", "`commands` must be an array"));
+    // Steps of arguments the caller holds are held with them, not copied.
+    const SharedJson* held = engine_held_args(args);
     std::vector<BatchCommand> steps;
     steps.reserve(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
@@ -40,9 +42,11 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
         const Json* command = el.is_object() && !el.empty() ? cmd_arg_value_opt(el, "command") : nullptr;
         if (!command || !command->is_string())
             return std::unexpected(CmdError::invalid_params("command.batch", fmt::format("step {} has no `command`", i)));
-        BatchCommand step{command->get<std::string>(), Json::object()};
-        if (auto it = el.find("params"); it != el.end()) step.params = *it;
-        steps.push_back(std::move(step));
+        const auto it = el.find("params");
+        SharedJson params = it == el.end() ? SharedJson(Json::object())
+                            : held         ? SharedJson::part_of(*held, *it)
+                                           : SharedJson(*it);
+        steps.push_back(BatchCommand{command->get<std::string>(), std::move(params)});
     }
     if (!ctx.tab) return std::unexpected(CmdError::no_document());
     if (ctx.engine.batch_depth >= kBatchDepthMax)

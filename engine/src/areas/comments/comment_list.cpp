@@ -2,6 +2,7 @@
 // zooming to pins, links and the people in comments.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <unordered_map>
@@ -118,10 +119,10 @@ std::expected<CommentFilter, CmdError> list_filter(std::string_view cmd, const D
 
 // The listed threads of the active document for the command's arguments and the acting user.
 std::expected<std::vector<const Comment*>, CmdError> listed(std::string_view cmd, const DocTab& tab, const Json& args,
-                                                            const std::string& user) {
+                                                            const CommentActor& user) {
     auto f = list_filter(cmd, tab, args);
     if (!f) return std::unexpected(f.error());
-    return proto_comment_list(*tab.document, *f, user);
+    return proto_comment_list(*tab.document, *f, user.name, user.owns);
 }
 
 Json thread_json(const Document& doc, const Comment& c, std::string_view user) {
@@ -168,7 +169,8 @@ std::uint64_t proto_comment_last_activity(const Comment& thread) {
     return t;
 }
 
-std::vector<const Comment*> proto_comment_list(const Document& doc, const CommentFilter& filter, std::string_view user) {
+std::vector<const Comment*> proto_comment_list(const Document& doc, const CommentFilter& filter, std::string_view user,
+                                               std::span<const std::string> also_mine) {
     LowerSearch query(filter.query);
     std::unordered_map<NodeId, std::size_t> page_pos;
     page_pos.reserve(doc.pages.size());
@@ -184,7 +186,7 @@ std::vector<const Comment*> proto_comment_list(const Document& doc, const Commen
         const auto pos = page_pos.find(c.page);
         if (pos == page_pos.end()) continue;
         if (filter.page && c.page != *filter.page) continue;
-        if (!proto_comment_filter_match(filter.kind, c, user)) continue;
+        if (!proto_comment_filter_match(filter.kind, c, user, also_mine)) continue;
         // The frame is looked for once, and only when the frame filter or the search needs it.
         std::optional<std::optional<NodeId>> frame;
         const auto frame_of = [&] {
@@ -266,25 +268,26 @@ CmdResult open_thread(const CmdCtx& ctx, std::uint64_t id, std::string_view view
 
 CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.list";
-    const std::string user = cmd_comment_author(ctx.engine, args);
+    const CommentActor actor = cmd_comment_actor(ctx.engine, args);
+    const std::string& user = actor.name;
     auto f = list_filter(kCmd, *ctx.tab, args);
     if (!f) return std::unexpected(f.error());
     const DocPtr& version = ctx.tab->document;
     const auto id_text = [](std::optional<NodeId> id) { return id ? fmt::format("{}", *id) : std::string("-"); };
     // Every input of the answer besides the document. The texts come last, the query's length first,
     // so no two requests read alike.
-    const std::string request = fmt::format("{} {} {} {} {}:{}{}", id_text(f->page), id_text(f->frame),
-                                            static_cast<int>(f->kind), static_cast<int>(f->sort), f->query.size(),
-                                            f->query, user);
+    std::string request = fmt::format("{} {} {} {} {}:{}", id_text(f->page), id_text(f->frame), static_cast<int>(f->kind),
+                                      static_cast<int>(f->sort), f->query.size(), f->query);
+    for (const std::string& name : actor.owns) fmt::format_to(std::back_inserter(request), "{}:{}", name.size(), name);
     // The threads listed, the search kept for the version and request.
     const auto threads_of = [&] {
         // A batch's steps edit their tab's copy in place: holding it would make each step copy it.
         const bool keep = ctx.engine.batch_bases.empty() && ctx.engine.context && ctx.engine.context->caches;
         CommentListCache* cache = keep ? &ctx.engine.context->caches->comment_list.get() : nullptr;
-        if (!cache) return proto_comment_list(*version, *f, user);
+        if (!cache) return proto_comment_list(*version, *f, user, actor.owns);
         std::lock_guard lock(cache->mu);
         if (cache->doc != version || cache->request != request) {
-            cache->threads = proto_comment_list(*version, *f, user);
+            cache->threads = proto_comment_list(*version, *f, user, actor.owns);
             cache->doc = version;
             cache->request = request;
         }
@@ -333,8 +336,8 @@ CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
     const Json* dir = cmd_arg_value_opt(args, "dir");
     const auto dir_value = dir ? cmd_json_number(*dir) : std::nullopt;
     const bool back = dir_value && *dir_value < 0;
-    const std::string user = cmd_comment_author(ctx.engine, args);
-    auto threads = listed(kCmd, *ctx.tab, args, user);
+    const CommentActor actor = cmd_comment_actor(ctx.engine, args);
+    auto threads = listed(kCmd, *ctx.tab, args, actor);
     if (!threads) return std::unexpected(threads.error());
     std::vector<std::uint64_t> ids;
     ids.reserve(threads->size());
@@ -347,7 +350,7 @@ CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
             pick = back ? (j == 0 ? 0 : j - 1) : std::min(j + 1, ids.size() - 1);
         }
     }
-    return open_thread(ctx, ids[pick], "center", user);
+    return open_thread(ctx, ids[pick], "center", actor.name);
 }
 
 CmdResult cmd_comment_open(const CmdCtx& ctx, const Json& args) {

@@ -177,7 +177,7 @@ LibraryManifest manifest_of(const Document& doc, const Document& lib, const Publ
         const std::string seed = fmt::format("{}|{}|{}|{}", doc.name, now_ns, req.tab_number, doc.nodes.size());
         m.id = file_sha256_hex({reinterpret_cast<const std::uint8_t*>(seed.data()), seed.size()}).substr(0, 16);
     }
-    m.name = doc.name;
+    m.name = req.name.empty() ? doc.name : req.name;
     m.description = req.description ? *req.description : previous ? previous->manifest.description : std::string();
     m.time = now_ns / 1'000'000'000;
     return m;
@@ -200,7 +200,7 @@ std::expected<PublishedLibrary, CmdError> lib_build_library_version(const Docume
     const PublishableAssets& offer = *req.offer;
     if (offer.empty()) return std::unexpected(refused("nothing to publish: the file has no components, styles or variables to offer"));
     const std::vector<NodeId> roots = lib_component_closure(doc, offer.components);
-    Document lib = new_empty_document(doc.name);
+    Document lib = new_empty_document(req.name.empty() ? doc.name : req.name);
     if (auto r = copy_roots(doc, lib, roots); !r) return std::unexpected(r.error());
     std::set<std::string> styles = lib_used_style_ids(doc, roots);
     styles.insert(offer.styles.begin(), offer.styles.end());
@@ -236,7 +236,7 @@ bool lib_publish_pending(const Document& doc, const PublishableAssets& offer,
                          const std::optional<std::string>& description) {
     const PublishedLibrary* previous = doc.published_library.get();
     if (!previous || offer.empty()) return !offer.empty();
-    const LibPublishRequest req{&offer, description, 0, 0};
+    const LibPublishRequest req{&offer, description, 0, 0, {}};
     auto lib = lib_build_library_version(doc, previous, req);
     // A library that can't be built is the publish command's to explain.
     return !lib || !same_but_version_and_time(lib->manifest, previous->manifest);

@@ -18,6 +18,7 @@ struct LibPublishRequest {
     std::optional<std::string> description;
     std::uint64_t tab_number = 0;
     std::int64_t now_ns = 0;  // nanoseconds since 1970, read once by the caller
+    std::string name;         // the library's name; empty: the document's
 };
 
 // The file's document is not changed; the caller stores the result as its published library.

@@ -88,7 +88,7 @@ CmdResult cmd_library_publish(const CmdCtx& ctx, const Json& args) {
     auto selection = choose_selection("library.publish", args, doc, previous);
     if (!selection) return std::unexpected(selection.error());
     auto lib = lib_publish_library(doc, previous,
-                                   {&selection->offer, selection->description, ctx.tab->id, now_ns()});
+                                   {&selection->offer, selection->description, ctx.tab->id, now_ns(), doc.name});
     if (!lib) return std::unexpected(lib.error());
     Json out = summary(selection->offer, **lib);
     ctx.doc().published_library = std::move(*lib);
@@ -165,7 +165,9 @@ CmdResult cmd_library_publish_to_server(const CmdCtx& ctx, const Json& args) {
     const PublishedLibrary* previous = *on_server ? on_server->get() : doc.published_library.get();
     auto selection = choose_selection(kToServer, args, doc, previous);
     if (!selection) return std::unexpected(selection.error());
-    auto built = lib_publish_library(doc, previous, {&selection->offer, selection->description, ctx.tab->id, now_ns()});
+    // Named as library.publish names it, after the file, without renaming the document here.
+    auto built = lib_publish_library(
+        doc, previous, {&selection->offer, selection->description, ctx.tab->id, now_ns(), engine_tab_name(*ctx.tab)});
     if (!built) {
         // A server without a copy takes the file's own last publish as it is.
         const bool offer = !selection->offer.components.empty() || !selection->offer.styles.empty() ||

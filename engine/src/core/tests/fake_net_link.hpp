@@ -32,10 +32,11 @@ public:
     std::vector<ServerRequest> asked;    // what the blocking request() was given
     std::vector<std::vector<TeamLibraryJob>> library_jobs;  // each background refresh
     std::optional<std::string> refuse;   // the message every start fails with, when set
+    NetErrorKind refuse_kind = NetErrorKind::local;  // and its kind
 
     bool is_available() const override { return true; }
     std::unexpected<NetError> refused(std::string otherwise = "") const {
-        return std::unexpected(NetError{NetErrorKind::local, refuse.value_or(std::move(otherwise))});
+        return std::unexpected(NetError{refuse_kind, refuse.value_or(std::move(otherwise))});
     }
     std::expected<SessionInfo, NetError> host(std::uint64_t session, HostOptions options) override {
         if (refuse) return refused();

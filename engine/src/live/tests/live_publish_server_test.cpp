@@ -150,6 +150,25 @@ TEST_F(PublishToServer, AFirstVersionAnswersWithTheIdAndTimeOfTheBytesThatWentOu
     EXPECT_EQ(in_cache->manifest.time, sent->manifest.time);
 }
 
+// Saved as Kit.zelto from a document nobody named: the server's library goes by the file's name, as a
+// publish in the file names it, and the document itself is left as it is.
+TEST_F(PublishToServer, ALibraryGoesToTheServerUnderItsFilesName) {
+    doc_mut(e.tabs[e.active]).name = "Untitled";
+    e.tabs[e.active].file = "/nonexistent-zelto-folder/Kit.zelto";
+    std::vector<ServerRequest> asked;
+    auto out = run_deferred(Json{{"server", kEdit}},
+                            {library_answer(manage::library::Empty{}), library_answer(manage::library::Published{1})},
+                            &asked);
+    ASSERT_TRUE(out) << cmd_error_fmt(out.error());
+    ASSERT_EQ(asked.size(), 2u);
+    const auto sent = lib_read_server_package(archive_of(asked[1])).value();
+    EXPECT_EQ(sent->manifest.name, "Kit");
+    ASSERT_NE(sent->document, nullptr);
+    EXPECT_EQ(sent->document->name, "Kit");
+    EXPECT_EQ(doc().name, "Untitled");
+    EXPECT_TRUE(e.tabs[e.active].undo.empty());
+}
+
 TEST_F(PublishToServer, AServerAddressWithItsKeyKeepsTheFileThereFirst) {
     ASSERT_TRUE(e.execute("library.publish", Json::object()));  // the file's own version 1, unchanged since
     struct Case {

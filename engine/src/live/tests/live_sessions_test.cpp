@@ -57,6 +57,39 @@ TEST_F(LiveFixture, IdsStartAtOneARefusedStartUsesNoneAndHostingAgainReplaces) {
     EXPECT_EQ(live_next_session_id(e.live_state), std::numeric_limits<std::uint64_t>::max());
 }
 
+// A join or publish the link turns down says why in its own kind: what was asked can't be used, this app
+// can't do it now (a thread that won't start), or the link's own sentence.
+TEST_F(LiveFixture, ARefusedJoinOrPublishReportsItsKindOfFailure) {
+    struct Case {
+        NetErrorKind kind;
+        CmdError::Kind want;
+    };
+    const Case cases[] = {
+        {NetErrorKind::local, CmdError::Kind::InvalidParams},
+        {NetErrorKind::unavailable, CmdError::Kind::Unavailable},
+        {NetErrorKind::connection, CmdError::Kind::Message},
+    };
+    const std::pair<const char*, Json> starts[] = {
+        {"collab.join", Json{{"link", "ws://127.0.0.1:1/?file=a&token=b"}}},
+        {"collab.publish", Json{{"server", "ws://127.0.0.1:1/"}}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [cmd, args] : starts) {
+            SCOPED_TRACE(std::string(cmd) + " " + std::to_string(static_cast<int>(c.kind)));
+            link->refuse = "can't start the connection: no threads";
+            link->refuse_kind = c.kind;
+            const std::uint64_t last = e.live_state.last_session_id;
+            const auto r = run(cmd, args);
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().kind, c.want) << cmd_error_fmt(r.error());
+            EXPECT_EQ(r.error().text, "can't start the connection: no threads");
+            if (c.want != CmdError::Kind::Message) EXPECT_EQ(r.error().command, cmd);
+            EXPECT_EQ(e.live_state.last_session_id, last) << "a refused start used an id";
+            EXPECT_TRUE(e.live_state.sessions.empty());
+        }
+    }
+}
+
 TEST_F(LiveFixture, InsertReplacesTheEndedAndTheShownOfTheSameOrigin) {
     const std::uint64_t t = tab();
     live_session_insert(e, record(1, t, t, live_status::Live{}));

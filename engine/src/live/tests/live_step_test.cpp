@@ -390,6 +390,39 @@ TEST_F(StepFixture, TheHostsMessagesFromBeforeTheSessionStayItsOwnAfterItsRename
     EXPECT_FALSE(run("comment.delete", Json{{"id", (*made)["id"]}}));
 }
 
+// "mine" lists the threads written under each of the user's names in the session, as edit and delete own them.
+TEST_F(StepFixture, TheMineFilterListsTheThreadsOfEachOfTheUsersNames) {
+    using Names = std::vector<std::string>;
+    engine_prefs(e).user_name = "Ann";
+    ASSERT_TRUE(run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "From before"}}));
+    for (const char* author : {"Ann (2)", "Bo"})
+        ASSERT_TRUE(run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Earlier"}, {"author", author}}));
+    ASSERT_TRUE(run("collab.host"));
+    LiveSession& s = session(e.live_state.last_session_id);
+    s.replica = std::make_shared<ClientReplica>();
+    s.participant->name = "Hal";
+    s.earlier_names = {"Ann (2)"};
+    engine_prefs(e).user_name = "Hal";
+    ASSERT_TRUE(run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Now"}}));
+    const auto mine = [&] {
+        Names out;
+        for (const char* filter : {"mine", " MINE "}) {
+            const auto r = run("comment.list", Json{{"filter", filter}});
+            EXPECT_TRUE(r) << cmd_error_fmt(r.error());
+            if (!r) return out;
+            Names authors;
+            for (const Json& c : (*r)["comments"]) authors.push_back(c["author"].get<std::string>());
+            std::ranges::sort(authors);
+            if (out.empty()) out = authors;
+            EXPECT_EQ(authors, out) << "another request, the same answer";
+        }
+        return out;
+    };
+    EXPECT_EQ(mine(), (Names{"Ann", "Ann (2)", "Hal"}));
+    s.participant->guest = true;  // a guest owns no messages from before the session
+    EXPECT_EQ(mine(), (Names{"Ann (2)", "Hal"}));
+}
+
 // The host's confirmation of a member's last batch and its end arrive in one step: the member's
 // changes all got through, so the session ends plainly, with the host's other batches applied.
 TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff) {

@@ -61,6 +61,8 @@ TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
     EXPECT_EQ(*logged(1).args, Json::object());
     EXPECT_EQ(logged(0).id, "command.batch");
     EXPECT_EQ(*logged(0).args, batch);
+    // A step's arguments are the very value inside the batch's, held with it.
+    EXPECT_EQ(&*logged(2).args, &(*logged(0).args)["commands"][0]["params"]);
 }
 
 TEST_F(ControlFixture, BadInputAnswers) {

@@ -4,6 +4,7 @@
 // anchored threads on their layers.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,11 @@ std::string_view cmd_comment_filter_word(CommentFilterKind kind);
 // The largest creation time of the first message and the replies.
 std::uint64_t proto_comment_last_activity(const Comment& thread);
 
-// The threads on pages of the document that pass the filter, for `user`, sorted stably: latest
-// activity first (the higher id on a tie), by page order first when sorting by page.
-std::vector<const Comment*> proto_comment_list(const Document& doc, const CommentFilter& filter, std::string_view user);
+// The threads on pages of the document that pass the filter, for `user` (and `also_mine`, as
+// proto_comment_filter_match reads them), sorted stably: latest activity first (the higher id on a
+// tie), by page order first when sorting by page.
+std::vector<const Comment*> proto_comment_list(const Document& doc, const CommentFilter& filter, std::string_view user,
+                                               std::span<const std::string> also_mine = {});
 
 // After an edit: anchored threads follow their layer to another page, and a thread whose layer is
 // gone passes to the nearest surviving ancestor on its page, or to the page, keeping its pin.

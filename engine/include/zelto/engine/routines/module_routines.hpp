@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +23,10 @@ bool var_node_binds_any(const Node& node, const std::set<std::string>& variables
 bool style_node_uses_any(const Node& node, const std::set<std::string>& styles);
 
 enum class CommentFilterKind : std::uint8_t { all, open, resolved, mine, unread };
-bool proto_comment_filter_match(CommentFilterKind filter, const Comment& comment, std::string_view user);
+// Read state goes by `user`; a thread is "mine" by `user` or any of `also_mine` (the names a person renamed in a
+// live session had before, whose messages are still theirs).
+bool proto_comment_filter_match(CommentFilterKind filter, const Comment& comment, std::string_view user,
+                                std::span<const std::string> also_mine = {});
 
 // ---- Variables
 // None without `extends`; else (the collection's id, a copy of the collection it extends, if any).

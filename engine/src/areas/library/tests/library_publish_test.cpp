@@ -21,7 +21,7 @@ struct Publisher {
     std::string error;
 
     bool publish(const PublishableAssets& offer, std::optional<std::string> description = std::nullopt) {
-        auto r = lib_publish_library(doc, last.get(), {&offer, std::move(description), 7, kNow});
+        auto r = lib_publish_library(doc, last.get(), {&offer, std::move(description), 7, kNow, {}});
         if (!r) {
             error = cmd_error_fmt(r.error());
             return false;

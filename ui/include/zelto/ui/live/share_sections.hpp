@@ -35,6 +35,8 @@ void live_hosting_row(UiState& ui, UiContext& ctx, std::string_view operator_nam
 void share_expiry_line(UiContext& ctx, UiColor color, std::optional<std::uint64_t> expires);
 // The join code or invite link row of width `width` (the draft is the window's join row text).
 void share_join_row(UiState& ui, UiContext& ctx, float width);
+// A join by what was typed: the popup opens where that session was (the local network or online) from now on.
+void share_choice_follow_join(UiState& ui, std::string_view typed);
 
 // The join code to hand out: the view code for view access, else the edit code; none when missing.
 std::optional<std::string> share_code_of(const zelto::LiveShare& share);
