@@ -21,16 +21,17 @@ import sys
 # unit of its own). The interface's headers stand a few units above where they are: its points, events and
 # style have headers of their own (`host/geometry.hpp`, `host/event.hpp`, `host/style.hpp`), and a header that
 # only passes the context on names it through `host/context_fwd.hpp`; a source that reads only the drawn
-# window's block takes it through `state/current_window.hpp` and `state/window_ui.hpp`, not the whole state.
+# window's block takes it through `state/current_window.hpp` and `state/window_ui.hpp`, and one that reads only
+# the engine through `state/ui_engine.hpp`, not the whole state.
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
     "engine/include/zelto/engine/catalogue.hpp": 218,
     "engine/include/zelto/engine/engine.hpp": 348,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/include/zelto/ui/a11y/node.hpp": 21,
-    "ui/include/zelto/ui/state/state.hpp": 226,
+    "ui/include/zelto/ui/state/state.hpp": 142,
     "ui/include/zelto/ui/host/context.hpp": 240,
-    "ui/include/zelto/ui/state/window_ui.hpp": 262,
+    "ui/include/zelto/ui/state/window_ui.hpp": 230,
     "engine/include/zelto/engine/tools/drag_state.hpp": 150,
 }
 

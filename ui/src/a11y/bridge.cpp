@@ -17,7 +17,7 @@
 
 #include "a11y/bus_message.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/a11y/events.hpp"
+#include "a11y/events.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/host/input.hpp"
 

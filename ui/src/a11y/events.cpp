@@ -1,4 +1,4 @@
-#include "zelto/ui/a11y/events.hpp"
+#include "a11y/events.hpp"
 
 #include <algorithm>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "zelto/ui/actions/branch_form.hpp"
+#include "actions/branch_form.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/versions.hpp"
 

@@ -18,7 +18,7 @@
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/panel_widths.hpp"
+#include "state/panel_widths.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/live.hpp"

@@ -8,7 +8,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -26,7 +26,7 @@ std::optional<GestureToken> panel_token(const DocTab* tab) {
 
 CmdStatus ui_drag_step(UiState& ui, std::string_view gesture, std::string_view command, const Json& args,
                        bool finished) {
-    Engine& e = ui.engine;
+    Engine& e = ui_engine(ui);
     (void)engine_gesture_begin(e, window_tab_id(ui), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
     const std::size_t effects = e.effects.size();
     auto result = shell_execute(ui, command, args);
@@ -44,7 +44,7 @@ void ui_run_in_gesture(UiState& ui, std::string_view gesture, std::string_view c
 
 void ui_panel_gesture_watchdog(UiState& ui, bool button_down) {
     if (button_down) return;
-    if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(ui.engine, *token);
+    if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(ui_engine(ui), *token);
 }
 
 }  // namespace zelto::shell

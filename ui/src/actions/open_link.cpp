@@ -1,4 +1,4 @@
-#include "zelto/ui/actions/open_link.hpp"
+#include "actions/open_link.hpp"
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/ui/actions/runner.hpp"

@@ -1,6 +1,6 @@
 // Pasting on the canvas. Clipboard contents are outside input: an image must hold every byte its
 // size claims, and SVG and text reach the importers, which check them.
-#include "zelto/ui/actions/paste.hpp"
+#include "actions/paste.hpp"
 
 #include <cmath>
 #include <cstring>

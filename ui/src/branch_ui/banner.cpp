@@ -10,10 +10,12 @@
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
+#include "widgets/floating_bar.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -39,9 +41,9 @@ bool branch_banner_body(UiContext& ctx, std::string_view name, UiColor text, UiC
 void show_branch_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->branch) return;
-    if (tab->focused_frame || tab->version_preview || ui.win().versions->branch_review) return;
+    if (tab->focused_frame || tab->version_preview || window_ui(ui).versions->branch_review) return;
     const DocTab* main = nullptr;
-    for (const DocTab& t : ui.engine.tabs)
+    for (const DocTab& t : ui_engine(ui).tabs)
         if (t.id == tab->branch->file_tab) main = &t;
     if (!main || !main->document) return;
     const BranchRecord* record = nullptr;

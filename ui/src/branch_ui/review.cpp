@@ -19,11 +19,13 @@
 #include "zelto/ui/compare/compare.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_state.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -168,7 +170,7 @@ void status_bar(UiContext& ctx, const Tokens& t, const BranchReview& review, con
 
 // Update and merge act on the file whose branch this is: its tab becomes the active one first.
 bool main_tab_active(UiState& ui, std::uint64_t main_tab) {
-    const std::optional<std::size_t> index = tab_index_of(ui.engine, main_tab);
+    const std::optional<std::size_t> index = tab_index_of(ui_engine(ui), main_tab);
     if (!index) {
         set_status(ui, std::string(ui_tr_text("The branch's main file isn't open")));
         return false;
@@ -236,29 +238,29 @@ void branch_review_open_for(UiState& ui, std::string branch_id, std::uint64_t ma
     BranchReviewUi r;
     r.branch_id = std::move(branch_id);
     r.main_tab = main_tab;
-    ui.win().versions->branch_review = std::move(r);
+    window_ui(ui).versions->branch_review = std::move(r);
 }
 
 bool branch_review_open(UiState& ui, std::optional<std::string_view> branch) {
     std::optional<std::string> id;
     if (branch) id = std::string(*branch);
-    auto found = file_find_branch(ui.engine, window_tab(ui), "branch.review", id);
+    auto found = file_find_branch(ui_engine(ui), window_tab(ui), "branch.review", id);
     if (!found) return false;
-    const DocTab& main = ui.engine.tabs.at(found->tab);
+    const DocTab& main = ui_engine(ui).tabs.at(found->tab);
     branch_review_open_for(ui, main.branches.at(found->record).id, main.id);
     return true;
 }
 
-void branch_review_close(UiState& ui) { ui.win().versions->branch_review.reset(); }
+void branch_review_close(UiState& ui) { window_ui(ui).versions->branch_review.reset(); }
 
-bool branch_review_is_open(const UiState& ui) { return ui.win().versions->branch_review.has_value(); }
+bool branch_review_is_open(const UiState& ui) { return window_ui(ui).versions->branch_review.has_value(); }
 
 void branch_review_pick(UiState& ui, std::string key, bool main) {
-    if (auto& r = ui.win().versions->branch_review) r->picks[std::move(key)] = main;
+    if (auto& r = window_ui(ui).versions->branch_review) r->picks[std::move(key)] = main;
 }
 
 Json branch_review_snapshot(const UiState& ui) {
-    const auto& r = ui.win().versions->branch_review;
+    const auto& r = window_ui(ui).versions->branch_review;
     if (!r) return Json(nullptr);
     return Json{{"id", r->branch_id},
                 {"picks", branch_review_picks_json(r->picks)},
@@ -272,21 +274,21 @@ Json branch_review_picks_json(const std::map<std::string, bool>& picks) {
 }
 
 bool branch_review_close_on_escape(UiState& ui, UiContext& ctx) {
-    if (!ui.win().versions->branch_review || !ui_consume_escape(ctx, ctx.current_window())) return false;
-    ui.win().versions->branch_review.reset();
+    if (!window_ui(ui).versions->branch_review || !ui_consume_escape(ctx, ctx.current_window())) return false;
+    window_ui(ui).versions->branch_review.reset();
     return true;
 }
 
 void show_branch_review(UiState& ui, UiContext& ctx) {
-    std::optional<BranchReviewUi> taken = std::exchange(ui.win().versions->branch_review, std::nullopt);
+    std::optional<BranchReviewUi> taken = std::exchange(window_ui(ui).versions->branch_review, std::nullopt);
     if (!taken) return;
     BranchReviewUi& r = *taken;
     // The branch and its main tab must still be there.
-    const std::optional<std::size_t> ti = tab_index_of(ui.engine, r.main_tab);
+    const std::optional<std::size_t> ti = tab_index_of(ui_engine(ui), r.main_tab);
     if (!ti) return;
-    const std::optional<std::size_t> bi = record_index_of(ui.engine.tabs[*ti], r.branch_id);
+    const std::optional<std::size_t> bi = record_index_of(ui_engine(ui).tabs[*ti], r.branch_id);
     if (!bi) return;
-    auto docs = file_branch_review_docs(ui.engine, *ti, *bi);
+    auto docs = file_branch_review_docs(ui_engine(ui), *ti, *bi);
     if (!docs) return;
     // The review is computed again only when one of the three documents is another value.
     if (!r.cache || r.cache->base != docs->base || r.cache->head != docs->head || r.cache->main != docs->main) {
@@ -294,7 +296,7 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
         cache.base = docs->base;
         cache.head = docs->head;
         cache.main = docs->main;
-        auto review = file_branch_review(ui.engine, *ti, *bi);
+        auto review = file_branch_review(ui_engine(ui), *ti, *bi);
         if (review) cache.review = std::move(*review);
         else cache.review = cmd_error_fmt(review.error());
         const BranchReview* kept = review_of(cache);
@@ -326,7 +328,7 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
     }
 
     const bool closed = action && branch_review_perform(ui, r, *action);
-    if (!closed) ui.win().versions->branch_review = std::move(r);
+    if (!closed) window_ui(ui).versions->branch_review = std::move(r);
 }
 
 }  // namespace zelto::shell

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/bars.hpp"
+#include "canvas/bars.hpp"
 
 #include <imgui.h>
 
@@ -10,10 +10,10 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/toolbar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -93,8 +93,8 @@ bool toolbar_done_button(UiContext& ctx, UiColor separator_colour, UiColor hover
 
 void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = window_tab(ui);
-    const std::string reason = tab ? live_edit_block_reason_for_tab(ui.engine.live_state, tab->id).value_or("") : "";
-    const ToolKind current = ui.engine.tool->active;
+    const std::string reason = tab ? live_edit_block_reason_for_tab(ui_engine(ui).live_state, tab->id).value_or("") : "";
+    const ToolKind current = ui_engine(ui).tool->active;
     if (current != tool_kind::Move && current != tool_kind::Hand) run(ui, "tool.set", "tool", "move");
     const Tokens t = tokens_now(ctx);
     const std::string_view label = view_only_label(reason);
@@ -108,7 +108,7 @@ void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
         const std::string id(tool_name(tool));
         const bool clicked = toolbar_tool_button(ctx, id.c_str(), {x, cy - kButton / 2, x + kButton, cy + kButton / 2},
                                                  tool == tool_kind::Move ? Icon::Move : Icon::Hand,
-                                                 ui.engine.tool->active == tool, toolbar_tool_tooltip(tool));
+                                                 ui_engine(ui).tool->active == tool, toolbar_tool_tooltip(tool));
         ImGui::PopID();
         if (clicked) run(ui, "tool.set", "tool", tool_name(tool));
         x += 36;
@@ -155,7 +155,7 @@ void show_vector_edit_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
 
 void show_shape_builder_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = window_tab(ui);
-    const ToolState& tools = *ui.engine.tool;
+    const ToolState& tools = *ui_engine(ui).tool;
     // The regions are refreshed by the tools for the current selection; an empty result shows the prompt.
     const bool has_regions = tab && !tab->selection.empty() && tools.region_cache && !tools.region_cache->regions.empty();
     const std::string hint = shape_builder_hint(has_regions, tools.builder_remove, shortcut_text("Alt"));

@@ -6,7 +6,9 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -17,7 +19,7 @@ void canvas_context_click(UiState& ui, float x, float y, bool deep) {
         const CanvasMap map = *canvas_map_of(ui);
         const Point at = map.to_page(x, y);
         const auto doc = tab->document;  // held: the pick may not outlive a changed document
-        if (auto leaf = tool_pick_layer_at(ui.engine, window_tab_id(ui), *doc, tab->page, at.x, at.y, 2 / std::max(map.zoom, 1e-6))) {
+        if (auto leaf = tool_pick_layer_at(ui_engine(ui), window_tab_id(ui), *doc, tab->page, at.x, at.y, 2 / std::max(map.zoom, 1e-6))) {
             const NodeId target = doc_click_target(*doc, *leaf, tab->selection, deep);
             if (std::find(tab->selection.begin(), tab->selection.end(), target) == tab->selection.end()) {
                 tab->selection = {target};
@@ -28,7 +30,7 @@ void canvas_context_click(UiState& ui, float x, float y, bool deep) {
         layers = tab->selection;
     }
     // A menu that was open already gives way with its list.
-    ui.win().context_menu = ContextMenu{x, y, std::move(layers)};
+    window_ui(ui).context_menu = ContextMenu{x, y, std::move(layers)};
 }
 
 }  // namespace zelto::shell

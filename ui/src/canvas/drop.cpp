@@ -1,8 +1,8 @@
-#include "zelto/ui/canvas/drop.hpp"
+#include "canvas/drop.hpp"
 
 #include "zelto/base/json.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/host/drop_queue.hpp"
+#include "host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

@@ -9,25 +9,27 @@
 #include "zelto/ui/canvas/context_click.hpp"
 #include "zelto/engine/text_edit.hpp"
 #include "zelto/engine/tools/pointer.hpp"
-#include "zelto/ui/canvas/draw/color_cursors.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
-#include "zelto/ui/canvas/overlays/cursor_glyphs.hpp"
-#include "zelto/ui/canvas/drop.hpp"
+#include "canvas/draw/color_cursors.hpp"
+#include "canvas/draw/cursor.hpp"
+#include "canvas/overlays/cursor_glyphs.hpp"
+#include "canvas/drop.hpp"
 #include "zelto/ui/canvas/overlays/guides.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
-#include "zelto/ui/canvas/overlays/text_edit.hpp"
+#include "canvas/overlays/text_edit.hpp"
 #include "zelto/ui/canvas/overlays/annotations.hpp"
-#include "zelto/ui/canvas/overlays/focus_bar.hpp"
-#include "zelto/ui/canvas/overlays/handles.hpp"
-#include "zelto/ui/canvas/peer_text_markers.hpp"
-#include "zelto/ui/canvas/proto_pointer.hpp"
+#include "canvas/overlays/focus_bar.hpp"
+#include "canvas/overlays/handles.hpp"
+#include "canvas/peer_text_markers.hpp"
+#include "canvas/proto_pointer.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/live/presence.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -41,7 +43,7 @@ namespace {
 
 void canvas_context_click_hook(UiState& ui, UiContext&, UiVec2 p, bool ctrl) { canvas_context_click(ui, p.x, p.y, ctrl); }
 void ime_preview_refresh(UiState& ui) {
-    auto& slot = ui.win().canvas.ime_preview;
+    auto& slot = window_ui(ui).canvas.ime_preview;
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->text_edit || !tab->text_edit->preedit) {
         slot.reset();
@@ -51,7 +53,7 @@ void ime_preview_refresh(UiState& ui) {
     if (slot && slot->base == tab->document && slot->node == s.node && slot->caret == s.caret &&
         slot->text == s.preedit->text && slot->composed_cursor == s.preedit->cursor)
         return;
-    auto shown = text_edit_preedit_document(ui.engine, window_tab_id(ui));
+    auto shown = text_edit_preedit_document(ui_engine(ui), window_tab_id(ui));
     if (!shown) {
         slot.reset();
         return;
@@ -60,7 +62,7 @@ void ime_preview_refresh(UiState& ui) {
                       shown->document, shown->start, shown->end, shown->cursor};
 }
 std::shared_ptr<const Document> ime_preview_doc(UiState& ui) {
-    const auto& slot = ui.win().canvas.ime_preview;
+    const auto& slot = window_ui(ui).canvas.ime_preview;
     return slot ? slot->shown : nullptr;
 }
 std::optional<std::vector<LabelArea>> canvas_overlays_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
@@ -71,10 +73,10 @@ std::optional<std::vector<LabelArea>> canvas_overlays_hook(UiState& ui, UiContex
     handles_settle(ui, ctx);
     // One cache per window: each window shows its own view.
     auto& cache = ctx.store().get_or_create<CanvasOutlineCache>(ui_id("canvas_outline_cache", ctx.current_window()));
-    const ProtoCanvasView proto = proto_canvas_view(ctx, ui.engine.tool->active == tool_kind::Comment);
+    const ProtoCanvasView proto = proto_canvas_view(ctx, ui_engine(ui).tool->active == tool_kind::Comment);
     bool areas_held = false;
     std::vector<LabelArea> areas = canvas_paint_overlays(ui, painter, tokens, canvas, time, guides_view(ctx), &cache,
-                                                         &proto, &ui.engine.tool->label_areas, &areas_held);
+                                                         &proto, &ui_engine(ui).tool->label_areas, &areas_held);
     canvas_caret_repaint_ask(ctx, ui, time);
     if (ImGui::GetCurrentContext()) {
         ImDrawList* draw = ImGui::GetWindowDrawList();
@@ -123,7 +125,7 @@ const CanvasHooks& canvas_hooks_default() {
     static const CanvasHooks hooks = [] {
         CanvasHooks h;
         h.proto_canvas_drag = [](UiState& ui, UiContext& ctx, bool hovered) {
-            return proto_canvas_pointer_hook(ui, ctx, hovered, ui.engine.tool->active == tool_kind::Comment);
+            return proto_canvas_pointer_hook(ui, ctx, hovered, ui_engine(ui).tool->active == tool_kind::Comment);
         };
         h.import_dropped_files = canvas_import_dropped_files;
         h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };

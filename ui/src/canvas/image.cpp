@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/image.hpp"
+#include "canvas/image.hpp"
 
 #include <imgui.h>
 

@@ -1,5 +1,5 @@
 // Peers' text selections, carets and name tags on the canvas.
-#include "zelto/ui/canvas/peer_text_markers.hpp"
+#include "canvas/peer_text_markers.hpp"
 
 #include <imgui.h>
 
@@ -11,8 +11,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/live_state.hpp"
-#include "zelto/ui/canvas/draw/text_points.hpp"
-#include "zelto/ui/canvas/overlays/text_edit.hpp"
+#include "canvas/draw/text_points.hpp"
+#include "canvas/overlays/text_edit.hpp"
 #include "zelto/ui/live/presence.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"

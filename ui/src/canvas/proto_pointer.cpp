@@ -1,5 +1,5 @@
 // Connection drags and curve picks, before the canvas's tools see the pointer.
-#include "zelto/ui/canvas/proto_pointer.hpp"
+#include "canvas/proto_pointer.hpp"
 
 #include <imgui.h>
 

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/region.hpp"
+#include "canvas/region.hpp"
 #include "zelto/ui/state/regions.hpp"
 
 #include <array>

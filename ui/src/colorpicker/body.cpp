@@ -14,21 +14,21 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/color_profile.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/colorpicker/candidates.hpp"
+#include "colorpicker/candidates.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
-#include "zelto/ui/colorpicker/image_choice.hpp"
-#include "zelto/ui/colorpicker/hsb.hpp"
+#include "colorpicker/image_choice.hpp"
+#include "colorpicker/hsb.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
-#include "zelto/ui/colorpicker/paint_switch.hpp"
-#include "zelto/ui/colorpicker/stops.hpp"
-#include "zelto/ui/colorpicker/swatches.hpp"
-#include "zelto/ui/colorpicker/values.hpp"
+#include "colorpicker/paint_switch.hpp"
+#include "colorpicker/stops.hpp"
+#include "colorpicker/swatches.hpp"
+#include "colorpicker/values.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -384,7 +384,7 @@ void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& 
         const std::vector<Color>& page = cp_page_colors(ctx.store(), *tab);
         if (!page.empty()) wrapped(ui_tr_text("On this page"), page, false);
     }
-    if (!engine_tools(ui.engine).picked_colors.empty()) wrapped(ui_tr_text("Recent"), engine_tools(ui.engine).picked_colors, true);
+    if (!engine_tools(ui_engine(ui)).picked_colors.empty()) wrapped(ui_tr_text("Recent"), engine_tools(ui_engine(ui)).picked_colors, true);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What a pattern paint may tile: never the layer being painted, a layer inside it or one holding it,
 // since the pattern would then draw itself.
-#include "zelto/ui/colorpicker/candidates.hpp"
+#include "colorpicker/candidates.hpp"
 
 #include <unordered_set>
 

@@ -20,7 +20,9 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 
@@ -180,7 +182,7 @@ std::optional<std::string> ui_color_edit_refusal(const UiState& ui, const ColorT
     const std::string_view id = ui_color_command_id(target);
     const CommandSpec* command = id.empty() ? nullptr : engine_command_lookup(id);
     if (!command || !command->handler) return std::nullopt;
-    if (auto reason = engine_edit_refusal(ui.engine, *command, *tab))
+    if (auto reason = engine_edit_refusal(ui_engine(ui), *command, *tab))
         return cmd_error_fmt(CmdError::unavailable(std::string(id), *reason));
     return std::nullopt;
 }
@@ -256,7 +258,7 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
     const Paint paint = finite_paint(given);
     if (const auto* plugin = std::get_if<color_target::PluginControl>(&target)) {
         const std::string text = doc_color_hex(ui_color_of_paint(paint, Color{0, 0, 0, paint.opacity}));
-        auto* open = ui.win().color_popup ? std::get_if<color_target::PluginControl>(&*ui.win().color_popup) : nullptr;
+        auto* open = window_ui(ui).color_popup ? std::get_if<color_target::PluginControl>(&*window_ui(ui).color_popup) : nullptr;
         const bool same = open && open->plugin == plugin->plugin && open->control == plugin->control;
         if (live) {
             if (same) open->pending = text;
@@ -266,15 +268,15 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
         plugin_set_control_value(ui, plugin->plugin, plugin->control, text);
         return;
     }
-    Engine& e = ui.engine;
+    Engine& e = ui_engine(ui);
     const std::optional<Command> command = command_for(window_tab(ui), target, paint);
     if (!command) return;
     if (live) {
-        const bool held = ui.win().color_gesture && engine_gesture_holds(e, *ui.win().color_gesture);
+        const bool held = window_ui(ui).color_gesture && engine_gesture_holds(e, *window_ui(ui).color_gesture);
         if (!held) {
             // A begin while another gesture is open joins it: the token then closes nothing, so a text
             // edit's gesture stays the text edit's.
-            if (auto token = engine_gesture_begin(e, window_tab_id(ui), "Color", kGestureOwner)) ui.win().color_gesture = *token;
+            if (auto token = engine_gesture_begin(e, window_tab_id(ui), "Color", kGestureOwner)) window_ui(ui).color_gesture = *token;
         }
     }
     if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
@@ -283,16 +285,16 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
 }
 
 void ui_color_commit(UiState& ui) {
-    if (ui.win().color_popup) {
-        if (auto* plugin = std::get_if<color_target::PluginControl>(&*ui.win().color_popup); plugin && plugin->pending) {
+    if (window_ui(ui).color_popup) {
+        if (auto* plugin = std::get_if<color_target::PluginControl>(&*window_ui(ui).color_popup); plugin && plugin->pending) {
             const std::string text = *plugin->pending;
             plugin->pending.reset();
             plugin_set_control_value(ui, plugin->plugin, plugin->control, text);
         }
     }
-    if (ui.win().color_gesture) {
-        (void)engine_gesture_end(ui.engine, *ui.win().color_gesture);
-        ui.win().color_gesture.reset();
+    if (window_ui(ui).color_gesture) {
+        (void)engine_gesture_end(ui_engine(ui), *window_ui(ui).color_gesture);
+        window_ui(ui).color_gesture.reset();
     }
 }
 
@@ -314,7 +316,7 @@ bool ui_color_apply_swatch(UiState& ui, UiContext& ctx, const ColorTarget& targe
 
 void ui_color_popup_close(UiState& ui) {
     ui_color_commit(ui);
-    ui.win().color_popup.reset();
+    window_ui(ui).color_popup.reset();
 }
 
 }  // namespace zelto::shell

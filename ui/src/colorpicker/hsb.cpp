@@ -1,12 +1,12 @@
 // The picker's current colour and remembered hue: the hue of a grey or black has no value of its own,
 // so the triple the user set is kept while the colour it was shown for stays the same.
-#include "zelto/ui/colorpicker/hsb.hpp"
+#include "colorpicker/hsb.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <variant>
 
-#include "zelto/ui/colorpicker/values.hpp"
+#include "colorpicker/values.hpp"
 
 namespace zelto {
 

@@ -1,5 +1,5 @@
 // The image choice of an image paint: read, recognised by its header, keyed and stored.
-#include "zelto/ui/colorpicker/image_choice.hpp"
+#include "colorpicker/image_choice.hpp"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
-#include "zelto/ui/colorpicker/paint_switch.hpp"
+#include "colorpicker/paint_switch.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"

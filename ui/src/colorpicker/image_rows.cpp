@@ -21,11 +21,11 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
-#include "zelto/ui/colorpicker/presets.hpp"
+#include "colorpicker/presets.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "widgets/color_bar.hpp"
@@ -226,7 +226,7 @@ void image_adjust_slider_row(UiState& ui, UiContext& ctx, const Tokens& theme, s
 void cp_image_section(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint) {
     ImagePaint image = std::get<ImagePaint>(paint.kind);
     image_mode_row(ui, ctx, image, paint, target);
-    image_profile_label(ctx, profile_name(ui.engine, window_tab(ui), ctx, image.image), theme.text_secondary);
+    image_profile_label(ctx, profile_name(ui_engine(ui), window_tab(ui), ctx, image.image), theme.text_secondary);
     preset_step(ui, ctx, target, paint, image);
     for (std::string_view name : kImageAdjustNames)
         image_adjust_slider_row(ui, ctx, theme, name, cp_image_filter(image.filters, name), image, paint, target);

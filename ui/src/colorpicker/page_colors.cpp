@@ -5,7 +5,7 @@
 
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
-#include "zelto/ui/colorpicker/values.hpp"
+#include "colorpicker/values.hpp"
 
 namespace zelto {
 

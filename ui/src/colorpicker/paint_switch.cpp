@@ -1,6 +1,6 @@
 // Paint kind conversions and the gradient buttons. A conversion replaces only the kind: opacity,
 // visibility and blend mode come through every switch.
-#include "zelto/ui/colorpicker/paint_switch.hpp"
+#include "colorpicker/paint_switch.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 
 #include "colorpicker/sections.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/ui/colorpicker/candidates.hpp"
+#include "colorpicker/candidates.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
-#include "zelto/ui/colorpicker/presets.hpp"
+#include "colorpicker/presets.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/state_fwd.hpp"

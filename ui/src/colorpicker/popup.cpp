@@ -6,13 +6,15 @@
 #include "colorpicker/body.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
-#include "zelto/ui/colorpicker/popup.hpp"
+#include "colorpicker/popup.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_state.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "widgets/floating_box.hpp"
@@ -24,22 +26,22 @@ UiVec2 ui_color_popup_origin(float screen_right, float right_panel_width) {
 }
 
 void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float right_panel_width) {
-    if (!ui.win().color_popup) {
+    if (!window_ui(ui).color_popup) {
         // The page colours' cache holds a version of the document's nodes: not kept while closed.
         cp_page_colors_forget(ctx.store());
         cp_drags_forget(ctx);
         return;
     }
-    const ColorTarget target = *ui.win().color_popup;
+    const ColorTarget target = *window_ui(ui).color_popup;
     const auto* plugin = std::get_if<color_target::PluginControl>(&target);
     std::optional<Paint> paint = ui_color_opening_paint(
         ui, target, plugin ? plugin_control_value(ui, plugin->plugin, plugin->control) : std::nullopt);
     if (!paint) {
         // The target is gone: closed without handing anything on, but a drag's gesture the popup opened
         // still ends here, as one step of what it did (never another owner's gesture).
-        if (ui.win().color_gesture) (void)engine_gesture_end(ui.engine, *ui.win().color_gesture);
-        ui.win().color_gesture.reset();
-        ui.win().color_popup.reset();
+        if (window_ui(ui).color_gesture) (void)engine_gesture_end(ui_engine(ui), *window_ui(ui).color_gesture);
+        window_ui(ui).color_gesture.reset();
+        window_ui(ui).color_popup.reset();
         return;
     }
     UiVec2 at = ui_color_popup_origin(screen_right, right_panel_width);
@@ -60,7 +62,7 @@ void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float 
     ui_area_set(ctx, ui_id("color_picker"), ui_toolkit_window_rect());
     ImGui::End();
     // The eyedropper closes the popup itself.
-    if (!ui.win().color_popup) return;
+    if (!window_ui(ui).color_popup) return;
     if (!open || close_request || ui_escape_pressed(ctx)) ui_color_popup_close(ui);
 }
 

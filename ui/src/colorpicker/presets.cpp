@@ -1,5 +1,5 @@
 // Image adjustment presets as the picker names and finds them, and the pattern fields' limits.
-#include "zelto/ui/colorpicker/presets.hpp"
+#include "colorpicker/presets.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The gradient stop bar's geometry and edits. Stops keep the order they were made in; the preview and the
 // colour lookup sort them by position themselves.
-#include "zelto/ui/colorpicker/stops.hpp"
+#include "colorpicker/stops.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "zelto/ui/colorpicker/swatches.hpp"
+#include "colorpicker/swatches.hpp"
 
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/state/current_window.hpp"

@@ -1,6 +1,6 @@
 // The colour value row's rules: model labels and widths, the channels the fields show, and the colour a
 // typed value gives. No NaN leaves here: every channel read or written passes color_unit.
-#include "zelto/ui/colorpicker/values.hpp"
+#include "colorpicker/values.hpp"
 
 #include <algorithm>
 #include <cmath>

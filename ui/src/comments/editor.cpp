@@ -1,4 +1,4 @@
-#include "zelto/ui/comments/editor.hpp"
+#include "comments/editor.hpp"
 
 #include <imgui.h>
 
@@ -11,7 +11,7 @@
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/comments/pins.hpp"
-#include "zelto/ui/comments/text.hpp"
+#include "comments/text.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"

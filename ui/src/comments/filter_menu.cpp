@@ -1,4 +1,4 @@
-#include "zelto/ui/comments/filter_menu.hpp"
+#include "comments/filter_menu.hpp"
 
 #include <imgui.h>
 

@@ -9,22 +9,24 @@
 #include "zelto/engine/routines/comment_frame.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
-#include "zelto/ui/comments/filter_menu.hpp"
+#include "comments/filter_menu.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/avatar_colors.hpp"
 #include "zelto/ui/comments/pins.hpp"
-#include "zelto/ui/comments/text.hpp"
+#include "comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/i18n/line_wrap.hpp"
+#include "i18n/line_wrap.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -36,7 +38,7 @@ std::string name_of(const Document& doc, NodeId id) {
 }
 
 std::vector<const Comment*> panel_list(const UiState& ui, const Document& doc, const CommentActor& user) {
-    const CommentsUi& c = *ui.win().comments;
+    const CommentsUi& c = *window_ui(ui).comments;
     return proto_comment_list(doc,
                               CommentFilter{std::nullopt, std::nullopt, c.search,
                                             c.sort_by_page ? CommentSort::page : CommentSort::date,
@@ -56,7 +58,7 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
     const DocTab* tab = window_tab(ui);
     if (!tab) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *ui.win().comments;
+    const CommentsUi& cs = *window_ui(ui).comments;
     const CommentActor actor = comment_user(ui);
     const std::string& user = actor.name;
     std::vector<CommentPanelRow> rows;
@@ -96,7 +98,7 @@ std::pair<std::string, std::string> comment_panel_empty_texts(const UiState& ui)
 
 void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     if (!window_tab(ui) || !ImGui::GetCurrentContext()) return;
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float w = rect.width();
     const float header_y = rect.y0 + 8;
@@ -198,7 +200,7 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
 }
 
 std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
-    const CommentsUi& cs = *ui.win().comments;
+    const CommentsUi& cs = *window_ui(ui).comments;
     const Json args{{"id", cs.open_thread ? Json(*cs.open_thread) : Json(nullptr)},
                     {"dir", dir},
                     {"page", "all"},
@@ -208,7 +210,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
     CmdResult r = shell_execute(ui, "comment.next", args);
     shell_apply_effects(ui);
     if (!r) return std::nullopt;
-    CommentsUi& after = *ui.win().comments;
+    CommentsUi& after = *window_ui(ui).comments;
     if (after.open_thread) {
         after.scroll_to_open = true;
         if (ctx) ui_focus_request(*ctx, ui_id("comment_reply", *after.open_thread));
@@ -217,8 +219,8 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
 }
 
 void comment_nav_keys(UiState& ui, UiContext& ctx) {
-    const CommentsUi& cs = *ui.win().comments;
-    if (tool_active(ui.engine) != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
+    const CommentsUi& cs = *window_ui(ui).comments;
+    if (tool_active(ui_engine(ui)) != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
     if (const UiId focused = ui_focused_widget(ctx)) {
         const bool reply_box = cs.open_thread && focused == ui_id("comment_reply", *cs.open_thread);
         if (!reply_box || !cs.reply_draft.empty()) return;

@@ -15,7 +15,9 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -86,7 +88,7 @@ Json number_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr
 CommentActor comment_user(const UiState& ui) {
     // The same identity the comment commands use on the window's document.
     const DocTab* tab = window_tab(ui);
-    return comment_local_actor(ui.engine, tab ? std::optional(tab->id) : std::nullopt);
+    return comment_local_actor(ui_engine(ui), tab ? std::optional(tab->id) : std::nullopt);
 }
 
 std::string comment_user_name(const UiState& ui) { return comment_user(ui).name; }
@@ -109,9 +111,9 @@ CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor
 }
 
 bool comment_pins_shown(const UiState& ui) {
-    const CommentsUi& c = *ui.win().comments;
+    const CommentsUi& c = *window_ui(ui).comments;
     const DocTab* tab = window_tab(ui);
-    return ui.engine.tool->active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
+    return ui_engine(ui).tool->active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
            c.new_comment;
 }
 
@@ -119,7 +121,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     const DocTab* tab = window_tab(ui);
     if (!tab) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *ui.win().comments;
+    const CommentsUi& cs = *window_ui(ui).comments;
     const CommentActor actor = comment_user(ui);
     const std::string& user = actor.name;
     std::vector<const Comment*> list =
@@ -155,7 +157,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
 }
 
 std::vector<PinItem> comment_pin_layout(const UiState& ui) {
-    const CommentsUi& cs = *ui.win().comments;
+    const CommentsUi& cs = *window_ui(ui).comments;
     std::optional<std::uint64_t> held;
     if (cs.drag.phase != PinDragPhase::none) held = cs.drag.id;
     const std::vector<CommentPin> pins = visible_comment_pins(ui);
@@ -181,7 +183,7 @@ void paint_comment_pin(CanvasPainter& p, UiRect r, const CommentPin& pin, bool h
 
 void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec2> pointer) {
     if (!comment_pins_shown(ui)) return;
-    const CommentsUi& cs = *ui.win().comments;
+    const CommentsUi& cs = *window_ui(ui).comments;
     for (const PinItem& item : comment_pin_layout(ui)) {
         if (item.pin) {
             const UiRect r = comment_pin_rect(item.anchor);
@@ -208,7 +210,7 @@ void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec
 }
 
 PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& in) {
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     PinPointerOutcome out;
     if (!comment_pins_shown(ui)) {
         cs.drag.phase = PinDragPhase::none;
@@ -239,7 +241,7 @@ PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& 
         if (in.pressed && cs.open_thread) {
             ui_comment_thread_close(cs);
             // The comment tool still gets the click that closed the thread.
-            out.consumed = ui.engine.tool->active != tool_kind::Comment;
+            out.consumed = ui_engine(ui).tool->active != tool_kind::Comment;
         }
         return out;
     }
@@ -265,7 +267,7 @@ PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& 
     return out;
 }
 
-bool comment_pin_held(const UiState& ui) { return ui.win().comments->drag.phase != PinDragPhase::none; }
+bool comment_pin_held(const UiState& ui) { return window_ui(ui).comments->drag.phase != PinDragPhase::none; }
 
 bool comment_pins_pointer(UiState& ui, UiContext&, UiVec2 pointer) {
     PinPointerInput in{pointer, false, false};
@@ -319,7 +321,7 @@ UiColor CommentAvatarColors::of(std::string_view name) const {
 CommentAvatarColors comment_avatar_colors(const UiState& ui) {
     CommentAvatarColors out;
     const DocTab* tab = window_tab(ui);
-    const LiveSession* s = tab ? live_session_shown_in(ui.engine.live_state, tab->id) : nullptr;
+    const LiveSession* s = tab ? live_session_shown_in(ui_engine(ui).live_state, tab->id) : nullptr;
     if (!s) return out;
     const auto add = [&](const std::string& name, std::string_view hex) {
         if (const auto color = comment_presence_color(hex); color && !name.empty()) out.people.emplace_back(name, *color);

@@ -14,26 +14,28 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
-#include "zelto/ui/comments/editor.hpp"
+#include "comments/editor.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/state/comments.hpp"
-#include "zelto/ui/comments/text.hpp"
+#include "comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "widgets/floating_box.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "widgets/form_rows.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -62,7 +64,7 @@ bool box_begin(UiContext& ctx, const char* name, UiVec2 at) {
 }
 
 void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     const auto [sx, sy] = page_to_screen(ui, cs.new_comment->first, cs.new_comment->second);
     const UiVec2 at = comment_box_origin(canvas, {static_cast<float>(sx), static_cast<float>(sy)});
     if (box_begin(ctx, "comment_draft", at)) {
@@ -81,7 +83,7 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
 
 void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds,
                 bool reply_focus) {
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
     const std::uint64_t id = thread.id;
     const CommentActor actor = comment_user(ui);
@@ -136,7 +138,7 @@ UiVec2 comment_box_origin(UiRect b, UiVec2 pin) {
 }
 
 bool comment_draft_post(UiState& ui) {
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     if (!cs.new_comment) return false;
     const std::string text(ascii_trim(cs.draft));
     if (text.empty()) return false;
@@ -147,7 +149,7 @@ bool comment_draft_post(UiState& ui) {
     const std::optional<Json> r = shell_run_command(ui, "comment.add", args);
     // A refused comment keeps its draft, so what was written is not lost.
     if (!r) return true;
-    CommentsUi& after = *ui.win().comments;
+    CommentsUi& after = *window_ui(ui).comments;
     after.new_comment.reset();
     after.draft.clear();
     if (r->is_object() && r->contains("id") && (*r)["id"].is_number_unsigned())
@@ -160,7 +162,7 @@ bool comment_mark_read_step(UiState& ui, const Comment& thread) {
     if (!tab || tab->version_preview || !thread.read_by) return false;
     const std::string user = comment_user_name(ui);
     if (std::ranges::find(*thread.read_by, user) != thread.read_by->end()) return false;
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     const CommentReadAsk now{thread.id, tab->id, tab->revision, false};
     if (cs.read_asked && cs.read_asked->thread == thread.id && cs.read_asked->tab == tab->id &&
         (cs.read_asked->failed || cs.read_asked->revision == tab->revision))
@@ -170,20 +172,20 @@ bool comment_mark_read_step(UiState& ui, const Comment& thread) {
     asked.failed = !ok;
     // A success changes the document: remember the revision it left, not the one it found.
     if (ok)
-        if (const DocTab* t = ui.engine.tab_by_id(now.tab)) asked.revision = t->revision;
-    ui.win().comments->read_asked = asked;
+        if (const DocTab* t = ui_engine(ui).tab_by_id(now.tab)) asked.revision = t->revision;
+    window_ui(ui).comments->read_asked = asked;
     return true;
 }
 
 bool comment_escape(UiState& ui, UiContext& ctx) {
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     if (cs.mentions_showing) return false;
     if (!cs.open_thread && !cs.new_comment) {
         // Nothing open: Escape leaves the comment tool, also from the sidebar's controls (which keep
         // Escape from the canvas), unless a field there is being edited.
-        if (tool_active(ui.engine) != tool_kind::Comment || ui_toolkit_active_id(ctx.imgui()) != 0) return false;
+        if (tool_active(ui_engine(ui)) != tool_kind::Comment || ui_toolkit_active_id(ctx.imgui()) != 0) return false;
         if (!ui_consume_escape(ctx, ctx.current_window())) return false;
-        if (auto done = tool_escape(ui.engine, window_tab_id(ui)); !done) set_status(ui, cmd_error_fmt(done.error()));
+        if (auto done = tool_escape(ui_engine(ui), window_tab_id(ui)); !done) set_status(ui, cmd_error_fmt(done.error()));
         return true;
     }
     if (!ui_consume_escape(ctx, ctx.current_window())) return false;
@@ -202,7 +204,7 @@ std::vector<std::string> comment_mentions_shown(const CommentsUi& cs) {
 void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     if (comment_escape(ui, ctx)) return;
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     if (cs.new_comment) {
         draft_box(ui, ctx, canvas);
         return;
@@ -221,7 +223,7 @@ void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pi
                          bool reply_focus) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *window_ui(ui).comments;
     const Comment* thread = comment_thread_of(ui, id);
     if (thread) {
         comment_mark_read_step(ui, *thread);

@@ -1,5 +1,5 @@
 // The presentation's comment pins: no clustering, one toolkit area per pin.
-#include "zelto/ui/comments/present.hpp"
+#include "comments/present.hpp"
 #include "zelto/ui/state/comments.hpp"
 
 #include <imgui.h>

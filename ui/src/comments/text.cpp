@@ -1,4 +1,4 @@
-#include "zelto/ui/comments/text.hpp"
+#include "comments/text.hpp"
 
 #include <chrono>
 

@@ -6,9 +6,9 @@
 #include <climits>
 
 #include "widgets/common.hpp"
-#include "zelto/ui/comments/text.hpp"
+#include "comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -7,7 +7,7 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "dialogs/about.hpp"
-#include "zelto/ui/dialogs/credits.hpp"
+#include "dialogs/credits.hpp"
 #include "dialogs/tab_strip.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/slots.hpp"

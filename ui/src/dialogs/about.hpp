@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelto/ui/dialogs/credits.hpp"
+#include "dialogs/credits.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"

@@ -1,5 +1,5 @@
 // The credits records, their number texts and the contributors table's order.
-#include "zelto/ui/dialogs/credits.hpp"
+#include "dialogs/credits.hpp"
 
 #include <fmt/format.h>
 

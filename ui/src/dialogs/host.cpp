@@ -10,17 +10,19 @@
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/dialogs/shortcuts.hpp"
+#include "dialogs/shortcuts.hpp"
 #include "keyboard/dialog_keys.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/variables/window.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -115,19 +117,19 @@ void dialog_close(WindowUi& w, DialogKind kind) {
 }
 
 bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx) {
-    const auto target = dialog_escape_target(ui.win());
+    const auto target = dialog_escape_target(window_ui(ui));
     if (!target) return false;
     if (!ui_consume_escape(ctx, ctx.current_window())) return false;
-    dialog_close(ui.win(), *target);
+    dialog_close(window_ui(ui), *target);
     return true;
 }
 
-bool dialog_terms_shown(const UiState& ui) { return !engine_prefs(ui.engine).eula_accepted || ui.win().eula_open; }
+bool dialog_terms_shown(const UiState& ui) { return !engine_prefs(ui_engine(ui)).eula_accepted || window_ui(ui).eula_open; }
 
 bool prefs_language_selected(std::string_view stored, std::string_view choice) { return ascii_iequal(stored, choice); }
 
 void show_dialogs(UiState& ui, UiContext& ctx) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     // The export and colour profile dialogs work on the open document: without one they close.
     if (!has_document(ui)) {

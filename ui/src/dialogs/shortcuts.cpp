@@ -1,5 +1,5 @@
 // The keyboard shortcuts window: a tab per category, a search, and the rows in three columns of key caps.
-#include "zelto/ui/dialogs/shortcuts.hpp"
+#include "dialogs/shortcuts.hpp"
 
 #include <imgui.h>
 

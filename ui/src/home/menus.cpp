@@ -1,13 +1,13 @@
 // Menus of the home view (recent files' sort and context menus, the template kind chips) and of the
 // assets panel (library swap, hide when publishing).
-#include "zelto/ui/home/menus.hpp"
+#include "home/menus.hpp"
 
 #include <imgui.h>
 
 #include <algorithm>
 
 #include "widgets/common.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"

@@ -14,7 +14,7 @@
 #include <fmt/format.h>
 
 #include "zelto/ui/home/recents.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 
 namespace zelto::shell {
 

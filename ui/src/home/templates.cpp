@@ -12,7 +12,7 @@
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/home/home.hpp"
-#include "zelto/ui/home/menus.hpp"
+#include "home/menus.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/theme/look.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -23,7 +23,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 
 namespace zelto::shell {
 

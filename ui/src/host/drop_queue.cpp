@@ -1,5 +1,5 @@
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/host/drop_queue.hpp"
+#include "host/drop_queue.hpp"
 
 namespace zelto::shell {
 

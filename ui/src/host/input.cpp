@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/i18n/script_classes.hpp"
+#include "i18n/script_classes.hpp"
 
 namespace zelto {
 namespace {

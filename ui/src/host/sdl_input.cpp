@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/ui/host/drop_queue.hpp"
+#include "host/drop_queue.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 
 namespace zelto {

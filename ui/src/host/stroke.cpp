@@ -1,5 +1,5 @@
 // Closed four-point strokes written straight into a draw list or kept vertices.
-#include "zelto/ui/host/stroke.hpp"
+#include "host/stroke.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

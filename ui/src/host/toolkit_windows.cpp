@@ -1,5 +1,5 @@
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

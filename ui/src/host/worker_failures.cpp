@@ -1,4 +1,4 @@
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 #include "zelto/ui/i18n/font_atlas.hpp"
-#include "zelto/ui/i18n/font_sizes.hpp"
+#include "i18n/font_sizes.hpp"
 
 #include <imgui.h>
 
@@ -10,7 +10,7 @@
 #include FT_FREETYPE_H
 
 #include "zelto/base/utf8.hpp"
-#include "zelto/ui/i18n/script_classes.hpp"
+#include "i18n/script_classes.hpp"
 
 namespace zelto {
 

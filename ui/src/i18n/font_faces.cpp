@@ -10,8 +10,8 @@
 
 #include "zelto/base/utf8.hpp"
 #include "zelto/text/font_match.hpp"
-#include "zelto/ui/i18n/font_sizes.hpp"
-#include "zelto/ui/i18n/script_classes.hpp"
+#include "i18n/font_sizes.hpp"
+#include "i18n/script_classes.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto {

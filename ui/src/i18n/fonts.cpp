@@ -11,7 +11,7 @@
 
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/i18n/font_sizes.hpp"
+#include "i18n/font_sizes.hpp"
 
 namespace zelto::shell {
 

@@ -1,4 +1,4 @@
-#include "zelto/ui/i18n/line_wrap.hpp"
+#include "i18n/line_wrap.hpp"
 
 #include <imgui.h>
 

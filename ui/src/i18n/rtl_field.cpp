@@ -1,4 +1,4 @@
-#include "zelto/ui/i18n/rtl_field.hpp"
+#include "i18n/rtl_field.hpp"
 
 #include <imgui.h>
 
@@ -10,7 +10,7 @@
 #include "zelto/text/break_class.hpp"
 #include "zelto/text/utf8.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 
 namespace zelto {
 namespace {

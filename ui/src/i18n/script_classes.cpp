@@ -1,4 +1,4 @@
-#include "zelto/ui/i18n/script_classes.hpp"
+#include "i18n/script_classes.hpp"
 
 #include "zelto/base/utf8.hpp"
 

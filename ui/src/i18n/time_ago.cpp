@@ -1,4 +1,4 @@
-#include "zelto/ui/i18n/time_ago.hpp"
+#include "i18n/time_ago.hpp"
 
 #include <chrono>
 

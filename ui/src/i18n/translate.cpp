@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "i18n/translate_table.hpp"
-#include "zelto/ui/i18n/translate_watch.hpp"
+#include "i18n/translate_watch.hpp"
 
 namespace zelto {
 namespace {

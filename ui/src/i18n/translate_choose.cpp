@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zelto/ui/i18n/lang_subtag.hpp"
+#include "i18n/lang_subtag.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto {

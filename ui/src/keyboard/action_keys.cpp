@@ -1,4 +1,4 @@
-#include "zelto/ui/keyboard/action_keys.hpp"
+#include "keyboard/action_keys.hpp"
 
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/ui/a11y/a11y.hpp"

@@ -9,8 +9,8 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "keyboard/dialog_keys.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_state.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 
 namespace zelto::shell {

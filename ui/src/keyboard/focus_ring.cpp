@@ -13,7 +13,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {

@@ -12,14 +12,16 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "keyboard/dialog_keys.hpp"
-#include "zelto/ui/canvas/overlays/handles.hpp"
+#include "canvas/overlays/handles.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
-#include "zelto/ui/actions/paste.hpp"
+#include "actions/paste.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/plugin_run_slices.hpp"
@@ -52,7 +54,7 @@ bool command_held(const UiMods& m) { return m.command || m.mac_cmd; }
 
 // The keyboard selection box's keys; true when the key was used.
 bool select_area_key(UiState& ui, const UiEvent& e) {
-    auto& area = ui.win().select_area;
+    auto& area = window_ui(ui).select_area;
     if (!area) return false;
     const bool cmd = command_held(e.mods);
     if (is_arrow(e.key)) {
@@ -98,16 +100,16 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
     const UiMods& m = e.mods;
     const bool cmd = command_held(m);
     // The keyboard selection box.
-    if (ui.win().select_area) {
+    if (window_ui(ui).select_area) {
         if (select_area_key(ui, e)) return;
     }
     // A gradient stop of the open colour popup.
-    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && ui.win().color_popup && f.ctx) {
+    if ((e.key == "Backspace" || e.key == "Delete") && !m.any() && window_ui(ui).color_popup && f.ctx) {
         if (handles_remove_gradient_stop(ui, *f.ctx)) return;
     }
     // The tools' own keys (vector editing, a selected guide, the shape builder).
     if (window_tab(ui)) {
-        auto used = tool_key(ui.engine, window_tab_id(ui), e.key, m.shift, m.alt, m.command);
+        auto used = tool_key(ui_engine(ui), window_tab_id(ui), e.key, m.shift, m.alt, m.command);
         if (!used) {
             set_status(ui, cmd_error_fmt(used.error()));
             return;
@@ -127,7 +129,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
         if (m.alt) return;
         auto [dx, dy] = arrow_dir(e.key);
         Json args = Json::object();
-        if (!engine_selection_ids(ui.engine, window_tab_id(ui)).empty()) {
+        if (!engine_selection_ids(ui_engine(ui), window_tab_id(ui)).empty()) {
             if (cmd) {
                 args["dw"] = dx;
                 args["dh"] = dy;
@@ -147,7 +149,7 @@ void canvas_key(UiState& ui, const UiEvent& e, const KeyFrame& f) {
     }
     // Digits, then Enter finishing a pending tool operation.
     if (!m.any() && !e.repeat && handle_number_key(ui, e.key, time)) return;
-    if (e.key == "Enter" && tool_operation_pending(ui.engine)) (void)tool_finish_pending(ui.engine, window_tab_id(ui));
+    if (e.key == "Enter" && tool_operation_pending(ui_engine(ui))) (void)tool_finish_pending(ui_engine(ui), window_tab_id(ui));
 }
 
 void canvas_pass(UiState& ui, const KeyFrame& f) {
@@ -175,7 +177,7 @@ void canvas_pass(UiState& ui, const KeyFrame& f) {
 
 // A popup over the canvas or the panels: the colour popup, the style picker, a menu, a drop-down's list.
 bool popup_holds_keys(const UiState& ui, UiContext& ctx) {
-    const WindowUi& w = ui.win();
+    const WindowUi& w = window_ui(ui);
     return w.color_popup || w.style_picker || w.context_menu || w.main_menu_open || w.open_flyout ||
            ui_toolkit_popup_open(ctx.imgui()) || ctx.current().open_popup.has_value();
 }
@@ -183,7 +185,7 @@ bool popup_holds_keys(const UiState& ui, UiContext& ctx) {
 // The one canvas key that works on the open colour popup: Delete or Backspace removes the gradient stop
 // it edits.
 void popup_keys_pass(UiState& ui, UiContext& ctx) {
-    if (!ui.win().color_popup) return;
+    if (!window_ui(ui).color_popup) return;
     for (const UiEvent& e : ctx.current().events)
         if (is_press(e) && (e.key == "Backspace" || e.key == "Delete") && !e.mods.any() &&
             handles_remove_gradient_stop(ui, ctx))
@@ -220,13 +222,13 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // The display style of shortcuts follows the platform, before any early return.
     ui_shortcut_style_set(kMac ? ShortcutStyle::glyph : ShortcutStyle::word);
     // A plugin run going on keeps every key from the document until it ends or is cancelled.
-    if (plugin_run_progress(ui.engine)) return;
+    if (plugin_run_progress(ui_engine(ui))) return;
     // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
     // and no widget that kept the keys can end it. While a text is edited only with the button held: a
     // double click's second press leaves no release behind, and the Escape belongs to the text.
     const DocTab* edited = window_tab(ui);
     const bool stale_drag = edited && edited->text_edit && !ui_primary_down(ctx);
-    if (tool_state_busy(engine_tools(ui.engine)) && !stale_drag && ui_consume_escape(ctx, ctx.current_window())) {
+    if (tool_state_busy(engine_tools(ui_engine(ui))) && !stale_drag && ui_consume_escape(ctx, ctx.current_window())) {
         shell_run_key_action(ui, "select.none");
         return;
     }
@@ -235,7 +237,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // action table from it, as it would from the canvas. A dialog with the keyboard, or an open popup
     // (a menu, a drop-down's list, the colour popup), keeps every key, chords too: they reach it alone or
     // close it.
-    if (ui.win().palette_query) return;
+    if (window_ui(ui).palette_query) return;
     if (dialog_keys_held(ctx)) return;
     if (popup_holds_keys(ui, ctx)) {
         popup_keys_pass(ui, ctx);
@@ -245,7 +247,7 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     const bool control_focused = skip || (focused != 0 && focused != ui_a11y_focus_get(ctx));
     if (control_focused && ui_toolkit_active_id(ctx.imgui()) != 0) return;
     // The input method's caret follows the edited text.
-    if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, ui.win().canvas_rect, *caret);
+    if (auto caret = text_ime_caret_rect(ui)) ui_ime_rect_set(ctx, window_ui(ui).canvas_rect, *caret);
     // The frame's events, copied: the actions they run may consume events from the list.
     std::vector<UiEvent> events;
     {

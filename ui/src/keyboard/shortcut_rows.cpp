@@ -1,5 +1,5 @@
 // Shortcut list rows, read from the same action table as the keyboard dispatcher.
-#include "zelto/ui/keyboard/shortcut_rows.hpp"
+#include "keyboard/shortcut_rows.hpp"
 
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/text/font_db.hpp"

@@ -1,5 +1,5 @@
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/live/online_dialogs.hpp"
+#include "live/online_dialogs.hpp"
 
 #include <imgui.h>
 

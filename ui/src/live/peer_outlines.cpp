@@ -9,7 +9,7 @@
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
-#include "zelto/ui/host/stroke.hpp"
+#include "host/stroke.hpp"
 #include "zelto/ui/live/texts.hpp"
 
 namespace zelto::shell {

@@ -14,7 +14,7 @@
 #include "zelto/document/node_id.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
-#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "canvas/draw/vertex_run.hpp"
 #include "zelto/ui/theme/color.hpp"
 
 struct ImDrawList;

@@ -1,4 +1,4 @@
-#include "zelto/ui/live/people.hpp"
+#include "live/people.hpp"
 
 #include <imgui.h>
 
@@ -17,8 +17,8 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/live/popups.hpp"
-#include "zelto/ui/live/session.hpp"
+#include "live/popups.hpp"
+#include "live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"

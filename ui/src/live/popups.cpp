@@ -1,6 +1,6 @@
 // What is drawn inside the live toolbar's popups, the share section's code and copy rows, the chat
 // bubble's field and the banners' rows.
-#include "zelto/ui/live/popups.hpp"
+#include "live/popups.hpp"
 
 #include <imgui.h>
 
@@ -14,12 +14,12 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/live/people.hpp"
+#include "live/people.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/tip_beside.hpp"
+#include "widgets/tip_beside.hpp"
 
 namespace zelto::shell {
 

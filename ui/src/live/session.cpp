@@ -1,4 +1,4 @@
-#include "zelto/ui/live/session.hpp"
+#include "live/session.hpp"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The Share popup's sections, chosen from the window's live session.
-#include "zelto/ui/live/share_sections.hpp"
+#include "live/share_sections.hpp"
 
 #include <imgui.h>
 
@@ -18,8 +18,8 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/dialogs.hpp"
-#include "zelto/ui/live/popups.hpp"
-#include "zelto/ui/live/session.hpp"
+#include "live/popups.hpp"
+#include "live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -29,7 +29,7 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/tip_beside.hpp"
+#include "widgets/tip_beside.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {

@@ -2,8 +2,8 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/live_state.hpp"
-#include "zelto/ui/live/session.hpp"
-#include "zelto/ui/live/share_sections.hpp"
+#include "live/session.hpp"
+#include "live/share_sections.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"

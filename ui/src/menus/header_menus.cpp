@@ -1,5 +1,5 @@
 // The play, zoom, help, page and preset menus: fixed rows, each running one command.
-#include "zelto/ui/menus/header_menus.hpp"
+#include "menus/header_menus.hpp"
 #include "zelto/ui/state/layers.hpp"
 
 #include <imgui.h>

@@ -2,7 +2,7 @@
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "menus/plugins_menu.hpp"
 
 #include <imgui.h>
@@ -28,7 +28,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"

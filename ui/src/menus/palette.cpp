@@ -10,7 +10,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -19,8 +19,9 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/orders.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "widgets/orders.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 
@@ -78,7 +79,7 @@ std::size_t palette_highlight(UiContext& ctx) { return ui_mem_get_index(ctx, ui_
 void palette_highlight_set(UiContext& ctx, std::size_t row) { ui_mem_set_index(ctx, ui_id("palette_highlight", ctx.current_window()), row); }
 
 void show_palette(UiState& ui, UiContext& ctx) {
-    auto& query = ui.win().palette_query;
+    auto& query = window_ui(ui).palette_query;
     const UiId shown_key = ui_id("palette_shown", ctx.current_window());
     if (!query) {
         ui_mem_set_bool(ctx, shown_key, false);

@@ -13,14 +13,14 @@
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/menus/menus.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "menus/menus.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 
 bool ui_plugins_menu(UiState& ui, UiContext& ctx, const Tokens& tokens, const MenuSubmenu& submenu) {
     // A copy: starting a command may change the installed list.
-    const std::vector<InstalledPlugin> plugins = plugin_installed_list(ui.engine);
+    const std::vector<InstalledPlugin> plugins = plugin_installed_list(ui_engine(ui));
     if (plugins.empty()) return false;
     std::optional<std::pair<std::string, std::string>> command;
     bool started = false;

@@ -1,5 +1,5 @@
 // Device frames: sizes from the screen rectangle, then the body and the screen cover.
-#include "zelto/ui/player/device_frame.hpp"
+#include "player/device_frame.hpp"
 
 #include <imgui.h>
 

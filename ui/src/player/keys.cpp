@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "zelto/ui/player/playback.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 
 namespace zelto::shell {
 

@@ -1,4 +1,4 @@
-#include "zelto/ui/player/widget_clicks.hpp"
+#include "player/widget_clicks.hpp"
 
 #include <utility>
 #include <vector>

@@ -11,9 +11,9 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/host/texture.hpp"
-#include "zelto/ui/player/device_frame.hpp"
+#include "player/device_frame.hpp"
 #include "zelto/ui/player/input.hpp"
-#include "zelto/ui/player/paint.hpp"
+#include "player/paint.hpp"
 #include "zelto/ui/player/transitions.hpp"
 
 namespace zelto::shell {

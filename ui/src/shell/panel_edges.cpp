@@ -4,12 +4,12 @@
 #include <string>
 
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/shell/panel_edges.hpp"
+#include "shell/panel_edges.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_state.hpp"
+#include "host/toolkit_windows.hpp"
 
 namespace zelto::shell {
 

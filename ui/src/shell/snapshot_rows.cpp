@@ -13,10 +13,12 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
-#include "zelto/ui/shell/tab_bar.hpp"
+#include "shell/tab_bar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/online.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
 
@@ -43,18 +45,18 @@ const char* online_state_name(OnlineStatus s) {
 
 Json snapshot_tabs(const UiState& ui) {
     Json out = Json::array();
-    const LiveState& live = ui.engine.live_state;
-    for (const DocTab& tab : ui.engine.tabs) {
+    const LiveState& live = ui_engine(ui).live_state;
+    for (const DocTab& tab : ui_engine(ui).tabs) {
         const auto session = live_session_of_tab(live, tab.id);
         const auto it = session ? live.sessions.find(*session) : live.sessions.end();
         const LiveSession& rec = it != live.sessions.end() ? it->second : live.idle_session;
         Json kind = nullptr;
         // A session counts once it is shown in this very tab and done publishing.
         if (it != live.sessions.end() && rec.tab == tab.id && !rec.publishing) {
-            const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(*ui.engine.prefs, rec) : nullptr;
+            const OnlineFile* file = rec.kind == LiveSessionKind::onlineFile ? online_record(*ui_engine(ui).prefs, rec) : nullptr;
             kind = file && !file->shared ? "private" : "shared";
         }
-        if (tab_marker(ui.engine, tab.id) == TabMarker::Lost) kind = "lost";
+        if (tab_marker(ui_engine(ui), tab.id) == TabMarker::Lost) kind = "lost";
         out.push_back(Json{{"name", engine_tab_name(tab)}, {"live", kind}});
     }
     return out;
@@ -82,7 +84,7 @@ Json hotspot_rows(std::span<const HotspotRow> rows) {
 }
 
 Json comments_snapshot(const UiState& ui) {
-    const CommentsUi& c = *ui.win().comments;
+    const CommentsUi& c = *window_ui(ui).comments;
     Json out = Json::object();
     out["open"] = c.open_thread ? Json(*c.open_thread) : Json(nullptr);
     out["draft"] = c.new_comment ? Json::array({snapshot_number(c.new_comment->first), snapshot_number(c.new_comment->second)})

@@ -1,5 +1,5 @@
 // The tab bar: home tab, document tabs with their markers and close buttons, new document and theme.
-#include "zelto/ui/shell/tab_bar.hpp"
+#include "shell/tab_bar.hpp"
 
 #include <imgui.h>
 
@@ -21,7 +21,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 #include "zelto/ui/state/state.hpp"
 

@@ -5,10 +5,10 @@
 
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_state.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 

@@ -1,5 +1,5 @@
 #include "zelto/engine/engine_parts.hpp"
-#include "zelto/ui/state/panel_widths.hpp"
+#include "state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 

@@ -18,7 +18,7 @@
 #include <fmt/format.h>
 
 #include "zelto/document/color_profile.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 
 namespace zelto::shell {
 

@@ -1,5 +1,6 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
 
 #include <utility>
@@ -11,7 +12,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/collab_net/link/network_link.hpp"
 #include "zelto/ui/state/comments.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
@@ -42,6 +43,8 @@ UiEngineHold::~UiEngineHold() = default;
 
 WindowUi& window_ui(UiState& ui) { return ui.win(); }
 const WindowUi& window_ui(const UiState& ui) { return ui.win(); }
+Engine& ui_engine(UiState& ui) { return ui.engine; }
+const Engine& ui_engine(const UiState& ui) { return ui.engine; }
 
 UiState::UiState() = default;
 UiState::UiState(UiState&&) noexcept = default;

@@ -9,13 +9,13 @@
 #include "zelto/base/json.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/i18n/time_ago.hpp"
+#include "i18n/time_ago.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
+#include "widgets/floating_bar.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

@@ -18,13 +18,15 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -47,7 +49,7 @@ bool run(UiState& ui, std::string_view id, Json args) { return shell_run_command
 
 // Takes the form out while its command runs; a failure puts it back as it was.
 void submit(UiState& ui) {
-    std::optional<VersionForm> form = std::exchange(ui.win().versions->version_form, std::nullopt);
+    std::optional<VersionForm> form = std::exchange(window_ui(ui).versions->version_form, std::nullopt);
     if (!form) return;
     bool ok = false;
     if (form->is_branch)
@@ -58,7 +60,7 @@ void submit(UiState& ui) {
         ok = run(ui, "version.rename", Json{{"id", *form->version_id},
                                             {"name", trimmed(form->name)},
                                             {"description", trimmed(form->description)}});
-    if (!ok) ui.win().versions->version_form = std::move(form);
+    if (!ok) window_ui(ui).versions->version_form = std::move(form);
 }
 
 }  // namespace
@@ -72,7 +74,7 @@ VersionRows version_rows_of(const UiState& ui) {
         out.versions.push_back(VersionRow{it->id, it->name, it->description, it->time, it->automatic});
     const DocTab* owner = tab;
     if (tab->branch)
-        for (const DocTab& t : ui.engine.tabs)
+        for (const DocTab& t : ui_engine(ui).tabs)
             if (t.id == tab->branch->file_tab) owner = &t;
     out.branches.reserve(owner->branches.size());
     for (const BranchRecord& b : owner->branches) out.branches.push_back(BranchRow{b.id, b.name, b.time, b.state});
@@ -81,7 +83,7 @@ VersionRows version_rows_of(const UiState& ui) {
 }
 
 void version_history_leave(UiState& ui) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     w.version_history_open = false;
     w.versions->version_form.reset();
     w.versions->version_delete_pending.reset();
@@ -89,7 +91,7 @@ void version_history_leave(UiState& ui) {
 }
 
 void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPanelAction& a) {
-    VersionsUi& v = *ui.win().versions;
+    VersionsUi& v = *window_ui(ui).versions;
     const Json id_arg{{"id", a.id}};
     switch (a.kind) {
     case VersionActionKind::ClosePanel:
@@ -169,7 +171,7 @@ void version_history_closed(UiContext& ctx) {
 
 void version_history(UiState& ui, UiContext& ctx, UiRect r) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    VersionsUi& v = *ui.win().versions;
+    VersionsUi& v = *window_ui(ui).versions;
     std::optional<VersionPanelAction> action;
     // Opened: the keyboard goes to the panel's first control (its close button), wherever it was.
     const UiId close_id = ui_id("version_close");

@@ -1,5 +1,5 @@
 #include "widgets/common.hpp"
-#include "zelto/ui/widgets/tip_beside.hpp"
+#include "widgets/tip_beside.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -12,7 +12,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 

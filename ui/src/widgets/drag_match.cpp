@@ -1,7 +1,7 @@
 #include <cmath>
 #include <variant>
 
-#include "zelto/ui/widgets/drag_match.hpp"
+#include "widgets/drag_match.hpp"
 
 namespace zelto {
 namespace {

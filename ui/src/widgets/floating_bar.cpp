@@ -1,5 +1,5 @@
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
+#include "widgets/floating_bar.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -8,7 +8,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 
 namespace zelto {
 

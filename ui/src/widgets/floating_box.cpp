@@ -3,7 +3,7 @@
 #include <imgui.h>
 
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/theme/color.hpp"
 
 namespace zelto {

@@ -6,8 +6,8 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_state.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/response.hpp"
 

@@ -1,5 +1,5 @@
 #include "zelto/document/unicode_text.hpp"
-#include "zelto/ui/widgets/orders.hpp"
+#include "widgets/orders.hpp"
 
 namespace zelto {
 

@@ -13,7 +13,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 
 namespace zelto {

@@ -4,7 +4,7 @@
 
 #include "zelto/base/shortcut_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 
 namespace zelto {
 namespace {

@@ -9,9 +9,9 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/i18n/rtl_field.hpp"
+#include "i18n/rtl_field.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::widget {

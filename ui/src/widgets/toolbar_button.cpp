@@ -1,4 +1,4 @@
-#include "zelto/ui/widgets/toolbar_button.hpp"
+#include "widgets/toolbar_button.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/a11y/events.hpp"
+#include "a11y/events.hpp"
 #include "zelto/ui/a11y/publish.hpp"
 
 namespace zelto {

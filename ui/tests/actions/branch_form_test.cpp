@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/actions/branch_form.hpp"
+#include "actions/branch_form.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"

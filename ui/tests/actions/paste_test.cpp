@@ -7,7 +7,7 @@
 #include "zelto/engine/image_store.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
-#include "zelto/ui/actions/paste.hpp"
+#include "actions/paste.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

@@ -31,7 +31,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
-#include "zelto/ui/player/widget_clicks.hpp"
+#include "player/widget_clicks.hpp"
 #include "zelto/ui/state/plugin_form.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/testkit/required_install.hpp"

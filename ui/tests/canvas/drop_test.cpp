@@ -6,10 +6,10 @@
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/canvas/drop.hpp"
-#include "zelto/ui/host/drop_queue.hpp"
+#include "canvas/drop.hpp"
+#include "host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/live/online_dialogs.hpp"
+#include "live/online_dialogs.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

@@ -10,11 +10,13 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/text/layout_cache.hpp"
-#include "zelto/ui/canvas/image.hpp"
+#include "canvas/image.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -82,7 +84,7 @@ struct KeyFixture : test::ShellFixture {
         tab().viewport = view(0, 0, 1);
     }
     RenderKey key(float ppp = 1) {
-        auto k = canvas_render_key(ui.engine, window_tab_id(ui), canvas_image_size(tab().viewport, {0, 0, 1000, 800}, ppp), nullptr);
+        auto k = canvas_render_key(ui_engine(ui), window_tab_id(ui), canvas_image_size(tab().viewport, {0, 0, 1000, 800}, ppp), nullptr);
         EXPECT_TRUE(k.has_value());
         return *k;
     }
@@ -137,12 +139,12 @@ TEST_F(KeyFixture, TheFocusedFrameCountsOnlyWhileItIsolatesTheImage) {
     EXPECT_FALSE(a == b);
     // A composition preview document is drawn in place of the tab's.
     auto preview = std::make_shared<const Document>(*tab().document);
-    auto k = canvas_render_key(ui.engine, window_tab_id(ui), canvas_image_size(tab().viewport, {0, 0, 1000, 800}, 1), preview);
+    auto k = canvas_render_key(ui_engine(ui), window_tab_id(ui), canvas_image_size(tab().viewport, {0, 0, 1000, 800}, 1), preview);
     ASSERT_TRUE(k);
     EXPECT_EQ(k->document, preview);
     EXPECT_EQ(k->text_generation, text_font_generation());
-    ui.engine.active = 3;
-    EXPECT_FALSE(canvas_render_key(ui.engine, window_tab_id(ui), CanvasImageSize{}, nullptr).has_value());
+    ui_engine(ui).active = 3;
+    EXPECT_FALSE(canvas_render_key(ui_engine(ui), window_tab_id(ui), CanvasImageSize{}, nullptr).has_value());
 }
 
 TEST_F(KeyFixture, AnIdleViewSendsOneRequestAndCapsItsSize) {
@@ -299,11 +301,11 @@ TEST_F(ReceiveFixture, AFinishedImageIsUploadedPlacedAndCounted) {
     ASSERT_TRUE(canvas_image_receive(ui, worker, hooks));
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0], (std::pair{11u, UiTextureFilter::linear}));
-    const CanvasUiState& c = ui.win().canvas;
+    const CanvasUiState& c = window_ui(ui).canvas;
     EXPECT_EQ(c.placement, (std::optional<ImagePlacement>{{3, 0, 2, 11, 6}}));
     ASSERT_TRUE(c.stats);
     EXPECT_EQ(c.stats->work, (RenderWork{RenderWorkKind::partial, 12}));
-    EXPECT_EQ(ui.win().render_ms, c.stats->render_ms);
+    EXPECT_EQ(window_ui(ui).render_ms, c.stats->render_ms);
     EXPECT_FALSE(canvas_image_receive(ui, worker, hooks));
 
     // A refused upload keeps the old pixels, so the old placement stays; the failure is logged.
@@ -331,7 +333,7 @@ TEST_F(ReceiveFixture, TheBackgroundIsThePagesColourElseTheThemesCanvasColour) {
     ASSERT_NE(page_node, nullptr);
     page_node->as_mut<PageKind>()->background = Color{0.2f, 0.4f, 0.6f, 1};
     EXPECT_EQ(canvas_background_color(ui, ctx), (UiColor{51, 102, 153, 255}));
-    ui.engine.active = 9;  // no page: the theme's canvas colour
+    ui_engine(ui).active = 9;  // no page: the theme's canvas colour
     Tokens dark = ui_tokens_light();
     dark.canvas_bg = ui_rgb(0x1E1E1E);
     ui_tokens_set(ctx, dark);

@@ -5,7 +5,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/canvas/region.hpp"
+#include "canvas/region.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"

@@ -14,9 +14,9 @@
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/ui/a11y/node.hpp"
 #include "zelto/ui/actions/files.hpp"
-#include "zelto/ui/colorpicker/image_choice.hpp"
-#include "zelto/ui/colorpicker/paint_switch.hpp"
-#include "zelto/ui/colorpicker/presets.hpp"
+#include "colorpicker/image_choice.hpp"
+#include "colorpicker/paint_switch.hpp"
+#include "colorpicker/presets.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "fixtures/numbers.hpp"
-#include "zelto/ui/colorpicker/hsb.hpp"
-#include "zelto/ui/colorpicker/paint_switch.hpp"
+#include "colorpicker/hsb.hpp"
+#include "colorpicker/paint_switch.hpp"
 
 namespace zelto {
 namespace {

@@ -5,7 +5,7 @@
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/colorpicker/popup.hpp"
+#include "colorpicker/popup.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell::test {

@@ -7,8 +7,8 @@
 #include "colorpicker/popup_frames.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/colorpicker/popup.hpp"
-#include "zelto/ui/colorpicker/stops.hpp"
+#include "colorpicker/popup.hpp"
+#include "colorpicker/stops.hpp"
 #include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell {

@@ -7,7 +7,7 @@
 
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/colorpicker/presets.hpp"
+#include "colorpicker/presets.hpp"
 
 namespace zelto {
 namespace {

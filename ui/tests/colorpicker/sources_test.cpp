@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/colorpicker/candidates.hpp"
+#include "colorpicker/candidates.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
 
 namespace zelto::shell {

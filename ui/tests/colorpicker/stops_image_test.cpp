@@ -11,9 +11,9 @@
 #include "fixtures/numbers.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/testkit/image_bytes.hpp"
-#include "zelto/ui/colorpicker/image_choice.hpp"
-#include "zelto/ui/colorpicker/paint_switch.hpp"
-#include "zelto/ui/colorpicker/stops.hpp"
+#include "colorpicker/image_choice.hpp"
+#include "colorpicker/paint_switch.hpp"
+#include "colorpicker/stops.hpp"
 
 namespace zelto {
 namespace {

@@ -8,7 +8,7 @@
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
-#include "zelto/ui/colorpicker/swatches.hpp"
+#include "colorpicker/swatches.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slots.hpp"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "zelto/ui/colorpicker/values.hpp"
+#include "colorpicker/values.hpp"
 
 namespace zelto {
 namespace {

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/comments.hpp"
 
 namespace zelto::shell::test {
@@ -31,7 +32,7 @@ struct CommentFixture : ShellFixture {
         list.push_back(c);
         return c.id;
     }
-    CommentsUi& comments() { return *ui.win().comments; }
+    CommentsUi& comments() { return *window_ui(ui).comments; }
 };
 
 }  // namespace zelto::shell::test

@@ -11,9 +11,9 @@
 #include <fmt/format.h>
 
 #include "zelto/document/comment_pins.hpp"
-#include "zelto/ui/comments/editor.hpp"
+#include "comments/editor.hpp"
 #include "zelto/ui/comments/popups.hpp"
-#include "zelto/ui/comments/text.hpp"
+#include "comments/text.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/host/slots.hpp"

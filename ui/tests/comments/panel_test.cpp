@@ -7,7 +7,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/comments/filter_menu.hpp"
+#include "comments/filter_menu.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"

@@ -10,7 +10,7 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/ui/theme/color.hpp"
-#include "zelto/ui/comments/present.hpp"
+#include "comments/present.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/ui/dialogs/credits.hpp"
+#include "dialogs/credits.hpp"
 
 namespace zelto::shell {
 namespace {

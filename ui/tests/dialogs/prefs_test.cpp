@@ -5,7 +5,9 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/node.hpp"
 
@@ -37,28 +39,28 @@ struct PrefsFrames : DialogFrames {
 };
 
 TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
-    ui.win().preferences_open = true;
-    const bool keep = ui.engine.prefs->keep_tool;
+    window_ui(ui).preferences_open = true;
+    const bool keep = ui_engine(ui).prefs->keep_tool;
     EXPECT_TRUE(press("Keep tool selected after use", "###preferences"));
-    EXPECT_EQ(ui.engine.prefs->keep_tool, !keep);
+    EXPECT_EQ(ui_engine(ui).prefs->keep_tool, !keep);
     // A language chosen by its native name; the word system in any case shows as "System".
     EXPECT_TRUE(press("Deutsch", "###preferences"));
-    EXPECT_EQ(ui.engine.prefs->language, "de");
-    ui.engine.prefs->language = "en";
+    EXPECT_EQ(ui_engine(ui).prefs->language, "de");
+    ui_engine(ui).prefs->language = "en";
     frame();
     frame();
     ASSERT_NE(language_system(), nullptr);
     const A11yBounds b = *language_system()->bounds;
     click({static_cast<float>((b.x0 + b.x1) / 2), static_cast<float>((b.y0 + b.y1) / 2)});
-    EXPECT_EQ(ui.engine.prefs->language, "system");
-    ui.engine.prefs->language = "SYSTEM";
+    EXPECT_EQ(ui_engine(ui).prefs->language, "system");
+    ui_engine(ui).prefs->language = "SYSTEM";
     frame();
     ASSERT_NE(language_system(), nullptr);
     EXPECT_EQ(language_system()->selected, true);
     // Switched off sharing shows its note; Reset brings the built-in server back.
-    ui.engine.prefs->publish_server.clear();
+    ui_engine(ui).prefs->publish_server.clear();
     EXPECT_TRUE(press("Reset", "###preferences"));
-    EXPECT_EQ(ui.engine.prefs->publish_server, Prefs{}.publish_server);
+    EXPECT_EQ(ui_engine(ui).prefs->publish_server, Prefs{}.publish_server);
     frame();
     frame();
     ASSERT_NE(node("Reset", "###preferences"), nullptr);
@@ -66,9 +68,9 @@ TEST_F(PrefsFrames, PreferenceRowsRunTheirCommands) {
 }
 
 TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbers) {
-    ui.engine.prefs->nudge_small = 1;
-    ui.engine.prefs->nudge_big = 10;
-    ui.win().preferences_open = true;
+    ui_engine(ui).prefs->nudge_small = 1;
+    ui_engine(ui).prefs->nudge_big = 10;
+    window_ui(ui).preferences_open = true;
     frame();
     frame();
     for (const auto& [name, value] : {std::pair{"Small nudge", 1.0}, std::pair{"Big nudge", 10.0}}) {
@@ -90,12 +92,12 @@ TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbe
     // The arrow keys change the focused amount by the nudge, through the preference's command.
     frame(std::nullopt, false, {zelto::test::key("ArrowUp")});
     frame();
-    EXPECT_EQ(ui.engine.prefs->nudge_small, 2);
-    EXPECT_EQ(ui.engine.prefs->nudge_big, 10);
-    EXPECT_EQ(ui.engine.command_log.back().id, "pref.nudge");
+    EXPECT_EQ(ui_engine(ui).prefs->nudge_small, 2);
+    EXPECT_EQ(ui_engine(ui).prefs->nudge_big, 10);
+    EXPECT_EQ(ui_engine(ui).command_log.back().id, "pref.nudge");
     // Escape closes the dialog.
     escape();
-    EXPECT_FALSE(ui.win().preferences_open);
+    EXPECT_FALSE(window_ui(ui).preferences_open);
 }
 
 TEST(ColorProfileDialog, Arguments) {
@@ -104,22 +106,22 @@ TEST(ColorProfileDialog, Arguments) {
 }
 
 TEST_F(DialogFrames, ColorProfileChoiceAndDecision) {
-    ui.win().color_profile_dialog = 0;  // opened on the document's sRGB
+    window_ui(ui).color_profile_dialog = 0;  // opened on the document's sRGB
     frame();
     frame();
     // The current profile again: no decision buttons.
     EXPECT_EQ(node("Keep values", "###color_profile"), nullptr);
     EXPECT_TRUE(press("Display P3", "###color_profile"));
-    EXPECT_EQ(ui.win().color_profile_dialog, 1);
+    EXPECT_EQ(window_ui(ui).color_profile_dialog, 1);
     EXPECT_TRUE(press("Keep values", "###color_profile"));
-    EXPECT_EQ(ui.win().color_profile_dialog, 2);
+    EXPECT_EQ(window_ui(ui).color_profile_dialog, 2);
     EXPECT_EQ(tab().document->color_profile, ColorProfile::displayP3);
     // Escape closes it before any other dialog.
-    ui.win().color_profile_dialog = 1;
-    ui.win().about_open = true;
+    window_ui(ui).color_profile_dialog = 1;
+    window_ui(ui).about_open = true;
     escape();
-    EXPECT_EQ(ui.win().color_profile_dialog, 2);
-    EXPECT_TRUE(ui.win().about_open);
+    EXPECT_EQ(window_ui(ui).color_profile_dialog, 2);
+    EXPECT_TRUE(window_ui(ui).about_open);
 }
 
 }  // namespace

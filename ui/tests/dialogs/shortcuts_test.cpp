@@ -5,7 +5,7 @@
 #include <span>
 
 #include "zelto/engine/app_actions.hpp"
-#include "zelto/ui/dialogs/shortcuts.hpp"
+#include "dialogs/shortcuts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto::shell {

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "fixtures/widget_fixture.hpp"
-#include "zelto/ui/home/menus.hpp"
+#include "home/menus.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/testkit/temp_dir.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {

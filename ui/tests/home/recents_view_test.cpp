@@ -10,7 +10,9 @@
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/testkit/temp_dir.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
@@ -36,10 +38,10 @@ struct RecentsFrames : test::FrameFixture {
             age -= 100;
             files.push_back(p.string());
         }
-        ui.engine.prefs->recent_files = files;
-        ui.engine.prefs->getting_started_dismissed = true;
-        ui.engine.prefs->home_views["recents"] = "list";
-        ui.win().home = true;
+        ui_engine(ui).prefs->recent_files = files;
+        ui_engine(ui).prefs->getting_started_dismissed = true;
+        ui_engine(ui).prefs->home_views["recents"] = "list";
+        window_ui(ui).home = true;
         auto reader = std::make_shared<RecentsReader>();
         reader->start_thread = [](std::function<void()>) -> std::expected<std::thread, std::string> {
             return std::unexpected(std::string("no threads here"));
@@ -48,13 +50,13 @@ struct RecentsFrames : test::FrameFixture {
             textures.push_back(name);
             return RecentsPicture{img.width, img.height, nullptr};
         };
-        ui.win().home_view.recents = reader;
+        window_ui(ui).home_view.recents = reader;
         started();
         frame();
     }
-    RecentsReader& reader() { return *ui.win().home_view.recents; }
-    Json snapshot() { return recents_snapshot(*ui.engine.prefs, ui.win().home_view.recents.get()); }
-    std::string last() const { return ui.engine.command_log.empty() ? "" : ui.engine.command_log.back().id; }
+    RecentsReader& reader() { return *window_ui(ui).home_view.recents; }
+    Json snapshot() { return recents_snapshot(*ui_engine(ui).prefs, window_ui(ui).home_view.recents.get()); }
+    std::string last() const { return ui_engine(ui).command_log.empty() ? "" : ui_engine(ui).command_log.back().id; }
     void right_click(UiVec2 at) {
         frame(at);
         ImGui::GetIO().MouseDown[1] = true;
@@ -78,13 +80,13 @@ TEST_F(RecentsFrames, ListSortsSelectsAndActs) {
     EXPECT_EQ(s["files"][2]["exists"], true);
     // The Name header sorts A to Z and saves the preferences.
     click({kX + 20, kColumns + 16});
-    EXPECT_EQ(ui.engine.prefs->home_sort, "name");
-    EXPECT_EQ(ui.engine.prefs->home_order, "asc");
+    EXPECT_EQ(ui_engine(ui).prefs->home_sort, "name");
+    EXPECT_EQ(ui_engine(ui).prefs->home_order, "asc");
     ASSERT_FALSE(host->saved.empty());
     EXPECT_EQ(host->saved.back().home_sort, "name");
     // Again: Z to A.
     click({kX + 20, kColumns + 16});
-    EXPECT_EQ(ui.engine.prefs->home_order, "desc");
+    EXPECT_EQ(ui_engine(ui).prefs->home_order, "desc");
     click({kX + 20, kColumns + 16});
     // A click selects the row; the snapshot says so.
     click({kX + 100, row_y(1)});
@@ -107,7 +109,7 @@ TEST_F(RecentsFrames, ListSortsSelectsAndActs) {
 TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     // The grid segment (left of the two) switches the view and saves.
     click({kRight - 56 + 14, kHeader + 12});
-    EXPECT_EQ(ui.engine.prefs->home_views["recents"], "grid");
+    EXPECT_EQ(ui_engine(ui).prefs->home_views["recents"], "grid");
     ASSERT_FALSE(host->saved.empty());
     // Clicking the selected segment again does nothing.
     const auto saves = host->saved.size();
@@ -130,7 +132,7 @@ TEST_F(RecentsFrames, ToggleGridRequestsPreviewsAndDoubleClickOpens) {
     const bool open_tried = std::any_of(host->warnings.begin(), host->warnings.end(),
                                         [](const auto& w) { return w.second.starts_with("file.open: "); });
     EXPECT_TRUE(open_tried);
-    EXPECT_TRUE(ui.win().home);
+    EXPECT_TRUE(window_ui(ui).home);
 }
 
 TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
@@ -139,14 +141,14 @@ TEST_F(RecentsFrames, ComingBackReadsAgainAndSortMenuPicks) {
     const UiVec2 dd{kRight - 64 - w / 2, kHeader + 12};
     click(dd);
     click({dd.x, kHeader + 24 + 6 + 22 + 13});
-    EXPECT_EQ(ui.engine.prefs->home_sort, "name");
-    EXPECT_EQ(ui.engine.prefs->home_order, "asc");
+    EXPECT_EQ(ui_engine(ui).prefs->home_sort, "name");
+    EXPECT_EQ(ui_engine(ui).prefs->home_order, "asc");
     // A frame away from home and back: every file is read again.
     const auto before = reader().entries.at(files[0]).stat_asked;
     EXPECT_TRUE(before);
-    ui.win().home = false;
+    window_ui(ui).home = false;
     frame();
-    ui.win().home = true;
+    window_ui(ui).home = true;
     reader().entries.at(files[0]).stat = std::nullopt;
     frame();
     EXPECT_TRUE(reader().entries.at(files[0]).stat_pending);

@@ -6,7 +6,7 @@
 
 #include "fixtures/ui_events.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/i18n/script_classes.hpp"
+#include "i18n/script_classes.hpp"
 
 namespace zelto {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/host/drop_queue.hpp"
+#include "host/drop_queue.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 

@@ -12,7 +12,7 @@
 #include "fixtures/draw_list.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
-#include "zelto/ui/host/stroke.hpp"
+#include "host/stroke.hpp"
 
 namespace zelto {
 namespace {

@@ -12,10 +12,10 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/i18n/font_sizes.hpp"
+#include "i18n/font_sizes.hpp"
 #include "zelto/ui/i18n/font_faces.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
-#include "zelto/ui/i18n/script_classes.hpp"
+#include "i18n/script_classes.hpp"
 #include "zelto/testkit/required_install.hpp"
 
 namespace zelto::shell {

@@ -11,7 +11,7 @@
 
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/i18n/font_faces.hpp"
-#include "zelto/ui/i18n/script_classes.hpp"
+#include "i18n/script_classes.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/testkit/required_install.hpp"
 

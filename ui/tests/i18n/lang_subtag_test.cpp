@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "zelto/ui/i18n/lang_subtag.hpp"
+#include "i18n/lang_subtag.hpp"
 
 namespace zelto {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixtures/imgui_fixture.hpp"
-#include "zelto/ui/i18n/line_wrap.hpp"
+#include "i18n/line_wrap.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fixtures/tr_lookups.hpp"
 #include "panels/right/design/component_panel_fixture.hpp"
-#include "zelto/ui/i18n/translate_watch.hpp"
+#include "i18n/translate_watch.hpp"
 
 namespace zelto::shell::test {
 namespace {

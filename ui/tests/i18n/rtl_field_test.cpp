@@ -8,7 +8,7 @@
 
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/i18n/rtl_field.hpp"
+#include "i18n/rtl_field.hpp"
 #include "zelto/ui/host/store.hpp"
 
 namespace zelto {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "zelto/ui/i18n/time_ago.hpp"
+#include "i18n/time_ago.hpp"
 
 namespace zelto {
 namespace {

@@ -15,7 +15,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/keyboard/shortcut_rows.hpp"
+#include "keyboard/shortcut_rows.hpp"
 #include "zelto/ui/menus/model.hpp"
 
 namespace zelto {

@@ -5,7 +5,7 @@
 
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/app_actions.hpp"
-#include "zelto/ui/keyboard/action_keys.hpp"
+#include "keyboard/action_keys.hpp"
 
 namespace zelto {
 namespace {

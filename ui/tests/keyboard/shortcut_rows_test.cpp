@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "zelto/ui/keyboard/shortcut_rows.hpp"
+#include "keyboard/shortcut_rows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto::shell {

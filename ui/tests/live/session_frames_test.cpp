@@ -21,7 +21,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/node.hpp"
-#include "zelto/ui/i18n/translate_watch.hpp"
+#include "i18n/translate_watch.hpp"
 #include "zelto/ui/live/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -19,7 +19,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/state.hpp"

@@ -21,11 +21,13 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/menus/model.hpp"
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/state/regions.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {
@@ -60,7 +62,7 @@ struct RecentFrames : MenuFrames {
     }
     // Opens the main menu's File menu and its "Open recent" submenu; the submenu's window.
     const ImGuiWindow* open_recent() {
-        ui.win().main_menu_open = true;
+        window_ui(ui).main_menu_open = true;
         for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});  // the "File" row, below "Actions…"
         const ImGuiWindow* file = shown("menu/File");
         if (!file) return nullptr;
@@ -73,13 +75,13 @@ struct RecentFrames : MenuFrames {
 
 TEST_F(RecentFrames, EmptyListShowsOnlyAGreyedClear) {
     started();
-    ui.engine.prefs->recent_files.clear();
+    ui_engine(ui).prefs->recent_files.clear();
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     EXPECT_NEAR(sub->Size.y, 16 + kMenuEntryHeight, 1) << "one row, no separator";
-    const std::size_t log = ui.engine.command_log.size();
+    const std::size_t log = ui_engine(ui).command_log.size();
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight / 2});
-    EXPECT_EQ(ui.engine.command_log.size(), log) << "the greyed entry runs nothing";
+    EXPECT_EQ(ui_engine(ui).command_log.size(), log) << "the greyed entry runs nothing";
 }
 
 TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
@@ -89,7 +91,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     // A real document to open.
     ASSERT_TRUE(shell_run_command(ui, "file.save", Json{{"path", present.string()}}));
     ASSERT_TRUE(std::filesystem::exists(present));
-    ui.engine.prefs->recent_files = {missing.string(), present.string()};
+    ui_engine(ui).prefs->recent_files = {missing.string(), present.string()};
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     // Two files, a separator and "Clear recent".
@@ -97,30 +99,30 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     const float x = sub->Pos.x + 60, top = sub->Pos.y + 8;
     // The missing file is greyed: its click does nothing and the menu stays.
     click({x, top + kMenuEntryHeight / 2});
-    EXPECT_TRUE(ui.win().main_menu_open);
-    const std::size_t tabs = ui.engine.tabs.size();
+    EXPECT_TRUE(window_ui(ui).main_menu_open);
+    const std::size_t tabs = ui_engine(ui).tabs.size();
     click({x, top + kMenuEntryHeight * 1.5f});
-    EXPECT_EQ(ui.engine.command_log.back().id, "file.openRecent");
-    EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"index", 1}}));
-    EXPECT_GE(ui.engine.tabs.size(), tabs);
-    EXPECT_FALSE(ui.win().main_menu_open);
+    EXPECT_EQ(ui_engine(ui).command_log.back().id, "file.openRecent");
+    EXPECT_EQ(ui_engine(ui).command_log.back().args, (Json{{"index", 1}}));
+    EXPECT_GE(ui_engine(ui).tabs.size(), tabs);
+    EXPECT_FALSE(window_ui(ui).main_menu_open);
 }
 
 TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
     started();
-    ui.engine.prefs->recent_files = {(dir / "a.zelto").string()};
+    ui_engine(ui).prefs->recent_files = {(dir / "a.zelto").string()};
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight + 9 + kMenuEntryHeight / 2});
-    EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"clear", true}}));
-    EXPECT_TRUE(ui.engine.prefs->recent_files.empty());
+    EXPECT_EQ(ui_engine(ui).command_log.back().args, (Json{{"clear", true}}));
+    EXPECT_TRUE(ui_engine(ui).prefs->recent_files.empty());
 }
 
 // The "Actions…" row claims its own focus look (no ring is drawn for it), so it must draw one.
 TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
     a11y = true;
     started();
-    ui.win().main_menu_open = true;
+    window_ui(ui).main_menu_open = true;
     frame();
     frame();
     auto actions = [&]() -> std::pair<UiId, UiRect> {
@@ -141,7 +143,7 @@ TEST_F(MenuFrames, TheActionsRowIsHighlightedWhileItHasTheKeyboard) {
 
 TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
     started();
-    ui.win().main_menu_open = true;
+    window_ui(ui).main_menu_open = true;
     for (int i = 0; i < 5; ++i) frame(UiVec2{100, 146});
     const ImGuiWindow* file = shown("menu/File");
     ASSERT_NE(file, nullptr);
@@ -151,14 +153,14 @@ TEST_F(MenuFrames, FileMenuDropsLeadingAndRepeatedSeparators) {
 
 TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     started();
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     frame();
-    ASSERT_TRUE(ui.win().main_menu_open);
+    ASSERT_TRUE(window_ui(ui).main_menu_open);
     EXPECT_EQ(a11y_focused_label(ctx), "Actions\u2026") << "focus goes to the menu's first row";
     frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     frame();
@@ -167,29 +169,29 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     frame();
     frame();
     EXPECT_EQ(a11y_focused_label(ctx), "New design file") << "Enter follows into the submenu";
-    const std::size_t tabs = ui.engine.tabs.size();
+    const std::size_t tabs = ui_engine(ui).tabs.size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_EQ(ui.engine.tabs.size(), tabs + 1) << "Enter runs the row";
-    EXPECT_FALSE(ui.win().main_menu_open);
+    EXPECT_EQ(ui_engine(ui).tabs.size(), tabs + 1) << "Enter runs the row";
+    EXPECT_FALSE(window_ui(ui).main_menu_open);
     // Enter on the Actions row opens the palette, which does not take that Enter as its choice.
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Actions\u2026");
-    const auto commands = ui.engine.command_log.size();
+    const auto commands = ui_engine(ui).command_log.size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_TRUE(ui.win().palette_query) << "the palette stays open";
-    EXPECT_EQ(ui.engine.command_log.size(), commands) << "and ran nothing";
+    EXPECT_TRUE(window_ui(ui).palette_query) << "the palette stays open";
+    EXPECT_EQ(ui_engine(ui).command_log.size(), commands) << "and ran nothing";
 }
 
 TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     started();
-    ui.win().focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
+    window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Main menu");
@@ -199,7 +201,7 @@ TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
     EXPECT_EQ(tab().viewport.zoom, zoom) << "a plain key stays with the focused control";
     frame(std::nullopt, false, {zelto::test::key(",", zelto::test::mods(true))});
     frame();
-    EXPECT_TRUE(ui.win().preferences_open) << "Ctrl+, opens Preferences from a focused control";
+    EXPECT_TRUE(window_ui(ui).preferences_open) << "Ctrl+, opens Preferences from a focused control";
 }
 
 TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
@@ -212,18 +214,18 @@ TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
                           Case{"pref.showDimensions", &Prefs::show_dimensions},
                           Case{"pref.numberKeysOpacity", &Prefs::number_keys_opacity}}) {
         for (bool on : {false, true}) {
-            (*ui.engine.prefs).*c.value = on;
-            EXPECT_EQ(menu_row_ticked(ui.engine, c.action), on) << c.action;
+            (*ui_engine(ui).prefs).*c.value = on;
+            EXPECT_EQ(menu_row_ticked(ui_engine(ui), c.action), on) << c.action;
         }
     }
     tab().viewport.snap_pixel = true;
-    EXPECT_EQ(menu_row_ticked(ui.engine, "view.snapPixel"), true);
-    EXPECT_EQ(menu_row_ticked(ui.engine, "pref.nudge"), std::nullopt);
+    EXPECT_EQ(menu_row_ticked(ui_engine(ui), "view.snapPixel"), true);
+    EXPECT_EQ(menu_row_ticked(ui_engine(ui), "pref.nudge"), std::nullopt);
     // Every checkable row of the Preferences menu has its tick.
     for (const MenuRow& row : menu_model()) {
         if (row.path != "Preferences" || row.action == "pref.nudge") continue;
         const bool checkable = row.action.starts_with("pref.") || row.action.starts_with("view.snap");
-        EXPECT_TRUE(!checkable || menu_row_ticked(ui.engine, row.action)) << row.action;
+        EXPECT_TRUE(!checkable || menu_row_ticked(ui_engine(ui), row.action)) << row.action;
     }
 }
 
@@ -236,12 +238,12 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     ASSERT_GT(steps, 0u);
     ASSERT_LT(steps, kPaletteMaxRows);
     const double zoom = tab().viewport.zoom;
-    ui.win().palette_query = std::string("zoom");
+    window_ui(ui).palette_query = std::string("zoom");
     frame();
     for (std::size_t i = 0; i < steps; ++i) frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     EXPECT_EQ(palette_highlight(ctx), steps);
     frame(std::nullopt, false, {zelto::test::key("Enter")});
-    EXPECT_FALSE(ui.win().palette_query);
+    EXPECT_FALSE(window_ui(ui).palette_query);
     EXPECT_LT(tab().viewport.zoom, zoom) << "the highlighted row ran, not the first";
     // Up from the first row wraps to the last shown; a changed query starts on the first again.
     EXPECT_EQ(palette_highlight_step(0, 5, false, true), 4u);
@@ -251,7 +253,7 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
 
     // A click on a row runs it.
     const double before = tab().viewport.zoom;
-    ui.win().palette_query = std::string("zoom");
+    window_ui(ui).palette_query = std::string("zoom");
     frame();
     frame();
     const ImGuiWindow* list = ImGui::FindWindowByName("palette");
@@ -262,7 +264,7 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     ASSERT_NE(results, nullptr);
     const float y = results->Pos.y + 30.0f * static_cast<float>(steps) + 15;
     click({results->Pos.x + 100, y});
-    EXPECT_FALSE(ui.win().palette_query);
+    EXPECT_FALSE(window_ui(ui).palette_query);
     EXPECT_LT(tab().viewport.zoom, before);
 }
 

@@ -7,7 +7,7 @@
 #include "fixtures/keys_fixture.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/ui/menus/model.hpp"
-#include "zelto/ui/menus/menus.hpp"
+#include "menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 

@@ -1,4 +1,4 @@
-#include "zelto/ui/player/paint.hpp"
+#include "player/paint.hpp"
 
 #include <gtest/gtest.h>
 

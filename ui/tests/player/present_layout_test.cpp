@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "player_fixture.hpp"
-#include "zelto/ui/player/device_frame.hpp"
+#include "player/device_frame.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,7 +5,9 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/player/present.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -19,21 +21,21 @@ TEST_F(PaneFrames, ThePaneFollowsTheSelectedTopLevelFrameAndClosesOnATabSwitch) 
     const NodeId b = add(FrameKind{}, 300, 0, 200, 150);
     const NodeId in_a = add(RectangleKind{}, 10, 10, 20, 20, a);
     started();
-    engine_set_selection(ui.engine, {b});
+    engine_set_selection(ui_engine(ui), {b});
     ASSERT_TRUE(shell_run_command(ui, "proto.preview", Json::object()));
     frame();
     frame();
-    ASSERT_TRUE(ui.win().preview);
+    ASSERT_TRUE(window_ui(ui).preview);
     EXPECT_TRUE(drawn(kPane));
-    EXPECT_EQ(ui.win().preview->player.current_frame, b);
-    engine_set_selection(ui.engine, {in_a});
+    EXPECT_EQ(window_ui(ui).preview->player.current_frame, b);
+    engine_set_selection(ui_engine(ui), {in_a});
     frame();
-    ASSERT_TRUE(ui.win().preview);
-    EXPECT_EQ(ui.win().preview->player.current_frame, a) << "a layer of another top-level frame restarts it there";
+    ASSERT_TRUE(window_ui(ui).preview);
+    EXPECT_EQ(window_ui(ui).preview->player.current_frame, a) << "a layer of another top-level frame restarts it there";
 
     ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
     frame();
-    EXPECT_FALSE(ui.win().preview) << "another document in the window closes the pane";
+    EXPECT_FALSE(window_ui(ui).preview) << "another document in the window closes the pane";
     frame();
     EXPECT_FALSE(drawn(kPane));
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "player/player_fixture.hpp"
-#include "zelto/ui/actions/open_link.hpp"
+#include "actions/open_link.hpp"
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/state/shell_host.hpp"

@@ -12,7 +12,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/shell/server_result.hpp"
+#include "shell/server_result.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/catalogue.hpp"

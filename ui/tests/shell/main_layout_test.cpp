@@ -5,7 +5,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/layers.hpp"
-#include "zelto/ui/state/panel_widths.hpp"
+#include "state/panel_widths.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -14,7 +14,7 @@
 #include "zelto/ui/present/hosts.hpp"
 #include "zelto/ui/present/view.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/ui/canvas/toolbar.hpp"
+#include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 

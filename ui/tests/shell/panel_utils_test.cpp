@@ -1,4 +1,4 @@
-#include "zelto/ui/shell/panel_utils.hpp"
+#include "shell/panel_utils.hpp"
 
 #include <gtest/gtest.h>
 

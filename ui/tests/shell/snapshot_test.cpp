@@ -10,14 +10,14 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/live/dialogs.hpp"
-#include "zelto/ui/live/share_sections.hpp"
+#include "live/share_sections.hpp"
 #include "zelto/ui/live/snapshot.hpp"
-#include "zelto/ui/panels/right/share.hpp"
+#include "panels/right/share.hpp"
 #include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {

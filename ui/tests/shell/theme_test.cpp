@@ -9,7 +9,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/i18n/script_classes.hpp"
+#include "i18n/script_classes.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"

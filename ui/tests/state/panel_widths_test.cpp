@@ -5,7 +5,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine_parts.hpp"
-#include "zelto/ui/state/panel_widths.hpp"
+#include "state/panel_widths.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 

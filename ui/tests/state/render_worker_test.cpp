@@ -9,7 +9,7 @@
 
 #include "canvas/canvas_fixture.hpp"
 #include "zelto/ui/state/render_worker.hpp"
-#include "zelto/ui/host/worker_failures.hpp"
+#include "host/worker_failures.hpp"
 
 namespace zelto::shell {
 namespace {

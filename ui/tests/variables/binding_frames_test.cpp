@@ -9,6 +9,7 @@
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 struct BindingFrames : test::SectionFrames {
     std::string collection;
     Json run(std::string_view id, Json args) {
-        auto r = ui.engine.execute(id, std::move(args));
+        auto r = ui_engine(ui).execute(id, std::move(args));
         EXPECT_TRUE(r.has_value()) << id << ": " << (r ? std::string() : cmd_error_fmt(r.error()));
         return r ? *r : Json();
     }

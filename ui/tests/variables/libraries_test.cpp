@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/document/library.hpp"
 #include "fixtures/library_cache_fill.hpp"
@@ -56,7 +56,7 @@ struct LibraryCacheLoaded : test::ShellFixture {
     }
     std::vector<std::string> loaded_paths() {
         std::vector<std::string> out;
-        for (const LoadedLibrary& l : lib_loaded_libraries(ui.engine, *tab().document)) out.push_back(l.path);
+        for (const LoadedLibrary& l : lib_loaded_libraries(ui_engine(ui), *tab().document)) out.push_back(l.path);
         return out;
     }
 };
@@ -70,7 +70,7 @@ TEST_F(LibraryCacheLoaded, AFilledCacheGivesTheEnabledLibrariesItHolds) {
     enable("c", "C", "/libs/other-key.zelto");
     EXPECT_TRUE(loaded_paths().empty());
     {
-        test::LibraryCacheFill fill(ui.engine);
+        test::LibraryCacheFill fill(ui_engine(ui));
         fill.put("/libs/a.zelto", library("a", {}, {}));
         fill.put("/libs/b.zelto", library("b", {}, {}));
         fill.put("/libs/other-key.zelto", library("not-c", {}, {}));
@@ -79,9 +79,9 @@ TEST_F(LibraryCacheLoaded, AFilledCacheGivesTheEnabledLibrariesItHolds) {
         auto other = engine_new_with_document(new_empty_document("Other"));
         EXPECT_EQ(lib_cache_lookup(other, "/libs/a.zelto"), nullptr) << "another engine saw this one's cache";
         // A newer read of the same path is a new outcome.
-        const std::uint64_t before = lib_cache_lookup(ui.engine, "/libs/a.zelto")->generation;
+        const std::uint64_t before = lib_cache_lookup(ui_engine(ui), "/libs/a.zelto")->generation;
         fill.put("/libs/a.zelto", library("a", {}, {}));
-        EXPECT_NE(lib_cache_lookup(ui.engine, "/libs/a.zelto")->generation, before);
+        EXPECT_NE(lib_cache_lookup(ui_engine(ui), "/libs/a.zelto")->generation, before);
     }
     EXPECT_TRUE(loaded_paths().empty());
 }
@@ -157,9 +157,9 @@ TEST_F(LibraryModeRows, ALoadedLibrarysCollectionGetsARowOnAFrame) {
     Collection theme = collection("theme", "Theme", 2);
     theme.modes = {Mode{"light", "Light"}, Mode{"dark", "Dark"}};
     doc_libraries_make_mut(doc_mut(tab())).enabled.push_back(LibraryLink{"kit", "Kit", "/libs/kit.zelto", 1});
-    ASSERT_TRUE(ui.engine.execute("select.set", Json{{"ids", {frame_id}}}).has_value());
+    ASSERT_TRUE(ui_engine(ui).execute("select.set", Json{{"ids", {frame_id}}}).has_value());
     {
-        test::LibraryCacheFill fill(ui.engine);
+        test::LibraryCacheFill fill(ui_engine(ui));
         fill.put("/libs/kit.zelto", library("kit", {theme}, {"theme"}));
         started();
         frame();

@@ -12,6 +12,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -20,6 +20,9 @@
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/variables/window.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell::test {
 
@@ -37,7 +40,7 @@ struct VariablesFrames : SectionFrames {
         return {o.x + 201 + 240 + 200 * static_cast<float>(mode) + dx, o.y + 44 + 40 + 32 + 36 * static_cast<float>(row) + 18};
     }
     Json run(std::string_view id, Json args) {
-        auto r = ui.engine.execute(id, std::move(args));
+        auto r = ui_engine(ui).execute(id, std::move(args));
         EXPECT_TRUE(r.has_value()) << id;
         return r ? *r : Json();
     }
@@ -107,7 +110,7 @@ struct VariablesFrames : SectionFrames {
             v.variables.push_back(std::move(copy));
         }
         variables_window_open(ui);
-        ui.win().variables->collection = themed;
+        window_ui(ui).variables->collection = themed;
         return e;
     }
 };

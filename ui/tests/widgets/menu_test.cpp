@@ -9,11 +9,11 @@
 
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 #include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {

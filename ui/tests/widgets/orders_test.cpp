@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
-#include "zelto/ui/widgets/drag_match.hpp"
-#include "zelto/ui/widgets/orders.hpp"
+#include "widgets/drag_match.hpp"
+#include "widgets/orders.hpp"
 
 namespace zelto {
 namespace {

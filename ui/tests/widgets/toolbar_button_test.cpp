@@ -9,8 +9,8 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
-#include "zelto/ui/widgets/toolbar_button.hpp"
+#include "widgets/floating_bar.hpp"
+#include "widgets/toolbar_button.hpp"
 #include "zelto/ui/a11y/node.hpp"
 
 namespace zelto {

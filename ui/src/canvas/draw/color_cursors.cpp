@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/draw/color_cursors.hpp"
+#include "canvas/draw/color_cursors.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "zelto/ui/canvas/draw/color_cursors.hpp"
+#include "canvas/draw/color_cursors.hpp"
 
 namespace zelto::shell {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "canvas/draw/vertex_run.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 
 namespace zelto::shell {

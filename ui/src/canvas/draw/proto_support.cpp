@@ -1,6 +1,6 @@
 // The prototype editor's small functions: a trigger from its menu label, a layer's box on screen and a
 // point's distance to a connection curve.
-#include "zelto/ui/canvas/draw/proto_support.hpp"
+#include "canvas/draw/proto_support.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "zelto/text/text_geometry.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
-#include "zelto/ui/canvas/draw/text_points.hpp"
+#include "canvas/draw/text_points.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "canvas/draw/vertex_run.hpp"
 
 #include <imgui.h>
 

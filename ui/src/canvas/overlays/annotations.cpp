@@ -17,7 +17,7 @@
 #include "zelto/engine/inspect.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "canvas/draw/painter_elide.hpp"
-#include "zelto/ui/canvas/overlays/focus_bar.hpp"
+#include "canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"

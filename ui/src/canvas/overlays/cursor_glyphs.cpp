@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/cursor_glyphs.hpp"
+#include "canvas/overlays/cursor_glyphs.hpp"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 
 namespace zelto::shell {
 

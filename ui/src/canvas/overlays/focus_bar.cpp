@@ -1,6 +1,6 @@
 // The focus view bar over the canvas. It changes nothing itself: previous, next, compare and exit are
 // engine commands, sent after the bar is drawn, at most one a frame.
-#include "zelto/ui/canvas/overlays/focus_bar.hpp"
+#include "canvas/overlays/focus_bar.hpp"
 
 #include <imgui.h>
 
@@ -19,7 +19,7 @@
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/widgets/floating_bar.hpp"
+#include "widgets/floating_bar.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 

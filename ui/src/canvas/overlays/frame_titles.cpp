@@ -12,10 +12,11 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "canvas/draw/painter_elide.hpp"
-#include "zelto/ui/canvas/draw/vertex_run.hpp"
-#include "zelto/ui/canvas/overlays/visible_layers.hpp"
+#include "canvas/draw/vertex_run.hpp"
+#include "canvas/overlays/visible_layers.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -178,7 +179,7 @@ std::vector<LabelArea> draw_titles(const UiState& ui, const DocTab& tab, const C
     std::vector<LabelArea> areas;
     const Document& doc = *tab.document;
     // A label reaches at most 480 points past its layer's corner: layers farther off the canvas are skipped.
-    const UiRect canvas = ui.win().canvas_rect;
+    const UiRect canvas = window_ui(ui).canvas_rect;
     const UiRect reach{canvas.x0 - 520 - margin.x, canvas.y0 - 520 - margin.y, canvas.x1 + 520 + margin.x,
                        canvas.y1 + 520 + margin.y};
     std::vector<NodeId> own;
@@ -266,7 +267,7 @@ std::vector<LabelArea> frame_titles(const UiState& ui, CanvasPainter& p, const T
         if (probe != cache->probe) cache->clear();
         cache->probe = probe;
     }
-    const UiRect canvas = ui.win().canvas_rect;
+    const UiRect canvas = window_ui(ui).canvas_rect;
     const bool clipped = std::isfinite(canvas.x0) && std::isfinite(canvas.y0) && std::isfinite(canvas.x1) &&
                          std::isfinite(canvas.y1);
     if (!cache || !clipped || !ImGui::GetCurrentContext()) return draw_titles(ui, *tab, *map, p, t, cache);

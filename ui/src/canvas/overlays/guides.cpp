@@ -10,12 +10,14 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/frame_pick.hpp"
 #include "zelto/engine/tabs.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -31,7 +33,7 @@ UiId preview_id() { return ui_id("guide_preview"); }
 void drag_end(UiState& ui, UiContext& ctx) {
     ctx.store().remove<GuideDrag>(drag_id());
     ctx.store().remove<CanvasGuide>(preview_id());
-    ui.engine.tool->overlay.guides.clear();
+    ui_engine(ui).tool->overlay.guides.clear();
 }
 
 // The primary button as the canvas reads it: from the toolkit when one runs (the canvas's own source),
@@ -175,7 +177,7 @@ std::optional<GuideDrag> guides_drag(UiContext& ctx) {
 bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     DocTab* tab = window_tab(ui);
     if (!tab || !tab->viewport.rulers) return false;
-    const UiRect c = ui.win().canvas_rect;
+    const UiRect c = window_ui(ui).canvas_rect;
     const CanvasMap map = *canvas_map_of(ui);
     const Buttons buttons = read_buttons(ctx);
     const bool pressed = buttons.pressed;
@@ -225,7 +227,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
         if (pressed) ctx.store().set(drag_id(), GuideDrag{true, true, tab->page, kGuideNew, 0, false});
         return true;
     }
-    if (ui.engine.tool->active != tool_kind::Move || !no_edit_session(*tab)) return false;
+    if (ui_engine(ui).tool->active != tool_kind::Move || !no_edit_session(*tab)) return false;
     const auto hit = guide_hit_test(ui, map, c, p);
     if (!hit) return false;
     const auto [ha, hb] = guide_screen_segment(map, c, *hit);
@@ -234,7 +236,7 @@ bool guides_pointer(UiState& ui, UiContext& ctx, UiVec2 p) {
     if (!pressed && !secondary) return true;
     (void)shell_run_command(ui, "guide.select", guide_args_frame(guide_args({{"index", hit->index}}), hit->owner, tab->page));
     if (secondary) {
-        ui.win().context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
+        window_ui(ui).context_menu = ContextMenu{p.x, p.y, std::vector<NodeId>{}};
     } else {
         ctx.store().set(drag_id(),
                         GuideDrag{false, hit->vertical, hit->owner, hit->index, hit->offset, buttons.alt});

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/handles.hpp"
+#include "canvas/overlays/handles.hpp"
 
 #include <imgui.h>
 
@@ -6,13 +6,13 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
-#include "zelto/ui/canvas/overlays/paint_handles.hpp"
-#include "zelto/ui/canvas/overlays/spacing.hpp"
+#include "canvas/overlays/paint_handles.hpp"
+#include "canvas/overlays/spacing.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -50,13 +50,13 @@ std::optional<HandleDrag> handles_drag(UiContext& ctx) {
 void handles_drag_begin(UiState& ui, UiContext& ctx, const char* gesture, HandleDrag drag) {
     // A refused gesture (a view-only document) still lets the drag run: its commands meet the
     // executor's own checks.
-    (void)engine_gesture_begin(ui.engine, window_tab_id(ui), gesture);
+    (void)engine_gesture_begin(ui_engine(ui), window_tab_id(ui), gesture);
     ctx.store().set(handle_drag_id(), std::move(drag));
 }
 
 void handles_drag_end(UiState& ui, UiContext& ctx) {
     ctx.store().remove<HandleDrag>(handle_drag_id());
-    (void)engine_gesture_end(ui.engine, window_tab_id(ui));
+    (void)engine_gesture_end(ui_engine(ui), window_tab_id(ui));
 }
 
 HandleInput handles_input(UiContext& ctx) {

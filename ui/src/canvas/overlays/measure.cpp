@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/measure.hpp"
+#include "canvas/overlays/measure.hpp"
 
 #include <algorithm>
 #include <cmath>

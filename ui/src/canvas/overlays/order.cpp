@@ -11,19 +11,21 @@
 #include "zelto/engine/routines/bool_groups.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
-#include "zelto/ui/canvas/overlays/measure.hpp"
+#include "canvas/overlays/measure.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
-#include "zelto/ui/canvas/overlays/rulers.hpp"
+#include "canvas/overlays/rulers.hpp"
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
-#include "zelto/ui/canvas/overlays/text_edit.hpp"
-#include "zelto/ui/canvas/overlays/vector_edit.hpp"
-#include "zelto/ui/canvas/overlays/visible_layers.hpp"
+#include "canvas/overlays/text_edit.hpp"
+#include "canvas/overlays/vector_edit.hpp"
+#include "canvas/overlays/visible_layers.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/vector/pointer_tool.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "zelto/engine/vector/width_markers.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -60,19 +62,19 @@ void width_points_draw(CanvasPainter& p, const CanvasMap& map, const UiState& ui
     };
     for (const WidthPointView& m : vec_width_markers(doc, session, zoom))
         marker(m, session.width_point == m.index);
-    if (const auto& hover = ui.engine.tool->overlay.width_hover)
+    if (const auto& hover = ui_engine(ui).tool->overlay.width_hover)
         if (const auto* on_path = std::get_if<WidthHoverPath>(&*hover))
             for (const WidthPointView& m : vec_width_hover_marker(doc, session, on_path->t, zoom)) marker(m, false);
 }
 
 void vector_edit_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
                       const VectorEditSession& session, UiRect canvas) {
-    const ToolOverlay& o = ui.engine.tool->overlay;
+    const ToolOverlay& o = ui_engine(ui).tool->overlay;
     const bool width_tool = session.tool == kVectorToolWidth;
     // The selected and hovered filled regions' stripes, under the points.
     const Affine view{{map.zoom, 0, 0, map.zoom, map.left - map.zoom * map.origin_x, map.top - map.zoom * map.origin_y}};
     const Rect clip{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
-    for (const LineSeg& s : vec_session_hatching(ui.engine, window_tab_id(ui), clip, view)) {
+    for (const LineSeg& s : vec_session_hatching(ui_engine(ui), window_tab_id(ui), clip, view)) {
         const UiVec2 a{static_cast<float>(s.p0.x), static_cast<float>(s.p0.y)};
         const UiVec2 b{static_cast<float>(s.p1.x), static_cast<float>(s.p1.y)};
         p.segment(a, b, 3, kHatchUnder);
@@ -85,14 +87,14 @@ void vector_edit_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui,
         canvas_vector_edit_draw(p, map, o, *v, !width_tool, vector_edit_hover_for(o, session.node), true);
     if (width_tool) {
         width_points_draw(p, map, ui, doc, session);
-    } else if (auto box = vec_points_box_corners(ui.engine, window_tab_id(ui))) {
+    } else if (auto box = vec_points_box_corners(ui_engine(ui), window_tab_id(ui))) {
         const auto& q = *box;
         const std::array<UiVec2, 4> corners{map.to_screen(q[0]), map.to_screen(q[1]), map.to_screen(q[2]),
                                             map.to_screen(q[3])};
         const std::string text =
             fmt::format("{} × {}", canvas_number_text(std::hypot(q[1].x - q[0].x, q[1].y - q[0].y)),
                         canvas_number_text(std::hypot(q[3].x - q[0].x, q[3].y - q[0].y)));
-        (void)canvas_selection_box_draw(p, corners, kCanvasAccent, true, 4, text, ui.engine.prefs->show_dimensions);
+        (void)canvas_selection_box_draw(p, corners, kCanvasAccent, true, 4, text, ui_engine(ui).prefs->show_dimensions);
     }
 }
 
@@ -172,7 +174,7 @@ void view_outlines(CanvasPainter& p, const CanvasMap& map, const Document& doc, 
 std::vector<UiRect> selection_step(CanvasPainter& p, const CanvasMap& map, const UiState& ui, const Document& doc,
                                    const DocTab& tab, const CanvasSelectionFacts& facts, CanvasOutlineCache* cache) {
     const UiColor colour = facts.colour;
-    const Engine& e = ui.engine;
+    const Engine& e = ui_engine(ui);
     for (NodeId id : tab.selection) canvas_node_outline(p, map, doc, id, 1, colour, cache);
     if (e.tool->active == tool_kind::ShapeBuilder) return {};
     std::vector<UiRect> occupied;
@@ -271,7 +273,7 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
                                              double time, const GuidesView& guides, CanvasOutlineCache* cache,
                                              const ProtoCanvasView* proto, const std::vector<LabelArea>* held,
                                              bool* still_held) {
-    const Engine& e = ui.engine;
+    const Engine& e = ui_engine(ui);
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return {};
     const Document& doc = *tab->document;
@@ -347,8 +349,8 @@ std::vector<LabelArea> canvas_paint_overlays(const UiState& ui, CanvasPainter& p
     measure_overlay_draw(p, map, o, tokens, occupied);
     // Marquee, else the keyboard area selection.
     std::optional<std::array<double, 4>> area = o.marquee;
-    if (!area && ui.win().select_area) {
-        const PageBox& b = *ui.win().select_area;
+    if (!area && window_ui(ui).select_area) {
+        const PageBox& b = *window_ui(ui).select_area;
         area = std::array<double, 4>{b.x0, b.y0, b.x1, b.y1};
     }
     if (area) {

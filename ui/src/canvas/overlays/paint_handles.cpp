@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/paint_handles.hpp"
+#include "canvas/overlays/paint_handles.hpp"
 
 #include <cmath>
 
@@ -6,10 +6,12 @@
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/theme/look.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/host/slots.hpp"
 
@@ -27,8 +29,8 @@ const Document* active_doc(const UiState& ui) {
 
 // The one layer paint the colour popup edits, if any.
 const color_target::NodePaint* popup_paint(const UiState& ui) {
-    if (!ui.win().color_popup) return nullptr;
-    const auto* p = std::get_if<color_target::NodePaint>(&*ui.win().color_popup);
+    if (!window_ui(ui).color_popup) return nullptr;
+    const auto* p = std::get_if<color_target::NodePaint>(&*window_ui(ui).color_popup);
     return p && p->ids.size() == 1 ? p : nullptr;
 }
 
@@ -221,7 +223,7 @@ std::optional<GradientTarget> gradient_handle_target(const UiState& ui) {
 
 std::optional<BlurTarget> blur_handle_target(const UiState& ui, UiContext& ctx) {
     const DocTab* tab = window_tab(ui);
-    if (ui.win().right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
+    if (window_ui(ui).right_tab != RightTab::Design || !tab || !tab->document || tab->selection.size() != 1) return std::nullopt;
     const Node* n = doc_node(*tab->document, tab->selection.front());
     if (!n) return std::nullopt;
     const std::vector<Effect>& effects = n->effects();
@@ -395,9 +397,9 @@ bool handles_remove_gradient_stop(UiState& ui, UiContext& ctx) {
     Gradient next = t->gradient;
     next.stops.erase(next.stops.begin() + static_cast<std::ptrdiff_t>(selected));
     handles_select_stop(ctx, selected == 0 ? 0 : selected - 1);
-    (void)engine_gesture_begin(ui.engine, window_tab_id(ui), "Remove gradient stop");
+    (void)engine_gesture_begin(ui_engine(ui), window_tab_id(ui), "Remove gradient stop");
     handles_commit_gradient(ui, t->layer, t->fill, t->index, next);
-    (void)engine_gesture_end(ui.engine, window_tab_id(ui));
+    (void)engine_gesture_end(ui_engine(ui), window_tab_id(ui));
     return true;
 }
 

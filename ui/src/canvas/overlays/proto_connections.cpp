@@ -10,8 +10,8 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/ui/canvas/draw/proto_support.hpp"
-#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "canvas/draw/proto_support.hpp"
+#include "canvas/draw/vertex_run.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"

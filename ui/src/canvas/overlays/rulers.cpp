@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/rulers.hpp"
+#include "canvas/overlays/rulers.hpp"
 
 #include <array>
 #include <cmath>

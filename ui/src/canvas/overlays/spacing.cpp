@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/spacing.hpp"
+#include "canvas/overlays/spacing.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -8,10 +8,10 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/grid_layout.hpp"
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/engine.hpp"
@@ -178,7 +178,7 @@ double gap_drag_value(const GapDrag& drag, UiVec2 p, double zoom) {
 }
 
 bool spacing_handles_pointer(UiState& ui, UiContext& ctx, UiVec2 p, const HandleInput& in) {
-    if (ui.engine.tool->active != tool_kind::Move || tool_state_busy(*ui.engine.tool)) return false;
+    if (ui_engine(ui).tool->active != tool_kind::Move || tool_state_busy(*ui_engine(ui).tool)) return false;
     const auto h = spacing_handles(ui);
     if (!h) return false;
     auto resize_cursor = [&](bool vertical) {
@@ -229,8 +229,8 @@ void spacing_drag_apply(UiState& ui, const HandleDrag& drag, UiVec2 p, bool shif
 
 void spacing_handles_draw(CanvasPainter& painter, const UiState& ui, UiContext& ctx, std::optional<UiVec2> hover) {
     const auto drag = handles_drag(ctx);
-    const bool move = ui.engine.tool->active == tool_kind::Move;
-    if (!drag && (!move || tool_state_busy(*ui.engine.tool))) return;
+    const bool move = ui_engine(ui).tool->active == tool_kind::Move;
+    if (!drag && (!move || tool_state_busy(*ui_engine(ui).tool))) return;
     const auto h = spacing_handles(ui);
     if (!h) return;
     const auto* padding_drag = drag ? std::get_if<PaddingDrag>(&*drag) : nullptr;

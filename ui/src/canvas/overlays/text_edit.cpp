@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/text_edit.hpp"
+#include "canvas/overlays/text_edit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/text/caret.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
-#include "zelto/ui/canvas/draw/text_points.hpp"
+#include "canvas/draw/text_points.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/vector_edit.hpp"
+#include "canvas/overlays/vector_edit.hpp"
 
 #include <algorithm>
 

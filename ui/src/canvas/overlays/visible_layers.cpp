@@ -1,4 +1,4 @@
-#include "zelto/ui/canvas/overlays/visible_layers.hpp"
+#include "canvas/overlays/visible_layers.hpp"
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/tree_query.hpp"

@@ -19,7 +19,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

@@ -17,7 +17,9 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -50,7 +52,7 @@ void installed_row(UiContext& ctx, const InstalledPlugin& p, const Tokens& t, Pl
 
 PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
     PluginsAction action;
-    const std::vector<InstalledPlugin>& plugins = plugin_installed_list(ui.engine);
+    const std::vector<InstalledPlugin>& plugins = plugin_installed_list(ui_engine(ui));
     if (plugins.empty())
         (void)ui_wrapped_label(ui_tr_text("No plugins yet. Import a development plugin from its zelto-plugin.json."),
                                t.text_secondary)(ctx);
@@ -67,7 +69,7 @@ PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
 }  // namespace
 
 void show_plugins_window_body(UiState& ui, UiContext& ctx, const Tokens& t) {
-    WindowUi& w = ui.win();
+    WindowUi& w = window_ui(ui);
     if (!w.plugins_open) return;
     PluginsAction action;
     DialogWindow d{std::string(ui_tr_text("Plugins")), "Plugins"};

@@ -22,7 +22,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
+#include "host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "panels/plugins/controls.hpp"
 #include "zelto/ui/state/plugin_form.hpp"

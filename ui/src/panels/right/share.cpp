@@ -1,19 +1,19 @@
 // The Share popup: which title, status line and section fit the active file's live session.
-#include "zelto/ui/panels/right/share.hpp"
+#include "panels/right/share.hpp"
 
 #include <imgui.h>
 
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/engine/live_state.hpp"
-#include "zelto/ui/live/session.hpp"
-#include "zelto/ui/live/share_sections.hpp"
+#include "live/session.hpp"
+#include "live/share_sections.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {
 

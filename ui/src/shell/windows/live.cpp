@@ -1,5 +1,5 @@
 // The live-session pump per window, over the engine's own live passes.
-#include "zelto/ui/shell/windows/live.hpp"
+#include "shell/windows/live.hpp"
 
 #include <algorithm>
 

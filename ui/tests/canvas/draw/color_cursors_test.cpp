@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "zelto/ui/canvas/draw/color_cursors.hpp"
+#include "canvas/draw/color_cursors.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 
 namespace zelto::shell {
 namespace {

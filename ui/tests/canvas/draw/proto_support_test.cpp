@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/canvas/draw/proto_support.hpp"
+#include "canvas/draw/proto_support.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -55,7 +57,7 @@ struct ProtoScreen : test::ShellFixture {};
 TEST_F(ProtoScreen, NodeAtTheViewportCentreMapsToTheCanvasCentre) {
     const NodeId box = add(RectangleKind{}, 390, 290, 20, 20);
     show_canvas_800x600(2);
-    ui.win().canvas_rect = {100, 50, 900, 650};
+    window_ui(ui).canvas_rect = {100, 50, 900, 650};
     const auto r = proto_node_screen_rect(ui, *tab().document, box);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, (UiRect{480, 330, 520, 370}));  // (400, 300) at the centre of the canvas at (500, 350)
@@ -65,7 +67,7 @@ TEST_F(ProtoScreen, NodeAtTheViewportCentreMapsToTheCanvasCentre) {
     const auto flat = proto_node_screen_rect(ui, *tab().document, box);
     ASSERT_TRUE(flat.has_value());
     EXPECT_TRUE(std::isfinite(flat->x0));
-    ui.engine.tabs.clear();
+    ui_engine(ui).tabs.clear();
     EXPECT_EQ(proto_node_screen_rect(ui, Document{}, box), UiRect{});
 }
 

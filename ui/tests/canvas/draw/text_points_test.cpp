@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/two_line_layout.hpp"
-#include "zelto/ui/canvas/draw/text_points.hpp"
+#include "canvas/draw/text_points.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {

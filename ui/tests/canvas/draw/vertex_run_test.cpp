@@ -13,7 +13,7 @@
 #include "fixtures/fake_gpu.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
-#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "canvas/draw/vertex_run.hpp"
 #include "zelto/ui/theme/color.hpp"
 
 namespace zelto::shell {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "zelto/ui/canvas/draw/cursor.hpp"
-#include "zelto/ui/canvas/overlays/cursor_glyphs.hpp"
+#include "canvas/draw/cursor.hpp"
+#include "canvas/overlays/cursor_glyphs.hpp"
 
 namespace zelto::shell {
 namespace {

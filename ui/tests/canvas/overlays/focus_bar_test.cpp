@@ -1,7 +1,7 @@
 // The focus view bar's counter between its step buttons.
 #include <gtest/gtest.h>
 
-#include "zelto/ui/canvas/overlays/focus_bar.hpp"
+#include "canvas/overlays/focus_bar.hpp"
 
 namespace zelto::shell {
 namespace {

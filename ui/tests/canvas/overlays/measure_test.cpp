@@ -2,7 +2,7 @@
 // everything), and what the lines look like.
 #include <gtest/gtest.h>
 
-#include "zelto/ui/canvas/overlays/measure.hpp"
+#include "canvas/overlays/measure.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {

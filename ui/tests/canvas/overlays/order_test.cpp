@@ -15,16 +15,18 @@
 #include "zelto/ui/canvas/context_click.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
-#include "zelto/ui/canvas/overlays/rulers.hpp"
+#include "canvas/overlays/rulers.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "fixtures/draw_list.hpp"
 #include "fixtures/imgui_fixture.hpp"
-#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "canvas/draw/vertex_run.hpp"
 #include "zelto/ui/canvas/overlays/frame_titles.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {
@@ -175,7 +177,7 @@ struct OverlayFixture : test::ShellFixture {
     UiRect rect{0, 0, 800, 600};
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.win().canvas_rect = rect;
+        window_ui(ui).canvas_rect = rect;
         view(400, 300, 1);
     }
     void view(double cx, double cy, double zoom) {
@@ -201,7 +203,7 @@ struct OverlayFixture : test::ShellFixture {
 
 TEST_F(OverlayFixture, ASelectedRectangleShowsOutlineHandlesAndSizeLabel) {
     const NodeId r = add(RectangleKind{}, 100, 100, 200, 100);
-    engine_set_selection(ui.engine, {r});
+    engine_set_selection(ui_engine(ui), {r});
     const auto shapes = paint();
     ASSERT_GE(shapes.size(), 1u);
     EXPECT_EQ(shapes[0].kind, Kind::polyline);
@@ -213,7 +215,7 @@ TEST_F(OverlayFixture, ASelectedRectangleShowsOutlineHandlesAndSizeLabel) {
     EXPECT_EQ(handles, 4);
     EXPECT_TRUE(has_text(shapes, "200 × 100"));
 
-    ui.engine.prefs->show_dimensions = false;
+    ui_engine(ui).prefs->show_dimensions = false;
     EXPECT_FALSE(has_text(paint(), "200 × 100"));
 }
 
@@ -224,16 +226,16 @@ TEST_F(OverlayFixture, HandleCountFollowsLockLineAndScreenSize) {
     const NodeId locked = add(RectangleKind{}, 400, 300, 100, 100);
     doc_node_mut(doc_mut(tab()), locked).value()->locked = true;
     auto handles = [&](NodeId id) {
-        engine_set_selection(ui.engine, {id});
+        engine_set_selection(ui_engine(ui), {id});
         return count(paint(), [](const CanvasShape& s) { return s.kind == Kind::rect_fill && s.color == kCanvasWhite; });
     };
     EXPECT_EQ(handles(big), 4);
     EXPECT_EQ(handles(small), 0);
     EXPECT_EQ(handles(line), 2);
     EXPECT_EQ(handles(locked), 0);
-    engine_set_selection(ui.engine, {line});
+    engine_set_selection(ui_engine(ui), {line});
     EXPECT_TRUE(has_text(paint(), "150"));
-    ui.engine.tool->overlay.scale = ScaleOverlay{-2, {0, 0}};
+    ui_engine(ui).tool->overlay.scale = ScaleOverlay{-2, {0, 0}};
     EXPECT_TRUE(has_text(paint(), "150 · 2x"));
 }
 
@@ -248,13 +250,13 @@ TEST_F(OverlayFixture, HoverOutlineOnlyForAnUnselectedLayerWithMoveOrScale) {
     const auto shapes = paint();
     EXPECT_GT(shapes[0].points.size(), 16u);
     for (UiVec2 p : shapes[0].points) EXPECT_NEAR(std::hypot(p.x - 150, p.y - 150), 50, 0.6);
-    ui.engine.tool->active = tool_kind::Pen;
+    ui_engine(ui).tool->active = tool_kind::Pen;
     EXPECT_EQ(hover_lines(), 0);
-    ui.engine.tool->active = tool_kind::Move;
-    engine_set_selection(ui.engine, {e});
+    ui_engine(ui).tool->active = tool_kind::Move;
+    engine_set_selection(ui_engine(ui), {e});
     EXPECT_EQ(hover_lines(), 0);
-    engine_set_selection(ui.engine, {});
-    ui.engine.prefs->highlight_on_hover = false;
+    engine_set_selection(ui_engine(ui), {});
+    ui_engine(ui).prefs->highlight_on_hover = false;
     EXPECT_EQ(hover_lines(), 0);
 }
 
@@ -291,7 +293,7 @@ TEST_F(OverlayFixture, RulersDrawBandsTicksAndTheSelectionSpan) {
               17 + 13);
     EXPECT_TRUE(has_text(shapes, "350"));
     EXPECT_EQ(count(shapes, [](const CanvasShape& s) { return s.color == UiColor{2, 23, 38, 38}; }), 0);
-    engine_set_selection(ui.engine, {r});
+    engine_set_selection(ui_engine(ui), {r});
     shapes = paint();
     EXPECT_EQ(count(shapes, [](const CanvasShape& s) { return s.color == UiColor{2, 23, 38, 38}; }), 2);
     tab().viewport.rulers = false;
@@ -310,7 +312,7 @@ TEST_F(OverlayFixture, PageGuidesAreDrawnInRedAcrossTheCanvasWithRulersOn) {
 }
 
 TEST_F(OverlayFixture, ToolPreviewsFromTheOverlayFields) {
-    ToolOverlay& o = ui.engine.tool->overlay;
+    ToolOverlay& o = ui_engine(ui).tool->overlay;
     o.marquee = OverlayQuad{10, 10, 50, 40};
     o.insert_line = OverlayQuad{0, 0, 0, 100};
     o.brush = std::array<double, 3>{200, 200, 10};
@@ -330,7 +332,7 @@ TEST_F(OverlayFixture, ToolPreviewsFromTheOverlayFields) {
 }
 
 TEST_F(OverlayFixture, WithoutADocumentNothingIsDrawnAndNoAreasReturn) {
-    ui.engine.tabs.clear();
+    ui_engine(ui).tabs.clear();
     CanvasPainter p(canvas_measure_fixed);
     EXPECT_TRUE(canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0).empty());
     EXPECT_TRUE(p.shapes().empty());
@@ -358,7 +360,7 @@ TEST_F(OverlayFixture, TheOtherVisibleOperandsOfTheSelectionsBooleanGroupAreOutl
     const NodeId outside = add(RectangleKind{}, 500, 400, 50, 50);
     constexpr UiColor kOperand{8, 92, 153, 153};
     const auto operand_outlines = [&](std::vector<NodeId> selection) {
-        engine_set_selection(ui.engine, selection);
+        engine_set_selection(ui_engine(ui), selection);
         return count(paint(), [&](const CanvasShape& s) { return s.kind == Kind::polyline && s.color == kOperand; });
     };
     struct Case {
@@ -401,19 +403,19 @@ TEST_F(OverlayFixture, ContextClickSelectsWhatItHitsUnlessAlreadySelected) {
         {{}, 600, 500, {}},
     };
     for (const auto& c : cases) {
-        engine_set_selection(ui.engine, c.before);
+        engine_set_selection(ui_engine(ui), c.before);
         const std::uint64_t revision = tab().revision;
-        ui.win().context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
+        window_ui(ui).context_menu = ContextMenu{1, 2, std::vector<NodeId>{12345}};
         canvas_context_click(ui, c.x, c.y, false);
         EXPECT_EQ(tab().selection, c.after) << c.x;
         EXPECT_EQ(tab().revision, revision + (c.before == c.after ? 0 : 1));
-        ASSERT_TRUE(ui.win().context_menu);
-        EXPECT_EQ(ui.win().context_menu->x, c.x);
-        EXPECT_EQ(ui.win().context_menu->nodes, c.after);
+        ASSERT_TRUE(window_ui(ui).context_menu);
+        EXPECT_EQ(window_ui(ui).context_menu->x, c.x);
+        EXPECT_EQ(window_ui(ui).context_menu->nodes, c.after);
     }
-    ui.engine.tabs.clear();
+    ui_engine(ui).tabs.clear();
     canvas_context_click(ui, 5, 6, false);
-    EXPECT_EQ(ui.win().context_menu->nodes, std::vector<NodeId>{});
+    EXPECT_EQ(window_ui(ui).context_menu->nodes, std::vector<NodeId>{});
 }
 
 }  // namespace
@@ -431,13 +433,13 @@ TEST_F(OverlayFixture, KeptOutlinesFollowEditsSelectionsAndZoom) {
         canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0, std::nullopt, &cache);
         return p.shapes().empty() ? std::vector<UiVec2>{} : p.shapes()[0].points;
     };
-    engine_set_selection(ui.engine, {b});
+    engine_set_selection(ui_engine(ui), {b});
     EXPECT_EQ(first_outline(), (std::vector<UiVec2>{{300, 100}, {350, 100}, {350, 150}, {300, 150}}));
     // An edit writes a new document value (the cache holds the old one), so the outline moves with it.
     doc_node_mut(doc_mut(tab()), b).value()->transform = Affine::translate(310, 120);
     EXPECT_EQ(first_outline(), (std::vector<UiVec2>{{310, 120}, {360, 120}, {360, 170}, {310, 170}}));
     // Another selection: its own outline and colour.
-    engine_set_selection(ui.engine, {a});
+    engine_set_selection(ui_engine(ui), {a});
     const auto ellipse = first_outline();
     EXPECT_GT(ellipse.size(), 16u);
     // A higher zoom flattens more finely.
@@ -448,7 +450,7 @@ TEST_F(OverlayFixture, KeptOutlinesFollowEditsSelectionsAndZoom) {
 
 TEST_F(OverlayFixture, ScaleAnchorSitsWhereTheToolKeepsTheSelectionInPlace) {
     const NodeId r = add(RectangleKind{}, 100, 100, 200, 100);
-    engine_set_selection(ui.engine, {r});
+    engine_set_selection(ui_engine(ui), {r});
     // The marker: a white disc of radius 4 ringed 1.5 points in the selection colour, a dot of 1.5.
     auto anchor = [&]() -> std::optional<UiVec2> {
         const auto shapes = paint();
@@ -464,24 +466,24 @@ TEST_F(OverlayFixture, ScaleAnchorSitsWhereTheToolKeepsTheSelectionInPlace) {
         return at;
     };
     EXPECT_FALSE(anchor()) << "only with the Scale tool";
-    ui.engine.tool->active = tool_kind::Scale;
+    ui_engine(ui).tool->active = tool_kind::Scale;
     const struct {
         std::uint8_t column, row;
         UiVec2 at;
     } cases[] = {{0, 0, {100, 100}}, {1, 1, {200, 150}}, {2, 0, {300, 100}}, {0, 2, {100, 200}}, {9, 9, {300, 200}}};
     for (const auto& c : cases) {
-        ui.engine.tool->scale_anchor = {c.column, c.row};
+        ui_engine(ui).tool->scale_anchor = {c.column, c.row};
         EXPECT_EQ(anchor(), c.at) << int{c.column} << "," << int{c.row};
     }
     // While a scale drag runs, its pivot.
-    ui.engine.tool->overlay.scale = ScaleOverlay{2, {150, 120}};
+    ui_engine(ui).tool->overlay.scale = ScaleOverlay{2, {150, 120}};
     EXPECT_EQ(anchor(), (UiVec2{150, 120}));
 }
 
 TEST_F(OverlayFixture, RotationOriginMarkerOnlyForTheSelectionItWasShownFor) {
     const NodeId a = add(RectangleKind{}, 100, 100, 200, 100);
     const NodeId b = add(RectangleKind{}, 400, 100, 50, 50);
-    engine_set_selection(ui.engine, {a});
+    engine_set_selection(ui_engine(ui), {a});
     auto ticks = [&] {
         return count(paint(), [](const CanvasShape& s) {
             return s.kind == Kind::segment && s.width == 1.5f && std::hypot(s.points[1].x - s.points[0].x,
@@ -497,7 +499,7 @@ TEST_F(OverlayFixture, RotationOriginMarkerOnlyForTheSelectionItWasShownFor) {
                   return s.kind == Kind::circle_fill && s.radius == 5 && s.centre == UiVec2{200, 150} && s.color == kCanvasWhite;
               }),
               1);
-    engine_set_selection(ui.engine, {b});
+    engine_set_selection(ui_engine(ui), {b});
     tab().rotation_origin.shown = true;
     tab().rotation_origin.ids = {a};
     EXPECT_EQ(ticks(), 0) << "shown for another selection";
@@ -506,9 +508,9 @@ TEST_F(OverlayFixture, RotationOriginMarkerOnlyForTheSelectionItWasShownFor) {
 TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
     const NodeId a = add(RectangleKind{}, 100, 100, 100, 100);
     const NodeId b = add(RectangleKind{}, 150, 150, 100, 100);
-    engine_set_selection(ui.engine, {a, b});
-    ui.engine.tool->active = tool_kind::ShapeBuilder;
-    const auto regions = tool_builder_regions(ui.engine, {a, b});
+    engine_set_selection(ui_engine(ui), {a, b});
+    ui_engine(ui).tool->active = tool_kind::ShapeBuilder;
+    const auto regions = tool_builder_regions(ui_engine(ui), {a, b});
     ASSERT_TRUE(regions);
     ASSERT_EQ((*regions)->regions.size(), 3u);
     const UiColor under{150, 150, 150, 150}, hatch_under{200, 200, 200, 200};
@@ -519,20 +521,20 @@ TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
     EXPECT_EQ(of_colour(shapes, under, 2.5f), 3);
     EXPECT_EQ(of_colour(shapes, kCanvasAccent, 1), 3 + 2) << "the region outlines and the two layers' outlines";
     EXPECT_EQ(of_colour(shapes, hatch_under, 4), 0) << "nothing swept";
-    ui.engine.tool->overlay.builder_regions = {1, 77};
+    ui_engine(ui).tool->overlay.builder_regions = {1, 77};
     shapes = paint();
     EXPECT_EQ(of_colour(shapes, hatch_under, 4), 1) << "one region; an index out of range is skipped";
     EXPECT_EQ(of_colour(shapes, kCanvasAccent, 2), 1);
-    ui.engine.tool->overlay.builder_remove = true;
+    ui_engine(ui).tool->overlay.builder_remove = true;
     EXPECT_EQ(of_colour(paint(), ui_tokens_light().danger, 2), 1);
     // Regions worked out for another selection, another document or another tool are not drawn.
-    engine_set_selection(ui.engine, {a});
+    engine_set_selection(ui_engine(ui), {a});
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
-    engine_set_selection(ui.engine, {a, b});
+    engine_set_selection(ui_engine(ui), {a, b});
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 3);
-    ui.engine.tool->active = tool_kind::Move;
+    ui_engine(ui).tool->active = tool_kind::Move;
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
-    ui.engine.tool->active = tool_kind::ShapeBuilder;
+    ui_engine(ui).tool->active = tool_kind::ShapeBuilder;
     doc_node_mut(doc_mut(tab()), b).value()->transform = Affine::translate(160, 150);
     EXPECT_EQ(of_colour(paint(), under, 2.5f), 0);
 }
@@ -626,7 +628,7 @@ TEST_F(KeptTitles, AnUnchangedViewReplaysAndEveryChangeDrawsAsFromScratch) {
     } changes[] = {
         {"panned", [&] { tab().viewport.cx += 37; }},
         {"zoomed", [&] { tab().viewport.zoom = 0.5; }},
-        {"the canvas moved", [&] { ui.win().canvas_rect = {30, 20, 830, 620}; }},
+        {"the canvas moved", [&] { window_ui(ui).canvas_rect = {30, 20, 830, 620}; }},
         {"another language", [&] { ui_set_current_language(static_cast<std::uint8_t>(language == 0 ? 1 : 0)); }},
         {"renamed", [&] { (**doc_node_mut(doc_mut(tab()), card)).name = "Profile card"; }},
         {"moved", [&] { (**doc_node_mut(doc_mut(tab()), button)).transform = Affine::translate(450, 200); }},

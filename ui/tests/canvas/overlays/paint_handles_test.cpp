@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/overlays/paint_handles.hpp"
+#include "canvas/overlays/paint_handles.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 
@@ -37,8 +39,8 @@ struct PaintHandlesFixture : test::ShellFixture {
         show_canvas_800x600(1);
         layer = add(RectangleKind{}, 100, 100, 200, 100);
         set_fill(Paint{three_stops(GradientKind::linear)});
-        engine_set_selection(ui.engine, {layer});
-        ui.win().color_popup = color_target::NodePaint{{layer}, 0, true};
+        engine_set_selection(ui_engine(ui), {layer});
+        window_ui(ui).color_popup = color_target::NodePaint{{layer}, 0, true};
     }
     void set_fill(Paint p) { doc_node_mut(doc_mut(tab()), layer).value()->set_fills({std::move(p)}); }
     const Gradient& gradient() { return std::get<Gradient>(doc_node(*tab().document, layer)->fills()[0].kind); }
@@ -59,15 +61,15 @@ struct PaintHandlesFixture : test::ShellFixture {
 TEST_F(PaintHandlesFixture, GradientHandlesNeedOnePopupLayer) {
     EXPECT_TRUE(gradient_handle_target(ui));
     const NodeId other = add(RectangleKind{}, 400, 100, 50, 50);
-    ui.win().color_popup = color_target::NodePaint{{layer, other}, 0, true};
+    window_ui(ui).color_popup = color_target::NodePaint{{layer, other}, 0, true};
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.win().color_popup = color_target::NodePaint{{layer}, 1, true};  // past the fills
+    window_ui(ui).color_popup = color_target::NodePaint{{layer}, 1, true};  // past the fills
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.win().color_popup = color_target::NodePaint{{layer}, 0, false};  // no strokes
+    window_ui(ui).color_popup = color_target::NodePaint{{layer}, 0, false};  // no strokes
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.win().color_popup = color_target::PageBackground{};
+    window_ui(ui).color_popup = color_target::PageBackground{};
     EXPECT_FALSE(gradient_handle_target(ui));
-    ui.win().color_popup.reset();
+    window_ui(ui).color_popup.reset();
     EXPECT_FALSE(gradient_handle_target(ui));
 }
 
@@ -98,7 +100,7 @@ TEST_F(PaintHandlesFixture, MovingALinearEndCarriesTheWidthPointAlong) {
     EXPECT_NEAR(gradient().width.x, -0.25, 1e-9);
     EXPECT_NEAR(gradient().width.y, 2, 1e-9);
     EXPECT_FALSE(tab().gesture);
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).front(), "Edit gradient");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).front(), "Edit gradient");
 
     set_fill(Paint{three_stops(GradientKind::radial)});
     drag({300, 150}, {280, 150});
@@ -131,7 +133,7 @@ TEST_F(PaintHandlesFixture, EndPointsWinOverStopsAndStopsOverTheLine) {
 }
 
 TEST_F(PaintHandlesFixture, AClickOnTheLineAddsAStopAndDragsItInOneStep) {
-    const std::size_t undo_before = engine_undo_depths(ui.engine).first;
+    const std::size_t undo_before = engine_undo_depths(ui_engine(ui)).first;
     step({160, 150}, {moved({160, 150}), button(UiButton::primary, true, {160, 150})});  // 30 %
     ASSERT_EQ(gradient().stops.size(), 4u);
     EXPECT_FLOAT_EQ(gradient().stops[3].position, 0.3f);
@@ -140,9 +142,9 @@ TEST_F(PaintHandlesFixture, AClickOnTheLineAddsAStopAndDragsItInOneStep) {
     step({180, 150}, {moved({180, 150})});
     step({180, 150}, {button(UiButton::primary, false, {180, 150})});
     EXPECT_FLOAT_EQ(gradient().stops[3].position, 0.4f);
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, undo_before + 1);
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).front(), "Add gradient stop");
-    ASSERT_TRUE(engine_undo(ui.engine));
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, undo_before + 1);
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).front(), "Add gradient stop");
+    ASSERT_TRUE(engine_undo(ui_engine(ui)));
     EXPECT_EQ(gradient().stops.size(), 3u);
 }
 
@@ -170,7 +172,7 @@ TEST_F(PaintHandlesFixture, RemovingAStopKeepsTwoAndSelectsTheOneBefore) {
         EXPECT_EQ(handles_selected_stop(ctx), c.selected_after);
         EXPECT_FALSE(tab().gesture);
     }
-    ui.win().color_popup.reset();
+    window_ui(ui).color_popup.reset();
     EXPECT_FALSE(handles_remove_gradient_stop(ui, ctx));
 }
 
@@ -208,7 +210,7 @@ TEST(CropTransform, RectangleAndTransformAreInverse) {
 }
 
 TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
-    ui.win().color_popup.reset();
+    window_ui(ui).color_popup.reset();
     LayerBlur blur;
     blur.blur_type = BlurType::progressive;
     blur.start = {std::nan(""), 0.2};
@@ -219,15 +221,15 @@ TEST_F(PaintHandlesFixture, ProgressiveBlurShowsSafePointsAndDragsThem) {
     ASSERT_TRUE(t);
     EXPECT_EQ(t->start, (Point{0.5, 0}));
     EXPECT_EQ(t->end, (Point{0.5, 1}));
-    ui.win().right_tab = RightTab::Prototype;
+    window_ui(ui).right_tab = RightTab::Prototype;
     EXPECT_FALSE(blur_handle_target(ui, ctx));
-    ui.win().right_tab = RightTab::Design;
+    window_ui(ui).right_tab = RightTab::Design;
     blur.start = {0.5, 0};
     doc_node_mut(doc_mut(tab()), layer).value()->set_effects({Effect{blur}});
     drag({200, 200}, {250, 175});  // the end point
     const auto& stored = std::get<LayerBlur>(doc_node(*tab().document, layer)->effects()[0].kind);
     EXPECT_EQ(stored.end, (Point{0.75, 0.75}));
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).front(), "Edit progressive blur");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).front(), "Edit progressive blur");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/ui/canvas/draw/vertex_run.hpp"
+#include "canvas/draw/vertex_run.hpp"
 #include "zelto/ui/canvas/overlays/proto_connections.hpp"
-#include "zelto/ui/canvas/proto_pointer.hpp"
+#include "canvas/proto_pointer.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 

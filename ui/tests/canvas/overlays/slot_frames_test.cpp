@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
@@ -34,12 +34,12 @@ struct SlotOverlay : test::ShellFixture {
         label = add(TextData{}, 250, 10, 40, 20, card);
         make_slot(body, "Body");
         make_slot(narrow, "Icon");
-        auto made = engine_execute(ui.engine, "instance.create", Json{{"component", card}, {"x", 450}, {"y", 100}});
+        auto made = engine_execute(ui_engine(ui), "instance.create", Json{{"component", card}, {"x", 450}, {"y", 100}});
         ASSERT_TRUE(made) << made.error().text;
         instance = (*made)["id"].get<NodeId>();
     }
     void make_slot(NodeId frame, const char* name) {
-        auto r = engine_execute(ui.engine, "component.makeSlot", Json{{"id", frame}, {"name", name}});
+        auto r = engine_execute(ui_engine(ui), "component.makeSlot", Json{{"id", frame}, {"name", name}});
         ASSERT_TRUE(r) << r.error().text;
     }
     // Through the frame-to-frame cache, as the program paints, unless `fresh`.
@@ -107,7 +107,7 @@ TEST_F(SlotOverlay, TheSelectionStandsForItsComponentsEachOnce) {
 }
 
 TEST_F(SlotOverlay, ASelectedComponentOutlinesItsSlotFramesAndNamesTheWideOnes) {
-    engine_set_selection(ui.engine, {card});
+    engine_set_selection(ui_engine(ui), {card});
     const auto shapes = paint();
     // Body: page (110, 110)-(310, 210), one to one on this canvas.
     EXPECT_TRUE(dashed_around(shapes, {110, 110, 310, 210}));
@@ -128,7 +128,7 @@ TEST_F(SlotOverlay, ASelectedComponentOutlinesItsSlotFramesAndNamesTheWideOnes) 
 TEST_F(SlotOverlay, AnInstanceOrALayerInItShowsTheInstancesSlotFrames) {
     const NodeId in_instance = doc_node(*tab().document, instance)->children.front();
     for (NodeId picked : {instance, in_instance}) {
-        engine_set_selection(ui.engine, {picked});
+        engine_set_selection(ui_engine(ui), {picked});
         const auto shapes = paint();
         // The instance's copy of Body: (450 + 10, 100 + 10) on the page.
         EXPECT_TRUE(dashed_around(shapes, {460, 110, 660, 210})) << picked;
@@ -139,12 +139,12 @@ TEST_F(SlotOverlay, AnInstanceOrALayerInItShowsTheInstancesSlotFrames) {
 }
 
 TEST_F(SlotOverlay, FramesOffTheCanvasAndAnEmptySelectionDrawNothing) {
-    engine_set_selection(ui.engine, {});
+    engine_set_selection(ui_engine(ui), {});
     EXPECT_TRUE(dashes(paint()).empty());
     // Far off to the right: the component and its frames lie outside the canvas.
     show_canvas_800x600(1);
     tab().viewport.cx = 5000;
-    engine_set_selection(ui.engine, {card});
+    engine_set_selection(ui_engine(ui), {card});
     const auto shapes = paint();
     EXPECT_TRUE(dashes(shapes).empty());
     EXPECT_TRUE(texts(shapes, "Body").empty());
@@ -165,25 +165,25 @@ TEST_F(SlotOverlay, KeptFramesFollowEditsAndSelectionChanges) {
             EXPECT_EQ(kept[i].text, fresh[i].text) << what << " " << i;
         }
     };
-    engine_set_selection(ui.engine, {instance});
+    engine_set_selection(ui_engine(ui), {instance});
     same("first frame");
     EXPECT_TRUE(dashed_around(paint(), {460, 110, 660, 210}));
     // The instance moves: its slot frame moves with it on the next frame.
-    auto moved = engine_execute(ui.engine, "node.set", Json{{"ids", {instance}}, {"props", {{"x", 460}}}});
+    auto moved = engine_execute(ui_engine(ui), "node.set", Json{{"ids", {instance}}, {"props", {{"x", 460}}}});
     ASSERT_TRUE(moved) << moved.error().text;
     same("after a move");
     EXPECT_TRUE(dashed_around(paint(), {470, 110, 670, 210}));
     // The main's slot frame grows: the instance's copy follows.
-    auto grown = engine_execute(ui.engine, "node.set", Json{{"ids", {body}}, {"props", {{"width", 220}}}});
+    auto grown = engine_execute(ui_engine(ui), "node.set", Json{{"ids", {body}}, {"props", {{"width", 220}}}});
     ASSERT_TRUE(grown) << grown.error().text;
     same("after a resize");
-    engine_set_selection(ui.engine, {card});
+    engine_set_selection(ui_engine(ui), {card});
     same("another selection");
     EXPECT_TRUE(dashed_around(paint(), {110, 110, 330, 210}));
-    engine_set_selection(ui.engine, {});
+    engine_set_selection(ui_engine(ui), {});
     EXPECT_TRUE(dashes(paint()).empty());
     // The view moves without an edit: the kept corners are mapped anew.
-    engine_set_selection(ui.engine, {card});
+    engine_set_selection(ui_engine(ui), {card});
     tab().viewport.cx += 50;
     same("a panned view");
     // The shapes are kept for the view too: added again as drawn while it stays, drawn anew when the
@@ -197,30 +197,30 @@ TEST_F(SlotOverlay, KeptFramesFollowEditsAndSelectionChanges) {
     rect = {0, 0, 800, 600};
     tab().viewport = {};
     show_canvas_800x600(1);
-    engine_set_selection(ui.engine, {instance});
-    engine_tools(ui.engine).overlay.drop_target = body;
+    engine_set_selection(ui_engine(ui), {instance});
+    engine_tools(ui_engine(ui)).overlay.drop_target = body;
     same("a drag over the main's slot frame");
     EXPECT_EQ(texts(paint(), "Body").size(), 2u) << "the instance's and the main's";
-    engine_tools(ui.engine).overlay.drop_target.reset();
+    engine_tools(ui_engine(ui)).overlay.drop_target.reset();
     same("the drag ended");
     EXPECT_EQ(texts(paint(), "Body").size(), 1u);
 }
 
 TEST_F(SlotOverlay, ASlotFrameUnderADragIsOutlinedPurpleAndShownWithoutASelection) {
-    engine_set_selection(ui.engine, {});
-    engine_tools(ui.engine).overlay.drop_target = body;
+    engine_set_selection(ui_engine(ui), {});
+    engine_tools(ui_engine(ui)).overlay.drop_target = body;
     const auto shapes = paint();
     const auto solid = of(shapes, [](const CanvasShape& s) { return s.kind == Kind::polyline && s.closed; });
     ASSERT_EQ(solid.size(), 1u);
     EXPECT_EQ(solid[0]->color, kCanvasPurple);
     EXPECT_EQ(texts(shapes, "Body").size(), 1u);
     // Listed once when its component is selected too.
-    engine_set_selection(ui.engine, {card});
+    engine_set_selection(ui_engine(ui), {card});
     EXPECT_EQ(texts(paint(), "Body").size(), 1u);
     // A plain frame under a drag stays accent and gets no dashes.
     const NodeId plain = add(FrameKind{}, 500, 400, 100, 100);
-    engine_set_selection(ui.engine, {});
-    engine_tools(ui.engine).overlay.drop_target = plain;
+    engine_set_selection(ui_engine(ui), {});
+    engine_tools(ui_engine(ui)).overlay.drop_target = plain;
     const auto other = paint();
     const auto box = of(other, [](const CanvasShape& s) { return s.kind == Kind::polyline && s.closed; });
     ASSERT_EQ(box.size(), 1u);

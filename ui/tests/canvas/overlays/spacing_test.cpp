@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/canvas/overlays/spacing.hpp"
+#include "canvas/overlays/spacing.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 
 namespace zelto::shell {
@@ -52,7 +52,7 @@ struct SpacingFixture : test::ShellFixture {
         AutoLayout layout;
         layout.padding = {20, 30, 2, 40};
         doc_node_mut(doc_mut(tab()), frame).value()->set_layout(layout);
-        engine_set_selection(ui.engine, {frame});
+        engine_set_selection(ui_engine(ui), {frame});
     }
     bool step(UiVec2 at, std::vector<UiEvent> events, bool routed = true) {
         for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
@@ -72,17 +72,17 @@ TEST_F(SpacingFixture, BandsAreAtLeastFourThickAndOnlyForOneUnrotatedLayoutFrame
     EXPECT_EQ(h->padding[2].rect, (UiRect{100, 296, 400, 300}));  // 2 grows to 4
     EXPECT_EQ(h->padding[3].rect, (UiRect{100, 100, 140, 300}));
     const NodeId other = add(FrameKind{}, 500, 100, 50, 50);
-    engine_set_selection(ui.engine, {frame, other});
+    engine_set_selection(ui_engine(ui), {frame, other});
     EXPECT_FALSE(spacing_handles(ui));
-    engine_set_selection(ui.engine, {other});
+    engine_set_selection(ui_engine(ui), {other});
     EXPECT_FALSE(spacing_handles(ui));  // no auto layout
-    engine_set_selection(ui.engine, {frame});
+    engine_set_selection(ui_engine(ui), {frame});
     doc_node_mut(doc_mut(tab()), frame).value()->transform = Affine{{0, 1, -1, 0, 400, 100}};
     EXPECT_FALSE(spacing_handles(ui));
 }
 
 TEST_F(SpacingFixture, ADragSetsThePaddingInOneUndoStep) {
-    const std::size_t undo_before = engine_undo_depths(ui.engine).first;
+    const std::size_t undo_before = engine_undo_depths(ui_engine(ui)).first;
     EXPECT_TRUE(step({250, 110}, {moved({250, 110})}));  // hovering the top band takes the pointer
     EXPECT_FALSE(handles_drag(ctx));
     step({250, 110}, {button(UiButton::primary, true, {250, 110})});
@@ -92,8 +92,8 @@ TEST_F(SpacingFixture, ADragSetsThePaddingInOneUndoStep) {
     step({250, 140}, {button(UiButton::primary, false, {250, 140})});
     EXPECT_FALSE(handles_drag(ctx));
     EXPECT_FALSE(tab().gesture);
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, undo_before + 1);
-    ASSERT_TRUE(engine_undo(ui.engine));
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, undo_before + 1);
+    ASSERT_TRUE(engine_undo(ui_engine(ui)));
     EXPECT_EQ(padding(0), 20);
 }
 
@@ -109,16 +109,16 @@ TEST_F(SpacingFixture, AReleaseTheCanvasNeverSawStillEndsTheGesture) {
 }
 
 TEST_F(SpacingFixture, ShiftSetsBothSidesOfAnAxis) {
-    ASSERT_TRUE(engine_gesture_begin(ui.engine, "Padding"));
+    ASSERT_TRUE(engine_gesture_begin(ui_engine(ui), "Padding"));
     spacing_drag_apply(ui, PaddingDrag{frame, 3, {100, 100}, 40}, {110, 100}, true);
-    ASSERT_TRUE(engine_gesture_end(ui.engine));
+    ASSERT_TRUE(engine_gesture_end(ui_engine(ui)));
     EXPECT_EQ(padding(3), 50);
     EXPECT_EQ(padding(1), 50);
     EXPECT_EQ(padding(0), 20);
 }
 
 TEST_F(SpacingFixture, OnlyTheMoveToolTakesTheBands) {
-    engine_tools(ui.engine).active = tool_kind::Rectangle;
+    engine_tools(ui_engine(ui)).active = tool_kind::Rectangle;
     EXPECT_FALSE(step({250, 110}, {moved({250, 110}), button(UiButton::primary, true, {250, 110})}));
     EXPECT_FALSE(handles_drag(ctx));
     EXPECT_FALSE(tab().gesture);
@@ -131,7 +131,7 @@ struct GapFixture : test::ShellFixture {
         ShellFixture::SetUp();
         show_canvas_800x600(1);
         frame = add(FrameKind{}, 0, 0, 400, 300);
-        engine_set_selection(ui.engine, {frame});
+        engine_set_selection(ui_engine(ui), {frame});
     }
     void set_layout(const AutoLayout& layout) { doc_node_mut(doc_mut(tab()), frame).value()->set_layout(layout); }
     void child(double x, double y, double w, double h) { add(RectangleKind{}, x, y, w, h, frame); }
@@ -211,14 +211,14 @@ TEST_F(GapFixture, DraggingASpreadGapStartsFromTheMeasuredDistanceAndPacksTheRow
     const auto h = spacing_handles(ui);
     ASSERT_TRUE(h && h->gaps.size() == 1);
     EXPECT_EQ(h->gaps[0].value, 280);
-    const std::size_t undo_before = engine_undo_depths(ui.engine).first;
-    ASSERT_TRUE(engine_gesture_begin(ui.engine, "Gap"));
+    const std::size_t undo_before = engine_undo_depths(ui_engine(ui)).first;
+    ASSERT_TRUE(engine_gesture_begin(ui_engine(ui), "Gap"));
     spacing_drag_apply(ui, GapDrag{false, frame, {200, 100}, 280, "gap"}, {180, 100}, false);
     const auto& now = doc_node(*tab().document, frame)->layout();
     EXPECT_EQ(now->gap, 260);
     EXPECT_EQ(now->main_align, MainAlign::min);
-    ASSERT_TRUE(engine_gesture_end(ui.engine));
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, undo_before + 1);
+    ASSERT_TRUE(engine_gesture_end(ui_engine(ui)));
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, undo_before + 1);
 }
 
 TEST(GapDrag, FollowsItsAxisAndNeverGoesBelowZero) {

@@ -9,16 +9,18 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "fixtures/two_line_layout.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/ui/canvas/hooks.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
-#include "zelto/ui/canvas/overlays/text_edit.hpp"
-#include "zelto/ui/canvas/peer_text_markers.hpp"
-#include "zelto/ui/canvas/draw/text_points.hpp"
+#include "canvas/overlays/text_edit.hpp"
+#include "canvas/peer_text_markers.hpp"
+#include "canvas/draw/text_points.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
@@ -43,7 +45,7 @@ struct CanvasTextEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint(double time) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), ui.win().canvas_rect, time);
+        canvas_paint_overlays(ui, p, ui_tokens_light(), window_ui(ui).canvas_rect, time);
         return p.shapes();
     }
     // The caret: a 1-point segment in the text colour.
@@ -227,7 +229,7 @@ struct PeerTextMarkers : test::ShellFixture {
         text = add(t, 100, 50, 200, 80);
         rect = add(RectangleKind{}, 400, 50, 40, 40);
         const NodeId here = tab().page;
-        const NodeId other = (*ui.engine.execute("page.add", Json{{"name", "B"}}))["id"].get<NodeId>();
+        const NodeId other = (*ui_engine(ui).execute("page.add", Json{{"name", "B"}}))["id"].get<NodeId>();
         tab().page = here;
         elsewhere = add(t, 0, 0, 200, 80, other);
         session.peers[1] = LivePeer{1, "Ana", "#FF0000"};
@@ -326,14 +328,14 @@ TEST_F(PeerTextMarkerFrames, ThePeersSelectionAndCaretAreDrawnOverTheCanvas) {
     TextData t = text_data_default();
     t.characters = "hello world";
     const NodeId text = add(t, v.cx - 100, v.cy - 20, 200, 40);
-    LiveSession& s = ui.engine.live_state.idle_session;
+    LiveSession& s = ui_engine(ui).live_state.idle_session;
     s.peers[7] = LivePeer{7, "Ana", "#E0102A"};
     auto p = std::make_shared<PeerPresence>();
     p->editing_text = EditingText{text, 5, std::pair<std::uint64_t, std::uint64_t>{0, 5}};
     s.presences[7] = p;
     frame();
     frame();
-    const UiRect canvas = ui.win().canvas_rect;
+    const UiRect canvas = window_ui(ui).canvas_rect;
     const UiColor colour{0xE0, 0x10, 0x2A, 255};
     const auto quarter = [](std::uint8_t c) { return static_cast<std::uint8_t>(std::min(255.0, c * 0.25 + 0.5)); };
     const UiColor tint{quarter(0xE0), quarter(0x10), quarter(0x2A), 64};

@@ -5,11 +5,13 @@
 #include <limits>
 
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
-#include "zelto/ui/canvas/overlays/vector_edit.hpp"
+#include "canvas/overlays/vector_edit.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 
@@ -48,7 +50,7 @@ struct VectorEdit : test::ShellFixture {
     }
     std::vector<CanvasShape> paint() {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_paint_overlays(ui, p, ui_tokens_light(), ui.win().canvas_rect, 0);
+        canvas_paint_overlays(ui, p, ui_tokens_light(), window_ui(ui).canvas_rect, 0);
         return p.shapes();
     }
     static std::vector<CanvasShape> of(const std::vector<CanvasShape>& shapes, Kind kind) {
@@ -100,7 +102,7 @@ TEST_F(VectorEdit, SizesFollowSelectionAndHover) {
     const VectorEditOverlay view = *canvas_vector_edit_view(*tab().document, vec, {{0}, {1}, {{0, true}}, 2});
     auto draw = [&](std::optional<VectorHover> hover, bool tangents) {
         CanvasPainter p(canvas_measure_fixed);
-        canvas_vector_edit_draw(p, *canvas_map_of(ui), engine_tools(ui.engine).overlay, view, tangents, hover, true);
+        canvas_vector_edit_draw(p, *canvas_map_of(ui), engine_tools(ui_engine(ui)).overlay, view, tangents, hover, true);
         return p.shapes();
     };
     // Vertices: a filled square of half size 3.5 with radius 5, blue when selected.
@@ -157,7 +159,7 @@ TEST_F(VectorEdit, SizesFollowSelectionAndHover) {
 }
 
 TEST_F(VectorEdit, TheOverlayDrawsTheSessionInsteadOfTheSelectionBox) {
-    ToolOverlay& o = engine_tools(ui.engine).overlay;
+    ToolOverlay& o = engine_tools(ui_engine(ui)).overlay;
     tab().vector_edit->selected_vertices = {0};
     auto shapes = paint();
     EXPECT_EQ(of(shapes, Kind::cubic).size(), 2u);

@@ -11,7 +11,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
-#include "zelto/ui/canvas/overlays/visible_layers.hpp"
+#include "canvas/overlays/visible_layers.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
 namespace zelto::shell {

@@ -16,6 +16,7 @@
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell::test {
 

@@ -10,7 +10,7 @@
 #include "fixtures/window_platform_fake.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
-#include "zelto/ui/actions/paste.hpp"
+#include "actions/paste.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/layers.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/ui/panels/right/design/cap_glyph.hpp"
+#include "panels/right/design/cap_glyph.hpp"
 
 #include <imgui.h>
 

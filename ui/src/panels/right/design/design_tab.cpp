@@ -18,10 +18,12 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/layout_panel.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
 #include "zelto/ui/panels/right/design/export_panel.hpp"
-#include "zelto/ui/panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/panels/right/design/layout_grids.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
@@ -73,7 +75,7 @@ void color_profile_menu(UiState& ui, UiContext& ctx, ColorProfile current) {
     };
     for (const Row& r : {Row{"sRGB", ColorProfile::srgb}, Row{"Display P3", ColorProfile::displayP3}}) {
         if (!ui_menu_item(ctx, r.label, {})) continue;
-        if (r.profile != current) ui.win().color_profile_dialog = static_cast<std::uint8_t>(r.profile);
+        if (r.profile != current) window_ui(ui).color_profile_dialog = static_cast<std::uint8_t>(r.profile);
         ui_popup_close(ctx);
     }
 }
@@ -86,7 +88,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         rows::ContentRow row;
         Paint paint = doc_solid_paint(Color{bg.r, bg.g, bg.b, 1});
         paint.opacity = bg.a;
-        if (ui_color_well(ctx, paint, 16).clicked) ui.win().color_popup.emplace(std::in_place_type<color_target::PageBackground>);
+        if (ui_color_well(ctx, paint, 16).clicked) window_ui(ui).color_popup.emplace(std::in_place_type<color_target::PageBackground>);
         row.next();
         // Named to readers by their sections' titles.
         const auto typed = ui_inline_edit_row(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, ui_tr_text("Page"));
@@ -118,8 +120,8 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         rows::ContentRow row;
         const std::string text = ui_tr_fmt("Open variables ({count})", {{"count", count}});
         if (ui_dropdown(ctx, text, 200, Icon::Styles, ui_tr_text("Local variables")).clicked) {
-            ui.win().preferences_open = false;
-            ui.win().palette_query.reset();
+            window_ui(ui).preferences_open = false;
+            window_ui(ui).palette_query.reset();
             variables_window_open(ui);
         }
     }
@@ -136,7 +138,7 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
     ui_divider(ctx);
     if (!vector) {
         ui_section_props(ui, ctx, doc, ids);
-        if (tool_active(ui.engine) == tool_kind::Scale) {
+        if (tool_active(ui_engine(ui)) == tool_kind::Scale) {
             ui_scale_panel(ui, ctx, doc, ids);
             ui_divider(ctx);
         }

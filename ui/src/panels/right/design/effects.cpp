@@ -16,7 +16,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
-#include "zelto/ui/panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"

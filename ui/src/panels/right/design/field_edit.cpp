@@ -16,7 +16,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/actions/gesture_steps.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -60,14 +60,14 @@ void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEdito
         if (auto v = relative_value(r, *base)) pairs.emplace_back(id, *v);
     }
     if (pairs.empty()) return;
-    auto token = engine_gesture_begin(ui.engine, window_tab_id(ui), std::string(kEdit), kPanelGestureOwner);
+    auto token = engine_gesture_begin(ui_engine(ui), window_tab_id(ui), std::string(kEdit), kPanelGestureOwner);
     if (!token) return;
     for (const auto& [id, v] : pairs) {
         const NodeId one[1] = {id};
         auto result = shell_execute(ui, "node.set", node_set_args(one, editor.key, editor.write(v)));
         if (!result) shell_report_error(ui, "node.set", result.error());
     }
-    (void)engine_gesture_end(ui.engine, *token);
+    (void)engine_gesture_end(ui_engine(ui), *token);
 }
 
 Json write_plain(double v) { return ui_json_number(v); }

@@ -12,9 +12,11 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/panels/right/design/stroke_style.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"
@@ -52,7 +54,7 @@ void range_mode(UiState& ui, UiContext& ctx, const Document& doc, const TextEdit
     if (common && !common->empty()) {
         const Paint& first = common->front();
         ImGui::SetCursorScreenPos(ImVec2(box.x0 + 4, cy - 8));
-        if (ui_color_well(ctx, first, 16).clicked) ui.win().color_popup = target;
+        if (ui_color_well(ctx, first, 16).clicked) window_ui(ui).color_popup = target;
         if (const auto* solid = std::get_if<SolidPaint>(&first.kind)) {
             const UiRect field{box.x0 + 28, box.y0 + 4, box.x1 - 4, box.y1 - 4};
             if (auto typed = ui_text_field(ctx, ui_id("range_hex"), doc_color_hex6(solid->color), field, {},
@@ -74,7 +76,7 @@ void range_mode(UiState& ui, UiContext& ctx, const Document& doc, const TextEdit
         d->AddText(ImVec2(box.x0 + 28, text_y), ui_color_to_toolkit(t.text_secondary), mixed.data(),
                    mixed.data() + mixed.size());
         if (ui_icon_button_at(ctx, ui_id("range_mixed"), box, Icon::Fill, ui_tr_text("Mixed")))
-            ui.win().color_popup = target;
+            window_ui(ui).color_popup = target;
     }
     ImGui::SetCursorScreenPos(ImVec2(box.x1 + 4, box.y0));
     if (ui_icon_button(ctx, Icon::Detach, 24, false, ui_tr_text("Use the layer's fill")).clicked)
@@ -125,7 +127,7 @@ std::size_t fill_stroke_index_after_move(std::size_t index, std::size_t from, st
 
 void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool fills) {
     if (fills)
-        if (const auto range = text_edit_range(ui.engine, window_tab_id(ui)); range && range->start < range->end &&
+        if (const auto range = text_edit_range(ui_engine(ui), window_tab_id(ui)); range && range->start < range->end &&
                                                            std::find(ids.begin(), ids.end(), range->node) != ids.end()) {
             range_mode(ui, ctx, doc, *range);
             return;
@@ -164,8 +166,8 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
         (void)shell_run_command(ui, fills ? "fill.move" : "stroke.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
-        if (ui.win().color_popup)
-            if (auto* target = std::get_if<color_target::NodePaint>(&*ui.win().color_popup); target && target->fill == fills)
+        if (window_ui(ui).color_popup)
+            if (auto* target = std::get_if<color_target::NodePaint>(&*window_ui(ui).color_popup); target && target->fill == fills)
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);
     }
     if (!fills && !shown->empty()) stroke_tail(ui, ctx, doc, ids);

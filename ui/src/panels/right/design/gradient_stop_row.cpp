@@ -7,7 +7,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/theme/icons.hpp"

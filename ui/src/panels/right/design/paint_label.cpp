@@ -1,4 +1,4 @@
-#include "zelto/ui/panels/right/design/paint_label.hpp"
+#include "panels/right/design/paint_label.hpp"
 
 #include "zelto/ui/i18n/translate.hpp"
 

@@ -14,7 +14,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
-#include "zelto/ui/panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/color.hpp"

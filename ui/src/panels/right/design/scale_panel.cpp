@@ -15,7 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/layout_panel.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
@@ -141,7 +141,7 @@ void ui_scale_panel(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     if (!bounds) return;
     (void)ui_section_header(ctx, ui_tr_text("Scale"), {}, false);
     const float w = std::max((ImGui::GetContentRegionAvail().x - 72) * 0.5f, 40.0f);
-    const std::array<std::uint8_t, 2> anchor = engine_tools(ui.engine).scale_anchor;
+    const std::array<std::uint8_t, 2> anchor = engine_tools(ui_engine(ui)).scale_anchor;
     ScaleEdit edit;
     ui_prop_row(ctx, ui_tr_text("Dimensions"), std::nullopt);
     scale_size_rows(ctx, 32, *bounds, w, edit);

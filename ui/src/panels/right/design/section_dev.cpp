@@ -1,6 +1,6 @@
 // The developer rows of the section block. Values are read from the document every frame; the only
 // state kept is the reason draft, per selection, in the toolkit's memory.
-#include "zelto/ui/panels/right/design/section_dev.hpp"
+#include "panels/right/design/section_dev.hpp"
 
 #include <imgui.h>
 
@@ -24,7 +24,7 @@
 #include "widgets/band.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
-#include "zelto/ui/widgets/shortcut_label.hpp"
+#include "widgets/shortcut_label.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
 namespace zelto::shell {

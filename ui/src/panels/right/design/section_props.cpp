@@ -10,7 +10,7 @@
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
-#include "zelto/ui/panels/right/design/section_dev.hpp"
+#include "panels/right/design/section_dev.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 
 namespace zelto::shell {

@@ -11,7 +11,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -67,7 +67,7 @@ void style_detach_notice(UiState& ui, UiContext& ctx) {
         seen = {};
         return;
     }
-    const auto [undo, redo] = engine_undo_depths(ui.engine, tab->id);
+    const auto [undo, redo] = engine_undo_depths(ui_engine(ui), tab->id);
     // One fresh step (or a gesture's live frame) since the frame before: not an undo, and not edits
     // made while the tab was not shown.
     const bool fresh = redo == 0 && undo >= seen.undo && undo <= seen.undo + 1;

@@ -8,9 +8,10 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/state/state.hpp"
-#include "zelto/ui/panels/right/design/text_preview.hpp"
+#include "host/toolkit_state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
+#include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -19,7 +20,7 @@ namespace zelto::shell {
 namespace {
 
 bool paint_editor_on_style(const UiState& ui) {
-    return ui.win().color_popup && std::holds_alternative<color_target::StylePaint>(*ui.win().color_popup);
+    return window_ui(ui).color_popup && std::holds_alternative<color_target::StylePaint>(*window_ui(ui).color_popup);
 }
 
 bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
@@ -34,9 +35,9 @@ bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
 }  // namespace
 
 void show_style_picker_area(UiState& ui, UiContext& ctx) {
-    if (!ui.win().style_picker) return;
-    StylePickerState state = std::move(*ui.win().style_picker);
-    ui.win().style_picker.reset();
+    if (!window_ui(ui).style_picker) return;
+    StylePickerState state = std::move(*window_ui(ui).style_picker);
+    window_ui(ui).style_picker.reset();
     DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     // The document as shown without a text preview: the one saved before the preview.
@@ -46,7 +47,7 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const UiVec2 at = style_picker_area_at({0, 0, display.x, display.y}, ui.win().panel_widths[1],
+    const UiVec2 at = style_picker_area_at({0, 0, display.x, display.y}, window_ui(ui).panel_widths[1],
                                            paint_editor_on_style(ui), state.anchor_y);
     const PickerPalette pal = picker_palette(ctx);
     StylePickerOutput out;
@@ -90,10 +91,10 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
     }
     if (closing) {
         if (state.edited) commit_style_edit(ui, *doc->styles, *state.edited);
-        if (paint_editor_on_style(ui)) ui.win().color_popup.reset();
+        if (paint_editor_on_style(ui)) window_ui(ui).color_popup.reset();
         return;
     }
-    ui.win().style_picker = std::move(state);
+    window_ui(ui).style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

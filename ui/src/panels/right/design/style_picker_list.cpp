@@ -16,7 +16,8 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -181,7 +182,7 @@ void local_styles_list(UiState& ui, UiContext& ctx, const Document& doc) {
     state.slot = f.edit->kind;
     if (tab && tab->document)
         if (const Style* s = style_by_id_or_name(*tab->document->styles, f.edit->style)) state.edited = edited_style_from(*s);
-    ui.win().style_picker = std::move(state);
+    window_ui(ui).style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

@@ -6,7 +6,9 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -31,7 +33,7 @@ StyleCommonRef style_applied_for_slot(UiState& ui, const Document& doc, std::spa
                                       std::uint8_t slot) {
     if (slot != kSlotText) return style_common_ref(doc, ids, slot);
     const std::vector<NodeId> text_ids = typography_text_ids(doc, ids);
-    const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, text_edit_range(ui.engine, window_tab_id(ui)));
+    const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, text_edit_range(ui_engine(ui), window_tab_id(ui)));
     if (styles.empty()) return StyleRefNone{};
     for (const TextStyle& s : styles)
         if (s.style_id != styles.front().style_id) return StyleRefSeveral{};
@@ -53,7 +55,7 @@ void ui_style_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
 }
 
 std::uint8_t ui_style_picker_open(UiState& ui, UiContext&, std::span<const NodeId> ids, std::uint8_t slot) {
-    ui.win().style_picker = StylePickerState{{ids.begin(), ids.end()}, {}, std::nullopt, pointer_anchor(), slot};
+    window_ui(ui).style_picker = StylePickerState{{ids.begin(), ids.end()}, {}, std::nullopt, pointer_anchor(), slot};
     return slot;
 }
 
@@ -64,7 +66,7 @@ void style_picker_open_from_control(UiState& ui, std::uint8_t slot, const std::o
     state.slot = slot;
     if (style && tab && tab->document)
         if (const Style* s = style_by_id_or_name(*tab->document->styles, *style)) state.edited = edited_style_from(*s);
-    ui.win().style_picker = std::move(state);
+    window_ui(ui).style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

@@ -19,7 +19,9 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
@@ -202,7 +204,7 @@ struct Popup {
             if (f.styles.empty()) continue;
             bool open = true;
             if (f.path) {
-                open = !query.empty() || !ui.win().picker_collapsed.contains(*f.path);
+                open = !query.empty() || !window_ui(ui).picker_collapsed.contains(*f.path);
                 folder_header(*f.path, open, !query.empty());
             }
             if (!open) continue;
@@ -269,7 +271,7 @@ void style_picker_popup(UiState& ui, UiContext& ctx, const Document& doc, StyleP
             style_page_icon_button(ctx, next(), Icon::Detach, ui_tr_text("Detach style"), pal))
             out.action = picker_action::DetachStyle{};
         if (state.slot == kSlotFill || state.slot == kSlotStroke || state.slot == kSlotText) {
-            const bool grid = ui.win().picker_grid;
+            const bool grid = window_ui(ui).picker_grid;
             if (style_page_icon_button(ctx, next(), grid ? Icon::ViewList : Icon::ViewGrid,
                                        grid ? ui_tr_text("Show as list") : ui_tr_text("Show as grid"), pal))
                 out.action = picker_action::ToggleView{};
@@ -285,11 +287,11 @@ void style_picker_popup(UiState& ui, UiContext& ctx, const Document& doc, StyleP
 
     const std::vector<Folder> folders = picker_folders(doc, state.slot, query);
     // Held for the frame: the library groups point into these documents.
-    const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui.engine, doc);
+    const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui_engine(ui), doc);
     const std::vector<StyleVariableGroup> groups = state.slot == kSlotFill || state.slot == kSlotStroke
                                                        ? style_picker_groups(doc, loaded, query)
                                                        : std::vector<StyleVariableGroup>{};
-    const bool grid = ui.win().picker_grid && (state.slot == kSlotFill || state.slot == kSlotStroke ||
+    const bool grid = window_ui(ui).picker_grid && (state.slot == kSlotFill || state.slot == kSlotStroke ||
                                                 state.slot == kSlotText);
     // At most 320 high, else as high as the list was last frame; the popup's own fill shows through.
     float& height = ctx.store().get_or_create<float>(ui_id("style_picker_scroll"));

@@ -10,7 +10,7 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
-#include "zelto/ui/panels/right/design/paint_label.hpp"
+#include "panels/right/design/paint_label.hpp"
 #include "zelto/ui/panels/right/design/style_entries.hpp"
 
 namespace zelto::shell {

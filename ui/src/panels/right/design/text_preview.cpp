@@ -1,7 +1,7 @@
 // The text-style preview: the engine previews on a copy and keeps the real document aside; the
 // shell keeps asking every frame and only runs the engine again when the request or the document
 // changed.
-#include "zelto/ui/panels/right/design/text_preview.hpp"
+#include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

@@ -10,7 +10,7 @@
 #include "widgets/common.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/text/font_names.hpp"
-#include "zelto/ui/panels/right/design/text_preview.hpp"
+#include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"

@@ -10,7 +10,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/theme/icons.hpp"
@@ -115,7 +115,7 @@ void band_c(UiState& ui, UiContext& ctx, std::span<const NodeId> text_ids, const
 void typography_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     const std::vector<NodeId> text_ids = typography_text_ids(doc, ids);
     if (text_ids.empty()) return;
-    const std::optional<TextEditRange> range = text_edit_range(ui.engine, window_tab_id(ui));
+    const std::optional<TextEditRange> range = text_edit_range(ui_engine(ui), window_tab_id(ui));
     const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, range);
     const TypographySetProp set = typography_set_prop(text_ids, range);
     const TypographyCommon common = typography_common(doc, text_ids);

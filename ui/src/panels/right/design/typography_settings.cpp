@@ -15,7 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -156,7 +156,7 @@ void list_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const
                float W) {
     static const std::vector<SegOption> opts = {{"\u2014", "No list"}, {"\u2022", "Bulleted list"},
                                                 {"1.", "Numbered list"}};
-    const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui.engine, window_tab_id(ui)));
+    const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui_engine(ui), window_tab_id(ui)));
     if (auto i = ty_segmented(ctx, "list", opts, setting_index(kind), W); i && *i < kListKind.size())
         (void)shell_run_command(ui, "text.listStyle", Json{{"ids", node_ids_json(ids)}, {"style", kListKind[*i]}});
     gap(6);

@@ -12,13 +12,15 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/context.hpp"
-#include "zelto/ui/panels/right/design/text_preview.hpp"
+#include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
@@ -163,7 +165,7 @@ void ty_axis_row(UiContext& ctx, float label_width, const FontAxis& axis, UiColo
 
 void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
                      const FontFace& face, const Tokens& t) {
-    const std::optional<TextEditRange> range = text_edit_range(ui.engine, window_tab_id(ui));
+    const std::optional<TextEditRange> range = text_edit_range(ui_engine(ui), window_tab_id(ui));
     (void)ui_label_small(ctx, face.family, t.text_secondary);
     if (!face.instances.empty()) {
         const std::string current = ty_instance_label(face, styles);
@@ -198,7 +200,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         if (axis.hidden) continue;
         const std::optional<double> common = ty_axis_common(values, k);
         const UiId live_id = ui_id("ty_axis_live", axis.tag);
-        if (!ui.win().text_preview) ui_slot_remove<double>(ctx, live_id);
+        if (!window_ui(ui).text_preview) ui_slot_remove<double>(ctx, live_id);
         const std::optional<double> live = ui_slot_get<double>(ctx, live_id);
         std::optional<double> shown = live ? live : common;
         if (shown) shown = ty_axis_round(axis, *shown);

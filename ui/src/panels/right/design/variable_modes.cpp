@@ -11,7 +11,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
@@ -87,7 +87,7 @@ std::optional<std::pair<std::string, Json>> variable_mode_command(const ModeColl
 
 bool variable_mode_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     // Held while the rows are drawn: a library's entries point into its document.
-    const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui.engine, doc);
+    const std::vector<LoadedLibrary> loaded = lib_loaded_libraries(ui_engine(ui), doc);
     const std::vector<ModeCollectionEntry> entries = var_mode_collections(doc, loaded);
     if (entries.empty()) return false;
     const Tokens t = widget::tokens(ctx);

@@ -18,7 +18,7 @@
 #include "zelto/engine/vector/vertex_select.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/design/cap_glyph.hpp"
+#include "panels/right/design/cap_glyph.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/state/state_fwd.hpp"

@@ -16,7 +16,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/canvas/overlays/annotations.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/inspect/annotations.hpp"
+#include "panels/right/inspect/annotations.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"

@@ -13,7 +13,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/canvas/overlays/annotations.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/inspect/annotations.hpp"
+#include "panels/right/inspect/annotations.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/icons.hpp"

@@ -12,7 +12,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/inspect/code_connect.hpp"
+#include "panels/right/inspect/code_connect.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/state.hpp"

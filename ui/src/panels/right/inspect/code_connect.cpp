@@ -1,6 +1,6 @@
 // "Connect to code": links the selected layer's component to its code component for the chosen
 // language, and edits the link's import path, name and template. One field edit sends one command.
-#include "zelto/ui/panels/right/inspect/code_connect.hpp"
+#include "panels/right/inspect/code_connect.hpp"
 
 #include <imgui.h>
 

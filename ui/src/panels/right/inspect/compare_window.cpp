@@ -1,7 +1,7 @@
 // The compare changes window: the comparison cached against the document version it was made from,
 // the header, the images or a message beside the change list, the footer, and the frame's one action
 // carried out after the window is drawn.
-#include "zelto/ui/panels/right/inspect/compare_window.hpp"
+#include "panels/right/inspect/compare_window.hpp"
 
 #include <imgui.h>
 
@@ -19,8 +19,8 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/compare/compare.hpp"
 #include "zelto/ui/host/slots.hpp"
-#include "zelto/ui/host/toolkit_state.hpp"
-#include "zelto/ui/host/toolkit_windows.hpp"
+#include "host/toolkit_state.hpp"
+#include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/current_window.hpp"

@@ -13,8 +13,8 @@
 #include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/inspect/dev_sections.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "panels/right/inspect/dev_sections.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -35,7 +35,7 @@ std::vector<DevPluginItem> dev_plugin_items(std::span<const InstalledPlugin> plu
 }
 
 void dev_plugins_section(UiState& ui, UiContext& ctx) {
-    const std::vector<DevPluginItem> items = dev_plugin_items(plugin_installed_list(ui.engine));
+    const std::vector<DevPluginItem> items = dev_plugin_items(plugin_installed_list(ui_engine(ui)));
     if (items.empty()) return;
     const Tokens t = tokens(ctx);
     ui_divider(ctx);

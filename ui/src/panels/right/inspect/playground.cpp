@@ -17,7 +17,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/inspect/dev_sections.hpp"
+#include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"

@@ -18,7 +18,8 @@
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -32,7 +33,7 @@ namespace zelto::shell {
 const std::vector<HandoffItem>* ready_list_items(UiState& ui) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return nullptr;
-    DevUi& dev = *ui.win().dev;
+    DevUi& dev = *window_ui(ui).dev;
     const std::size_t filter = ready_filter_index(dev.ready_filter);
     const DevViewKey key{tab->id, tab->revision, filter};
     if (!dev.ready_list_cache || dev.ready_list_cache->key != key)
@@ -86,7 +87,7 @@ void filter_row(UiState& ui, UiContext& ctx, std::size_t filter) {
     if (!ui_popup_below(ctx, dd, 48)) return;
     for (std::size_t i = 0; i < 3; ++i) {
         if (!ui_menu_item_check(ctx, i == filter, ui_tr_text(ready_filter_label(i)), {})) continue;
-        ui.win().dev->ready_filter = static_cast<std::uint8_t>(i);
+        window_ui(ui).dev->ready_filter = static_cast<std::uint8_t>(i);
         ui_popup_close(ctx);
     }
     ui_popup_end(ctx);
@@ -103,7 +104,7 @@ void ready_for_dev_list(UiState& ui, UiContext& ctx) {
     const std::vector<HandoffItem>& items = *ready_list_items(ui);
     ui_divider(ctx);
     (void)ui_section_header(ctx, ui_tr_text("Ready for dev"), {}, items.empty());
-    filter_row(ui, ctx, ready_filter_index(ui.win().dev->ready_filter));
+    filter_row(ui, ctx, ready_filter_index(window_ui(ui).dev->ready_filter));
     if (items.empty()) {
         inspect_rows::hint(ctx, ui_tr_text("Nothing here yet. Set a frame's status to list it."), t.text_secondary);
         return;

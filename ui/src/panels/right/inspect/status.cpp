@@ -10,7 +10,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/canvas/overlays/focus_bar.hpp"
+#include "canvas/overlays/focus_bar.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/state_fwd.hpp"

@@ -15,8 +15,8 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/menus/menus.hpp"
-#include "zelto/ui/panels/right/prototype/edits.hpp"
+#include "menus/menus.hpp"
+#include "panels/right/prototype/edits.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 

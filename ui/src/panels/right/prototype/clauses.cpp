@@ -1,5 +1,5 @@
 // Conditions the builder can show, and back.
-#include "zelto/ui/panels/right/prototype/clauses.hpp"
+#include "panels/right/prototype/clauses.hpp"
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/expr_codec.hpp"

@@ -7,7 +7,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/proto/values.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
-#include "zelto/ui/panels/right/prototype/edits.hpp"
+#include "panels/right/prototype/edits.hpp"
 
 namespace zelto::shell {
 

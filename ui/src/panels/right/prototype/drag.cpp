@@ -7,7 +7,7 @@
 #include "zelto/ui/actions/gesture_steps.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/panels/right/prototype/edits.hpp"
+#include "panels/right/prototype/edits.hpp"
 
 namespace zelto::shell::proto_panel {
 

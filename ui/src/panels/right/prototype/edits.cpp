@@ -5,7 +5,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/panels/right/prototype/edits.hpp"
+#include "panels/right/prototype/edits.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

@@ -11,7 +11,7 @@
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/id.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
-#include "zelto/ui/panels/right/prototype/clauses.hpp"
+#include "panels/right/prototype/clauses.hpp"
 #include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

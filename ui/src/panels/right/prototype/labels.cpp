@@ -1,5 +1,5 @@
 // The one-line texts of interaction rows: triggers, actions and their destinations.
-#include "zelto/ui/panels/right/prototype/labels.hpp"
+#include "panels/right/prototype/labels.hpp"
 
 #include "zelto/document/expr_display.hpp"
 #include "zelto/document/key_names.hpp"

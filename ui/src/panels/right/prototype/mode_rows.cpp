@@ -7,7 +7,7 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
-#include "zelto/ui/panels/right/prototype/picks.hpp"
+#include "panels/right/prototype/picks.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 

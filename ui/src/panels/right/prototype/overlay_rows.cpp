@@ -11,7 +11,7 @@
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
-#include "zelto/ui/panels/right/prototype/values.hpp"
+#include "panels/right/prototype/values.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"

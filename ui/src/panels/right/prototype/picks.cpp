@@ -1,5 +1,5 @@
 // Picked variables, fixed values after an expression, and the literal editor.
-#include "zelto/ui/panels/right/prototype/picks.hpp"
+#include "panels/right/prototype/picks.hpp"
 
 #include <cmath>
 
@@ -12,8 +12,8 @@
 #include "zelto/engine/proto/values.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/panels/right/prototype/clauses.hpp"
-#include "zelto/ui/panels/right/prototype/edits.hpp"
+#include "panels/right/prototype/clauses.hpp"
+#include "panels/right/prototype/edits.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/variables/binding.hpp"

@@ -19,7 +19,7 @@
 #include "zelto/document/color.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/panels/right/prototype/values.hpp"
+#include "panels/right/prototype/values.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 

@@ -1,5 +1,5 @@
 // Clamps and roundings of the editor's number fields and the settings rows.
-#include "zelto/ui/panels/right/prototype/values.hpp"
+#include "panels/right/prototype/values.hpp"
 
 #include <algorithm>
 #include <cmath>

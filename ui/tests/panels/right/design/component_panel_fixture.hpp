@@ -11,7 +11,7 @@
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell::test {
 
@@ -19,7 +19,7 @@ struct ComponentFrames : SectionFrames {
     NodeId card = 0, label = 0, inst = 0;
 
     Json run(std::string_view id, const Json& args) {
-        auto r = ui.engine.execute(id, args);
+        auto r = ui_engine(ui).execute(id, args);
         EXPECT_TRUE(r.has_value()) << id << ": " << (r ? std::string() : r.error().text);
         return r ? *r : Json();
     }

@@ -9,6 +9,7 @@
 
 #include "panels/right/design/component_panel.hpp"
 #include "panels/right/design/component_panel_fixture.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -41,9 +42,9 @@ TEST_F(ComponentFrames, TheSwapPickerSwapsAndTheActionsRunTheirCommands) {
     show(inst);
     press_panel("Card");
     EXPECT_TRUE(find("✓ Card")) << "the current main carries the mark";
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = ui_engine(ui).command_log.size();
     press("✓ Card");
-    EXPECT_EQ(ui.engine.command_log.size(), before) << "the current entry sends nothing";
+    EXPECT_EQ(ui_engine(ui).command_log.size(), before) << "the current entry sends nothing";
     press_panel("Card");
     press_panel("Badge");
     EXPECT_EQ(last_id(), "instance.swap");

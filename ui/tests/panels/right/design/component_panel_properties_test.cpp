@@ -16,6 +16,7 @@
 #include "widgets/common.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -83,10 +84,10 @@ TEST_F(ComponentFrames, InstanceTextPropertyCommitsOnlyAChange) {
     run("component.addProperty", Json{{"id", card}, {"name", "Title"}, {"type", "text"}, {"default", "Hello"}});
     show(inst);
     const UiId field = ui_id_child(ui_id("iprop", inst, "Title"), "click");
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = ui_engine(ui).command_log.size();
     click_at(mid(widget(field)));
     enter();
-    EXPECT_EQ(ui.engine.command_log.size(), before) << "an unchanged commit sends nothing";
+    EXPECT_EQ(ui_engine(ui).command_log.size(), before) << "an unchanged commit sends nothing";
     click_at(mid(widget(field)));
     type("Bye");
     enter();

@@ -22,7 +22,7 @@
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -38,7 +38,7 @@ struct DesignTabFrames : FrameFixture {
         EXPECT_TRUE(w.has_value()) << "no widget drawn under the id";
         return w ? w->rect : UiRect{};
     }
-    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
 };
 
 TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
@@ -75,9 +75,9 @@ TEST_F(DesignTabFrames, DrawsForEachSelectionAndTool) {
     tab().vector_edit = session;
     frame();
     tab().vector_edit.reset();
-    ui.engine.tool->active = tool_kind::Scale;
+    ui_engine(ui).tool->active = tool_kind::Scale;
     frame();
-    ui.engine.tool->active = tool_kind::Frame;
+    ui_engine(ui).tool->active = tool_kind::Frame;
     frame();
     EXPECT_EQ(depth(), 0u) << "drawing changes nothing";
 }
@@ -112,7 +112,7 @@ TEST_F(DesignTabFrames, TypedXIsOneStepAndAScrubIsOneStepEdit) {
     frame();
     EXPECT_EQ(doc_node(*tab().document, r)->transform.e(), 77);
     EXPECT_EQ(depth(), 2u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Edit");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).at(0), "Edit");
     EXPECT_FALSE(tab().gesture.has_value());
 }
 
@@ -160,7 +160,7 @@ TEST_F(DesignTabFrames, RelativeShapeEntriesOverMixedApplyPerLayer) {
     EXPECT_NEAR(node(s1)->as<StarKind>()->inner_ratio, 0.2, 1e-9);
     EXPECT_NEAR(node(s2)->as<StarKind>()->inner_ratio, 0.25, 1e-9);
     EXPECT_EQ(depth(), 4u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Edit");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).at(0), "Edit");
 }
 
 TEST_F(DesignTabFrames, ThePageFieldSetsTheBackground) {
@@ -191,7 +191,7 @@ TEST_F(DesignTabFrames, AlignLeftActsOnTheSelection) {
     const UiRect lead = widget(ui_id_child(ui_id("pos_x"), "lead"));
     const float c = x.x1 - lead.x0;
     click({lead.x0 + c / 6, x.y0 - 38});
-    EXPECT_EQ(ui.engine.command_log.back().id, "align.left");
+    EXPECT_EQ(ui_engine(ui).command_log.back().id, "align.left");
     EXPECT_EQ(doc_node(*tab().document, b)->transform.e(), 10);
     EXPECT_EQ(depth(), 1u);
 }
@@ -202,7 +202,7 @@ TEST_F(DesignTabFrames, APresetMakesAFrameAndReturnsToMove) {
     // The page section's first row gives the body's top: its field sits 40 + 4 below it.
     const UiRect f = widget(ui_id_child(ui_id("pagebg"), "click"));
     const float top = f.y0 - 44, x = f.x0 + 40;
-    ASSERT_TRUE(ui.engine.execute("tool.set", Json{{"tool", "frame"}}).has_value());
+    ASSERT_TRUE(ui_engine(ui).execute("tool.set", Json{{"tool", "frame"}}).has_value());
     frame();
     frame();
     // "Frame" header 40, Phone open (32 and 7 rows of 28), Tablet 32, then Desktop.
@@ -215,8 +215,8 @@ TEST_F(DesignTabFrames, APresetMakesAFrameAndReturnsToMove) {
     ASSERT_TRUE(made && made->is<FrameKind>());
     EXPECT_EQ(made->width, 1440);
     EXPECT_EQ(made->height, 1024);
-    EXPECT_EQ(ui.engine.tool->active, tool_kind::Move);
-    EXPECT_EQ(ui.engine.command_log.back().id, "view.zoomSelection");
+    EXPECT_EQ(ui_engine(ui).tool->active, tool_kind::Move);
+    EXPECT_EQ(ui_engine(ui).command_log.back().id, "view.zoomSelection");
 }
 
 TEST_F(DesignTabFrames, PositionInsideAnInstanceTakesNoInput) {
@@ -231,7 +231,7 @@ TEST_F(DesignTabFrames, PositionInsideAnInstanceTakesNoInput) {
     click({(x.x0 + x.x1) / 2, (x.y0 + x.y1) / 2});
     type("40");
     enter();  // not taken by the faded field, so the canvas's Enter may act on the selection
-    for (const LogEntry& e : ui.engine.command_log)
+    for (const LogEntry& e : ui_engine(ui).command_log)
         EXPECT_TRUE(e.id != "align.left" && e.id != "node.set") << "the faded section ran " << e.id;
     EXPECT_EQ(doc_node(*tab().document, b)->transform.e(), 50);
 }
@@ -267,7 +267,7 @@ TEST_F(DesignTabFrames, ConvertKindMenuRunsOnlyTheOtherKind) {
     EXPECT_TRUE(doc_node(*tab().document, g)->is<GroupKind>());
     EXPECT_EQ(depth(), 0u);
     click_row(0);  // "Frame"
-    EXPECT_EQ(ui.engine.command_log.back().id, "object.convertToFrame");
+    EXPECT_EQ(ui_engine(ui).command_log.back().id, "object.convertToFrame");
     EXPECT_TRUE(doc_node(*tab().document, g)->is<FrameKind>());
     EXPECT_EQ(depth(), 1u);
     EXPECT_EQ(gradient_stop_label(2, Color{0.2f, 0.4f, 1.0f, 0.5f}), "Stop 3  3366FF");

@@ -13,7 +13,7 @@
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/variables/binding.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -160,7 +160,7 @@ TEST_F(DesignTab, VariableModeRowsAndTheirCommands) {
     EXPECT_FALSE(variable_mode_command(library, ids, std::nullopt)) << "Auto without a copy runs nothing";
 
     // Choosing Dark through the command pins it on both frames.
-    ASSERT_TRUE(engine_execute(ui.engine, "variable.setMode", variable_mode_command(entries[0], ids, std::string("m1"))->second));
+    ASSERT_TRUE(engine_execute(ui_engine(ui), "variable.setMode", variable_mode_command(entries[0], ids, std::string("m1"))->second));
     EXPECT_EQ(row({outer, top}).text, "Light");
 }
 

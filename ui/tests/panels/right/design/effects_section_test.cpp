@@ -11,6 +11,9 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -92,12 +95,12 @@ TEST_F(EffectFrames, TheSharedListAndHowEditsAreRecorded) {
         effect_edit_commit(ui, both, 0, e, r < 12 ? 0 : 1);
     }
     EXPECT_EQ(std::get<DropShadow>(effects()[0].kind).radius, 12);
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, 1u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Effect");
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, 1u);
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).at(0), "Effect");
     EXPECT_FALSE(tab().gesture.has_value());
     std::get<DropShadow>(e.kind).spread = 3;
     effect_edit_commit(ui, both, 0, e, 2);
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, 2u);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, 2u);
     EXPECT_EQ(std::get<DropShadow>(node(other).effects()[0].kind).spread, 3);
 }
 
@@ -140,7 +143,7 @@ TEST_F(EffectFrames, ABlurDragIsOneUndoStep) {
     drag(from, {from.x + 24, from.y});
     EXPECT_GT(std::get<DropShadow>(effects()[0].kind).radius, 4);
     EXPECT_EQ(depth(), before + 1);
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Effect");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).at(0), "Effect");
     EXPECT_FALSE(tab().gesture.has_value());
 
     type_into(ui_id("fx", 0, "radius"), "-5");
@@ -153,7 +156,7 @@ TEST_F(EffectFrames, AReorderCarriesTheOpenSettingsAndTheColourPopup) {
     set_effects({0, 2, 5});  // shadow, layer blur, texture: the texture is the top row
     tab().selection = {rect};
     ui_mem_set_bool(ctx, ui_id(slot::kFxOpen, 1), true);
-    ui.win().color_popup = color_target::EffectColor{{rect}, 0, false};
+    window_ui(ui).color_popup = color_target::EffectColor{{rect}, 0, false};
     started();
     frame();
     const UiRect top = *find("Texture");
@@ -168,7 +171,7 @@ TEST_F(EffectFrames, AReorderCarriesTheOpenSettingsAndTheColourPopup) {
     EXPECT_TRUE(std::holds_alternative<Texture>(effects()[0].kind));
     EXPECT_TRUE(ui_fx_open_get(ctx, 2).value_or(false)) << "the blur's settings moved up with it";
     EXPECT_FALSE(ui_fx_open_get(ctx, 1).value_or(false));
-    EXPECT_EQ(std::get<color_target::EffectColor>(*ui.win().color_popup).index, 1u) << "the shadow moved up one";
+    EXPECT_EQ(std::get<color_target::EffectColor>(*window_ui(ui).color_popup).index, 1u) << "the shadow moved up one";
 }
 
 TEST_F(EffectFrames, AMixedSelectionShowsNoRowsAndAddsToEach) {

@@ -15,6 +15,7 @@
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/host/texture.hpp"
 #include "zelto/ui/panels/right/design/export_panel.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "fixtures/numbers.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/curves/brush.hpp"
 #include "zelto/document/layout_records.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -40,9 +40,9 @@ struct FieldEdits : ShellFixture {
     }
     const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
     Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
-    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
-    std::string newest() { return engine_undo_labels(ui.engine, 1).at(0); }
-    const Json& last_props() { return ui.engine.command_log.back().args->at("props"); }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
+    std::string newest() { return engine_undo_labels(ui_engine(ui), 1).at(0); }
+    const Json& last_props() { return ui_engine(ui).command_log.back().args->at("props"); }
 };
 
 TEST(FieldEditConversion, KitEventsBecomeEditorEvents) {
@@ -98,8 +98,8 @@ TEST_F(FieldEdits, CommittedValuesPassTheirTransform) {
     for (const Case& c : cases) {
         const std::size_t before = depth();
         c.editor(ui, std::span<const NodeId>(ids), c.key, commit(c.typed));
-        ASSERT_FALSE(ui.engine.command_log.empty());
-        EXPECT_EQ(ui.engine.command_log.back().id, "node.set");
+        ASSERT_FALSE(ui_engine(ui).command_log.empty());
+        EXPECT_EQ(ui_engine(ui).command_log.back().id, "node.set");
         EXPECT_EQ(last_props().at(c.key).get<double>(), c.written) << c.key << " " << c.typed;
         EXPECT_EQ(depth(), before + 1) << "a typed value is one step";
     }
@@ -149,13 +149,13 @@ TEST_F(FieldEdits, ShapeTransformsOnTheirShapes) {
 
 TEST_F(FieldEdits, NothingForNoneOrNoIds) {
     const NodeId ids[] = {a};
-    const std::size_t log = ui.engine.command_log.size();
+    const std::size_t log = ui_engine(ui).command_log.size();
     ui_node_edit_opacity(ui, ids, "opacity", std::monostate{});
     ui_node_edit_opacity(ui, ids, "opacity", FieldEdit{});
     ui_node_edit_opacity(ui, {}, "opacity", commit(50));
     ui_node_edit_opacity(ui, {}, "opacity", step(50, true));
     ui_set_node_props(ui, {}, Json{{"opacity", 0.5}});
-    EXPECT_EQ(ui.engine.command_log.size(), log);
+    EXPECT_EQ(ui_engine(ui).command_log.size(), log);
     EXPECT_FALSE(tab().gesture.has_value()) << "no gesture for nothing";
     EXPECT_EQ(depth(), 0u);
 }
@@ -181,8 +181,8 @@ TEST_F(FieldEdits, ADragIsOneStepNamedEdit) {
 TEST_F(FieldEdits, APanelDragNeverEndsAnotherOwnersGesture) {
     // Typing in a text layer holds the "Edit text" gesture; a panel drag inside it joins and leaves it open.
     const NodeId text = *doc_create_node(doc_mut(tab()), page, TextData{}, "T", 0, 0, 100, 20);
-    ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", text}}).has_value());
-    ASSERT_TRUE(ui.engine.execute("text.edit.insert", Json{{"text", "ab"}}).has_value());
+    ASSERT_TRUE(ui_engine(ui).execute("text.edit.begin", Json{{"id", text}}).has_value());
+    ASSERT_TRUE(ui_engine(ui).execute("text.edit.insert", Json{{"text", "ab"}}).has_value());
     ASSERT_TRUE(tab().gesture.has_value());
     const NodeId ids[] = {a};
     ui_node_edit_opacity(ui, ids, "opacity", step(50));
@@ -191,7 +191,7 @@ TEST_F(FieldEdits, APanelDragNeverEndsAnotherOwnersGesture) {
     EXPECT_EQ(tab().gesture->name, "Edit text");
     ui_panel_gesture_watchdog(ui, false);
     EXPECT_TRUE(tab().gesture.has_value()) << "the watchdog leaves other owners alone";
-    ASSERT_TRUE(ui.engine.execute("text.edit.end", Json::object()).has_value());
+    ASSERT_TRUE(ui_engine(ui).execute("text.edit.end", Json::object()).has_value());
     EXPECT_FALSE(tab().gesture.has_value());
     EXPECT_EQ(depth(), 1u);
     EXPECT_EQ(newest(), "Edit text");
@@ -236,8 +236,8 @@ TEST_F(FieldEdits, RelativeEntriesApplyToEachLayersOwnValue) {
 TEST_F(FieldEdits, ARelativeEntryThatOneLayerRefusesStillChangesTheOthers) {
     const NodeId card = add(FrameKind{}, 0, 100, 100, 40);
     const NodeId bg = add(RectangleKind{}, 0, 0, 30, 10, card);
-    ASSERT_TRUE(ui.engine.execute("component.create", Json{{"ids", {card}}}).has_value());
-    auto inst = ui.engine.execute("instance.create", Json{{"component", card}, {"x", 300}, {"y", 400}});
+    ASSERT_TRUE(ui_engine(ui).execute("component.create", Json{{"ids", {card}}}).has_value());
+    auto inst = ui_engine(ui).execute("instance.create", Json{{"component", card}, {"x", 300}, {"y", 400}});
     ASSERT_TRUE(inst.has_value());
     const NodeId copy = doc_node(*tab().document, (*inst)["id"].get<NodeId>())->children.at(0);
     const std::size_t before = depth();
@@ -257,7 +257,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     edit(a).transform = Affine{{-1, 0, 0, -1, 20, 60}};
     const NodeId one[] = {a};
     ui_node_edit_rotation(ui, one, "rotation", rel(RelativeOp::Add, 90));
-    EXPECT_EQ(ui.engine.command_log.back().args->at("props").at("rotation").get<double>(), 270);
+    EXPECT_EQ(ui_engine(ui).command_log.back().args->at("props").at("rotation").get<double>(), 270);
 
     // Positions are read through groups: a layer in a group in a frame moves from its place in the frame.
     Document& d = doc_mut(tab());
@@ -266,7 +266,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     const NodeId inner = *doc_create_node(d, group, RectangleKind{}, "R", 5, 7, 10, 10);
     const NodeId in_group[] = {inner};
     ui_node_edit_x(ui, in_group, "x", rel(RelativeOp::Add, 10), *tab().document);
-    const Json& props = ui.engine.command_log.back().args->at("props");
+    const Json& props = ui_engine(ui).command_log.back().args->at("props");
     const Affine through = doc_node_transform_through_groups(*tab().document, inner);
     EXPECT_EQ(props.at("x").get<double>(), through.e());
 
@@ -275,7 +275,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     c.radii = {4, 4, 4, 8};
     edit(a).set_corners(c);
     ui_node_edit_corner_radius(ui, one, "cornerRadius", rel(RelativeOp::Add, 1));
-    EXPECT_EQ(ui.engine.command_log.back().args->at("props").at("cornerRadius").get<double>(), 9);
+    EXPECT_EQ(ui_engine(ui).command_log.back().args->at("props").at("cornerRadius").get<double>(), 9);
 }
 
 TEST_F(FieldEdits, RelativeStrokeWeightOfEachLayer) {
@@ -343,13 +343,13 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
     // A track's size: the caller's base with the sizing and a value of at least 0.
     const Json base{{"ids", Json::array({frame})}, {"axis", "columns"}, {"index", 1}};
     ui_track_set_size(ui, commit(-4), "layout.setTrack", {&base, false});
-    EXPECT_EQ(ui.engine.command_log.back().id, "layout.setTrack");
+    EXPECT_EQ(ui_engine(ui).command_log.back().id, "layout.setTrack");
     Json want = base;
     want["sizing"] = "fixed";
     want["value"] = 0.0;
-    EXPECT_EQ(ui.engine.command_log.back().args, want);
+    EXPECT_EQ(ui_engine(ui).command_log.back().args, want);
     ui_track_set_size(ui, commit(2), "layout.setTrack", {&base, true});
-    EXPECT_EQ(ui.engine.command_log.back().args->at("sizing"), "fill");
+    EXPECT_EQ(ui_engine(ui).command_log.back().args->at("sizing"), "fill");
     ASSERT_EQ(node(frame).layout()->column_tracks.size(), 2u);
     EXPECT_EQ(node(frame).layout()->column_tracks[1], (GridTrack{Sizing::fill, 2}));
 
@@ -373,7 +373,7 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
         const GridCellContext ctx{child, c.other};
         if (c.row) ui_grid_cell_set_row(ui, commit(c.typed), "node.set", ctx);
         else ui_grid_cell_set_column(ui, commit(c.typed), "node.set", ctx);
-        EXPECT_EQ(ui.engine.command_log.back().args->at("ids"), Json::array({child}));
+        EXPECT_EQ(ui_engine(ui).command_log.back().args->at("ids"), Json::array({child}));
         EXPECT_EQ(last_props(), (Json{{"gridColumn", c.column}, {"gridRow", c.row_sent}})) << c.row << c.typed;
     }
     EXPECT_EQ(node(child).child_layout().grid_row, 0u);
@@ -421,10 +421,10 @@ TEST_F(FieldEdits, DashAndBrushFieldsWriteTheWholeValue) {
         EXPECT_EQ(node(a).stroke().brush, c.want) << c.typed;
     }
     // Nothing for no ids; a drag is one step.
-    const std::size_t log = ui.engine.command_log.size();
+    const std::size_t log = ui_engine(ui).command_log.size();
     ui_node_set_brush_scatter(ui, {}, current, commit(1));
     ui_node_set_dash(ui, {}, 1, commit(1));
-    EXPECT_EQ(ui.engine.command_log.size(), log);
+    EXPECT_EQ(ui_engine(ui).command_log.size(), log);
     const std::size_t before = depth();
     for (int i = 0; i < 3; ++i) ui_node_set_brush_scatter(ui, ids, current, step(i, i == 2));
     EXPECT_EQ(depth(), before + 1);
@@ -451,7 +451,7 @@ CommandSpec recorder(std::vector<Json>& seen) {
 
 TEST_F(FieldEdits, PointEditorsSendTheirArgumentsAndADragIsOneStep) {
     std::vector<Json> seen;
-    ui.engine.local_commands.push_back(recorder(seen));
+    ui_engine(ui).local_commands.push_back(recorder(seen));
     ui_point_edit_width_t(ui, "test.point", commit(50), 3);
     ui_point_edit_width_t(ui, "test.point", commit(150), 3);
     ui_point_edit_width_side(ui, "test.point", commit(-3), 1, "left");

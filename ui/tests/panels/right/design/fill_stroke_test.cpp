@@ -6,9 +6,11 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/panels/right/design/fill_stroke.hpp"
+#include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/variables/binding.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -80,10 +82,10 @@ TEST_F(FillStrokeLists, TheBoundVariableOnEveryLayer) {
     const NodeId a = add(RectangleKind{}, 0, 0, 10, 10), b = add(RectangleKind{}, 0, 0, 10, 10);
     set_fills(a, {solid(1, 0, 0)});
     set_fills(b, {solid(1, 0, 0)});
-    ASSERT_TRUE(engine_execute(ui.engine, "variable.createCollection", Json{{"name", "Theme"}}));
-    ASSERT_TRUE(engine_execute(ui.engine, "variable.create", Json{{"collection", "Theme"}, {"name", "Brand/Primary/500"},
+    ASSERT_TRUE(engine_execute(ui_engine(ui), "variable.createCollection", Json{{"name", "Theme"}}));
+    ASSERT_TRUE(engine_execute(ui_engine(ui), "variable.create", Json{{"collection", "Theme"}, {"name", "Brand/Primary/500"},
                                                           {"type", "color"}, {"value", "#FF0000"}}));
-    ASSERT_TRUE(engine_execute(ui.engine, "variable.bind", Json{{"ids", {a}}, {"field", "fills/0/color"}, {"variable", "Brand/Primary/500"}}));
+    ASSERT_TRUE(engine_execute(ui_engine(ui), "variable.bind", Json{{"ids", {a}}, {"field", "fills/0/color"}, {"variable", "Brand/Primary/500"}}));
     const std::vector<NodeId> both{a, b}, one{a};
     EXPECT_EQ(var_bound_variable_name(*tab().document, one, "fills/0/color"), "Brand/Primary/500");
     EXPECT_EQ(var_bound_variable_name(*tab().document, both, "fills/0/color"), std::nullopt) << "the second is unbound";
@@ -108,7 +110,7 @@ struct FillSectionFrames : test::FrameFixture {
         return w ? std::optional(w->rect) : std::nullopt;
     }
     const std::vector<Paint>& fills() { return doc_node(*tab().document, rect)->fills(); }
-    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
     void click_at(UiVec2 at) {
         frame(at, false, {moved(at)});
         frame(at, true, {button(UiButton::primary, true, at)});
@@ -139,14 +141,14 @@ TEST_F(FillSectionFrames, RowsTopFirstAHexCommitAndTheSwatchOpensThePopup) {
 
     // The swatch sits 28 left of the hex field, 16 wide.
     click_at({middle->x0 - 16, (middle->y0 + middle->y1) / 2});
-    ASSERT_TRUE(ui.win().color_popup);
-    EXPECT_EQ(*ui.win().color_popup, (ColorTarget{color_target::NodePaint{{rect}, 1, true}}));
+    ASSERT_TRUE(window_ui(ui).color_popup);
+    EXPECT_EQ(*window_ui(ui).color_popup, (ColorTarget{color_target::NodePaint{{rect}, 1, true}}));
     frame();
     EXPECT_TRUE(drawn("color_picker"));
 }
 
 TEST_F(FillSectionFrames, ADragReordersAndThePopupFollowsItsPaint) {
-    ui.win().color_popup = color_target::NodePaint{{rect}, 1, true};
+    window_ui(ui).color_popup = color_target::NodePaint{{rect}, 1, true};
     const auto top = hex(2), bottom = hex(0);
     ASSERT_TRUE(top && bottom);
     // The grip is the row's left strip: 16 wide, left of the content inset.
@@ -161,8 +163,8 @@ TEST_F(FillSectionFrames, ADragReordersAndThePopupFollowsItsPaint) {
     frame(to, false, {button(UiButton::primary, false, to)});
     frame();
     EXPECT_EQ(fills(), (std::vector<Paint>{c, a, b}));
-    ASSERT_TRUE(ui.win().color_popup);
-    EXPECT_EQ(std::get<color_target::NodePaint>(*ui.win().color_popup).index, 2u) << "b moved up one";
+    ASSERT_TRUE(window_ui(ui).color_popup);
+    EXPECT_EQ(std::get<color_target::NodePaint>(*window_ui(ui).color_popup).index, 2u) << "b moved up one";
 }
 
 TEST_F(FillSectionFrames, AMixedSelectionShowsNoRows) {

@@ -9,7 +9,8 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/panels/right/design/section_dev.hpp"
+#include "panels/right/design/section_dev.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -106,8 +107,8 @@ TEST_F(SectionDev, SwatchHideContentsAndResizeSendTheirCommands) {
 }
 
 TEST_F(SectionDev, AReasonDraftIsKeptPerSelectionAndSentTrimmed) {
-    ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {s1}}, {"props", {{"devStatus", "readyForDev"}}}}));
-    ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {s1}}, {"props", {{"name", "One v2"}}}}));
+    ASSERT_TRUE(ui_engine(ui).execute("node.set", Json{{"ids", {s1}}, {"props", {{"devStatus", "readyForDev"}}}}));
+    ASSERT_TRUE(ui_engine(ui).execute("node.set", Json{{"ids", {s1}}, {"props", {{"name", "One v2"}}}}));
     ASSERT_TRUE(node(s1).dev_changed);
     tab().selection = {s1};
     started();
@@ -123,14 +124,14 @@ TEST_F(SectionDev, AReasonDraftIsKeptPerSelectionAndSentTrimmed) {
     EXPECT_TRUE(find("Last change: copy edits")) << "the note row once resolved";
 
     // A draft typed for one selection is there again when it is chosen again, and "Resolve" sends it.
-    ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {s1}}, {"props", {{"name", "One v3"}}}}));
+    ASSERT_TRUE(ui_engine(ui).execute("node.set", Json{{"ids", {s1}}, {"props", {{"name", "One v3"}}}}));
     ui_mem_set_string(ctx, ui_id_child(ui_id("dev_reason", s1), "draft"), "later");
     tab().selection = {s2};
     frame();
     EXPECT_FALSE(find("Resolve"));
     tab().selection = {s1};
     frame();
-    const std::size_t from = ui.engine.command_log.size();
+    const std::size_t from = ui_engine(ui).command_log.size();
     press("Resolve");
     EXPECT_EQ(commands_since("dev.resolveChange", from), 1u);
     EXPECT_EQ(args(), (Json{{"ids", {s1}}, {"reason", "later"}}));

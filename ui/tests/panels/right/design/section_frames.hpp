@@ -14,7 +14,7 @@
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/undo.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 
 namespace zelto::shell::test {
 
@@ -26,10 +26,10 @@ struct SectionFrames : FrameFixture {
     }
     Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
     const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
-    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
     const LogEntry& last() {
-        EXPECT_FALSE(engine_command_log(ui.engine).empty());
-        return engine_command_log(ui.engine).back();
+        EXPECT_FALSE(engine_command_log(ui_engine(ui)).empty());
+        return engine_command_log(ui_engine(ui)).back();
     }
     // The arguments of the last command run.
     const Json& args() { return *last().args; }
@@ -94,7 +94,7 @@ struct SectionFrames : FrameFixture {
     // How many commands of this id ran from the log's entry `from` on.
     std::size_t commands_since(std::string_view id, std::size_t from) {
         std::size_t n = 0;
-        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        const std::vector<LogEntry>& log = engine_command_log(ui_engine(ui));
         for (std::size_t i = from; i < log.size(); ++i) n += log[i].id == id;
         return n;
     }

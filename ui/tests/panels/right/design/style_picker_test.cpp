@@ -9,7 +9,9 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -112,7 +114,7 @@ struct PickerFrames : test::SectionFrames {
         rect = add(RectangleKind{}, 0, 0, 50, 50);
     }
     Json run(std::string_view id, const Json& args) {
-        auto r = ui.engine.execute(id, args);
+        auto r = ui_engine(ui).execute(id, args);
         EXPECT_TRUE(r.has_value()) << id;
         return r ? *r : Json();
     }
@@ -120,7 +122,7 @@ struct PickerFrames : test::SectionFrames {
         return run("style.create", Json{{"type", "paint"}, {"name", std::move(name)}, {"value", std::move(colour)}})["id"];
     }
     const std::vector<Style>& styles() { return *tab().document->styles; }
-    std::optional<StylePickerState>& picker() { return ui.win().style_picker; }
+    std::optional<StylePickerState>& picker() { return window_ui(ui).style_picker; }
     StylePickerState open(std::uint8_t slot) {
         return StylePickerState{tab().selection, {}, std::nullopt, 200, slot};
     }
@@ -145,11 +147,11 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     EXPECT_EQ(args().at("type"), "effect");
 
     // A name of spaces and an unchanged description send nothing; a new description does.
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = ui_engine(ui).command_log.size();
     EditedStyle e = edited_style_from(styles().front());
     e.name = "   ";
     commit_style_edit(ui, styles(), e);
-    EXPECT_EQ(ui.engine.command_log.size(), before);
+    EXPECT_EQ(ui_engine(ui).command_log.size(), before);
     e.name = " Brand ";
     e.description = "Main";
     commit_style_edit(ui, styles(), e);
@@ -159,9 +161,9 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     EXPECT_TRUE(style_picker_perform(ui, *tab().document, state, picker_action::Apply{{styles().front().id, {}}}));
     EXPECT_EQ(doc_node(*tab().document, rect)->styles().fill, styles().front().id);
     (void)style_picker_perform(ui, *tab().document, state, picker_action::ToggleFolder{"Brand"});
-    EXPECT_TRUE(ui.win().picker_collapsed.contains("Brand"));
+    EXPECT_TRUE(window_ui(ui).picker_collapsed.contains("Brand"));
     (void)style_picker_perform(ui, *tab().document, state, picker_action::ToggleFolder{"Brand"});
-    EXPECT_TRUE(ui.win().picker_collapsed.empty());
+    EXPECT_TRUE(window_ui(ui).picker_collapsed.empty());
     (void)style_picker_perform(ui, *tab().document, state, picker_action::DeleteStyle{state.edited->id});
     EXPECT_FALSE(state.edited) << "deleting leaves the edit page";
 }

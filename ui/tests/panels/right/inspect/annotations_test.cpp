@@ -8,7 +8,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/canvas/overlays/annotations.hpp"
-#include "zelto/ui/panels/right/inspect/annotations.hpp"
+#include "panels/right/inspect/annotations.hpp"
 
 namespace zelto::shell {
 namespace {

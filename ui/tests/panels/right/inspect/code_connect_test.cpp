@@ -5,7 +5,7 @@
 #include <string>
 
 #include "zelto/base/json.hpp"
-#include "zelto/ui/panels/right/inspect/code_connect.hpp"
+#include "panels/right/inspect/code_connect.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -18,7 +18,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/compare/compare.hpp"
-#include "zelto/ui/panels/right/inspect/compare_window.hpp"
+#include "panels/right/inspect/compare_window.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 

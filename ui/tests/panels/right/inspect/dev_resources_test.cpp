@@ -9,10 +9,10 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/actions/open_link.hpp"
+#include "actions/open_link.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
-#include "zelto/ui/panels/right/inspect/dev_sections.hpp"
+#include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {

@@ -9,9 +9,11 @@
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
-#include "zelto/ui/panels/right/inspect/dev_sections.hpp"
+#include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -20,16 +22,16 @@ struct PlaygroundFrames : test::SectionFrames {
     NodeId button = 0;
     void SetUp() override {
         SectionFrames::SetUp();
-        const Json made = *ui.engine.execute(
+        const Json made = *ui_engine(ui).execute(
             "node.create", Json{{"type", "component"}, {"name", "Button"}, {"width", 100}, {"height", 40}});
         button = made["id"];
-        ASSERT_TRUE(ui.engine.execute("component.addProperty",
+        ASSERT_TRUE(ui_engine(ui).execute("component.addProperty",
                                       Json{{"id", button}, {"name", "Label"}, {"type", "text"}, {"default", "OK"}}));
-        ASSERT_TRUE(ui.engine.execute("component.addProperty",
+        ASSERT_TRUE(ui_engine(ui).execute("component.addProperty",
                                       Json{{"id", button}, {"name", "Icon"}, {"type", "boolean"}, {"default", true}}));
-        ui.win().right_tab = RightTab::Inspect;
+        window_ui(ui).right_tab = RightTab::Inspect;
     }
-    DevUi& dev() { return *ui.win().dev; }
+    DevUi& dev() { return *window_ui(ui).dev; }
 };
 
 TEST(PlaygroundRows, VariantBooleanAndTextRowsOnly) {
@@ -65,9 +67,9 @@ TEST_F(PlaygroundFrames, ATriedValueChangesTheCodeUntilReset) {
     EXPECT_TRUE(find("Reset"));
     ASSERT_TRUE(dev().playground && dev().playground->made);
     EXPECT_EQ(dev().playground->properties.at(1).on, false) << "the instance carries the tried value";
-    const std::size_t log = ui.engine.command_log.size();
+    const std::size_t log = ui_engine(ui).command_log.size();
     frame();
-    EXPECT_EQ(ui.engine.command_log.size(), log) << "the playground sends no command";
+    EXPECT_EQ(ui_engine(ui).command_log.size(), log) << "the playground sends no command";
     press("Reset");
     frame();
     EXPECT_TRUE(dev().playground_values.empty());
@@ -87,7 +89,7 @@ TEST_F(PlaygroundFrames, ValuesBelongToOneLayerAndFailuresAreKept) {
     tab().selection = {frame_id};
     frame();
     EXPECT_EQ(dev().playground_values.size(), 1u);
-    const Json other = *ui.engine.execute("node.create", Json{{"type", "component"}, {"name", "Other"}, {"x", 400},
+    const Json other = *ui_engine(ui).execute("node.create", Json{{"type", "component"}, {"name", "Other"}, {"x", 400},
                                                               {"width", 10}, {"height", 10}});
     tab().selection = {other["id"].get<NodeId>()};
     frame();

@@ -14,21 +14,21 @@
 #include "fixtures/frame_fixture.hpp"
 #include "panels/right/prototype/panel_frames.hpp"
 #include "fixtures/shell_fixture.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/ui/panels/right/prototype/editor.hpp"
-#include "zelto/ui/panels/right/prototype/edits.hpp"
-#include "zelto/ui/panels/right/prototype/labels.hpp"
+#include "panels/right/prototype/edits.hpp"
+#include "panels/right/prototype/labels.hpp"
 #include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "zelto/document/expr_parse.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
-#include "zelto/ui/panels/right/prototype/clauses.hpp"
-#include "zelto/ui/panels/right/prototype/picks.hpp"
-#include "zelto/ui/panels/right/prototype/values.hpp"
+#include "panels/right/prototype/clauses.hpp"
+#include "panels/right/prototype/picks.hpp"
+#include "panels/right/prototype/values.hpp"
 #include "versions/published_tree.hpp"
 #include "zelto/ui/host/proto_slots.hpp"
 #include "fixtures/ui_events.hpp"
@@ -513,7 +513,7 @@ struct ProtoActionCommands : ShellFixture {
         return *doc_create_node(d(), parent ? parent : page, std::move(k), "L", x, 0, 100, 100);
     }
     Json run(std::string_view id, Json args) {
-        auto r = engine_execute(ui.engine, id, std::move(args));
+        auto r = engine_execute(ui_engine(ui), id, std::move(args));
         EXPECT_TRUE(r.has_value()) << id << ": " << (r ? std::string() : cmd_error_fmt(r.error()));
         return r ? *r : Json();
     }
@@ -924,10 +924,10 @@ struct ConditionFrames : ActionListFrames {
     std::string count, done;
     void SetUp() override {
         ActionListFrames::SetUp();
-        ASSERT_TRUE(engine_execute(ui.engine, "variable.createCollection", Json{{"name", "C"}, {"modes", Json::array({"M"})}}));
-        count = (*engine_execute(ui.engine, "variable.create", Json{{"collection", "C"}, {"name", "count"}, {"type", "number"},
+        ASSERT_TRUE(engine_execute(ui_engine(ui), "variable.createCollection", Json{{"name", "C"}, {"modes", Json::array({"M"})}}));
+        count = (*engine_execute(ui_engine(ui), "variable.create", Json{{"collection", "C"}, {"name", "count"}, {"type", "number"},
                                                             {"values", Json{{"M", 3}}}}))["id"];
-        done = (*engine_execute(ui.engine, "variable.create", Json{{"collection", "C"}, {"name", "done"}, {"type", "boolean"},
+        done = (*engine_execute(ui_engine(ui), "variable.create", Json{{"collection", "C"}, {"name", "done"}, {"type", "boolean"},
                                                            {"values", Json{{"M", true}}}}))["id"];
     }
     Expr parse(std::string_view text) { return *expr_parse(text, *tab().document->variables); }
@@ -971,10 +971,10 @@ TEST_F(ConditionFrames, TheOperatorMenuFollowsTheVariableAndKeepsOrFindsTheRight
     give_condition("count >= 3");
     open_editor();
     ASSERT_TRUE(named("count")) << "the builder shows the variable";
-    const std::size_t before = engine_undo_depths(ui.engine).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui)).first;
     ASSERT_TRUE(pick_operator("<"));
     EXPECT_EQ(condition(), parse("count < 3"));
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1) << "one command, one step";
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, before + 1) << "one command, one step";
     // A number variable offers no "not".
     EXPECT_FALSE(pick_operator("not"));
 
@@ -1026,13 +1026,13 @@ TEST_F(ConditionFrames, AMissingVariableOrAShapeWithoutAFormFallsBackAndTheHeade
 TEST_F(ConditionFrames, ANumberTypedAsAConditionStaysUnderTheFieldAndTheAddRowOffersElseOnce) {
     give_condition("count >= 3 and done");
     open_editor();
-    const std::size_t before = engine_undo_depths(ui.engine).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui)).first;
     const auto field = named("e.g. count >= 3 and not done");
     ASSERT_TRUE(field);
     click(published_centre(*field));
     type("count + 1");
     enter();
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, before) << "nothing sent";
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, before) << "nothing sent";
     ASSERT_TRUE(named("e.g. count >= 3 and not done"));
     EXPECT_EQ(named("e.g. count >= 3 and not done")->value, "count + 1") << "the typed text stays";
     // With no else yet both buttons show; after "Else" only "Else if".
@@ -1056,7 +1056,7 @@ struct ProtoPickerFrames : ConditionFrames {
     std::string limit;
     void SetUp() override {
         ConditionFrames::SetUp();
-        limit = (*engine_execute(ui.engine, "variable.create", Json{{"collection", "C"}, {"name", "limit"}, {"type", "number"},
+        limit = (*engine_execute(ui_engine(ui), "variable.create", Json{{"collection", "C"}, {"name", "limit"}, {"type", "number"},
                                                             {"values", Json{{"M", 9}}}}))["id"];
     }
     std::optional<A11yPubNode> last_named(std::string_view name) {
@@ -1087,11 +1087,11 @@ struct ProtoPickerFrames : ConditionFrames {
         EXPECT_TRUE(proto_editor_get(ctx).has_value()) << "the editor stays open under the picker";
         const auto r = last_named(row);
         ASSERT_TRUE(r) << row;
-        const std::size_t before = engine_undo_depths(ui.engine).first;
+        const std::size_t before = engine_undo_depths(ui_engine(ui)).first;
         click(published_centre(*r));
         frame();
         EXPECT_FALSE(var_picker_request(ctx).has_value());
-        EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1) << "one command, one step";
+        EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, before + 1) << "one command, one step";
         frame();
     }
 };
@@ -1170,11 +1170,11 @@ TEST_F(ProtoPickerFrames, TheRightHandChipShowsAShortNameWholeAndDetachesInOneSt
     ASSERT_TRUE(detach);
     EXPECT_GE(detach->bounds.x0, box.x0);
     EXPECT_LE(detach->bounds.x1, box.x1 + 1);
-    const std::size_t before = engine_undo_depths(ui.engine).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui)).first;
     click(published_centre(*detach));
     frame();
     EXPECT_EQ(condition(), parse("count >= 3"));
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, before + 1);
 }
 
 // The add row's buttons tell what they add while hovered.
@@ -1231,7 +1231,7 @@ TEST_F(ConditionFrames, TheTransitionMenuIsPartedAndTheEasingSharesItsRowWithThe
     EXPECT_EQ(doc_node(*tab().document, layer)->interactions()[0].transition, (Transition{TransitionPush{Direction::left}}));
 
     // A spring: its settle time where the field was, and no duration field.
-    (void)engine_execute(ui.engine, "proto.interaction.set", Json{{"ids", Json::array({layer})}, {"index", 0}, {"easing", "gentle"}});
+    (void)engine_execute(ui_engine(ui), "proto.interaction.set", Json{{"ids", Json::array({layer})}, {"index", 0}, {"easing", "gentle"}});
     frame();
     frame();
     EXPECT_FALSE(named("Duration"));
@@ -1251,7 +1251,7 @@ struct DurationDrags : ActionListFrames {
         give_dissolve();
     }
     const Interaction& it() { return doc_node(*tab().document, layer)->interactions()[0]; }
-    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
     bool panel_gesture_open() { return tab().gesture.has_value(); }
     UiRect rect(UiId id) {
         auto w = ui_widget_info(ctx, id);
@@ -1288,7 +1288,7 @@ TEST_F(DurationDrags, ADragIsOneEditStepAndNoneWhenItEndsWhereItBegan) {
     release(at);
     EXPECT_FALSE(panel_gesture_open());
     EXPECT_EQ(depth(), 1u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Edit");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).at(0), "Edit");
 
     // Out and back: no step.
     const std::uint32_t start = it().duration_ms;
@@ -1310,12 +1310,12 @@ TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnSt
         {"editor closed", [](DurationDrags& f) { proto_editor_set(f.ctx, std::nullopt); }},
         {"easing became a spring",
          [](DurationDrags& f) {
-             (void)engine_execute(f.ui.engine, "proto.interaction.set",
+             (void)engine_execute(ui_engine(f.ui), "proto.interaction.set",
                                        Json{{"ids", Json::array({f.layer})}, {"index", 0}, {"easing", "gentle"}});
          }},
         {"transition became instant",
          [](DurationDrags& f) {
-             (void)engine_execute(f.ui.engine, "proto.interaction.set", Json{{"ids", Json::array({f.layer})},
+             (void)engine_execute(ui_engine(f.ui), "proto.interaction.set", Json{{"ids", Json::array({f.layer})},
                                                                      {"index", 0},
                                                                      {"transition", Json{{"type", "instant"}}}});
          }},
@@ -1357,10 +1357,10 @@ TEST_F(ActionListFrames, AMixedSelectionIsReplacedWithOneNewInteractionInOneStep
     frame();
     const auto replace = node("Replace with a new interaction", atspi::kRolePushButton);
     ASSERT_TRUE(replace);
-    const std::size_t before = engine_undo_depths(ui.engine).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui)).first;
     click(published_centre(*replace));
     frame();
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1) << "one batch, one step";
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, before + 1) << "one batch, one step";
     for (NodeId id : {layer, other}) {
         const std::vector<Interaction>& list = doc_node(*tab().document, id)->interactions();
         ASSERT_EQ(list.size(), 1u) << id;
@@ -1381,20 +1381,20 @@ TEST_F(ActionListFrames, TheSettingsRowsTurnTheDeviceAndSwitchResponsiveEachInOn
     ASSERT_EQ(settings().rotation, DeviceRotation::portrait);
     const auto rotate = node("Rotate to landscape", atspi::kRolePushButton);
     ASSERT_TRUE(rotate);
-    std::size_t before = engine_undo_depths(ui.engine).first;
+    std::size_t before = engine_undo_depths(ui_engine(ui)).first;
     click(published_centre(*rotate));
     frame();
     EXPECT_EQ(settings().rotation, DeviceRotation::landscape);
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, before + 1);
     EXPECT_TRUE(node("Rotate to portrait", atspi::kRolePushButton)) << "the row now turns it back";
     const auto responsive = node("Responsive", atspi::kRoleCheckBox);
     ASSERT_TRUE(responsive);
     ASSERT_FALSE(settings().responsive);
-    before = engine_undo_depths(ui.engine).first;
+    before = engine_undo_depths(ui_engine(ui)).first;
     click(published_centre(*responsive));
     frame();
     EXPECT_TRUE(settings().responsive);
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, before + 1);
 }
 
 // The flow's description row under its frame: a committed text is sent only when it differs byte for
@@ -1413,7 +1413,7 @@ TEST_F(ActionListFrames, TheFlowDescriptionIsSentOnlyWhenItsTextChanged) {
         EXPECT_TRUE(n) << "no description field";
         return n ? published_centre(*n) : UiVec2{};
     };
-    const std::size_t before = engine_undo_depths(ui.engine).first;
+    const std::size_t before = engine_undo_depths(ui_engine(ui)).first;
     const auto revision = tab().revision;
     click(field());
     enter();
@@ -1430,7 +1430,7 @@ TEST_F(ActionListFrames, TheFlowDescriptionIsSentOnlyWhenItsTextChanged) {
     type("pay");
     enter();
     EXPECT_EQ(description(), "pay");
-    EXPECT_EQ(engine_undo_depths(ui.engine).first, before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, before + 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "zelto/ui/canvas/draw/cursor.hpp"
+#include "canvas/draw/cursor.hpp"
 
 namespace zelto::shell {
 

@@ -10,7 +10,7 @@
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/canvas/draw/text_points.hpp"
+#include "canvas/draw/text_points.hpp"
 
 namespace zelto::shell {
 

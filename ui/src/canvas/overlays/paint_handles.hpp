@@ -9,7 +9,7 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/document/effect.hpp"
 #include "zelto/document/paint.hpp"
-#include "zelto/ui/canvas/overlays/handles.hpp"
+#include "canvas/overlays/handles.hpp"
 
 namespace zelto::shell {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "zelto/ui/host/context_fwd.hpp"
-#include "zelto/ui/state/panel_widths.hpp"
+#include "state/panel_widths.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 
 namespace zelto::shell {

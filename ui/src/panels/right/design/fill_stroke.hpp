@@ -12,7 +12,7 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
-#include "zelto/ui/panels/right/design/paint_label.hpp"
+#include "panels/right/design/paint_label.hpp"
 
 namespace zelto::shell {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "zelto/document/node_id.hpp"
-#include "zelto/ui/canvas/overlays/handles.hpp"
+#include "canvas/overlays/handles.hpp"
 #include "zelto/ui/canvas/draw/paint.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"

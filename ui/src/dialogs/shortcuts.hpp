@@ -8,7 +8,7 @@
 
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
-#include "zelto/ui/keyboard/shortcut_rows.hpp"
+#include "keyboard/shortcut_rows.hpp"
 
 namespace zelto::shell {
 
