@@ -361,6 +361,35 @@ void BM_Server100Files10Guests(benchmark::State& state) {
 }
 BENCHMARK(BM_Server100Files10Guests)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// The writer's round when a batch of each of 100 files waits, the cluster benchmark's load on one
+// process: one transaction for all of them. Argument: 0 SQLite, 1 PostgreSQL.
+void BM_ServerGroupCommit100Files(benchmark::State& state) {
+    ServerBenchStore s(state.range(0));
+    if (!s.store) return state.SkipWithError("no PostgreSQL (set ZELTO_BENCH_POSTGRES)");
+    const auto snapshot = *session_encode_snapshot(collab_doc_from_document(doc_new_document("Group")));
+    std::vector<std::string> ids;
+    for (int i = 0; i < 100; ++i) {
+        StoredFile f;
+        f.id = fmt::format("group{}", i);
+        f.name = "Group";
+        f.bytes = snapshot.size();
+        (void)s.store->remove_file(f.id);
+        if (auto ok = s.store->create_file(f, snapshot); !ok) return state.SkipWithError(ok.error().c_str());
+        ids.push_back(f.id);
+    }
+    const StoreBytes body(600, 0x2a);
+    std::uint64_t seq = 0;
+    for (auto _ : state) {
+        ++seq;
+        std::vector<StoreAppend> parts;
+        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}});
+        const auto results = s.store->append_group(parts);
+        if (!results.front()) return state.SkipWithError(results.front().error().c_str());
+    }
+    for (const std::string& id : ids) (void)s.store->remove_file(id);
+}
+BENCHMARK(BM_ServerGroupCommit100Files)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // A folder of its own with the file store and, on the same database, the team store.
 struct ServerBenchTeam {
     std::string dir;

@@ -8,21 +8,30 @@
 // seq of a file is checked to belong to one batch, and every batch to be accepted once.
 // Not among the benchmarks CI runs once (a run takes minutes); by hand, for example:
 //   bench_server_cluster --processes 1,3 --files 100 --guests 10 --seconds 10 --server-cores 1,2,3
+// `--store sqlite` runs one process on its embedded store; `--db-cores` pins the database; `--tls on`
+// has the guests speak TLS to the proxy, which ends it as the shipped layout does.
 #include <poll.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
+
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +53,21 @@ using namespace zelto;
 using namespace zelto::server;
 using Clock = std::chrono::steady_clock;
 
+// Set by SIGINT, SIGTERM or SIGHUP: the run stops at its next wait and stops what it started.
+std::atomic<bool> g_load_interrupted{false};
+
+extern "C" void load_on_signal(int) { g_load_interrupted = true; }
+
+// Waits `limit` or until `done` says yes, whichever is first; false when interrupted.
+template <class Done>
+bool load_wait(Done&& done, std::chrono::milliseconds limit) {
+    (void)testkit::wait_until([&] { return g_load_interrupted || done(); }, limit);
+    return !g_load_interrupted;
+}
+bool load_pause(std::chrono::milliseconds limit) {
+    return load_wait([] { return false; }, limit);
+}
+
 struct LoadOptions {
     std::vector<int> processes{1, 3};
     std::size_t files = 100;
@@ -53,12 +77,17 @@ struct LoadOptions {
     double rate = 0;         // edits a second per guest; 0: as fast as the window allows
     int kills = 0;
     std::vector<int> server_cores;  // one per process, in turn; none: left to the system
+    std::vector<int> db_cores;      // the database's; none: the benchmark's own
+    bool sqlite = false;            // one process on its embedded store instead of PostgreSQL
+    bool tls = false;               // the guests speak TLS to the proxy, which ends it
     unsigned threads = 1;           // each process's thread pool
 };
 
 // What every guest adds to, and what the run reads.
 struct LoadShared {
     std::atomic<bool> stop{false};
+    // Edits start once every guest has joined, so no backlog from the joins is measured.
+    std::atomic<bool> go{false};
     std::atomic<bool> measuring{false};
     std::atomic<std::uint64_t> accepted{0};
     std::atomic<std::uint64_t> rejected{0};
@@ -89,8 +118,9 @@ std::int64_t load_now_ns() { return std::chrono::duration_cast<std::chrono::nano
 class LoadGuest {
 public:
     LoadGuest(LoadShared& shared, const LoadOptions& o, std::uint16_t front, std::size_t index, std::size_t file,
-              const LoadFile& f)
-        : shared_(shared), o_(o), front_(front), index_(index), file_(file), f_(f) {}
+              const LoadFile& f, SSL_CTX* tls)
+        : shared_(shared), o_(o), front_(front), index_(index), file_(file), f_(f), tls_(tls) {}
+    ~LoadGuest() { SSL_free(ssl_); }
 
     void run() {
         const auto batches = bench::broadcast_batches();
@@ -105,6 +135,11 @@ public:
                 }
                 backoff = std::chrono::milliseconds(100);
                 next_due = Clock::now();
+            }
+            if (!shared_.go) {
+                if (!read_some(100)) drop();
+                next_due = Clock::now() + phase();
+                continue;
             }
             const auto now = Clock::now();
             if (o_.rate <= 0) {
@@ -121,16 +156,29 @@ public:
     }
 
 private:
+    // Guests' first edits spread over one period, so they don't all come at once.
+    Clock::duration phase() const {
+        if (o_.rate <= 0) return {};
+        const double at = static_cast<double>(index_) * 0.6180339887;
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>((at - std::floor(at)) / o_.rate));
+    }
+
     bool join() {
         auto fd = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), front_});
         if (!fd) return false;
         fd_ = std::move(*fd);
         buf_.clear();
+        if (tls_ != nullptr) {
+            ssl_ = SSL_new(tls_);
+            if (ssl_ == nullptr || SSL_set_fd(ssl_, fd_.get()) != 1 ||
+                X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), "127.0.0.1") != 1 || SSL_connect(ssl_) != 1)
+                return drop();
+        }
         const std::string req = fmt::format(
             "GET /?file={} HTTP/1.1\r\nHost: 127.0.0.1:{}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
             f_.id, front_);
-        if (!socket_send_all(fd_.get(), {reinterpret_cast<const std::uint8_t*>(req.data()), req.size()})) return drop();
+        if (!write_all({reinterpret_cast<const std::uint8_t*>(req.data()), req.size()})) return drop();
         for (;;) {
             const std::string_view seen(reinterpret_cast<const char*>(buf_.data()), buf_.size());
             if (const auto e = seen.find("\r\n\r\n"); e != std::string_view::npos) {
@@ -170,6 +218,8 @@ private:
             ++shared_.lost;
             cut_by_ = shared_.kill.load();
         }
+        SSL_free(ssl_);
+        ssl_ = nullptr;
         fd_ = UniqueFd();
         client_ = 0;
         closed_ = false;
@@ -191,7 +241,17 @@ private:
         const auto bytes = wire_encode_client_msg(m);
         if (!bytes) return false;
         const auto frame = ws_frame(WsOpcode::binary, *bytes, true, WsMask{1, 2, 3, 4});
-        return socket_send_all(fd_.get(), frame).has_value();
+        return write_all(frame);
+    }
+
+    bool write_all(std::span<const std::uint8_t> bytes) {
+        if (ssl_ == nullptr) return socket_send_all(fd_.get(), bytes).has_value();
+        while (!bytes.empty()) {
+            const int n = SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size()));
+            if (n <= 0) return false;
+            bytes = bytes.subspan(static_cast<std::size_t>(n));
+        }
+        return true;
     }
 
     // Waits up to `ms` for bytes, then handles every whole message; false when the connection ended.
@@ -203,11 +263,20 @@ private:
     }
 
     bool fill(int ms) {
-        pollfd p{fd_.get(), POLLIN, 0};
-        const int r = ::poll(&p, 1, ms);
-        if (r < 0) return false;
-        if (r == 0) return true;
+        // Bytes the TLS layer has read already are not seen by poll.
+        if (ssl_ == nullptr || SSL_pending(ssl_) == 0) {
+            pollfd p{fd_.get(), POLLIN, 0};
+            const int r = ::poll(&p, 1, ms);
+            if (r < 0) return false;
+            if (r == 0) return true;
+        }
         std::uint8_t chunk[65536];
+        if (ssl_ != nullptr) {
+            const int got = SSL_read(ssl_, chunk, sizeof chunk);
+            if (got <= 0) return false;
+            buf_.insert(buf_.end(), chunk, chunk + got);
+            return true;
+        }
         const auto got = socket_recv(fd_.get(), chunk);
         if (!got || *got == 0) return false;
         buf_.insert(buf_.end(), chunk, chunk + *got);
@@ -240,7 +309,7 @@ private:
                     if (auto m = wire_decode_server_msg(message_, std::uint64_t{1} << 26)) out = std::move(*m);
             } else if (op == 9) {
                 const auto pong = ws_frame(WsOpcode::pong, payload, true, WsMask{1, 2, 3, 4});
-                (void)socket_send_all(fd_.get(), pong);
+                (void)write_all(pong);
             } else if (op == 8) {
                 closed_ = true;
             }
@@ -289,6 +358,8 @@ private:
     std::size_t index_;
     std::size_t file_;
     const LoadFile& f_;
+    SSL_CTX* tls_;
+    SSL* ssl_ = nullptr;
     UniqueFd fd_;
     std::vector<std::uint8_t> buf_;
     std::vector<std::uint8_t> message_;
@@ -352,6 +423,34 @@ std::uint64_t load_gauge(std::uint16_t port, std::string_view name) {
     return at == std::string::npos ? 0 : std::stoull(page.substr(at + line.size()));
 }
 
+// A process's commit-wait histogram: each bucket's bound in seconds and the count at or below it.
+std::vector<std::pair<double, std::uint64_t>> load_commit_buckets(std::uint16_t port) {
+    const std::string page = cluster_http_get(port, "/metrics");
+    constexpr std::string_view kBucket = "\nzelto_store_commit_seconds_bucket{le=\"";
+    std::vector<std::pair<double, std::uint64_t>> out;
+    for (std::size_t at = page.find(kBucket); at != std::string::npos; at = page.find(kBucket, at + 1)) {
+        const std::size_t bound = at + kBucket.size();
+        const std::size_t quote = page.find('"', bound);
+        const std::string le = page.substr(bound, quote - bound);
+        out.emplace_back(le == "+Inf" ? 1e9 : std::stod(le), std::stoull(page.substr(page.find(' ', quote) + 1)));
+    }
+    return out;
+}
+
+// The bound under which `p` of the commits between two readings of every process waited.
+double load_commit_bound_ms(const std::vector<std::vector<std::pair<double, std::uint64_t>>>& before,
+                            const std::vector<std::vector<std::pair<double, std::uint64_t>>>& after, double p) {
+    std::map<double, std::uint64_t> below;
+    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+        for (std::size_t b = 0; b < after[i].size() && b < before[i].size(); ++b)
+            below[after[i][b].first] += after[i][b].second - before[i][b].second;
+    if (below.empty() || below.rbegin()->second == 0) return 0;
+    const double all = static_cast<double>(below.rbegin()->second);
+    for (const auto& [bound, n] : below)
+        if (static_cast<double>(n) >= p * all) return bound * 1000;
+    return 0;
+}
+
 double load_percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -361,10 +460,20 @@ double load_percentile(std::vector<double> v, double p) {
 // One process count from a fresh database: the figures printed as they come.
 int load_run(const LoadOptions& o, int processes) {
     const std::vector<int> mine = load_own_cores();
-    auto pg = test::PgCluster::start();
-    if (!pg) {
-        std::puts("no PostgreSQL on this machine");
-        return 1;
+    std::unique_ptr<test::PgCluster> pg;
+    if (o.sqlite) {
+        if (processes != 1) {
+            std::puts("the embedded store serves one process");
+            return 1;
+        }
+    } else {
+        if (!o.db_cores.empty()) load_pin(o.db_cores);
+        pg = test::PgCluster::start();
+        load_pin(mine);
+        if (!pg) {
+            std::puts("no PostgreSQL on this machine");
+            return 1;
+        }
     }
     test::TempDir dir;
     const std::string data = dir.path + "/data";
@@ -379,7 +488,8 @@ int load_run(const LoadOptions& o, int processes) {
     std::vector<std::uint16_t> ports;
     const auto start = [&](int i, std::uint16_t port) {
         if (!o.server_cores.empty()) load_pin({o.server_cores[static_cast<std::size_t>(i) % o.server_cores.size()]});
-        auto p = test::ServerProcess::start(data, {"--db", pg->url(), "--config", conf}, port);
+        auto p = pg ? test::ServerProcess::start(data, {"--db", pg->url(), "--config", conf}, port)
+                    : test::ServerProcess::start(data, {"--config", conf}, port);
         load_pin(mine);
         return p;
     };
@@ -388,8 +498,25 @@ int load_run(const LoadOptions& o, int processes) {
         if (!procs.back()) return 1;
         ports.push_back(procs.back()->port);
     }
-    // The health check scripts/server-cluster.sh ships (the routing is the same; no TLS here).
-    auto proxy = ClusterProxy::start(dir.path, ports, "check inter 500ms fall 2 rise 2");
+    // Over TLS the proxy ends it with a certificate made here, as scripts/server-cluster.sh makes its own.
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> tls(nullptr, SSL_CTX_free);
+    std::string pem;
+    if (o.tls) {
+        const std::string crt = dir.path + "/proxy.crt";
+        const std::string key_file = dir.path + "/proxy.key";
+        pem = dir.path + "/proxy.pem";
+        const std::string make = fmt::format(
+            "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 "
+            "-keyout {0} -out {1} >/dev/null 2>&1 && cat {1} {0} > {2}",
+            key_file, crt, pem);
+        tls.reset(SSL_CTX_new(TLS_client_method()));
+        if (std::system(make.c_str()) != 0 || !tls || SSL_CTX_load_verify_locations(tls.get(), crt.c_str(), nullptr) != 1) {
+            std::puts("the proxy's certificate can't be made");
+            return 1;
+        }
+        SSL_CTX_set_verify(tls.get(), SSL_VERIFY_PEER, nullptr);
+    }
+    auto proxy = ClusterProxy::start(dir.path, ports, pem);
     if (!proxy) {
         std::puts("no haproxy on this machine");
         return 1;
@@ -409,34 +536,52 @@ int load_run(const LoadOptions& o, int processes) {
     std::vector<std::unique_ptr<LoadGuest>> guests;
     for (std::size_t f = 0; f < o.files; ++f)
         for (std::size_t g = 0; g < o.guests; ++g)
-            guests.push_back(std::make_unique<LoadGuest>(shared, o, proxy->port, guests.size(), f, files[f]));
-    std::vector<std::thread> threads;
-    for (auto& g : guests) threads.emplace_back([&g] { g->run(); });
+            guests.push_back(std::make_unique<LoadGuest>(shared, o, proxy->port, guests.size(), f, files[f], tls.get()));
+    // Every guest stops and is joined before the processes and the database are stopped, on every way out.
+    struct GuestThreads {
+        LoadShared& shared;
+        std::vector<std::thread> threads;
+        ~GuestThreads() {
+            shared.stop = true;
+            for (auto& t : threads) t.join();
+        }
+    } running{shared, {}};
+    for (auto& g : guests) running.threads.emplace_back([&g] { g->run(); });
     const std::uint64_t all = o.files * o.guests;
-    (void)testkit::wait_until([&] { return shared.joined.load() >= all; }, std::chrono::seconds(120));
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the joins' own traffic
+    if (!load_wait([&] { return shared.joined.load() >= all; }, std::chrono::seconds(120))) return 130;
+    shared.go = true;
+    if (!load_pause(std::chrono::seconds(2))) return 130;  // past the first round's start
 
     std::vector<double> cpu0;
-    for (auto& p : procs) cpu0.push_back(load_cpu_s(p->run->pid));
+    std::vector<std::vector<std::pair<double, std::uint64_t>>> commits0;
+    for (std::size_t i = 0; i < procs.size(); ++i) {
+        cpu0.push_back(load_cpu_s(procs[i]->run->pid));
+        commits0.push_back(load_commit_buckets(ports[i]));
+    }
     const std::uint64_t accepted0 = shared.accepted;
     shared.measuring = true;
     const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    if (!load_pause(std::chrono::milliseconds(static_cast<std::int64_t>(o.seconds * 1000)))) return 130;
     shared.measuring = false;
     const double took = std::chrono::duration<double>(Clock::now() - t0).count();
     const double per_s = static_cast<double>(shared.accepted - accepted0) / took;
     std::string cpu;
-    for (std::size_t i = 0; i < procs.size(); ++i)
+    std::vector<std::vector<std::pair<double, std::uint64_t>>> commits1;
+    for (std::size_t i = 0; i < procs.size(); ++i) {
         cpu += fmt::format("{}{:.2f}", i ? " " : "", (load_cpu_s(procs[i]->run->pid) - cpu0[i]) / took);
+        commits1.push_back(load_commit_buckets(ports[i]));
+    }
     std::vector<double> lat;
     {
         std::lock_guard lock(shared.mutex);
         lat = shared.latencies_ms;
     }
-    std::printf("processes %d: %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
-                "p99 %.1f ms, rejected %llu, server cores used %s\n",
-                processes, o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
-                load_percentile(lat, 0.5), load_percentile(lat, 0.99), static_cast<unsigned long long>(shared.rejected.load()),
+    // The servers' own share of the wait, apart from the guests' and the proxy's: from a batch's handling to its commit.
+    std::printf("processes %d (%s%s): %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
+                "p99 %.1f ms (the servers' commit wait: p50 under %.1f ms, p99 under %.1f ms), rejected %llu, server cores used %s\n",
+                processes, pg ? "PostgreSQL" : "SQLite", o.tls ? ", TLS at the proxy" : "", o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
+                load_percentile(lat, 0.5), load_percentile(lat, 0.99), load_commit_bound_ms(commits0, commits1, 0.5),
+                load_commit_bound_ms(commits0, commits1, 0.99), static_cast<unsigned long long>(shared.rejected.load()),
                 cpu.c_str());
     std::fflush(stdout);
 
@@ -454,12 +599,13 @@ int load_run(const LoadOptions& o, int processes) {
         shared.kill = k;
         procs[victim]->run->stop(SIGKILL);
         // Every guest cut off has joined again and had a batch accepted, or half a minute went by.
-        (void)testkit::wait_until(
-            [&] {
-                std::lock_guard lock(shared.mutex);
-                return shared.lost.load() > lost0 && shared.failover_ms.size() >= shared.lost.load() - lost0;
-            },
-            std::chrono::seconds(30));
+        if (!load_wait(
+                [&] {
+                    std::lock_guard lock(shared.mutex);
+                    return shared.lost.load() > lost0 && shared.failover_ms.size() >= shared.lost.load() - lost0;
+                },
+                std::chrono::seconds(30)))
+            return 130;
         std::vector<double> waits;
         {
             std::lock_guard lock(shared.mutex);
@@ -474,15 +620,17 @@ int load_run(const LoadOptions& o, int processes) {
         std::fflush(stdout);
         procs[victim] = start(static_cast<int>(victim), ports[victim]);
         if (!procs[victim]) return 1;
-        (void)testkit::wait_until([&] { return cluster_http_get(ports[victim], "/healthz").find(" 200 ") != std::string::npos; },
-                                  std::chrono::seconds(30));
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // the proxy's health check sees it back
+        if (!load_wait([&] { return cluster_http_get(ports[victim], "/healthz").find(" 200 ") != std::string::npos; },
+                       std::chrono::seconds(30)))
+            return 130;
+        if (!load_pause(std::chrono::seconds(1))) return 130;  // the proxy's health check sees it back
     }
     if (!worst.empty())
         std::printf("failover over %zu kills: worst guest's wait median %.0f ms, worst %.0f ms\n", worst.size(),
                     load_percentile(worst, 0.5), *std::max_element(worst.begin(), worst.end()));
     shared.stop = true;
-    for (auto& t : threads) t.join();
+    for (auto& t : running.threads) t.join();
+    running.threads.clear();
     std::printf("checked: %llu seqs given to two batches, %llu batches accepted twice\n",
                 static_cast<unsigned long long>(shared.seq_conflicts.load()),
                 static_cast<unsigned long long>(shared.accepted_twice.load()));
@@ -516,6 +664,9 @@ int main(int argc, char** argv) {
         else if (a == "--rate") o.rate = std::strtod(v, nullptr);
         else if (a == "--kills") o.kills = static_cast<int>(std::strtol(v, nullptr, 10));
         else if (a == "--server-cores") o.server_cores = load_ints(v);
+        else if (a == "--db-cores") o.db_cores = load_ints(v);
+        else if (a == "--store") o.sqlite = std::string_view(v) == "sqlite";
+        else if (a == "--tls") o.tls = std::string_view(v) == "on";
         else if (a == "--threads") o.threads = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
@@ -527,7 +678,16 @@ int main(int argc, char** argv) {
     ::getrlimit(RLIMIT_NOFILE, &fds);
     fds.rlim_cur = fds.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &fds);
+    // Stopped from outside, the run still stops its database, processes and proxy; a reader gone from
+    // its output doesn't end it either.
+    struct sigaction on{};
+    on.sa_handler = load_on_signal;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &on, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
     int status = 0;
-    for (int n : o.processes) status = std::max(status, load_run(o, n));
+    for (int n : o.processes) {
+        status = std::max(status, load_run(o, n));
+        if (g_load_interrupted) break;
+    }
     return status;
 }

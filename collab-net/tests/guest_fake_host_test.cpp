@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "guest_test_support.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 
@@ -217,6 +219,35 @@ TEST(GuestWithAScriptedHost, LeaveDuringAReconnectWaitEndsTheRunAtOnceAndSilentl
     EXPECT_TRUE(std::holds_alternative<net_event::Status>(ev.back()));
     EXPECT_TRUE(std::holds_alternative<status::Reconnecting>(std::get<net_event::Status>(ev.back()).status));
     EXPECT_EQ(count_of<net_event::Ended>(ev), 0U);
+}
+
+// A session left while its request was held (as a proxy retrying a dead server holds it) never
+// says hello: it would take the member's place from the session that followed it.
+TEST(GuestWithAScriptedHost, LeaveWhileTheRequestIsHeldSendsNoHello) {
+    Events events;
+    std::promise<void> accepted;
+    std::promise<void> left;
+    std::optional<std::uint16_t> close_code;
+    ScriptedHost host(
+        [&](HostConn& c, ScriptedHost& h) {
+            accepted.set_value();
+            left.get_future().wait();
+            if (!c.ws.handshake()) return;
+            while (auto m = c.next()) h.record(std::move(*m));
+            if (const auto& cl = c.ws.close_received()) close_code = cl->code;
+        },
+        false);
+    GuestConfig c = guest_config(host.address(), events);
+    auto commands = c.commands;
+    std::thread guest([&] { Guest::run(c); });
+    accepted.get_future().wait();
+    commands->send(guest_command::Leave{});
+    left.set_value();
+    guest.join();
+    host.stop();
+    EXPECT_TRUE(host.received().empty());
+    EXPECT_EQ(close_code, std::optional<std::uint16_t>(1000));
+    EXPECT_EQ(failure_of(events.all()), std::nullopt);
 }
 
 TEST(GuestWithAScriptedHost, ABurstOfPresenceSendsTheFirstAtOnceAndTheLastAfterThirtyThreeMilliseconds) {

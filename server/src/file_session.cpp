@@ -157,7 +157,7 @@ SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientM
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
-    StoreAppend part{file_, {}, clock_(), {}, 0};
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}};
     for (auto& [conn, m] : ms) {
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
@@ -226,11 +226,18 @@ void FileSession::maybe_fold(StoreAppend& part) {
     auto snap = session_encode_snapshot(hub_->doc);
     // A snapshot that can't be made leaves the log as it is, which still holds everything.
     if (!snap) return;
-    bytes_ = snap->size();
+    fold_into(part, std::move(*snap));
+}
+
+void FileSession::fold_into(StoreAppend& part, StoreBytes snapshot) {
+    bytes_ = snapshot.size();
     bytes_measured_ = true;
-    part.fold = std::move(*snap);
+    part.fold = std::move(snapshot);
     part.fold_seq = hub_->seq;
     snapshot_seq_ = hub_->seq;
+    auto& clients = part.fold_clients.emplace();
+    for (const auto& [client, state] : hub_->clients)
+        if (state.last_batch > 0) clients.emplace_back(client, state.last_batch);
 }
 
 std::optional<OutgoingMessage> FileSession::refuse_growth(std::uint32_t client, const ClientChanges& changes,
@@ -239,11 +246,7 @@ std::optional<OutgoingMessage> FileSession::refuse_growth(std::uint32_t client, 
     // The log may hold much that the document no longer does: folded, the file is its snapshot alone.
     if (!bytes_measured_) {
         if (auto snap = session_encode_snapshot(hub_->doc)) {
-            bytes_ = snap->size();
-            bytes_measured_ = true;
-            part.fold = std::move(*snap);
-            part.fold_seq = hub_->seq;
-            snapshot_seq_ = hub_->seq;
+            fold_into(part, std::move(*snap));
             if (bytes_ + adds <= max_bytes_) return std::nullopt;
         }
     }

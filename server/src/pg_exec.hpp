@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +107,69 @@ inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const Pg
         return std::unexpected(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
     }
     return r;
+}
+
+struct PgStatement {
+    std::string sql;
+    PgArgs args;
+};
+
+// Statements sent together and their answers read after: a round trip for many instead of one each.
+// Sent in slices, each ended by a sync, so the answers waiting never fill the connection's buffers.
+// After a failure the rest are not run; the answers stop there. Nothing when the connection can't
+// take a pipeline.
+inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* conn, std::span<const PgStatement> statements) {
+    constexpr std::size_t kSlice = 128;
+    if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
+    if (PQenterPipelineMode(conn) != 1) return std::nullopt;
+    std::vector<StoreResult<PgResult>> out;
+    bool failed = false;
+    bool lost = false;
+    for (std::size_t from = 0; from < statements.size() && !failed && !lost; from += kSlice) {
+        const auto slice = statements.subspan(from, std::min(kSlice, statements.size() - from));
+        std::size_t sent = 0;
+        for (const PgStatement& st : slice) {
+            const auto values = st.args.pointers();
+            const auto lengths = st.args.lengths();
+            if (PQsendQueryParams(conn, st.sql.c_str(), st.args.count(), nullptr, values.data(), lengths.data(),
+                                  st.args.formats().data(), 0) != 1)
+                break;
+            ++sent;
+        }
+        if (PQpipelineSync(conn) != 1) {
+            lost = true;
+            break;
+        }
+        for (std::size_t i = 0; i < sent; ++i) {
+            PgResult r(PQgetResult(conn));
+            if (!r) {
+                lost = true;
+                break;
+            }
+            const auto status = PQresultStatus(r.get());
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+                out.emplace_back(std::move(r));
+            } else if (!failed) {
+                failed = true;
+                std::string m = PQresultErrorMessage(r.get());
+                while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+                out.emplace_back(std::unexpected(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m)));
+            }
+            // Each statement's answer ends with nothing.
+            if (PgResult end(PQgetResult(conn)); end) lost = true;
+        }
+        if (sent < slice.size()) failed = true;
+        if (!lost) {
+            PgResult sync(PQgetResult(conn));
+            lost = !sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC;
+        }
+    }
+    // A pipeline left in an unknown state is ended with the connection.
+    if (lost || PQexitPipelineMode(conn) != 1) {
+        PQreset(conn);
+        if (out.size() < statements.size()) out.emplace_back(std::unexpected(pg_failure(conn)));
+    }
+    return out;
 }
 
 }  // namespace zelto::server

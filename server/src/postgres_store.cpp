@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <span>
 
 #include "pg_exec.hpp"
 #include "plugin_listing.hpp"
@@ -70,27 +73,86 @@ public:
         return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN", body);
     }
 
+    // The writes of `parts` (each with batches) in two statements: their batches into the log, then
+    // each file's seq moved past its own, which changes no row where another writer got there first.
+    static std::array<PgStatement, 2> parts_statements(std::span<const StoreAppend* const> parts) {
+        std::string insert = "INSERT INTO batches (file, seq, author, batch_id, body, packed) VALUES ";
+        std::string update = "UPDATE files SET seq = v.seq, updated = v.now, bytes = files.bytes + v.bytes FROM (VALUES ";
+        PgArgs in;
+        PgArgs up;
+        const auto place = [](std::string& sql, int from, int count, std::span<const std::string_view> casts) {
+            sql += sql.back() == ')' ? ",(" : "(";
+            for (int i = 0; i < count; ++i)
+                sql += (i ? ",$" : "$") + std::to_string(from + i) + std::string(casts.empty() ? "" : casts[static_cast<std::size_t>(i)]);
+            sql += ')';
+        };
+        constexpr std::string_view kUpdateCasts[] = {"::text", "::bigint", "::bigint", "::bigint", "::bigint"};
+        for (const StoreAppend* p : parts) {
+            std::uint64_t bytes = 0;
+            for (const StoredBatch& b : p->batches) bytes += b.body.size();
+            const StoredBatch& last = p->batches.back();
+            const bool one = p->batches.size() == 1;
+            place(insert, in.count() + 1, 6, {});
+            in.text(p->file).integer(last.seq).integer(last.author).integer(last.batch_id)
+                .blob(one ? last.body : store_pack_run(p->batches)).integer(one ? 0 : p->batches.size());
+            place(update, up.count() + 1, 5, kUpdateCasts);
+            up.text(p->file).integer(last.seq).integer(p->now).integer(bytes).integer(p->batches.front().seq);
+        }
+        update += ") AS v (id, seq, now, bytes, first) WHERE files.id = v.id AND files.seq < v.first";
+        return {PgStatement{std::move(insert), std::move(in)}, PgStatement{std::move(update), std::move(up)}};
+    }
+
     StoreResult<void> write_part(const StoreAppend& p) {
-        std::uint64_t bytes = 0;
-        for (const StoredBatch& b : p.batches) bytes += b.body.size();
-        if (!p.batches.empty()) {
-            const StoredBatch& last = p.batches.back();
-            const bool one = p.batches.size() == 1;
-            if (auto ok = exec("INSERT INTO batches (file, seq, author, batch_id, body, packed) VALUES ($1,$2,$3,$4,$5,$6)",
-                               PgArgs().text(p.file).integer(last.seq).integer(last.author).integer(last.batch_id)
-                                   .blob(one ? last.body : store_pack_run(p.batches)).integer(one ? 0 : p.batches.size()));
-                !ok)
-                return ok;
-        }
-        if (!p.batches.empty()) {
-            // The part follows the file's last stored seq, or another writer got there first.
-            auto moved = changed("UPDATE files SET seq = $1, updated = $2, bytes = bytes + $3 WHERE id = $4 AND seq < $5",
-                                 PgArgs().integer(p.batches.back().seq).integer(p.now).integer(bytes).text(p.file)
-                                     .integer(p.batches.front().seq));
-            if (!moved) return std::unexpected(moved.error());
-            if (!*moved) return std::unexpected(std::string(kStoreSeqTaken));
-        }
+        if (p.batches.empty()) return {};
+        const StoreAppend* one[] = {&p};
+        const auto [insert, advance] = parts_statements(one);
+        if (auto ok = exec(insert.sql, insert.args); !ok) return ok;
+        auto moved = changed(advance.sql, advance.args);
+        if (!moved) return std::unexpected(moved.error());
+        if (!*moved) return std::unexpected(std::string(kStoreSeqTaken));
         return {};
+    }
+
+    // Every part's writes in a few statements sent in one pipeline with the folds, then the commit: two
+    // round trips for the whole group instead of two a file. Nothing when a part can't be written so:
+    // the careful way then finds which.
+    std::optional<std::vector<StoreResult<void>>> append_pipelined(const std::vector<StoreAppend>& parts) {
+        constexpr std::size_t kPartsPerStatement = 1000;
+        std::vector<const StoreAppend*> writing;
+        for (const StoreAppend& p : parts)
+            if (!p.batches.empty()) writing.push_back(&p);
+        std::vector<PgStatement> statements{PgStatement{"BEGIN", {}}};
+        std::vector<std::size_t> moves;  // the rows each update must change
+        for (std::size_t from = 0; from < writing.size(); from += kPartsPerStatement) {
+            const auto slice = std::span(writing).subspan(from, std::min(kPartsPerStatement, writing.size() - from));
+            for (PgStatement& st : parts_statements(slice)) statements.push_back(std::move(st));
+            moves.push_back(slice.size());
+        }
+        // Folds whose authors the session gave go in the pipeline too; the others read the log after.
+        for (const StoreAppend& p : parts)
+            if (p.fold && p.fold_clients)
+                for (PgStatement& st : fold_statements(p.file, p.fold_seq, *p.fold, *p.fold_clients))
+                    statements.push_back(std::move(st));
+        auto results = pg_pipeline(conn_, statements);
+        if (!results) return std::nullopt;
+        bool written = results->size() == statements.size() &&
+                       std::all_of(results->begin(), results->end(), [](const auto& r) { return r.has_value(); });
+        for (std::size_t m = 0; written && m < moves.size(); ++m)
+            written = std::string_view(PQcmdTuples((*results)[2 + 2 * m]->get())) == std::to_string(moves[m]);
+        if (!written) {
+            if (PQtransactionStatus(conn_) != PQTRANS_IDLE) (void)exec("ROLLBACK");
+            return std::nullopt;
+        }
+        for (const StoreAppend& p : parts)
+            if (p.fold && !p.fold_clients && exec("SAVEPOINT store_fold")) {
+                if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
+                (void)exec("RELEASE SAVEPOINT store_fold");
+            }
+        if (auto ok = exec("COMMIT"); !ok) {
+            (void)exec("ROLLBACK");
+            return std::vector<StoreResult<void>>(parts.size(), std::unexpected(ok.error()));
+        }
+        return std::vector<StoreResult<void>>(parts.size());
     }
 
     // Batches of the file's log with `after` < seq <= `up_to`, one by one.
@@ -109,21 +171,42 @@ public:
         return out;
     }
 
-    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
-        // The log's authors and their last batches go to the clients table before the log goes.
-        auto gone = log_rows(id, 0, seq);
-        if (!gone) return std::unexpected(gone.error());
-        for (const auto& [author, last] : store_last_batches(*gone))
-            if (auto ok = exec("INSERT INTO clients (file, client, last_batch) VALUES ($1,$2,$3) ON CONFLICT (file, client) "
-                               "DO UPDATE SET last_batch = GREATEST(clients.last_batch, excluded.last_batch)",
-                               PgArgs().text(id).integer(author).integer(last));
-                !ok)
-                return ok;
-        if (auto ok = exec("UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
-                           PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id));
-            !ok)
-            return ok;
-        return exec("DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq));
+    // The authors and their last batches go to the clients table before the log up to `seq` goes.
+    template <class Clients>
+    static std::vector<PgStatement> fold_statements(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot,
+                                                    const Clients& clients) {
+        std::vector<PgStatement> out;
+        if (!clients.empty()) {
+            std::string sql = "INSERT INTO clients (file, client, last_batch) VALUES ";
+            PgArgs args;
+            for (const auto& [author, last] : clients) {
+                const int at = args.count();
+                sql += fmt::format("{}(${},${},${})", at ? "," : "", at + 1, at + 2, at + 3);
+                args.text(id).integer(author).integer(last);
+            }
+            sql += " ON CONFLICT (file, client) DO UPDATE SET last_batch = GREATEST(clients.last_batch, excluded.last_batch)";
+            out.push_back({std::move(sql), std::move(args)});
+        }
+        out.push_back({"UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
+                       PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id)});
+        out.push_back({"DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq)});
+        return out;
+    }
+
+    // With the authors given, or read from the log.
+    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot,
+                           const std::optional<StoreAuthors>& given = std::nullopt) {
+        std::vector<PgStatement> statements;
+        if (given) {
+            statements = fold_statements(id, seq, snapshot, *given);
+        } else {
+            auto gone = log_rows(id, 0, seq);
+            if (!gone) return std::unexpected(gone.error());
+            statements = fold_statements(id, seq, snapshot, store_last_batches(*gone));
+        }
+        for (const PgStatement& st : statements)
+            if (auto ok = exec(st.sql, st.args); !ok) return ok;
+        return {};
     }
 
     StoreResult<void> migrate() {
@@ -234,11 +317,10 @@ public:
 
     std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         std::lock_guard lock(mutex_);
+        if (auto piped = append_pipelined(parts)) return std::move(*piped);
         return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN", parts,
                                   [this](const StoreAppend& p) { return write_part(p); },
-                                  [this](std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
-                                      return fold(id, seq, snapshot);
-                                  });
+                                  [this](const StoreAppend& p) { return fold(p.file, p.fold_seq, *p.fold, p.fold_clients); });
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {

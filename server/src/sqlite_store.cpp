@@ -127,13 +127,21 @@ public:
         }
     }
 
-    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
-        // The log's authors and their last batches go to the clients table before the log goes.
-        auto gone = log_rows(id, 0, seq);
-        if (!gone) return std::unexpected(gone.error());
+    // The authors and their last batches (as given, or read from the log) go to the clients table
+    // before the log up to `seq` goes.
+    StoreResult<void> fold(std::string_view id, std::uint64_t seq, const StoreBytes& snapshot,
+                           const std::optional<StoreAuthors>& given = std::nullopt) {
+        StoreAuthors authors;
+        if (given) {
+            authors = *given;
+        } else {
+            auto gone = log_rows(id, 0, seq);
+            if (!gone) return std::unexpected(gone.error());
+            for (const auto& a : store_last_batches(*gone)) authors.push_back(a);
+        }
         SqliteStmt client(db_, "INSERT INTO clients (file, client, last_batch) VALUES (?,?,?) "
                                "ON CONFLICT (file, client) DO UPDATE SET last_batch = max(last_batch, excluded.last_batch)");
-        for (const auto& [author, last] : store_last_batches(*gone))
+        for (const auto& [author, last] : authors)
             if (auto ok = client.again().text(id).integer(author).integer(last).run(); !ok) return ok;
         if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot = ?, snapshot_seq = ?, bytes = ? WHERE id = ?")
                           .blob(snapshot).integer(seq).integer(snapshot.size()).text(id).run();
@@ -262,9 +270,7 @@ public:
         std::lock_guard lock(mutex_);
         return store_group_commit([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", parts,
                                   [this](const StoreAppend& p) { return write_part(p); },
-                                  [this](std::string_view id, std::uint64_t seq, const StoreBytes& snapshot) {
-                                      return fold(id, seq, snapshot);
-                                  });
+                                  [this](const StoreAppend& p) { return fold(p.file, p.fold_seq, *p.fold, p.fold_clients); });
     }
 
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t seq) override {

@@ -82,6 +82,7 @@ void StoreCommitter::run() {
             if (p.fold) {
                 into.fold = std::move(p.fold);
                 into.fold_seq = p.fold_seq;
+                into.fold_clients = std::move(p.fold_clients);
             }
         }
         std::vector<bool> skipped(parts.size(), false);

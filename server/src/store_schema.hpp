@@ -179,7 +179,7 @@ std::vector<StoreResult<void>> store_group_commit(Exec&& exec, std::string_view 
                     return out[i];
                 }
                 if (out[i] && p.fold && exec("SAVEPOINT store_fold")) {
-                    if (!fold(p.file, p.fold_seq, *p.fold)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
+                    if (!fold(p)) (void)exec("ROLLBACK TO SAVEPOINT store_fold");
                     (void)exec("RELEASE SAVEPOINT store_fold");
                 }
                 if (!careful) continue;

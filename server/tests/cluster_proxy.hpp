@@ -28,15 +28,23 @@ extern char** environ;
 
 namespace zelto::server {
 
-// A GET of `path` from a loopback port; the whole answer, empty when nothing answers.
-inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
+// A socket connected to a loopback port, or one that isn't (the caller closes it either way).
+inline int cluster_connect(std::uint16_t port, bool& connected) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(port);
+    connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    return fd;
+}
+
+// A GET of `path` from a loopback port; the whole answer, empty when nothing answers.
+inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
+    bool connected = false;
+    const int fd = cluster_connect(port, connected);
     std::string out;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    if (connected) {
         const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
         if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
             char buf[4096];
@@ -47,12 +55,22 @@ inline std::string cluster_http_get(std::uint16_t port, std::string_view path) {
     return out;
 }
 
+// Whether something listens on a loopback port.
+inline bool cluster_port_open(std::uint16_t port) {
+    bool connected = false;
+    ::close(cluster_connect(port, connected));
+    return connected;
+}
+
 // The distribution's proxy in front of the processes, on a port of its own, health-checking each.
 class ClusterProxy {
 public:
-    // `check`: each process's health check; the tests' is quicker than the one scripts/server-cluster.sh ships.
+    // Each process is health-checked as scripts/server-cluster.sh ships it: a quicker check takes a
+    // process busy with a burst of joins for one that is down and turns its guests away. With `tls_pem`
+    // (certificate and key) the proxy ends TLS, as the script ships it.
     static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
-                                               std::string_view check = "check inter 300ms fall 1 rise 1") {
+                                               const std::string& tls_pem = {}) {
+        constexpr std::string_view check = "check inter 500ms fall 2 rise 2";
         const char* bin = "/usr/sbin/haproxy";
         if (!std::filesystem::exists(bin)) return nullptr;
         auto p = std::unique_ptr<ClusterProxy>(new ClusterProxy());
@@ -62,7 +80,8 @@ public:
         f << "global\n  maxconn 2000\n"
           << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
           << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
-          << "frontend zelto\n  bind 127.0.0.1:" << p->port << "\n  option forwardfor\n  default_backend servers\n"
+          << "frontend zelto\n  bind 127.0.0.1:" << p->port << (tls_pem.empty() ? "" : " ssl crt " + tls_pem)
+          << "\n  option forwardfor\n  default_backend servers\n"
           << "backend servers\n  balance url_param file\n  hash-type consistent\n"
           << "  stick-table type string len 64 size 100k expire 24h\n  stick on url_param(file)\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";
@@ -80,9 +99,12 @@ public:
         const int rc = ::posix_spawn(&p->pid_, bin, &fa, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&fa);
         if (rc != 0) return nullptr;
-        // Ready once it answers a health check through to a process.
+        // Ready once it answers a health check through to a process (over TLS: once it listens).
         const bool ready = testkit::wait_until(
-            [&] { return cluster_http_get(p->port, "/healthz").find(" 200 ") != std::string::npos; },
+            [&] {
+                return tls_pem.empty() ? cluster_http_get(p->port, "/healthz").find(" 200 ") != std::string::npos
+                                       : cluster_port_open(p->port);
+            },
             std::chrono::seconds(30));
         return ready ? std::move(p) : nullptr;
     }

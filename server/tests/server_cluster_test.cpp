@@ -479,7 +479,7 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
                 for (const Accepted& a : g->app.accepted(g->session))
                     if (a.author == g->client && a.batch_id == g->batch) return true;
                 return false;
-            }));
+            })) << "file " << g->file << ": " << g->app.failure(g->session).value_or("no failure seen");
             for (const Accepted& a : g->app.accepted(g->session)) {
                 g->seen.insert(a.seq);
                 g->last_seq = std::max(g->last_seq, a.seq);

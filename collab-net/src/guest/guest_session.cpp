@@ -47,6 +47,13 @@ public:
             return end_reason::Lost{fmt::format("{} doesn't answer as a Zelto session: {}",
                                                 server_display_text(c_.server), hs.error())};
         }
+        // Left while connecting (a proxy retrying a dead server holds the request for seconds): its
+        // hello would take the member's place from the session that followed it.
+        if (left_while_connecting()) {
+            ws_send_close(parts->writer, 1000, {}, ws_new_mask());
+            shutdown_socket(parts->socket.get());
+            return end_reason::Left{};
+        }
         if (auto ok = socket_set_recv_timeout(parts->socket.get(), c_.limits.session_read_timeout); !ok) {
             shutdown_socket(parts->socket.get());
             return end_reason::Lost{ok.error().text};
@@ -68,6 +75,16 @@ public:
     }
 
 private:
+    // Before this connection's reader runs, the queue holds nothing of its own: what isn't a leave
+    // is kept as the session would keep it before its welcome.
+    bool left_while_connecting() {
+        while (auto cmd = c_.commands->try_receive()) {
+            if (std::holds_alternative<guest_command::Leave>(*cmd)) return true;
+            if (auto* p = std::get_if<guest_command::Presence>(&*cmd)) pending_ = std::move(p->presence);
+        }
+        return c_.commands->closed();
+    }
+
     EndReason session(ConnStream& writer) {
         Throttle<PeerPresence> throttle;
         NetInstant last_send = c_.time.now();

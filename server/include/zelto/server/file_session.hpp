@@ -99,6 +99,7 @@ private:
     void route_one(OutgoingMessage o, SessionOutput& to);
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
+    void fold_into(StoreAppend& part, StoreBytes snapshot);
     // The change is refused when it would take the file past its limit.
     std::optional<OutgoingMessage> refuse_growth(std::uint32_t client, const ClientChanges& changes, std::uint64_t adds,
                                                  StoreAppend& part);

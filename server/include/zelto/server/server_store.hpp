@@ -41,6 +41,9 @@ struct StoredBatch {
     StoreBytes body;
 };
 
+// Authors and their last batches.
+using StoreAuthors = std::vector<std::pair<std::uint32_t, std::uint64_t>>;
+
 // One file's part of a group commit: its new batches (each author's last batch and the file's seq and
 // size follow them) and, when the log is folded, the snapshot at `fold_seq` replacing the log up to it.
 // A fold that fails leaves the log whole and the part kept.
@@ -50,6 +53,9 @@ struct StoreAppend {
     std::uint64_t now = 0;
     std::optional<StoreBytes> fold;
     std::uint64_t fold_seq = 0;
+    // Each author's last batch up to `fold_seq`, when the session knows them: the fold then needn't
+    // read the log back for them. Absent: read from the log.
+    std::optional<StoreAuthors> fold_clients;
 };
 
 struct StoredLink {
@@ -97,7 +103,7 @@ public:
     // kept. A failed commit fails them all. One result per part, in order.
     virtual std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) = 0;
     StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) {
-        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0}}).front());
+        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0, {}}}).front());
     }
     StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) {
         return append_batches(id, std::vector<StoredBatch>{b}, now);
