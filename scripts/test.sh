@@ -87,6 +87,8 @@ mem_gib=$(awk '/MemTotal/ { printf "%d", $2 / 1048576 }' /proc/meminfo)
 jobs=$(( mem_gib / 3 ))
 [ "$jobs" -le "$(nproc)" ] || jobs=$(nproc)
 [ "$jobs" -ge 1 ] || jobs=1
-# Area by area: the areas that share a program run side by side as well.
-bash "$root/scripts/bench-area.sh" --list | xargs -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
+# Area by area: the areas that share a program run side by side as well. The server's area takes the longest
+# (its stores of 100,000 layers and 10,000 connections, over a minute): first, so it is not the tail on two cores.
+bash "$root/scripts/bench-area.sh" --list | awk '$0 == "server" { print; next } { rest = rest $0 "\n" } END { printf "%s", rest }' |
+  xargs -n 1 -P "$jobs" bash "$root/scripts/bench-once.sh"
 echo "benchmarks: all ran"
