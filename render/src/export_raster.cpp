@@ -17,6 +17,10 @@ Bytes render_pixmap_to_rgba(const Pixmap& pixmap) {
         std::uint8_t* d = out.data() + i * 4;
         const unsigned a = s[3];
         if (a == 0) continue;
+        if (a == 255) {  // opaque (every window screenshot): the same bytes, without three divisions a pixel
+            d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+            continue;
+        }
         for (int c = 0; c < 3; ++c) d[c] = std::uint8_t(std::min(255u, (s[c] * 255u + a / 2) / a));
         d[3] = std::uint8_t(a);
     }

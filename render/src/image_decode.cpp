@@ -92,6 +92,10 @@ std::optional<Pixmap> render_premultiply_rgba(std::span<const std::uint8_t> rgba
         const std::uint8_t* s = rgba.data() + i * 4;
         std::uint8_t* d = out->data.data() + i * 4;
         const unsigned a = s[3];
+        if (a == 255) {  // opaque: the same bytes, without three divisions a pixel
+            d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+            continue;
+        }
         for (int c = 0; c < 3; ++c) d[c] = std::uint8_t((s[c] * a + 127) / 255);
         d[3] = std::uint8_t(a);
     }

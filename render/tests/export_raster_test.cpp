@@ -68,6 +68,22 @@ Bytes decode_png_rgba(const Bytes& png, std::uint32_t& w, std::uint32_t& h) {
 TEST(ExportRaster, StraightAlphaConversion) {
     Pixmap p = pixmap_of({128, 0, 0, 128, 100, 100, 100, 200, 0, 0, 0, 0, 255, 255, 255, 255}, 4, 1);
     EXPECT_EQ(render_pixmap_to_rgba(p), (Bytes{255, 0, 0, 128, 128, 128, 128, 200, 0, 0, 0, 0, 255, 255, 255, 255}));
+    // Opaque pixels keep every channel value both ways; the translucent ones between them do not.
+    Bytes mixed;
+    for (unsigned v = 0; v < 256; ++v)
+        mixed.insert(mixed.end(), {std::uint8_t(v), std::uint8_t(255 - v), std::uint8_t(v / 2), 255, 200, 100, 50, 128});
+    const auto premultiplied = render_premultiply_rgba(mixed, 512, 1);
+    ASSERT_TRUE(premultiplied.has_value());
+    const Bytes back = render_pixmap_to_rgba(*premultiplied);
+    for (std::size_t i = 0; i < mixed.size(); i += 8) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            ASSERT_EQ(premultiplied->data[i + c], mixed[i + c]) << "pixel " << i / 4 << " channel " << c;
+            ASSERT_EQ(back[i + c], mixed[i + c]) << "pixel " << i / 4 << " channel " << c;
+        }
+        ASSERT_EQ((Bytes{premultiplied->data.begin() + long(i) + 4, premultiplied->data.begin() + long(i) + 8}),
+                  (Bytes{100, 50, 25, 128}));
+        ASSERT_EQ((Bytes{back.begin() + long(i) + 4, back.begin() + long(i) + 8}), (Bytes{199, 100, 50, 128}));
+    }
 }
 
 TEST(ExportRaster, PngRoundTripAndColourChunks) {

@@ -11,6 +11,7 @@
 #include "zelto/base/shortcut_text.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
+#include "zelto/ui/host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/a11y/node.hpp"
 
@@ -45,6 +46,9 @@ bool build(UiContext& ctx, UiId id, UiRect rect, std::string_view label, bool al
     // The focused widget's name is what the keyboard's focus announces, tree or not.
     if (w && id != 0 && w->focus == id && !label.empty()) ui_a11y_focus_label(ctx, label);
     if (!w || !w->a11y_active) return false;
+    // A window that is only measured this frame is not drawn, and its controls are not yet where it will
+    // show them: a reader meets them from the frame that draws them.
+    if (ui_toolkit_window_measured_only()) return false;
     A11yNode& n = w->a11y->node(id);
     n.bounds = A11yBounds{rect.x0, rect.y0, rect.x1, rect.y1};
     if (always_label || !label.empty()) n.label = std::string(label);

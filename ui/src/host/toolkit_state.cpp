@@ -42,6 +42,10 @@ UiRect ui_toolkit_window_rect() {
 UiRect ui_toolkit_window_clip() { return rect_of(ImGui::GetCurrentWindow()->ClipRect); }
 UiRect ui_toolkit_window_inner() { return rect_of(ImGui::GetCurrentWindow()->InnerRect); }
 bool ui_toolkit_window_skips_items() { return ImGui::GetCurrentWindow()->SkipItems; }
+bool ui_toolkit_window_measured_only() {
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    return g && g->CurrentWindow && g->CurrentWindow->HiddenFramesCannotSkipItems > 0;
+}
 
 void ui_toolkit_windows_to_front(std::span<ImGuiWindow* const> windows) {
     std::vector<ImGuiWindow*> order(windows.begin(), windows.end());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 #include "zelto/base/saturate.hpp"
 #include "zelto/ui/theme/icons.hpp"
@@ -279,26 +280,33 @@ std::vector<IconShape> ui_icon_shapes(UiRect rect, float ppp, Icon icon, UiColor
     return out;
 }
 
-void ui_paint_shapes(ImDrawList* draw, std::span<const IconShape> shapes) {
+namespace {
+
+// Hands shapes to the painter, in `*recolor` where it is given (a shape's transparent fill or stroke stays
+// transparent).
+void paint_icon_shapes(ImDrawList* draw, std::span<const IconShape> shapes, const UiColor* recolor) {
+    auto v = [](UiVec2 q) { return ImVec2(q.x, q.y); };
+    thread_local std::vector<ImVec2> pts;  // a path's points, kept between shapes and frames
     for (const IconShape& s : shapes) {
-        const ImU32 fill = ui_color_to_toolkit(s.fill), stroke = ui_color_to_toolkit(s.stroke);
-        auto v = [](UiVec2 q) { return ImVec2(q.x, q.y); };
+        const UiColor fill_colour = recolor && s.fill.a != 0 ? *recolor : s.fill;
+        const UiColor stroke_colour = recolor && s.stroke.a != 0 ? *recolor : s.stroke;
+        const ImU32 fill = ui_color_to_toolkit(fill_colour), stroke = ui_color_to_toolkit(stroke_colour);
         switch (s.kind) {
         case IconShape::Kind::segment:
             draw->AddLine(v(s.points[0]), v(s.points[1]), stroke, s.stroke_width);
             break;
         case IconShape::Kind::path: {
-            std::vector<ImVec2> pts;
+            pts.clear();
             for (UiVec2 q : s.points) pts.push_back(v(q));
             const int n = static_cast<int>(pts.size());
-            if (s.fill.a != 0) draw->AddConvexPolyFilled(pts.data(), n, fill);
-            if (s.stroke_width > 0 && s.stroke.a != 0)
+            if (fill_colour.a != 0) draw->AddConvexPolyFilled(pts.data(), n, fill);
+            if (s.stroke_width > 0 && stroke_colour.a != 0)
                 draw->AddPolyline(pts.data(), n, stroke, s.closed ? ImDrawFlags_Closed : ImDrawFlags_None, s.stroke_width);
             break;
         }
         case IconShape::Kind::circle:
-            if (s.fill.a != 0) draw->AddCircleFilled(v(s.centre), s.radius, fill);
-            if (s.stroke_width > 0 && s.stroke.a != 0) {
+            if (fill_colour.a != 0) draw->AddCircleFilled(v(s.centre), s.radius, fill);
+            if (s.stroke_width > 0 && stroke_colour.a != 0) {
                 // A closed ring without the repeated first point (the toolkit's own ring is drawn half a
                 // point smaller, and a repeated point leaves a notch).
                 const int n = std::clamp(static_cast<int>(std::ceil(2 * kHalfTurn * s.radius / 1.5f)), 12, 128);
@@ -308,8 +316,8 @@ void ui_paint_shapes(ImDrawList* draw, std::span<const IconShape> shapes) {
             }
             break;
         case IconShape::Kind::rect:
-            if (s.fill.a != 0) draw->AddRectFilled(v(s.points[0]), v(s.points[1]), fill, s.radius);
-            if (s.stroke_width > 0 && s.stroke.a != 0) {
+            if (fill_colour.a != 0) draw->AddRectFilled(v(s.points[0]), v(s.points[1]), fill, s.radius);
+            if (s.stroke_width > 0 && stroke_colour.a != 0) {
                 // Centred on the outline (the toolkit's AddRect insets by half a point).
                 draw->PathRect(v(s.points[0]), v(s.points[1]), s.radius);
                 draw->PathStroke(stroke, ImDrawFlags_Closed, s.stroke_width);
@@ -318,7 +326,8 @@ void ui_paint_shapes(ImDrawList* draw, std::span<const IconShape> shapes) {
         case IconShape::Kind::mesh: {
             const int nv = static_cast<int>(s.points.size()), ni = static_cast<int>(s.indices.size());
             draw->PrimReserve(ni, nv);
-            const ImVec2 uv = v(ui_toolkit_white_uv(*draw));
+            const UiVec2 white = ui_toolkit_white_uv(*draw);
+            const ImVec2 uv(white.x, white.y);
             const auto base = static_cast<ImDrawIdx>(draw->_VtxCurrentIdx);
             for (UiVec2 q : s.points) draw->PrimWriteVtx(v(q), uv, fill);
             for (std::uint32_t i : s.indices) draw->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
@@ -328,9 +337,47 @@ void ui_paint_shapes(ImDrawList* draw, std::span<const IconShape> shapes) {
     }
 }
 
+// An icon's shapes are made once per icon, fitted place and scale, and painted from there in each frame's
+// colour: most icons sit where they sat in the last frame.
+struct IconShapesKey {
+    Icon icon{};
+    UiVec2 origin;
+    float unit = 0, pixel = 0, stroke_width = 0;
+    friend bool operator==(const IconShapesKey& a, const IconShapesKey& b) {
+        return a.icon == b.icon && a.origin.x == b.origin.x && a.origin.y == b.origin.y && a.unit == b.unit &&
+               a.pixel == b.pixel && a.stroke_width == b.stroke_width;
+    }
+};
+struct IconShapesKeyHash {
+    std::size_t operator()(const IconShapesKey& k) const noexcept {
+        std::size_t h = static_cast<std::size_t>(k.icon);
+        for (float f : {k.origin.x, k.origin.y, k.unit, k.pixel, k.stroke_width}) h = h * 1000003u ^ std::hash<float>{}(f);
+        return h;
+    }
+};
+// A window's icons stay far below this; past it (a long list scrolled) the cache starts again.
+constexpr std::size_t kIconCacheEntries = 4096;
+// The colour the kept shapes are made in; each painting puts its own in its place.
+constexpr UiColor kIconCacheInk{255, 255, 255, 255};
+
+}  // namespace
+
+void ui_paint_shapes(ImDrawList* draw, std::span<const IconShape> shapes) { paint_icon_shapes(draw, shapes, nullptr); }
+
 void ui_icon_paint_in_rect(ImDrawList* draw, float ppp, UiRect rect, Icon icon, UiColor color) {
-    auto shapes = ui_icon_shapes(rect, ppp, icon, color);
-    ui_paint_shapes(draw, shapes);
+    // Each interface thread keeps its own: painting needs no lock.
+    thread_local std::unordered_map<IconShapesKey, std::vector<IconShape>, IconShapesKeyHash> cache;
+    IconPainter p = ui_icon_fit(rect, ppp, kIconCacheInk, nullptr);
+    const IconShapesKey key{icon, p.origin, p.unit, p.pixel, p.stroke_width};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() >= kIconCacheEntries) cache.clear();
+        std::vector<IconShape> shapes;
+        p.out = &shapes;
+        ui_icon_paint(p, icon);
+        it = cache.emplace(key, std::move(shapes)).first;
+    }
+    paint_icon_shapes(draw, it->second, &color);
 }
 
 }  // namespace zelto

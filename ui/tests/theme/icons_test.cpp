@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <numbers>
 
 #include "fixtures/imgui_fixture.hpp"
@@ -240,6 +242,59 @@ TEST(IconSet, PairsAndDifferences) {
     auto slot = shapes_of(Icon::Slot);
     EXPECT_EQ(std::count_if(slot.begin(), slot.end(), [](const IconShape& s) { return s.kind == IconShape::Kind::segment; }),
               14);
+}
+
+// Icons are painted from shapes kept from an earlier frame: what reaches the toolkit is what shapes made
+// anew give, at fractions of a position and size, at each scale and in each colour, the first time and from
+// the kept shapes.
+TEST(IconPainter, KeptShapesPaintWhatShapesMadeAnewPaint) {
+    struct Case {
+        UiRect rect;
+        float ppp;
+    };
+    test::HeadlessToolkit tk;
+    tk.begin();
+    auto list = [] {
+        auto l = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+        l->_ResetForNewFrame();
+        l->PushClipRectFullScreen();
+        l->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        return l;
+    };
+    const UiColor inks[] = {kInk, ui_rgb(0x0D99FF), UiColor{200, 10, 10, 90}};
+    for (auto [rect, ppp] : std::to_array<Case>({
+             {{10, 10, 26, 26}, 1},
+             {{300, 200, 316, 216}, 1},
+             {{103.5f, 7.25f, 115.5f, 19.25f}, 1},
+             {{40.3f, 60.7f, 60.3f, 74.7f}, 1},
+             {{5, 5, 37, 37}, 2},
+             {{11.25f, 3.75f, 23.25f, 15.75f}, 2},
+             {{20.2f, 30.6f, 38.2f, 48.6f}, 1.5f},
+             {{0.5f, 0.5f, 7.5f, 7.5f}, 1},
+         }))
+        for (std::size_t i = 0; i < kIconCount; ++i)
+            for (int pass = 0; pass < 2; ++pass)
+                for (UiColor ink : inks) {
+                    const Icon icon = static_cast<Icon>(i);
+                    auto kept = list(), made = list();
+                    ui_icon_paint_in_rect(kept.get(), ppp, rect, icon, ink);
+                    ui_paint_shapes(made.get(), ui_icon_shapes(rect, ppp, icon, ink));
+                    const std::string what = std::string(ui_icon_name(icon)) + " at " + std::to_string(rect.x0) + "," +
+                                             std::to_string(rect.y0) + " scale " + std::to_string(ppp);
+                    ASSERT_EQ(kept->VtxBuffer.Size, made->VtxBuffer.Size) << what;
+                    ASSERT_EQ(kept->IdxBuffer.Size, made->IdxBuffer.Size) << what;
+                    for (int v = 0; v < kept->VtxBuffer.Size; ++v) {
+                        const ImDrawVert &a = kept->VtxBuffer[v], &b = made->VtxBuffer[v];
+                        ASSERT_EQ(a.pos.x, b.pos.x) << what << " vertex " << v;
+                        ASSERT_EQ(a.pos.y, b.pos.y) << what << " vertex " << v;
+                        ASSERT_EQ(a.uv.x, b.uv.x) << what;
+                        ASSERT_EQ(a.uv.y, b.uv.y) << what;
+                        ASSERT_EQ(a.col, b.col) << what << " vertex " << v;
+                    }
+                    for (int k = 0; k < kept->IdxBuffer.Size; ++k)
+                        ASSERT_EQ(kept->IdxBuffer[k], made->IdxBuffer[k]) << what;
+                }
+    tk.end();
 }
 
 TEST(IconGallery, CellsFlowInColumnsOfAtLeastOne) {

@@ -308,6 +308,8 @@ TEST_F(VersionsRead, TheStatesFollowTheFormThePreviewTheRunAndAnOpenMenu) {
 
     // Previewing a version of the run selects its row, unfolds the run and unselects "Current version".
     tab().version_preview = VersionPreview{"v2", "Autosave", 20, {}, tab().document, tab().page};
+    // The banner's window is new: its first frame only measures it, and a reader meets it in the next.
+    frame();
     frame();
     p = published();
     EXPECT_FALSE(find(p, "Current version", kRoleListItem)->has(kSelected));

@@ -75,8 +75,11 @@ void Listener::on_event(AtspiEvent* e, void* self) {
     }
     if (G_VALUE_HOLDS_STRING(&e->any_data) && g_value_get_string(&e->any_data))
         h.data = g_value_get_string(&e->any_data);
-    else if (G_VALUE_HOLDS_OBJECT(&e->any_data) && g_value_get_object(&e->any_data))
-        h.data = name_of(ATSPI_ACCESSIBLE(g_value_get_object(&e->any_data)));
+    else if (G_VALUE_HOLDS_OBJECT(&e->any_data) && g_value_get_object(&e->any_data)) {
+        AtspiAccessible* named = ATSPI_ACCESSIBLE(g_value_get_object(&e->any_data));
+        h.data = name_of(named);
+        if (h.type == "object:children-changed:add") h.added_at = window_rect_of(named);
+    }
     static_cast<Listener*>(self)->heard_.push_back(std::move(h));
     g_boxed_free(ATSPI_TYPE_EVENT, e);
 }

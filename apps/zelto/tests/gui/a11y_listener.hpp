@@ -5,6 +5,7 @@
 #include <atspi/atspi.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Heard {
     int detail1 = 0, detail2 = 0;
     std::string source, data;
     AtspiRole role = ATSPI_ROLE_INVALID;
+    // For a child added: where it is in its window, asked as the event is heard (the frame that told it, unless
+    // a later frame has come by then).
+    std::optional<WindowRect> added_at;
 };
 
 class Listener {

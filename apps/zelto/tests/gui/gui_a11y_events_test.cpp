@@ -2,6 +2,8 @@
 // F6 move the focus (told with the focused node's name), a dialog opening is a child added to the
 // window, and typing into a field is told letter by letter from the field, named by its row.
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,45 @@ TEST_F(ReaderEvents, TabF6ADialogAndTypingAreHeard) {
     EXPECT_TRUE(std::ranges::any_of(heard, typed_z)) << listing(heard);
     tap("Return");
     settle();
+}
+
+// A new dialog's first frame only measures it, at the toolkit's first place for a window: the reader meets it
+// in the frame that draws it, centred in the window as it is drawn. Its place is asked as the event is heard,
+// while the frames that follow are still being drawn.
+TEST_F(ReaderEvents, ADialogIsToldWhereItIsDrawnFromTheFirstFrameThatHasIt) {
+    if (!started()) return;
+    Listener ear;
+    ear.forget();
+    input_->key("Control_L", true);
+    input_->key("comma", true);
+    auto dialog_added = [](const Heard& h) {
+        return h.type == "object:children-changed:add" && h.data == "Preferences";
+    };
+    std::vector<Heard> heard = ear.through(dialog_added);
+    input_->key("comma", false);
+    input_->key("Control_L", false);
+    const auto added = std::ranges::find_if(heard, dialog_added);
+    ASSERT_NE(added, heard.end()) << listing(heard);
+    ASSERT_TRUE(added->added_at) << "the added dialog had no place";
+    settle();
+
+    const Found application = find_application(std::chrono::seconds(10));
+    ASSERT_NE(application.node, nullptr);
+    const Found window(atspi_accessible_get_child_at_index(application.node, 0, nullptr));
+    ASSERT_NE(window.node, nullptr);
+    const std::optional<WindowRect> whole = window_rect_of(window.node);
+    const Found dialog(find_under(application.node, role_named(ATSPI_ROLE_DIALOG, "Preferences")));
+    ASSERT_NE(dialog.node, nullptr) << dump(application.node);
+    const std::optional<WindowRect> drawn = window_rect_of(dialog.node);
+    ASSERT_TRUE(whole && drawn);
+    const WindowRect first = *added->added_at;
+    const std::string places = std::to_string(first.x0) + "," + std::to_string(first.y0) + " as told, then " +
+                               std::to_string(drawn->x0) + "," + std::to_string(drawn->y0);
+    // The toolkit's first place (60, 60) would put its centre far from the window's.
+    EXPECT_NEAR((first.x0 + first.x1) / 2, (whole->x0 + whole->x1) / 2, 2) << places;
+    EXPECT_NEAR((first.y0 + first.y1) / 2, (whole->y0 + whole->y1) / 2, 2) << places;
+    EXPECT_NEAR(first.x0, drawn->x0, 1) << places;
+    EXPECT_NEAR(first.x1, drawn->x1, 1) << places;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/base/file_io.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/render/image_decode.hpp"
 #include "reported_port.hpp"
@@ -94,9 +95,10 @@ std::optional<Pixmap> GuiProgram::screenshot(const std::string& name) {
         std::error_code ec;
         fs::copy_file(path, fs::path(keep) / path.filename(), fs::copy_options::overwrite_existing, ec);
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    auto decoded = render_decode_image(bytes, ColorProfile::srgb);
+    // Read whole, not a byte at a time: a window's image is megabytes.
+    const auto bytes = file_read(path.string());
+    if (!bytes) return std::nullopt;
+    auto decoded = render_decode_image(*bytes, ColorProfile::srgb);
     if (!decoded) return std::nullopt;
     return std::move(decoded->pixmap);
 }

@@ -25,6 +25,9 @@ UiRect ui_toolkit_window_clip();   // where it draws now
 UiRect ui_toolkit_window_inner();  // inside its decorations and scroll bars
 // Collapsed or clipped away: what it lays out now is not drawn.
 bool ui_toolkit_window_skips_items();
+// The window being drawn is only measured this frame (a new auto-sized one, a popup opened again): laid out
+// where the toolkit first puts it, shown from the next frame at its own place. False outside a window.
+bool ui_toolkit_window_measured_only();
 // Brings the windows to the front, keeping their present display order among themselves.
 void ui_toolkit_windows_to_front(std::span<ImGuiWindow* const> windows);
 // The toolkit's id of the item laid out last.

@@ -1,0 +1,65 @@
+# zelto_link_objects(<program> <target>): in the sanitizer builds the project's libraries are shared, and a program
+# that loads them applies millions of relocations (the sanitizers' data for each check points at its file name)
+# before main: about 0.2 CPU-s and 290 MB of written pages per start, where the window tests start the program
+# some two hundred times. The program named here links the object files of <target> and of every project library
+# it depends on instead, as a position-dependent executable: nothing is relocated at start. The objects are the
+# ones the shared libraries are made of, so nothing compiles twice and every check stays. The libraries are read
+# at the end of the calling directory, which must see every imported target they link (those of the top-level
+# directory, its own, or global ones).
+function(zelto_link_objects program target)
+  # A deferred call reads its arguments when it runs: they are written into it now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _zelto_link_objects_now [[${program}]] [[${target}]])")
+endfunction()
+
+function(_zelto_link_objects_walk target)
+  get_target_property(aliased ${target} ALIASED_TARGET)
+  if(aliased)
+    set(target ${aliased})
+  endif()
+  get_property(seen GLOBAL PROPERTY _zelto_objects_seen)
+  if(target IN_LIST seen)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY _zelto_objects_seen ${target})
+  get_target_property(imported ${target} IMPORTED)
+  if(imported)
+    set_property(GLOBAL APPEND PROPERTY _zelto_objects_libs ${target})
+    return()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(deps ${target} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(deps ${target} LINK_LIBRARIES)
+  endif()
+  foreach(dep IN LISTS deps)
+    if(dep MATCHES "^\\$<LINK_ONLY:(.*)>$")
+      set(dep ${CMAKE_MATCH_1})
+    endif()
+    if(dep MATCHES "^::@")
+      continue()  # the directory a later target_link_libraries call came from
+    elseif(TARGET ${dep})
+      _zelto_link_objects_walk(${dep})
+    elseif(dep MATCHES "::")
+      message(FATAL_ERROR "${target} links ${dep}, which is not seen from ${CMAKE_CURRENT_SOURCE_DIR}: make it GLOBAL")
+    elseif(dep)
+      set_property(GLOBAL APPEND PROPERTY _zelto_objects_libs ${dep})
+    endif()
+  endforeach()
+  # After its dependencies: static constructors run in the order the libraries' own did.
+  if(type MATCHES "^(SHARED|STATIC|OBJECT)_LIBRARY$")
+    set_property(GLOBAL APPEND PROPERTY _zelto_objects_objs "$<TARGET_OBJECTS:${target}>")
+  endif()
+endfunction()
+
+function(_zelto_link_objects_now program target)
+  set_property(GLOBAL PROPERTY _zelto_objects_seen)
+  set_property(GLOBAL PROPERTY _zelto_objects_libs)
+  set_property(GLOBAL PROPERTY _zelto_objects_objs)
+  _zelto_link_objects_walk(${target})
+  get_property(objs GLOBAL PROPERTY _zelto_objects_objs)
+  get_property(libs GLOBAL PROPERTY _zelto_objects_libs)
+  target_sources(${program} PRIVATE ${objs})
+  target_link_libraries(${program} PRIVATE ${libs})
+  target_link_options(${program} PRIVATE -no-pie)
+endfunction()
