@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <future>
 
@@ -152,6 +153,15 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
              (void)c.send_raw(std::span(reinterpret_cast<const std::uint8_t*>(no.data()), no.size()));
          },
          "", false},
+        // The request is read and the connection dropped: a lost connection, not a wrong kind of server.
+        {"gone before answering",
+         [](HostConn& c) {
+             std::string head;
+             char b = 0;
+             while (!head.ends_with("\r\n\r\n") && ::recv(c.parts.socket.get(), &b, 1, 0) == 1) head += b;
+             shutdown_socket(c.parts.socket.get());
+         },
+         "Couldn't join the live session: end of stream", false},
     };
     for (auto& k : cases) {
         Events events;
@@ -167,7 +177,7 @@ TEST(GuestWithAScriptedHost, AHostileHostEndsInOneFailure) {
         c.limits.write_timeout = std::chrono::seconds(1);
         if (k.want.empty() && k.handshake)
             k.want = "The host refused: the host sent a message this version can't read (";
-        if (!k.handshake)
+        if (k.want.empty() && !k.handshake)
             k.want = fmt::format("Couldn't join the live session: {} doesn't answer as a Zelto session: it answered "
                                  "\"HTTP/1.1 404 Not Found\"",
                                  host.address().host_port);

@@ -32,7 +32,7 @@ std::unique_ptr<HubServer> start_hub(Events& host_events) {
     o.port = 0;
     o.limits = limits;
     auto hub = HubServer::start(std::move(core), o);
-    EXPECT_TRUE(hub) << (hub ? "" : hub.error());
+    EXPECT_TRUE(hub) << (hub ? "" : hub.error().text);
     return std::move(*hub);
 }
 

@@ -52,7 +52,7 @@ std::unique_ptr<HubServer> start_logged_hub(NetLimits limits, const std::shared_
     o.limits = limits;
     o.log = log;
     auto hub = HubServer::start(std::move(core), o);
-    EXPECT_TRUE(hub) << (hub ? "" : hub.error());
+    EXPECT_TRUE(hub) << (hub ? "" : hub.error().text);
     return std::move(*hub);
 }
 

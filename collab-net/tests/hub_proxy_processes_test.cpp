@@ -56,7 +56,7 @@ void run_hub(std::size_t total) {
     // What the hub says about its connections lands in the test's output, to explain a failure.
     o.log = [](std::string_view line) { fmt::print(stderr, "hub: {}\n", line); };
     auto hub = HubServer::start(std::move(core), o);
-    if (!hub) return test::child_say("failed " + hub.error());
+    if (!hub) return test::child_say("failed " + hub.error().text);
     test::child_say(fmt::format("port {}", (*hub)->port()));
     const auto history = [](const std::vector<NetEvent>& ev) {
         std::vector<std::string> out;

@@ -181,8 +181,8 @@ TEST(NetLink, StartsThatFailLeaveNoSession) {
 TEST(NetLink, RandomFailureIsReported) {
     Polled side;
     NetLinkSeams seams;
-    seams.random = [](std::span<std::uint8_t>) -> std::expected<void, std::string> {
-        return std::unexpected(std::string("the source is closed"));
+    seams.random = [](std::span<std::uint8_t>) -> std::expected<void, NetError> {
+        return std::unexpected(NetError{NetErrorKind::local, "the source is closed"});
     };
     NetLink link(side.waker(), std::move(seams));
     EXPECT_EQ(link.host(1, loopback_host()).error(), (NetError{NetErrorKind::local, "no secure random numbers: the source is closed"}));
@@ -190,7 +190,7 @@ TEST(NetLink, RandomFailureIsReported) {
 
 TEST(NetLink, HostIdsTable) {
     const auto fixed = [](std::uint8_t start) {
-        return [start](std::span<std::uint8_t> out) -> std::expected<void, std::string> {
+        return [start](std::span<std::uint8_t> out) -> std::expected<void, NetError> {
             std::uint8_t v = start;
             for (auto& b : out) b = v++;
             return {};
@@ -202,7 +202,7 @@ TEST(NetLink, HostIdsTable) {
     EXPECT_EQ(local->file, "local");
     EXPECT_EQ(local->token, "local-50403020100");
     // Leading zeros are kept.
-    auto zeros = host_ids(true, [](std::span<std::uint8_t> out) -> std::expected<void, std::string> {
+    auto zeros = host_ids(true, [](std::span<std::uint8_t> out) -> std::expected<void, NetError> {
         std::fill(out.begin(), out.end(), 0);
         out[0] = 1;
         return {};

@@ -32,7 +32,7 @@ void run_hub(std::string_view plan) {
     o.port = port;
     o.limits = limits;
     auto hub = HubServer::start(std::move(core), o);
-    if (!hub) return test::child_say("failed " + hub.error());
+    if (!hub) return test::child_say("failed " + hub.error().text);
     test::child_say(fmt::format("port {}", (*hub)->port()));
     char go = 0;
     (void)::read(test::kChildGo, &go, 1);

@@ -79,12 +79,14 @@ TEST_P(Manage, TheWaitEndsInOneSentence) {
         const char* what;
         test::FakeStep step;
         std::string text;
+        std::string reason = {};  // only a refusal carries the server's own words
     };
     const std::vector<Case> cases = {
         {"close without reason", close_frame(std::nullopt), "the server closed the connection"},
         {"close with reason", close_frame(1001, "bye now"), "the server closed the connection: bye now"},
         {"text", text_msg("hello"), "the server sent a text message"},
-        {"refused, hostile text", send_msg(Refused{escaped}), "the server refused: [31mgo away[0m" + std::string(486, 'x')},
+        {"refused, hostile text", send_msg(Refused{escaped}), "the server refused: [31mgo away[0m" + std::string(486, 'x'),
+         "[31mgo away[0m" + std::string(486, 'x')},
         {"another message", send_msg(PeerLeft{3}), "the server sent something other than an answer"},
         {"first answer not ready", send_msg(admin(answer::Failed{"nope"})),
          "the server answered Failed { reason: \"nope\", code: None } instead of letting this connection manage files"},
@@ -95,6 +97,7 @@ TEST_P(Manage, TheWaitEndsInOneSentence) {
         auto answers = manage_with_key(target(*server), "", {});
         ASSERT_FALSE(answers);
         EXPECT_EQ(answers.error().text, c.text);
+        EXPECT_EQ(answers.error().reason, c.reason);
     }
 }
 

@@ -46,7 +46,7 @@ inline std::unique_ptr<HubServer> start_raw_hub(NetLimits limits = raw_hub_limit
     o.limits = limits;
     if (logs) o.log = [logs](std::string_view l) { logs->emplace_back(l); };
     auto hub = HubServer::start(std::move(core), o);
-    EXPECT_TRUE(hub) << (hub ? "" : hub.error());
+    EXPECT_TRUE(hub) << (hub ? "" : hub.error().text);
     return std::move(*hub);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,20 +308,40 @@ TEST(WsServer, RefusesBadFramesAndOversizeBeforeThePayload) {
 }
 
 TEST(WsServer, HandshakeRefusesNonUpgrades) {
-    std::string error;
-    {
-        OneConnServer server([&](UniqueFd fd) {
-            auto parts = conn_parts_from_socket(std::move(fd));
-            WsServerConn ws(parts->reader);
-            auto r = ws.handshake();
-            if (!r) error = r.error();
-        });
-        RawClient c(server.listener.port);
-        c.send("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
-        c.read_to_end();
-        EXPECT_TRUE(c.got.starts_with("HTTP/1.1 400"));
+    // A peer that asks for something else is told apart from one that goes before asking.
+    struct Case {
+        const char* name;
+        std::string_view sent;
+        NetErrorKind kind;
+        std::string_view text;  // empty: the socket's own words
+        std::string_view answered;
+    };
+    const Case cases[] = {
+        {"not an upgrade", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", NetErrorKind::answer, "not a websocket upgrade",
+         "HTTP/1.1 400"},
+        {"gone mid-request", "GET / HTTP/1.1\r\nHo", NetErrorKind::connection, "", ""},
+    };
+    for (const Case& k : cases) {
+        std::optional<NetError> error;
+        std::string got;
+        {
+            OneConnServer server([&](UniqueFd fd) {
+                auto parts = conn_parts_from_socket(std::move(fd));
+                WsServerConn ws(parts->reader);
+                auto r = ws.handshake();
+                if (!r) error = r.error();
+            });
+            RawClient c(server.listener.port);
+            c.send(k.sent);
+            ::shutdown(c.fd.get(), SHUT_WR);
+            c.read_to_end();
+            got = c.got;
+        }
+        ASSERT_TRUE(error) << k.name;
+        EXPECT_EQ(error->kind, k.kind) << k.name << ": " << error->text;
+        if (!k.text.empty()) EXPECT_EQ(error->text, k.text) << k.name;
+        EXPECT_TRUE(got.starts_with(k.answered)) << k.name << ": " << got;
     }
-    EXPECT_EQ(error, "not a websocket upgrade");
 }
 
 namespace {

@@ -148,10 +148,11 @@ TEST(WireConnection, TheFirstMessageFixesTheKind) {
     EXPECT_EQ(wire_first_message_kind(PublishHello{}).value(), ConnKind::publish);
     EXPECT_EQ(wire_first_message_kind(PluginsHello{}).value(), ConnKind::plugins);
     EXPECT_EQ(wire_first_message_kind(Resolve{}).value(), ConnKind::resolve);
-    EXPECT_EQ(wire_first_message_kind(LibraryHello{1, "f", "t", "v"}).error(), "protocol 1 isn't supported (this server speaks 2)");
+    EXPECT_EQ(wire_first_message_kind(LibraryHello{1, "f", "t", "v"}).error(),
+              (NetError{NetErrorKind::answer, "protocol 1 isn't supported (this server speaks 2)"}));
     for (ClientMessage m : {ClientMessage{Ping{}}, ClientMessage{ClientChanges{}}, ClientMessage{Report{}},
                             ClientMessage{AdminCall{manage::admin::Remove{"f"}}}})
-        EXPECT_EQ(wire_first_message_kind(m).error(), "say hello first");
+        EXPECT_EQ(wire_first_message_kind(m).error(), (NetError{NetErrorKind::answer, "say hello first"}));
     EXPECT_TRUE(wire_allowed_on(ConnKind::live, ClientChanges{}));
     EXPECT_FALSE(wire_allowed_on(ConnKind::live, AdminCall{}));
     EXPECT_FALSE(wire_allowed_on(ConnKind::live, Hello{}));

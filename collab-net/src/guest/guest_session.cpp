@@ -44,8 +44,10 @@ public:
         const std::string target = fmt::format("{}?file={}", c_.server.path, c_.file);
         if (auto hs = ws.client_handshake(c_.server.host_port, target); !hs) {
             shutdown_socket(parts->socket.get());
+            // A dropped connection says nothing about what answers there.
+            if (hs.error().kind == NetErrorKind::connection) return end_reason::Lost{std::move(hs.error().text)};
             return end_reason::Lost{fmt::format("{} doesn't answer as a Zelto session: {}",
-                                                server_display_text(c_.server), hs.error())};
+                                                server_display_text(c_.server), hs.error().text)};
         }
         // Left while connecting (a proxy retrying a dead server holds the request for seconds): its
         // hello would take the member's place from the session that followed it.
@@ -222,12 +224,7 @@ std::expected<ResolvedCode, EndReason> Guest::check_resolved(const GuestConfig& 
             return std::unexpected(end_reason::JoinFailed{fmt::format(
                 "{} doesn't know join codes yet (it runs an older version): ask for the invite link instead",
                 server_display_text(config.server))});
-        case NetErrorKind::refused: {
-            // The server's own reason, without the words the refusal was told with.
-            std::string_view reason = text;
-            if (reason.starts_with(kServerRefusedPrefix)) reason.remove_prefix(kServerRefusedPrefix.size());
-            return std::unexpected(end_reason::JoinFailed{std::string(reason)});
-        }
+        case NetErrorKind::refused: return std::unexpected(end_reason::JoinFailed{wire_peer_text(answer.error().reason)});
         default: return std::unexpected(end_reason::JoinFailed{fmt::format("Couldn't reach the server ({})", text)});
     }
 }

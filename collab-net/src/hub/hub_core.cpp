@@ -93,7 +93,7 @@ void HubCore::log(std::string_view line) const {
     if (log_) log_(line);
 }
 
-std::expected<std::uint32_t, std::string> HubCore::admit_host(std::string name) {
+std::expected<std::uint32_t, NetError> HubCore::admit_host(std::string name) {
     Hello hello;
     hello.name = hub_clean_name(name);
     // A host with no name of its own (the default one sends none) is shown to the guests as such.
@@ -102,7 +102,8 @@ std::expected<std::uint32_t, std::string> HubCore::admit_host(std::string name) 
     hello.protocol = kHubProtocol;
     hello.version = "0.5.1 signals hosting";
     auto result = collab_hub_admit(store_, hello, Access::edit);
-    if (const auto* r = std::get_if<Refused>(&result)) return std::unexpected(r->reason);
+    // The host is admitted in this process: a refusal is about what it was set up with.
+    if (const auto* r = std::get_if<Refused>(&result)) return std::unexpected(NetError{NetErrorKind::local, r->reason});
     auto& admitted = std::get<Admitted>(result);
     host_ = admitted.client_id;
     for (const auto& o : admitted.messages)

@@ -311,7 +311,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
     ws.set_deadline(deadline);
     auto request = ws.handshake();
     if (!request) {
-        say(fmt::format("live session: handshake failed: {}", request.error()));
+        say(fmt::format("live session: handshake failed: {}", request.error().text));
         shutdown_socket(parts.socket.get());
         return;
     }
@@ -421,7 +421,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
     shutdown_socket(parts.socket.get());
 }
 
-std::expected<std::unique_ptr<HubServer>, std::string> HubServer::start(HubCore core, Options options) {
+std::expected<std::unique_ptr<HubServer>, NetError> HubServer::start(HubCore core, Options options) {
     auto state = std::make_unique<State>();
     state->limits = options.limits;
     // Connection threads and the loop all log: one line at a time reaches the callback.
@@ -438,7 +438,9 @@ std::expected<std::unique_ptr<HubServer>, std::string> HubServer::start(HubCore 
     if (!listener && earlier && listener.error().address_in_use)
         listener = tcp_listen(options.bind, options.port ? 0 : kHubDefaultPort);
     if (!listener && !options.port && listener.error().address_in_use) listener = tcp_listen(options.bind, 0);
-    if (!listener) return std::unexpected(fmt::format("can't listen for the live session: {}", listener.error().text));
+    if (!listener)
+        return std::unexpected(
+            NetError{NetErrorKind::local, fmt::format("can't listen for the live session: {}", listener.error().text)});
     state->listener = std::move(*listener);
     State* logger = state.get();
     state->registry->log = [logger](std::string_view line) { logger->say(line); };

@@ -61,12 +61,12 @@ struct NetLink::Slot {
     GuestHandle guest;
 };
 
-std::expected<void, std::string> system_secure_random(std::span<std::uint8_t> out) {
+std::expected<void, NetError> system_secure_random(std::span<std::uint8_t> out) {
     // getentropy takes at most 256 bytes a call.
     for (std::size_t at = 0; at < out.size(); at += 256) {
         const std::size_t n = std::min<std::size_t>(256, out.size() - at);
         if (::getentropy(out.data() + at, n) != 0)
-            return std::unexpected(std::error_code(errno, std::system_category()).message());
+            return std::unexpected(NetError{NetErrorKind::local, std::error_code(errno, std::system_category()).message()});
     }
     return {};
 }
@@ -76,14 +76,14 @@ std::expected<HostIds, NetError> host_ids(bool local_share, const SecureRandom& 
         return std::unexpected(NetError{NetErrorKind::local, fmt::format("no secure random numbers: {}", why)});
     };
     std::array<std::uint8_t, 8> id{};
-    if (auto r = random(id); !r) return fail(r.error());
+    if (auto r = random(id); !r) return fail(r.error().text);
     if (local_share) {
         std::uint64_t v = 0;
         for (std::size_t i = 0; i < id.size(); ++i) v |= std::uint64_t{id[i]} << (8 * i);
         return HostIds{"local", fmt::format("local-{:011x}", v & ((std::uint64_t{1} << 44) - 1))};
     }
     std::array<std::uint8_t, 16> tok{};
-    if (auto r = random(tok); !r) return fail(r.error());
+    if (auto r = random(tok); !r) return fail(r.error().text);
     HostIds ids;
     for (const auto b : id) ids.file += fmt::format("{:02x}", b);
     for (const char c : base64_encode(tok)) {
@@ -187,13 +187,13 @@ std::expected<SessionInfo, NetError> NetLink::host(std::uint64_t session, HostOp
         hub_log = [log = seams_.hub_log](std::string_view line) { log("zelto_collab_net::hub", line); };
     HubDoc store = collab_hub_new(std::move(doc), hosted_store_limits(), [] { return collab_hub_new_session_id(); });
     std::array<std::uint8_t, 16> key{};
-    if (auto r = seams_.random(key); !r) return fail(fmt::format("no secure random numbers: {}", r.error()));
+    if (auto r = seams_.random(key); !r) return fail(fmt::format("no secure random numbers: {}", r.error().text));
     for (const auto b : key) store.rejoin_key += fmt::format("{:02x}", b);
     if (resume) hub_take_up(store, *resume);
     const std::string rejoin_key = store.rejoin_key;
     HubCore core(std::move(store), ids->file, ids->token, limits_, inbox, hub_log);
     auto me = core.admit_host(options.name);
-    if (!me) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error()));
+    if (!me) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error().text));
     const Peer& own = core.store().joined.at(*me);
     const std::uint64_t core_session = core.store().session;
     info.name = own.name;
@@ -207,7 +207,9 @@ std::expected<SessionInfo, NetError> NetLink::host(std::uint64_t session, HostOp
     o.limits = limits_;
     o.log = hub_log;
     auto hub = HubServer::start(std::move(core), o);
-    if (!hub) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), hub.error()));
+    if (!hub)
+        return std::unexpected(
+            NetError{hub.error().kind, fmt::format("can't listen on {}: {}", ip_address_text(bind), hub.error().text)});
 
     const Invite invite{ServerAddress{socket_address_text(bind, (*hub)->port()), "/", false}, ids->file, ids->token, {}};
     info.address = invite.server.host_port;

@@ -55,12 +55,12 @@ ServerResponse NetLink::request(ServerRequest request) {
     return request_dispatch(seams_.manage, limits_, std::move(request));
 }
 
-std::expected<void, std::string> NetLink::start_background(std::function<void()> body, const char* name) {
+std::expected<void, NetError> NetLink::start_background(std::function<void()> body, const char* name) {
     owned_threads_reap(finishing_);
     try {
         finishing_.push_back(owned_thread_start(std::move(body), name));
     } catch (const std::system_error& e) {
-        return std::unexpected(e.code().message());
+        return std::unexpected(NetError{NetErrorKind::unavailable, e.code().message()});
     }
     return {};
 }
@@ -75,7 +75,7 @@ void NetLink::request_async(std::uint64_t request_id, ServerRequest request) {
         "server-request");
     if (!started) {
         const auto kind = static_cast<ServerRequestKind>(shared->index());
-        NetError failure{NetErrorKind::local, link_thread_failure_text(started.error())};
+        NetError failure{started.error().kind, link_thread_failure_text(started.error().text)};
         link_inbox_.push(net_event::Answer{request_id, link_request_failed(kind, std::move(failure))});
     }
 }
@@ -93,7 +93,7 @@ void NetLink::team_libraries(std::vector<TeamLibraryJob> jobs) {
         "library-fetch");
     if (!started) {
         if (seams_.warn)
-            seams_.warn("zelto_collab_net::link", fmt::format("team libraries: can't start a thread: {}", started.error()));
+            seams_.warn("zelto_collab_net::link", fmt::format("team libraries: can't start a thread: {}", started.error().text));
         library_fetch_busy_->store(false);
     }
 }

@@ -203,22 +203,27 @@ std::expected<void, WsReadFailure> WsServerConn::fill(std::size_t want) { return
 
 void WsServerConn::consume(std::size_t n) { in_.consume(n); }
 
-std::expected<WsRequest, std::string> WsServerConn::handshake() {
+// A head too large to read is the peer's doing; any other failure to read it is the connection's.
+static NetError ws_head_failure(const WsReadFailure& f) {
+    return NetError{f.kind == WsFailure::too_large ? NetErrorKind::answer : NetErrorKind::connection, f.text};
+}
+
+std::expected<WsRequest, NetError> WsServerConn::handshake() {
     auto taken = in_.take_head(stream_, kMaxRequestHead, deadline_);
-    if (!taken) return std::unexpected(taken.error().text);
+    if (!taken) return std::unexpected(ws_head_failure(taken.error()));
     const std::string& head = *taken;
     auto req = parse_request_head(head);
     if (!req) {
         constexpr std::string_view kBad = "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
         (void)stream_.write(std::span(reinterpret_cast<const std::uint8_t*>(kBad.data()), kBad.size()));
-        return std::unexpected(req.error());
+        return std::unexpected(NetError{NetErrorKind::answer, std::move(req.error())});
     }
     const std::string answer = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                                "Sec-WebSocket-Accept: " +
                                ws_accept_key(header_value(*req, "Sec-WebSocket-Key")) + "\r\n\r\n";
     if (auto ok = stream_.write(std::span(reinterpret_cast<const std::uint8_t*>(answer.data()), answer.size())); !ok)
-        return std::unexpected(ok.error().text);
-    return req;
+        return std::unexpected(NetError{NetErrorKind::connection, ok.error().text});
+    return std::move(*req);
 }
 
 std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t limit) {
@@ -307,15 +312,17 @@ std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnSt
     return {};
 }
 
-std::expected<void, std::string> WsServerConn::client_handshake(std::string_view host, std::string_view target) {
+std::expected<void, NetError> WsServerConn::client_handshake(std::string_view host, std::string_view target) {
     auto ok = ws_client_upgrade(stream_, stream_, in_, host, target, deadline_);
     if (ok) return {};
+    using enum NetErrorKind;
     switch (ok.error().kind) {
-    case WsUpgradeError::Kind::status: return std::unexpected(fmt::format("it answered \"{}\"", ok.error().text));
-    case WsUpgradeError::Kind::accept: return std::unexpected("the upgrade answer has the wrong accept key");
+    case WsUpgradeError::Kind::status:
+        return std::unexpected(NetError{answer, fmt::format("it answered \"{}\"", ok.error().text)});
+    case WsUpgradeError::Kind::accept: return std::unexpected(NetError{answer, "the upgrade answer has the wrong accept key"});
     case WsUpgradeError::Kind::io: break;
     }
-    return std::unexpected(ok.error().text);
+    return std::unexpected(NetError{connection, ok.error().text});
 }
 
 std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload,

@@ -36,9 +36,12 @@ std::expected<Answer, NetError> await(const WsReadNext& read, std::uint64_t limi
                 answer, fmt::format("the server sent a message this version can't read ({})", collab_error_text(m.error()))});
         if (std::holds_alternative<Pong>(*m)) continue;
         // The one place a refusal comes off the wire: an older server's is told apart here.
-        if (const auto* no = std::get_if<Refused>(&*m))
-            return std::unexpected(NetError{no->reason == kUnreadableRefusal ? too_old : refused,
-                                            fmt::format("{}{}", kServerRefusedPrefix, wire_peer_text(no->reason))});
+        if (const auto* no = std::get_if<Refused>(&*m)) {
+            std::string reason = wire_peer_text(no->reason);
+            std::string text = fmt::format("{}{}", kServerRefusedPrefix, reason);
+            return std::unexpected(
+                NetError{no->reason == kUnreadableRefusal ? too_old : refused, std::move(text), std::move(reason)});
+        }
         if (auto* got = std::get_if<Holder>(&*m)) return take(*got);
         return std::unexpected(NetError{answer, "the server sent something other than an answer"});
     }

@@ -10,9 +10,9 @@ std::string wire_protocol_refusal(std::uint32_t received) {
     return fmt::format("protocol {} isn't supported (this server speaks {})", received, kWireProtocol);
 }
 
-std::expected<ConnKind, std::string> wire_first_message_kind(const ClientMessage& first) {
-    const auto checked = [](std::uint32_t protocol, ConnKind kind) -> std::expected<ConnKind, std::string> {
-        if (protocol != kWireProtocol) return std::unexpected(wire_protocol_refusal(protocol));
+std::expected<ConnKind, NetError> wire_first_message_kind(const ClientMessage& first) {
+    const auto checked = [](std::uint32_t protocol, ConnKind kind) -> std::expected<ConnKind, NetError> {
+        if (protocol != kWireProtocol) return std::unexpected(NetError{NetErrorKind::answer, wire_protocol_refusal(protocol)});
         return kind;
     };
     if (std::holds_alternative<Hello>(first)) return ConnKind::live;
@@ -21,7 +21,7 @@ std::expected<ConnKind, std::string> wire_first_message_kind(const ClientMessage
     if (const auto* h = std::get_if<LibraryHello>(&first)) return checked(h->protocol, ConnKind::library);
     if (const auto* h = std::get_if<PluginsHello>(&first)) return checked(h->protocol, ConnKind::plugins);
     if (const auto* h = std::get_if<Resolve>(&first)) return checked(h->protocol, ConnKind::resolve);
-    return std::unexpected("say hello first");
+    return std::unexpected(NetError{NetErrorKind::answer, "say hello first"});
 }
 
 bool wire_allowed_on(ConnKind kind, const ClientMessage& m) {

@@ -19,6 +19,7 @@ enum class NetErrorKind : std::uint8_t {
 struct NetError {
     NetErrorKind kind = NetErrorKind::connection;
     std::string text;
+    std::string reason = {};  // a refusal's reason in the server's own words, for callers that show only it
     friend bool operator==(const NetError&, const NetError&) = default;
 };
 

@@ -15,6 +15,7 @@
 #include "zelto/collab_net/hub/conn_outbox.hpp"
 #include "zelto/collab_net/inbox.hpp"
 #include "zelto/collab_net/ip_address.hpp"
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/net_limits.hpp"
 #include "zelto/collab_net/throttle.hpp"
 
@@ -61,7 +62,7 @@ public:
             HubLog log = {});
 
     // The host's own member, admitted first without a socket.
-    [[nodiscard]] std::expected<std::uint32_t, std::string> admit_host(std::string name);
+    [[nodiscard]] std::expected<std::uint32_t, NetError> admit_host(std::string name);
 
     void on_new_connection(HubNewConnection c);
     void on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now);

@@ -63,7 +63,7 @@ public:
         // Called from the hub's threads, one line at a time.
         HubLog log;
     };
-    [[nodiscard]] static std::expected<std::unique_ptr<HubServer>, std::string> start(HubCore core, Options options);
+    [[nodiscard]] static std::expected<std::unique_ptr<HubServer>, NetError> start(HubCore core, Options options);
     ~HubServer();
     HubServer(const HubServer&) = delete;
     HubServer& operator=(const HubServer&) = delete;

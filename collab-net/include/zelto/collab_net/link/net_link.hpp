@@ -31,8 +31,8 @@ inline constexpr std::string_view kPublishUnavailable = "this network link was m
 inline constexpr std::chrono::milliseconds kLinkStopWait{2000};
 
 // Fills the bytes from the system's secure random source, or says why it can't.
-using SecureRandom = std::function<std::expected<void, std::string>(std::span<std::uint8_t>)>;
-std::expected<void, std::string> system_secure_random(std::span<std::uint8_t> out);
+using SecureRandom = std::function<std::expected<void, NetError>(std::span<std::uint8_t>)>;
+std::expected<void, NetError> system_secure_random(std::span<std::uint8_t> out);
 
 // The body of a publish thread: uploads the document, then stays on as the new file's session.
 using PublishRun = std::function<void(GuestConfig config, ServerAddress server, std::string name,
@@ -115,7 +115,7 @@ private:
     // Ends every session in ascending id, as the link goes.
     void link_stop_sessions();
     // Starts a background thread the link joins once it has finished, or when the link goes.
-    [[nodiscard]] std::expected<void, std::string> start_background(std::function<void()> body, const char* name);
+    [[nodiscard]] std::expected<void, NetError> start_background(std::function<void()> body, const char* name);
 
     NetLimits limits_;
     RepaintWaker waker_;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 
@@ -94,10 +95,10 @@ public:
     explicit WsServerConn(ConnStream& stream, WsRole role = WsRole::server) : stream_(stream), role_(role) {}
 
     // Reads the upgrade request (at most 16 KiB) and answers it.
-    [[nodiscard]] std::expected<WsRequest, std::string> handshake();
+    [[nodiscard]] std::expected<WsRequest, NetError> handshake();
     // The client's side: sends the upgrade request for `target` and checks the answer (at most
     // 16 KiB, its accept key matched); a refusal's text is its status line.
-    [[nodiscard]] std::expected<void, std::string> client_handshake(std::string_view host, std::string_view target);
+    [[nodiscard]] std::expected<void, NetError> client_handshake(std::string_view host, std::string_view target);
     // The next text or binary message of at most `limit` bytes (whole, after its fragments).
     [[nodiscard]] std::expected<WsMessage, WsReadFailure> read_message(std::uint64_t limit);
     ConnStream& stream() { return stream_; }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "zelto/collab/messages.hpp"
+#include "zelto/collab_net/net_error.hpp"
 
 namespace zelto {
 
@@ -14,7 +15,7 @@ enum class ConnKind : std::uint8_t { live, admin, publish, library, plugins, res
 // The kind a first message opens, or the refusal: "say hello first" for anything but a hello, the
 // protocol text for a management hello of another protocol. A live `Hello` has its protocol checked
 // at admission, after its file and token.
-[[nodiscard]] std::expected<ConnKind, std::string> wire_first_message_kind(const ClientMessage& first);
+[[nodiscard]] std::expected<ConnKind, NetError> wire_first_message_kind(const ClientMessage& first);
 
 // Whether `m` may follow the hello on a connection of `kind` (Ping everywhere).
 bool wire_allowed_on(ConnKind kind, const ClientMessage& m);
