@@ -12,9 +12,11 @@ dir="$root/build/${type,,}"
 export CCACHE_BASEDIR="$root"
 # Debug info names the build folder; without this every clone would miss the cache.
 export CCACHE_NOHASHDIR=1
-# Units built on a precompiled header (cmake/pch.cmake) are cached only with these allowances: the header is built
-# moments before them and its definitions are hashed whole, not one by one.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# Units built on a precompiled header (cmake/pch.cmake) are cached only with this allowance: its definitions are
+# hashed whole, not one by one. The cache keeps its check of headers newer than the compile: without it, a header
+# saved while a unit compiled was stored under the header's earlier text, and every checkout with that text got the
+# object of the new one (a struct of another size across a library's edge).
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 # Dear ImGui's source unpacks into the checkout's build folder: a fresh clone or worktree fetches it once.
 [ -f "$(sh "$root/scripts/deps-dir.sh")/imgui/imgui.h" ] || bash "$root/scripts/setup.sh"
 # The sanitizer build compiles with clang at -O0 in half of g++'s -Og CPU and memory (CMakeLists.txt says what it
