@@ -556,7 +556,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         {"node.reorder", args_of({{"id", c}, {"index", 1}}), {}},
         {"edit.duplicate", Json::object(), {c}},
         {"annotation.add", args_of({{"label", "Note"}}), {c}},
-        {"devResource.add", args_of({{"url", "https://example.com/spec"}}), {c}},
+        {"devResource.add", args_of({{"url", "https://example.com/guide"}}), {c}},
         {"variable.createCollection", args_of({{"name", "State"}}), {}},
         {"tool.rectangle", Json::object(), {}, Changes::nothing},
         {"tool.place", args_of({{"x", 300}, {"y", 40}}), {}},
