@@ -481,8 +481,8 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (!render_toolkit_frame(main_frame)) continue;
         const bool settling = layout_settling();
         if (settling) frames_owed = std::max(frames_owed, 1);
-        // A screenshot is what this frame drew, once nothing waits to be measured: read before the swap,
-        // handed to the next frame.
+        // A screenshot is what the window shows after this frame, once nothing waits to be measured: read from
+        // its kept pixels, handed to the next frame.
         const bool shot_wanted = !settling && app->screenshot_wanted(0);
         const bool drawn = draw_toolkit_frame(main_frame, *main_kept);
         if (shot_wanted) {
