@@ -303,6 +303,16 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
     EXPECT_EQ(doc_node(second_doc(), typed)->as<TextData>()->characters, "Hi\n");
     EXPECT_EQ(e.tabs[1].text_edit->preedit.value().text, "yo");
     EXPECT_EQ(e.active, 0u);
+    // A drag across the typed text selects characters there: its caret is found in the named tab's layer.
+    ASSERT_TRUE(e.execute(second, "text.edit.preedit", args_of({{"text", ""}})));
+    const Rect typed_box = doc_node_world_bounds(second_doc(), typed).value();
+    const double mid_y = typed_box.y0 + 4;
+    ASSERT_EQ(send_to(second, PointerKind::Press, typed_box.x0 + 0.5, mid_y), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Move, typed_box.x1 + 20, mid_y), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Release, typed_box.x1 + 20, mid_y), "ok");
+    ASSERT_TRUE(e.tabs[1].text_edit);
+    EXPECT_NE(e.tabs[1].text_edit->anchor, e.tabs[1].text_edit->caret) << "characters selected";
+    EXPECT_EQ(e.active, 0u);
     ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
     EXPECT_FALSE(e.tabs[1].text_edit);
 
@@ -338,8 +348,8 @@ TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
     const NodeId only = add_rect(doc_mut(e.tabs[1]), 50, 50, 10, 10);
     ASSERT_FALSE(doc_node(*e.tabs[0].document, only));
     EXPECT_TRUE(tool_text_caret_at(e, second, only, 55, 55));
-    EXPECT_FALSE(tool_text_caret_at(e, only, 55, 55));
-    EXPECT_EQ(tool_snapshot(e, second)["tool"], tool_snapshot(e)["tool"]);
+    EXPECT_FALSE(tool_text_caret_at(e, first, only, 55, 55));
+    EXPECT_EQ(tool_snapshot(e, second)["tool"], tool_snapshot(e, first)["tool"]);
 }
 
 // The forms that take the tab itself: whatever they do lands on that tab while another is current,
