@@ -87,9 +87,9 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     }
     auto doc = collab_doc_from_snapshot(p.changes);
     if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
-    // The request is kept as it came: a snapshot is the publish request that makes the file (its name
-    // aside), and these changes were just found to build one.
-    const StoreBytes snapshot(payload.begin(), payload.end());
+    // The request is kept as it came, written from the connection's buffer: a snapshot is the publish
+    // request that makes the file (its name aside), and these changes were just found to build one.
+    const std::span<const std::uint8_t> snapshot = payload;
     const std::set<std::string> authors = manage_comment_authors(doc->doc);
     auto id = random_token(kManageFileIdBytes);
     if (!id) return manage_failed(id.error());

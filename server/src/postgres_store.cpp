@@ -253,7 +253,7 @@ public:
         return {};
     }
 
-    StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {
+    StoreResult<void> create_file(const StoredFile& f, std::span<const std::uint8_t> snapshot) override {
         std::lock_guard lock(mutex_);
         return exec("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
                     "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "

@@ -192,14 +192,14 @@ public:
         return {};
     }
 
-    StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {
+    StoreResult<void> create_file(const StoredFile& f, std::span<const std::uint8_t> snapshot) override {
         std::lock_guard lock(mutex_);
         return SqliteStmt(db_, "INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
                                "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
                                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
             .text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened).integer(f.seq)
             .integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest).integer(f.idle_secs)
-            .text(f.ip).integer(f.snapshot_seq).blob(snapshot)
+            .text(f.ip).integer(f.snapshot_seq).blob_kept(snapshot)
             .run();
     }
 

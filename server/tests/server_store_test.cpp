@@ -49,7 +49,7 @@ TEST_P(StoreEngines, KeepsFilesLogAndClientsAcrossReopening) {
     {
         auto store = open();
         ASSERT_TRUE(store) << store.error();
-        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {1, 2, 3}));
+        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), StoreBytes{1, 2, 3}));
         ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120));
         ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{2, 6, 1, {8, 8}}, 121));
         ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{3, 5, 2, {7}}, 122));
@@ -82,8 +82,8 @@ TEST_P(StoreEngines, AGroupCommitKeepsEachFilesPartWholeOrNotAtAll) {
     {
         auto store = open();
         ASSERT_TRUE(store) << store.error();
-        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {1}));
-        ASSERT_TRUE((*store)->create_file(store_test_file("f2"), {2}));
+        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), StoreBytes{1}));
+        ASSERT_TRUE((*store)->create_file(store_test_file("f2"), StoreBytes{2}));
         ASSERT_TRUE((*store)->append_batch("f2", StoredBatch{1, 5, 1, {1}}, 100));
         const std::vector<StoreAppend> group{
             {"f1", {{1, 5, 1, {1}}, {2, 6, 1, {2, 2}}, {3, 5, 2, {3}}}, 110, {}, 0, {}},
@@ -131,7 +131,7 @@ TEST_P(StoreEngines, AGroupOfManyFilesWritesEachPartToItsOwnFile) {
     std::vector<StoreAppend> group;
     for (std::uint64_t i = 0; i < 5; ++i) {
         const std::string id = "g" + std::to_string(i);
-        ASSERT_TRUE((*store)->create_file(store_test_file(id), {1}));
+        ASSERT_TRUE((*store)->create_file(store_test_file(id), StoreBytes{1}));
         StoreAppend part{id, {}, 200 + i, {}, 0, {}};
         // One batch, or a run of them, from seq 1.
         for (std::uint64_t seq = 1; seq <= 1 + i % 2 * 2; ++seq)

@@ -6,6 +6,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,7 @@ class ServerStore {
 public:
     virtual ~ServerStore() = default;
 
-    virtual StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) = 0;
+    virtual StoreResult<void> create_file(const StoredFile& f, std::span<const std::uint8_t> snapshot) = 0;
     virtual StoreResult<std::optional<StoredFile>> file(std::string_view id) = 0;
     virtual StoreResult<std::vector<StoredFile>> files() = 0;
     // Files kept for owners that were published from this address.
