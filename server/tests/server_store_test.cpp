@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "pg_cluster.hpp"
 #include "server_test_dir.hpp"
@@ -210,6 +212,31 @@ TEST_P(StoreEngines, LinksAndCodesGoWithTheirFileOrLink) {
     EXPECT_FALSE(*(*store)->remove_file("f1"));
     EXPECT_FALSE(*(*store)->code("QQQ123XYZ"));
     EXPECT_TRUE((*store)->links("f1")->empty());
+}
+
+// A new file is kept with its links and names, or nothing of it is: a link that can't be written
+// leaves no file that nobody could reach.
+TEST_P(StoreEngines, ANewFileIsKeptWithItsLinksAndNamesOrNotAtAll) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    StoredFile f = store_test_file("f1");
+    f.next_client = 4;
+    const std::vector<StoredLink> links{{"l1", "f1", false, "", 3, secret_digest("edit-token")},
+                                        {"l2", "f1", true, "", 3, secret_digest("view-token")}};
+    const std::vector<std::string> names{"Ann", "Bo"};
+    ASSERT_TRUE((*store)->create_file(f, StoreBytes{1, 2}, links, names));
+    EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{1, 2}));
+    EXPECT_EQ((*store)->links("f1")->size(), 2U);
+    EXPECT_EQ(*(*store)->names("f1"), (std::vector<std::pair<std::string, std::uint32_t>>{{"Ann", 4}, {"Bo", 4}}));
+
+    // The second link's id is taken: the file and its names go too.
+    StoredFile g = store_test_file("f2");
+    const std::vector<StoredLink> clash{{"l3", "f2", false, "", 3, secret_digest("a")}, {"l1", "f2", true, "", 3, secret_digest("b")}};
+    EXPECT_FALSE((*store)->create_file(g, StoreBytes{3}, clash, names));
+    EXPECT_FALSE(*(*store)->file("f2"));
+    EXPECT_TRUE((*store)->links("f2")->empty());
+    EXPECT_TRUE((*store)->names("f2")->empty());
+    EXPECT_EQ((*store)->files()->size(), 1U);
 }
 
 TEST_P(StoreEngines, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {
