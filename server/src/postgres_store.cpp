@@ -12,6 +12,7 @@
 #include "pg_exec.hpp"
 #include "plugin_listing.hpp"
 #include "store_schema.hpp"
+#include "store_transaction.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -256,19 +257,17 @@ public:
     StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> snapshot, std::span<const StoredLink> links,
                                      std::span<const std::string> names) override {
         std::lock_guard lock(mutex_);
-        return transaction([&]() -> StoreResult<void> {
-            auto made = exec("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
-                             "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
-                             "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14)",
-                             PgArgs().text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened)
-                                 .integer(f.seq).integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest)
-                                 .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq).blob(snapshot));
-            if (!made) return made;
-            for (const StoredLink& l : links)
-                if (auto ok = insert_link(l); !ok) return ok;
-            for (const std::string& name : names)
-                if (auto ok = insert_name(f.id, name, f.next_client); !ok) return ok;
-            return {};
+        const auto row = [&] {
+            return exec("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
+                        "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
+                        "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14)",
+                        PgArgs().text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened)
+                            .integer(f.seq).integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest)
+                            .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq).blob(snapshot));
+        };
+        return transaction([&] {
+            return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
+                                       [&](std::string_view file, std::string_view n, std::uint32_t c) { return insert_name(file, n, c); });
         });
     }
 
