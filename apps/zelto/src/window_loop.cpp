@@ -128,7 +128,8 @@ bool render_toolkit_frame(UiFrameMemory& memory) {
 }
 
 // Draws what the rendered frame changes into the window's kept pixels and copies them to the window (false:
-// nothing to swap in, nothing changed or the window shows the copy already). Outside the changed box every command's clip keeps the pixels of earlier frames.
+// nothing to swap in, nothing changed or the window shows the copy already). Outside the changed box every
+// command's clip keeps the pixels of earlier frames.
 bool draw_toolkit_frame(UiFrameMemory& memory, UiKeptFrame& kept) {
     ImDrawData& data = *ImGui::GetDrawData();
     const int fw = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);

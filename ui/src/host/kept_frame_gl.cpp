@@ -79,16 +79,18 @@ bool UiKeptFrame::bind(int width, int height) {
 bool UiKeptFrame::show(int x0, int y0, int x1, int y1) const {
     using kept_frame_window::Keeps;
     static const Keeps keeps = kept_frame_window::probe();
-    if (keeps == Keeps::nothing) x0 = y0 = 0, x1 = width_, y1 = height_;
     x0 = std::clamp(x0, 0, width_), x1 = std::clamp(x1, x0, width_);
     y0 = std::clamp(y0, 0, height_), y1 = std::clamp(y1, y0, height_);
+    // Boxes go without a swap; a whole frame, and the first at a size, by a swap that gives the window its size.
+    const bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
+    const bool swap = keeps != Keeps::copied_boxes || whole || swapped_width_ != width_ || swapped_height_ != height_;
+    // A swapped buffer holds only what was copied into it, unless the window keeps everything.
+    if (swap && keeps != Keeps::everything) x0 = y0 = 0, x1 = width_, y1 = height_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // A whole frame, the first at a size among them, goes by a swap: the window system takes its new size then.
-    const bool whole = x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_;
-    if (keeps != Keeps::copied_boxes || whole || swapped_width_ != width_ || swapped_height_ != height_) {
+    if (swap) {
         swapped_width_ = width_;
         swapped_height_ = height_;
         return true;
