@@ -201,6 +201,62 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
 
 // A guest whose reconnect reaches a process that can't take its file's lease is closed to come
 // back, not refused: it keeps trying and is welcomed into its session once the lease is free.
+// The answer to a live session's upgrade: the lease header comes only from the process holding
+// the file's lease, taken there by the upgrade when it was free, so the proxy keeps the file
+// nowhere else.
+TEST_F(ServerCluster, AnUpgradeSaysTheLeaseIsHeldOnlyWhereItIs) {
+    auto a = start();
+    auto b = start();
+    ASSERT_TRUE(a && b);
+    publish(*a);
+    // The upgrade's answer, up to the blank line; the connection stays open while `keep` lives.
+    auto upgrade = [](std::uint16_t port, std::string_view target, int& keep) {
+        bool connected = false;
+        keep = cluster_connect(port, connected);
+        const std::string req = fmt::format(
+            "GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+            target);
+        std::string out;
+        if (!connected || ::write(keep, req.data(), req.size()) != static_cast<ssize_t>(req.size())) return out;
+        char c = 0;
+        while (out.find("\r\n\r\n") == std::string::npos && ::read(keep, &c, 1) == 1) out.push_back(c);
+        return out;
+    };
+    const std::string held = fmt::format("\r\n{}: {}\r\n", kLeaseHeader, kLeaseHeld);
+    const std::string here = "/?file=" + file_;
+    struct Case {
+        const char* what;
+        const ServerProcess* at;
+        std::string target;
+        bool says_held;
+    };
+    // In order: the first upgrade takes the free lease at `a` and keeps it open.
+    const std::vector<Case> cases{
+        {"a free lease, taken by the upgrade", &*a, here, true},
+        {"the process holding it", &*a, here, true},
+        {"another process while it is held", &*b, here, false},
+        {"a file nobody stored", &*b, "/?file=nothing-stored-here", false},
+        {"no file named", &*b, "/", false},
+    };
+    std::vector<int> open;
+    for (const Case& c : cases) {
+        int fd = -1;
+        const std::string answer = upgrade(c.at->port, c.target, fd);
+        open.push_back(fd);
+        EXPECT_NE(answer.find(" 101 "), std::string::npos) << c.what << ": " << answer;
+        EXPECT_EQ(answer.find(held) != std::string::npos, c.says_held) << c.what << ": " << answer;
+    }
+    EXPECT_EQ(cluster_gauge(a->port, "zelto_files_open"), 1U);
+    EXPECT_EQ(cluster_gauge(b->port, "zelto_files_open"), 0U);
+    // Connections that end before their hello let the lease go: the other process can take it.
+    for (int fd : open) ::close(fd);
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster_gauge(a->port, "zelto_files_open") == 0; }, std::chrono::seconds(30)));
+    int fd = -1;
+    EXPECT_NE(upgrade(b->port, here, fd).find(held), std::string::npos);
+    ::close(fd);
+}
+
 TEST_F(ServerCluster, AReconnectThatFindsTheLeaseTakenTriesAgainUntilItIsFree) {
     auto a = start();
     ASSERT_TRUE(a);
