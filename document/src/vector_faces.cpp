@@ -521,20 +521,20 @@ bool shifted_to(Point was, Point now, Point shift) {
 // The points that moved other than by one offset the rest share, and that offset: refitting a
 // layer's box to its outline moves every point by the same offset. No offset is tried first, then
 // the moves of three sample points; none when each leaves more than `limit` points moved.
-std::optional<std::vector<std::uint64_t>> moved_points(const std::vector<Vertex>& v0, const std::vector<Vertex>& v,
+std::optional<std::vector<std::uint64_t>> moved_points(const std::vector<Point>& v0, const std::vector<Vertex>& v,
                                                        std::size_t limit, Point& shift) {
     const std::size_t n = v0.size();
     std::vector<std::uint64_t> moved;
     std::vector<Point> offsets{Point{}};
     for (const std::size_t sample : {std::size_t{0}, n / 2, n - 1})
         if (sample < n) {
-            const Point d = doc_vertex_pos(v[sample]) - doc_vertex_pos(v0[sample]);
+            const Point d = doc_vertex_pos(v[sample]) - v0[sample];
             if (is_finite(d) && std::ranges::find(offsets, d) == offsets.end()) offsets.push_back(d);
         }
     for (const Point d : offsets) {
         moved.clear();
         for (std::uint64_t i = 0; i < n && moved.size() <= limit; ++i)
-            if (!shifted_to(doc_vertex_pos(v0[i]), doc_vertex_pos(v[i]), d)) moved.push_back(i);
+            if (!shifted_to(v0[i], doc_vertex_pos(v[i]), d)) moved.push_back(i);
         if (moved.size() <= limit) {
             shift = d;
             return moved;
@@ -543,28 +543,49 @@ std::optional<std::vector<std::uint64_t>> moved_points(const std::vector<Vertex>
     return std::nullopt;
 }
 
-// The trace of `net` from that of the points and segments before (`before`, `v0`, `s0`): only the
-// vertices the changed segments end at, the moved points and their neighbours are ordered again,
-// and only the cycles through half-edges arriving there are walked again. Points that all moved
-// by one offset (`shift` gets it) count as unmoved: their cycles stand as they stood, moved by it.
-// Then every point where three or more half-edges meet is ordered again too, since the offset's
-// rounding may tip a tie there. `kept` gets, per cycle, the earlier cycle it is (or -1). None where
-// the change is too wide to gain by it (or removes points or segments, which renumbers the rest).
-std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>& v0, const std::vector<Segment>& s0,
-                               const VectorNetwork& net, std::vector<std::int64_t>& kept, Point& shift) {
+// What changed in a network since the points (`v0`) and segments (`s0`) traced last: the segments
+// changed or added, and the points moved other than by `shift`, which the rest moved by.
+struct NetworkChanges {
+    std::vector<std::uint64_t> segments;
+    std::vector<std::uint64_t> moved;
+    Point shift;
+
+    bool none() const { return segments.empty() && moved.empty() && shift == Point{}; }
+};
+
+// None where the change is too wide to gain by retracing (or removes points or segments, which
+// renumbers the rest).
+std::optional<NetworkChanges> changes_since(const std::vector<Point>& v0, const std::vector<Segment>& s0,
+                                            const VectorNetwork& net) {
     const std::size_t nv0 = v0.size(), ns0 = s0.size();
     const std::size_t nv = net.vertices.size(), ns = net.segments.size();
     if (nv < nv0 || ns < ns0) return std::nullopt;
     const std::size_t limit = 16 + ns / 16;
-    std::vector<std::uint64_t> changed;
+    NetworkChanges c;
     for (std::uint64_t i = 0; i < ns; ++i) {
         const Segment& s = net.segments[i];
-        if (i >= ns0 || !(s0[i] == s) || s.a >= nv0 || s.b >= nv0) changed.push_back(i);
+        if (i >= ns0 || !(s0[i] == s) || s.a >= nv0 || s.b >= nv0) c.segments.push_back(i);
     }
-    if (changed.size() > limit) return std::nullopt;
-    auto moved_or = moved_points(v0, net.vertices, limit - changed.size(), shift);
-    if (!moved_or) return std::nullopt;
-    const std::vector<std::uint64_t>& moved = *moved_or;
+    if (c.segments.size() > limit) return std::nullopt;
+    auto moved = moved_points(v0, net.vertices, limit - c.segments.size(), c.shift);
+    if (!moved) return std::nullopt;
+    c.moved = std::move(*moved);
+    return c;
+}
+
+// The trace of `net` from that of the points and segments before (`before`, `s0`) and what changed
+// since (`ch`): only the vertices the changed segments end at, the moved points and their
+// neighbours are ordered again, and only the cycles through half-edges arriving there are walked
+// again. Points that all moved by one offset count as unmoved: their cycles stand as they stood,
+// moved by it. Then every point where three or more half-edges meet is ordered again too, since
+// the offset's rounding may tip a tie there. `kept` gets, per cycle, the earlier cycle it is (or -1).
+std::optional<Tracing> retrace(const Tracing& before, std::size_t nv0, const std::vector<Segment>& s0,
+                               const NetworkChanges& ch, const VectorNetwork& net, std::vector<std::int64_t>& kept) {
+    const std::size_t ns0 = s0.size();
+    const std::size_t nv = net.vertices.size(), ns = net.segments.size();
+    const std::vector<std::uint64_t>& changed = ch.segments;
+    const std::vector<std::uint64_t>& moved = ch.moved;
+    const Point shift = ch.shift;
     // The segments at each vertex, in rising order.
     std::vector<std::size_t> first(nv + 1, 0);
     for (const Segment& s : net.segments)
@@ -1189,7 +1210,8 @@ Loops region_key(const NetworkFaceSet& set, const Loops& loops, std::size_t segm
 // reuse it; an edit of a few points or segments retraces from it.
 struct FaceCache {
     std::mutex lock;
-    std::vector<Vertex> vertices;
+    // The points' places and the segments last traced: all the faces depend on.
+    std::vector<Point> points;
     std::vector<Segment> segments;
     std::shared_ptr<const NetworkFaceSet> set;
     std::optional<Tracing> tracing;
@@ -1198,6 +1220,12 @@ struct FaceCache {
 FaceCache& face_cache() {
     static FaceCache cache;
     return cache;
+}
+
+void note_traced(FaceCache& cache, const VectorNetwork& net) {
+    cache.points.resize(net.vertices.size());
+    for (std::size_t i = 0; i < net.vertices.size(); ++i) cache.points[i] = doc_vertex_pos(net.vertices[i]);
+    cache.segments = net.segments;
 }
 
 }  // namespace
@@ -1210,21 +1238,33 @@ std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net) {
 std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net) {
     FaceCache& cache = face_cache();
     const std::lock_guard hold(cache.lock);
-    if (cache.set && cache.vertices == net.vertices && cache.segments == net.segments) return cache.set;
+    std::optional<NetworkChanges> ch;
+    if (cache.set) ch = changes_since(cache.points, cache.segments, net);
+    if (ch && ch->none() && cache.points.size() == net.vertices.size() && cache.segments.size() == net.segments.size())
+        return cache.set;
     std::vector<std::int64_t> kept;
-    Point shift;
     std::optional<Tracing> t;
-    if (cache.tracing && cache.set) t = retrace(*cache.tracing, cache.vertices, cache.segments, net, kept, shift);
+    if (ch && cache.tracing) t = retrace(*cache.tracing, cache.points.size(), cache.segments, *ch, net, kept);
     std::shared_ptr<const NetworkFaceSet> set;
     if (t) {
-        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, &*cache.tracing, cache.set.get(), kept, true, shift));
+        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, &*cache.tracing, cache.set.get(), kept, true, ch->shift));
+        // Only what changed is written back.
+        cache.segments.resize(net.segments.size());
+        for (std::uint64_t i : ch->segments) cache.segments[i] = net.segments[i];
+        const std::size_t nv0 = cache.points.size();
+        cache.points.resize(net.vertices.size());
+        if (ch->shift == Point{}) {
+            for (std::uint64_t i : ch->moved) cache.points[i] = doc_vertex_pos(net.vertices[i]);
+            for (std::size_t i = nv0; i < net.vertices.size(); ++i) cache.points[i] = doc_vertex_pos(net.vertices[i]);
+        } else {
+            note_traced(cache, net);
+        }
     } else {
         t = trace_all(net);
         index_cycles(*t);
         set = std::make_shared<const NetworkFaceSet>(finish(net, *t, nullptr, nullptr, {}));
+        note_traced(cache, net);
     }
-    cache.vertices = net.vertices;
-    cache.segments = net.segments;
     cache.set = set;
     cache.tracing = std::move(t);
     return set;
