@@ -1018,10 +1018,10 @@ std::optional<Loops> spliced_key(const Loops& was_key, const Cycle& was, const C
             for (std::size_t i = p.begin; i < p.end; ++i) come.push_back(now.edges[i].segment);
     std::sort(gone.begin(), gone.end());
     std::sort(come.begin(), come.end());
-    rest.reserve(was_key[0].size());
-    std::set_difference(was_key[0].begin(), was_key[0].end(), gone.begin(), gone.end(), std::back_inserter(rest));
-    key.reserve(rest.size() + come.size());
-    std::merge(rest.begin(), rest.end(), come.begin(), come.end(), std::back_inserter(key));
+    rest.resize(was_key[0].size());
+    rest.erase(std::set_difference(was_key[0].begin(), was_key[0].end(), gone.begin(), gone.end(), rest.begin()), rest.end());
+    key.resize(rest.size() + come.size());
+    std::merge(rest.begin(), rest.end(), come.begin(), come.end(), key.begin());
     return Loops{std::move(key)};
 }
 
@@ -1222,10 +1222,9 @@ FaceCache& face_cache() {
     return cache;
 }
 
-void note_traced(FaceCache& cache, const VectorNetwork& net) {
+void note_points(FaceCache& cache, const VectorNetwork& net) {
     cache.points.resize(net.vertices.size());
     for (std::size_t i = 0; i < net.vertices.size(); ++i) cache.points[i] = doc_vertex_pos(net.vertices[i]);
-    cache.segments = net.segments;
 }
 
 }  // namespace
@@ -1257,13 +1256,14 @@ std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& 
             for (std::uint64_t i : ch->moved) cache.points[i] = doc_vertex_pos(net.vertices[i]);
             for (std::size_t i = nv0; i < net.vertices.size(); ++i) cache.points[i] = doc_vertex_pos(net.vertices[i]);
         } else {
-            note_traced(cache, net);
+            note_points(cache, net);
         }
     } else {
         t = trace_all(net);
         index_cycles(*t);
         set = std::make_shared<const NetworkFaceSet>(finish(net, *t, nullptr, nullptr, {}));
-        note_traced(cache, net);
+        note_points(cache, net);
+        cache.segments = net.segments;
     }
     cache.set = set;
     cache.tracing = std::move(t);
