@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <tuple>
 
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/flatten.hpp"
@@ -254,9 +255,12 @@ int winding_at(const FaceRows& r, Point p) {
     p = p - r.shift;
     int w = 0;
     const std::size_t row = row_of(r, p.y);
+    // Rows not spliced yet list only the shared store's segments.
+    const bool plain = r.own.segments.empty() && r.base;
+    const Rect* boxes = plain ? r.base->boxes.data() : nullptr;
     for (std::uint32_t i = r.row_first[row]; i < r.row_first[row + 1]; ++i) {
         const std::uint32_t k = r.row_items[i];
-        const Rect& b = r.box(k);
+        const Rect& b = plain ? boxes[k] : r.box(k);
         if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(r.segment(k), p);
     }
     return w;
@@ -525,11 +529,20 @@ std::optional<std::vector<std::uint64_t>> moved_points(const std::vector<Point>&
                                                        std::size_t limit, Point& shift) {
     const std::size_t n = v0.size();
     std::vector<std::uint64_t> moved;
-    std::vector<Point> offsets{Point{}};
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (v0[i].x != v[i].x || v0[i].y != v[i].y) {
+            moved.push_back(i);
+            if (moved.size() > limit) break;
+        }
+    if (moved.size() <= limit) {
+        shift = Point{};
+        return moved;
+    }
+    std::vector<Point> offsets;
     for (const std::size_t sample : {std::size_t{0}, n / 2, n - 1})
         if (sample < n) {
             const Point d = doc_vertex_pos(v[sample]) - v0[sample];
-            if (is_finite(d) && std::ranges::find(offsets, d) == offsets.end()) offsets.push_back(d);
+            if (is_finite(d) && !(d == Point{}) && std::ranges::find(offsets, d) == offsets.end()) offsets.push_back(d);
         }
     for (const Point d : offsets) {
         moved.clear();
@@ -562,9 +575,20 @@ std::optional<NetworkChanges> changes_since(const std::vector<Point>& v0, const 
     if (nv < nv0 || ns < ns0) return std::nullopt;
     const std::size_t limit = 16 + ns / 16;
     NetworkChanges c;
-    for (std::uint64_t i = 0; i < ns; ++i) {
-        const Segment& s = net.segments[i];
-        if (i >= ns0 || !(s0[i] == s) || s.a >= nv0 || s.b >= nv0) c.segments.push_back(i);
+    if (nv == nv0) {
+        // With no point added, a segment equal to its earlier self ends where it ended.
+        const auto end = net.segments.begin() + static_cast<std::ptrdiff_t>(ns0);
+        for (auto [now, was] = std::mismatch(net.segments.begin(), end, s0.begin()); now != end;
+             std::tie(now, was) = std::mismatch(now + 1, end, was + 1)) {
+            c.segments.push_back(static_cast<std::uint64_t>(now - net.segments.begin()));
+            if (c.segments.size() > limit) return std::nullopt;
+        }
+        for (std::uint64_t i = ns0; i < ns; ++i) c.segments.push_back(i);
+    } else {
+        for (std::uint64_t i = 0; i < ns; ++i) {
+            const Segment& s = net.segments[i];
+            if (i >= ns0 || !(s0[i] == s) || s.a >= nv0 || s.b >= nv0) c.segments.push_back(i);
+        }
     }
     if (c.segments.size() > limit) return std::nullopt;
     auto moved = moved_points(v0, net.vertices, limit - c.segments.size(), c.shift);
