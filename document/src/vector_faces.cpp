@@ -368,13 +368,15 @@ void set_shares(const VectorNetwork& net, std::uint64_t i, std::vector<double>& 
 }
 
 // The signed area of the closed path along the edges (0 when it is not finite): each half-edge's
-// share plus what its ends give.
+// share plus what its ends give. Each starts where the one before ends: a point is read once.
 double cycle_area(const VectorNetwork& net, const std::vector<double>& share, const std::vector<NetworkHalfEdge>& edges) {
+    if (edges.empty()) return 0;
     double area = 0;
+    Point o = doc_vertex_pos(net.vertices[start_of(net, edges.front())]);
     for (const NetworkHalfEdge& h : edges) {
-        const Point o = doc_vertex_pos(net.vertices[start_of(net, h)]);
         const Point e = doc_vertex_pos(net.vertices[end_of(net, h)]);
         area += share[key_of(h)] + 0.5 * cross(o, e - o);
+        o = e;
     }
     return std::isfinite(area) ? area : 0;
 }
