@@ -1,7 +1,8 @@
 // A frame that would draw what the window already shows is recognised, and every change that puts other
 // pixels on screen (vertices, colours, clips, textures, kept vertices, a callback it can't read) is not. A
 // frame that only moved or recoloured vertices changes the boxes of their triangles, where they were and where
-// they are; any other change, the whole window.
+// they are; one that drew more or fewer shapes, the boxes of the triangles between what both frames draw first
+// and last; a changed texture or callback, the whole window.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,6 +32,8 @@ struct Scene {
     float tip_x = 300;       // one corner of a triangle at (200, 200), (260, 200), (tip_x, 260)
     float hidden_x = 500;    // a square right of the clip
     bool another = false;    // one more square, at (300, 20)
+    bool first = false;      // one more square drawn before the rest, at (150, 300)
+    bool another_hidden = false;  // one more square right of the clip
 };
 
 std::shared_ptr<const UiKeptVertices> kept_square() {
@@ -53,11 +56,13 @@ protected:
         toolkit_.begin();
         ImDrawList* d = ImGui::GetWindowDrawList();
         d->PushClipRect(ImVec2(0, 0), ImVec2(scene.clip_right, 400));
+        if (scene.first) d->AddRectFilled(ImVec2(150, 300), ImVec2(170, 320), IM_COL32(0, 0, 0, 255));
         d->AddRectFilled(ImVec2(scene.x, 10), ImVec2(scene.x + 50, 60), scene.colour);
         d->AddImage(reinterpret_cast<ImTextureID>(scene.texture), ImVec2(100, 100), ImVec2(140, 140));
         d->AddTriangleFilled(ImVec2(200, 200), ImVec2(260, 200), ImVec2(scene.tip_x, 260), IM_COL32(0, 120, 0, 255));
         d->AddRectFilled(ImVec2(scene.hidden_x, 10), ImVec2(scene.hidden_x + 20, 30), IM_COL32(0, 0, 0, 255));
         if (scene.another) d->AddRectFilled(ImVec2(300, 20), ImVec2(320, 40), IM_COL32(0, 0, 0, 255));
+        if (scene.another_hidden) d->AddRectFilled(ImVec2(450, 50), ImVec2(470, 70), IM_COL32(0, 0, 0, 255));
         if (scene.unknown) d->AddCallback(unknown_callback, nullptr);
         if (scene.kept) ui_kept_vertices_draw(d, scene.kept, scene.at, {});
         d->PopClipRect();
@@ -90,6 +95,8 @@ TEST_F(FrameMemory, OnlyAFrameDrawingTheSamePixelsIsTheSame) {
         {"kept vertices recorded again", [](Scene& s) { s.kept = kept_square(); }, false},
         {"a callback that can't be compared", [](Scene& s) { s.unknown = true; }, false},
         {"a shape moved where the clip hides it", [](Scene& s) { s.hidden_x += 30; }, true},
+        {"one more shape", [](Scene& s) { s.another = true; }, false},
+        {"one more shape where the clip hides it", [](Scene& s) { s.another_hidden = true; }, true},
     };
     for (const Case& c : cases) {
         ui_frame_forget(memory_);
@@ -121,7 +128,19 @@ TEST_F(FrameMemory, TheChangedBoxHoldsTheMovedTrianglesOldAndNewPlaces) {
          {{120, 120}, {230, 210}, {70, 30}}},
         // One corner moved: the triangle's box, its corners that stayed included.
         {"one corner of a triangle moved", [](Scene& s) { s.tip_x = 320; }, {200, 200, 320, 260}, {{120, 120}, {30, 30}, {330, 230}}},
-        {"one more shape", [](Scene& s) { s.another = true; }, whole, {}},
+        // Another number of triangles: those the two frames draw first and last stay, the ones between are drawn.
+        {"one more shape", [](Scene& s) { s.another = true; }, {300, 20, 320, 40}, {{120, 120}, {230, 210}, {30, 30}}},
+        {"one more shape drawn first", [](Scene& s) { s.first = true; }, {150, 300, 170, 320}, {{120, 120}, {230, 210}, {30, 30}}},
+        {"one more shape and a rectangle moved", [](Scene& s) {
+             s.another = true;
+             s.x = 40;
+         },
+         {10, 10, 320, 60}, {{5, 70}, {330, 30}, {30, 300}}},
+        {"one more shape and kept vertices moved", [](Scene& s) {
+             s.another = true;
+             s.at.dx = 5;
+         },
+         whole, {}},
         {"a clip changed", [](Scene& s) { s.clip_right = 300; }, whole, {}},
         {"the same texture with new pixels", [](Scene&) { ui_texture_changed(); }, whole, {}},
         {"kept vertices moved", [](Scene& s) { s.at.dx = 5; }, whole, {}},
