@@ -185,7 +185,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     EXPECT_EQ(engine_undo_depths(e, second), (std::pair<std::size_t, std::size_t>{0, 0}));
     EXPECT_EQ(engine_view_toggle_state(e, first, "view.rulers"), std::optional<bool>(true));
     EXPECT_EQ(engine_view_toggle_state(e, second, "view.rulers"), std::optional<bool>(false));
-    EXPECT_EQ(engine_view_toggle_state(e, "view.rulers"), std::optional<bool>(false));
+    EXPECT_EQ(engine_view_toggle_state(e, *engine_current_tab_id(e), "view.rulers"), std::optional<bool>(false));
     EXPECT_EQ(engine_view_toggle_state(e, first, "view.zoomIn"), std::nullopt);
 
     for (const TabId closed : {TabId{0}, TabId{999}}) {
