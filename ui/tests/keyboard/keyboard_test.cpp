@@ -270,7 +270,7 @@ TEST_F(KeysFixture, EscapeDuringADragCancelsIt) {
         ev.kind = kind;
         ev.x = ev.screen_x = x;
         ev.y = ev.screen_y = y;
-        ASSERT_TRUE(tool_pointer(ui.engine, ev));
+        ASSERT_TRUE(tool_pointer(ui.engine, ui.engine.active_tab()->id, ev));
     };
     pointer(PointerKind::Press, 50, 25);
     pointer(PointerKind::Move, 50, 85);
