@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <functional>
 
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
@@ -48,6 +49,10 @@ std::expected<Accepted, std::string> session_decode_batch(const StoreBytes& byte
     auto* changes = std::get_if<ServerChanges>(&*m);
     if (!changes) return std::unexpected(std::string("a stored change can't be read"));
     return std::move(changes->accepted);
+}
+
+std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every) {
+    return every < 2 ? 0 : std::hash<std::string_view>{}(file) % (every / 2);
 }
 
 FileSession::FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every,
@@ -97,6 +102,7 @@ std::expected<void, std::string> FileSession::load() {
     hub.host_client = 0;
     hub.rejoin_key = rejoin_key_;
     snapshot_seq_ = (*info)->snapshot_seq;
+    fold_at_ = snapshot_seq_ + compact_every_ + session_fold_offset(file_, compact_every_);
     bytes_ = (*info)->bytes;
     bytes_measured_ = log->empty();
     presence_.clear();
@@ -222,7 +228,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
 }
 
 void FileSession::maybe_fold(StoreAppend& part) {
-    if (!hub_ || hub_->seq < snapshot_seq_ + compact_every_) return;
+    if (!hub_ || hub_->seq < fold_at_) return;
     auto snap = session_encode_snapshot(hub_->doc);
     // A snapshot that can't be made leaves the log as it is, which still holds everything.
     if (!snap) return;
@@ -235,6 +241,7 @@ void FileSession::fold_into(StoreAppend& part, StoreBytes snapshot) {
     part.fold = std::move(snapshot);
     part.fold_seq = hub_->seq;
     snapshot_seq_ = hub_->seq;
+    fold_at_ = snapshot_seq_ + compact_every_;
     auto& clients = part.fold_clients.emplace();
     for (const auto& [client, state] : hub_->clients)
         if (state.last_batch > 0) clients.emplace_back(client, state.last_batch);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <set>
 
 #include "zelto/collab/hub.hpp"
@@ -38,18 +39,27 @@ std::optional<std::uint64_t> manage_expires(const StoredFile& f) {
     return f.opened + f.idle_secs;
 }
 
-std::expected<manage::NewLink, std::string> manage_make_link(ManageContext& ctx, const std::string& file, Access access,
-                                                             std::string label) {
-    auto links = ctx.store.links(file);
-    if (!links) return std::unexpected(links.error());
-    if (links->size() >= kMaxLinksPerFile) return std::unexpected(std::string(kTooManyLinks));
+// A new link as stored (its token's digest) and as its maker is told (the token itself).
+std::expected<std::pair<StoredLink, manage::NewLink>, std::string> manage_new_link(ManageContext& ctx, const std::string& file,
+                                                                                  Access access, std::string label) {
     auto id = random_token(kManageLinkIdBytes);
     auto token = random_token(kManageTokenBytes);
     if (!id) return std::unexpected(id.error());
     if (!token) return std::unexpected(token.error());
     StoredLink l{*id, file, access == Access::view, std::move(label), ctx.clock(), secret_digest(*token)};
-    if (auto ok = ctx.store.add_link(l); !ok) return std::unexpected(ok.error());
-    return manage::NewLink{manage_link_info(l), std::move(*token)};
+    manage::NewLink told{manage_link_info(l), std::move(*token)};
+    return std::pair{std::move(l), std::move(told)};
+}
+
+std::expected<manage::NewLink, std::string> manage_make_link(ManageContext& ctx, const std::string& file, Access access,
+                                                             std::string label) {
+    auto links = ctx.store.links(file);
+    if (!links) return std::unexpected(links.error());
+    if (links->size() >= kMaxLinksPerFile) return std::unexpected(std::string(kTooManyLinks));
+    auto made = manage_new_link(ctx, file, access, std::move(label));
+    if (!made) return std::unexpected(made.error());
+    if (auto ok = ctx.store.add_link(made->first); !ok) return std::unexpected(ok.error());
+    return std::move(made->second);
 }
 
 std::set<std::string> manage_comment_authors(const Document& doc) {
@@ -87,9 +97,9 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     }
     auto doc = collab_doc_from_snapshot(p.changes);
     if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
-    // The request is kept as it came: a snapshot is the publish request that makes the file (its name
-    // aside), and these changes were just found to build one.
-    const StoreBytes snapshot(payload.begin(), payload.end());
+    // The request is kept as it came, written from the connection's buffer: a snapshot is the publish
+    // request that makes the file (its name aside), and these changes were just found to build one.
+    const std::span<const std::uint8_t> snapshot = payload;
     const std::set<std::string> authors = manage_comment_authors(doc->doc);
     auto id = random_token(kManageFileIdBytes);
     if (!id) return manage_failed(id.error());
@@ -112,18 +122,18 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
         f.owner_digest = secret_digest(*owner);
         f.idle_secs = ctx.config.idle_secs;
     }
-    if (auto ok = ctx.store.create_file(f, snapshot); !ok) return manage_failed(ok.error());
-    for (const std::string& author : authors)
-        if (auto ok = ctx.store.add_name(f.id, author, f.next_client); !ok) return manage_failed(ok.error());
-    auto edit = manage_make_link(ctx, f.id, Access::edit, "");
+    auto edit = manage_new_link(ctx, f.id, Access::edit, "");
     if (!edit) return manage_failed(edit.error());
-    auto view = manage_make_link(ctx, f.id, Access::view, "");
+    auto view = manage_new_link(ctx, f.id, Access::view, "");
     if (!view) return manage_failed(view.error());
-    if (!owner) return answer::Published{manage_info(f), std::move(*edit), std::move(*view)};
+    const std::array<StoredLink, 2> links{edit->first, view->first};
+    const std::vector<std::string> names(authors.begin(), authors.end());
+    if (auto ok = ctx.store.create_file(f, snapshot, links, names); !ok) return manage_failed(ok.error());
+    if (!owner) return answer::Published{manage_info(f), std::move(edit->second), std::move(view->second)};
     // Later requests on this connection are the new owner's.
     who.file = f.id;
     who.owner_ok = true;
-    return answer::Hosted{manage_info(f), std::move(*edit), std::move(*view), std::move(*owner), manage_expires(f)};
+    return answer::Hosted{manage_info(f), std::move(edit->second), std::move(view->second), std::move(*owner), manage_expires(f)};
 }
 
 manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& who, const manage::admin::JoinCode& r) {

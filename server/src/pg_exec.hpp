@@ -27,7 +27,7 @@ public:
         return *this;
     }
     PgArgs& integer(std::uint64_t v) { return text(std::to_string(static_cast<std::int64_t>(v))); }
-    PgArgs& blob(const StoreBytes& v) {
+    PgArgs& blob(std::span<const std::uint8_t> v) {
         values_.emplace_back(reinterpret_cast<const char*>(v.data()), v.size());
         formats_.push_back(1);
         return *this;

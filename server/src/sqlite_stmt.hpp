@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,12 @@ public:
         // An empty vector has no data pointer, which would bind NULL.
         ok_ = ok_ && (v.empty() ? sqlite3_bind_zeroblob(stmt_, ++at_, 0)
                                 : sqlite3_bind_blob64(stmt_, ++at_, v.data(), v.size(), SQLITE_TRANSIENT)) == SQLITE_OK;
+        return *this;
+    }
+    // The same without a copy of the bytes: they must stay as they are until the statement has run.
+    SqliteStmt& blob_kept(std::span<const std::uint8_t> v) {
+        ok_ = ok_ && (v.empty() ? sqlite3_bind_zeroblob(stmt_, ++at_, 0)
+                                : sqlite3_bind_blob64(stmt_, ++at_, v.data(), v.size(), SQLITE_STATIC)) == SQLITE_OK;
         return *this;
     }
     // Ready to run again with new values.

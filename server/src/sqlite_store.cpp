@@ -13,6 +13,7 @@
 #include "plugin_listing.hpp"
 #include "sqlite_stmt.hpp"
 #include "store_schema.hpp"
+#include "store_transaction.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -192,15 +193,22 @@ public:
         return {};
     }
 
-    StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) override {
+    StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> snapshot, std::span<const StoredLink> links,
+                                     std::span<const std::string> names) override {
         std::lock_guard lock(mutex_);
-        return SqliteStmt(db_, "INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
-                               "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
-                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-            .text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened).integer(f.seq)
-            .integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest).integer(f.idle_secs)
-            .text(f.ip).integer(f.snapshot_seq).blob(snapshot)
-            .run();
+        const auto row = [&] {
+            return SqliteStmt(db_, "INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
+                                   "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
+                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                .text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened).integer(f.seq)
+                .integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest).integer(f.idle_secs)
+                .text(f.ip).integer(f.snapshot_seq).blob_kept(snapshot)
+                .run();
+        };
+        return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", [&] {
+            return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
+                                       [&](std::string_view file, std::string_view n, std::uint32_t c) { return insert_name(file, n, c); });
+        });
     }
 
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
@@ -303,6 +311,9 @@ public:
 
     StoreResult<void> add_name(std::string_view file, std::string_view name, std::uint32_t client) override {
         std::lock_guard lock(mutex_);
+        return insert_name(file, name, client);
+    }
+    StoreResult<void> insert_name(std::string_view file, std::string_view name, std::uint32_t client) {
         return SqliteStmt(db_, "INSERT INTO names (file, name, client) VALUES (?,?,?) ON CONFLICT (file, name) DO NOTHING")
             .text(file).text(name).integer(client).run();
     }
@@ -322,6 +333,9 @@ public:
 
     StoreResult<void> add_link(const StoredLink& l) override {
         std::lock_guard lock(mutex_);
+        return insert_link(l);
+    }
+    StoreResult<void> insert_link(const StoredLink& l) {
         return SqliteStmt(db_, "INSERT INTO links (id, file, view, label, created, digest) VALUES (?,?,?,?,?,?)")
             .text(l.id).text(l.file).integer(l.view ? 1 : 0).text(l.label).integer(l.created).text(l.digest).run();
     }

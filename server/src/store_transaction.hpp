@@ -1,5 +1,7 @@
 #pragma once
 // A transaction of either engine, given the engine's way to run one statement.
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "zelto/server/server_store.hpp"
@@ -20,6 +22,18 @@ auto store_transaction(Exec&& exec, std::string_view begin, Body&& body) -> decl
         return std::unexpected(ok.error());
     }
     return done;
+}
+
+// A new file's row (`row()`), then its first links and names, each written by the engine's statement.
+template <class Row, class Link, class Name>
+StoreResult<void> store_new_file_rows(const StoredFile& f, std::span<const StoredLink> links, std::span<const std::string> names,
+                                      Row&& row, Link&& link, Name&& name) {
+    if (auto ok = row(); !ok) return ok;
+    for (const StoredLink& l : links)
+        if (auto ok = link(l); !ok) return ok;
+    for (const std::string& n : names)
+        if (auto ok = name(f.id, n, f.next_client); !ok) return ok;
+    return {};
 }
 
 }  // namespace zelto::server

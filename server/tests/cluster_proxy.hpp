@@ -67,7 +67,8 @@ class ClusterProxy {
 public:
     // Each process is health-checked as scripts/server-cluster.sh ships it: a quicker check takes a
     // process busy with a burst of joins for one that is down and turns its guests away. With `tls_pem`
-    // (certificate and key) the proxy ends TLS, as the script ships it.
+    // (certificate and key) the proxy ends TLS, as the script ships it. An X-Forwarded-For from outside
+    // is dropped and the proxy's own sent, as the script does for processes that trust it.
     static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
                                                const std::string& tls_pem = {}) {
         constexpr std::string_view check = "check inter 500ms fall 2 rise 2";
@@ -81,7 +82,7 @@ public:
           << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
           << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
           << "frontend zelto\n  bind 127.0.0.1:" << p->port << (tls_pem.empty() ? "" : " ssl crt " + tls_pem)
-          << "\n  option forwardfor\n  default_backend servers\n"
+          << "\n  http-request del-header X-Forwarded-For\n  option forwardfor\n  default_backend servers\n"
           << "backend servers\n  balance url_param file\n  hash-type consistent\n"
           << "  stick-table type string len 64 size 100k expire 24h\n  stick on url_param(file)\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";

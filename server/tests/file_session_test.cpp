@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "flaky_store.hpp"
 #include "server_test_dir.hpp"
@@ -138,6 +139,36 @@ TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     // A resent batch that was stored already is not applied twice.
     auto resent = again.message(7, session_rename("n5", 5));
     EXPECT_EQ(session_count<ServerChanges>(session_sent(resent, 8)), 0U);
+}
+
+// Files opened together fold at seqs of their own, so the writer never stores every snapshot in one
+// round; after its first fold a file folds every `compact_every` batches.
+TEST(FileSession, FilesOpenedTogetherFoldAtSeqsOfTheirOwn) {
+    SessionRig rig;
+    constexpr std::uint64_t kEvery = 16;
+    std::set<std::uint64_t> first_folds;
+    for (int n = 0; n < 8; ++n) {
+        StoredFile f = **rig.store->file("f1");
+        f.id = "file-" + std::to_string(n);
+        ASSERT_TRUE(rig.store->create_file(f, *rig.store->snapshot("f1")));
+        FileSession s(*rig.store, f.id, session_test_clock, kEvery);
+        ASSERT_TRUE(s.load());
+        (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+        std::vector<std::uint64_t> folds;
+        for (std::uint64_t i = 1; i <= 3 * kEvery; ++i) {
+            (void)s.message(1, session_rename("n" + std::to_string(i), i));
+            if (const std::uint64_t at = (*rig.store->file(f.id))->snapshot_seq; folds.empty() ? at > 0 : at != folds.back())
+                folds.push_back(at);
+        }
+        SCOPED_TRACE(f.id);
+        ASSERT_GE(folds.size(), 2U);
+        EXPECT_GE(folds[0], kEvery);
+        EXPECT_LT(folds[0], kEvery + kEvery / 2);
+        EXPECT_EQ(folds[0], kEvery + session_fold_offset(f.id, kEvery));
+        EXPECT_EQ(folds[1], folds[0] + kEvery);
+        first_folds.insert(folds[0]);
+    }
+    EXPECT_GT(first_folds.size(), 2U);
 }
 
 // A guest that lost its connection joins again at once, and the server hears of the old one's end

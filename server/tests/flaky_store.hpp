@@ -19,7 +19,10 @@ public:
     std::vector<std::size_t> groups;  // parts in each group commit, under `mutex`
     std::mutex mutex;
 
-    StoreResult<void> create_file(const StoredFile& f, const StoreBytes& s) override { return inner_->create_file(f, s); }
+    StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> s, std::span<const StoredLink> links,
+                                     std::span<const std::string> names) override {
+        return inner_->create_file(f, s, links, names);
+    }
     StoreResult<std::optional<StoredFile>> file(std::string_view id) override { return inner_->file(id); }
     StoreResult<std::vector<StoredFile>> files() override { return inner_->files(); }
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "cluster_proxy.hpp"
+#include "forwarded_exchange.hpp"
 #include "pg_cluster.hpp"
 #include "raw_ws_client.hpp"
 #include "server_app_link.hpp"
@@ -20,6 +21,7 @@
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_store.hpp"
@@ -47,6 +49,13 @@ protected:
     }
 
     std::optional<ServerProcess> start() { return ServerProcess::start(data_, {"--db", pg_->url()}); }
+    // A process behind the proxy trusts its X-Forwarded-For, as scripts/server-cluster.sh sets them up;
+    // `port` 0 is any.
+    std::optional<ServerProcess> start_proxied(std::uint16_t port = 0) {
+        const std::string conf = dir_.path + "/proxied.conf";
+        std::ofstream(conf) << "trusted_proxies = 127.0.0.1\n";
+        return ServerProcess::start(data_, {"--config", conf, "--db", pg_->url()}, port);
+    }
 
     // Three processes and the proxy in front of them.
     struct ProxiedCluster {
@@ -58,12 +67,21 @@ protected:
     // both (ASSERT_NO_FATAL_FAILURE, then IsSkipped()).
     void start_behind_proxy(ProxiedCluster& c) {
         for (int i = 0; i < 3; ++i) {
-            c.procs.push_back(start());
+            c.procs.push_back(start_proxied());
             ASSERT_TRUE(c.procs.back());
         }
         c.proxy = ClusterProxy::start(dir_.path, {c.procs[0]->port, c.procs[1]->port, c.procs[2]->port});
         ZELTO_REQUIRE_INSTALLED(c.proxy, "no haproxy on this machine");
         c.front = ServerAddress{"127.0.0.1:" + std::to_string(c.proxy->port), "/", false};
+    }
+
+    // The killed process `i` started again on its port, and back behind the proxy: a file the proxy
+    // hasn't placed yet can go to it again.
+    void restart(ProxiedCluster& c, std::size_t i) {
+        const std::uint16_t port = c.procs[i]->port;
+        c.procs[i].reset();
+        c.procs[i] = start_proxied(port);
+        ASSERT_TRUE(c.procs[i]) << "port " << port;
     }
 
     static ServerAddress address(const ServerProcess& p) {
@@ -321,10 +339,8 @@ TEST_F(ServerCluster, BehindTheProxyAGuestRejoinsWhenItsProcessDiesAndNothingAcc
         const auto* delta = std::get_if<DeltaCatchUp>(&ann.welcome(s)->catch_up);
         ASSERT_NE(delta, nullptr);
         EXPECT_TRUE(delta->batches.empty());
-        // The dead one comes back on a new port, which the proxy doesn't know: a stand-in for a
-        // restart is another process on the same database.
-        procs[serving] = start();
-        ASSERT_TRUE(procs[serving]);
+        // The dead one is started again where the proxy knows it.
+        ASSERT_NO_FATAL_FAILURE(restart(cluster, serving));
     }
     ann.rename_doc(s, "last", ++batch);
     ASSERT_TRUE(ann.until([&](const Seen&) { return !ann.accepted(s).empty() && ann.accepted(s).back().batch_id == batch; }));
@@ -343,6 +359,16 @@ TEST_F(ServerCluster, BehindTheProxyAFilesGuestsReachOneProcessAndAKilledOnesFil
     ASSERT_NO_FATAL_FAILURE(start_behind_proxy(cluster));
     if (IsSkipped()) return;
     auto& procs = cluster.procs;
+    {
+        // The processes go by the proxy's X-Forwarded-For: one a client writes itself names nobody.
+        ManageTarget t;
+        t.server = cluster.front;
+        auto blocked = manage_with_key(t, key_, {manage::admin::Operator9{"ip:203.0.113.7"}});
+        ASSERT_TRUE(blocked) << blocked.error().text;
+        EXPECT_NE(test::forwarded_resolve(procs[0]->port, "203.0.113.7").find("your address is blocked"), std::string::npos);
+        EXPECT_NE(test::forwarded_resolve(cluster.proxy->port, "203.0.113.7").find("no file has that join code"),
+                  std::string::npos);
+    }
     constexpr std::size_t kFiles = 6;
     constexpr std::size_t kGuestsPerFile = 3;
     struct Guest {
@@ -420,7 +446,8 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
     if (IsSkipped()) return;
     auto& procs = cluster.procs;
     const ServerAddress& front = cluster.front;
-    constexpr int kFiles = 3;
+    // Full size: 30 guests over 10 files.
+    constexpr int kFiles = 10;
     constexpr int kGuestsPerFile = 3;
     std::vector<std::string> links;
     std::vector<std::string> ids;
@@ -442,14 +469,18 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         std::uint32_t client = 0;
         std::optional<std::string> secret;
         std::set<std::uint64_t> seen;
+        std::string why;  // the last failed join's reason
     };
     std::vector<std::unique_ptr<Guest>> guests;
     auto join = [&](Guest& g, std::optional<ResumePoint> resume) {
         for (int tries = 0; tries < 200; ++tries) {
             ++g.session;
             EXPECT_TRUE(g.app.link.join_with(g.session, links[static_cast<std::size_t>(g.file)], "G", resume));
-            if (!g.app.until([&](const Seen&) { return g.app.welcome(g.session) != nullptr || g.app.failure(g.session); }))
+            if (!g.app.until([&](const Seen&) { return g.app.welcome(g.session) != nullptr || g.app.failure(g.session); })) {
+                g.why = fmt::format("try {}: no answer", tries + 1);
                 return false;
+            }
+            g.why = fmt::format("{} tries, the last: {}", tries + 1, g.app.failure(g.session).value_or("?"));
             if (const Welcome* w = g.app.welcome(g.session)) {
                 g.stream = w->session;
                 g.client = w->client_id;
@@ -498,10 +529,13 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
         // Everyone comes back through the proxy from where they stood, wherever their file went.
         for (auto& g : guests) {
             g->app.link.close_session(g->session);
-            ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client, g->secret}));
+            ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client, g->secret})) << "file " << g->file << ": " << g->why;
         }
-        procs[victim] = start();
-        ASSERT_TRUE(procs[victim]);
+        // Started again on a port the proxy doesn't know. Back on its own port, the proxy can split a
+        // file's returning guests between two processes: the first to arrive holds the file at one,
+        // the rest are sent to the other and told to join again, every time.
+        cluster.procs[victim] = start_proxied();
+        ASSERT_TRUE(cluster.procs[victim]);
     }
     edit_round();
 

@@ -116,6 +116,17 @@ TEST_F(ServerHostile, GarbageFramesAreClosedWithTheReason) {
         {"variant out of range", {1, 99}, "can't decode"},
         {"bytes after the message", {1, 4, 0, 0, 0}, "bytes after the message"},
         {"a request before any hello", *wire_encode_client_msg(AdminCall{manage::admin::Links{"f"}}), "say hello first"},
+        // The management hellos have their protocol checked as a live hello has.
+        {"a management hello of another protocol", *wire_encode_client_msg(AdminHello{1, key_, "0.5.1"}),
+         "protocol 1 isn't supported (this server speaks 2)"},
+        {"a publishing hello of another protocol", *wire_encode_client_msg(PublishHello{3, "0.5.1", "", ""}),
+         "protocol 3 isn't supported"},
+        {"a library hello of another protocol", *wire_encode_client_msg(LibraryHello{1, "f", "t", "0.5.1"}),
+         "protocol 1 isn't supported"},
+        {"a plugin directory hello of another protocol", *wire_encode_client_msg(PluginsHello{1, "", "0.5.1"}),
+         "protocol 1 isn't supported"},
+        {"a code look-up of another protocol", *wire_encode_client_msg(Resolve{1, "0.5.1", "ABCDEFGHJ"}),
+         "protocol 1 isn't supported"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +142,33 @@ TEST_F(ServerHostile, GarbageFramesAreClosedWithTheReason) {
         ASSERT_TRUE(reason);
         EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
     }
+    expect_round_trip();
+}
+
+TEST_F(ServerHostile, AManagementConnectionAnswersPingsAndEndsOnALiveMessage) {
+    auto conn = manage_open(target());
+    ASSERT_TRUE(conn) << conn.error().text;
+    ASSERT_TRUE(manage_send(*conn, AdminHello{2, key_, "0.5.1"}));
+    ASSERT_TRUE(manage_send(*conn, Ping{}));
+    ASSERT_TRUE(manage_send(*conn, ClientChanges{}));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; ++i) {
+        auto in = conn->ws.read_next();
+        if (!in) break;
+        if (in->kind == WsIncoming::Kind::close) {
+            seen.push_back("close: " + in->close_reason.value_or(""));
+            break;
+        }
+        if (in->kind != WsIncoming::Kind::binary) continue;
+        auto m = wire_decode_server_msg(in->payload, in->payload.size());
+        ASSERT_TRUE(m);
+        if (const auto* r = std::get_if<Refused>(&*m))
+            seen.push_back("Refused: " + r->reason);
+        else
+            seen.push_back(std::holds_alternative<Pong>(*m) ? "Pong" : std::holds_alternative<AdminAnswer>(*m) ? "Admin" : "other");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Admin", "Pong", "Refused: a management connection carries only requests",
+                                              "close: a management connection carries only requests"}));
     expect_round_trip();
 }
 

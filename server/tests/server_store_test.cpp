@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "pg_cluster.hpp"
 #include "server_test_dir.hpp"
@@ -49,7 +51,7 @@ TEST_P(StoreEngines, KeepsFilesLogAndClientsAcrossReopening) {
     {
         auto store = open();
         ASSERT_TRUE(store) << store.error();
-        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {1, 2, 3}));
+        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), StoreBytes{1, 2, 3}));
         ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120));
         ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{2, 6, 1, {8, 8}}, 121));
         ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{3, 5, 2, {7}}, 122));
@@ -82,8 +84,8 @@ TEST_P(StoreEngines, AGroupCommitKeepsEachFilesPartWholeOrNotAtAll) {
     {
         auto store = open();
         ASSERT_TRUE(store) << store.error();
-        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), {1}));
-        ASSERT_TRUE((*store)->create_file(store_test_file("f2"), {2}));
+        ASSERT_TRUE((*store)->create_file(store_test_file("f1"), StoreBytes{1}));
+        ASSERT_TRUE((*store)->create_file(store_test_file("f2"), StoreBytes{2}));
         ASSERT_TRUE((*store)->append_batch("f2", StoredBatch{1, 5, 1, {1}}, 100));
         const std::vector<StoreAppend> group{
             {"f1", {{1, 5, 1, {1}}, {2, 6, 1, {2, 2}}, {3, 5, 2, {3}}}, 110, {}, 0, {}},
@@ -131,7 +133,7 @@ TEST_P(StoreEngines, AGroupOfManyFilesWritesEachPartToItsOwnFile) {
     std::vector<StoreAppend> group;
     for (std::uint64_t i = 0; i < 5; ++i) {
         const std::string id = "g" + std::to_string(i);
-        ASSERT_TRUE((*store)->create_file(store_test_file(id), {1}));
+        ASSERT_TRUE((*store)->create_file(store_test_file(id), StoreBytes{1}));
         StoreAppend part{id, {}, 200 + i, {}, 0, {}};
         // One batch, or a run of them, from seq 1.
         for (std::uint64_t seq = 1; seq <= 1 + i % 2 * 2; ++seq)
@@ -210,6 +212,31 @@ TEST_P(StoreEngines, LinksAndCodesGoWithTheirFileOrLink) {
     EXPECT_FALSE(*(*store)->remove_file("f1"));
     EXPECT_FALSE(*(*store)->code("QQQ123XYZ"));
     EXPECT_TRUE((*store)->links("f1")->empty());
+}
+
+// A new file is kept with its links and names, or nothing of it is: a link that can't be written
+// leaves no file that nobody could reach.
+TEST_P(StoreEngines, ANewFileIsKeptWithItsLinksAndNamesOrNotAtAll) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    StoredFile f = store_test_file("f1");
+    f.next_client = 4;
+    const std::vector<StoredLink> links{{"l1", "f1", false, "", 3, secret_digest("edit-token")},
+                                        {"l2", "f1", true, "", 3, secret_digest("view-token")}};
+    const std::vector<std::string> names{"Ann", "Bo"};
+    ASSERT_TRUE((*store)->create_file(f, StoreBytes{1, 2}, links, names));
+    EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{1, 2}));
+    EXPECT_EQ((*store)->links("f1")->size(), 2U);
+    EXPECT_EQ(*(*store)->names("f1"), (std::vector<std::pair<std::string, std::uint32_t>>{{"Ann", 4}, {"Bo", 4}}));
+
+    // The second link's id is taken: the file and its names go too.
+    StoredFile g = store_test_file("f2");
+    const std::vector<StoredLink> clash{{"l3", "f2", false, "", 3, secret_digest("a")}, {"l1", "f2", true, "", 3, secret_digest("b")}};
+    EXPECT_FALSE((*store)->create_file(g, StoreBytes{3}, clash, names));
+    EXPECT_FALSE(*(*store)->file("f2"));
+    EXPECT_TRUE((*store)->links("f2")->empty());
+    EXPECT_TRUE((*store)->names("f2")->empty());
+    EXPECT_EQ((*store)->files()->size(), 1U);
 }
 
 TEST_P(StoreEngines, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {

@@ -21,7 +21,7 @@ struct CommitterRig {
             StoredFile f;
             f.id = id;
             f.name = id;
-            EXPECT_TRUE(store->create_file(f, {1}));
+            EXPECT_TRUE(store->create_file(f, StoreBytes{1}));
         }
     }
 };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "zelto/ui/host/frame_memory.hpp"
+#include "zelto/ui/host/kept_frame.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 
 struct ImGuiContext;
@@ -37,6 +38,7 @@ public:
         bool close_asked = false;
         std::string title;
         UiFrameMemory frame;
+        UiKeptFrame kept;
     };
 
     // `wake_main(delay)` asks the main window for a frame, from any thread.

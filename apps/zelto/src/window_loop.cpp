@@ -28,6 +28,7 @@
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/frame_memory.hpp"
+#include "zelto/ui/host/kept_frame.hpp"
 #include "zelto/ui/host/sdl_start.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -126,29 +127,40 @@ bool render_toolkit_frame(UiFrameMemory& memory) {
     return true;
 }
 
-// Draws the rendered frame into the current window's surface, unless it would draw what the window shows
-// (false: nothing to swap in). `must_draw` draws it anyway, as for a screenshot read from the drawing.
-bool draw_toolkit_frame(UiFrameMemory& memory, bool must_draw) {
-    if (ui_frame_same_as_last(memory, *ImGui::GetDrawData()) && !must_draw) return false;
-    ImGuiIO& io = ImGui::GetIO();
-    glViewport(0, 0, static_cast<int>(io.DisplaySize.x * io.DisplayFramebufferScale.x),
-               static_cast<int>(io.DisplaySize.y * io.DisplayFramebufferScale.y));
+// Draws what the rendered frame changes into the window's kept pixels and shows them (false: nothing changed,
+// nothing to swap in). Outside the changed box every command's clip keeps the pixels of earlier frames.
+bool draw_toolkit_frame(UiFrameMemory& memory, UiKeptFrame& kept) {
+    ImDrawData& data = *ImGui::GetDrawData();
+    const int fw = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
+    const int fh = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
+    if (fw <= 0 || fh <= 0) return false;
+    if (!kept.bind(fw, fh)) ui_frame_forget(memory);
+    const std::optional<UiRect> box = ui_frame_changed_box(memory, data);
+    if (!box) {
+        UiKeptFrame::unbind();
+        return false;
+    }
+    ui_frame_clip_to(data, *box);
+    const ImVec2 o = data.DisplayPos, s = data.FramebufferScale;
+    const int x0 = static_cast<int>(std::lround((box->x0 - o.x) * s.x)), x1 = static_cast<int>(std::lround((box->x1 - o.x) * s.x));
+    const int y0 = static_cast<int>(std::lround((box->y0 - o.y) * s.y)), y1 = static_cast<int>(std::lround((box->y1 - o.y) * s.y));
+    glViewport(0, 0, fw, fh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, fh - y1, x1 - x0, y1 - y0);
     glClearColor(8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glDisable(GL_SCISSOR_TEST);
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
+    kept.show();
     return true;
 }
 
-// What the frame drew in the window, read before the swap; none for an empty drawable.
-std::optional<ScreenshotImage> read_back_buffer(SDL_Window* window) {
-    int fw = 0, fh = 0;
-    SDL_GL_GetDrawableSize(window, &fw, &fh);
-    if (fw <= 0 || fh <= 0) return std::nullopt;
-    std::vector<std::uint8_t> pixels(std::size_t(fw) * std::size_t(fh) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return screenshot_from_back_buffer(std::move(pixels), static_cast<std::uint32_t>(fw), static_cast<std::uint32_t>(fh));
+// The window's kept pixels, as the last frame left them; none before a frame was drawn.
+std::optional<ScreenshotImage> read_kept_frame(const UiKeptFrame& kept) {
+    std::vector<std::uint8_t> pixels = kept.read();
+    if (pixels.empty()) return std::nullopt;
+    return screenshot_from_back_buffer(std::move(pixels), static_cast<std::uint32_t>(kept.width()),
+                                       static_cast<std::uint32_t>(kept.height()));
 }
 
 }  // namespace
@@ -243,6 +255,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
 
     int frames_owed = 2;  // ImGui settles layout over a couple of frames
     UiFrameMemory main_frame;
+    auto main_kept = std::make_unique<UiKeptFrame>();
     // Each window's input waits for its frame, which takes it up to a button change: every press and
     // release reaches the toolkit in a frame of its own, at its own place.
     UiSdlInputQueue input;
@@ -360,9 +373,9 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             const bool settling = layout_settling();
             if (settling) n.frames_owed = std::max(n.frames_owed, 1);
             const bool shot_wanted = !settling && app->screenshot_wanted(n.id);
-            const bool drawn = draw_toolkit_frame(n.frame, shot_wanted);
+            const bool drawn = draw_toolkit_frame(n.frame, n.kept);
             if (shot_wanted) {
-                if (auto shot = read_back_buffer(n.sdl)) {
+                if (auto shot = read_kept_frame(n.kept)) {
                     app->deliver_screenshot(std::move(*shot), n.id);
                     n.frames_owed = std::max(n.frames_owed, 1);
                 }
@@ -468,12 +481,12 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         if (!render_toolkit_frame(main_frame)) continue;
         const bool settling = layout_settling();
         if (settling) frames_owed = std::max(frames_owed, 1);
-        // A screenshot is what this frame drew, once nothing waits to be measured: read before the swap,
-        // handed to the next frame.
+        // A screenshot is what the window shows after this frame, once nothing waits to be measured: read from
+        // its kept pixels, handed to the next frame.
         const bool shot_wanted = !settling && app->screenshot_wanted(0);
-        const bool drawn = draw_toolkit_frame(main_frame, shot_wanted);
+        const bool drawn = draw_toolkit_frame(main_frame, *main_kept);
         if (shot_wanted) {
-            if (auto shot = read_back_buffer(window)) {
+            if (auto shot = read_kept_frame(*main_kept)) {
                 app->deliver_screenshot(std::move(*shot));
                 repaint_now();
             }
@@ -497,6 +510,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         auto state = app->uninstall_ui_state();
     }
     windows.reset();
+    main_kept.reset();  // while the OpenGL context lives
     ui_sdl_stop(window, gl);
     return 0;
 }

@@ -118,37 +118,29 @@ void HubCore::refuse(HubNewConnection& c, std::string_view text) {
 
 void HubCore::on_new_connection(HubNewConnection c) {
     const std::string ip = ip_address_text(c.ip);
-    const auto check_protocol = [&](std::uint32_t protocol) {
-        if (protocol == kWireProtocol) return true;
-        refuse(c, wire_protocol_refusal(protocol));
-        return false;
-    };
-    if (auto* hello = std::get_if<Hello>(&c.first)) {
-        Hello h = std::move(*hello);
-        admit(std::move(c), std::move(h));
-    } else if (const auto* m = std::get_if<AdminHello>(&c.first)) {
-        if (!check_protocol(m->protocol)) return;
-        log(fmt::format("event=refused ip={} reason=server_key", ip));
-        refuse(c, kNoManage);
-    } else if (const auto* m2 = std::get_if<PublishHello>(&c.first)) {
-        if (!check_protocol(m2->protocol)) return;
-        log(fmt::format("event=refused ip={} reason={}", ip, kNoKeep));
-        refuse(c, kNoKeep);
-    } else if (const auto* m3 = std::get_if<Resolve>(&c.first)) {
-        if (!check_protocol(m3->protocol)) return;
-        log(fmt::format("event=code_refused ip={} reason={}", ip, kNoResolve));
-        refuse(c, kNoResolve);
-    } else if (const auto* m4 = std::get_if<LibraryHello>(&c.first)) {
-        // It has none to offer: a connection kept open for them would only hold a slot.
-        if (!check_protocol(m4->protocol)) return;
-        log(fmt::format("event=refused ip={} reason=library_hello", ip));
-        refuse(c, kNoLibraries);
-    } else if (const auto* m5 = std::get_if<PluginsHello>(&c.first)) {
-        if (!check_protocol(m5->protocol)) return;
-        log(fmt::format("event=refused ip={} reason=plugins_hello", ip));
-        refuse(c, m5->key.empty() ? kNoPlugins : kNoManage);
-    } else {
-        refuse(c, "say hello first");
+    auto kind = wire_first_message_kind(c.first);
+    if (!kind) return refuse(c, kind.error().text);
+    switch (*kind) {
+        case ConnKind::live: {
+            Hello h = std::move(std::get<Hello>(c.first));
+            return admit(std::move(c), std::move(h));
+        }
+        case ConnKind::admin:
+            log(fmt::format("event=refused ip={} reason=server_key", ip));
+            return refuse(c, kNoManage);
+        case ConnKind::publish:
+            log(fmt::format("event=refused ip={} reason={}", ip, kNoKeep));
+            return refuse(c, kNoKeep);
+        case ConnKind::resolve:
+            log(fmt::format("event=code_refused ip={} reason={}", ip, kNoResolve));
+            return refuse(c, kNoResolve);
+        case ConnKind::library:
+            // It has none to offer: a connection kept open for them would only hold a slot.
+            log(fmt::format("event=refused ip={} reason=library_hello", ip));
+            return refuse(c, kNoLibraries);
+        case ConnKind::plugins:
+            log(fmt::format("event=refused ip={} reason=plugins_hello", ip));
+            return refuse(c, std::get<PluginsHello>(c.first).key.empty() ? kNoPlugins : kNoManage);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "conn_thread.hpp"
@@ -444,17 +445,23 @@ std::expected<std::unique_ptr<HubServer>, NetError> HubServer::start(HubCore cor
     state->listener = std::move(*listener);
     State* logger = state.get();
     state->registry->log = [logger](std::string_view line) { logger->say(line); };
-    // The loop lowers the same inbound counter that the readers raise.
-    state->loop = std::make_unique<HubLoop>(std::move(core), state->inbound, options.log);
-    state->events = state->loop->events();
     State* raw = state.get();
-    state->accept_thread = std::thread([raw] {
-        try {
-            raw->accept_loop();
-        } catch (...) {
-            raw->stats.failures.fetch_add(1);
-        }
-    });
+    try {
+        // The loop lowers the same inbound counter that the readers raise.
+        state->loop = std::make_unique<HubLoop>(std::move(core), state->inbound, options.log);
+        state->events = state->loop->events();
+        state->accept_thread = std::thread([raw] {
+            try {
+                raw->accept_loop();
+            } catch (...) {
+                raw->stats.failures.fetch_add(1);
+            }
+        });
+    } catch (const std::system_error& e) {
+        // The loop, if it started, stops with the state.
+        return std::unexpected(NetError{NetErrorKind::unavailable,
+                                        fmt::format("can't start the live session's threads: {}", e.code().message())});
+    }
     name_thread(state->accept_thread, "live-accept");
     return std::unique_ptr<HubServer>(new HubServer(std::move(state)));
 }

@@ -85,13 +85,19 @@ void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
 }
 
 void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
-    switch (kind_) {
-        case Kind::none: return first(std::move(m));
-        case Kind::manage: return manage(std::move(m), payload);
-        case Kind::library: return library(std::move(m), payload.size());
-        case Kind::plugins: return plugins(std::move(m));
-        case Kind::member: return to_session(std::move(m));
-        case Kind::done: return;
+    if (kind_ == Kind::none) return first(std::move(m));
+    if (kind_ == Kind::done) return;
+    // A member's messages are the session's to answer, each with its own sentence.
+    if (conn_kind_ == ConnKind::live) return to_session(std::move(m));
+    if (!wire_allowed_on(conn_kind_, m)) return refuse_close(srv_only_requests(conn_kind_), SrvCloseCode::policy_error);
+    if (std::holds_alternative<Ping>(m)) return queue(srv_frame(Pong{}));
+    switch (conn_kind_) {
+        case ConnKind::admin:
+        case ConnKind::publish: return manage(std::move(std::get<AdminCall>(m)), payload);
+        case ConnKind::library: return library(std::move(std::get<LibraryCall>(m)), payload.size());
+        case ConnKind::plugins: return plugins(std::move(std::get<PluginsCall>(m)));
+        case ConnKind::live:
+        case ConnKind::resolve: return;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "server_impl.hpp"
 #include "server_socket.hpp"
+#include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/server/library_service.hpp"
 #include "zelto/server/management.hpp"
 #include "zelto/server/plugin_service.hpp"
@@ -21,6 +22,9 @@
 namespace zelto::server {
 
 using SrvCloseCode = boost::beast::websocket::close_code;
+
+// The refusal of a message a management, library or plugin directory connection doesn't carry.
+std::string_view srv_only_requests(ConnKind kind);
 
 class SrvConn : public std::enable_shared_from_this<SrvConn> {
 public:
@@ -42,10 +46,10 @@ private:
     // What each first message makes of the connection (server_conn_hello.cpp).
     void first(ClientMessage m);
     void resolve(const Resolve& r);
-    void library(ClientMessage m, std::uint64_t size);
-    void plugins(ClientMessage m);
+    void library(LibraryCall call, std::uint64_t size);
+    void plugins(PluginsCall call);
     void join(Hello h);
-    void manage(ClientMessage m, std::span<const std::uint8_t> payload);
+    void manage(AdminCall call, std::span<const std::uint8_t> payload);
     void to_session(ClientMessage m);
     void answer(manage::ServerAnswer a);
     void refuse_close(std::string_view text, std::uint16_t code, SrvRefusal why = SrvRefusal::protocol);
@@ -56,7 +60,8 @@ private:
     void do_close();
     void finish();
 
-    enum class Kind : std::uint8_t { none, manage, member, library, plugins, done };
+    // Before the hello, open for what the hello made it (`conn_kind_`), or done after a refusal.
+    enum class Kind : std::uint8_t { none, open, done };
 
     std::shared_ptr<ServerImpl> srv_;
     std::unique_ptr<SrvSocket> socket_;
@@ -74,6 +79,7 @@ private:
     std::optional<std::uint16_t> close_code_;
     std::string close_reason_;
     Kind kind_ = Kind::none;
+    ConnKind conn_kind_ = ConnKind::live;
     ManageIdentity who_;
     bool codes_ = false;  // its hello speaks the answers' codes
     LibraryIdentity library_;

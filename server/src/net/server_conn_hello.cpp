@@ -18,60 +18,74 @@ constexpr std::string_view kSrvNoLibraries = "this server keeps no team librarie
 constexpr std::string_view kSrvNoPlugins = "this server has no plugin directory yet";
 constexpr std::string_view kSrvBadCode = "no file has that join code (check it, or ask for a new one)";
 constexpr std::string_view kSrvWrongToken = "wrong session token";
-constexpr std::string_view kSrvHelloFirst = "say hello first";
 
 }  // namespace
+
+std::string_view srv_only_requests(ConnKind kind) {
+    switch (kind) {
+        case ConnKind::library: return "a library connection carries only library requests";
+        case ConnKind::plugins: return "a plugin directory connection carries only its requests";
+        default: return "a management connection carries only requests";
+    }
+}
 
 void SrvConn::first(ClientMessage m) {
     hello_timer_.cancel();
     if (!std::holds_alternative<AdminHello>(m))
         if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return refuse_close(*no, SrvCloseCode::policy_error);
-    if (auto* h = std::get_if<AdminHello>(&m)) {
-        if (!secrets_equal(secret_digest(h->key), secret_digest(srv_->key)))
-            return refuse_close(kSrvWrongKey, SrvCloseCode::policy_error, SrvRefusal::key);
-        who_.admin = true;
-        codes_ = collab_hello_has_feature(h->version, manage::answer::kFailedCodesFeature);
-        kind_ = Kind::manage;
-        return answer(manage::answer::Ready{});
-    }
-    if (auto* h = std::get_if<PublishHello>(&m)) {
-        who_.file = h->file;
-        who_.owner_ok = manage_owner_matches(*srv_->store, h->file, h->owner);
-        codes_ = collab_hello_has_feature(h->client, manage::answer::kFailedCodesFeature);
-        kind_ = Kind::manage;
-        return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
-    }
-    if (auto* h = std::get_if<LibraryHello>(&m); h && srv_->team) {
-        if (auto no = srv_->blocked(std::string(kBlockFile) + h->file, kBlockedFile))
-            return refuse_close(*no, SrvCloseCode::policy_error);
-        auto opened = library_open(*srv_->store, *h);
-        if (!opened) {
-            kind_ = Kind::done;
-            queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
-            return close_after_writes(SrvCloseCode::normal, "");
+    auto kind = wire_first_message_kind(m);
+    if (!kind) return refuse_close(kind.error().text, SrvCloseCode::policy_error, SrvRefusal::protocol);
+    conn_kind_ = *kind;
+    switch (*kind) {
+        case ConnKind::admin: {
+            const auto& h = std::get<AdminHello>(m);
+            if (!secrets_equal(secret_digest(h.key), secret_digest(srv_->key)))
+                return refuse_close(kSrvWrongKey, SrvCloseCode::policy_error, SrvRefusal::key);
+            who_.admin = true;
+            codes_ = collab_hello_has_feature(h.version, manage::answer::kFailedCodesFeature);
+            kind_ = Kind::open;
+            return answer(manage::answer::Ready{});
         }
-        library_ = std::move(*opened);
-        kind_ = Kind::library;
-        return queue(srv_frame(LibraryReply{manage::library::Ready{library_.access}}));
+        case ConnKind::publish: {
+            const auto& h = std::get<PublishHello>(m);
+            who_.file = h.file;
+            who_.owner_ok = manage_owner_matches(*srv_->store, h.file, h.owner);
+            codes_ = collab_hello_has_feature(h.client, manage::answer::kFailedCodesFeature);
+            kind_ = Kind::open;
+            return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
+        }
+        case ConnKind::library: {
+            if (!srv_->team) {
+                kind_ = Kind::done;
+                queue(srv_frame(LibraryReply{manage::library::Failed{std::string(kSrvNoLibraries)}}));
+                return close_after_writes(SrvCloseCode::normal, "");
+            }
+            const auto& h = std::get<LibraryHello>(m);
+            if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile))
+                return refuse_close(*no, SrvCloseCode::policy_error);
+            auto opened = library_open(*srv_->store, h);
+            if (!opened) {
+                kind_ = Kind::done;
+                queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
+                return close_after_writes(SrvCloseCode::normal, "");
+            }
+            library_ = std::move(*opened);
+            kind_ = Kind::open;
+            return queue(srv_frame(LibraryReply{manage::library::Ready{library_.access}}));
+        }
+        case ConnKind::plugins: {
+            if (!srv_->team) {
+                kind_ = Kind::done;
+                queue(srv_frame(PluginsReply{manage::plugins::Failed{std::string(kSrvNoPlugins)}}));
+                return close_after_writes(SrvCloseCode::normal, "");
+            }
+            plugins_ = plugins_open(*srv_->team, srv_->key, std::get<PluginsHello>(m).key);
+            kind_ = Kind::open;
+            return queue(srv_frame(PluginsReply{manage::plugins::Ready{plugins_.publisher}}));
+        }
+        case ConnKind::resolve: return resolve(std::get<Resolve>(m));
+        case ConnKind::live: return join(std::move(std::get<Hello>(m)));
     }
-    if (auto* h = std::get_if<PluginsHello>(&m); h && srv_->team) {
-        plugins_ = plugins_open(*srv_->team, srv_->key, h->key);
-        kind_ = Kind::plugins;
-        return queue(srv_frame(PluginsReply{manage::plugins::Ready{plugins_.publisher}}));
-    }
-    if (std::holds_alternative<LibraryHello>(m)) {
-        kind_ = Kind::done;
-        queue(srv_frame(LibraryReply{manage::library::Failed{std::string(kSrvNoLibraries)}}));
-        return close_after_writes(SrvCloseCode::normal, "");
-    }
-    if (std::holds_alternative<PluginsHello>(m)) {
-        kind_ = Kind::done;
-        queue(srv_frame(PluginsReply{manage::plugins::Failed{std::string(kSrvNoPlugins)}}));
-        return close_after_writes(SrvCloseCode::normal, "");
-    }
-    if (auto* r = std::get_if<Resolve>(&m)) return resolve(*r);
-    if (auto* h = std::get_if<Hello>(&m)) return join(std::move(*h));
-    refuse_close(kSrvHelloFirst, SrvCloseCode::policy_error, SrvRefusal::protocol);
 }
 
 void SrvConn::resolve(const Resolve& r) {
@@ -84,17 +98,13 @@ void SrvConn::resolve(const Resolve& r) {
     close_after_writes(SrvCloseCode::normal, "");
 }
 
-void SrvConn::library(ClientMessage m, std::uint64_t size) {
-    auto* call = std::get_if<LibraryCall>(&m);
-    if (call == nullptr) return refuse_close("a library connection carries only library requests", SrvCloseCode::policy_error);
+void SrvConn::library(LibraryCall call, std::uint64_t size) {
     LibraryContext ctx{*srv_->store, *srv_->team, srv_->config, srv_now_secs()};
-    queue(srv_frame(LibraryReply{library_answer(ctx, library_, std::move(call->request), size)}));
+    queue(srv_frame(LibraryReply{library_answer(ctx, library_, std::move(call.request), size)}));
 }
 
-void SrvConn::plugins(ClientMessage m) {
-    auto* call = std::get_if<PluginsCall>(&m);
-    if (call == nullptr) return refuse_close("a plugin directory connection carries only its requests", SrvCloseCode::policy_error);
-    queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call->request), srv_now_secs())}));
+void SrvConn::plugins(PluginsCall call) {
+    queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call.request), srv_now_secs())}));
 }
 
 void SrvConn::join(Hello h) {
@@ -125,7 +135,7 @@ void SrvConn::join(Hello h) {
     }
     if (!open) return refuse_close(open.error(), SrvCloseCode::try_again_later, SrvRefusal::capacity);
     file_ = *open;
-    kind_ = Kind::member;
+    kind_ = Kind::open;
     const Access access = by->view ? Access::view : Access::edit;
     boost::asio::post(file_->strand, [srv = srv_, f = file_, self = shared_from_this(), h = std::move(h), access, link = by->id]() mutable {
         f->conns[self->no()] = self;
@@ -165,10 +175,7 @@ void SrvConn::to_session(ClientMessage m) {
         });
 }
 
-void SrvConn::manage(ClientMessage m, std::span<const std::uint8_t> payload) {
-    auto* call = std::get_if<AdminCall>(&m);
-    if (call == nullptr)
-        return refuse_close("a management connection carries only requests", SrvCloseCode::policy_error, SrvRefusal::protocol);
+void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
     ManageContext ctx{*srv_->store, srv_->config, srv_->key, srv_now_secs,
                       [srv = srv_](const std::string& file, std::string_view why) {
                           srv->close_file(file, std::string(why), SrvCloseCode::going_away);
@@ -180,7 +187,7 @@ void SrvConn::manage(ClientMessage m, std::span<const std::uint8_t> payload) {
                               });
                       },
                       srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); }};
-    answer(manage_answer(ctx, who_, std::move(call->request), payload));
+    answer(manage_answer(ctx, who_, std::move(call.request), payload));
 }
 
 void SrvConn::answer(manage::ServerAnswer a) {

@@ -12,6 +12,7 @@
 #include "zelto/document/hit_test.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/tabs.hpp"

@@ -130,8 +130,7 @@ TEST_F(FocusKeys, OneEscapeEndsTextEditingAfterADoubleClickedWordWasRetyped) {
         const auto [sx, sy] = page_to_screen(v, px, py);
         pointer_to(sx, sy);
         settle();
-        input_->click(1);
-        input_->click(1);
+        input_->double_click(1);
         settle();
     };
     double_click(30, 185);

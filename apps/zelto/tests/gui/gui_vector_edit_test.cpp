@@ -84,9 +84,7 @@ TEST_F(VectorEditOnScreen, EnterDragBendAddDeleteLeaveAndUndoEachByHand) {
     settle();
     pointer_to(mx, my);
     settle();
-    input_->click(1);
-    input_->click(1);
-    input_->flush();
+    input_->double_click(1);
     inspect_until([&](const Json&) { return editing(); });
     ASSERT_TRUE(editing()) << "the double click did not enter vector editing";
     std::uint64_t depth = undo_depth();

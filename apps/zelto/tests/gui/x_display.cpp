@@ -193,6 +193,12 @@ void XInput::button(int number, bool down) {
     flush();
 }
 
+void XInput::double_click(int number) {
+    for (int i = 0; i < 4; ++i)
+        XTestFakeButtonEvent(dpy_, static_cast<unsigned>(number), i % 2 == 0 ? True : False, CurrentTime);
+    flush();
+}
+
 void XInput::key(const char* keysym_name, bool down) {
     const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym_name));
     XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);

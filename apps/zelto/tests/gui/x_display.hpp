@@ -71,6 +71,9 @@ public:
         button(number, true);
         button(number, false);
     }
+    // Both clicks reach the program in one read: the toolkit counts a second click by the time between
+    // the presses it pumps, and a round trip after each event let a loaded program pump them apart.
+    void double_click(int number);
     void key(const char* keysym_name, bool down);
     void flush();
     // The whole title (UTF-8) of the first top-level window whose title holds `part`; empty for none.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zelto/collab/hub.hpp"
@@ -53,9 +54,14 @@ inline constexpr std::string_view kRejoinedElsewhere = "you joined this file aga
 [[nodiscard]] std::expected<StoreBytes, std::string> session_encode_batch(const Accepted& a);
 [[nodiscard]] std::expected<Accepted, std::string> session_decode_batch(const StoreBytes& bytes);
 
+// How many batches past `every` a file's first fold after opening waits: files published or opened
+// together would otherwise fold in the same round, and the writer would store all their snapshots at once.
+std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every);
+
 class FileSession {
 public:
-    // The log is folded into a new snapshot every `compact_every` batches; a batch that would take the
+    // The log is folded into a new snapshot every `compact_every` batches (the first a file's own share
+    // of half of that later, session_fold_offset); a batch that would take the
     // file past `max_bytes` (its snapshot and log, as stored) is refused.
     FileSession(ServerStore& store, std::string file, SessionClock clock, std::uint64_t compact_every = 500,
                 std::uint64_t max_bytes = kDefaultMaxFileMb << 20);
@@ -111,6 +117,7 @@ private:
     std::optional<HubDoc> hub_;
     std::uint64_t compact_every_;
     std::uint64_t snapshot_seq_ = 0;
+    std::uint64_t fold_at_ = 0;  // the seq that folds the log
     std::uint64_t generation_ = 0;
     std::uint64_t max_bytes_;
     std::uint64_t bytes_ = 0;           // the stored file's size: snapshot and log

@@ -6,6 +6,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,7 +87,14 @@ class ServerStore {
 public:
     virtual ~ServerStore() = default;
 
-    virtual StoreResult<void> create_file(const StoredFile& f, const StoreBytes& snapshot) = 0;
+    // The file with its first links and the names its comments are under (each kept for
+    // `f.next_client`), in one transaction: a file is never kept without the links that reach it.
+    StoreResult<void> create_file(const StoredFile& f, std::span<const std::uint8_t> snapshot,
+                                  std::span<const StoredLink> links = {}, std::span<const std::string> names = {}) {
+        return write_new_file(f, snapshot, links, names);
+    }
+    virtual StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> snapshot,
+                                             std::span<const StoredLink> links, std::span<const std::string> names) = 0;
     virtual StoreResult<std::optional<StoredFile>> file(std::string_view id) = 0;
     virtual StoreResult<std::vector<StoredFile>> files() = 0;
     // Files kept for owners that were published from this address.

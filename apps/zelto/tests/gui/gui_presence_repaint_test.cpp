@@ -1,0 +1,179 @@
+// A peer's moving arrow in a real window, where a frame draws again only the boxes of what changed into the
+// pixels the window keeps: the arrow shows where the peer's pointer went and nothing stays where it was; a
+// resize draws the whole window at its new size; back at its first size the window shows what the partial
+// frames had left, pixel for pixel.
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gui_panel_fixture.hpp"
+#include "gui_program.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+// Pixels of two same-sized images that differ by more than a rounding in some channel, and their box.
+struct PixelDifference {
+    std::size_t count = 0;
+    std::uint32_t x0 = UINT32_MAX, y0 = UINT32_MAX, x1 = 0, y1 = 0;
+};
+PixelDifference presence_pixels_differing(const Pixmap& a, const Pixmap& b) {
+    PixelDifference d;
+    for (std::uint32_t y = 0; y < a.height && y < b.height; ++y)
+        for (std::uint32_t x = 0; x < a.width && x < b.width; ++x) {
+            const std::uint8_t *p = a.pixel(x, y), *q = b.pixel(x, y);
+            if (std::abs(p[0] - q[0]) <= 2 && std::abs(p[1] - q[1]) <= 2 && std::abs(p[2] - q[2]) <= 2) continue;
+            ++d.count;
+            d.x0 = std::min(d.x0, x);
+            d.y0 = std::min(d.y0, y);
+            d.x1 = std::max(d.x1, x);
+            d.y1 = std::max(d.y1, y);
+        }
+    return d;
+}
+
+class PresenceRepaint : public PanelWindow {
+protected:
+    // This window shares its file on this machine and a second program joins it; the guest's window, opened
+    // later, lies over this one, so a hand's pointer moves over the guest's canvas. Skipped without a link.
+    void join_guest() {
+        const std::optional<unsigned long> window = input_->window_titled("Zelto");
+        ASSERT_TRUE(window);
+        host_window_ = *window;
+        const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+        if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+        guest_ = std::make_unique<GuiProgram>(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+        ASSERT_TRUE(guest_->ready()) << "the second program did not report its control port";
+        (void)guest_->execute("collab.join", Json{{"link", hosted["link"]}});
+        guest_->inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+        inspect_until([](const Json& j) { return j["live"]["peers"] == 1; });
+        const auto origin = input_->window_origin("Zelto");
+        ASSERT_TRUE(origin);
+        guest_origin_ = *origin;
+        guest_canvas_ = box_of(guest_->call("ui.inspect")["canvas"]["rect"]);
+        const Json peers = app().execute("collab.peers").value("peers", Json::array());
+        ASSERT_EQ(peers.size(), 1u);
+        const std::string colour = peers[0].value("color", "");
+        ASSERT_EQ(colour.size(), 7u) << peers.dump();
+        colour_ = static_cast<std::uint32_t>(std::stoul(colour.substr(1), nullptr, 16));
+        // The "joined" notice fades over frames of its own: gone, the arrow is all that changes.
+        inspect_until([](const Json& j) { return j["toast"].is_null(); });
+        settle();
+    }
+    void TearDown() override {
+        if (guest_ && guest_->ready()) {
+            (void)guest_->call("app.quit", Json{{"force", true}});
+            guest_->wait_exit();
+        }
+        PanelWindow::TearDown();
+    }
+    // A hand moves the pointer over the guest's canvas to a point of it, a few steps from where it was.
+    void hand_to(double gx, double gy) {
+        for (int i = 1; i <= 4; ++i) {
+            const double x = last_.first + (gx - last_.first) * i / 4, y = last_.second + (gy - last_.second) * i / 4;
+            input_->move(guest_origin_.first + static_cast<int>(x), guest_origin_.second + static_cast<int>(y));
+            guest_->await_frames(2);
+        }
+        last_ = {gx, gy};
+    }
+    // Where this window draws the arrow's tip for a guest canvas point: the page point under the guest's
+    // pointer, through this window's view.
+    std::pair<double, double> arrow_tip(double gx, double gy) {
+        const Json gv = guest_->execute("view.get");
+        const double gz = std::max(gv["zoom"].get<double>(), 1e-9);
+        const double page_x = (gx - guest_canvas_.x0) / gz + (gv["cx"].get<double>() - gv["vw"].get<double>() * 0.5 / gz);
+        const double page_y = (gy - guest_canvas_.y0) / gz + (gv["cy"].get<double>() - gv["vh"].get<double>() * 0.5 / gz);
+        return page_to_screen(view(), page_x, page_y);
+    }
+    // Whether the shot shows the guest's colour around an arrow tip.
+    bool arrow_at(const Pixmap& shot, std::pair<double, double> tip) const {
+        return any_near(shot, tip.first - 2, tip.second - 2, tip.first + 14, tip.second + 18, colour_);
+    }
+    // Resizes this window as its window system would and waits for a screenshot of that size.
+    Pixmap resized_to(int width, int height, const std::string& name) {
+        Display* dpy = XOpenDisplay(screen_->display().c_str());
+        EXPECT_NE(dpy, nullptr);
+        if (!dpy) return {};
+        XResizeWindow(dpy, host_window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XSync(dpy, False);
+        XCloseDisplay(dpy);
+        const std::optional<Pixmap> shot = shot_until(name, [&](const Pixmap& s) {
+            return s.width == static_cast<std::uint32_t>(width) && s.height == static_cast<std::uint32_t>(height);
+        });
+        EXPECT_TRUE(shot) << "no screenshot of " << width << " × " << height;
+        return shot ? *shot : Pixmap{};
+    }
+
+    unsigned long host_window_ = 0;
+    std::unique_ptr<GuiProgram> guest_;
+    std::pair<int, int> guest_origin_;
+    Box guest_canvas_;
+    std::pair<double, double> last_{0, 0};
+    std::uint32_t colour_ = 0;
+};
+
+TEST_F(PresenceRepaint, APeersMovingArrowIsDrawnWhereItIsAndGoneFromWhereItWas) {
+    join_guest();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Two points of the guest's canvas below the red rectangle and the blue ellipse, far apart.
+    const double gy = guest_canvas_.cy() + 140;
+    const double ga = guest_canvas_.cx() - 220, gb = guest_canvas_.cx() + 200;
+    last_ = {ga - 40, gy};
+    hand_to(ga, gy);
+    const auto at_a = arrow_tip(ga, gy), at_b = arrow_tip(gb, gy);
+    for (const auto& [x, y] : {at_a, at_b})
+        ASSERT_TRUE(x > canvas_.x0 + 20 && x < canvas_.x1 - 20 && y > canvas_.y0 && y < canvas_.y1 - 20)
+            << "the arrow's places lie off this window's canvas: " << x << ", " << y;
+    const std::optional<Pixmap> first = shot_until("presence_arrow_first", [&](const Pixmap& s) { return arrow_at(s, at_a); });
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(arrow_at(*first, at_b)) << "an arrow before the pointer went there";
+
+    // The pointer goes right: the arrow glides there over frames that draw only what moved.
+    const std::uint64_t frames_before = app().frames_drawn();
+    hand_to(gb, gy);
+    shot_until("presence_arrow_moved", [&](const Pixmap& s) { return arrow_at(s, at_b) && !arrow_at(s, at_a); });
+    settle();  // the glide's last frames
+    const std::optional<Pixmap> moved = app().screenshot("presence_arrow_moved");
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(arrow_at(*moved, at_b)) << "no arrow where the guest's pointer is";
+    EXPECT_FALSE(arrow_at(*moved, at_a)) << "the arrow is still drawn where the guest's pointer was";
+    // Halfway, where it glided through, nothing of it stays either.
+    const std::pair<double, double> halfway{(at_a.first + at_b.first) / 2, at_a.second};
+    EXPECT_FALSE(arrow_at(*moved, halfway)) << "the arrow left a trail";
+    EXPECT_GT(app().frames_drawn(), frames_before + 2) << "the arrow jumped instead of gliding";
+
+    // A resize draws the whole window at its new size: the panels stand at the new edges, nothing undrawn.
+    const int w = static_cast<int>(moved->width), h = static_cast<int>(moved->height);
+    const Pixmap larger = resized_to(w + 120, h + 80, "presence_resized_larger");
+    ASSERT_EQ(larger.width, static_cast<std::uint32_t>(w + 120));
+    const std::uint32_t right_panel = hex(pixel_at(*moved, w - 8, h / 2.0));
+    EXPECT_TRUE(color_near(larger, w + 120 - 8, h / 2.0, right_panel)) << "the right panel is not at the new right edge";
+    std::size_t undrawn = 0;
+    for (int y = 0; y < h + 80; y += 4)
+        for (int x = w - 40; x < w + 120; x += 4) undrawn += color_near(larger, x, y, 0x080808, 2) ? 1 : 0;
+    for (int y = h - 40; y < h + 80; y += 4)
+        for (int x = 0; x < w + 120; x += 4) undrawn += color_near(larger, x, y, 0x080808, 2) ? 1 : 0;
+    EXPECT_EQ(undrawn, 0u) << "pixels of the grown window were never drawn";
+
+    // Back at its first size the window is drawn whole again: what the partial frames had left is what a
+    // whole frame draws.
+    const Pixmap again = resized_to(w, h, "presence_resized_back");
+    ASSERT_EQ(again.width, moved->width);
+    std::optional<Pixmap> whole;
+    PixelDifference diff = presence_pixels_differing(*moved, again);
+    for (int look = 0; look < 40 && diff.count > 0; ++look) {
+        app().await_frames(2);
+        whole = app().screenshot("presence_resized_back");
+        if (whole) diff = presence_pixels_differing(*moved, *whole);
+    }
+    EXPECT_EQ(diff.count, 0u) << "the partial frames left other pixels than a whole frame draws, in " << diff.x0 << ","
+                              << diff.y0 << " – " << diff.x1 << "," << diff.y1;
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
