@@ -3,7 +3,8 @@
 # core/ (0), shared/ (1), areas/<area>/ and live/ (2) and wiring/ (3); a level may include only lower levels, and an area
 # only itself and the areas its row below names. The table must have no cycles (checked here too). A public header
 # (zelto/engine/...) belongs to the folder the table of owners gives it. Tests (any tests/ folder) sit above
-# every level and are not checked. Prints file:line for each break. Run by scripts/test.sh.
+# every level and are not checked. Outside core/ the engine's `active` member is refused too. Prints file:line for
+# each break. Run by scripts/test.sh.
 # Usage: check-engine-layers.sh [--counts] [engine folder] (default: the checkout's engine/). With --counts it also
 # prints how many includes run between each pair of areas the table allows.
 set -euo pipefail
@@ -49,7 +50,7 @@ declare -A owner=(
   [command_log.hpp]=core [doc_compare.hpp]=core [engine.hpp]=core [engine_context.hpp]=core [engine_execute.hpp]=core [engine_make.hpp]=core [engine_fwd.hpp]=core [engine_ops.hpp]=core [engine_parts.hpp]=core [doc_tab.hpp]=core [execute.hpp]=core [export_jobs.hpp]=files
   [file_selection_raster.hpp]=files [gesture_token.hpp]=core [image_store.hpp]=files [inspect.hpp]=dev
   [layer_clipboard.hpp]=edit [link_registrar.hpp]=versions [live.hpp]=live [live_deferred.hpp]=live [live_resume.hpp]=live [live_library.hpp]=live [host_keep.hpp]=wiring [token_protect.hpp]=live [deferred_run.hpp]=live [live_state.hpp]=core [net_link.hpp]=core [new_document.hpp]=core [node_create.hpp]=edit
-  [on_tab.hpp]=core [online_files.hpp]=files [plugin_directory_reads.hpp]=dev [plugin_panel_reads.hpp]=dev [plugin_run_slices.hpp]=dev [prefs.hpp]=core [recovery_copy.hpp]=files [scoped_target.hpp]=core [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=core [tab_reads.hpp]=core [tab_selection.hpp]=core [tabs.hpp]=core
+  [on_tab.hpp]=core [online_files.hpp]=files [plugin_directory_reads.hpp]=dev [plugin_panel_reads.hpp]=dev [plugin_run_slices.hpp]=dev [prefs.hpp]=core [recovery_copy.hpp]=files [services.hpp]=core [tab_id.hpp]=core [tab_name.hpp]=core [tab_reads.hpp]=core [tab_selection.hpp]=core [tabs.hpp]=core
   [team_libraries.hpp]=library [text_edit.hpp]=text [tool_rotation_origin.hpp]=tools [tree_diff.hpp]=shared [tree_order.hpp]=shared
   [undo.hpp]=core [unicode_space.hpp]=shared [vector_edit_session.hpp]=vector [view_toggle_state.hpp]=view [widget_click.hpp]=dev
 )
@@ -153,6 +154,14 @@ while IFS= read -r hit; do
   fi
   bad=1
 done < <(grep -rnE '^\s*#\s*include\s*"' src include)
+
+# The current tab is core's: elsewhere it is read and set through on_tab.hpp (engine_current_index,
+# engine_show_tab), never as the engine's `active` member.
+while IFS= read -r hit; do
+  case "${hit%%:*}" in */tests/*|src/core/*) continue ;; esac
+  echo "${hit%:*}: the engine's current tab outside core (use engine_show_tab or engine_current_index)"
+  bad=1
+done < <(grep -rnoE '(^|[^A-Za-z0-9_>])(e|e_|en|eng|engine|scratch)\.active\b|engine\([^)]*\)\.active\b' src include)
 
 for pair in "${exceptions[@]}"; do
   if [ -z "${seen_exception[$pair]+x}" ]; then

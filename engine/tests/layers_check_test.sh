@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The engine's layer check passes on the checkout and fails, naming the file and line, on a copy of the engine
-# with an include planted up a level, one planted across to an area the table does not name, a table with a
-# cycle, and a listed exception that is gone. Usage: layers_check_test.sh <checkout>.
+# with an include planted up a level, one planted across to an area the table does not name, the engine's current
+# tab set or read outside core, a table with a cycle, and a listed exception that is gone. Usage: layers_check_test.sh <checkout>.
 set -euo pipefail
 root=${1:?checkout}
 check=$root/scripts/check-engine-layers.sh
@@ -39,6 +39,21 @@ fresh
 echo '#include "areas/versions/branch.hpp"' >>"$work/engine/src/areas/paint/fill.cpp"
 line=$(wc -l <"$work/engine/src/areas/paint/fill.cpp")
 expect_broken "a sideways include" "src/areas/paint/fill.cpp:$line: area paint may not include area versions"
+
+# The current tab outside core: set in an area, read in the live sessions, set through a command's engine.
+for planted in "src/areas/files/file_tabs.cpp|void planted_switch(Engine& e) { e.active = 0; }" \
+               "src/live/live_step.cpp|std::size_t planted_read(const Engine& engine) { return engine.active; }" \
+               "src/wiring/engine_parts.cpp|void planted_set(const CmdCtx& ctx) { ctx.engine.active = 1; }"; do
+  fresh
+  echo "${planted#*|}" >>"$work/engine/${planted%%|*}"
+  line=$(wc -l <"$work/engine/${planted%%|*}")
+  expect_broken "the current tab outside core" "${planted%%|*}:$line: the engine's current tab outside core"
+done
+# Core keeps it, and tests may use it.
+fresh
+echo "void planted_core(Engine& e) { e.active = 0; }" >>"$work/engine/src/core/engine.cpp"
+echo "void planted_test(Engine& e) { e.active = 0; }" >>"$work/engine/src/areas/files/tests/file_commands_test.cpp"
+bash "$check" "$work/engine" >"$work/out" || { cat "$work/out"; fail "core and tests may use the current tab"; }
 
 # A cycle in the table: a copy of the check whose edit row names layout, while the layout row names edit.
 fresh

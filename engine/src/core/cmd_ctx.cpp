@@ -9,6 +9,8 @@ namespace zelto {
 
 Document& CmdCtx::doc() const { return doc_mut(*tab); }
 
+std::optional<std::uint64_t> CmdCtx::tab_id() const { return tab ? std::optional(tab->id) : std::nullopt; }
+
 std::expected<std::vector<std::uint64_t>, CmdError> CmdCtx::target_ids(std::string_view cmd, const Json& args) const {
     return cmd_target_ids(cmd, tab, args);
 }

@@ -16,9 +16,6 @@ namespace zelto {
 struct CommandArea {
     std::string_view word;
     std::span<const CommandSpec> (*rows)();
-    // Every handler of the area, and all it runs, finds its tab in the command context and never reads
-    // the current tab: its commands run on a tab that is not current without making it current.
-    bool tab_in_context = false;
 };
 
 // Every built area; each of its rows appears once in the catalogue, through one list function.

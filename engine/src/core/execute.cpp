@@ -21,7 +21,8 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "core/post_edit.hpp"
-#include "zelto/engine/scoped_target.hpp"
+#include "core/current_tab_guard.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -337,33 +338,29 @@ CmdResult engine_execute_command(Engine& e, const CommandSpec& command, const Js
 
 namespace {
 
-// Whether the row's handler finds its tab only in the context: its area says so for all its rows.
-// Such a command runs on a tab that is not current without making it current.
+// Whether the row's handler finds its tab in the context, as every catalogued one does; a caller's own
+// command that takes just the engine acts on the current tab. A context's command runs on a tab that is
+// not current without making it current.
 bool finds_tab_in_context(const Engine& e, const CommandSpec& row) {
-    static const std::vector<std::string_view> words = [] {
-        std::vector<std::string_view> out;
-        for (const CommandArea& area : engine_command_areas())
-            if (area.tab_in_context) out.push_back(area.word);
-        return out;
-    }();
-    const std::string_view word = row.id.substr(0, row.id.find('.'));
-    if (!row.handler.takes_context() || std::ranges::find(words, word) == words.end()) return false;
+    if (!row.handler.takes_context()) return false;
     // A repeat runs the last command's handler: it finds its tab as that one does.
     if (!row.policy.repeats_last_command) return true;
     const CommandSpec* repeated = e.last_command ? engine_command_lookup(e.last_command->id) : nullptr;
     return repeated && !repeated->policy.repeats_last_command && finds_tab_in_context(e, *repeated);
 }
 
-// Runs the command on the tab at `index` (no tab when not below the tab count). A handler that reads the
-// current tab gets the target made current for its run; either way the current tab a failing run
+// Runs the command on the tab at `index` (no tab when not below the tab count). A handler that takes
+// just the engine gets the target made current for its run; either way the current tab a failing run
 // moved is put back, and a successful run keeps the moves it made itself.
-CmdResult execute_row(Engine& e, std::size_t index, const CommandSpec& command, bool catalogued, const Json& args,
+CmdResult execute_row(Engine& e, std::size_t index, const CommandSpec& command, const Json& args,
                       const SharedJson* held) {
     if (index >= e.tabs.size()) return execute_command(e, command, args, held, nullptr);
-    const bool swap = index != e.active && !(catalogued && finds_tab_in_context(e, command));
-    ScopedTarget guard(e, swap ? index : e.active);
+    CurrentTabGuard guard(e);
+    const TabId target = e.tabs[index].id;
+    const bool swap = index != e.active && !finds_tab_in_context(e, command);
+    if (swap) e.active = index;
     CmdResult result = execute_command(e, command, args, held, &e.tabs[index]);
-    if (result) guard.keep_moves();
+    if (result && !(swap && engine_current_tab_id(e) == target)) guard.keep_moves();
     return result;
 }
 
@@ -374,11 +371,11 @@ CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Js
     // request rather than ending the program with every open document.
     try {
         const CommandSpec* row = e.context->registry ? e.context->registry->find(id) : engine_command_lookup(id);
-        if (row) return execute_row(e, index, *row, true, args, held);
+        if (row) return execute_row(e, index, *row, args, held);
         for (const CommandSpec& c : e.local_commands)
             if (c.id == id) {
                 const CommandSpec command = c;  // a handler may add local commands while it runs
-                return execute_row(e, index, command, false, args, held);
+                return execute_row(e, index, command, args, held);
             }
     } catch (const std::bad_alloc&) {
         named_logger("zelto_engine::guard")->error("command `{}` ran out of memory", id);
@@ -395,6 +392,12 @@ const SharedJson* engine_held_args(const Json& args) {
 
 CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args) {
     return execute_on(e, e.active, id, *args, &args);
+}
+
+CmdResult engine_execute_held(Engine& e, TabId tab, std::string_view id, const SharedJson& args) {
+    const std::optional<std::size_t> index = engine_tab_index(e, tab);
+    if (!index) return std::unexpected(CmdError::no_document());
+    return execute_on(e, *index, id, *args, &args);
 }
 
 CmdResult Engine::execute(std::string_view id, const Json& args) { return execute_on(*this, active, id, args); }

@@ -7,7 +7,7 @@
 #include "edit_checks.hpp"
 #include "core/batch_run.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/engine/scoped_target.hpp"
+#include "core/current_tab_guard.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_reads.hpp"
 
@@ -272,9 +272,9 @@ bool tab_is_dirty(const DocTab& t) {
 
 }  // namespace
 
-std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std::string& label,
+std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab, const std::string& label,
                                                             const std::vector<BatchCommand>& commands) {
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
+    if (!e.tab_by_id(tab)) return std::unexpected(CmdError::no_document());
     std::vector<BatchSnapshot> snaps;
     snaps.reserve(e.tabs.size());
     for (std::size_t i = 0; i < e.tabs.size(); ++i) {
@@ -282,7 +282,7 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
         snaps.push_back({t, i, t.undo.size(), t.undo_limit, false});
     }
     // Steps may move the current tab; a batch that fails or throws puts back the one it began on.
-    ScopedTarget on_tab(e, e.active);
+    CurrentTabGuard current(e);
     const std::size_t log_before = e.command_log.size();
     for (DocTab& t : e.tabs) t.undo_limit = std::numeric_limits<std::size_t>::max();
     // The outermost batch names the documents its steps start from (batches inside it share them).
@@ -308,8 +308,13 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
 
     std::vector<Json> results;
     std::optional<CmdError> failure;
+    TabId on = tab;
     for (const BatchCommand& c : commands) {
-        auto r = engine_execute_held(e, c.command, c.params);
+        const std::optional<TabId> before = engine_current_tab_id(e);
+        // Its tab closed and none current: the step runs as it does without a tab.
+        auto r = e.tab_by_id(on) ? engine_execute_held(e, on, c.command, c.params)
+                                 : engine_execute_held(e, c.command, c.params);
+        on = engine_tab_after_step(e, on, before);
         if (!r) {
             failure = std::move(r.error());
             break;
@@ -351,7 +356,7 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, const std
             }
             engine_push_undo(e, b.tab.id, label, b.tab.document, b.tab.selection, b.tab.page);
         }
-        on_tab.keep_moves();
+        current.keep_moves();
         return results;
     }
 

@@ -17,6 +17,7 @@
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
@@ -45,14 +46,14 @@ namespace zelto {
 
 namespace {
 
-Json open_session_status(const Engine& e) { return live_status_json(e, live_open_session(e)); }
+Json open_session_status(const CmdCtx& ctx) { return live_status_json(ctx.engine, live_open_session(ctx.engine, ctx.tab_id())); }
 
 }  // namespace
 
 CmdResult cmd_collab_host(const CmdCtx& ctx, const Json& args) {
-    auto id = live_host_start(ctx.engine, "collab.host", args, bind_choice::Local{}, false);
+    auto id = live_host_start(ctx.engine, ctx.tab, "collab.host", args, bind_choice::Local{}, false);
     if (!id) return std::unexpected(id.error());
-    return open_session_status(ctx.engine);
+    return open_session_status(ctx);
 }
 
 CmdResult cmd_collab_join(const CmdCtx& ctx, const Json& args) {
@@ -62,7 +63,7 @@ CmdResult cmd_collab_join(const CmdCtx& ctx, const Json& args) {
     if (!text) return std::unexpected(CmdError::invalid_params("collab.join", "give the join `code` you were told, or the invite `link`"));
     auto link = live_join_target(e.prefs ? e.prefs->publish_server : "", *text);
     if (!link) return std::unexpected(CmdError::invalid_params("collab.join", link.error()));
-    auto id = live_join_start(e, "collab.join", *link, std::nullopt, std::nullopt, std::nullopt);
+    auto id = live_join_start(e, ctx.tab_id(), "collab.join", *link, std::nullopt, std::nullopt, std::nullopt);
     if (!id) return std::unexpected(id.error());
     const auto it = e.live_state.sessions.find(*id);
     return it == e.live_state.sessions.end() ? Json(nullptr) : live_status_json(e, it->second);
@@ -73,12 +74,12 @@ CmdResult cmd_collab_publish(const CmdCtx& ctx, const Json& args) {
     if (!server) return std::unexpected(server.error());
     auto id = live_publish_start(ctx.engine, ctx.tab, "collab.publish", *server, args, false);
     if (!id) return std::unexpected(id.error());
-    return open_session_status(ctx.engine);
+    return open_session_status(ctx);
 }
 
 CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
     Engine& e = ctx.engine;
-    const auto id = live_session_of_tab(e.live_state, live_active_tab_id(e));
+    const auto id = live_session_of_tab(e.live_state, ctx.tab_id());
     if (!id) return Json{{"ended", false}};
     if (e.live_state.link) e.live_state.link->close_session(*id);
     const auto it = e.live_state.sessions.find(*id);
@@ -95,20 +96,20 @@ CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
 
 CmdResult cmd_collab_stop(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
-    const LiveSession& s = live_open_session(e);
+    const LiveSession& s = live_open_session(e, ctx.tab_id());
     std::vector<std::string> ids;
     const bool has_links = s.share && s.share->links;
     if (has_links) {
         ids.push_back(s.share->links->edit.id);
         if (s.share->links->view) ids.push_back(s.share->links->view->id);
     }
-    auto request = live_share_request(e, std::move(ids), false);
+    auto request = live_share_request(e, ctx.tab_id(), std::move(ids), false);
     if (!request || !has_links) return cmd_collab_leave(ctx, args);
     // A file shared online stays on the server: only what the others got is revoked.
     if (auto revoked = live_share_links_request(e, std::move(*request)); !revoked)
         return std::unexpected(CmdError::message(
             fmt::format("couldn't stop sharing (the others can still get in): {}", cmd_error_fmt(revoked.error()))));
-    live_record_share_links(e, std::nullopt);
+    live_record_share_links(e, ctx.tab_id(), std::nullopt);
     e.notice = "Sharing stopped: the file stays on the server, open only to you";
     return Json{{"ended", false}, {"shared", false}};
 }
@@ -129,7 +130,7 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
         access = join_access_parse(*a);
         if (!access) return std::unexpected(CmdError::invalid_params("collab.share", "`access` must be \"edit\" or \"view\""));
     }
-    if (LiveSession* s = live_open_session_mut(e); s && s->share && live_status_active(s->status)) {
+    if (LiveSession* s = live_open_session_mut(e, ctx.tab_id()); s && s->share && live_status_active(s->status)) {
         if (cmd_arg_str_opt(args, "via") && local != s->share->local)
             return std::unexpected(CmdError::invalid_params(
                 "collab.share",
@@ -138,22 +139,22 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
         if (access == Access::view && s->share->local)
             return std::unexpected(CmdError::invalid_params("collab.share", local_view));
         // New links for the same file when its sharing was stopped (or the server refused it at first).
-        if (auto request = live_share_request(e, {}, true)) {
-            LiveSession* again = live_open_session_mut(e);
+        if (auto request = live_share_request(e, ctx.tab_id(), {}, true)) {
+            LiveSession* again = live_open_session_mut(e, ctx.tab_id());
             if (again && again->share && !again->share->links) {
                 auto links = live_share_links_request(e, std::move(*request));
                 if (!links) return std::unexpected(links.error());
                 if (!*links) return std::unexpected(CmdError::message("the server made no links"));
-                live_record_share_links(e, *links);
+                live_record_share_links(e, ctx.tab_id(), *links);
             }
         }
-        if (LiveSession* again = live_open_session_mut(e); access && again && again->share)
+        if (LiveSession* again = live_open_session_mut(e, ctx.tab_id()); access && again && again->share)
             again->share->view_access = *access == Access::view;
-        return open_session_status(e);
+        return open_session_status(ctx);
     }
     if (local && access == Access::view) return std::unexpected(CmdError::invalid_params("collab.share", local_view));
     if (local) {
-        auto id = live_host_start(e, "collab.share", args, bind_choice::Lan{}, true);
+        auto id = live_host_start(e, ctx.tab, "collab.share", args, bind_choice::Lan{}, true);
         if (!id) return std::unexpected(id.error());
         LiveSession& s = e.live_state.sessions.at(*id);
         LiveShare share;
@@ -165,7 +166,7 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
             share.links = SharedLinks{SharedLink{"", s.participant->link, code}, std::nullopt};
         }
         s.share = std::move(share);
-        return open_session_status(e);
+        return open_session_status(ctx);
     }
     std::string server;
     if (auto given = cmd_arg_str_opt(args, "server")) server = std::string(utf8_trim_white_space(*given));
@@ -179,10 +180,10 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
     share.server = server;
     share.view_access = access == Access::view;
     e.live_state.sessions.at(*id).share = std::move(share);
-    return open_session_status(e);
+    return open_session_status(ctx);
 }
 
-CmdResult cmd_collab_peers(const CmdCtx& ctx, const Json&) { return open_session_status(ctx.engine); }
+CmdResult cmd_collab_peers(const CmdCtx& ctx, const Json&) { return open_session_status(ctx); }
 
 
 }  // namespace zelto
@@ -414,8 +415,8 @@ void live_online_set_shared(Engine& e, std::string_view server, std::string_view
     live_online_keep_limit(e);
 }
 
-void live_record_share_links(Engine& e, const std::optional<SharedLinks>& links) {
-    LiveSession* s = live_open_session_mut(e);
+void live_record_share_links(Engine& e, std::optional<std::uint64_t> tab, const std::optional<SharedLinks>& links) {
+    LiveSession* s = live_open_session_mut(e, tab);
     if (!s) return;
     if (const auto endpoint = live_session_endpoint(*s)) {
         live_online_set_shared(e, endpoint->first, endpoint->second, links);
@@ -532,7 +533,8 @@ std::uint64_t now_secs(const Engine& e) {
 
 }  // namespace
 
-std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::string_view command, std::size_t index,
+std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::optional<std::uint64_t> from,
+                                                           std::string_view command, std::size_t index,
                                                            std::optional<ResumePoint> resume) {
     if (!e.prefs || index >= e.prefs->online_files.size())
         return std::unexpected(CmdError::invalid_params(std::string(command), "no such file"));
@@ -541,7 +543,7 @@ std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::strin
     LiveShare share;
     share.server = f.server;
     if (f.shared) share.links = SharedLinks{f.shared->edit, f.shared->view};
-    auto id = live_join_start(e, command, f.edit, std::move(published), std::move(share), std::move(resume));
+    auto id = live_join_start(e, from, command, f.edit, std::move(published), std::move(share), std::move(resume));
     if (!id) return std::unexpected(id.error());
     // The session answers for the file on its server, as the record names them.
     LiveSession& s = e.live_state.sessions.at(*id);
@@ -581,10 +583,10 @@ CmdResult cmd_collab_open_file(const CmdCtx& ctx, const Json& args) {
             "this file is no longer on its server (it was removed or expired): `collab.forgetFile` clears it from the list"));
     if (const LiveSession* s = live_online_session_for_file(e, f)) {
         Json document = tab_index_json(e, s->tab);
-        if (document.is_number()) e.active = document.get<std::size_t>();
+        if (document.is_number()) engine_show_tab(e, document.get<std::size_t>());
         return open_result(f, s->id, live_status_text(s->status), std::move(document), true);
     }
-    auto id = live_online_open_at(e, "collab.openFile", *index, std::nullopt);
+    auto id = live_online_open_at(e, ctx.tab_id(), "collab.openFile", *index, std::nullopt);
     if (!id) return std::unexpected(id.error());
     return open_result(e.prefs->online_files.front(), *id, "connecting", nullptr, false);
 }
@@ -764,7 +766,7 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
     if (secret && secret->empty()) secret.reset();
     const ResumePoint resume{*session, std::numeric_limits<std::uint64_t>::max(), static_cast<std::uint32_t>(*client),
                              std::move(secret)};
-    auto id = live_online_open_at(e, kRecoverCmd, *index, resume);
+    auto id = live_online_open_at(e, ctx.tab_id(), kRecoverCmd, *index, resume);
     if (!id) return std::unexpected(id.error());
     e.live_state.recoveries.push_back(std::make_shared<LiveRecovery>(
         LiveRecovery{*id, std::move(*tab), *session, *seq, static_cast<std::uint32_t>(*client)}));
@@ -780,7 +782,7 @@ void live_recover_pending(Engine& e) {
         if (!s || (!live_status_active(s->status) && !s->replica)) {
             const std::string name = r.tab.document->name;
             engine_add_tab(e, std::move(r.tab));
-            e.active = e.tabs.size() - 1;
+            engine_show_tab(e, e.tabs.size() - 1);
             e.notice = fmt::format("{} couldn't be opened from its server: your recovered copy is open, with its unsaved "
                                    "changes",
                                    name);
@@ -840,7 +842,7 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
 // team-library requests that go through the deferred runs.
 namespace zelto {
 
-std::optional<std::string> live_active_edit_link(const Engine& e) { return live_edit_link_of_tab(e, live_active_tab_id(e)); }
+std::optional<std::string> live_active_edit_link(const Engine& e) { return live_edit_link_of_tab(e, engine_current_tab_id(e)); }
 
 std::optional<std::string> live_edit_link_of_tab(const Engine& e, std::optional<std::uint64_t> active) {
     const auto id = live_session_of_tab(e.live_state, active);

@@ -37,8 +37,8 @@ Json live_online_problem_json(const Engine& e);
 // The links (none: not shared) onto every session on that file and server and onto its record.
 void live_online_set_shared(Engine& e, std::string_view server, std::string_view file,
                             const std::optional<SharedLinks>& links);
-// The same for the open file's session, found through its endpoint; only its own share without one.
-void live_record_share_links(Engine& e, const std::optional<SharedLinks>& links);
+// The same for the tab's session, found through its endpoint; only its own share without one.
+void live_record_share_links(Engine& e, std::optional<std::uint64_t> tab, const std::optional<SharedLinks>& links);
 // The record of a file published without the server's key (it carries the owner token), first in
 // the list in place of an older one of the same file; nothing without a token.
 void live_online_record_published(Engine& e, const LiveSession& s, const PublishedFile& file, std::uint64_t now);
@@ -53,8 +53,9 @@ std::string live_server_display(std::string_view address);
 // The first session, by id, that is connecting, live or reconnecting on the record's file.
 const LiveSession* live_online_session_for_file(const Engine& e, const OnlineFile& f);
 // Joins the recorded file as its owner and moves its record to the front; the new session's id.
-[[nodiscard]] std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::string_view command,
-                                                                        std::size_t index,
+// `from` is the tab the command ran on: a session it was in ends.
+[[nodiscard]] std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::optional<std::uint64_t> from,
+                                                                        std::string_view command, std::size_t index,
                                                                         std::optional<ResumePoint> resume);
 
 }  // namespace zelto

@@ -53,8 +53,8 @@ Json follow_json(const LiveSession& s) { return s.follow ? Json(*s.follow) : Jso
 
 }  // namespace
 
-std::expected<void, CmdError> live_follow_start(Engine& e, std::uint32_t client) {
-    LiveSession* s = live_open_session_mut(e);
+std::expected<void, CmdError> live_follow_start(Engine& e, std::optional<std::uint64_t> tab, std::uint32_t client) {
+    LiveSession* s = live_open_session_mut(e, tab);
     if (!s || !s->peers.contains(client))
         return std::unexpected(
             CmdError::invalid_params("collab.follow", fmt::format("nobody with client id {} is in the session", client)));
@@ -64,11 +64,12 @@ std::expected<void, CmdError> live_follow_start(Engine& e, std::uint32_t client)
     return {};
 }
 
-std::expected<std::string, CmdError> live_send_cursor_chat(Engine& e, std::string_view text) {
+std::expected<std::string, CmdError> live_send_cursor_chat(Engine& e, std::optional<std::uint64_t> tab,
+                                                           std::string_view text) {
     const auto cleaned = collab_signal_sanitize(PeerSignal{"chat", std::string(text)});
     // The store turns controls into spaces and cuts; the line is trimmed after that.
     std::string line = cleaned ? std::string(utf8_trim_white_space(cleaned->text)) : std::string();
-    LiveSession* s = live_open_session_mut(e);
+    LiveSession* s = live_open_session_mut(e, tab);
     const LiveSession& view = s ? *s : e.live_state.idle_session;
     if (line.empty() && view.own_chat.empty()) return line;
     if (auto ok = signals_ready(view, "collab.cursorChat"); !ok) return std::unexpected(ok.error());
@@ -79,8 +80,8 @@ std::expected<std::string, CmdError> live_send_cursor_chat(Engine& e, std::strin
     return line;
 }
 
-std::expected<void, CmdError> live_set_spotlighting(Engine& e, bool on) {
-    LiveSession* s = live_open_session_mut(e);
+std::expected<void, CmdError> live_set_spotlighting(Engine& e, std::optional<std::uint64_t> tab, bool on) {
+    LiveSession* s = live_open_session_mut(e, tab);
     const LiveSession& view = s ? *s : e.live_state.idle_session;
     if (view.spotlighting == on) return {};
     if (on) {
@@ -121,43 +122,43 @@ CmdResult cmd_collab_cursor(const CmdCtx& ctx, const Json& args) {
     if (x.has_value() != y.has_value())
         return std::unexpected(CmdError::invalid_params(
             "collab.cursor", "give both `x` and `y` (page coordinates), or neither to hide the cursor"));
-    if (LiveSession* s = live_open_session_mut(e)) {
+    if (LiveSession* s = live_open_session_mut(e, ctx.tab_id())) {
         if (x) s->cursor = std::pair{*x, *y};
         else s->cursor.reset();
     }
     live_sync_now(e);
-    return Json{{"cursor", cursor_json(live_open_session(e))}};
+    return Json{{"cursor", cursor_json(live_open_session(e, ctx.tab_id()))}};
 }
 
 CmdResult cmd_collab_follow(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
     const Json& client = arg(args, "client");
     if (client.is_null()) {
-        if (LiveSession* s = live_open_session_mut(e)) {
+        if (LiveSession* s = live_open_session_mut(e, ctx.tab_id())) {
             s->follow.reset();
             s->follow_view.reset();
         }
     } else if (const auto id = live_json_whole(client); id && *id <= 0xFFFFFFFFu) {
-        if (auto ok = live_follow_start(e, static_cast<std::uint32_t>(*id)); !ok)
+        if (auto ok = live_follow_start(e, ctx.tab_id(), static_cast<std::uint32_t>(*id)); !ok)
             return std::unexpected(ok.error());
     } else {
         return std::unexpected(CmdError::invalid_params("collab.follow", "`client` must be a client id"));
     }
-    return Json{{"follow", follow_json(live_open_session(e))}};
+    return Json{{"follow", follow_json(live_open_session(e, ctx.tab_id()))}};
 }
 
 CmdResult cmd_collab_cursor_chat(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
     const Json& text = arg(args, "text");
     if (text.is_string()) {
-        auto line = live_send_cursor_chat(e, text.get<std::string>());
+        auto line = live_send_cursor_chat(e, ctx.tab_id(), text.get<std::string>());
         if (!line) return std::unexpected(line.error());
         return Json{{"chat", *line}};
     }
     if (!text.is_null())
         return std::unexpected(
             CmdError::invalid_params("collab.cursorChat", "`text` must be a string (empty closes the chat)"));
-    const LiveSession& s = live_open_session(e);
+    const LiveSession& s = live_open_session(e, ctx.tab_id());
     const bool open = std::holds_alternative<live_status::Live>(s.status) && s.signals;
     if (open) engine_push_effect(e, "dialog.cursorChat", Json::object());
     return Json{{"open", open}, {"chat", s.own_chat}};
@@ -168,10 +169,10 @@ CmdResult cmd_collab_spotlight(const CmdCtx& ctx, const Json& args) {
     const Json& on = arg(args, "on");
     bool want = false;
     if (on.is_boolean()) want = on.get<bool>();
-    else if (on.is_null()) want = !live_open_session(e).spotlighting;
+    else if (on.is_null()) want = !live_open_session(e, ctx.tab_id()).spotlighting;
     else return std::unexpected(CmdError::invalid_params("collab.spotlight", "`on` must be true or false"));
-    if (auto ok = live_set_spotlighting(e, want); !ok) return std::unexpected(ok.error());
-    return Json{{"spotlighting", live_open_session(e).spotlighting}};
+    if (auto ok = live_set_spotlighting(e, ctx.tab_id(), want); !ok) return std::unexpected(ok.error());
+    return Json{{"spotlighting", live_open_session(e, ctx.tab_id()).spotlighting}};
 }
 
 namespace {

@@ -28,8 +28,9 @@ struct OwnerReply {
                                                                      std::string owner,
                                                                      std::optional<manage::AdminRequest> action);
 
-// The request for the open file's share links, when it is shared online and live.
-std::optional<server_request::Links> live_share_request(const Engine& e, std::vector<std::string> ids, bool share);
+// The request for the tab's file's share links, when it is shared online and live.
+std::optional<server_request::Links> live_share_request(const Engine& e, std::optional<std::uint64_t> tab,
+                                                       std::vector<std::string> ids, bool share);
 // The server's links for it (none: it made none, or they were revoked), its refusal as a message error.
 [[nodiscard]] std::expected<std::optional<SharedLinks>, CmdError> live_share_links_request(Engine& e,
                                                                                           server_request::Links request);

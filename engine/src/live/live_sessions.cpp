@@ -8,6 +8,7 @@
 #include "zelto/base/named_logger.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/net_link.hpp"
 #include "live/live_server.hpp"
 #include <string>
@@ -42,11 +43,6 @@ void close_on_link(Engine& e, std::uint64_t id) {
 std::uint64_t live_next_session_id(const LiveState& live) {
     const std::uint64_t last = live.last_session_id;
     return last == std::numeric_limits<std::uint64_t>::max() ? last : last + 1;
-}
-
-std::optional<std::uint64_t> live_active_tab_id(const Engine& e) {
-    if (e.active >= e.tabs.size()) return std::nullopt;
-    return e.tabs[e.active].id;
 }
 
 void live_session_insert(Engine& e, LiveSession record) {
@@ -100,7 +96,7 @@ std::size_t live_unconfirmed_changes(const ClientReplica& replica) {
 }
 
 void live_prune_sessions(Engine& e) {
-    const std::optional<std::uint64_t> active = live_active_tab_id(e);
+    const std::optional<std::uint64_t> active = engine_current_tab_id(e);
     std::vector<std::uint64_t> removed;
     bool left_live = false;
     for (auto& [id, s] : e.live_state.sessions) {
@@ -119,14 +115,14 @@ void live_prune_sessions(Engine& e) {
     if (left_live) e.notice = "The live session's file was closed, so you left the session";
 }
 
-const LiveSession& live_open_session(const Engine& e) {
-    const auto id = live_session_of_tab(e.live_state, live_active_tab_id(e));
+const LiveSession& live_open_session(const Engine& e, std::optional<std::uint64_t> tab) {
+    const auto id = live_session_of_tab(e.live_state, tab);
     if (!id) return e.live_state.idle_session;
     return e.live_state.sessions.at(*id);
 }
 
-LiveSession* live_open_session_mut(Engine& e) {
-    const auto id = live_session_of_tab(e.live_state, live_active_tab_id(e));
+LiveSession* live_open_session_mut(Engine& e, std::optional<std::uint64_t> tab) {
+    const auto id = live_session_of_tab(e.live_state, tab);
     return id ? &e.live_state.sessions.at(*id) : nullptr;
 }
 
@@ -205,8 +201,9 @@ std::expected<OwnerReply, CmdError> live_owner_request(Engine& e, std::string_vi
     return reply;
 }
 
-std::optional<server_request::Links> live_share_request(const Engine& e, std::vector<std::string> ids, bool share) {
-    const LiveSession& s = live_open_session(e);
+std::optional<server_request::Links> live_share_request(const Engine& e, std::optional<std::uint64_t> tab,
+                                                       std::vector<std::string> ids, bool share) {
+    const LiveSession& s = live_open_session(e, tab);
     if (!s.share || s.share->local || !s.published || !std::holds_alternative<live_status::Live>(s.status))
         return std::nullopt;
     std::string owner = s.published->owner.value_or("");
@@ -368,7 +365,7 @@ CmdResult cmd_collab_report(const CmdCtx& ctx, const Json& args) {
     if (utf8_trim_white_space(reason).empty())
         return std::unexpected(
             CmdError::invalid_params("collab.report", "say in a few words what is wrong with the file (`reason`)"));
-    const LiveSession& s = live_open_session(e);
+    const LiveSession& s = live_open_session(e, ctx.tab_id());
     if (!std::holds_alternative<live_status::Live>(s.status) || !s.participant || !s.participant->guest)
         return std::unexpected(CmdError::invalid_params(
             "collab.report", "join a file on a Zelto server first: reports go to that server's operator"));

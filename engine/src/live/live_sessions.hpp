@@ -24,11 +24,9 @@ void live_session_insert(Engine& e, LiveSession record);
 void live_session_fail(Engine& e, std::uint64_t id, const std::string& message);
 // The user's batches a replica holds that the host hasn't confirmed (follow-ups not counted).
 std::size_t live_unconfirmed_changes(const ClientReplica& replica);
-// The active tab's session, or the idle record.
-const LiveSession& live_open_session(const Engine& e);
-LiveSession* live_open_session_mut(Engine& e);
-// The active tab's id, none without an open document.
-std::optional<std::uint64_t> live_active_tab_id(const Engine& e);
+// The session the tab is in (a command's tab, the shown one), or the idle record.
+const LiveSession& live_open_session(const Engine& e, std::optional<std::uint64_t> tab);
+LiveSession* live_open_session_mut(Engine& e, std::optional<std::uint64_t> tab);
 // The name sent with a start: trimmed, "You" as none, controls dropped, 64 characters.
 std::string live_display_name(std::string_view user_name);
 // A JSON integer that is not negative (a fraction, a text or a boolean is none).

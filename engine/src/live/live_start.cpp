@@ -84,11 +84,10 @@ std::string user_display_name(const Engine& e) { return live_display_name(e.pref
 
 }  // namespace
 
-std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, std::string_view cmd, const Json& args,
+std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, std::string_view cmd, const Json& args,
                                                        BindChoice default_bind, bool share) {
     auto port = read_port(cmd, args);
     if (!port) return std::unexpected(port.error());
-    DocTab* tab = e.active_tab();
     if (tab)
         if (const auto kept = e.live_state.host_resumes.find(tab->id); kept != e.live_state.host_resumes.end() &&
                                                                         kept->second && kept->second->local_share == share)
@@ -142,12 +141,12 @@ std::expected<std::string, std::string> live_join_target(std::string_view server
     return fmt::format("zelto://join?server={}&code={}", s, std::get<ServerCode>(*code).text);
 }
 
-std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::string_view cmd, const std::string& link,
+std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<std::uint64_t> origin,
+                                                       std::string_view cmd, const std::string& link,
                                                        std::optional<PublishedFile> published,
                                                        std::optional<LiveShare> share,
                                                        std::optional<ResumePoint> resume) {
     const std::string name = user_display_name(e);
-    const std::optional<std::uint64_t> origin = live_active_tab_id(e);
     if (!e.live_state.link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
     // Changes of this tab that an earlier session never confirmed go into the one it joins now: the
     // same client again when the host took its session up, else made anew on the file that arrives.

@@ -39,7 +39,7 @@ bool is_snapshot(const ServerMessage& m) {
 
 // " name" when the session's own file is not the one in front, else empty.
 std::string file_suffix(const Engine& e, const LiveSession& s) {
-    const std::optional<std::uint64_t> active = live_active_tab_id(e);
+    const std::optional<std::uint64_t> active = engine_current_tab_id(e);
     const bool in_front = s.origin_tab ? s.origin_tab == active : !active;
     if (in_front) return {};
     std::string name;
@@ -93,7 +93,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     } else {
         if (!s.participant || !s.participant->guest) return;
         DocTab& added = engine_add_tab(e, engine_tab_new(replica->local.doc, std::nullopt));
-        e.active = e.tabs.size() - 1;
+        engine_show_tab(e, e.tabs.size() - 1);
         tab = &added;
         synced = added.document;
         e.notice = fmt::format("Joined {}", added.document->name);

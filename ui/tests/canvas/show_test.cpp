@@ -159,16 +159,16 @@ TEST_F(ShowFixture, TheToolsFindAFrameByItsTitleFromFrameToFrame) {
     // Just above the frame's top-left corner, where its name is drawn, in page points.
     const double zoom = tab().viewport.zoom;
     const Point on_title{10 / zoom, 200 - 9 / zoom};
-    EXPECT_EQ(tool_frame_label_at(ui.engine, on_title), card);
+    EXPECT_EQ(tool_frame_label_at(ui.engine, ui.engine.active_tab(), on_title), card);
     for (int i = 0; i < 3; ++i) {
         frame(800, 500);
-        EXPECT_EQ(tool_frame_label_at(ui.engine, on_title), card) << i;
+        EXPECT_EQ(tool_frame_label_at(ui.engine, ui.engine.active_tab(), on_title), card) << i;
     }
     (**doc_node_mut(doc_mut(tab()), card)).transform = Affine::translate(0, 400);
     frame(800, 500);
     frame(800, 500);
-    EXPECT_EQ(tool_frame_label_at(ui.engine, on_title), std::nullopt) << "the title moved with its frame";
-    EXPECT_EQ(tool_frame_label_at(ui.engine, {on_title.x, on_title.y + 200}), card);
+    EXPECT_EQ(tool_frame_label_at(ui.engine, ui.engine.active_tab(), on_title), std::nullopt) << "the title moved with its frame";
+    EXPECT_EQ(tool_frame_label_at(ui.engine, ui.engine.active_tab(), {on_title.x, on_title.y + 200}), card);
 }
 
 TEST_F(ShowFixture, CtrlWheelZoomsAboutThePointerAndAsksForTheSharpImage) {

@@ -2,6 +2,7 @@
 // What a command handler runs on: the engine and the tab the command acts on.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct CmdCtx {
 
     // The tab's document for writing.
     Document& doc() const;
+    // The tab's id; none without a tab.
+    std::optional<std::uint64_t> tab_id() const;
     // The ids the command acts on (`ids`, else `id`, else the tab's selection), each a node of the
     // tab's document; `cmd` names the command in the errors.
     std::expected<std::vector<std::uint64_t>, CmdError> target_ids(std::string_view cmd, const Json& args) const;

@@ -42,7 +42,6 @@ struct TextEditRange {
 std::optional<TextEditRange> text_edit_range(const Engine& e);
 std::optional<TextEditRange> text_edit_range(const Engine& e, TabId tab);
 // The selected characters; none without a session or when the layer is not a text layer.
-std::optional<std::string> text_edit_selected_text(const Engine& e);
 std::optional<std::string> text_edit_selected_text(const Engine& e, TabId tab);
 // A copy of the layer's text: "{} is not a text layer", no such node, or no open document.
 [[nodiscard]] std::expected<TextData, CmdError> text_edit_node_text(const Engine& e, NodeId layer);

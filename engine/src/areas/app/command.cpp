@@ -58,7 +58,7 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
     std::vector<std::pair<std::uint64_t, std::vector<UndoEntry>>> redo;
     redo.reserve(ctx.engine.tabs.size());
     for (const DocTab& t : ctx.engine.tabs) redo.emplace_back(t.id, t.redo);
-    auto r = engine_batch_run(ctx.engine, label, steps);
+    auto r = engine_batch_run(ctx.engine, ctx.tab->id, label, steps);
     if (!r) {
         for (auto& [id, entries] : redo)
             if (DocTab* t = ctx.engine.tab_by_id(id)) t->redo = std::move(entries);

@@ -120,17 +120,17 @@ std::span<const CommandSpec> comment_rows() {
     return kRows;
 }
 
-CommentActor cmd_comment_actor(const Engine& e, const Json& args) {
+CommentActor cmd_comment_actor(const CmdCtx& ctx, const Json& args) {
     if (auto a = cmd_arg_str_opt(args, "author")) {
         const std::string_view t = unicode_trim(*a);
         if (!t.empty()) return comment_actor_named(std::string(t));
     }
     // In a live session the user is who the session admitted: the name the others see and the hub
     // checks messages against, which may differ from the one asked for.
-    return comment_local_actor(e, e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt);
+    return comment_local_actor(ctx.engine, ctx.tab_id());
 }
 
-std::string cmd_comment_author(const Engine& e, const Json& args) { return cmd_comment_actor(e, args).name; }
+std::string cmd_comment_author(const CmdCtx& ctx, const Json& args) { return cmd_comment_actor(ctx, args).name; }
 
 std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args) {
     auto text = cmd_arg_str(cmd, args, "text");

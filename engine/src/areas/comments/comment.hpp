@@ -26,13 +26,13 @@ inline constexpr std::size_t kWalkSteps = 10'000;
 
 std::span<const CommandSpec> comment_rows();
 
-// `author` trimmed when not blank (owning only that name), else the local user on the active tab.
-CommentActor cmd_comment_actor(const Engine& e, const Json& args);
+// `author` trimmed when not blank (owning only that name), else the local user on the command's tab.
+CommentActor cmd_comment_actor(const CmdCtx& ctx, const Json& args);
 // The acting user's name, written on what it adds.
-std::string cmd_comment_author(const Engine& e, const Json& args);
+std::string cmd_comment_author(const CmdCtx& ctx, const Json& args);
 // `text` trimmed; "comment text is empty" when nothing is left.
 [[nodiscard]] std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args);
-// The id of a thread of the active document named by a string `link`, else by `id`.
+// The id of a thread of the command's document named by a string `link`, else by `id`.
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_comment_thread_id(std::string_view cmd, const CmdCtx& ctx,
                                                                            const Json& args);
 // The thread's index in the active document's list (the id must exist there).

@@ -73,7 +73,7 @@ CmdResult cmd_comment_add(const CmdCtx& ctx, const Json& args) {
     if (!point) return std::unexpected(point.error());
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
-    std::string user = cmd_comment_author(ctx.engine, args);
+    std::string user = cmd_comment_author(ctx, args);
     DocTab* tab = ctx.tab;
     const NodeId page = cmd_arg_node_id_opt(args, "page").value_or(tab->page);
     if (std::ranges::find(tab->document->pages, page) == tab->document->pages.end())
@@ -100,7 +100,7 @@ CmdResult cmd_comment_reply(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.reply";
     auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
-    std::string user = cmd_comment_author(ctx.engine, args);
+    std::string user = cmd_comment_author(ctx, args);
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
     const std::uint64_t now = cmd_unix_now_secs(ctx.engine);
@@ -120,7 +120,7 @@ CmdResult cmd_comment_edit(const CmdCtx& ctx, const Json& args) {
     if (!id) return std::unexpected(id.error());
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
-    const CommentActor actor = cmd_comment_actor(ctx.engine, args);
+    const CommentActor actor = cmd_comment_actor(ctx, args);
     DocTab* tab = ctx.tab;
     const Comment& now_thread = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, now_thread.replies.size(), args);
@@ -143,7 +143,7 @@ CmdResult cmd_comment_react(const CmdCtx& ctx, const Json& args) {
     if (!emoji_arg) return std::unexpected(cmd_error(kCmd, "`emoji` must be a string"));
     const std::string emoji(unicode_trim(*emoji_arg));
     if (!one_emoji(emoji)) return std::unexpected(cmd_error(kCmd, "`emoji` must be one emoji"));
-    std::string user = cmd_comment_author(ctx.engine, args);
+    std::string user = cmd_comment_author(ctx, args);
     DocTab* tab = ctx.tab;
     const Comment& current = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, current.replies.size(), args);
@@ -189,7 +189,7 @@ CmdResult cmd_comment_delete(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.delete";
     auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
-    const CommentActor actor = cmd_comment_actor(ctx.engine, args);
+    const CommentActor actor = cmd_comment_actor(ctx, args);
     DocTab* tab = ctx.tab;
     const Comment& c = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, c.replies.size(), args);
@@ -210,7 +210,7 @@ CmdResult cmd_comment_delete(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_comment_mark_read(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.markRead";
     const bool read = flag_default_true(args, "read");
-    std::string user = cmd_comment_author(ctx.engine, args);
+    std::string user = cmd_comment_author(ctx, args);
     std::optional<std::uint64_t> one;
     if (cmd_arg_value_opt(args, "id") || cmd_arg_value_opt(args, "link")) {
         auto id = cmd_comment_thread_id(kCmd, ctx, args);

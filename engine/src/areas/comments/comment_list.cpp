@@ -268,7 +268,7 @@ CmdResult open_thread(const CmdCtx& ctx, std::uint64_t id, std::string_view view
 
 CmdResult cmd_comment_list(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.list";
-    const CommentActor actor = cmd_comment_actor(ctx.engine, args);
+    const CommentActor actor = cmd_comment_actor(ctx, args);
     const std::string& user = actor.name;
     auto f = list_filter(kCmd, *ctx.tab, args);
     if (!f) return std::unexpected(f.error());
@@ -336,7 +336,7 @@ CmdResult cmd_comment_next(const CmdCtx& ctx, const Json& args) {
     const Json* dir = cmd_arg_value_opt(args, "dir");
     const auto dir_value = dir ? cmd_json_number(*dir) : std::nullopt;
     const bool back = dir_value && *dir_value < 0;
-    const CommentActor actor = cmd_comment_actor(ctx.engine, args);
+    const CommentActor actor = cmd_comment_actor(ctx, args);
     auto threads = listed(kCmd, *ctx.tab, args, actor);
     if (!threads) return std::unexpected(threads.error());
     std::vector<std::uint64_t> ids;
@@ -360,7 +360,7 @@ CmdResult cmd_comment_open(const CmdCtx& ctx, const Json& args) {
     const std::string view = cmd_arg_str_opt(args, "view").value_or("fit");
     if (view != "fit" && view != "center" && view != "keep")
         return std::unexpected(cmd_error(kCmd, "`view` must be fit, center or keep"));
-    return open_thread(ctx, *id, view, cmd_comment_author(ctx.engine, args));
+    return open_thread(ctx, *id, view, cmd_comment_author(ctx, args));
 }
 
 CmdResult cmd_comment_zoom(const CmdCtx& ctx, const Json& args) {

@@ -52,17 +52,6 @@ bool unchanged_since(NodeId id, const Document& doc, const Document& before) {
 
 }  // namespace
 
-std::expected<LibraryLink, CmdError> lib_resolve_enabled_library(const DocTab* tab, std::string_view reference) {
-    if (!tab || !tab->document) return std::unexpected(CmdError::no_document());
-    const std::vector<LibraryLink>& enabled = tab->document->libraries->enabled;
-    for (const LibraryLink& l : enabled)
-        if (l.id == reference) return l;
-    for (const LibraryLink& l : enabled)
-        if (l.name == reference || l.path == reference) return l;
-    return std::unexpected(
-        CmdError::invalid_params("library.acceptUpdates", fmt::format("no enabled library `{}`", reference)));
-}
-
 bool lib_import_record_carry(const ImportedRecord& record, const std::vector<Style>& target_locals,
                              const std::vector<ImportedRecord>& target_records) {
     return carry(record, target_locals, target_records);

@@ -19,9 +19,6 @@
 
 namespace zelto {
 
-// The enabled library whose id equals the reference, else the first whose name or path does.
-[[nodiscard]] std::expected<LibraryLink, CmdError> lib_resolve_enabled_library(const DocTab* tab, std::string_view reference);
-
 // Whether an import record of another document is carried into the target: the target has its
 // local copy and no record of the same library and key.
 bool lib_import_record_carry(const ImportedRecord& record, const std::vector<Style>& target_locals,

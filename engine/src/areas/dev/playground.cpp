@@ -77,11 +77,12 @@ std::expected<PlaygroundResult, CmdError> dev_component_playground(const Documen
     if (values && values->is_object())
         for (const auto& [name, value] : values->items()) props[name] = value;
     Engine scratch = scratch_engine(doc);
+    const TabId only = scratch.tabs.front().id;
     Json create = Json::object();
     create["component"] = static_cast<std::uint64_t>(component);
     create["x"] = kPlaygroundAt;
     create["y"] = kPlaygroundAt;
-    auto made = scratch.execute("instance.create", create);
+    auto made = scratch.execute(only, "instance.create", create);
     if (!made) return std::unexpected(made.error());
     const auto id = made_id(*made);
     if (!id) return std::unexpected(CmdError::message("the playground instance wasn't made"));
@@ -89,10 +90,10 @@ std::expected<PlaygroundResult, CmdError> dev_component_playground(const Documen
         Json set = Json::object();
         set["ids"] = Json::array({static_cast<std::uint64_t>(*id)});
         set["properties"] = std::move(props);
-        if (auto ok = scratch.execute("instance.setProperties", set); !ok)
+        if (auto ok = scratch.execute(only, "instance.setProperties", set); !ok)
             return std::unexpected(cmd_error_owned(kPlayground, cmd_error_fmt(ok.error())));
     }
-    const DocTab* tab = scratch.active_tab();
+    const DocTab* tab = scratch.tab_by_id(only);
     if (!tab) return std::unexpected(CmdError::no_document());
     return PlaygroundResult{tab->document, *id};
 }

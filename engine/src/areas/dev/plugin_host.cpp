@@ -11,6 +11,7 @@
 #include "zelto/base/named_logger.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -26,7 +27,7 @@ bool edits_documents(const Engine& e, std::string_view command) {
 
 }  // namespace
 
-PluginHostReply plugin_host_call(Engine& e, const Manifest& plugin, std::string_view command,
+PluginHostReply plugin_host_call(Engine& e, TabId tab, const Manifest& plugin, std::string_view command,
                                  std::string_view args) {
     Json params;
     try {
@@ -36,17 +37,17 @@ PluginHostReply plugin_host_call(Engine& e, const Manifest& plugin, std::string_
     }
     if (auto refused = plugin_call_refusal(plugin, command, params, edits_documents(e, command)))
         return {false, std::move(*refused)};
-    if (!e.active_tab()) return {false, cmd_error_fmt(CmdError::no_document())};
+    if (!e.tab_by_id(tab)) return {false, cmd_error_fmt(CmdError::no_document())};
 
     PluginTransaction t(e);
-    CmdResult result = e.execute(command, params);
+    CmdResult result = e.execute(tab, command, params);
     if (result) {
         if (e.effects.size() > t.effects_before())
             result = std::unexpected(
                 CmdError::unavailable(std::string(command), "it opens a dialog or panel, which plugins can't"));
-        else if (plugin.permissions.access == PluginAccess::read && !e.active_tab())
+        else if (plugin.permissions.access == PluginAccess::read && !e.tab_by_id(tab))
             result = std::unexpected(CmdError::no_document());
-        // Any tab, not just the active one: a command may change a document in another tab.
+        // Any tab, not just the run's: a command may change a document in another tab.
         else if (plugin.permissions.access == PluginAccess::read && t.changed_documents())
             result = std::unexpected(CmdError::unavailable(
                 std::string(command), "it changed the document, and this plugin may only read it"));
@@ -59,10 +60,10 @@ PluginHostReply plugin_host_call(Engine& e, const Manifest& plugin, std::string_
     return {true, result->dump()};
 }
 
-std::string plugin_host_selection(const Engine& e) {
+std::string plugin_host_selection(const Engine& e, TabId tab) {
     Json ids = Json::array();
-    if (const DocTab* tab = e.active_tab())
-        for (NodeId id : tab->selection) ids.push_back(id);
+    if (const DocTab* t = engine_tab_by_id(e, tab))
+        for (NodeId id : t->selection) ids.push_back(id);
     return ids.dump();
 }
 

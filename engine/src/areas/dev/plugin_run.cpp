@@ -36,12 +36,19 @@ namespace {
 
 constexpr std::string_view kRun = "plugin.run";
 
-// The sandbox's view of the host: each request goes to the engine's own operation.
+}  // namespace
+
+// The sandbox's view of the host: each request goes to the engine's own operation. Outside the unnamed
+// namespace: a sliced run holds one.
 class EnginePluginHost final : public PluginHost {
 public:
-    EnginePluginHost(Engine& e, const Manifest& plugin) : e_(e), plugin_(plugin), nodes_before_(layers_now()) {}
+    EnginePluginHost(Engine& e, TabId tab, const Manifest& plugin)
+        : e_(e), tab_(tab), plugin_(plugin), nodes_before_(layers_now()) {}
     PluginCallReply call(std::string_view command, std::string_view args) override {
-        PluginHostReply r = plugin_host_call(e_, plugin_, command, args);
+        const std::optional<TabId> before = engine_current_tab_id(e_);
+        PluginHostReply r = plugin_host_call(e_, tab_, plugin_, command, args);
+        // The later calls follow a tab the call opened or switched to, as a batch's steps do.
+        tab_ = engine_tab_after_step(e_, tab_, before);
         call_bytes_ += command.size() + args.size() + r.text.size();
         return {r.ok ? 0 : 1, std::move(r.text)};
     }
@@ -56,7 +63,8 @@ public:
             return fmt::format("the run added more than {} layers", limits.max_added_nodes);
         return std::nullopt;
     }
-    std::string selection() override { return plugin_host_selection(e_); }
+    std::string selection() override { return plugin_host_selection(e_, tab_); }
+    TabId tab() const { return tab_; }
     void notify(std::string_view text) override { plugin_host_notify(e_, text); }
     void log(std::string_view text) override { plugin_host_log(plugin_, text); }
     std::optional<std::string> setting_get(std::string_view key) override {
@@ -75,10 +83,16 @@ private:
     }
 
     Engine& e_;
+    TabId tab_;  // the document the run was started on, or the one its calls moved to
     const Manifest& plugin_;
     std::size_t nodes_before_ = 0;
     std::uint64_t call_bytes_ = 0;
 };
+
+namespace {
+
+// The command's tab; without one an id no tab has, so the run answers "no document" after checking its arguments.
+TabId plugin_run_tab(const CmdCtx& ctx) { return ctx.tab ? ctx.tab->id : 0; }
 
 CmdError run_error(std::string text) { return CmdError::invalid_params(std::string(kRun), std::move(text)); }
 
@@ -96,12 +110,12 @@ PluginRunFailure plugin_run_failure(const Manifest& manifest, const SandboxError
                             error.kind == SandboxErrorKind::Failed};
 }
 
-Json run_input(const Engine& e, const Manifest& manifest, std::string_view command, const Json& params) {
+Json run_input(const Engine& e, TabId tab, const Manifest& manifest, std::string_view command, const Json& params) {
     Json input = Json::object();
     input["api"] = manifest.api;
     input["command"] = std::string(command);
     input["params"] = params;
-    input["selection"] = json_parse(plugin_host_selection(e));
+    input["selection"] = json_parse(plugin_host_selection(e, tab));
     return input;
 }
 
@@ -137,11 +151,11 @@ Json plugin_run_result(const Engine& e, std::string_view plugin, std::string_vie
     return out;
 }
 
-std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, const Manifest& manifest,
+std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, TabId tab, const Manifest& manifest,
                                                                 const std::string& title, PluginInstance& instance,
                                                                 std::string_view input) {
-    if (!engine_current_tab(e)) return std::unexpected(PluginRunFailure{CmdError::no_document(), false});
-    EnginePluginHost host(e, manifest);
+    if (!e.tab_by_id(tab)) return std::unexpected(PluginRunFailure{CmdError::no_document(), false});
+    EnginePluginHost host(e, tab, manifest);
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
     auto run = plugin_run_transaction(e, title, [&] { return plugin_sandbox_run(instance, bytes, host); });
     if (!run) return std::unexpected(plugin_run_failure(manifest, run.error()));
@@ -160,7 +174,7 @@ struct PluginPreparedRun {
 
 namespace {
 
-std::expected<PluginPreparedRun, CmdError> plugin_run_prepare(Engine& e, std::string_view plugin_id,
+std::expected<PluginPreparedRun, CmdError> plugin_run_prepare(Engine& e, TabId tab, std::string_view plugin_id,
                                                               std::optional<std::string> command_id, const Json& params,
                                                               std::optional<double> fuel) {
     auto checked_plugin = plugin_installed_checked(e, kRun, plugin_id);
@@ -183,7 +197,7 @@ std::expected<PluginPreparedRun, CmdError> plugin_run_prepare(Engine& e, std::st
     if (!module) return std::unexpected(module.error());
     PluginLimits limits;
     if (fuel) limits.fuel = plugin_fuel_budget(*fuel);
-    std::string input = run_input(e, m, command->id, *checked).dump();
+    std::string input = run_input(e, tab, m, command->id, *checked).dump();
     // Before the module is even instantiated, so the command can be repeated after a failure.
     engine_context(e).plugin_last_run = EngineContext::PluginLastRun{m.id, command->id, *checked};
     std::string title = plugin_run_title(m, *command);
@@ -202,37 +216,36 @@ Json plugin_run_finish(Engine& e, PluginPreparedRun& run, RunOutput& outcome) {
 }
 
 // `plugin.run`'s arguments: {id, command?, params?, fuel?}.
-std::expected<PluginPreparedRun, CmdError> plugin_run_prepare_args(Engine& e, const Json& args) {
+std::expected<PluginPreparedRun, CmdError> plugin_run_prepare_args(Engine& e, TabId tab, const Json& args) {
     const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
     if (!id) return std::unexpected(run_error("`id` required (see plugin.list)"));
     const Json params = args.is_object() && args.contains("params") ? args.at("params") : Json(nullptr);
     // Copied in only when finite: resetting the argument's own optional made g++'s full optimisation see an unset value.
     std::optional<double> fuel;
     if (const std::optional<double> asked = cmd_arg_number_opt(args, "fuel"); asked && std::isfinite(*asked)) fuel = *asked;
-    return plugin_run_prepare(e, *id, cmd_arg_str_opt(args, "command"), params, fuel);
+    return plugin_run_prepare(e, tab, *id, cmd_arg_str_opt(args, "command"), params, fuel);
 }
 
 // The whole run at once.
-CmdResult plugin_run_prepared(Engine& e, std::expected<PluginPreparedRun, CmdError> run) {
+CmdResult plugin_run_prepared(Engine& e, TabId tab, std::expected<PluginPreparedRun, CmdError> run) {
     if (!run) return std::unexpected(std::move(run.error()));
-    auto outcome = plugin_run_in_sandbox(e, run->manifest, run->title, *run->instance, run->input);
+    auto outcome = plugin_run_in_sandbox(e, tab, run->manifest, run->title, *run->instance, run->input);
     if (!outcome) return std::unexpected(std::move(outcome.error().error));
     return plugin_run_finish(e, *run, *outcome);
 }
 
 }  // namespace
 
-CmdResult plugin_run_command(Engine& e, std::string_view plugin_id, std::optional<std::string> command_id,
+CmdResult plugin_run_command(Engine& e, TabId tab, std::string_view plugin_id, std::optional<std::string> command_id,
                              const Json& params, std::optional<double> fuel) {
-    return plugin_run_prepared(e, plugin_run_prepare(e, plugin_id, std::move(command_id), params, fuel));
+    return plugin_run_prepared(e, tab, plugin_run_prepare(e, tab, plugin_id, std::move(command_id), params, fuel));
 }
 
 // The run going on a slice at a time: its instance and execution, the host the engine is to it, and the
 // transaction that holds what it has done so far.
 struct PluginSlicedRun {
-    TabId tab = 0;  // the document it runs on, current for each slice whatever is current between them
     PluginPreparedRun prepared;
-    std::unique_ptr<PluginHost> host;
+    std::unique_ptr<EnginePluginHost> host;  // knows the document the run is on, whatever is current
     std::optional<PluginTransaction> transaction;
     std::optional<PluginRunning> run;
     ~PluginSlicedRun() {
@@ -243,20 +256,17 @@ struct PluginSlicedRun {
 
 CmdResult plugin_run_begin(Engine& e, TabId tab, const Json& args, std::uint64_t fuel) {
     if (plugin_panels(e).running) return std::unexpected(CmdError::unavailable(std::string(kRun), "a plugin is running"));
-    // The run's input reads the named document.
-    auto prepared = engine_on_tab(e, tab, [&] { return plugin_run_prepare_args(e, args); });
-    if (!prepared) return std::unexpected(std::move(prepared.error()));
     if (!engine_tab_index(e, tab)) return std::unexpected(CmdError::no_document());
+    auto prepared = plugin_run_prepare_args(e, tab, args);
+    if (!prepared) return std::unexpected(std::move(prepared.error()));
     auto sliced = std::make_shared<PluginSlicedRun>();
-    sliced->tab = tab;
     sliced->prepared = std::move(*prepared);
     PluginPreparedRun& p = sliced->prepared;
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(p.input.data()), p.input.size());
     auto run = plugin_sandbox_start(*p.instance, bytes);
     if (!run) return std::unexpected(plugin_run_failure(p.manifest, run.error()).error);
     sliced->run.emplace(std::move(*run));
-    sliced->host = std::make_unique<EnginePluginHost>(e, p.manifest);
-    // Begun with the caller's tab current, so that a roll back puts that one back.
+    sliced->host = std::make_unique<EnginePluginHost>(e, tab, p.manifest);
     sliced->transaction.emplace(e);
     plugin_panels(e).running = std::move(sliced);
     if (auto ended = plugin_run_advance(e, fuel)) return std::move(*ended);
@@ -266,20 +276,18 @@ CmdResult plugin_run_begin(Engine& e, TabId tab, const Json& args, std::uint64_t
 std::optional<PluginRunProgress> plugin_run_progress(const Engine& e) {
     const std::shared_ptr<PluginSlicedRun>& r = plugin_panels(e).running;
     if (!r) return std::nullopt;
-    return PluginRunProgress{r->prepared.title, r->tab, r->run->fuel_used(), r->run->fuel_budget()};
+    return PluginRunProgress{r->prepared.title, r->host->tab(), r->run->fuel_used(), r->run->fuel_budget()};
 }
 
 std::optional<CmdResult> plugin_run_advance(Engine& e, std::uint64_t fuel) {
     std::shared_ptr<PluginSlicedRun> r = plugin_panels(e).running;
     if (!r) return std::nullopt;
-    const std::optional<std::size_t> index = engine_tab_index(e, r->tab);
-    if (!index) {
+    if (!engine_tab_index(e, r->host->tab())) {
         // Its document went: what it did there can't stand.
         plugin_panels(e).running.reset();
         r->transaction->roll_back();
         return CmdResult(std::unexpected(CmdError::no_document()));
     }
-    ScopedTarget target(e, *index);
     auto ended = plugin_sandbox_step(*r->run, fuel, *r->host);
     if (!ended) return std::nullopt;
     plugin_panels(e).running.reset();
@@ -288,7 +296,6 @@ std::optional<CmdResult> plugin_run_advance(Engine& e, std::uint64_t fuel) {
         return std::unexpected(plugin_run_failure(r->prepared.manifest, ended->error()).error);
     }
     r->transaction->commit(r->prepared.title);
-    target.keep_moves();
     return plugin_run_finish(e, r->prepared, **ended);
 }
 
@@ -300,7 +307,8 @@ bool plugin_run_cancel(Engine& e) {
 }
 
 CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args) {
-    return plugin_run_prepared(ctx.engine, plugin_run_prepare_args(ctx.engine, args));
+    const TabId tab = plugin_run_tab(ctx);
+    return plugin_run_prepared(ctx.engine, tab, plugin_run_prepare_args(ctx.engine, tab, args));
 }
 
 CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json&) {
@@ -310,7 +318,7 @@ CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json&) {
     const std::string plugin = last->plugin;
     const std::string command = last->command;
     const Json params = last->params.get();
-    return plugin_run_command(ctx.engine, plugin, command, params, std::nullopt);
+    return plugin_run_command(ctx.engine, plugin_run_tab(ctx), plugin, command, params, std::nullopt);
 }
 
 CmdResult cmd_plugin_event(const CmdCtx& ctx, const Json& args) {
@@ -345,14 +353,14 @@ CmdResult cmd_plugin_event(const CmdCtx& ctx, const Json& args) {
         now.open.insert(now.open.begin() + static_cast<std::ptrdiff_t>(std::min(at, now.open.size())), std::move(panel));
     };
     if (!button) panel.values[*control_name] = value;
-    Json input = run_input(e, panel.plugin, panel.command, panel.params);
+    Json input = run_input(e, plugin_run_tab(ctx), panel.plugin, panel.command, panel.params);
     Json event = Json::object();
     event["control"] = *control_name;
     event["value"] = std::move(value);
     input["event"] = std::move(event);
     input["values"] = panel.values;
 
-    auto outcome = plugin_run_in_sandbox(e, panel.plugin, panel.title, panel.instance, input.dump());
+    auto outcome = plugin_run_in_sandbox(e, plugin_run_tab(ctx), panel.plugin, panel.title, panel.instance, input.dump());
     if (!outcome) {
         // The plugin's own failure keeps the panel; a trap, a limit or no document ends it.
         if (outcome.error().plugin_reported) put_back();

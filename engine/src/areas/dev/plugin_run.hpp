@@ -10,6 +10,7 @@
 #include "zelto/document/plugin_manifest.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 
 namespace zelto {
 
@@ -33,14 +34,16 @@ struct PluginRunFailure {
     bool plugin_reported = false;  // the plugin failed on its own terms (a status it returned)
 };
 
-// One sandbox run inside one transaction; without an open document nothing runs.
-[[nodiscard]] std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, const Manifest& manifest,
+// One sandbox run on the tab inside one transaction; without that tab open nothing runs.
+[[nodiscard]] std::expected<RunOutput, PluginRunFailure> plugin_run_in_sandbox(Engine& e, TabId tab,
+                                                                              const Manifest& manifest,
                                                                               const std::string& title,
                                                                               PluginInstance& instance,
                                                                               std::string_view input);
 
 // `plugin.run`'s work, also for `plugins.runLast`: its parameter errors name "plugin.run".
-[[nodiscard]] CmdResult plugin_run_command(Engine& e, std::string_view plugin, std::optional<std::string> command,
+[[nodiscard]] CmdResult plugin_run_command(Engine& e, TabId tab, std::string_view plugin,
+                                           std::optional<std::string> command,
                                            const Json& params, std::optional<double> fuel);
 
 }  // namespace zelto

@@ -4,12 +4,13 @@
 #include <limits>
 
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
 
 PluginTransaction::PluginTransaction(Engine& e)
-    : e_(e), active_(e.active), log_before_(e.command_log.size()), effects_before_(e.effects.size()) {
+    : e_(e), active_(engine_current_index(e)), log_before_(e.command_log.size()), effects_before_(e.effects.size()) {
     tabs_.reserve(e.tabs.size());
     for (DocTab& t : e.tabs) {
         tabs_.push_back({t.id, t.document, t.selection, t.page, t.undo.size(), t.undo_limit});
@@ -67,7 +68,7 @@ void PluginTransaction::roll_back() {
         t->page = s.page;
         engine_tab_sanitize(*t);
     }
-    e_.active = active_;
+    engine_show_tab(e_, active_);
     if (e_.command_log.size() > log_before_) e_.command_log.resize(log_before_);
     if (e_.effects.size() > effects_before_) e_.effects.resize(effects_before_);
 }

@@ -25,6 +25,7 @@
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/routines/widget_keys.hpp"
 #include "zelto/plugin/limits.hpp"
@@ -34,11 +35,11 @@ namespace zelto {
 
 namespace {
 
-Json widget_request(const Engine& e, const Manifest& m, NodeId widget, const std::optional<std::string>& target) {
-    const DocTab* tab = e.active_tab();
+Json widget_request(const Engine& e, const DocTab& tab, const Manifest& m, NodeId widget,
+                    const std::optional<std::string>& target) {
     Json inner = Json::object();
     inner["id"] = static_cast<std::uint64_t>(widget);
-    inner["state"] = widget_state(*tab->document, widget);
+    inner["state"] = widget_state(*tab.document, widget);
     if (target) {
         Json event = Json::object();
         event["target"] = *target;
@@ -50,7 +51,7 @@ Json widget_request(const Engine& e, const Manifest& m, NodeId widget, const std
     request["api"] = m.api;
     request["command"] = "widget";
     request["params"] = Json::object();
-    request["selection"] = json_parse(plugin_host_selection(e));
+    request["selection"] = json_parse(plugin_host_selection(e, tab.id));
     request["widget"] = std::move(inner);
     return request;
 }
@@ -97,16 +98,17 @@ CmdResult cmd_widget_insert(const CmdCtx& ctx, const Json& args) {
     const Manifest& m = plugin->manifest;
 
     NodeId widget = 0;
+    const TabId on = ctx.tab->id;
     auto outcome = plugin_run_transaction(e, m.name, [&]() -> std::expected<RunOutput, CmdError> {
-        DocTab* tab = e.active_tab();
+        DocTab* tab = e.tab_by_id(on);
         const double cx = tab->viewport.cx;
         const double cy = tab->viewport.cy;
         auto made = insert_frame(*tab, m, x.value_or(cx), y.value_or(cy));
         if (!made) return std::unexpected(std::move(made.error()));
         widget = *made;
-        auto run = widget_render(e, *plugin, widget, std::nullopt, fuel);
+        auto run = widget_render(e, on, *plugin, widget, std::nullopt, fuel);
         if (!run) return run;
-        tab = e.active_tab();
+        tab = e.tab_by_id(on);
         if (!tab) return std::unexpected(CmdError::no_document());
         if (!x && !y) {
             Node* n = doc_node_mut_opt(doc_mut(*tab), widget);
@@ -117,7 +119,7 @@ CmdResult cmd_widget_insert(const CmdCtx& ctx, const Json& args) {
         return run;
     });
     if (!outcome) return std::unexpected(std::move(outcome.error()));
-    return widget_result(e, widget, m.id, *outcome);
+    return widget_result(e, on, widget, m.id, *outcome);
 }
 
 CmdResult cmd_widget_click(const CmdCtx& ctx, const Json& args) {
@@ -138,10 +140,11 @@ CmdResult cmd_widget_click(const CmdCtx& ctx, const Json& args) {
     const std::optional<double> fuel = fuel_arg(args);
     auto plugin = widget_plugin_manifest(e, kClick, plugin_id);
     if (!plugin) return std::unexpected(std::move(plugin.error()));
+    const TabId on = tab->id;  // the run may open tabs, which moves this one
     auto outcome = plugin_run_transaction(e, plugin->manifest.name,
-                                          [&] { return widget_render(e, *plugin, *widget, target, fuel); });
+                                          [&] { return widget_render(e, on, *plugin, *widget, target, fuel); });
     if (!outcome) return std::unexpected(std::move(outcome.error()));
-    return widget_result(e, *widget, plugin_id, *outcome);
+    return widget_result(e, on, *widget, plugin_id, *outcome);
 }
 
 CmdResult cmd_widget_list(const CmdCtx& ctx, const Json&) {
@@ -167,26 +170,27 @@ std::expected<InstalledPlugin, CmdError> widget_plugin_manifest(const Engine& e,
     return found;
 }
 
-std::expected<RunOutput, CmdError> widget_render(Engine& e, const InstalledPlugin& plugin, NodeId widget,
+std::expected<RunOutput, CmdError> widget_render(Engine& e, TabId on, const InstalledPlugin& plugin, NodeId widget,
                                                  const std::optional<std::string>& target, std::optional<double> fuel) {
     const Manifest& m = plugin.manifest;
     auto module = plugin_module_bytes(e, plugin);
     if (!module) return std::unexpected(module.error());
-    if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    const std::string input = widget_request(e, m, widget, target).dump();
+    const DocTab* asked = e.tab_by_id(on);
+    if (!asked) return std::unexpected(CmdError::no_document());
+    const std::string input = widget_request(e, *asked, m, widget, target).dump();
     PluginLimits limits;
     if (fuel && std::isfinite(*fuel)) limits.fuel = plugin_fuel_budget(*fuel);
     auto instance = plugin_sandbox_instantiate(**module, limits);
     if (!instance) return std::unexpected(CmdError::message(fmt::format("{}: {}", m.name, instance.error().display())));
-    auto outcome = plugin_run_in_sandbox(e, m, m.name, *instance, input);
+    auto outcome = plugin_run_in_sandbox(e, on, m, m.name, *instance, input);
     if (!outcome) return std::unexpected(std::move(outcome.error().error));
     if (!outcome->widget) {
         if (target) return std::move(*outcome);
         return std::unexpected(CmdError::invalid_params("widget.insert", fmt::format("{} drew no widget", m.name)));
     }
 
-    // The plugin's own commands may have closed or switched the tab.
-    DocTab* tab = e.active_tab();
+    // The plugin's own commands may have closed the tab.
+    DocTab* tab = e.tab_by_id(on);
     if (!tab) return std::unexpected(CmdError::no_document());
     const DocPtr before = tab->document;
     Document& doc = doc_mut(*tab);
@@ -202,11 +206,11 @@ std::expected<RunOutput, CmdError> widget_render(Engine& e, const InstalledPlugi
     return std::move(*outcome);
 }
 
-Json widget_result(const Engine& e, NodeId widget, std::string_view plugin, const RunOutput& outcome) {
+Json widget_result(const Engine& e, TabId on, NodeId widget, std::string_view plugin, const RunOutput& outcome) {
     Json out = Json::object();
     out["id"] = static_cast<std::uint64_t>(widget);
     out["plugin"] = std::string(plugin);
-    const DocTab* tab = e.active_tab();
+    const DocTab* tab = engine_tab_by_id(e, on);
     out["state"] = tab ? widget_state(*tab->document, widget) : Json::object();
     Json targets = Json::array();
     if (tab)
@@ -225,9 +229,10 @@ std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const 
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(widget);
     args["target"] = std::string(target);
-    auto clicked = scratch.execute("widget.click", args);
+    const TabId only = scratch.tabs.front().id;
+    auto clicked = scratch.execute(only, "widget.click", args);
     if (!clicked) return std::unexpected(std::move(clicked.error()));
-    DocTab* tab = scratch.active_tab();
+    DocTab* tab = scratch.tab_by_id(only);
     if (!tab) return std::unexpected(CmdError::no_document());
     return std::pair<DocPtr, Json>{std::move(tab->document), std::move(*clicked)};
 }

@@ -12,6 +12,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/engine/widget_click.hpp"
 
 namespace zelto {
@@ -23,13 +24,14 @@ struct RunOutput;
 [[nodiscard]] std::expected<InstalledPlugin, CmdError> widget_plugin_manifest(const Engine& e, std::string_view command,
                                                                             std::string_view plugin);
 
-// Runs the plugin for the widget of the active tab (`target` set for a click) and rebuilds the widget
-// from its render. A click without a render leaves the widget as it is; an insertion fails.
-[[nodiscard]] std::expected<RunOutput, CmdError> widget_render(Engine& e, const InstalledPlugin& plugin, NodeId widget,
+// Runs the plugin for the widget of the tab (`target` set for a click) and rebuilds the widget from its
+// render. A click without a render leaves the widget as it is; an insertion fails.
+[[nodiscard]] std::expected<RunOutput, CmdError> widget_render(Engine& e, TabId tab, const InstalledPlugin& plugin,
+                                                             NodeId widget,
                                                              const std::optional<std::string>& target,
                                                              std::optional<double> fuel);
 
-// {id, plugin, state, targets, output, logs, calls, fuel} from the active tab's document.
-Json widget_result(const Engine& e, NodeId widget, std::string_view plugin, const RunOutput& outcome);
+// {id, plugin, state, targets, output, logs, calls, fuel} from the tab's document.
+Json widget_result(const Engine& e, TabId tab, NodeId widget, std::string_view plugin, const RunOutput& outcome);
 
 }  // namespace zelto

@@ -17,6 +17,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
@@ -200,7 +201,7 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     // An open file is found by its path text alone, without touching the disk.
     for (std::size_t i = 0; i < ctx.engine.tabs.size(); ++i) {
         if (ctx.engine.tabs[i].file != *path) continue;
-        ctx.engine.active = i;
+        engine_show_tab(ctx.engine, i);
         engine_recent_add(ctx.engine, *path);
         Json out = Json::object();
         out["index"] = static_cast<std::uint64_t>(i);

@@ -17,6 +17,7 @@
 #include "zelto/document/color_profile_set.hpp"
 #include "zelto/document/enum_names.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -58,8 +59,8 @@ Json file_index_result(std::size_t index) {
 
 std::size_t file_tab_add_active(Engine& e, DocTab tab) {
     engine_add_tab(e, std::move(tab));
-    e.active = e.tabs.size() - 1;
-    return e.active;
+    engine_show_tab(e, e.tabs.size() - 1);
+    return e.tabs.size() - 1;
 }
 
 Json file_tab_open_new(Engine& e, Document doc) {
@@ -67,7 +68,7 @@ Json file_tab_open_new(Engine& e, Document doc) {
 }
 
 CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
-    const std::size_t own = ctx.tab ? static_cast<std::size_t>(ctx.tab - ctx.engine.tabs.data()) : ctx.engine.active;
+    const std::size_t own = ctx.tab ? static_cast<std::size_t>(ctx.tab - ctx.engine.tabs.data()) : engine_current_index(ctx.engine);
     const std::uint64_t index = index_opt(args).value_or(own);
     if (index >= ctx.engine.tabs.size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
     const auto at = static_cast<std::size_t>(index);
@@ -80,7 +81,8 @@ CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
     }
     const std::uint64_t closed = tab.id;
     ctx.engine.tabs.erase(ctx.engine.tabs.begin() + static_cast<std::ptrdiff_t>(at));
-    if (ctx.engine.active >= ctx.engine.tabs.size()) ctx.engine.active = ctx.engine.tabs.empty() ? 0 : ctx.engine.tabs.size() - 1;
+    if (engine_current_index(ctx.engine) >= ctx.engine.tabs.size())
+        engine_show_tab(ctx.engine, ctx.engine.tabs.empty() ? 0 : ctx.engine.tabs.size() - 1);
     // The open branches of the closed file go with it.
     close_branch_tabs(ctx.engine, closed);
     return cmd_ok();
@@ -186,21 +188,28 @@ CmdResult cmd_doc_switch(const CmdCtx& ctx, const Json& args) {
     if (!n) return std::unexpected(n.error());
     const auto index = saturating_cast<std::uint64_t>(std::max(*n, 0.0));
     if (index >= ctx.engine.tabs.size()) return std::unexpected(CmdError::invalid_params("doc.switch", "no such document"));
-    ctx.engine.active = static_cast<std::size_t>(index);
+    engine_show_tab(ctx.engine, static_cast<std::size_t>(index));
     return cmd_ok();
 }
 
-CmdResult cmd_doc_next_tab(const CmdCtx& ctx, const Json&) {
-    if (ctx.engine.tabs.empty()) return std::unexpected(CmdError::no_document());
-    ctx.engine.active = (std::min(ctx.engine.active, ctx.engine.tabs.size() - 1) + 1) % ctx.engine.tabs.size();
-    return file_index_result(ctx.engine.active);
+namespace {
+
+// The tab `step` places after the command's tab (the last without one), made current.
+CmdResult doc_step_tab(const CmdCtx& ctx, std::size_t step) {
+    Engine& e = ctx.engine;
+    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    const std::size_t n = e.tabs.size();
+    const std::size_t from = ctx.tab ? static_cast<std::size_t>(ctx.tab - e.tabs.data()) : std::min(engine_current_index(e), n - 1);
+    engine_show_tab(e, (from + step) % n);
+    return file_index_result((from + step) % n);
 }
 
+}  // namespace
+
+CmdResult cmd_doc_next_tab(const CmdCtx& ctx, const Json&) { return doc_step_tab(ctx, 1); }
+
 CmdResult cmd_doc_previous_tab(const CmdCtx& ctx, const Json&) {
-    if (ctx.engine.tabs.empty()) return std::unexpected(CmdError::no_document());
-    const std::size_t n = ctx.engine.tabs.size();
-    ctx.engine.active = (std::min(ctx.engine.active, n - 1) + n - 1) % n;
-    return file_index_result(ctx.engine.active);
+    return doc_step_tab(ctx, ctx.engine.tabs.empty() ? 0 : ctx.engine.tabs.size() - 1);
 }
 
 CmdResult cmd_doc_list(const CmdCtx& ctx, const Json&) {
@@ -212,7 +221,7 @@ CmdResult cmd_doc_list(const CmdCtx& ctx, const Json&) {
         row["name"] = t.document->name;
         row["path"] = t.file ? Json(*t.file) : Json(nullptr);
         row["dirty"] = engine_tab_unsaved(t);
-        row["active"] = i == ctx.engine.active;
+        row["active"] = i == engine_current_index(ctx.engine);
         list.push_back(std::move(row));
     }
     return list;

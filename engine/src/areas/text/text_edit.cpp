@@ -284,7 +284,6 @@ static std::optional<std::string> selected_text_in(const DocTab* tab) {
     return char_slice(t->characters, r->start, r->end);
 }
 
-std::optional<std::string> text_edit_selected_text(const Engine& e) { return selected_text_in(e.active_tab()); }
 
 std::optional<std::string> text_edit_selected_text(const Engine& e, TabId tab) {
     return selected_text_in(engine_tab_by_id(e, tab));

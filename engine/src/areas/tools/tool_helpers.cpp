@@ -8,7 +8,6 @@
 #include "zelto/curves/shapes.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -25,11 +24,6 @@ bool tool_keeps_children(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (n && (n->is<GroupKind>() || n->is<BooleanOpKind>())) return true;
     return comp_is_locked_instance_layer(doc, id);
-}
-
-std::optional<LineSeg> tool_insert_line(const Engine& e, const std::vector<NodeId>& ids, bool vertical_flow,
-                                        double gap) {
-    return tool_insert_line(engine_current_tab(e), ids, vertical_flow, gap);
 }
 
 std::optional<LineSeg> tool_insert_line(const DocTab* tab, const std::vector<NodeId>& ids, bool vertical_flow,

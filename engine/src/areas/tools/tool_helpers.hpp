@@ -23,9 +23,7 @@ bool tool_keeps_children(const Document& doc, NodeId id);
 // The insertion line shown while layers are dragged inside an auto-layout frame: before the union
 // of the layers' boxes, by half the gap (3 to 24; 3 for a gap that is no number). A horizontal flow
 // gets a vertical line left of the union, a vertical flow a horizontal line above it. None without
-// an active tab or without a layer that has a box.
-std::optional<LineSeg> tool_insert_line(const Engine& e, const std::vector<NodeId>& ids, bool vertical_flow,
-                                        double gap);
+// a tab or without a layer that has a box.
 std::optional<LineSeg> tool_insert_line(const DocTab* tab, const std::vector<NodeId>& ids, bool vertical_flow,
                                         double gap);
 

@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -130,10 +129,6 @@ std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const 
         if (on_page) return it->id;
     }
     return std::nullopt;
-}
-
-std::optional<NodeId> tool_frame_label_at(const Engine& e, Point p) {
-    return tool_frame_label_at(e, engine_current_tab(e), p);
 }
 
 std::optional<NodeId> tool_frame_label_at(const Engine& e, const DocTab* tab, Point p) {

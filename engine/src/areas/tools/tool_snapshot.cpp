@@ -47,7 +47,6 @@ static Json snapshot_in(const Engine& e, const DocTab* tab) {
     return out;
 }
 
-Json tool_snapshot(const Engine& e) { return snapshot_in(e, e.active_tab()); }
 
 Json tool_snapshot(const Engine& e, TabId tab) { return snapshot_in(e, engine_tab_by_id(e, tab)); }
 

@@ -14,6 +14,7 @@
 #include "zelto/codec/engine_state_codec.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/branches.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
@@ -117,7 +118,7 @@ std::optional<std::size_t> branch_find_open_tab(const Engine& e, std::uint64_t m
 
 std::expected<std::size_t, CmdError> branch_open_tab(Engine& e, std::uint64_t main_tab, std::string_view id) {
     if (auto open = branch_find_open_tab(e, main_tab, id)) {
-        e.active = *open;
+        engine_show_tab(e, *open);
         return *open;
     }
     DocTab* main = e.tab_by_id(main_tab);
@@ -137,15 +138,14 @@ std::expected<std::size_t, CmdError> branch_open_tab(Engine& e, std::uint64_t ma
 }
 
 void branch_close_tabs(Engine& e, std::uint64_t main_tab, std::optional<std::string_view> id) {
-    const std::optional<std::uint64_t> noted =
-        e.active < e.tabs.size() ? std::optional(e.tabs[e.active].id) : std::nullopt;
+    const std::optional<std::uint64_t> noted = engine_current_tab_id(e);
     std::erase_if(e.tabs, [&](const DocTab& t) {
         return t.branch && t.branch->file_tab == main_tab && (!id || t.branch->branch == *id);
     });
     if (noted)
         for (std::size_t i = 0; i < e.tabs.size(); ++i)
-            if (e.tabs[i].id == *noted) e.active = i;
-    if (e.active >= e.tabs.size()) e.active = e.tabs.empty() ? 0 : e.tabs.size() - 1;
+            if (e.tabs[i].id == *noted) engine_show_tab(e, i);
+    if (engine_current_index(e) >= e.tabs.size()) engine_show_tab(e, e.tabs.empty() ? 0 : e.tabs.size() - 1);
 }
 
 Json branch_list_json(const Engine& e, const DocTab& main) {

@@ -10,6 +10,7 @@
 #include "core/edit_checks.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "core/post_edit.hpp"
@@ -164,9 +165,9 @@ CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDire
     engine_push_undo(e, main_id, std::string("Merge branch"), docs->main, selection, page);
     branch_close_tabs(e, main_id, branch_id);
     for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == main_id) e.active = i;
+        if (e.tabs[i].id == main_id) engine_show_tab(e, i);
     out["merged"] = true;
-    out["index"] = static_cast<std::uint64_t>(e.active);
+    out["index"] = static_cast<std::uint64_t>(engine_current_index(e));
     return out;
 }
 

@@ -1,4 +1,4 @@
-// `collab.diff`: the batch a live session would send for the active tab, made by the store from an
+// `collab.diff`: the batch a live session would send for the command's tab, made by the store from an
 // earlier state of its document (before the last undoable action, or as last saved). Reads only.
 #include <fmt/format.h>
 

@@ -13,7 +13,7 @@
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
-#include "zelto/engine/scoped_target.hpp"
+#include "core/current_tab_guard.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/text_edit.hpp"
@@ -142,9 +142,10 @@ TEST_F(TwoTabs, AFailingOrThrowingCommandNeverLeavesAnotherTabCurrent) {
     }
 }
 
-TEST_F(TwoTabs, TheScopedTargetPutsTheTabBackWhenLeftByAnException) {
+TEST_F(TwoTabs, TheCurrentTabGuardPutsTheTabBackWhenLeftByAnException) {
     try {
-        ScopedTarget on_second(e, 1);
+        CurrentTabGuard guard(e);
+        e.active = 1;
         EXPECT_EQ(e.active_tab()->id, second);
         throw std::runtime_error("out");
     } catch (const std::runtime_error&) {
@@ -152,14 +153,25 @@ TEST_F(TwoTabs, TheScopedTargetPutsTheTabBackWhenLeftByAnException) {
     EXPECT_EQ(e.active, 0u);
     // Tabs opened meanwhile don't shift it: the tab comes back by its id.
     {
-        ScopedTarget on_second(e, 1);
+        CurrentTabGuard guard(e);
+        e.active = 1;
         e.tabs.insert(e.tabs.begin(), engine_tab_new(new_empty_document("Before"), std::nullopt));
         e.active = 2;
     }
     EXPECT_EQ(e.active_tab()->id, first);
+    // A move kept stands.
+    {
+        CurrentTabGuard guard(e);
+        e.active = 2;
+        guard.keep_moves();
+    }
+    EXPECT_EQ(e.active_tab()->id, second);
     // Without a tab current before, none is after.
     e.active = e.tabs.size();
-    { ScopedTarget on_first(e, 1); }
+    {
+        CurrentTabGuard guard(e);
+        e.active = 1;
+    }
     EXPECT_FALSE(e.active_tab());
 }
 
@@ -291,6 +303,16 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
     EXPECT_EQ(doc_node(second_doc(), typed)->as<TextData>()->characters, "Hi\n");
     EXPECT_EQ(e.tabs[1].text_edit->preedit.value().text, "yo");
     EXPECT_EQ(e.active, 0u);
+    // A drag across the typed text selects characters there: its caret is found in the named tab's layer.
+    ASSERT_TRUE(e.execute(second, "text.edit.preedit", args_of({{"text", ""}})));
+    const Rect typed_box = doc_node_world_bounds(second_doc(), typed).value();
+    const double mid_y = typed_box.y0 + 4;
+    ASSERT_EQ(send_to(second, PointerKind::Press, typed_box.x0 + 0.5, mid_y), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Move, typed_box.x1 + 20, mid_y), "ok");
+    ASSERT_EQ(send_to(second, PointerKind::Release, typed_box.x1 + 20, mid_y), "ok");
+    ASSERT_TRUE(e.tabs[1].text_edit);
+    EXPECT_NE(e.tabs[1].text_edit->anchor, e.tabs[1].text_edit->caret) << "characters selected";
+    EXPECT_EQ(e.active, 0u);
     ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
     EXPECT_FALSE(e.tabs[1].text_edit);
 
@@ -326,8 +348,8 @@ TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
     const NodeId only = add_rect(doc_mut(e.tabs[1]), 50, 50, 10, 10);
     ASSERT_FALSE(doc_node(*e.tabs[0].document, only));
     EXPECT_TRUE(tool_text_caret_at(e, second, only, 55, 55));
-    EXPECT_FALSE(tool_text_caret_at(e, only, 55, 55));
-    EXPECT_EQ(tool_snapshot(e, second)["tool"], tool_snapshot(e)["tool"]);
+    EXPECT_FALSE(tool_text_caret_at(e, first, only, 55, 55));
+    EXPECT_EQ(tool_snapshot(e, second)["tool"], tool_snapshot(e, first)["tool"]);
 }
 
 // The forms that take the tab itself: whatever they do lands on that tab while another is current,
@@ -538,6 +560,11 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         {"object.flipH", Json::object(), {c}},
         {"transform.nudge", args_of({{"dx", 5}}), {c}},
         {"edit.repeat", Json::object(), {c}},  // the nudge again, on the named tab
+        // A batch's steps and its one undo step on the named tab.
+        {"command.batch",
+         args_of({{"commands", Json::array({Json{{"command", "transform.nudge"}, {"params", args_of({{"dx", 5}})}},
+                                            Json{{"command", "fill.add"}}})}}),
+         {c}},
         {"object.group", Json::object(), {b, c}},
         {"guide.add", args_of({{"vertical", true}, {"offset", 5}}), {}},
         {"view.zoomIn", Json::object(), {}, Changes::view},
@@ -564,6 +591,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         {"layout.add", Json::object(), {b, c}},
         {"component.create", Json::object(), {c}},
         {"vector.flatten", Json::object(), {b}},
+        {"comment.add", args_of({{"text", "Here"}, {"x", 10}, {"y", 10}}), {}},
     };
     // The regions of two overlapping layers only the named tab has: each alone and their overlap.
     const NodeId d = add_rect(doc_mut(e.tabs[1]), 45, 45, 10, 10);
@@ -579,7 +607,8 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         const DocPtr before = e.tabs[1].document;
         const Viewport view = e.tabs[1].viewport;
         const std::vector<NodeId> selection = e.tabs[1].selection;
-        ASSERT_TRUE(e.execute(second, k.id, k.args)) << k.id;
+        const CmdResult ran = e.execute(second, k.id, k.args);
+        ASSERT_TRUE(ran) << k.id << ": " << cmd_error_fmt(ran.error());
         const DocTab& now = e.tabs[1];
         if (std::string_view(k.id) == "text.create") there = now.selection.at(0);
         switch (k.changes) {
@@ -619,6 +648,16 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
     EXPECT_FALSE(e.tabs[1].text_edit);
     EXPECT_EQ(sent, on_second) << "the editing's one step";
+
+    // The named tab's live session takes the cursor (started from that tab, so the sync keeps it).
+    e.live_state.sessions.at(1).origin_tab = second;
+    ASSERT_TRUE(e.execute(second, "collab.cursor", args_of({{"x", 7}, {"y", 8}})));
+    EXPECT_EQ(e.live_state.sessions.at(1).cursor, (std::pair<double, double>{7, 8}));
+    // The tab list marks the current tab, not the one the list was asked on.
+    const auto listed = e.execute(second, "doc.list", Json::object());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->at(0).at("active"), true);
+    EXPECT_EQ(listed->at(1).at("active"), false);
 
     // Saving the named tab writes its document and records the path there.
     const test::TempDir scratch("zelto-named-save");

@@ -224,7 +224,7 @@ TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
     ASSERT_TRUE(e.execute("test.read", Json::object()));
     const auto log_len = e.command_log.size();
     const DocPtr d0 = e.tabs[0].document, d1 = e.tabs[1].document;
-    auto r = engine_batch_run(e, "Batch",
+    auto r = engine_batch_run(e, tab().id, "Batch",
                               {{"test.rename", args_of({{"id", r1}, {"name", "A"}})},
                                {"test.open", args_of({{"name", "Fresh"}})},
                                {"test.rename", args_of({{"id", 999}, {"name", "B"}})}});
@@ -243,7 +243,7 @@ TEST_F(UndoFixture, SuccessfulBatchIsOneStepPerChangedTab) {
     Document second = new_empty_document("Second");
     NodeId s1 = add_rect(second, 0, 0, 1, 1);
     engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt));
-    auto r = engine_batch_run(e, "Tidy",
+    auto r = engine_batch_run(e, tab().id, "Tidy",
                               {{"test.rename", args_of({{"id", r1}, {"name", "A"}})},
                                {"test.rename", args_of({{"id", r1}, {"name", "B"}})},
                                {"test.activate", args_of({{"index", 1}})},
@@ -263,7 +263,7 @@ TEST_F(UndoFixture, SuccessfulBatchIsOneStepPerChangedTab) {
 TEST_F(UndoFixture, BatchMayNotCloseAnUnsavedDocument) {
     ASSERT_TRUE(rename(r1, "unsaved work"));
     const DocPtr work = tab().document;
-    auto r = engine_batch_run(e, "Batch", {{"test.close", Json::object()}, {"test.read", Json::object()}});
+    auto r = engine_batch_run(e, tab().id, "Batch", {{"test.close", Json::object()}, {"test.read", Json::object()}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::Unavailable);
     EXPECT_EQ(r.error().command, "test.close");
@@ -273,14 +273,14 @@ TEST_F(UndoFixture, BatchMayNotCloseAnUnsavedDocument) {
 
     // A saved document may be closed by a batch that succeeds...
     e.tabs[0].saved = e.tabs[0].document;
-    ASSERT_TRUE(engine_batch_run(e, "Batch", {{"test.close", Json::object()}}));
+    ASSERT_TRUE(engine_batch_run(e, tab().id, "Batch", {{"test.close", Json::object()}}));
     EXPECT_TRUE(e.tabs.empty());
 }
 
 TEST_F(UndoFixture, ClosedSavedTabComesBackWhenTheBatchFailsLater) {
     engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt));
     const std::uint64_t second = e.tabs[1].id;
-    auto r = engine_batch_run(e, "Batch",
+    auto r = engine_batch_run(e, tab().id, "Batch",
                               {{"test.activate", args_of({{"index", 1}})},
                                {"test.close", Json::object()},
                                {"test.rename", args_of({{"id", 999}, {"name", "x"}})}});

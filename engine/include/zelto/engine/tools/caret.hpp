@@ -14,10 +14,8 @@ struct DocTab;
 
 // The caret position (in characters) at the page point, with the text laid out in its box and
 // shifted by its vertical alignment. A layer that is not text gives 0, as does a point that cannot
-// be mapped into the layer (a layer scaled to nothing, a coordinate that is no number).
-[[nodiscard]] std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x,
-                                                                        double y);
-// The same in the named tab's document.
+// be mapped into the layer (a layer scaled to nothing, a coordinate that is no number). In the named
+// tab's document ("no document" when it is not open), or the tab's.
 [[nodiscard]] std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId tab, NodeId layer,
                                                                         double x, double y);
 [[nodiscard]] std::expected<std::uint64_t, CmdError> tool_text_caret_at(const DocTab& tab, NodeId layer, double x,

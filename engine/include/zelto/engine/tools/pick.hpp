@@ -37,8 +37,7 @@ struct MarqueeScope {
 };
 
 // What a marquee started at the page point is confined to: a top-level container it starts in, or
-// the counting focus frame. On the current tab, or the one given.
-[[nodiscard]] std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y);
+// the counting focus frame, on the tab given.
 [[nodiscard]] std::expected<MarqueeScope, CmdError> tool_marquee_scope(const DocTab* tab, double x, double y);
 
 // The selection a marquee rectangle (page units) makes with the given ids: their union with the hits,

@@ -55,7 +55,6 @@ std::optional<Point> tool_click_size(ToolKind tool);
 // ---- feedback, Escape, placing
 
 // The cursor, hovered layer and guides the pointer would give without a button held.
-[[nodiscard]] CmdStatus tool_hover(Engine& e, const PointerEvent& ev);
 [[nodiscard]] CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev);
 // Backs out of the first thing the user is in.
 [[nodiscard]] CmdStatus tool_escape(Engine& e);

@@ -29,9 +29,8 @@ ToolKind tool_active(const Engine& e);
 [[nodiscard]] std::expected<bool, CmdError> tool_key(Engine& e, TabId tab, std::string_view key, bool shift, bool alt,
                                                      bool command);
 
-// {"tool", "busy", "overlay", "arcHandles", "shapeHandles"}.
-Json tool_snapshot(const Engine& e);
-// The same with the handles of the named tab.
+// {"tool", "busy", "overlay", "arcHandles", "shapeHandles"}, the handles of the named tab (none when it
+// is not open).
 Json tool_snapshot(const Engine& e, TabId tab);
 
 }  // namespace zelto

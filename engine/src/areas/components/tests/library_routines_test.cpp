@@ -4,24 +4,22 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "areas/components/library_routines.hpp"
+#include "areas/library/library_lookup.hpp"
+#include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
 namespace {
 
+// The library commands find an enabled library by its id first, then by its name or path.
 TEST(LibraryRoutines, ResolveEnabledLibrary) {
     Engine e;
-    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "x").error(), CmdError::no_document());
-    Document doc = doc_new_document("D");
-    doc_libraries_make_mut(doc).enabled = {LibraryLink{"a", "Icons", "/libs/icons.zelto", 1},
-                                           LibraryLink{"b", "a", "/libs/a.zelto", 2}};
-    e.tabs.push_back(DocTab{});
-    e.tabs.back().document = std::make_shared<const Document>(std::move(doc));
-    e.active = 0;
-    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "a")->id, "a");  // the id before another's name
-    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "/libs/a.zelto")->id, "b");
-    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "Icons")->id, "a");
-    EXPECT_EQ(lib_resolve_enabled_library(e.active_tab(), "nope").error(),
-              CmdError::invalid_params("library.acceptUpdates", "no enabled library `nope`"));
+    EXPECT_EQ(lib_enabled_library(CmdCtx(e, nullptr), "library.remove", "x").error(), CmdError::no_document());
+    Libraries libs;
+    libs.enabled = {LibraryLink{"a", "Icons", "/libs/icons.zelto", 1}, LibraryLink{"b", "a", "/libs/a.zelto", 2}};
+    EXPECT_EQ(lib_find_enabled(libs, "a")->id, "a");  // the id before another's name
+    EXPECT_EQ(lib_find_enabled(libs, "/libs/a.zelto")->id, "b");
+    EXPECT_EQ(lib_find_enabled(libs, "Icons")->id, "a");
+    EXPECT_EQ(lib_find_enabled(libs, "nope"), nullptr);
 }
 
 TEST(LibraryRoutines, CarriedRecordsAndUpdates) {

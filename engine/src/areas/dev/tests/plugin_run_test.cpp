@@ -406,8 +406,11 @@ TEST_F(PluginRun, RunLastRepeatsTheCommandEvenAfterAFailureUntilThePluginGoes) {
 // Each host call on its own, without a module.
 struct PluginHostCalls : test::EngineFixture {
     Manifest manifest;
+    TabId run_on = 0;  // the tab the plugin runs on: the first
+    TabId host_tab() const { return run_on; }
     void SetUp() override {
         test::EngineFixture::SetUp();
+        run_on = e.tabs.at(0).id;
         manifest.id = "shapes";
         manifest.name = "Shapes";
         manifest.permissions.access = PluginAccess::write;
@@ -432,7 +435,7 @@ struct PluginHostCalls : test::EngineFixture {
                                     }});
     }
     PluginHostReply call(std::string_view command, std::string_view params = "{}") {
-        return plugin_host_call(e, manifest, command, params);
+        return plugin_host_call(e, host_tab(), manifest, command, params);
     }
 };
 
@@ -473,7 +476,7 @@ TEST_F(PluginHostCalls, RefusalsAndErrorsReachThePluginAndTouchNothing) {
 
     e.tabs.clear();
     EXPECT_EQ(call(kRect.first, kRect.second).text, "no open document");
-    EXPECT_EQ(plugin_host_selection(e), "[]");
+    EXPECT_EQ(plugin_host_selection(e, host_tab()), "[]");
 }
 
 TEST_F(PluginHostCalls, ASuccessfulCallIsOneStepAndKeepsTheTabsItOpened) {
@@ -503,7 +506,7 @@ TEST_F(PluginHostCalls, AReadOnlyPluginCannotChangeAnyTab) {
 
 TEST_F(PluginHostCalls, SelectionNoticesAndSettings) {
     const Json made = json_parse(call(kRect.first, kRect.second).text);
-    EXPECT_EQ(plugin_host_selection(e), Json::array({made["id"]}).dump());
+    EXPECT_EQ(plugin_host_selection(e, host_tab()), Json::array({made["id"]}).dump());
     plugin_host_notify(e, "one");
     plugin_host_notify(e, "two");
     EXPECT_EQ(e.notice, "two");
@@ -513,6 +516,25 @@ TEST_F(PluginHostCalls, SelectionNoticesAndSettings) {
     EXPECT_EQ(plugin_host_setting_set(e, manifest, "k", std::nullopt), std::nullopt);
     EXPECT_EQ(plugin_host_setting_get(e, manifest, "k"), std::nullopt);
     EXPECT_EQ(e.prefs->plugin_settings.count("shapes"), 0u);
+}
+
+// A run on a tab that is not current: its calls make layers there and read its selection, the undo step
+// is that tab's, and the current tab stays current and untouched.
+TEST_F(PluginHostCalls, CallsActOnTheRunsTabWhileAnotherIsCurrent) {
+    engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt));
+    e.active = 0;
+    run_on = tab(1).id;
+    const DocPtr first = tab(0).document;
+    const PluginHostReply r = call(kRect.first, kRect.second);
+    ASSERT_TRUE(r.ok) << r.text;
+    const Json made = json_parse(r.text);
+    EXPECT_TRUE(doc_node(*tab(1).document, made["id"].get<NodeId>()));
+    EXPECT_EQ(tab(0).document, first);
+    EXPECT_EQ(plugin_host_selection(e, run_on), Json::array({made["id"]}).dump());
+    EXPECT_EQ(plugin_host_selection(e, tab(0).id), "[]");
+    ASSERT_EQ(tab(1).undo.size(), 1u);
+    EXPECT_TRUE(tab(0).undo.empty());
+    EXPECT_EQ(e.active, 0u);
 }
 
 // Panels a plugin keeps open after a run: the instance of the run lives on with the panel, and each

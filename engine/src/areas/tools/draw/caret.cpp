@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/tools/caret.hpp"
 
@@ -23,10 +22,6 @@ static std::expected<std::uint64_t, CmdError> caret_in(const DocTab* tab, NodeId
     const Point local = inverse->apply({x, y});
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return 0;
     return text_hit_test(*laid->first, local.x, local.y - laid->second);
-}
-
-std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, NodeId layer, double x, double y) {
-    return caret_in(engine_current_tab(e), layer, x, y);
 }
 
 std::expected<std::uint64_t, CmdError> tool_text_caret_at(const Engine& e, TabId tab, NodeId layer, double x,

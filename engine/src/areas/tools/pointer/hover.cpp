@@ -34,7 +34,6 @@ Cursor base_cursor(ToolKind t) {
 
 }  // namespace
 
-CmdStatus tool_hover(Engine& e, const PointerEvent& ev) { return tool_hover(e, e.active_tab(), ev); }
 
 CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!tab) return std::unexpected(CmdError::no_document());

@@ -424,7 +424,7 @@ Step pan_move(DocTab* tab, const PointerEvent& ev, drag::Pan& pan) {
 }
 
 Step text_select_move(Engine& e, DocTab* tab, const PointerEvent& ev, drag::TextSelect& t) {
-    auto caret = tool_text_caret_at(e, t.layer, ev.x, ev.y);
+    auto caret = tool_text_caret_at(*tab, t.layer, ev.x, ev.y);
     if (!caret) return fail(caret.error());
     if (auto r = text_edit_set_caret(e, tab, *caret, true); !r) return fail(r.error());
     return {};

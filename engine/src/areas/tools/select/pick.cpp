@@ -159,10 +159,6 @@ std::optional<NodeId> tool_pick_layer_at(Engine& e, const DocTab* tab, const Doc
     return pick_layer_in(e, tab, doc, page, x, y, tolerance);
 }
 
-std::expected<MarqueeScope, CmdError> tool_marquee_scope(const Engine& e, double x, double y) {
-    return tool_marquee_scope(engine_current_tab(e), x, y);
-}
-
 std::expected<MarqueeScope, CmdError> tool_marquee_scope(const DocTab* tab, double x, double y) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;

@@ -96,8 +96,6 @@ static std::optional<ArcHandles> arc_handles_in(const Engine& e, const DocTab* t
     return tool_ellipse_arc_handles(*tab->document, tab->selection, tab->viewport.zoom);
 }
 
-std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e) { return arc_handles_in(e, e.active_tab()); }
-
 std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e, TabId tab) {
     return arc_handles_in(e, engine_tab_by_id(e, tab));
 }

@@ -42,7 +42,7 @@ struct PickFixture : test::PageFixture {
         return tool_pick_layer_at(e, doc(), page, x, y, tol);
     }
     std::vector<NodeId> marquee(Rect rect, bool deep = false, std::vector<NodeId> given = {}, bool toggle = false) {
-        auto scope = tool_marquee_scope(e, rect.x0, rect.y0);
+        auto scope = tool_marquee_scope(e.active_tab(), rect.x0, rect.y0);
         EXPECT_TRUE(scope);
         auto out = tool_marquee_select(e, rect, *scope, deep, given, toggle);
         EXPECT_TRUE(out);
@@ -116,9 +116,9 @@ TEST_F(PickFixture, MarqueeScope) {
         {"on the frame's far edge (excluded)", 200, 5, {false, 0}},
         {"not a number", kNaN, 5, {false, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(tool_marquee_scope(e, c.x, c.y), c.want) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(tool_marquee_scope(e.active_tab(), c.x, c.y), c.want) << c.what;
     tab().focused_frame = nested;
-    EXPECT_EQ(tool_marquee_scope(e, -50, -50), (MarqueeScope{true, nested})) << "the focus frame wins";
+    EXPECT_EQ(tool_marquee_scope(e.active_tab(), -50, -50), (MarqueeScope{true, nested})) << "the focus frame wins";
 }
 
 TEST_F(PickFixture, MarqueeSelection) {
@@ -237,7 +237,7 @@ TEST(PickIdSet, AgreesWithAReferenceSet) {
 
 TEST(PickNoDocument, EveryQueryNeedsATab) {
     Engine e;
-    EXPECT_EQ(tool_marquee_scope(e, 0, 0).error().kind, CmdError::Kind::NoDocument);
+    EXPECT_EQ(tool_marquee_scope(e.active_tab(), 0, 0).error().kind, CmdError::Kind::NoDocument);
     EXPECT_EQ(tool_marquee_select(e, {0, 0, 1, 1}, {}, false, {}, false).error().kind, CmdError::Kind::NoDocument);
     const Document doc = new_empty_document("d");
     EXPECT_EQ(tool_pick_layer_at(e, doc, doc.pages.front(), 0, 0, 1), std::nullopt);

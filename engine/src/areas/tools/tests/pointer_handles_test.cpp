@@ -89,9 +89,9 @@ TEST_F(ArcFixture, HandlesShowForOneLargeEnoughVisibleUnlockedEllipse) {
     // The interface snapshot reports them for the selection at the view's zoom.
     select({other});
     tab().viewport.zoom = 1;
-    EXPECT_EQ(tool_snapshot(e)["arcHandles"]["id"], other);
+    EXPECT_EQ(tool_snapshot(e, tab().id)["arcHandles"]["id"], other);
     tab().viewport.zoom = 0.3;
-    EXPECT_TRUE(tool_snapshot(e)["arcHandles"].is_null()) << "30 pixels across";
+    EXPECT_TRUE(tool_snapshot(e, tab().id)["arcHandles"].is_null()) << "30 pixels across";
 }
 
 TEST_F(ArcFixture, AHandleOfASmallEllipseIsPulledHalfWayAtMost) {

@@ -112,7 +112,7 @@ TEST(SelectionHandles, ExtraHandlesAreGated) {
         x.active_tab()->viewport.zoom = 1;
         c.set(x);
         EXPECT_EQ(!tool_visible_corner_radius_handles(x).empty(), c.offered) << c.what;
-        EXPECT_FALSE(tool_visible_arc_handles(x).has_value()) << c.what;  // not a single ellipse
+        EXPECT_FALSE(tool_visible_arc_handles(x, x.active_tab() ? x.active_tab()->id : 0).has_value()) << c.what;  // not a single ellipse
     }
 }
 

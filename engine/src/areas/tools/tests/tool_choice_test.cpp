@@ -217,7 +217,7 @@ TEST(ToolKeys, EnterModesAndErrors) {
 
 TEST(ToolSnapshot, NoDocumentAndOverlay) {
     Engine none;
-    Json s = tool_snapshot(none);
+    Json s = tool_snapshot(none, 0);
     EXPECT_EQ(s["tool"], "move");
     EXPECT_EQ(s["busy"], false);
     EXPECT_TRUE(s["arcHandles"].is_null());
@@ -231,10 +231,10 @@ TEST(ToolSnapshot, NoDocumentAndOverlay) {
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
 
     tool_select(none, tool_kind::Pen);
-    EXPECT_TRUE(json_strict_eq(tool_snapshot(none)["overlay"]["cursor"], json_parse(R"({"Pen": "New"})")));
+    EXPECT_TRUE(json_strict_eq(tool_snapshot(none, 0)["overlay"]["cursor"], json_parse(R"({"Pen": "New"})")));
     none.tool->overlay.cursor = cursor_pen(true);
     none.tool->drag = drag::PenHandle{};
-    Json pen = tool_snapshot(none);
+    Json pen = tool_snapshot(none, 0);
     EXPECT_TRUE(json_strict_eq(pen["overlay"]["cursor"], json_parse(R"({"Pen": "Close"})")));
     EXPECT_EQ(pen["tool"], "pen");
     EXPECT_EQ(pen["busy"], true);
@@ -244,14 +244,14 @@ TEST(ToolSnapshot, ShapeHandlesOnlyOutsideEditing) {
     Fixture f;
     f.tab().selection = {f.rect};
     f.tab().viewport.zoom = 1;
-    const Json shapes = tool_snapshot(f.e)["shapeHandles"];
+    const Json shapes = tool_snapshot(f.e, f.tab().id)["shapeHandles"];
     ASSERT_FALSE(shapes.empty());
     EXPECT_EQ(shapes[0]["kind"], "radius");
     f.edit_text();
-    EXPECT_EQ(tool_snapshot(f.e)["shapeHandles"], Json::array());
+    EXPECT_EQ(tool_snapshot(f.e, f.tab().id)["shapeHandles"], Json::array());
     f.tab().text_edit.reset();
     f.edit_vector();
-    EXPECT_EQ(tool_snapshot(f.e)["shapeHandles"], Json::array());
+    EXPECT_EQ(tool_snapshot(f.e, f.tab().id)["shapeHandles"], Json::array());
 }
 
 }  // namespace

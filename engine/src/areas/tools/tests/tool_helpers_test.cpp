@@ -60,14 +60,14 @@ TEST(ToolHelpers, InsertionLine) {
              {{NodeId{999999}}, true, 0, std::nullopt},
              {{}, true, 0, std::nullopt},
          }) {
-        const auto got = tool_insert_line(e, c.ids, c.vertical, c.gap);
+        const auto got = tool_insert_line(e.active_tab(), c.ids, c.vertical, c.gap);
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.gap;
         if (got) {
             EXPECT_EQ(got->p0, c.want->p0) << c.gap;
             EXPECT_EQ(got->p1, c.want->p1) << c.gap;
         }
     }
-    EXPECT_EQ(tool_insert_line(Engine{}, {a}, false, 0), std::nullopt);
+    EXPECT_EQ(tool_insert_line(nullptr, {a}, false, 0), std::nullopt);
 }
 
 TEST(ToolHelpers, GuideCommandArguments) {

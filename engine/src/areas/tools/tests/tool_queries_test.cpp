@@ -77,22 +77,22 @@ TEST(ToolQueries, LabelAreas) {
 
     Engine e = engine_new_with_document(doc);
     e.tool->label_areas = areas;
-    EXPECT_EQ(tool_frame_label_at(e, {10, -10}), a);
-    EXPECT_EQ(tool_frame_label_at(Engine{}, {10, -10}), std::nullopt);
+    EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
+    EXPECT_EQ(tool_frame_label_at(Engine{}, nullptr, {10, -10}), std::nullopt);
 
     // The last answer is kept for the same document, page, point and areas, and for nothing else.
-    EXPECT_EQ(tool_frame_label_at(e, {10, -10}), a);
-    EXPECT_EQ(tool_frame_label_at(e, {60, -10}), std::nullopt);
-    EXPECT_EQ(tool_frame_label_at(e, {10, -10}), a);
+    EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
+    EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {60, -10}), std::nullopt);
+    EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
     Document hidden = *e.active_tab()->document;
     doc_node_mut_opt(hidden, a)->visible = false;
     e.active_tab()->document = std::make_shared<const Document>(std::move(hidden));
-    EXPECT_EQ(tool_frame_label_at(e, {10, -10}), std::nullopt);
+    EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), std::nullopt);
     e.active_tab()->document = std::make_shared<const Document>(doc);
-    EXPECT_EQ(tool_frame_label_at(e, {10, -10}), a);
+    EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), a);
     e.tool->label_areas = {{b, q}};  // b is hidden
     ++e.tool->label_areas_stamp;
-    EXPECT_EQ(tool_frame_label_at(e, {10, -10}), std::nullopt);
+    EXPECT_EQ(tool_frame_label_at(e, e.active_tab(), {10, -10}), std::nullopt);
 }
 
 TEST(ToolQueries, OpenEndpointsAndRadiusHandles) {

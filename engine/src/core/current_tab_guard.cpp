@@ -1,4 +1,4 @@
-#include "zelto/engine/scoped_target.hpp"
+#include "core/current_tab_guard.hpp"
 
 #include <algorithm>
 
@@ -7,23 +7,32 @@
 
 namespace zelto {
 
-ScopedTarget::ScopedTarget(Engine& e, std::size_t index) : e_(e), before_index_(e.active) {
-    if (const DocTab* before = e.active_tab()) before_ = before->id;
-    if (index < e.tabs.size()) target_ = e.tabs[index].id;
-    e.active = index;
-}
+CurrentTabGuard::CurrentTabGuard(Engine& e) : e_(e), before_(engine_current_tab_id(e)), before_index_(e.active) {}
 
-ScopedTarget::~ScopedTarget() {
-    const DocTab* now = e_.active_tab();
-    if (keep_moves_ && (!now || now->id != target_)) return;
+CurrentTabGuard::~CurrentTabGuard() {
+    if (keep_moves_) return;
     if (!before_) {
         e_.active = std::max(before_index_, e_.tabs.size());  // still no tab current
         return;
     }
-    if (now && now->id == *before_) return;
-    // A tab the run closed for good (a failure rolls its closes back) can't come back.
+    // A tab the code closed for good (a failure rolls its closes back) can't come back.
     if (const DocTab* before = e_.tab_by_id(*before_))
         e_.active = static_cast<std::size_t>(before - e_.tabs.data());
+}
+
+std::size_t engine_current_index(const Engine& e) { return e.active; }
+
+void engine_show_tab(Engine& e, std::size_t index) { e.active = index; }
+
+TabId engine_tab_after_step(const Engine& e, TabId on, std::optional<TabId> before) {
+    const std::optional<TabId> now = engine_current_tab_id(e);
+    if (now && (now != before || !engine_tab_by_id(e, on))) return *now;
+    return on;
+}
+
+std::optional<TabId> engine_current_tab_id(const Engine& e) {
+    if (const DocTab* t = e.active_tab()) return t->id;
+    return std::nullopt;
 }
 
 const DocTab* engine_tab_by_id(const Engine& e, TabId tab) {
