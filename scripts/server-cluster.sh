@@ -74,14 +74,18 @@ frontend zelto
   option forwardfor
   default_backend servers
 backend servers
-  # A live session's request names its file (?file=): each file's guests go to one process, and a
-  # file stays where it went (the table) until that process is down, so a returning process doesn't
-  # draw its old files' new guests away from the process that took their sessions over. Requests
-  # without a file (management, join codes) go round robin. The lease still decides who serves.
+  # A live session's request names its file (?file=): a new file goes where its id hashes, and a file
+  # stays (the table) with the process whose answer said it holds the file's lease, until that
+  # process is down. A process that turned a guest away (the lease is elsewhere) never moves the
+  # file to itself, so a request retried onto a returning process, or one sent on while a process
+  # was not yet seen down, can't split a file's guests. Requests without a file (management, join
+  # codes) go round robin.
   balance url_param file
   hash-type consistent
   stick-table type string len 64 size 100k expire 24h
-  stick on url_param(file)
+  http-request set-var(txn.file) url_param(file)
+  stick match url_param(file)
+  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held }
   option httpchk GET /healthz
   http-check expect status 200
 $servers

@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 #include <numeric>
+#include <tuple>
 
 #include "zelto/curves/curve_math.hpp"
 #include "zelto/curves/flatten.hpp"
@@ -214,27 +215,37 @@ std::size_t row_of(const FaceRows& r, double y) {
     return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(r.row_first.size() - 2)));
 }
 
+// Counted first, then filled: one list for all rows rather than one allocation per row.
+// `for_each_item` hands its argument each (row, item) to list, twice in the same order.
+template <class ForEach>
+void fill_rows(FaceRows& r, std::size_t rows, ForEach&& for_each_item) {
+    r.row_first.assign(rows + 1, 0);
+    for_each_item([&](std::size_t row, std::uint32_t) { ++r.row_first[row + 1]; });
+    for (std::size_t row = 0; row < rows; ++row) r.row_first[row + 1] += r.row_first[row];
+    r.row_items.resize(r.row_first[rows]);
+    std::vector<std::uint32_t> at(r.row_first.begin(), r.row_first.end() - 1);
+    for_each_item([&](std::size_t row, std::uint32_t k) { r.row_items[at[row]++] = k; });
+}
+
 FaceRows rows_of(const BezPath& path, const Rect& box) {
     FaceRows r;
     if (!path.is_finite() || !(box.y1 >= box.y0)) return r;
+    auto store = std::make_shared<FaceRows::Store>();
     for_each_closed_segment(path, [&](const PathSeg& seg) {
-        r.segments.push_back(seg);
-        r.boxes.push_back(control_box(seg));
+        store->segments.push_back(seg);
+        store->boxes.push_back(control_box(seg));
     });
-    const std::size_t count = std::clamp<std::size_t>(r.segments.size() / 4, 1, 4096);
+    const std::size_t n = store->segments.size();
+    r.base = std::move(store);
+    r.place.resize(n);
+    std::iota(r.place.begin(), r.place.end(), 0U);
+    const std::size_t count = std::clamp<std::size_t>(n / 4, 1, 4096);
     r.y0 = box.y0;
     r.row_height = (box.y1 - box.y0) / static_cast<double>(count);
-    // Counted first, then filled: one list for all rows rather than one allocation per row.
-    r.row_first.assign(count + 1, 0);
-    for (std::size_t k = 0; k < r.segments.size(); ++k)
-        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
-            ++r.row_first[row + 1];
-    for (std::size_t row = 0; row < count; ++row) r.row_first[row + 1] += r.row_first[row];
-    r.row_items.resize(r.row_first[count]);
-    std::vector<std::uint32_t> fill(r.row_first.begin(), r.row_first.end() - 1);
-    for (std::size_t k = 0; k < r.segments.size(); ++k)
-        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
-            r.row_items[fill[row]++] = static_cast<std::uint32_t>(k);
+    fill_rows(r, count, [&](auto&& put) {
+        for (std::uint32_t k = 0; k < n; ++k)
+            for (std::size_t row = row_of(r, r.box(k).y0), last = row_of(r, r.box(k).y1); row <= last; ++row) put(row, k);
+    });
     return r;
 }
 
@@ -244,10 +255,13 @@ int winding_at(const FaceRows& r, Point p) {
     p = p - r.shift;
     int w = 0;
     const std::size_t row = row_of(r, p.y);
+    // Rows not spliced yet list only the shared store's segments.
+    const bool plain = r.own.segments.empty() && r.base;
+    const Rect* boxes = plain ? r.base->boxes.data() : nullptr;
     for (std::uint32_t i = r.row_first[row]; i < r.row_first[row + 1]; ++i) {
         const std::uint32_t k = r.row_items[i];
-        const Rect& b = r.boxes[k];
-        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(r.segments[k], p);
+        const Rect& b = plain ? boxes[k] : r.box(k);
+        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(r.segment(k), p);
     }
     return w;
 }
@@ -354,13 +368,15 @@ void set_shares(const VectorNetwork& net, std::uint64_t i, std::vector<double>& 
 }
 
 // The signed area of the closed path along the edges (0 when it is not finite): each half-edge's
-// share plus what its ends give.
+// share plus what its ends give. Each starts where the one before ends: a point is read once.
 double cycle_area(const VectorNetwork& net, const std::vector<double>& share, const std::vector<NetworkHalfEdge>& edges) {
+    if (edges.empty()) return 0;
     double area = 0;
+    Point o = doc_vertex_pos(net.vertices[start_of(net, edges.front())]);
     for (const NetworkHalfEdge& h : edges) {
-        const Point o = doc_vertex_pos(net.vertices[start_of(net, h)]);
         const Point e = doc_vertex_pos(net.vertices[end_of(net, h)]);
         area += share[key_of(h)] + 0.5 * cross(o, e - o);
+        o = e;
     }
     return std::isfinite(area) ? area : 0;
 }
@@ -396,25 +412,33 @@ struct RetraceBreaks {
 
 // As walk_from over a retrace's links, walked from a dirty half-edge: from a half-edge that is not
 // dirty, every one up to the next dirty one in its earlier cycle keeps its successor, so that stretch
-// is copied from the earlier cycle whole.
+// is copied from the earlier cycle whole. The stretches are noted first and copied once, from the
+// smallest key on, rather than gathered and turned round.
 std::optional<Cycle> walk_retraced(const VectorNetwork& net, const Tracing& t, const Tracing& before,
                                    const RetraceBreaks& br, std::uint64_t from, std::vector<char>& seen) {
     const std::vector<std::uint64_t>& next = t.next;
-    Cycle c;
+    struct Stretch {
+        const NetworkHalfEdge* at = nullptr;
+        std::size_t len = 1;
+        NetworkHalfEdge edge;
+    };
+    std::vector<Stretch> stretches;
+    std::size_t total = 0, lowest = 0;
     std::uint64_t k = from, lowest_key = from;
-    std::size_t lowest = 0;
-    const auto note = [&](std::uint64_t key) {
-        if (key < lowest_key) {
-            lowest_key = key;
-            lowest = c.edges.size();
-        }
-        c.edges.push_back(edge_at(key));
+    const auto note = [&](const Stretch& st) {
+        for (std::size_t i = 0; i < st.len; ++i)
+            if (const std::uint64_t key = key_of(st.at ? st.at[i] : st.edge); key < lowest_key) {
+                lowest_key = key;
+                lowest = total + i;
+            }
+        total += st.len;
+        stretches.push_back(st);
     };
     do {
-        if (k == kNoEdge || c.edges.size() >= next.size()) return std::nullopt;
+        if (k == kNoEdge || total >= next.size()) return std::nullopt;
         if (br.dirty[k] || k >= before.next.size() || before.next[k] == kNoEdge) {
             seen[k] = 1;
-            note(k);
+            note({nullptr, 1, edge_at(k)});
             k = next[k];
             continue;
         }
@@ -426,11 +450,28 @@ std::optional<Cycle> walk_retraced(const VectorNetwork& net, const Tracing& t, c
         if (it == br.at.end() || it->first != cyc) it = std::lower_bound(br.at.begin(), br.at.end(), std::pair{cyc, 0U});
         const std::size_t q = it != br.at.end() && it->first == cyc ? it->second : p;
         const std::size_t len = q > p ? q - p : m - p + q;
-        if (c.edges.size() + len > next.size()) return std::nullopt;
-        for (std::size_t i = 0; i < len; ++i) note(key_of(was[(p + i) % m]));
+        if (total + len > next.size()) return std::nullopt;
+        const std::size_t head = std::min(len, m - p);
+        note({was.data() + p, head, {}});
+        if (head < len) note({was.data(), len - head, {}});
         k = key_of(was[q]);
     } while (k != from);
-    std::rotate(c.edges.begin(), c.edges.begin() + static_cast<std::ptrdiff_t>(lowest), c.edges.end());
+    Cycle c;
+    c.edges.reserve(total);
+    // Places [lo, hi) of the walk, appended.
+    const auto copy = [&](std::size_t lo, std::size_t hi) {
+        std::size_t start = 0;
+        for (const Stretch& st : stretches) {
+            const std::size_t b = std::max(lo, start), e = std::min(hi, start + st.len);
+            if (b < e) {
+                if (st.at) c.edges.insert(c.edges.end(), st.at + (b - start), st.at + (e - start));
+                else c.edges.push_back(st.edge);
+            }
+            start += st.len;
+        }
+    };
+    copy(lowest, total);
+    copy(0, lowest);
     c.area = cycle_area(net, t.share, c.edges);
     return c;
 }
@@ -486,20 +527,29 @@ bool shifted_to(Point was, Point now, Point shift) {
 // The points that moved other than by one offset the rest share, and that offset: refitting a
 // layer's box to its outline moves every point by the same offset. No offset is tried first, then
 // the moves of three sample points; none when each leaves more than `limit` points moved.
-std::optional<std::vector<std::uint64_t>> moved_points(const std::vector<Vertex>& v0, const std::vector<Vertex>& v,
+std::optional<std::vector<std::uint64_t>> moved_points(const std::vector<Point>& v0, const std::vector<Vertex>& v,
                                                        std::size_t limit, Point& shift) {
     const std::size_t n = v0.size();
     std::vector<std::uint64_t> moved;
-    std::vector<Point> offsets{Point{}};
+    for (std::uint64_t i = 0; i < n; ++i)
+        if (v0[i].x != v[i].x || v0[i].y != v[i].y) {
+            moved.push_back(i);
+            if (moved.size() > limit) break;
+        }
+    if (moved.size() <= limit) {
+        shift = Point{};
+        return moved;
+    }
+    std::vector<Point> offsets;
     for (const std::size_t sample : {std::size_t{0}, n / 2, n - 1})
         if (sample < n) {
-            const Point d = doc_vertex_pos(v[sample]) - doc_vertex_pos(v0[sample]);
-            if (is_finite(d) && std::ranges::find(offsets, d) == offsets.end()) offsets.push_back(d);
+            const Point d = doc_vertex_pos(v[sample]) - v0[sample];
+            if (is_finite(d) && !(d == Point{}) && std::ranges::find(offsets, d) == offsets.end()) offsets.push_back(d);
         }
     for (const Point d : offsets) {
         moved.clear();
         for (std::uint64_t i = 0; i < n && moved.size() <= limit; ++i)
-            if (!shifted_to(doc_vertex_pos(v0[i]), doc_vertex_pos(v[i]), d)) moved.push_back(i);
+            if (!shifted_to(v0[i], doc_vertex_pos(v[i]), d)) moved.push_back(i);
         if (moved.size() <= limit) {
             shift = d;
             return moved;
@@ -508,28 +558,60 @@ std::optional<std::vector<std::uint64_t>> moved_points(const std::vector<Vertex>
     return std::nullopt;
 }
 
-// The trace of `net` from that of the points and segments before (`before`, `v0`, `s0`): only the
-// vertices the changed segments end at, the moved points and their neighbours are ordered again,
-// and only the cycles through half-edges arriving there are walked again. Points that all moved
-// by one offset (`shift` gets it) count as unmoved: their cycles stand as they stood, moved by it.
-// Then every point where three or more half-edges meet is ordered again too, since the offset's
-// rounding may tip a tie there. `kept` gets, per cycle, the earlier cycle it is (or -1). None where
-// the change is too wide to gain by it (or removes points or segments, which renumbers the rest).
-std::optional<Tracing> retrace(const Tracing& before, const std::vector<Vertex>& v0, const std::vector<Segment>& s0,
-                               const VectorNetwork& net, std::vector<std::int64_t>& kept, Point& shift) {
+// What changed in a network since the points (`v0`) and segments (`s0`) traced last: the segments
+// changed or added, and the points moved other than by `shift`, which the rest moved by.
+struct NetworkChanges {
+    std::vector<std::uint64_t> segments;
+    std::vector<std::uint64_t> moved;
+    Point shift;
+
+    bool none() const { return segments.empty() && moved.empty() && shift == Point{}; }
+};
+
+// None where the change is too wide to gain by retracing (or removes points or segments, which
+// renumbers the rest).
+std::optional<NetworkChanges> changes_since(const std::vector<Point>& v0, const std::vector<Segment>& s0,
+                                            const VectorNetwork& net) {
     const std::size_t nv0 = v0.size(), ns0 = s0.size();
     const std::size_t nv = net.vertices.size(), ns = net.segments.size();
     if (nv < nv0 || ns < ns0) return std::nullopt;
     const std::size_t limit = 16 + ns / 16;
-    std::vector<std::uint64_t> changed;
-    for (std::uint64_t i = 0; i < ns; ++i) {
-        const Segment& s = net.segments[i];
-        if (i >= ns0 || !(s0[i] == s) || s.a >= nv0 || s.b >= nv0) changed.push_back(i);
+    NetworkChanges c;
+    if (nv == nv0) {
+        // With no point added, a segment equal to its earlier self ends where it ended.
+        const auto end = net.segments.begin() + static_cast<std::ptrdiff_t>(ns0);
+        for (auto [now, was] = std::mismatch(net.segments.begin(), end, s0.begin()); now != end;
+             std::tie(now, was) = std::mismatch(now + 1, end, was + 1)) {
+            c.segments.push_back(static_cast<std::uint64_t>(now - net.segments.begin()));
+            if (c.segments.size() > limit) return std::nullopt;
+        }
+        for (std::uint64_t i = ns0; i < ns; ++i) c.segments.push_back(i);
+    } else {
+        for (std::uint64_t i = 0; i < ns; ++i) {
+            const Segment& s = net.segments[i];
+            if (i >= ns0 || !(s0[i] == s) || s.a >= nv0 || s.b >= nv0) c.segments.push_back(i);
+        }
     }
-    if (changed.size() > limit) return std::nullopt;
-    auto moved_or = moved_points(v0, net.vertices, limit - changed.size(), shift);
-    if (!moved_or) return std::nullopt;
-    const std::vector<std::uint64_t>& moved = *moved_or;
+    if (c.segments.size() > limit) return std::nullopt;
+    auto moved = moved_points(v0, net.vertices, limit - c.segments.size(), c.shift);
+    if (!moved) return std::nullopt;
+    c.moved = std::move(*moved);
+    return c;
+}
+
+// The trace of `net` from that of the points and segments before (`before`, `s0`) and what changed
+// since (`ch`): only the vertices the changed segments end at, the moved points and their
+// neighbours are ordered again, and only the cycles through half-edges arriving there are walked
+// again. Points that all moved by one offset count as unmoved: their cycles stand as they stood,
+// moved by it. Then every point where three or more half-edges meet is ordered again too, since
+// the offset's rounding may tip a tie there. `kept` gets, per cycle, the earlier cycle it is (or -1).
+std::optional<Tracing> retrace(const Tracing& before, std::size_t nv0, const std::vector<Segment>& s0,
+                               const NetworkChanges& ch, const VectorNetwork& net, std::vector<std::int64_t>& kept) {
+    const std::size_t ns0 = s0.size();
+    const std::size_t nv = net.vertices.size(), ns = net.segments.size();
+    const std::vector<std::uint64_t>& changed = ch.segments;
+    const std::vector<std::uint64_t>& moved = ch.moved;
+    const Point shift = ch.shift;
     // The segments at each vertex, in rising order.
     std::vector<std::size_t> first(nv + 1, 0);
     for (const Segment& s : net.segments)
@@ -889,13 +971,15 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
 }
 
 // The spliced face's rows, on the earlier rows' heights: the segments of the stretches that stand
-// keep their boxes and rows, the new ones are added. None when the earlier face had no rows, or
-// when the face now reaches well past their span (they are built afresh on its box then).
+// keep their items, boxes and rows (sharing the earlier store), the new ones are added. None when
+// the earlier face had no rows, when the face now reaches well past their span, or when its own
+// segments grew past a quarter of it (they are built afresh on its box then).
 std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Rect& box, const Splice& s,
                                      const std::vector<Piece>& pieces, Point shift) {
-    if (was.row_first.empty() || was.segments.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
+    if (was.row_first.empty() || was.place.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
         return std::nullopt;
     FaceRows r;
+    r.base = was.base;
     r.y0 = was.y0;
     r.row_height = was.row_height;
     r.shift = was.shift + shift;
@@ -903,44 +987,48 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
     const double span = r.row_height * static_cast<double>(rows);
     if (!(box.y0 - r.shift.y >= r.y0 - span / 8 && box.y1 - r.shift.y <= r.y0 + span * 9 / 8)) return std::nullopt;
     constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
-    // Each earlier segment's place in the new rows (its place in the earlier outline), or none.
-    std::vector<std::uint32_t> to(was.segments.size(), kGone);
-    r.segments.reserve(s.now_size);
-    r.boxes.reserve(s.now_size);
+    const std::size_t base = was.base_size();
+    // Each earlier item's item in the new rows: a base one keeps its number, an own one is copied.
+    std::vector<char> gone(base + was.own.segments.size(), 0);
+    for (std::size_t k = 0; k < s.gone(); ++k) gone[was.place[s.gone_at(k)]] = 1;
+    std::vector<std::uint32_t> own_to(was.own.segments.size(), kGone);
+    const auto take = [&](std::uint32_t k) -> std::uint32_t {
+        if (gone[k]) return kGone;
+        if (k < base) return k;
+        std::uint32_t& to = own_to[k - base];
+        if (to == kGone) {
+            to = static_cast<std::uint32_t>(base + r.own.segments.size());
+            r.own.segments.push_back(was.own.segments[k - base]);
+            r.own.boxes.push_back(was.own.boxes[k - base]);
+        }
+        return to;
+    };
+    r.place.reserve(s.now_size);
     std::vector<std::uint32_t> added;
     const auto& nl = now_path.elements();
-    for (const Piece& p : pieces)
+    for (const Piece& p : pieces) {
+        if (p.earlier) {
+            for (std::size_t i = p.from; i < p.from + (p.end - p.begin); ++i) r.place.push_back(take(was.place[i]));
+            continue;
+        }
         for (std::size_t i = p.begin; i < p.end; ++i) {
-            if (p.earlier) {
-                const auto from = static_cast<std::ptrdiff_t>(p.from), len = static_cast<std::ptrdiff_t>(p.end - p.begin);
-                for (std::ptrdiff_t k = 0; k < len; ++k) to[static_cast<std::size_t>(from + k)] = static_cast<std::uint32_t>(i + static_cast<std::size_t>(k));
-                r.segments.insert(r.segments.end(), was.segments.begin() + from, was.segments.begin() + from + len);
-                r.boxes.insert(r.boxes.end(), was.boxes.begin() + from, was.boxes.begin() + from + len);
-                break;
-            }
             PathSeg seg = seg_of(nl, 1 + i);
             for (Point& q : seg.p) q = q - r.shift;
-            added.push_back(static_cast<std::uint32_t>(r.segments.size()));
-            r.segments.push_back(seg);
-            r.boxes.push_back(control_box(seg));
+            const auto k = static_cast<std::uint32_t>(base + r.own.segments.size());
+            added.push_back(k);
+            r.place.push_back(k);
+            r.own.segments.push_back(seg);
+            r.own.boxes.push_back(control_box(seg));
         }
-    // Counted first, then filled, as the rows are built.
-    r.row_first.assign(rows + 1, 0);
-    for (std::size_t row = 0; row < rows; ++row)
-        for (std::uint32_t j = was.row_first[row]; j < was.row_first[row + 1]; ++j)
-            r.row_first[row + 1] += to[was.row_items[j]] != kGone ? 1 : 0;
-    for (std::uint32_t k : added)
-        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
-            ++r.row_first[row + 1];
-    for (std::size_t row = 0; row < rows; ++row) r.row_first[row + 1] += r.row_first[row];
-    r.row_items.resize(r.row_first[rows]);
-    std::vector<std::uint32_t> fill(r.row_first.begin(), r.row_first.end() - 1);
-    for (std::size_t row = 0; row < rows; ++row)
-        for (std::uint32_t j = was.row_first[row]; j < was.row_first[row + 1]; ++j)
-            if (const std::uint32_t k = to[was.row_items[j]]; k != kGone) r.row_items[fill[row]++] = k;
-    for (std::uint32_t k : added)
-        for (std::size_t row = row_of(r, r.boxes[k].y0), last = row_of(r, r.boxes[k].y1); row <= last; ++row)
-            r.row_items[fill[row]++] = k;
+    }
+    if (r.own.segments.size() > 16 + s.now_size / 4) return std::nullopt;
+    fill_rows(r, rows, [&](auto&& put) {
+        for (std::size_t row = 0; row < rows; ++row)
+            for (std::uint32_t j = was.row_first[row]; j < was.row_first[row + 1]; ++j)
+                if (const std::uint32_t k = was.row_items[j]; !gone[k]) put(row, k < base ? k : own_to[k - base]);
+        for (std::uint32_t k : added)
+            for (std::size_t row = row_of(r, r.box(k).y0), last = row_of(r, r.box(k).y1); row <= last; ++row) put(row, k);
+    });
     return r;
 }
 
@@ -956,10 +1044,10 @@ std::optional<Loops> spliced_key(const Loops& was_key, const Cycle& was, const C
             for (std::size_t i = p.begin; i < p.end; ++i) come.push_back(now.edges[i].segment);
     std::sort(gone.begin(), gone.end());
     std::sort(come.begin(), come.end());
-    rest.reserve(was_key[0].size());
-    std::set_difference(was_key[0].begin(), was_key[0].end(), gone.begin(), gone.end(), std::back_inserter(rest));
-    key.reserve(rest.size() + come.size());
-    std::merge(rest.begin(), rest.end(), come.begin(), come.end(), std::back_inserter(key));
+    rest.resize(was_key[0].size());
+    rest.erase(std::set_difference(was_key[0].begin(), was_key[0].end(), gone.begin(), gone.end(), rest.begin()), rest.end());
+    key.resize(rest.size() + come.size());
+    std::merge(rest.begin(), rest.end(), come.begin(), come.end(), key.begin());
     return Loops{std::move(key)};
 }
 
@@ -1148,7 +1236,8 @@ Loops region_key(const NetworkFaceSet& set, const Loops& loops, std::size_t segm
 // reuse it; an edit of a few points or segments retraces from it.
 struct FaceCache {
     std::mutex lock;
-    std::vector<Vertex> vertices;
+    // The points' places and the segments last traced: all the faces depend on.
+    std::vector<Point> points;
     std::vector<Segment> segments;
     std::shared_ptr<const NetworkFaceSet> set;
     std::optional<Tracing> tracing;
@@ -1157,6 +1246,11 @@ struct FaceCache {
 FaceCache& face_cache() {
     static FaceCache cache;
     return cache;
+}
+
+void note_points(FaceCache& cache, const VectorNetwork& net) {
+    cache.points.resize(net.vertices.size());
+    for (std::size_t i = 0; i < net.vertices.size(); ++i) cache.points[i] = doc_vertex_pos(net.vertices[i]);
 }
 
 }  // namespace
@@ -1169,21 +1263,34 @@ std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net) {
 std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net) {
     FaceCache& cache = face_cache();
     const std::lock_guard hold(cache.lock);
-    if (cache.set && cache.vertices == net.vertices && cache.segments == net.segments) return cache.set;
+    std::optional<NetworkChanges> ch;
+    if (cache.set) ch = changes_since(cache.points, cache.segments, net);
+    if (ch && ch->none() && cache.points.size() == net.vertices.size() && cache.segments.size() == net.segments.size())
+        return cache.set;
     std::vector<std::int64_t> kept;
-    Point shift;
     std::optional<Tracing> t;
-    if (cache.tracing && cache.set) t = retrace(*cache.tracing, cache.vertices, cache.segments, net, kept, shift);
+    if (ch && cache.tracing) t = retrace(*cache.tracing, cache.points.size(), cache.segments, *ch, net, kept);
     std::shared_ptr<const NetworkFaceSet> set;
     if (t) {
-        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, &*cache.tracing, cache.set.get(), kept, true, shift));
+        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, &*cache.tracing, cache.set.get(), kept, true, ch->shift));
+        // Only what changed is written back.
+        cache.segments.resize(net.segments.size());
+        for (std::uint64_t i : ch->segments) cache.segments[i] = net.segments[i];
+        const std::size_t nv0 = cache.points.size();
+        cache.points.resize(net.vertices.size());
+        if (ch->shift == Point{}) {
+            for (std::uint64_t i : ch->moved) cache.points[i] = doc_vertex_pos(net.vertices[i]);
+            for (std::size_t i = nv0; i < net.vertices.size(); ++i) cache.points[i] = doc_vertex_pos(net.vertices[i]);
+        } else {
+            note_points(cache, net);
+        }
     } else {
         t = trace_all(net);
         index_cycles(*t);
         set = std::make_shared<const NetworkFaceSet>(finish(net, *t, nullptr, nullptr, {}));
+        note_points(cache, net);
+        cache.segments = net.segments;
     }
-    cache.vertices = net.vertices;
-    cache.segments = net.segments;
     cache.set = set;
     cache.tracing = std::move(t);
     return set;

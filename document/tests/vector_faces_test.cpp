@@ -525,6 +525,20 @@ void forget_faces() {
 bool near(double a, double b) { return std::abs(a - b) <= 1e-9 * (1 + std::abs(a) + std::abs(b)); }
 bool near(Point a, Point b) { return near(a.x, b.x) && near(a.y, b.y); }
 
+// Points added one after another on one outline: each splice keeps the new segments of the ones
+// before, until they are many and the rows are built afresh; every step clicks as a fresh trace.
+TEST(FaceSet, ManyPointsAddedInTurnRetraceToWhatAFreshTraceGives) {
+    for (const VectorNetwork& start : {star(), bulging_of(star())}) {
+        VectorNetwork n = start;
+        expect_fresh(n, "start");
+        for (std::uint64_t k = 0; k < 40; ++k) {
+            const std::uint64_t side = (7 * k) % n.segments.size();
+            add_point_on(n, side);
+            expect_fresh(n, "point " + std::to_string(k) + " on side " + std::to_string(side));
+        }
+    }
+}
+
 // The kept set of `n` has the fresh trace's faces in its order with the same loops and keys, and
 // their areas, outlines and boxes up to the rounding of an offset; a click inside each fresh face
 // fills that face's loops alone. Returns whether any kept face was moved by `shift` rather than

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,7 +69,8 @@ public:
     // Each process is health-checked as scripts/server-cluster.sh ships it: a quicker check takes a
     // process busy with a burst of joins for one that is down and turns its guests away. With `tls_pem`
     // (certificate and key) the proxy ends TLS, as the script ships it. An X-Forwarded-For from outside
-    // is dropped and the proxy's own sent, as the script does for processes that trust it.
+    // is dropped and the proxy's own sent, as the script does for processes that trust it. A file
+    // stays with the process whose upgrade answer said it holds the file's lease.
     static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
                                                const std::string& tls_pem = {}) {
         constexpr std::string_view check = "check inter 500ms fall 2 rise 2";
@@ -78,13 +80,15 @@ public:
         p->port = testkit::free_loopback_port();
         const std::string cfg = dir + "/haproxy.cfg";
         std::ofstream f(cfg);
-        f << "global\n  maxconn 2000\n"
+        p->stats_ = dir + "/haproxy.sock";
+        f << "global\n  maxconn 2000\n  stats socket " << p->stats_ << "\n"
           << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
           << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
           << "frontend zelto\n  bind 127.0.0.1:" << p->port << (tls_pem.empty() ? "" : " ssl crt " + tls_pem)
           << "\n  http-request del-header X-Forwarded-For\n  option forwardfor\n  default_backend servers\n"
           << "backend servers\n  balance url_param file\n  hash-type consistent\n"
-          << "  stick-table type string len 64 size 100k expire 24h\n  stick on url_param(file)\n"
+          << "  stick-table type string len 64 size 100k expire 24h\n  http-request set-var(txn.file) url_param(file)\n"
+          << "  stick match url_param(file)\n  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held }\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";
         for (std::size_t i = 0; i < servers.size(); ++i)
             f << "  server s" << i << " 127.0.0.1:" << servers[i] << " " << check << "\n";
@@ -117,9 +121,37 @@ public:
     }
     std::uint16_t port = 0;
 
+    // How the proxy sees process `i` (in the order started), from its stats socket: "UP", "DOWN", or
+    // on the way between ("UP 1/2"); empty when the socket doesn't answer.
+    std::string server_state(std::size_t i) const {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        stats_.copy(a.sun_path, sizeof a.sun_path - 1);
+        std::string out;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::write(fd, "show stat\n", 10) == 10) {
+            char buf[4096];
+            for (ssize_t n = 0; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        // One CSV line a server: proxy, server, ... and the state in the 18th field.
+        const std::string head = fmt::format("\nservers,s{},", i);
+        const std::size_t at = out.find(head);
+        if (at == std::string::npos) return {};
+        std::string_view line(out);
+        line = line.substr(at + 1, line.find('\n', at + 1) - at - 1);
+        for (int k = 0; k < 17; ++k) {
+            const std::size_t comma = line.find(',');
+            if (comma == std::string_view::npos) return {};
+            line.remove_prefix(comma + 1);
+        }
+        return std::string(line.substr(0, line.find(',')));
+    }
+
 private:
     ClusterProxy() = default;
     pid_t pid_ = -1;
+    std::string stats_;
 };
 
 }  // namespace zelto::server

@@ -201,6 +201,62 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
 
 // A guest whose reconnect reaches a process that can't take its file's lease is closed to come
 // back, not refused: it keeps trying and is welcomed into its session once the lease is free.
+// The answer to a live session's upgrade: the lease header comes only from the process holding
+// the file's lease, taken there by the upgrade when it was free, so the proxy keeps the file
+// nowhere else.
+TEST_F(ServerCluster, AnUpgradeSaysTheLeaseIsHeldOnlyWhereItIs) {
+    auto a = start();
+    auto b = start();
+    ASSERT_TRUE(a && b);
+    publish(*a);
+    // The upgrade's answer, up to the blank line; the connection stays open while `keep` lives.
+    auto upgrade = [](std::uint16_t port, std::string_view target, int& keep) {
+        bool connected = false;
+        keep = cluster_connect(port, connected);
+        const std::string req = fmt::format(
+            "GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n",
+            target);
+        std::string out;
+        if (!connected || ::write(keep, req.data(), req.size()) != static_cast<ssize_t>(req.size())) return out;
+        char c = 0;
+        while (out.find("\r\n\r\n") == std::string::npos && ::read(keep, &c, 1) == 1) out.push_back(c);
+        return out;
+    };
+    const std::string held = fmt::format("\r\n{}: {}\r\n", kLeaseHeader, kLeaseHeld);
+    const std::string here = "/?file=" + file_;
+    struct Case {
+        const char* what;
+        const ServerProcess* at;
+        std::string target;
+        bool says_held;
+    };
+    // In order: the first upgrade takes the free lease at `a` and keeps it open.
+    const std::vector<Case> cases{
+        {"a free lease, taken by the upgrade", &*a, here, true},
+        {"the process holding it", &*a, here, true},
+        {"another process while it is held", &*b, here, false},
+        {"a file nobody stored", &*b, "/?file=nothing-stored-here", false},
+        {"no file named", &*b, "/", false},
+    };
+    std::vector<int> open;
+    for (const Case& c : cases) {
+        int fd = -1;
+        const std::string answer = upgrade(c.at->port, c.target, fd);
+        open.push_back(fd);
+        EXPECT_NE(answer.find(" 101 "), std::string::npos) << c.what << ": " << answer;
+        EXPECT_EQ(answer.find(held) != std::string::npos, c.says_held) << c.what << ": " << answer;
+    }
+    EXPECT_EQ(cluster_gauge(a->port, "zelto_files_open"), 1U);
+    EXPECT_EQ(cluster_gauge(b->port, "zelto_files_open"), 0U);
+    // Connections that end before their hello let the lease go: the other process can take it.
+    for (int fd : open) ::close(fd);
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster_gauge(a->port, "zelto_files_open") == 0; }, std::chrono::seconds(30)));
+    int fd = -1;
+    EXPECT_NE(upgrade(b->port, here, fd).find(held), std::string::npos);
+    ::close(fd);
+}
+
 TEST_F(ServerCluster, AReconnectThatFindsTheLeaseTakenTriesAgainUntilItIsFree) {
     auto a = start();
     ASSERT_TRUE(a);
@@ -437,6 +493,54 @@ TEST_F(ServerCluster, BehindTheProxyAFilesGuestsReachOneProcessAndAKilledOnesFil
     EXPECT_EQ(sum("zelto_guests"), kFiles * kGuestsPerFile);
 }
 
+// While the process serving a file is stopped and seen down, a guest sent to another process is
+// turned away there (the lease is still held); once the first is back, a new guest reaches the
+// process that holds the lease, not the one that turned the other away.
+TEST_F(ServerCluster, BehindTheProxyAFileStaysWithTheProcessHoldingItsLease) {
+    ProxiedCluster cluster;
+    ASSERT_NO_FATAL_FAILURE(start_behind_proxy(cluster));
+    if (IsSkipped()) return;
+    auto& procs = cluster.procs;
+    ASSERT_NO_FATAL_FAILURE(publish(*procs[0]));
+    const std::string link = invite_ws_link(Invite{cluster.front, file_, token_, std::nullopt});
+    AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, link, "Ann"));
+    ASSERT_TRUE(ann.until([&](const Seen&) { return ann.welcome(1) != nullptr || ann.failure(1); }));
+    ASSERT_EQ(ann.failure(1), std::nullopt);
+    std::size_t serving = procs.size();
+    for (std::size_t i = 0; i < procs.size(); ++i)
+        if (cluster_gauge(procs[i]->port, "zelto_files_open") == 1) serving = i;
+    ASSERT_LT(serving, procs.size());
+
+    // Stopped, not killed: its database session, and with it the lease, stays.
+    struct Stopped {
+        pid_t pid;
+        ~Stopped() { ::kill(pid, SIGCONT); }
+    };
+    {
+        const Stopped stopped{procs[serving]->run->pid};
+        ::kill(stopped.pid, SIGSTOP);
+        ASSERT_TRUE(testkit::wait_until([&] { return cluster.proxy->server_state(serving) == "DOWN"; }, std::chrono::seconds(30)));
+        AppLink bea;
+        ASSERT_TRUE(bea.link.join(1, link, "Bea"));
+        ASSERT_TRUE(bea.until([&](const Seen&) { return bea.welcome(1) != nullptr || bea.failure(1); }));
+        EXPECT_NE(bea.failure(1).value_or("").find(kLeasedElsewhere), std::string::npos) << bea.failure(1).value_or("");
+    }
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster.proxy->server_state(serving) == "UP"; }, std::chrono::seconds(30)));
+
+    AppLink cara;
+    std::uint64_t s = 0;
+    for (int tries = 0; tries < 5; ++tries) {
+        ASSERT_TRUE(cara.link.join(++s, link, "Cara"));
+        ASSERT_TRUE(cara.until([&](const Seen&) { return cara.welcome(s) != nullptr || cara.failure(s); }));
+        if (cara.welcome(s) != nullptr) break;
+        cara.link.close_session(s);
+    }
+    ASSERT_NE(cara.welcome(s), nullptr) << cara.failure(s).value_or("?");
+    EXPECT_EQ(cara.welcome(s)->session, ann.welcome(1)->session);
+    EXPECT_EQ(cluster_gauge(procs[serving]->port, "zelto_guests"), 2U);
+}
+
 // Guests over several files behind the proxy while the process serving the first file is killed
 // twice: every batch a guest saw accepted is stored once, each file's seqs run 1..N with none
 // given twice, and a fresh join gets the file at its last seq.
@@ -531,11 +635,9 @@ TEST_F(ServerCluster, GuestsOverSeveralFilesLoseNothingWhenProcessesAreKilled) {
             g->app.link.close_session(g->session);
             ASSERT_TRUE(join(*g, ResumePoint{g->stream, g->last_seq, g->client, g->secret})) << "file " << g->file << ": " << g->why;
         }
-        // Started again on a port the proxy doesn't know. Back on its own port, the proxy can split a
-        // file's returning guests between two processes: the first to arrive holds the file at one,
-        // the rest are sent to the other and told to join again, every time.
-        cluster.procs[victim] = start_proxied();
-        ASSERT_TRUE(cluster.procs[victim]);
+        // Back on its own port, as a restarted process is: a request the proxy was still retrying
+        // there reaches it while another process holds the file, and must not draw the file to it.
+        ASSERT_NO_FATAL_FAILURE(restart(cluster, victim));
     }
     edit_round();
 

@@ -32,7 +32,8 @@ SrvConn::SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> soc
 }
 
 void SrvConn::start(const boost::beast::http::request<boost::beast::http::string_body>& req) {
-    socket_->accept(req, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });
+    held_ = srv_->hold_named(req.target());
+    socket_->accept(req, held_ != nullptr, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });
 }
 
 void SrvConn::send(SharedBytes frame) {
@@ -158,6 +159,7 @@ void SrvConn::finish() {
         srv_->conns.erase(no_);
     }
     srv_->metrics.connections--;
+    if (held_) srv_->release(std::exchange(held_, nullptr), true);
     if (file_) {
         boost::asio::post(file_->strand, [srv = srv_, f = file_, no = no_]() {
             f->conns.erase(no);

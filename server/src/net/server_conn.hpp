@@ -85,6 +85,8 @@ private:
     LibraryIdentity library_;
     PluginsIdentity plugins_;
     std::shared_ptr<SrvOpenFile> file_;
+    // The file its upgrade named, held since then, until its hello joins it or the connection ends.
+    std::shared_ptr<SrvOpenFile> held_;
 };
 
 }  // namespace zelto::server

@@ -126,6 +126,8 @@ void SrvConn::join(Hello h) {
                 if (l.id == c.link) by = l;
     if (!by) return refuse_close(kSrvWrongToken, SrvCloseCode::policy_error, SrvRefusal::token);
     auto open = srv_->acquire(h.file);
+    // Let go of what the upgrade held only now, so its lease isn't dropped in between.
+    if (held_) srv_->release(std::exchange(held_, nullptr), true);
     if (!open && open.error() == kLeasedElsewhere) {
         // The close alone, with no refusal before it: a guest ends its session on a refusal, but
         // comes back on 1012, through a proxy to the process that has the file.

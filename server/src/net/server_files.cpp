@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "server_conn.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -35,6 +36,20 @@ std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(con
     }
     ++it->second->users;
     return it->second;
+}
+
+std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
+    if (!leases) return nullptr;
+    const std::size_t q = target.find('?');
+    if (q == std::string_view::npos) return nullptr;
+    auto pairs = parse_query_pairs(target.substr(q + 1));
+    if (!pairs) return nullptr;
+    const std::optional<std::string> id = query_value(*pairs, "file");
+    if (!id || id->empty()) return nullptr;
+    // Only a stored file, so an upgrade naming anything opens nothing.
+    if (auto stored = store->file(*id); !stored || !*stored) return nullptr;
+    auto open = acquire(*id);
+    return open ? *open : nullptr;
 }
 
 void ServerImpl::release(const std::shared_ptr<SrvOpenFile>& f, bool user) {

@@ -97,6 +97,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
 
     // The file open here for one more user, its lease taken when it wasn't open; the refusal's sentence.
     std::expected<std::shared_ptr<SrvOpenFile>, std::string> acquire(const std::string& id);
+    // With leases, the stored file a live session's upgrade target (`?file=`) names, taken as by
+    // `acquire`; nothing when it names none or the lease is elsewhere.
+    std::shared_ptr<SrvOpenFile> hold_named(std::string_view target);
     // One user fewer (`user`), or a step back from the writer: the last lets the file and its lease go.
     void release(const std::shared_ptr<SrvOpenFile>& f, bool user);
     std::shared_ptr<SrvOpenFile> open_file(const std::string& id);

@@ -30,8 +30,9 @@ public:
     virtual ~SrvSocket() = default;
     // The connection's strand: every call below is made on it, and every completion runs on it.
     virtual const boost::asio::any_io_executor& executor() const = 0;
-    // The upgrade answered, with the server's message limit and time-outs set.
-    virtual void accept(const boost::beast::http::request<boost::beast::http::string_body>& req, Closed done) = 0;
+    // The upgrade answered, with the server's message limit and time-outs set, saying the file's
+    // lease is held here when `lease_held`.
+    virtual void accept(const boost::beast::http::request<boost::beast::http::string_body>& req, bool lease_held, Closed done) = 0;
     virtual void read(boost::beast::flat_buffer& into, Done done) = 0;
     virtual bool got_binary() const = 0;
     // `bytes` stays alive until `done`.

@@ -3,6 +3,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include "server_socket.hpp"
+#include "zelto/server/file_leases.hpp"
 #include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
@@ -14,9 +15,13 @@ public:
 
     const boost::asio::any_io_executor& executor() const override { return exec_; }
 
-    void accept(const boost::beast::http::request<boost::beast::http::string_body>& req, Closed done) override {
+    void accept(const boost::beast::http::request<boost::beast::http::string_body>& req, bool lease_held, Closed done) override {
         namespace websocket = boost::beast::websocket;
         ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(30), std::chrono::seconds(120), true});
+        if (lease_held)
+            ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& res) {
+                res.set(std::string(kLeaseHeader), std::string(kLeaseHeld));
+            }));
         ws_.read_message_max(kMaxMessageBytes);
         ws_.binary(true);
         ws_.async_accept(req, std::move(done));

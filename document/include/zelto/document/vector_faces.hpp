@@ -43,14 +43,28 @@ std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net);
 // a face whose path is not finite. Rows kept while the whole outline moved by an offset (`shift`)
 // still stand where it stood: a point is looked up there.
 struct FaceRows {
-    std::vector<PathSeg> segments;
-    std::vector<Rect> boxes;
+    struct Store {
+        std::vector<PathSeg> segments;
+        std::vector<Rect> boxes;
+    };
+    // Segment k is base's k-th, or own's (k - base size)-th: rows spliced from earlier ones share
+    // the earlier store and add only their new segments, so an edit copies none of the others.
+    std::shared_ptr<const Store> base;
+    Store own;
+    // The item of each outline segment, in outline order.
+    std::vector<std::uint32_t> place;
     double y0 = 0;
     double row_height = 0;
     // Row r lists the segments row_items[row_first[r] .. row_first[r + 1]).
     std::vector<std::uint32_t> row_first;
     std::vector<std::uint32_t> row_items;
     Point shift;
+
+    std::size_t base_size() const { return base ? base->segments.size() : 0; }
+    const PathSeg& segment(std::uint32_t k) const {
+        return k < base_size() ? base->segments[k] : own.segments[k - base_size()];
+    }
+    const Rect& box(std::uint32_t k) const { return k < base_size() ? base->boxes[k] : own.boxes[k - base_size()]; }
 };
 
 // The faces of one state of a network's points and segments, with each face's key (loops with

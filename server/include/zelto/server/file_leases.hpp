@@ -11,6 +11,10 @@
 namespace zelto::server {
 
 inline constexpr std::string_view kLeasedElsewhere = "another server process has this file open: join again";
+// A live session's upgrade answered by the process that holds its file's lease carries this
+// header: the proxy keeps a file with the process that said it, never with one that turned it away.
+inline constexpr std::string_view kLeaseHeader = "Zelto-Lease";
+inline constexpr std::string_view kLeaseHeld = "held";
 
 class FileLeases {
 public:
