@@ -5,6 +5,7 @@
 #include <array>
 
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
@@ -13,6 +14,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

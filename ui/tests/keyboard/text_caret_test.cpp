@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/on_tab.hpp"

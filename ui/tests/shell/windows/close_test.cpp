@@ -7,6 +7,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "fixtures/window_platform_fake.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
