@@ -167,16 +167,16 @@ bool replica_sets_a_list(DocKey k) {
 }
 
 // Whether others' batch, taken in by `server`, goes on top of `local` as it is: it only sets
-// values of layers the local document holds, and puts or removes entries, a listed one only where
-// the local document holds it (a new one would land after the pending ones'), and no pending batch
-// names those layers or entries or sets a whole list; so taking it in before or after those
-// batches comes to the same document and the same steps.
+// values of layers the local document holds, and puts or removes entries, and no pending batch
+// names those layers or entries, sets a whole list, or adds to or removes from a list the batch
+// adds to; so taking it in before or after those batches comes to the same document and steps.
 bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp>& changes) {
     std::set<NodeId> ids;
     std::vector<EntryKey> entries;
+    std::set<std::size_t> appended;  // the lists (by entry kind) the batch adds to
     for (const ChangeOp& c : changes) {
         if (const auto* p = std::get_if<ChangePut>(&c)) {
-            if (!replica_holds_listed(r.local.doc, p->entry)) return false;
+            if (!replica_holds_listed(r.local.doc, p->entry)) appended.insert(p->entry.index());
             entries.push_back(collab_entry_key(p->entry));
             continue;
         }
@@ -191,7 +191,10 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
         ids.insert(s->id);
     }
     const auto named = [&](NodeId id) { return ids.contains(id); };
-    const auto entry_named = [&](const Entry& e) {
+    // A pending batch that adds to the same list, or removes from it (and may add back), would
+    // have its entries after the new ones in a rebuild, before them on top.
+    const auto entry_named = [&](const Entry& e, bool put) {
+        if (appended.contains(e.index()) && (!put || !replica_holds_listed(r.server.doc, e))) return true;
         if (entries.empty()) return false;
         const EntryKey k = collab_entry_key(e);
         return std::ranges::any_of(entries, [&](const EntryKey& x) { return collab_entry_key_eq(x, k); });
@@ -203,8 +206,8 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
                     using T = std::decay_t<decltype(x)>;
                     if constexpr (std::is_same_v<T, ChangeCreate>) return named(x.id) || (x.parent && named(*x.parent));
                     else if constexpr (std::is_same_v<T, ChangeSet> || std::is_same_v<T, ChangeDelete>) return named(x.id);
-                    else if constexpr (std::is_same_v<T, ChangePut> || std::is_same_v<T, ChangeRemove>)
-                        return entry_named(x.entry);
+                    else if constexpr (std::is_same_v<T, ChangePut>) return entry_named(x.entry, true);
+                    else if constexpr (std::is_same_v<T, ChangeRemove>) return entry_named(x.entry, false);
                     else return !entries.empty() && replica_sets_a_list(x.prop);
                 },
                 c);
