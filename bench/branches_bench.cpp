@@ -6,6 +6,7 @@
 
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/format/native_file.hpp"
 
 #include "data_scale.hpp"
@@ -34,7 +35,7 @@ void BM_BranchCreate(benchmark::State& state) {
         state.PauseTiming();
         e.tabs.resize(1);
         e.tabs[0].branches.clear();
-        e.active = 0;
+        engine_show_tab(e, 0);
         state.ResumeTiming();
     }
 }
@@ -46,7 +47,7 @@ void BM_CommandBesideBranchTabs(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         if (auto r = e.execute("branch.create", Json::object()); !r)
             return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
-        e.active = 0;
+        engine_show_tab(e, 0);
     }
     const Json args = Json::object();
     for (auto _ : state) {

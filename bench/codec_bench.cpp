@@ -60,7 +60,7 @@ void BM_ReadPaints(benchmark::State& state) {
     Json json = json_ser_paints_e(make_paints());
     for (auto _ : state) {
         auto r = json_de_vec_paint_e(json);
-        if (!r) state.SkipWithError(r.error().c_str());
+        if (!r) state.SkipWithError(r.error().text.c_str());
         benchmark::DoNotOptimize(r);
     }
     state.SetItemsProcessed(state.iterations() * kCount);
@@ -84,7 +84,7 @@ void BM_ReadEffects(benchmark::State& state) {
     Json json = json_ser_effects_e(make_effects());
     for (auto _ : state) {
         auto r = json_de_vec_effect_e(json);
-        if (!r) state.SkipWithError(r.error().c_str());
+        if (!r) state.SkipWithError(r.error().text.c_str());
         benchmark::DoNotOptimize(r);
     }
     state.SetItemsProcessed(state.iterations() * kCount);

@@ -66,7 +66,7 @@ void read_node_map_text(benchmark::State& state, const std::string& t) {
     for (auto _ : state) {
         JsonReader r(t);
         auto map = json_de_node_map_f(r);
-        if (!map) state.SkipWithError(map.error().c_str());
+        if (!map) state.SkipWithError(map.error().text.c_str());
         benchmark::DoNotOptimize(map);
     }
     state.counters["bytes"] = static_cast<double>(t.size());
@@ -81,7 +81,7 @@ void BM_NodeMapFigValue(benchmark::State& state) {
     const NodeMap& map = nodes();
     for (auto _ : state) {
         auto v = json_fig_node_map(map);
-        if (!v) state.SkipWithError(v.error().c_str());
+        if (!v) state.SkipWithError(v.error().text.c_str());
         benchmark::DoNotOptimize(v);
         if (v) codec_fig_tree_drop(std::move(*v));
     }
@@ -97,7 +97,7 @@ void BM_NodeMapFigValueDrop(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto v = json_fig_node_map(map);
-        if (!v) state.SkipWithError(v.error().c_str());
+        if (!v) state.SkipWithError(v.error().text.c_str());
         state.ResumeTiming();
         if (!v) continue;
         if constexpr (kOnPool)
@@ -116,7 +116,7 @@ void BM_NodeMapFigValueByText(benchmark::State& state) {
     const NodeMap& map = nodes();
     for (auto _ : state) {
         auto v = codec_fig_tree_by_text([&](JsonSink& s) { json_text_node_map(s, map); });
-        if (!v) state.SkipWithError(v.error().c_str());
+        if (!v) state.SkipWithError(v.error().text.c_str());
         benchmark::DoNotOptimize(v);
     }
     state.SetItemsProcessed(state.iterations() * kLayers);
@@ -196,7 +196,7 @@ void BM_ReadVectorLayersTree(benchmark::State& state) {
         for (const auto& v : tree) {
             auto n = ValueCodec<Node>::read(v, ReadCtx{});
             if (!n) {
-                state.SkipWithError(n.error().c_str());
+                state.SkipWithError(n.error().text.c_str());
                 break;
             }
             layers.push_back(std::move(*n));
@@ -217,7 +217,7 @@ void BM_ReadVectorNetworksTree(benchmark::State& state) {
         for (const auto& v : tree) {
             auto n = json_de_vector_network_e(v.at("network"));
             if (!n) {
-                state.SkipWithError(n.error().c_str());
+                state.SkipWithError(n.error().text.c_str());
                 break;
             }
             networks.push_back(std::move(*n));

@@ -95,7 +95,7 @@ void BM_ReadImageFiltersText(benchmark::State& state) {
             if (!more || !*more) break;
             auto f = json_de_image_filters_f(r);
             if (!f) {
-                state.SkipWithError(f.error().c_str());
+                state.SkipWithError(f.error().text.c_str());
                 break;
             }
             out.push_back(*f);

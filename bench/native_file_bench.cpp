@@ -64,7 +64,7 @@ BENCHMARK(BM_SaveNative)->Unit(benchmark::kMillisecond);
 
 void BM_NlohmannDumpSameText(benchmark::State& state) {
     auto value = codec_parse_json(root_text());
-    if (!value) return state.SkipWithError(value.error().c_str());
+    if (!value) return state.SkipWithError(value.error().text.c_str());
     for (auto _ : state) {
         std::string out = value->dump();
         benchmark::DoNotOptimize(out);

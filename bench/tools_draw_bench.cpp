@@ -14,6 +14,7 @@
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/render/stroke_cache.hpp"
 
 namespace {
@@ -36,15 +37,15 @@ Point wave(std::size_t i) { return {static_cast<double>(i) * 0.8, std::sin(stati
 
 void BM_PencilMove(benchmark::State& state) {
     Engine e = page_engine();
-    tool_select(e, tool_kind::Pencil);
+    tool_select(e, &e.tabs.front(), tool_kind::Pencil);
     tool_pencil_press(e, at(0, 0, PointerKind::Press));
     auto& stroke = std::get<drag::Pencil>(e.tool->drag);
     const auto samples = static_cast<std::size_t>(state.range(0));
     std::size_t i = 1;
-    for (; i < samples; ++i) tool_pencil_move(e, stroke, at(wave(i).x, wave(i).y));
+    for (; i < samples; ++i) tool_pencil_move(e, &e.tabs.front(), stroke, at(wave(i).x, wave(i).y));
     for (auto _ : state) {
         const Point p = wave(i++);
-        tool_pencil_move(e, stroke, at(p.x, p.y));
+        tool_pencil_move(e, &e.tabs.front(), stroke, at(p.x, p.y));
     }
     state.counters["points"] = static_cast<double>(stroke.points.size());
 }
@@ -88,7 +89,7 @@ Engine builder_engine() {
         ids.push_back(id);
     }
     engine_set_selection(e, ids);
-    tool_select(e, tool_kind::ShapeBuilder);
+    tool_select(e, &e.tabs.front(), tool_kind::ShapeBuilder);
     return e;
 }
 
@@ -101,7 +102,7 @@ void BM_BuilderRegions50(benchmark::State& state) {
     for (auto _ : state) {
         if (state.range(0)) render_stroke_cache_clear();
         e.tool->region_cache.reset();
-        auto r = tool_builder_regions(e, ids);
+        auto r = tool_builder_regions(e, &e.tabs.front(), ids);
         if (!r) state.SkipWithError("regions failed");
         else regions = (*r)->regions.size();
     }
@@ -114,25 +115,25 @@ void BM_BuilderHoverOnCache(benchmark::State& state) {
     double x = 0;
     for (auto _ : state) {
         x = x > 1200 ? 0 : x + 3.7;
-        benchmark::DoNotOptimize(tool_builder_pointer(e, at(x, 60, PointerKind::Hover)));
+        benchmark::DoNotOptimize(tool_builder_pointer(e, &e.tabs.front(), at(x, 60, PointerKind::Hover)));
     }
 }
 BENCHMARK(BM_BuilderHoverOnCache)->Unit(benchmark::kMicrosecond);
 
 void BM_BuilderSweepStepOnCache(benchmark::State& state) {
     Engine e = builder_engine();
-    (void)tool_builder_pointer(e, at(0, 60, PointerKind::Press));
+    (void)tool_builder_pointer(e, &e.tabs.front(), at(0, 60, PointerKind::Press));
     double x = 0;
     for (auto _ : state) {
         x += 6;  // two lookups per step, like a pointer at frame rate
         if (x > 1200) {
             state.PauseTiming();
             e.tool->drag = DragState{};
-            (void)tool_builder_pointer(e, at(0, 60, PointerKind::Press));
+            (void)tool_builder_pointer(e, &e.tabs.front(), at(0, 60, PointerKind::Press));
             x = 0;
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(tool_builder_pointer(e, at(x, 60)));
+        benchmark::DoNotOptimize(tool_builder_pointer(e, &e.tabs.front(), at(x, 60)));
     }
 }
 BENCHMARK(BM_BuilderSweepStepOnCache)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,7 @@ Engine engine_with_page(NodeId* boolean = nullptr) {
 void BM_ToolPickLayerAt100k(benchmark::State& state) {
     Engine e = engine_with_page();
     const DocTab& tab = e.tabs[0];
-    for (auto _ : state) benchmark::DoNotOptimize(tool_pick_layer_at(e, *tab.document, tab.page, 3005, 1005, 2));
+    for (auto _ : state) benchmark::DoNotOptimize(tool_pick_layer_at(e, &tab, *tab.document, tab.page, 3005, 1005, 2));
 }
 BENCHMARK(BM_ToolPickLayerAt100k)->Unit(benchmark::kMicrosecond);
 
@@ -42,7 +42,7 @@ void BM_ToolPickLayerAt100kAfterEdit(benchmark::State& state) {
     const NodeId some = doc_node(*tab.document, tab.page)->children.at(500);
     for (auto _ : state) {
         if (Node* n = doc_node_mut_opt(doc_mut(tab), some)) n->opacity = n->opacity == 1 ? 0.5f : 1.0f;
-        benchmark::DoNotOptimize(tool_pick_layer_at(e, *tab.document, tab.page, 3005, 1005, 2));
+        benchmark::DoNotOptimize(tool_pick_layer_at(e, &tab, *tab.document, tab.page, 3005, 1005, 2));
     }
 }
 BENCHMARK(BM_ToolPickLayerAt100kAfterEdit)->Unit(benchmark::kMillisecond);
@@ -52,7 +52,7 @@ void BM_ToolPickLayerAt100kAllSelected(benchmark::State& state) {
     Engine e = engine_with_page();
     DocTab& tab = e.tabs[0];
     tab.selection = doc_node(*tab.document, tab.page)->children;
-    for (auto _ : state) benchmark::DoNotOptimize(tool_pick_layer_at(e, *tab.document, tab.page, 3210, 1510, 2));
+    for (auto _ : state) benchmark::DoNotOptimize(tool_pick_layer_at(e, &tab, *tab.document, tab.page, 3210, 1510, 2));
 }
 BENCHMARK(BM_ToolPickLayerAt100kAllSelected)->Unit(benchmark::kMillisecond);
 
@@ -65,7 +65,7 @@ void BM_ToolMarqueeSelect100k(benchmark::State& state) {
     const Rect all{-10, -10, 7000, 7000};
     std::size_t count = 0;
     for (auto _ : state) {
-        auto out = tool_marquee_select(e, all, MarqueeScope{}, false, base, true);
+        auto out = tool_marquee_select(e, &tab, all, MarqueeScope{}, false, base, true);
         count = out ? out->size() : 0;
         benchmark::DoNotOptimize(out);
     }

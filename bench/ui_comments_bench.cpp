@@ -10,6 +10,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/proto/comments.hpp"
@@ -60,7 +61,7 @@ UiState comment_state(int threads) {
     v.zoom = 1;
     v.vw = 1600;
     v.vh = 1000;
-    tool_select(ui.engine, tool_kind::Comment);
+    tool_select(ui.engine, ui.engine.active_tab(), tool_kind::Comment);
     return ui;
 }
 

@@ -3,12 +3,15 @@
 # engine test batch 16.0 -> 11.3 s, an engine batch 14.2 -> 11.4), built once per target in 3-5 s. Tied to the
 # batches (which already let a file see its neighbours' includes): ZELTO_UNITY=OFF builds compile each file with
 # only its own includes.
-# Off by default: a precompiled header the compiler cache hands from another checkout names that checkout's
-# files, so the same headers read again under this checkout's paths and every type is defined twice. On for one
-# checkout with its own cache. Measured on twelve engine and interface test batches (clang -O0 with the
-# sanitizers, no cache): these headers 16 % less CPU, with the header's inline code compiled once into an object
-# of its own (-fpch-codegen) 30 %; the outside headers alone, the form a cache can hand between checkouts, 9 %,
-# with -fpch-instantiate-templates 16 %, with -fpch-codegen 19 % less a header object of about 5 s per target.
+# A precompiled header names the project's headers by their full path: one the compiler cache handed from another
+# checkout made the same headers read again under this checkout's paths, every type defined twice. With it on,
+# CMakeLists.txt has the cache hash full paths, so only this checkout's objects are reused; off by default, as the
+# developers' checkouts on one machine share their cache. CI (.ci/run) turns it on. Measured on twelve engine and
+# interface test batches (clang -O0 with the sanitizers, no cache): these headers 16 % less CPU, with the header's
+# inline code compiled once into an object of its own (-fpch-codegen) 30 %; the outside headers alone, the form a
+# cache can hand between checkouts, 9 %, with -fpch-instantiate-templates 16 %, with -fpch-codegen 19 % less a
+# header object of about 5 s per target. The whole sanitizer tree (every unit without the cache, three at once):
+# 3,297 -> 2,935 CPU-s; a target of one batch is left without (cmake/zelto.cmake).
 option(ZELTO_PCH "Precompile the headers the units of each batched target share" OFF)
 set(ZELTO_PCH_HEADERS
   <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <cstdint> <cstring> <expected> <filesystem> <fstream>

@@ -29,9 +29,9 @@ LIMITS = {
     "engine/include/zelto/engine/engine.hpp": 348,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/include/zelto/ui/a11y/node.hpp": 21,
-    "ui/include/zelto/ui/state/state.hpp": 142,
-    "ui/include/zelto/ui/host/context.hpp": 240,
-    "ui/include/zelto/ui/state/window_ui.hpp": 230,
+    "ui/include/zelto/ui/state/state.hpp": 140,
+    "ui/include/zelto/ui/host/context.hpp": 235,
+    "ui/include/zelto/ui/state/window_ui.hpp": 228,
     "engine/include/zelto/engine/tools/drag_state.hpp": 150,
 }
 

@@ -15,8 +15,10 @@ bash "$root/scripts/setup.sh"
 # program's sources in batches as Release does (ZELTO_UNITY=OFF for one file at a time), and leaves the
 # benchmarks to Release: they measure speed, which the sanitizers distort. It links every fuzz target with the
 # plain driver against the libraries it has, so they compile with clang and run their seeds under the sanitizers.
+# ZELTO_PCH=ON|OFF precompiles the headers each batched target's units share, or not (cmake/pch.cmake; .ci/run
+# turns it on); unset, the tree keeps what it has.
 ZELTO_WERROR=${ZELTO_WERROR:-ON} \
-  ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF -DZELTO_FUZZ_CHECK=ON" \
+  ZELTO_CMAKE_ARGS="-DZELTO_UNITY=${ZELTO_UNITY:-ON} -DZELTO_BENCH=OFF -DZELTO_FUZZ_CHECK=ON${ZELTO_PCH:+ -DZELTO_PCH=$ZELTO_PCH}" \
   bash "$root/scripts/build.sh" Asan
 echo "fuzz targets: all compiled"
 dir="$root/build/asan"

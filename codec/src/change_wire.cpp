@@ -42,8 +42,7 @@ std::expected<void, WireError> wire_json_compact_text(std::string& out, const Js
     sink.value(v);
     auto done = sink.finish();
     if (done) return {};
-    const bool deep = done.error() == kCodecRecursionLimit;
-    return std::unexpected(WireError(deep ? CodecErrorKind::too_deep : CodecErrorKind::bad_value, std::move(done.error())));
+    return std::unexpected(WireError(sink.too_deep() ? CodecErrorKind::too_deep : CodecErrorKind::bad_value, std::move(done.error())));
 }
 
 void wire_write_varint_e(WireBytes& out, std::uint64_t v) {

@@ -13,7 +13,7 @@
 namespace zelto {
 
 WireError wire_error(std::string_view text) { return WireError(text); }
-std::string_view wire_error_text(const WireError& e) { return e; }
+std::string_view wire_error_text(const WireError& e) { return e.text; }
 
 namespace {
 

@@ -240,7 +240,10 @@ void JsonSink::value(const Json& v) { value_at(v, 0); }
 
 void JsonSink::value_at(const Json& v, int depth) {
     if (!ok()) return;
-    if (form_.max_depth > 0 && depth > form_.max_depth) return fail(std::string(kCodecRecursionLimit));
+    if (form_.max_depth > 0 && depth > form_.max_depth) {
+        too_deep_ = true;
+        return fail(std::string(kCodecRecursionLimit));
+    }
     switch (v.type()) {
         case Json::value_t::null: return null();
         case Json::value_t::boolean: return boolean(v.get<bool>());

@@ -126,12 +126,12 @@ TEST(ChangeWire, RefusesValuesWithoutText) {
     Json bin = Json::binary({1, 2});
     auto r = wire_encode_change_list_e(out, {ChangeSet{1, NodeProp::name, bin}});
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), "the value has no JSON text");
+    EXPECT_EQ(r.error().text, "the value has no JSON text");
     Json deep = Json::array();
     for (int i = 0; i < 600; ++i) deep = Json::array({deep});
     auto d = wire_change_list_size({ChangeSet{1, NodeProp::name, deep}});
     ASSERT_FALSE(d.has_value());
-    EXPECT_EQ(d.error(), "recursion limit exceeded");
+    EXPECT_EQ(d.error().text, "recursion limit exceeded");
 }
 
 }  // namespace

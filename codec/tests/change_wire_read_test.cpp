@@ -40,10 +40,10 @@ TEST(ChangeWireRead, VarintsAtTheirLimits) {
     }
     const Bytes eleven(11, 0x80);
     WireReader r11{eleven};
-    EXPECT_EQ(wire_take_varint_u64(r11).error(), kWireBadVarint);
+    EXPECT_EQ(wire_take_varint_u64(r11).error().text, kWireBadVarint);
     const Bytes cut{0x80, 0x80};
     WireReader rc{cut};
-    EXPECT_EQ(wire_take_varint_u64(rc).error(), kWireEndOfData);
+    EXPECT_EQ(wire_take_varint_u64(rc).error().text, kWireEndOfData);
     const Bytes five{0xFF, 0xFF, 0xFF, 0xFF, 0x0F};
     WireReader r5{five};
     EXPECT_EQ(*wire_take_varint_u32(r5), 0xFFFFFFFFU);
@@ -66,7 +66,7 @@ TEST(ChangeWireRead, ListRoomIsBoundedByTheBytesThere) {
     // A count of 2^40 with two bytes after it ends at the end of the data, having reserved nothing.
     const Bytes hostile{0x80, 0x80, 0x80, 0x80, 0x80, 0x20, 0x02, 0x05};
     WireReader rh{hostile};
-    EXPECT_EQ(wire_take_change_list(rh).error(), kWireEndOfData);
+    EXPECT_EQ(wire_take_change_list(rh).error().text, kWireEndOfData);
 }
 
 TEST(ChangeWireRead, ListsRoundTripThroughTheSharedWriter) {

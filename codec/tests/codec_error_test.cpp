@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,18 @@ namespace {
 
 using K = CodecErrorKind;
 
+// An error is not a text: it doesn't become one, and comparing it with one doesn't compile (the text
+// would be taken for an error of the default kind, so kind and path would be compared too).
+template <class A, class B>
+concept ComparesWith = requires(const A& a, const B& b) { a == b; };
+static_assert(!std::is_convertible_v<CodecError, std::string>);
+static_assert(!std::is_convertible_v<CodecError, std::string_view>);
+static_assert(!ComparesWith<CodecError, std::string>);
+static_assert(!ComparesWith<CodecError, std::string_view>);
+static_assert(!ComparesWith<CodecError, const char*>);
+static_assert(!ComparesWith<std::string, CodecError>);
+static_assert(ComparesWith<CodecError, CodecError>);
+
 CodecResult<Branch> from_tree(std::string_view text) {
     auto v = codec_parse_json(text);
     if (!v) return std::unexpected(v.error());
@@ -105,13 +118,13 @@ TEST(CodecError, RecordReadersNameTheFailingField) {
         ASSERT_FALSE(content);
         EXPECT_EQ(tree.error().kind, c.kind) << codec_error_kind_name(tree.error().kind);
         EXPECT_EQ(tree.error().path, c.path);
-        EXPECT_EQ(tree.error(), c.message);
+        EXPECT_EQ(tree.error().text, c.message);
         EXPECT_EQ(text.error().kind, c.kind) << codec_error_kind_name(text.error().kind);
         EXPECT_EQ(text.error().path, c.path);
-        EXPECT_EQ(test::without_place(text.error()), c.message);
+        EXPECT_EQ(test::without_place(text.error().text), c.message);
         EXPECT_EQ(content.error().kind, c.kind);
         EXPECT_EQ(content.error().path, c.path);
-        EXPECT_EQ(content.error(), c.message);
+        EXPECT_EQ(content.error().text, c.message);
     }
 }
 
@@ -136,7 +149,7 @@ TEST(CodecError, TheTextReaderTellsSyntaxAndPlace) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, c.kind) << codec_error_kind_name(r.error().kind);
         EXPECT_EQ(r.error().path, c.path);
-        EXPECT_EQ(r.error(), c.message);
+        EXPECT_EQ(r.error().text, c.message);
     }
 }
 
@@ -183,7 +196,7 @@ TEST(CodecError, ModelCodecsNameTheFailingField) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, c.kind) << codec_error_kind_name(r.error().kind);
         EXPECT_EQ(r.error().path, c.path);
-        EXPECT_EQ(r.error(), c.message);
+        EXPECT_EQ(r.error().text, c.message);
     }
 }
 
@@ -210,7 +223,7 @@ TEST(CodecError, TheWireNamesTheChangeThatHasNoText) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, c.kind) << codec_error_kind_name(r.error().kind);
         EXPECT_EQ(r.error().path, c.path);
-        EXPECT_EQ(r.error(), c.message);
+        EXPECT_EQ(r.error().text, c.message);
     }
 }
 
@@ -223,8 +236,9 @@ TEST(CodecError, PathsJoinFromTheInside) {
     std::move(e).at_index(0);
     EXPECT_EQ(e.path, "[0].leaves[2].x");
     EXPECT_EQ(fmt::format("{}", e), "missing field `x`");
-    const std::string as_text = e;
-    EXPECT_EQ(as_text, "missing field `x`");
+    std::ostringstream streamed;
+    streamed << e;
+    EXPECT_EQ(streamed.str(), "missing field `x`");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ template <class F>
 std::function<std::string(const Json&)> err_of(F f) {
     return [f](const Json& v) -> std::string {
         auto r = f(v);
-        return r ? std::string("ok") : r.error();
+        return r ? std::string("ok") : r.error().text;
     };
 }
 
@@ -356,19 +356,19 @@ TEST(CodecRefusal, DeepNestingIsRefusedNotCrashed) {
     Json deep = json_parse(text);
     auto r = json_de_action_e(deep);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "recursion limit exceeded");
+    EXPECT_EQ(r.error().text, "recursion limit exceeded");
     std::string expr;
     for (int i = 0; i < 5000; ++i) expr += R"({"op": {"op": "not", "args": [)";
     expr += R"({"value": {"type": "boolean", "value": true}})";
     for (int i = 0; i < 5000; ++i) expr += "]}}";
-    EXPECT_EQ(json_de_expr_e(json_parse(expr)).error(), "recursion limit exceeded");
+    EXPECT_EQ(json_de_expr_e(json_parse(expr)).error().text, "recursion limit exceeded");
 }
 
 TEST(CodecRefusal, NonFiniteNumbersBuiltInMemoryAreRefused) {
     Json shadow = {{"type", "dropShadow"}, {"radius", std::nan("")}};
-    EXPECT_EQ(json_de_effect_e(shadow).error(), "invalid type: floating point `nan`, expected f64");
+    EXPECT_EQ(json_de_effect_e(shadow).error().text, "invalid type: floating point `nan`, expected f64");
     Json paint = {{"type", "solid"}, {"color", {1, 0, 0}}, {"opacity", INFINITY}};
-    EXPECT_EQ(json_de_paint_e(paint).error(), "invalid type: floating point `inf`, expected f32");
+    EXPECT_EQ(json_de_paint_e(paint).error().text, "invalid type: floating point `inf`, expected f32");
     EXPECT_EQ(*json_de_color_e(Json::array({1.0, std::nan(""), 0.0})), (Color{1, 0, 0, 1}));
 }
 
@@ -383,7 +383,7 @@ TEST(CodecRefusal, HugeArraysReadWithoutOverReserving) {
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(std::get<Gradient>(r->kind).stops.size(), count);
     paint["stops"].back() = "x";
-    EXPECT_EQ(json_de_paint_e(paint).error(), "invalid type: string \"x\", expected struct ColorStop");
+    EXPECT_EQ(json_de_paint_e(paint).error().text, "invalid type: string \"x\", expected struct ColorStop");
 }
 
 }  // namespace

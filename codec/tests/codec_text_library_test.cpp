@@ -44,17 +44,17 @@ TEST(CodecJsonText, ErrorsCarryPositions) {
          })) {
         auto r = codec_parse_json(text);
         ASSERT_FALSE(r) << text;
-        EXPECT_EQ(r.error(), want) << text;
+        EXPECT_EQ(r.error().text, want) << text;
         // Checking without building refuses the same text with the same words.
         auto c = codec_check_json(text);
         ASSERT_FALSE(c) << text;
-        EXPECT_EQ(c.error(), want) << text;
+        EXPECT_EQ(c.error().text, want) << text;
     }
     std::string deep(100000, '[');
-    EXPECT_EQ(codec_parse_json(deep).error(), "recursion limit exceeded at line 1 column 128");
-    EXPECT_EQ(codec_check_json(deep).error(), "recursion limit exceeded at line 1 column 128");
+    EXPECT_EQ(codec_parse_json(deep).error().text, "recursion limit exceeded at line 1 column 128");
+    EXPECT_EQ(codec_check_json(deep).error().text, "recursion limit exceeded at line 1 column 128");
     EXPECT_TRUE(codec_parse_json(std::string(127, '[') + std::string(127, ']')));
-    EXPECT_EQ(codec_parse_json(R"({"a": 1, "a": 2})", true).error(), "duplicate field `a` at line 1 column 12");
+    EXPECT_EQ(codec_parse_json(R"({"a": 1, "a": 2})", true).error().text, "duplicate field `a` at line 1 column 12");
     EXPECT_EQ((*codec_parse_json(R"({"a": 1, "a": 2})"))["a"], 2);
 }
 
@@ -70,7 +70,7 @@ TEST(CodecJsonText, CheckingShowsTheTopLevelMembersRaw) {
     ASSERT_TRUE(codec_check_json("3", keep));
     EXPECT_TRUE(seen.empty());
     // A later error still fails the whole text.
-    EXPECT_EQ(codec_check_json(R"({"a": 1, "b": 1e400})", keep).error(), "number out of range at line 1 column 20");
+    EXPECT_EQ(codec_check_json(R"({"a": 1, "b": 1e400})", keep).error().text, "number out of range at line 1 column 20");
 }
 
 TEST(CodecLibrary, ManifestRecords) {
@@ -84,12 +84,12 @@ TEST(CodecLibrary, ManifestRecords) {
     EXPECT_EQ(m->collections[0], (LibraryCollection{"C", "Colours", 2, false}));
     auto back = json_de_library_manifest_value_e(json_ser_library_manifest_e(*m));
     EXPECT_EQ(*back, *m);
-    EXPECT_EQ(json_de_library_asset_e(J("{}")).error(), "missing field `id`");
-    EXPECT_EQ(json_de_library_asset_e(J("[]")).error(), "invalid length 0, expected struct LibraryAsset with 5 elements");
-    EXPECT_EQ(json_de_library_asset_e(J(R"({"id": 1, "version": -1})")).error(), "invalid value: integer `-1`, expected u64");
-    EXPECT_EQ(json_de_library_asset_e(J(R"({"id": 1, "version": 1.5})")).error(),
+    EXPECT_EQ(json_de_library_asset_e(J("{}")).error().text, "missing field `id`");
+    EXPECT_EQ(json_de_library_asset_e(J("[]")).error().text, "invalid length 0, expected struct LibraryAsset with 5 elements");
+    EXPECT_EQ(json_de_library_asset_e(J(R"({"id": 1, "version": -1})")).error().text, "invalid value: integer `-1`, expected u64");
+    EXPECT_EQ(json_de_library_asset_e(J(R"({"id": 1, "version": 1.5})")).error().text,
               "invalid type: floating point `1.5`, expected u64");
-    EXPECT_EQ(json_de_library_manifest_e(R"({"components": [{"id": 1, "id": 2}]})").error(),
+    EXPECT_EQ(json_de_library_manifest_e(R"({"components": [{"id": 1, "id": 2}]})").error().text,
               "duplicate field `id` at line 1 column 30");
 }
 
@@ -119,7 +119,7 @@ TEST(CodecLibrary, ManifestListsFromText) {
          })) {
         auto r = json_de_library_manifest_e(text);
         ASSERT_FALSE(r) << text;
-        EXPECT_TRUE(r.error().starts_with(want)) << text << " -> " << r.error();
+        EXPECT_TRUE(r.error().text.starts_with(want)) << text << " -> " << r.error();
     }
 }
 

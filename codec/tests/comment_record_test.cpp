@@ -90,7 +90,7 @@ TEST(CommentRecord, Refusals) {
         SCOPED_TRACE(text);
         auto r = read(text);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), message);
+        EXPECT_EQ(r.error().text, message);
     }
 }
 

@@ -187,7 +187,7 @@ TEST(EngineStateCodec, BranchStateFromAValue) {
          })) {
         auto r = json_de_enum_e<BranchState>(J(text));
         ASSERT_FALSE(r) << text;
-        EXPECT_EQ(r.error(), want) << text;
+        EXPECT_EQ(r.error().text, want) << text;
     }
 }
 

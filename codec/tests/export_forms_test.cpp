@@ -20,8 +20,8 @@ template <class T>
 std::string export_from_text(std::string_view text) {
     JsonReader r(text);
     auto v = codec_text_read<ValueCodec<T>>(r, ReadCtx{});
-    if (!v) return v.error();
-    if (auto e = r.finish(); !e) return e.error();
+    if (!v) return v.error().text;
+    if (auto e = r.finish(); !e) return e.error().text;
     return export_text(*v);
 }
 template <class T>
@@ -29,12 +29,12 @@ std::string export_from_content(std::string_view text) {
     JsonReader r(text);
     auto c = r.buffer();
     auto v = codec_content_read<ValueCodec<T>>(*c, ReadCtx{});
-    return v ? export_text(*v) : v.error();
+    return v ? export_text(*v) : v.error().text;
 }
 template <class T>
 std::string export_from_tree(std::string_view text) {
     auto v = ValueCodec<T>::read(*codec_parse_json(text), ReadCtx{});
-    return v ? export_text(*v) : v.error();
+    return v ? export_text(*v) : v.error().text;
 }
 
 TEST(ExportForms, SettingsWrittenUnderTheirSkipRules) {

@@ -63,7 +63,7 @@ void read_cases(std::initializer_list<ReadCase<T>> cases, bool content_only = fa
                 EXPECT_TRUE(*g == *c.value);
             } else {
                 ASSERT_FALSE(g);
-                EXPECT_EQ(without_place(g.error()), c.error);
+                EXPECT_EQ(without_place(g.error().text), c.error);
             }
         }
     }
@@ -77,8 +77,8 @@ void refuses_duplicate(std::string_view text, std::string_view msg) {
     auto b = from_content<T>(text);
     ASSERT_FALSE(a);
     ASSERT_FALSE(b);
-    EXPECT_EQ(without_place(a.error()), msg);
-    EXPECT_EQ(b.error(), msg);
+    EXPECT_EQ(without_place(a.error().text), msg);
+    EXPECT_EQ(b.error().text, msg);
 }
 
 }  // namespace zelto::test

@@ -58,17 +58,17 @@ TEST(OriginalRecord, ValueFormBothWaysAndRefusals) {
 
     Json no_stroke = v;
     no_stroke.erase("stroke");
-    EXPECT_EQ(json_de_original_e<KindByName>(no_stroke).error(), "missing field `stroke`");
+    EXPECT_EQ(json_de_original_e<KindByName>(no_stroke).error().text, "missing field `stroke`");
     Json no_kind = v;
     no_kind.erase("kind");
     no_kind.erase("fills");
-    EXPECT_EQ(json_de_original_e<KindByName>(no_kind).error(), "missing field `kind`");
-    EXPECT_EQ(json_de_original_e<KindByName>(Json::array({v["kind"], v["fills"], v["strokes"]})).error(),
+    EXPECT_EQ(json_de_original_e<KindByName>(no_kind).error().text, "missing field `kind`");
+    EXPECT_EQ(json_de_original_e<KindByName>(Json::array({v["kind"], v["fills"], v["strokes"]})).error().text,
               "invalid length 3, expected struct Original with 4 elements");
-    EXPECT_EQ(json_de_original_e<KindByName>(Json(1)).error(), "invalid type: integer `1`, expected struct Original");
+    EXPECT_EQ(json_de_original_e<KindByName>(Json(1)).error().text, "invalid type: integer `1`, expected struct Original");
     Json bad_fill = v;
     bad_fill["fills"] = Json::array({Json::object({{"type", "solid"}})});
-    EXPECT_EQ(json_de_original_e<KindByName>(bad_fill).error(), "missing field `color`");
+    EXPECT_EQ(json_de_original_e<KindByName>(bad_fill).error().text, "missing field `color`");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ namespace {
 
 std::string text_error(std::string_view text) {
     auto v = codec_parse_json(text);
-    return v ? std::string("ok") : v.error();
+    return v ? std::string("ok") : v.error().text;
 }
 
 CodecResult<Probe> probe_text(std::string_view text) { return codec_read_text<Probe>(text); }
@@ -89,7 +89,7 @@ CodecResult<Probe> probe_content(std::string_view text) {
 CodecResult<Probe> probe_tree(std::string_view text) {
     return codec_read_record(RecordTraits<Probe>::def(), *codec_parse_json(text), ReadCtx{});
 }
-std::string err(const CodecResult<Probe>& r) { return r ? std::string("ok") : r.error(); }
+std::string err(const CodecResult<Probe>& r) { return r ? std::string("ok") : r.error().text; }
 
 Content buffered(std::string_view text) {
     JsonReader r(text);
@@ -148,7 +148,7 @@ TEST(JsonReader, SyntaxMessagesAndPlaces) {
         if (c.error.find("recursion") == std::string::npos) {
             JsonReader r(c.text);
             auto s = r.skip();
-            std::string got = s ? (r.finish() ? "ok" : r.finish().error()) : s.error();
+            std::string got = s ? (r.finish() ? "ok" : r.finish().error().text) : s.error().text;
             EXPECT_EQ(got, c.error) << "skip " << c.text;
         }
     // Numbers near the double's ends pass, in a read and in a skip.
@@ -169,7 +169,7 @@ TEST(JsonReader, NestingLimitAndSkip) {
     {
         const std::string t = nest(128);
         JsonReader r(t);
-        EXPECT_EQ(r.buffer().error(), "recursion limit exceeded at line 1 column 128");
+        EXPECT_EQ(r.buffer().error().text, "recursion limit exceeded at line 1 column 128");
     }
     // An unlisted key is skipped at any depth; a known one, or a buffered value, is held to the limit.
     std::string deep = nest(1000);
@@ -180,12 +180,12 @@ TEST(JsonReader, NestingLimitAndSkip) {
     const std::string free = R"({"a": )" + deep + "}";
     JsonReader fr(free);
     auto free_map = codec_text_read<ValueCodec<std::map<std::string, Json>>>(fr, ReadCtx{});
-    EXPECT_EQ(free_map.error(),
+    EXPECT_EQ(free_map.error().text,
               "recursion limit exceeded at line 1 column 133");
     // A long run of brackets costs bits, not stack; it ends as the text ends.
     std::string run(std::size_t{1} << 22, '[');
     JsonReader r(run);
-    EXPECT_EQ(r.skip().error(), "EOF while parsing a list at line 1 column 4194304");
+    EXPECT_EQ(r.skip().error().text, "EOF while parsing a list at line 1 column 4194304");
     const std::string wide = std::string(100000, '[') + "{\"a\":[1,{}]}" + std::string(100000, ']');
     JsonReader ok(wide);
     EXPECT_TRUE(ok.skip());
@@ -347,9 +347,9 @@ TEST(TextRecords, LeftoverEntriesForAFlattenedMember) {
     Content obj;
     obj.kind = Content::Kind::object;
     obj.entries = rest;
-    EXPECT_EQ(codec_read_internally_tagged_content<AB>(obj, ReadCtx{}, "type", "AB", true).error(), "duplicate field `s`");
+    EXPECT_EQ(codec_read_internally_tagged_content<AB>(obj, ReadCtx{}, "type", "AB", true).error().text, "duplicate field `s`");
     JsonReader arr("[1]");
-    EXPECT_EQ(codec_read_record_text(RecordTraits<Probe>::def(), arr, ReadCtx{}, &rest).error(),
+    EXPECT_EQ(codec_read_record_text(RecordTraits<Probe>::def(), arr, ReadCtx{}, &rest).error().text,
               "invalid type: sequence, expected struct Probe at line 1 column 1");
 }
 
@@ -365,15 +365,15 @@ TEST(TextUnions, InternallyTagged) {
     EXPECT_EQ(*text(R"(["alpha", 4])"), AB(Alpha{4}));
     // A variant index only inside buffered content.
     EXPECT_EQ(*content(R"({"type": 1, "s": "x"})"), AB(Beta{"x"}));
-    EXPECT_EQ(text(R"({"type": 1, "s": "x"})").error(), "invalid type: integer `1`, expected variant identifier at line 1 column 21");
-    EXPECT_EQ(content(R"({"type": 2})").error(), "invalid value: integer `2`, expected variant index 0 <= i < 2");
-    EXPECT_EQ(content(R"({"type": "beta", "type": "beta", "s": ""})").error(), "duplicate field `type`");
-    EXPECT_EQ(content(R"({"s": ""})").error(), "missing field `type`");
-    EXPECT_EQ(content("[]").error(), "missing field `type`");
-    EXPECT_EQ(content(R"(["gamma"])").error(), "unknown variant `gamma`, expected `alpha` or `beta`");
-    EXPECT_EQ(content(R"(["beta"])").error(), "invalid length 0, expected struct variant AB::Beta with 1 element");
-    EXPECT_EQ(content(R"(["alpha", 1, 2])").error(), "invalid length 2, expected 1 element in sequence");
-    EXPECT_EQ(text("3").error(), "invalid type: integer `3`, expected internally tagged enum AB at line 1 column 1");
+    EXPECT_EQ(text(R"({"type": 1, "s": "x"})").error().text, "invalid type: integer `1`, expected variant identifier at line 1 column 21");
+    EXPECT_EQ(content(R"({"type": 2})").error().text, "invalid value: integer `2`, expected variant index 0 <= i < 2");
+    EXPECT_EQ(content(R"({"type": "beta", "type": "beta", "s": ""})").error().text, "duplicate field `type`");
+    EXPECT_EQ(content(R"({"s": ""})").error().text, "missing field `type`");
+    EXPECT_EQ(content("[]").error().text, "missing field `type`");
+    EXPECT_EQ(content(R"(["gamma"])").error().text, "unknown variant `gamma`, expected `alpha` or `beta`");
+    EXPECT_EQ(content(R"(["beta"])").error().text, "invalid length 0, expected struct variant AB::Beta with 1 element");
+    EXPECT_EQ(content(R"(["alpha", 1, 2])").error().text, "invalid length 2, expected 1 element in sequence");
+    EXPECT_EQ(text("3").error().text, "invalid type: integer `3`, expected internally tagged enum AB at line 1 column 1");
 }
 
 TEST(TextUnions, Untagged) {
@@ -386,7 +386,7 @@ TEST(TextUnions, Untagged) {
     EXPECT_EQ(*codec_read_untagged_content<double>(buffered("2"), "ColorRepr", as_number, as_text_length), 2.0);
     EXPECT_EQ(*codec_read_untagged_content<double>(buffered("\"abc\""), "ColorRepr", as_number, as_text_length), 3.0);
     JsonReader r("[1]");
-    EXPECT_EQ(codec_read_untagged_text<double>(r, "ColorRepr", as_number, as_text_length).error(),
+    EXPECT_EQ(codec_read_untagged_text<double>(r, "ColorRepr", as_number, as_text_length).error().text,
               "data did not match any variant of untagged enum ColorRepr at line 1 column 3");
 }
 
@@ -394,12 +394,12 @@ TEST(UnitEnums, FromTextAndContent) {
     auto text = [](std::string_view t) -> std::string {
         JsonReader r(t);
         auto v = codec_text_read<ValueCodec<StrokeJoin>>(r, ReadCtx{});
-        if (!v) return v.error();
+        if (!v) return v.error().text;
         return std::string(doc_enum_name(*v));
     };
     auto content = [](std::string_view t) -> std::string {
         auto v = codec_content_read<ValueCodec<StrokeJoin>>(buffered(t), ReadCtx{});
-        if (!v) return v.error();
+        if (!v) return v.error().text;
         return std::string(doc_enum_name(*v));
     };
     struct Case {
@@ -432,7 +432,7 @@ TEST(UnitEnums, FromTextAndContent) {
         }
     }
     JsonReader r(R"("start")");
-    EXPECT_EQ(codec_text_read<ValueCodec<ContentAlign>>(r, ReadCtx{}).error(),
+    EXPECT_EQ(codec_text_read<ValueCodec<ContentAlign>>(r, ReadCtx{}).error().text,
               "unknown variant `start`, expected `auto` or `spaceBetween` at line 1 column 7");
     JsonReader first(R"("passThrough")"), last(R"("luminosity")");
     EXPECT_EQ(static_cast<int>(*codec_text_read<ValueCodec<BlendMode>>(first, ReadCtx{})), 0);
@@ -444,12 +444,12 @@ TEST(NodeIdKeys, FromTextAndContent) {
         std::string t = "{\"" + std::string(key) + "\": 5}";
         JsonReader r(t);
         auto m = codec_read_id_map_text<std::uint32_t>(r, ReadCtx{});
-        if (!m) return m.error();
+        if (!m) return m.error().text;
         return std::to_string(m->begin()->first);
     };
     auto content = [](std::string_view key) -> std::string {
         auto m = codec_read_id_map_content<std::uint32_t>(buffered("{\"" + std::string(key) + "\": 5}"), ReadCtx{});
-        if (!m) return m.error();
+        if (!m) return m.error().text;
         return std::to_string(m->begin()->first);
     };
     struct Case {

@@ -73,12 +73,12 @@ TEST(LayoutForms, CornersAndPaddingTakeExactlyFourNumbers) {
         {"null", std::nullopt, "invalid type: null, expected struct Corners"},
     });
     // A fifth number: the text refuses it where it stands, buffered content counts the elements.
-    EXPECT_EQ(from_text<AutoLayout>(R"({"padding":[8,16,8,16,4]})").error(), "trailing characters at line 1 column 23");
-    EXPECT_EQ(from_content<AutoLayout>(R"({"padding":[8,16,8,16,4]})").error(),
+    EXPECT_EQ(from_text<AutoLayout>(R"({"padding":[8,16,8,16,4]})").error().text, "trailing characters at line 1 column 23");
+    EXPECT_EQ(from_content<AutoLayout>(R"({"padding":[8,16,8,16,4]})").error().text,
               "invalid length 5, expected 4 elements in sequence");
-    EXPECT_EQ(from_text<Corners>(R"({"radii":[1,2]})").error(),
+    EXPECT_EQ(from_text<Corners>(R"({"radii":[1,2]})").error().text,
               "invalid length 2, expected an array of length 4 at line 1 column 14");
-    EXPECT_EQ(from_text<AutoLayout>(R"({"padding":8})").error(),
+    EXPECT_EQ(from_text<AutoLayout>(R"({"padding":8})").error().text,
               "invalid type: integer `8`, expected an array of length 4 at line 1 column 12");
     EXPECT_EQ(from_text<AutoLayout>(R"({"padding":[8,16,8,16]})")->padding, (std::array<double, 4>{8, 16, 8, 16}));
 }
@@ -93,8 +93,8 @@ TEST(LayoutForms, GuidesNeedBothMembers) {
         {"[true]", std::nullopt, "invalid length 1, expected struct Guide with 2 elements"},
         {"5", std::nullopt, "invalid type: integer `5`, expected struct Guide"},
     });
-    EXPECT_EQ(from_text<Guide>("[true,1,2]").error(), "trailing characters at line 1 column 9");
-    EXPECT_EQ(from_text<Guide>(R"({"offset":3})").error(), "missing field `vertical` at line 1 column 12");
+    EXPECT_EQ(from_text<Guide>("[true,1,2]").error().text, "trailing characters at line 1 column 9");
+    EXPECT_EQ(from_text<Guide>(R"({"offset":3})").error().text, "missing field `vertical` at line 1 column 12");
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(LibraryRecords, Refusals) {
         SCOPED_TRACE(text);
         auto r = read<ImportedComponent>(text);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error(), message);
+        EXPECT_EQ(r.error().text, message);
     }
 }
 

@@ -215,7 +215,7 @@ TEST(NodeCodec, RefusalsNameTheMemberAndThePlace) {
         SCOPED_TRACE(c.text);
         auto r = read(c.text);
         ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error(), c.message + (c.where.empty() ? at_end(c.text) : c.where));
+        EXPECT_EQ(r.error().text, c.message + (c.where.empty() ? at_end(c.text) : c.where));
     }
 
     // Accepted spellings of the boolean group's operation.
@@ -297,7 +297,7 @@ TEST(NodeCodec, WrittenFormReadsAsTheGeneralRuleReadsIt) {
             ASSERT_TRUE(buffered) << buffered.error();
             EXPECT_EQ(*quick, *buffered);
         } else {
-            EXPECT_EQ(without_place(quick.error()), without_place(slow.error()));
+            EXPECT_EQ(without_place(quick.error().text), without_place(slow.error().text));
         }
     }
 }
@@ -323,7 +323,7 @@ TEST(NodeCodec, NodeMapIsKeyedByQuotedIdsInNumericOrder) {
         JsonReader b(bad);
         auto e = json_de_node_map_f(b);
         ASSERT_FALSE(e);
-        EXPECT_NE(e.error().find(bad[1] == '5' ? "key must be a string" : "expected key to be a number in quotes"),
+        EXPECT_NE(e.error().text.find(bad[1] == '5' ? "key must be a string" : "expected key to be a number in quotes"),
                   std::string::npos)
             << e.error();
     }
@@ -355,7 +355,7 @@ TEST(NodeCodec, DevSnapshotsWriteTheirNodesInIdOrder) {
         JsonReader b(bad);
         auto e = json_de_dev_snapshots_f(b);
         ASSERT_FALSE(e) << bad;
-        EXPECT_EQ(e.error(), message);
+        EXPECT_EQ(e.error().text, message);
     }
 }
 
@@ -380,7 +380,7 @@ TEST(NodeCodec, KindStandingAloneReadsObjectsAndArraysByName) {
     for (const auto& [text, message] : refusals) {
         auto r = tree(text);
         ASSERT_FALSE(r) << text;
-        EXPECT_EQ(r.error(), message);
+        EXPECT_EQ(r.error().text, message);
     }
 }
 
@@ -417,13 +417,13 @@ TEST(NodeCodec, InstancePropertyValuesKeepTheDepthLimitFromTrees) {
     EXPECT_TRUE(ValueCodec<Node>::read(with_prop(20), ReadCtx{}));
     auto deep = ValueCodec<Node>::read(with_prop(1000), ReadCtx{});
     ASSERT_FALSE(deep);
-    EXPECT_NE(deep.error().find("recursion limit exceeded"), std::string::npos) << deep.error();
+    EXPECT_NE(deep.error().text.find("recursion limit exceeded"), std::string::npos) << deep.error();
     std::string text = with_prop(0).dump();
     const std::string one = R"("deep":1.0)";
     text.replace(text.find(one), one.size(), R"("deep":)" + std::string(1000, '[') + "1" + std::string(1000, ']'));
     auto from_text = read(text);
     ASSERT_FALSE(from_text);
-    EXPECT_NE(from_text.error().find("recursion limit exceeded"), std::string::npos) << from_text.error();
+    EXPECT_NE(from_text.error().text.find("recursion limit exceeded"), std::string::npos) << from_text.error();
 }
 
 }  // namespace

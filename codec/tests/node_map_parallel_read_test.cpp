@@ -113,13 +113,13 @@ std::string rest_of(JsonReader& r, bool first) {
     std::string_view key;
     for (;;) {
         auto more = r.next_key(first, key);
-        if (!more) return more.error();
+        if (!more) return more.error().text;
         if (!*more) break;
         out += std::string(key) + ';';
-        if (auto e = r.colon(); !e) return e.error();
-        if (auto e = r.skip(); !e) return e.error();
+        if (auto e = r.colon(); !e) return e.error().text;
+        if (auto e = r.skip(); !e) return e.error().text;
     }
-    if (auto e = r.finish(); !e) return e.error();
+    if (auto e = r.finish(); !e) return e.error().text;
     return out;
 }
 
@@ -213,7 +213,7 @@ TEST(NodeMapParallelRead, FaultAnywhereGivesTheOneByOneError) {
         const std::string doc = document(map);
         const Read one = read_nodes(doc, 1);
         ASSERT_FALSE(one.map) << c.what;
-        EXPECT_NE(one.map.error().find(" at line "), std::string::npos) << one.map.error();
+        EXPECT_NE(one.map.error().text.find(" at line "), std::string::npos) << one.map.error();
         for (std::size_t threads : {2, 7}) {
             const Read many = read_nodes(doc, threads);
             ASSERT_FALSE(many.map) << c.what;
@@ -238,7 +238,7 @@ TEST(NodeMapParallelRead, FaultAnywhereGivesTheOneByOneError) {
         EXPECT_EQ(many.offset, one.offset);
         if (depth == 200) {
             ASSERT_FALSE(one.map);
-            EXPECT_NE(one.map.error().find("recursion limit"), std::string::npos) << one.map.error();
+            EXPECT_NE(one.map.error().text.find("recursion limit"), std::string::npos) << one.map.error();
         }
     }
 

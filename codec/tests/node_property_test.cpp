@@ -64,7 +64,7 @@ TEST(NodeProperty, DamagedTextsFailCleanly) {
                 damaged[cut] = "0{}[]\",:n1-"[cut % 12];
             auto r = json_de_node_text(damaged);
             if (!r) {
-                EXPECT_FALSE(r.error().empty());
+                EXPECT_FALSE(r.error().text.empty());
                 continue;
             }
             auto again = json_de_node_text(json_text_node(*r));

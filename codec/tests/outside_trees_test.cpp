@@ -30,7 +30,7 @@ TEST(OutsideTrees, TextIsParsedWithinTheNestingLimit) {
     const std::string deep = std::string(200, '[') + std::string(200, ']');
     auto v = codec_parse_json(deep);
     ASSERT_FALSE(v);
-    EXPECT_EQ(v.error(), "recursion limit exceeded at line 1 column 128");
+    EXPECT_EQ(v.error().text, "recursion limit exceeded at line 1 column 128");
     const std::string ok = std::string(127, '[') + std::string(127, ']');
     EXPECT_TRUE(codec_parse_json(ok));
 }
@@ -40,7 +40,7 @@ TEST(OutsideTrees, DeepTreesStopAtTheReadLimit) {
     EXPECT_TRUE(json_value_to_content(nested(128, Json(1))));
     auto c = json_value_to_content(nested(129, Json(1)));
     ASSERT_FALSE(c);
-    EXPECT_EQ(c.error(), "recursion limit exceeded");
+    EXPECT_EQ(c.error().text, "recursion limit exceeded");
     // Arrays and objects alike, from a read already some levels down: the conversion keeps the
     // limit the standalone check keeps, and what it keeps is the tree as it was.
     for (int taken : {0, 40}) {
@@ -53,7 +53,7 @@ TEST(OutsideTrees, DeepTreesStopAtTheReadLimit) {
                 auto content = codec_tree_content(tree, ctx);
                 ASSERT_EQ(content.has_value(), !codec_check_free_depth(tree, ctx));
                 if (content) EXPECT_EQ(content_to_json(*content), tree);
-                else EXPECT_EQ(content.error(), "recursion limit exceeded");
+                else EXPECT_EQ(content.error().text, "recursion limit exceeded");
             }
         }
     }
@@ -62,18 +62,18 @@ TEST(OutsideTrees, DeepTreesStopAtTheReadLimit) {
     Json kind = {{"type", "instance"}, {"component", 1}, {"props", {{"p", deep}}}};
     auto k = ValueCodec<NodeKind>::read(kind, ReadCtx{});
     ASSERT_FALSE(k);
-    EXPECT_EQ(k.error(), "recursion limit exceeded");
+    EXPECT_EQ(k.error().text, "recursion limit exceeded");
 
     Json original = {{"kind", kind}, {"fills", Json::array()}, {"strokes", Json::array()}, {"stroke", Json::object()}};
     auto o = json_de_original_e(original);
     ASSERT_FALSE(o);
-    EXPECT_EQ(o.error(), "recursion limit exceeded");
+    EXPECT_EQ(o.error().text, "recursion limit exceeded");
 
     // Where a record takes no free value, a deep value is refused by its type at the first level.
     Json network = {{"vertices", Json::array()}, {"segments", Json::array()}, {"regions", Json::array({{{"loops", deep}}})}};
     auto n = json_de_vector_network_e(network);
     ASSERT_FALSE(n);
-    EXPECT_EQ(n.error(), "invalid type: sequence, expected usize");
+    EXPECT_EQ(n.error().text, "invalid type: sequence, expected usize");
 
     // Actions nested in blocks, a level per action and block.
     Json action = {{"type", "back"}};
@@ -81,7 +81,7 @@ TEST(OutsideTrees, DeepTreesStopAtTheReadLimit) {
         action = {{"type", "conditional"}, {"blocks", Json::array({{{"actions", Json::array({action})}}})}};
     auto a = json_de_action_e(action);
     ASSERT_FALSE(a);
-    EXPECT_EQ(a.error(), "recursion limit exceeded");
+    EXPECT_EQ(a.error().text, "recursion limit exceeded");
 }
 
 TEST(OutsideTrees, RestLengthsNeverFail) {

@@ -282,11 +282,11 @@ TEST(PrototypeForms, NestingStopsAtTheLimitFromEverySource) {
     EXPECT_TRUE(from_text<Action>(nested_value(60)));
     // Deep ones fail with the limit, never by exhausting the stack.
     for (const std::string& deep : {nested_blocks(40), nested_value(200)}) {
-        EXPECT_TRUE(from_text<Action>(deep).error().starts_with(kLimit)) << deep.substr(0, 60);
-        EXPECT_TRUE(from_tree<Action>(deep).error().starts_with(kLimit)) << deep.substr(0, 60);
+        EXPECT_TRUE(from_text<Action>(deep).error().text.starts_with(kLimit)) << deep.substr(0, 60);
+        EXPECT_TRUE(from_tree<Action>(deep).error().text.starts_with(kLimit)) << deep.substr(0, 60);
     }
-    EXPECT_TRUE(from_content<Expr>(nested_expr(50)).error().starts_with(kLimit));
-    EXPECT_TRUE(from_text<Expr>(nested_expr(50)).error().starts_with(kLimit));
+    EXPECT_TRUE(from_content<Expr>(nested_expr(50)).error().text.starts_with(kLimit));
+    EXPECT_TRUE(from_text<Expr>(nested_expr(50)).error().text.starts_with(kLimit));
     // A value tree made in memory, far deeper than any text reader allows.
     Json deep = Json::array();
     for (int i = 0; i < 5000; ++i) deep = Json::array({std::move(deep)});

@@ -43,7 +43,7 @@ TEST(ReaderQuickPaths, StringsStopAtTheFirstBytePlainRulesStopAt) {
                 const bool took = q.take_string(taken);
                 if (!decoded) {
                     ASSERT_FALSE(tok);
-                    EXPECT_NE(tok.error().find(" column " + std::to_string(k + 2)), std::string::npos) << tok.error();
+                    EXPECT_NE(tok.error().text.find(" column " + std::to_string(k + 2)), std::string::npos) << tok.error();
                     EXPECT_FALSE(took);
                     EXPECT_EQ(q.offset(), 0u);
                     continue;
@@ -231,7 +231,7 @@ void expect_flat_roads_agree(const std::vector<std::string>& texts) {
         auto general = read(R"({"unlisted":0,)" + text.substr(1));
         ASSERT_EQ(one_pass.has_value(), general.has_value()) << (one_pass ? general.error() : one_pass.error());
         if (!one_pass) {
-            EXPECT_EQ(shifted(one_pass.error()), general.error());
+            EXPECT_EQ(shifted(one_pass.error().text), general.error().text);
             continue;
         }
         EXPECT_TRUE(*one_pass == *general);

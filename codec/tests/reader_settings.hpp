@@ -59,17 +59,17 @@ void refuses(std::string_view input, std::string_view message, unsigned which = 
     if (which & kText) {
         auto v = from_text<T>(input);
         ASSERT_FALSE(v) << "text read";
-        EXPECT_EQ(without_place(v.error()), message) << "text";
+        EXPECT_EQ(without_place(v.error().text), message) << "text";
     }
     if (which & kContent) {
         auto v = from_content<T>(input);
         ASSERT_FALSE(v) << "content read";
-        EXPECT_EQ(v.error(), message) << "content";
+        EXPECT_EQ(v.error().text, message) << "content";
     }
     if (which & kTree) {
         auto v = from_tree<T>(input);
         ASSERT_FALSE(v) << "tree read";
-        EXPECT_EQ(v.error(), message) << "tree";
+        EXPECT_EQ(v.error().text, message) << "tree";
     }
 }
 

@@ -113,7 +113,7 @@ TEST(ReaderSettings, PreviewOfTheNodesObject) {
         SCOPED_TRACE(text);
         auto v = read(text);
         ASSERT_FALSE(v);
-        EXPECT_EQ(v.error(), error);
+        EXPECT_EQ(v.error().text, error);
     }
 }
 

@@ -96,7 +96,7 @@ TEST(ReaderSettings, KindsAndOriginalsFromValueTrees) {
         SCOPED_TRACE(text);
         auto v = json_de_original_e(*codec_parse_json(text));
         ASSERT_FALSE(v);
-        EXPECT_EQ(v.error(), message);
+        EXPECT_EQ(v.error().text, message);
     }
 }
 

@@ -72,7 +72,7 @@ std::string text_of(const T& v) {
 // "ok" or the error's text.
 template <class T>
 std::string outcome(const CodecResult<T>& r) {
-    return r ? "ok" : r.error();
+    return r ? "ok" : r.error().text;
 }
 
 // A text and what reading it gives: "ok" or the message (with or without its place, as the test says).
@@ -112,17 +112,17 @@ void expect_refuses(std::string_view text, const std::string& error, unsigned wh
     if (which & kText) {
         auto v = read_from_text<Codec>(text);
         ASSERT_FALSE(v);
-        EXPECT_EQ(v.error(), error) << "text";
+        EXPECT_EQ(v.error().text, error) << "text";
     }
     if (which & kContent) {
         auto v = read_from_content<Codec>(text);
         ASSERT_FALSE(v);
-        EXPECT_EQ(v.error(), without_place(error)) << "content";
+        EXPECT_EQ(v.error().text, without_place(error)) << "content";
     }
     if (which & kTree) {
         auto v = read_from_tree<Codec>(text);
         ASSERT_FALSE(v);
-        EXPECT_EQ(v.error(), without_place(error)) << "tree";
+        EXPECT_EQ(v.error().text, without_place(error)) << "tree";
     }
 }
 
@@ -133,7 +133,7 @@ void expect_all_sources(const OutcomeCase& c) {
     SCOPED_TRACE(c.text);
     auto text = from_text<T>(c.text);
     auto content = from_content<T>(c.text);
-    EXPECT_EQ(text ? "ok" : without_place(text.error()), c.want);
+    EXPECT_EQ(text ? "ok" : without_place(text.error().text), c.want);
     EXPECT_EQ(outcome(content), c.want);
     if (!std::string_view(c.want).starts_with("duplicate")) {
         auto tree = from_tree<T>(c.text);

@@ -161,7 +161,7 @@ TEST(StoreFields, ValuesReadIntoTheMemberOrFailLeavingTheLayerAsItWas) {
         auto e = node_field_read(n, f, checked_json(value));
         if (*error) {
             ASSERT_TRUE(e);
-            EXPECT_EQ(*e, error);
+            EXPECT_EQ(e->text, error);
             EXPECT_EQ(n, before);
             continue;
         }

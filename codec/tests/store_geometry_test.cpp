@@ -104,9 +104,9 @@ TEST(StoreGeometry, DeepNestingIsRefusedInEverySetting) {
     const Json expr = deep_expr(10000);
     for (unsigned how : {kDirect, kBuffered}) {
         SCOPED_TRACE(how == kDirect ? "direct" : "buffered");
-        EXPECT_EQ(test::store_read<Action>(action, how).error(), "recursion limit exceeded");
-        EXPECT_EQ(test::store_read<ConditionalBlock>(action["blocks"][0], how).error(), "recursion limit exceeded");
-        EXPECT_EQ(test::store_read<Expr>(expr, how).error(), "recursion limit exceeded");
+        EXPECT_EQ(test::store_read<Action>(action, how).error().text, "recursion limit exceeded");
+        EXPECT_EQ(test::store_read<ConditionalBlock>(action["blocks"][0], how).error().text, "recursion limit exceeded");
+        EXPECT_EQ(test::store_read<Expr>(expr, how).error().text, "recursion limit exceeded");
     }
     Json interaction = Json::object();
     Json actions = Json::array();
@@ -117,7 +117,7 @@ TEST(StoreGeometry, DeepNestingIsRefusedInEverySetting) {
     Node n;
     auto e = node_field_read(n, *node_field_named("interactions"), interactions);
     ASSERT_TRUE(e);
-    EXPECT_EQ(*e, "recursion limit exceeded");
+    EXPECT_EQ(e->text, "recursion limit exceeded");
     EXPECT_TRUE(n.interactions().empty());
     // Just inside the limit a nested value reads.
     EXPECT_TRUE(test::store_read<Action>(deep_action(20), kDirect));

@@ -101,13 +101,13 @@ TEST(StorePaint, HugeFloatsAreRefusedNotMadeInfinite) {
         for (unsigned how : {kDirect, kBuffered}) {
             auto r = test::store_read<Paint>(v, how);
             ASSERT_FALSE(r) << input << ": " << ValueCodec<Paint>::write(*r).dump();
-            EXPECT_TRUE(r.error() == kTooBig || r.error() == std::string(kTooBig).insert(31, "-")) << r.error();
+            EXPECT_TRUE(r.error().text == kTooBig || r.error().text == std::string(kTooBig).insert(31, "-")) << r.error();
         }
     }
     const Json noise = test::store_json(R"({"type": "noise", "opacity": 1e39})");
     auto effect = ValueCodec<Effect>::read(noise, kStoreRead);
     ASSERT_FALSE(effect);
-    EXPECT_EQ(effect.error(), kTooBig);
+    EXPECT_EQ(effect.error().text, kTooBig);
 
     const Json outside = test::store_json(R"({"type": "solid", "color": [0, 0, 0], "opacity": 1e39})");
     auto kept = ValueCodec<Paint>::read(outside, ReadCtx{});

@@ -59,7 +59,7 @@ void store_cases(std::initializer_list<StoreCase> cases) {
                 EXPECT_TRUE(json_strict_eq(Codec::write(*r), Codec::write(*same))) << Codec::write(*r).dump();
             } else {
                 ASSERT_FALSE(r) << Codec::write(*r).dump();
-                EXPECT_EQ(r.error(), want);
+                EXPECT_EQ(r.error().text, want);
             }
         }
     }

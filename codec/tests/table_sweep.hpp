@@ -57,7 +57,7 @@ void sweep_table(const char* name) {
             // And the value written again reads back the same from its text.
             EXPECT_TRUE(*codec_read_text<T>(codec_write_record(d, *from_text).dump()) == *from_text) << text;
         } else {
-            EXPECT_EQ(without_place(from_text.error()), from_tree.error()) << text;
+            EXPECT_EQ(without_place(from_text.error().text), from_tree.error().text) << text;
             EXPECT_EQ(from_content.error(), from_tree.error()) << text;
         }
     }

@@ -77,7 +77,7 @@ TEST(TextForms, LineHeightAndLetterSpacingFromBufferedContent) {
         },
         true);
     // Straight from the text the value is buffered, and a refusal stands after it.
-    EXPECT_EQ(from_text<LineHeight>(R"({"unit":"pixels"})").error(), "missing field `value` at line 1 column 17");
+    EXPECT_EQ(from_text<LineHeight>(R"({"unit":"pixels"})").error().text, "missing field `value` at line 1 column 17");
     // The written form is read in one pass; a fault of its text stands where the buffered read meets it.
     const std::pair<std::string, std::string> faults[] = {
         {R"({"unit":"pixels","value":1.e5})", "invalid number at line 1 column 28"},
@@ -86,8 +86,8 @@ TEST(TextForms, LineHeightAndLetterSpacingFromBufferedContent) {
         {R"({"unit":"pixels","value":1e999})", "number out of range at line 1 column 31"},
     };
     for (const auto& [text, message] : faults) {
-        EXPECT_EQ(from_text<LineHeight>(text).error(), message) << text;
-        EXPECT_EQ(from_text<LetterSpacing>(text).error(), message) << text;
+        EXPECT_EQ(from_text<LineHeight>(text).error().text, message) << text;
+        EXPECT_EQ(from_text<LetterSpacing>(text).error().text, message) << text;
     }
     EXPECT_EQ(text_of(LineHeight{LineHeightPercent{150}}), R"({"unit":"percent","value":150.0})");
     EXPECT_EQ(text_of(LetterSpacing{LetterSpacingPixels{1}}), R"({"unit":"pixels","value":1.0})");

@@ -72,9 +72,9 @@ TEST(VectorForms, Reads) {
     auto winding = from_content<Region>(R"({"loops":[],"winding":{"evenOdd":{}}})");
     ASSERT_TRUE(winding) << winding.error();
     EXPECT_EQ(winding->winding, WindingRule::evenOdd);
-    EXPECT_EQ(from_content<Region>(R"({"loops":[],"winding":null})").error(),
+    EXPECT_EQ(from_content<Region>(R"({"loops":[],"winding":null})").error().text,
               "invalid type: null, expected string or map");
-    EXPECT_EQ(from_content<VectorNetwork>("[[],[],[],[]]").error(), "invalid length 4, expected 3 elements in sequence");
+    EXPECT_EQ(from_content<VectorNetwork>("[[],[],[],[]]").error().text, "invalid length 4, expected 3 elements in sequence");
 }
 
 TEST(VectorForms, IndicesPastTheListsAreKeptAsWritten) {

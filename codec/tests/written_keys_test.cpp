@@ -66,8 +66,8 @@ void same_both_ways(const std::vector<std::string>& texts, Read read) {
             EXPECT_EQ(*quick, *slow);
             continue;
         }
-        const Place q = place_of(quick.error(), text);
-        const Place s = place_of(slow.error(), slow_text);
+        const Place q = place_of(quick.error().text, text);
+        const Place s = place_of(slow.error().text, slow_text);
         EXPECT_EQ(q.message, s.message);
         const auto breaks = static_cast<std::size_t>(std::count(slow_text.begin(), slow_text.begin() + s.offset, '\n'));
         EXPECT_EQ(q.offset, s.offset - breaks) << quick.error() << " / " << slow.error();

@@ -401,7 +401,7 @@ private:
             }
             Status operator()(const EntryImage& e) const {
                 auto r = read_image(v);
-                if (!r) return std::unexpected(message("image: " + r.error()));
+                if (!r) return std::unexpected(message("image: " + r.error().text));
                 auto bytes = base64_decode(r->bytes);
                 if (!bytes) return std::unexpected(message("image: " + bytes.error()));
                 ImageEntry image;

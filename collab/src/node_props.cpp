@@ -26,7 +26,7 @@ std::expected<std::optional<NodeField>, CollabError> node_prop_field(NodeProp p)
 }
 
 std::expected<void, CollabError> node_prop_outcome(NodeField f, const std::optional<CodecError>& e) {
-    if (e) return std::unexpected(CollabMessage{std::string(node_field_key(f)) + ": " + *e});
+    if (e) return std::unexpected(CollabMessage{std::string(node_field_key(f)) + ": " + e->text});
     return {};
 }
 
@@ -37,7 +37,7 @@ std::expected<void, CollabError> collab_set_node_prop(NodeProp p, Node& n, const
     if (!f) return std::unexpected(f.error());
     if (!*f) {
         auto k = ValueCodec<NodeKind>::read(v, kStoreRead);
-        if (!k) return std::unexpected(CollabMessage{"kind: " + k.error()});
+        if (!k) return std::unexpected(CollabMessage{"kind: " + k.error().text});
         n.kind = std::move(*k);
         return {};
     }
@@ -46,7 +46,7 @@ std::expected<void, CollabError> collab_set_node_prop(NodeProp p, Node& n, const
 
 std::expected<NodeKind, CollabError> collab_node_kind_from_text(std::string_view text) {
     auto k = json_de_node_kind_text(text, kStoreRead);
-    if (!k) return std::unexpected(CollabMessage{"kind: " + k.error()});
+    if (!k) return std::unexpected(CollabMessage{"kind: " + k.error().text});
     return std::move(*k);
 }
 

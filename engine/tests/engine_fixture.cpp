@@ -5,6 +5,7 @@
 #include "zelto/base/internal_error.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto::test {
 
@@ -73,15 +74,15 @@ CmdResult test_read(Engine& e, const Json&) {
 CmdResult test_open(Engine& e, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name").value_or("Untitled");
     engine_add_tab(e, engine_tab_new(new_empty_document(name), std::nullopt));
-    e.active = e.tabs.size() - 1;
+    engine_show_tab(e, e.tabs.size() - 1);
     return cmd_ok();
 }
 
 // test.close: closes the active tab.
 CmdResult test_close(Engine& e, const Json&) {
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    e.tabs.erase(e.tabs.begin() + static_cast<std::ptrdiff_t>(e.active));
-    if (e.active >= e.tabs.size() && !e.tabs.empty()) e.active = e.tabs.size() - 1;
+    e.tabs.erase(e.tabs.begin() + static_cast<std::ptrdiff_t>(engine_current_index(e)));
+    if (engine_current_index(e) >= e.tabs.size() && !e.tabs.empty()) engine_show_tab(e, e.tabs.size() - 1);
     return cmd_ok();
 }
 
@@ -89,7 +90,7 @@ CmdResult test_close(Engine& e, const Json&) {
 CmdResult test_activate(Engine& e, const Json& args) {
     auto i = cmd_arg_uint("test.activate", args, "index");
     if (!i) return std::unexpected(i.error());
-    e.active = *i;
+    engine_show_tab(e, *i);
     return cmd_ok();
 }
 

@@ -87,7 +87,7 @@ struct RootFacts {
     std::optional<std::vector<std::string>> image_index;
 };
 
-std::unexpected<FormatError> invalid(const CodecError& e) { return std::unexpected(FormatError::invalid(e)); }
+std::unexpected<FormatError> invalid(const CodecError& e) { return std::unexpected(FormatError::invalid(e.text)); }
 
 // Whether a layer lies more than `limit` levels below its page, counting the records a page reaches
 // through children that name their parent back (those the repair keeps). A sound tree enters each

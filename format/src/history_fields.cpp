@@ -15,7 +15,7 @@ std::expected<Json, FormatError> history_read_index(const ZipArchive& archive, s
     auto bytes = read_zip_member(archive, name, cap, budget);
     if (!bytes) return std::unexpected(bytes.error());
     auto value = codec_parse_json(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (!value) return std::unexpected(FormatError::invalid(value.error()));
+    if (!value) return std::unexpected(FormatError::invalid(value.error().text));
     return std::move(*value);
 }
 

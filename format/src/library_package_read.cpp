@@ -38,7 +38,7 @@ LibraryPackageResult read_library_package(const ZipArchive& archive, const Image
     auto manifest_bytes = read_zip_member(archive, "library/manifest.json", kPackageManifestCap, file_budget);
     if (!manifest_bytes) return std::unexpected(manifest_bytes.error());
     auto manifest = json_de_library_manifest_e(text_of(*manifest_bytes));
-    if (!manifest) return std::unexpected(FormatError::invalid(manifest.error()));
+    if (!manifest) return std::unexpected(FormatError::invalid(manifest.error().text));
     if (!native_id_valid(manifest->id)) return std::unexpected(FormatError::invalid("the library has an invalid id"));
 
     auto doc_bytes = read_zip_member(archive, "library/document.json", kPackageDocumentCap, file_budget);

@@ -83,7 +83,7 @@ std::expected<Manifest, std::string> plugin_manifest_parse(std::string_view text
     if (text.size() > kManifestMaxBytes)
         return std::unexpected(fmt::format("the manifest is larger than {} KB", kManifestMaxBytes / 1024));
     auto read = codec_read_text<Manifest>(text);
-    if (!read) return std::unexpected("manifest: " + read.error());
+    if (!read) return std::unexpected("manifest: " + read.error().text);
     Manifest m = std::move(*read);
     if (auto r = check(m); !r) return std::unexpected("manifest: " + r.error());
     return m;

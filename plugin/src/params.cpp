@@ -169,7 +169,7 @@ std::expected<Panel, std::string> plugin_panel_from_json(std::string_view bytes)
     if (bytes.size() > kPanelMaxBytes)
         return std::unexpected(fmt::format("the panel is larger than {} KB", kPanelMaxBytes / 1024));
     auto read = codec_read_text<Panel>(bytes);
-    if (!read) return std::unexpected("panel: " + read.error());
+    if (!read) return std::unexpected("panel: " + read.error().text);
     Panel panel = std::move(*read);
     auto title = plugin_check_text("title", panel.title, 64);
     if (!title) return std::unexpected("panel: " + title.error());

@@ -169,7 +169,7 @@ Check check_state(const Json& state) {
 std::expected<WidgetRender, std::string> plugin_widget_validate(std::string_view text) {
     if (text.size() > kWidgetMaxBytes) return fail(fmt::format("the widget is larger than {} MB", kWidgetMaxBytes >> 20));
     auto read = codec_read_text<WidgetRender>(text);
-    if (!read) return fail("widget: " + read.error());
+    if (!read) return fail("widget: " + read.error().text);
     WidgetRender render = std::move(*read);
     if (render.state)
         if (auto r = check_state(render.state->get()); !r) return std::unexpected(std::move(r.error()));

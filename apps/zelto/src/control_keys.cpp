@@ -18,7 +18,9 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/menus/palette.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
@@ -48,16 +50,16 @@ ControlResult editing_key(shell::UiState& ui, const std::string& key, const Pres
             return Json{{"command", std::string(a->id)}};
         }
     const UiMods mods{.alt = m.alt, .ctrl = m.ctrl, .shift = m.shift, .mac_cmd = m.cmd, .command = false};
-    return status_result(shell::text_edit_send_key(ui.engine, shell::window_tab_id(ui), key, shell::text_key_flags(mods, key, !not_mac)));
+    return status_result(shell::text_edit_send_key(shell::ui_engine(ui), shell::window_tab_id(ui), key, shell::text_key_flags(mods, key, !not_mac)));
 }
 
 ControlResult canvas_key(ControlScope scope, const std::string& key, const PressedMods& m) {
     shell::UiState& ui = scope.ui;
-    auto took = tool_key(ui.engine, shell::window_tab_id(ui), key, m.shift, m.alt, m.cmd);
+    auto took = tool_key(shell::ui_engine(ui), shell::window_tab_id(ui), key, m.shift, m.alt, m.cmd);
     if (!took) return std::unexpected(cmd_error_fmt(took.error()));
     if (*took) return Json{{"ok", true}};
     const bool none_held = !m.shift && !m.alt && !m.cmd && !m.ctrl;
-    if (tool_active(ui.engine) == tool_kind::Comment && none_held) {
+    if (tool_active(shell::ui_engine(ui)) == tool_kind::Comment && none_held) {
         int dir = 0;
         if (key == "Up" || key == "ArrowUp") dir = -1;
         if (key == "Down" || key == "ArrowDown") dir = 1;
@@ -100,13 +102,14 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
     // The frame's dialog pass sees a real Escape before the canvas and the shortcuts do: the topmost
     // open dialog closes, and nothing else happens.
     if (key == "Escape" && !m.cmd && !m.ctrl) {
-        if (const auto top = shell::dialog_escape_target(scope.ui.win())) {
-            shell::dialog_close(scope.ui.win(), *top);
+        shell::WindowUi& win = shell::window_ui(scope.ui);
+        if (const auto top = shell::dialog_escape_target(win)) {
+            shell::dialog_close(win, *top);
             return Json{{"ok", true}};
         }
         // The open action palette keeps the keys from the shortcuts, and Escape closes it.
-        if (scope.ui.win().palette_query) {
-            scope.ui.win().palette_query.reset();
+        if (win.palette_query) {
+            win.palette_query.reset();
             shell::palette_highlight_set(scope.ctx, 0);
             return Json{{"ok", true}};
         }
@@ -119,7 +122,7 @@ ControlResult control_ui_key(ControlScope scope, const Json& params) {
 ControlResult control_ui_type(ControlScope scope, const Json& params) {
     if (!params.is_object() || !params.contains("text") || !params["text"].is_string())
         return std::unexpected("`text` required");
-    return status_result(shell::text_edit_send_insert(scope.ui.engine, shell::window_tab_id(scope.ui), params["text"].get<std::string>()));
+    return status_result(shell::text_edit_send_insert(shell::ui_engine(scope.ui), shell::window_tab_id(scope.ui), params["text"].get<std::string>()));
 }
 
 }  // namespace zelto

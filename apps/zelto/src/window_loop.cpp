@@ -127,8 +127,9 @@ bool render_toolkit_frame(UiFrameMemory& memory) {
     return true;
 }
 
-// Draws what the rendered frame changes into the window's kept pixels and shows them (false: nothing changed,
-// nothing to swap in). Outside the changed box every command's clip keeps the pixels of earlier frames.
+// Draws what the rendered frame changes into the window's kept pixels and copies them to the window (false:
+// nothing to swap in, nothing changed or the window shows the copy already). Outside the changed box every
+// command's clip keeps the pixels of earlier frames.
 bool draw_toolkit_frame(UiFrameMemory& memory, UiKeptFrame& kept) {
     ImDrawData& data = *ImGui::GetDrawData();
     const int fw = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
@@ -151,8 +152,7 @@ bool draw_toolkit_frame(UiFrameMemory& memory, UiKeptFrame& kept) {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
     ImGui_ImplOpenGL3_RenderDrawData(&data);
-    kept.show();
-    return true;
+    return kept.show(x0, fh - y1, x1, fh - y0);
 }
 
 // The window's kept pixels, as the last frame left them; none before a frame was drawn.

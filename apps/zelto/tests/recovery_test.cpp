@@ -20,6 +20,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/app/prefs_file.hpp"
 #include "zelto/collab_net/net_event.hpp"
@@ -531,7 +532,7 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     EXPECT_EQ(names_of(*next.tabs[0].document), (std::vector<std::string>{"Saved", "After the main version"}));
     EXPECT_EQ(names_of(*next.tabs[1].document),
               (std::vector<std::string>{"Saved", "On the branch", "After the branch version"}));
-    next.active = 0;
+    engine_show_tab(next, 0);
     const Json versions = run(next, "version.list");
     ASSERT_EQ(versions.size(), 1u);
     EXPECT_EQ(versions[0]["name"], "Main version");
@@ -539,7 +540,7 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     ASSERT_EQ(branches.size(), 1u);
     EXPECT_EQ(branches[0]["name"], "Idea");
     EXPECT_EQ(branches[0]["index"], 1);
-    next.active = 1;
+    engine_show_tab(next, 1);
     const Json branch_versions = run(next, "version.list");
     ASSERT_EQ(branch_versions.size(), 1u);
     EXPECT_EQ(branch_versions[0]["name"], "Branch version");
@@ -548,7 +549,7 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     const std::string poster = (d.path / "Poster.zelto").string();
     EXPECT_EQ(next.tabs[0].file, poster);
     EXPECT_FALSE(next.tabs[1].file) << "a branch saves inside its file";
-    next.active = 0;
+    engine_show_tab(next, 0);
     run(next, "file.save");
     EXPECT_FALSE(tab_has_unsaved_changes(next.tabs[0]));
     Engine reopened;

@@ -104,15 +104,16 @@ std::optional<std::vector<Paint>> cmd_json_paints(const Json& v) {
 
 std::expected<Effect, std::string> cmd_json_effect(const Json& v) {
     auto e = json_de_effect_elem_e(v);
-    if (e) doc_effect_clamp_ranges(*e);
-    return e;
+    if (!e) return std::unexpected(std::move(e.error().text));
+    doc_effect_clamp_ranges(*e);
+    return std::move(*e);
 }
 
 std::expected<std::vector<Effect>, std::string> cmd_json_effects(const Json& v) {
     auto list = json_de_vec_effect_e(v);
-    if (list)
-        for (Effect& e : *list) doc_effect_clamp_ranges(e);
-    return list;
+    if (!list) return std::unexpected(std::move(list.error().text));
+    for (Effect& e : *list) doc_effect_clamp_ranges(e);
+    return std::move(*list);
 }
 
 }  // namespace zelto

@@ -7,17 +7,17 @@
 
 namespace zelto {
 
-CurrentTabGuard::CurrentTabGuard(Engine& e) : e_(e), before_(engine_current_tab_id(e)), before_index_(e.active) {}
+CurrentTabGuard::CurrentTabGuard(Engine& e) : e_(e), before_(engine_current_tab_id(e)), before_index_(engine_current_index(e)) {}
 
 CurrentTabGuard::~CurrentTabGuard() {
     if (keep_moves_) return;
     if (!before_) {
-        e_.active = std::max(before_index_, e_.tabs.size());  // still no tab current
+        engine_show_tab(e_, std::max(before_index_, e_.tabs.size()));  // still no tab current
         return;
     }
     // A tab the code closed for good (a failure rolls its closes back) can't come back.
     if (const DocTab* before = e_.tab_by_id(*before_))
-        e_.active = static_cast<std::size_t>(before - e_.tabs.data());
+        engine_show_tab(e_, static_cast<std::size_t>(before - e_.tabs.data()));
 }
 
 std::size_t engine_current_index(const Engine& e) { return e.active; }

@@ -357,8 +357,8 @@ CmdResult execute_row(Engine& e, std::size_t index, const CommandSpec& command, 
     if (index >= e.tabs.size()) return execute_command(e, command, args, held, nullptr);
     CurrentTabGuard guard(e);
     const TabId target = e.tabs[index].id;
-    const bool swap = index != e.active && !finds_tab_in_context(e, command);
-    if (swap) e.active = index;
+    const bool swap = index != engine_current_index(e) && !finds_tab_in_context(e, command);
+    if (swap) engine_show_tab(e, index);
     CmdResult result = execute_command(e, command, args, held, &e.tabs[index]);
     if (result && !(swap && engine_current_tab_id(e) == target)) guard.keep_moves();
     return result;
@@ -391,7 +391,7 @@ const SharedJson* engine_held_args(const Json& args) {
 }
 
 CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args) {
-    return execute_on(e, e.active, id, *args, &args);
+    return execute_on(e, engine_current_index(e), id, *args, &args);
 }
 
 CmdResult engine_execute_held(Engine& e, TabId tab, std::string_view id, const SharedJson& args) {
@@ -400,7 +400,7 @@ CmdResult engine_execute_held(Engine& e, TabId tab, std::string_view id, const S
     return execute_on(e, *index, id, *args, &args);
 }
 
-CmdResult Engine::execute(std::string_view id, const Json& args) { return execute_on(*this, active, id, args); }
+CmdResult Engine::execute(std::string_view id, const Json& args) { return execute_on(*this, engine_current_index(*this), id, args); }
 
 CmdResult Engine::execute(TabId tab, std::string_view id, const Json& args) {
     const DocTab* target = tab_by_id(tab);

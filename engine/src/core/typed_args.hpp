@@ -19,8 +19,10 @@ namespace zelto {
 template <class T>
 using JsonDecoder = std::expected<T, std::string> (*)(const Json& v);
 
-// The one failure of every typed reader: InvalidParams "`key`: message".
-inline std::unexpected<CmdError> typed_arg_error(std::string_view cmd, std::string_view key, std::string_view message) {
+// The one failure of every typed reader: InvalidParams "`key`: message". The message is a text or a
+// codec's error, shown by its formatter.
+template <class Message>
+std::unexpected<CmdError> typed_arg_error(std::string_view cmd, std::string_view key, const Message& message) {
     return std::unexpected(CmdError::invalid_params(std::string(cmd), fmt::format("`{}`: {}", key, message)));
 }
 

@@ -26,6 +26,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 
 namespace zelto {
@@ -100,7 +101,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     }
     if (replica->access == Access::view && e.active_tab() == tab && tool_active(e) != tool_kind::Move &&
         tool_active(e) != tool_kind::Hand)
-        tool_select(e, tool_kind::Move);
+        tool_select(e, tab, tool_kind::Move);
     LiveSession& after = e.live_state.sessions.at(id);
     if (after.participant) {
         after.participant->file_name = tab->document->name;

@@ -21,7 +21,8 @@
 #include "live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/regions.hpp"
+#include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 

@@ -17,6 +17,7 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
@@ -283,7 +284,7 @@ std::optional<bool> pref_row_ticked(const Engine& engine, std::string_view actio
 
 std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view action) {
     if (auto pref = pref_row_ticked(engine, action)) return pref;
-    return engine_view_toggle_state(engine, action);
+    return engine_view_toggle_state(engine, engine_current_tab_id(engine).value_or(TabId{0}), action);
 }
 
 std::optional<bool> menu_row_ticked(const Engine& engine, TabId tab, std::string_view action) {

@@ -8,6 +8,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/player/present.hpp"
@@ -248,7 +249,7 @@ TEST_F(EffectsFixture, HelpComparePreviewAndColourProfile) {
     doc_mut(tab()).color_profile = ColorProfile::displayP3;
     run("dialog.colorProfile");
     EXPECT_EQ(ui.win().color_profile_dialog, 1);
-    ui.engine.active = 5;  // no active document: closed
+    engine_show_tab(ui.engine, 5);  // no active document: closed
     run("dialog.colorProfile");
     EXPECT_EQ(ui.win().color_profile_dialog, 2);
 }
@@ -274,7 +275,7 @@ TEST_F(EffectsFixture, SelectAreaAroundTheSelectionOrTheCanvasCentre) {
     EXPECT_EQ(*ui.win().select_area, (PageBox{6, -4, 114, 64}));  // grown by 8 screen points = 4 units
 
     ui.win().select_area.reset();
-    ui.engine.active = 1;  // no document: nothing happens
+    engine_show_tab(ui.engine, 1);  // no document: nothing happens
     run("selectArea");
     EXPECT_FALSE(ui.win().select_area);
 }

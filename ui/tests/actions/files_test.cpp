@@ -6,6 +6,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -51,7 +52,7 @@ TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
     EXPECT_EQ(ui.status->text, "Saved");
 
     // No document: Untitled; a cancelled dialog does nothing.
-    ui.engine.active = 9;
+    engine_show_tab(ui.engine, 9);
     ui.status.reset();
     shell_save(ui);
     EXPECT_EQ(host->dialogs.back().suggested, "Untitled.zelto");
@@ -191,7 +192,7 @@ TEST_F(ShellFixture, ScreenAndPagePointsConvertBothWays) {
     auto p = screen_to_page(ui, 101, 50);
     EXPECT_TRUE(std::isfinite(p.first));
     EXPECT_EQ(page_to_screen(ui, 5, 5), (std::pair{100.0, 50.0}));
-    ui.engine.active = 3;
+    engine_show_tab(ui.engine, 3);
     EXPECT_EQ(screen_to_page(ui, 500, 350), (std::pair{0.0, 0.0}));
     EXPECT_EQ(page_to_screen(ui, 10, 0), (std::pair{0.0, 0.0}));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"

@@ -15,6 +15,7 @@
 #include "versions/published_tree.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/compare/compare.hpp"
@@ -101,7 +102,7 @@ struct Branches : test::FrameFixture {
         DocTab t = engine_tab_new(new_empty_document("Idea"), std::nullopt);
         t.branch = BranchLink{tab().id, "b1"};
         engine_add_tab(ui.engine, std::move(t));
-        ui.engine.active = 1;
+        engine_show_tab(ui.engine, 1);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "canvas/canvas_fixture.hpp"
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/text/layout_cache.hpp"
 #include "canvas/image.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -143,7 +144,7 @@ TEST_F(KeyFixture, TheFocusedFrameCountsOnlyWhileItIsolatesTheImage) {
     ASSERT_TRUE(k);
     EXPECT_EQ(k->document, preview);
     EXPECT_EQ(k->text_generation, text_font_generation());
-    ui_engine(ui).active = 3;
+    engine_show_tab(ui_engine(ui), 3);
     EXPECT_FALSE(canvas_render_key(ui_engine(ui), window_tab_id(ui), CanvasImageSize{}, nullptr).has_value());
 }
 
@@ -333,7 +334,7 @@ TEST_F(ReceiveFixture, TheBackgroundIsThePagesColourElseTheThemesCanvasColour) {
     ASSERT_NE(page_node, nullptr);
     page_node->as_mut<PageKind>()->background = Color{0.2f, 0.4f, 0.6f, 1};
     EXPECT_EQ(canvas_background_color(ui, ctx), (UiColor{51, 102, 153, 255}));
-    ui_engine(ui).active = 9;  // no page: the theme's canvas colour
+    engine_show_tab(ui_engine(ui), 9);  // no page: the theme's canvas colour
     Tokens dark = ui_tokens_light();
     dark.canvas_bg = ui_rgb(0x1E1E1E);
     ui_tokens_set(ctx, dark);

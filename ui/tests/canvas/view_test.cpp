@@ -9,6 +9,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/ui/canvas/canvas.hpp"
@@ -396,7 +397,7 @@ TEST_F(ViewFixture, AToolErrorBecomesTheStatusLine) {
     hooks.tool_pointer = [](Engine& e, TabId tab, const PointerEvent& ev) { return tool_pointer(e, tab, ev); };
     route(release(300, 300));
     EXPECT_FALSE(ui.status);
-    ui.engine.active = 5;
+    engine_show_tab(ui.engine, 5);
     route(press(300, 300));
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "no open document");
@@ -416,7 +417,7 @@ TEST_F(ViewFixture, LeavingTheCanvasClearsTheVectorHover) {
 }
 
 TEST_F(ViewFixture, WithoutADocumentTheViewStaysAndEventsCarryPageOriginAndZoomOne) {
-    ui.engine.active = 5;
+    engine_show_tab(ui.engine, 5);
     CanvasInput in = press(300, 300);
     in.scroll = UiVec2{0, 50};
     in.zoom_factor = 2;

@@ -1,4 +1,5 @@
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/comments/pins.hpp"
 
 #include <gtest/gtest.h>
@@ -266,7 +267,7 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     w.tabs = {joined};
     w.remembered_tab = joined;
     ui.secondary_windows.push_back(std::move(w));
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     ASSERT_EQ(ui.engine.tabs[0].id, main_tab);
     EXPECT_EQ(comment_user_name(ui), "Pat");
     ui.current_window = 1;

@@ -17,6 +17,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "fixtures/imgui_fixture.hpp"
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"

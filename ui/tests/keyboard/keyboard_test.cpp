@@ -5,6 +5,7 @@
 #include <array>
 
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
@@ -13,6 +14,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -270,7 +272,7 @@ TEST_F(KeysFixture, EscapeDuringADragCancelsIt) {
         ev.kind = kind;
         ev.x = ev.screen_x = x;
         ev.y = ev.screen_y = y;
-        ASSERT_TRUE(tool_pointer(ui.engine, ev));
+        ASSERT_TRUE(tool_pointer(ui.engine, ui.engine.active_tab()->id, ev));
     };
     pointer(PointerKind::Press, 50, 25);
     pointer(PointerKind::Move, 50, 85);

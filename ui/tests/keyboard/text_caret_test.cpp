@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/text_data.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/keyboard/text.hpp"
@@ -126,7 +128,7 @@ TEST_F(TextCaret, EditingCommandsGoToTheNamedTab) {
     const TabId first = tab().id;
     ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", text}, {"caret", 5}}));
     const TabId other = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Other"), std::nullopt)).id;
-    ui.engine.active = ui.engine.tabs.size() - 1;
+    engine_show_tab(ui.engine, ui.engine.tabs.size() - 1);
     const DocPtr other_doc = ui.engine.tab_by_id(other)->document;
     ASSERT_TRUE(text_edit_send_insert(ui.engine, first, "!!"));
     ASSERT_TRUE(text_edit_send_key(ui.engine, first, "Backspace", {}));

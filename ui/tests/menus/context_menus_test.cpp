@@ -18,6 +18,7 @@
 #include "menus/menu_frames.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "menus/menus.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
@@ -66,7 +67,7 @@ TEST_F(ShellFixture, SectionEntryFollowsLockUnlock) {
         }
     }
     // No document: no section entry at all.
-    ui.engine.active = ui.engine.tabs.size();
+    engine_show_tab(ui.engine, ui.engine.tabs.size());
     EXPECT_FALSE(section_menu_entry(ui, {shown}));
 }
 

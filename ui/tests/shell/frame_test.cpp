@@ -9,6 +9,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -85,8 +86,8 @@ struct AutosaveFixture : ShellFixture {
         ui.engine.local_commands.push_back(
             {"test.autosave", "Autosave", "{}", [](Engine& e, const Json&) -> CmdResult {
                  // Notes which document was active when it ran.
-                 e.command_log.push_back({"seen", Json(static_cast<std::uint64_t>(e.active))});
-                 if (e.tabs[e.active].document->name == "Broken")
+                 e.command_log.push_back({"seen", Json(static_cast<std::uint64_t>(engine_current_index(e)))});
+                 if (e.tabs[engine_current_index(e)].document->name == "Broken")
                      return std::unexpected(CmdError::message("disk full"));
                  return Json::object();
              }, false});
@@ -99,14 +100,14 @@ struct AutosaveFixture : ShellFixture {
 TEST_F(AutosaveFixture, APassVisitsEveryDocumentInTabOrderAndLeavesTheActiveOne) {
     open("Broken");
     open("Third");
-    ui.engine.active = 1;
+    engine_show_tab(ui.engine, 1);
     ui.engine.command_log.clear();
     autosave_pass(ui, "test.autosave");
     std::vector<std::uint64_t> seen;
     for (const LogEntry& l : ui.engine.command_log)
         if (l.id == "seen") seen.push_back(l.args->get<std::uint64_t>());
     EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 1, 2}));
-    EXPECT_EQ(ui.engine.active, 1u);
+    EXPECT_EQ(engine_current_index(ui.engine), 1u);
     ASSERT_EQ(host->warnings.size(), 1u);  // only the failing document
     EXPECT_EQ(host->warnings[0].first, "zelto_ui");
     EXPECT_NE(host->warnings[0].second.find("Broken"), std::string::npos);
@@ -115,7 +116,7 @@ TEST_F(AutosaveFixture, APassVisitsEveryDocumentInTabOrderAndLeavesTheActiveOne)
 
     // With no documents the pass runs nothing and changes nothing.
     ui.engine.tabs.clear();
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     ui.engine.command_log.clear();
     autosave_pass(ui, "test.autosave");
     EXPECT_TRUE(ui.engine.command_log.empty());
@@ -190,7 +191,7 @@ TEST(MainWindowTitle, NameUnsavedMarkAndNoDocument) {
         SCOPED_TRACE(c.title);
         Engine e = c.name ? engine_new_with_document(new_empty_document(c.name)) : Engine();
         if (c.unsaved) engine_tab_mark_unsaved(e.tabs[0]);
-        if (c.active_past_end) e.active = e.tabs.size();
+        if (c.active_past_end) engine_show_tab(e, e.tabs.size());
         UiState ui = new_ui_state(std::move(e), nullptr);
         EXPECT_EQ(main_window_title(ui), c.title);
     }

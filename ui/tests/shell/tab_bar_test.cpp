@@ -3,6 +3,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/window_platform_fake.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "shell/tab_bar.hpp"
@@ -102,7 +103,7 @@ TEST_F(Tabs, SwitchingAndTearingOff) {
     TabBarRequests go;
     go.switch_to = first;
     tab_bar_apply(ui, ctx, go);
-    EXPECT_EQ(ui.engine.active, 0u);
+    EXPECT_EQ(engine_current_index(ui.engine), 0u);
     EXPECT_FALSE(ui.win().home);
     TabBarRequests tear;
     tear.tear_off = std::pair{second, std::optional<UiVec2>(UiVec2{300, 300})};
@@ -116,7 +117,7 @@ TEST_F(Tabs, ClicksOnTheBar) {
     // Tabs start after the home tab (8 + 44): "Menu" (120), "Second" (120), "Third" (120).
     const float y = 20;
     click({52 + 120 + 60, y});
-    EXPECT_EQ(ui.engine.active, 1u);
+    EXPECT_EQ(engine_current_index(ui.engine), 1u);
     click({30, y});
     EXPECT_TRUE(ui.win().home);
     // The close button of a hovered, unselected tab closes that tab without switching to it.
@@ -125,7 +126,7 @@ TEST_F(Tabs, ClicksOnTheBar) {
     click({52 + 3 * 120 - 16, y});
     EXPECT_EQ(ui.engine.tabs.size(), 2u);
     EXPECT_FALSE(ui.engine.tab_by_id(third));
-    EXPECT_EQ(ui.engine.tabs[ui.engine.active].id, second);
+    EXPECT_EQ(ui.engine.tabs[engine_current_index(ui.engine)].id, second);
     // The theme switch.
     click({1600 - 24, y});
     EXPECT_EQ(ui.engine.command_log.back().id, "view.themeDark");

@@ -12,6 +12,7 @@
 #include "fixtures/ui_events.hpp"
 #include "versions/published_tree.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
@@ -159,7 +160,7 @@ TEST_F(Versions, RowsAreNewestFirstAndABranchTabListsItsMainFilesBranches) {
     DocTab branch_tab = engine_tab_new(new_empty_document("Idea"), std::nullopt);
     branch_tab.branch = BranchLink{main_id, "b1"};
     engine_add_tab(ui.engine, std::move(branch_tab));
-    ui.engine.active = 1;
+    engine_show_tab(ui.engine, 1);
     r = rows();
     ASSERT_EQ(r.branches.size(), 1u);
     EXPECT_EQ(r.branches[0].name, "Idea");

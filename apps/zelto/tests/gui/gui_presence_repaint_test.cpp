@@ -1,7 +1,7 @@
 // A peer's moving arrow in a real window, where a frame draws again only the boxes of what changed into the
 // pixels the window keeps: the arrow shows where the peer's pointer went and nothing stays where it was; a
 // resize draws the whole window at its new size; back at its first size the window shows what the partial
-// frames had left, pixel for pixel.
+// frames had left, pixel for pixel; the screen shows what the window keeps after frames that copy only boxes.
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "gui_panel_fixture.hpp"
 #include "gui_program.hpp"
+#include "x_display.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -173,6 +174,44 @@ TEST_F(PresenceRepaint, APeersMovingArrowIsDrawnWhereItIsAndGoneFromWhereItWas) 
     }
     EXPECT_EQ(diff.count, 0u) << "the partial frames left other pixels than a whole frame draws, in " << diff.x0 << ","
                               << diff.y0 << " – " << diff.x1 << "," << diff.y1;
+}
+
+TEST_F(PresenceRepaint, TheScreenShowsWhatTheWindowKeepsAfterTheArrowMoved) {
+    join_guest();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // This window on top, drawn whole once; the guest's pointer, under it now, moves through its control channel.
+    ASSERT_TRUE(input_->raise(host_window_));
+    settle();
+    const double gy = guest_canvas_.cy() + 140;
+    const double ga = guest_canvas_.cx() - 220, gb = guest_canvas_.cx() + 200;
+    const auto guest_to = [&](double gx) {
+        (void)guest_->call("ui.input", Json{{"events", Json::array({Json{{"move", Json::array({gx, gy})}}})}});
+        guest_->await_frames(2);
+    };
+    guest_to(ga);
+    const auto at_a = arrow_tip(ga, gy), at_b = arrow_tip(gb, gy);
+    ASSERT_TRUE(shot_until("presence_screen_first", [&](const Pixmap& s) { return arrow_at(s, at_a); }));
+    for (int i = 1; i <= 4; ++i) guest_to(ga + (gb - ga) * i / 4);
+    ASSERT_TRUE(shot_until("presence_screen_moved", [&](const Pixmap& s) { return arrow_at(s, at_b) && !arrow_at(s, at_a); }));
+    settle();
+    app().await_frames(4);
+    const std::optional<Pixmap> kept = app().screenshot("presence_screen_kept");
+    const std::optional<Pixmap> screen = grab_screen(screen_->display(), kScreenW, kScreenH);
+    ASSERT_TRUE(kept && screen);
+    // The window's part of the screen, as far as the screen reaches.
+    const std::uint32_t w = std::min<std::uint32_t>(kept->width, static_cast<std::uint32_t>(kScreenW - origin_.first));
+    const std::uint32_t h = std::min<std::uint32_t>(kept->height, static_cast<std::uint32_t>(kScreenH - origin_.second));
+    std::optional<Pixmap> shown = Pixmap::create(w, h);
+    ASSERT_TRUE(shown);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            const std::uint8_t* from = screen->pixel(x + static_cast<std::uint32_t>(origin_.first), y + static_cast<std::uint32_t>(origin_.second));
+            std::copy(from, from + 4, shown->pixel(x, y));
+        }
+    EXPECT_TRUE(arrow_at(*shown, at_b)) << "the screen shows no arrow where the guest's pointer is";
+    const PixelDifference diff = presence_pixels_differing(*kept, *shown);
+    EXPECT_EQ(diff.count, 0u) << "the screen shows other pixels than the window keeps, in " << diff.x0 << "," << diff.y0
+                              << " – " << diff.x1 << "," << diff.y1;
 }
 
 }  // namespace

@@ -32,9 +32,8 @@ enum class CodecErrorKind : std::uint8_t {
 std::string_view codec_error_kind_name(CodecErrorKind k);
 
 // A read's failure: its kind, where in the value it sits and the message. `path` names the failing
-// value from the outermost read down ("fills[1].color.r"); empty for the value read itself. The
-// error reads as its message wherever a text is wanted, so what shows, joins or stores the text
-// reads it as it always did.
+// value from the outermost read down ("fills[1].color.r"); empty for the value read itself. Callers
+// tell errors apart by `kind`; only the edges that show or store a message read `text` (or format it).
 struct CodecError {
     CodecErrorKind kind = CodecErrorKind::bad_value;
     std::string path;
@@ -52,37 +51,17 @@ struct CodecError {
     explicit CodecError(std::string&& t) : text(std::move(t)) {}
     explicit CodecError(std::string_view t) : text(t) {}
 
-    operator const std::string&() const { return text; }
-    operator std::string_view() const { return text; }
-    bool empty() const { return text.empty(); }
-    std::size_t size() const { return text.size(); }
-    const char* c_str() const { return text.c_str(); }
-    std::size_t find(std::string_view s, std::size_t from = 0) const { return text.find(s, from); }
-    std::size_t find(char c, std::size_t from = 0) const { return text.find(c, from); }
-    std::size_t rfind(std::string_view s, std::size_t from = std::string::npos) const { return text.rfind(s, from); }
-    bool starts_with(std::string_view s) const { return text.starts_with(s); }
-    bool ends_with(std::string_view s) const { return text.ends_with(s); }
-    bool contains(std::string_view s) const { return text.find(s) != std::string::npos; }
-    std::string substr(std::size_t from, std::size_t n = std::string::npos) const { return text.substr(from, n); }
-
     // The same error seen from the record or list that holds the failing value.
     CodecError&& within(std::string_view key) &&;
     CodecError&& at_index(std::size_t i) &&;
 
-    // Joined to prose as its text.
-    friend std::string operator+(std::string_view a, const CodecError& b) { return std::string(a) + b.text; }
-    friend std::string operator+(const char* a, const CodecError& b) { return a + b.text; }
-    friend std::string operator+(const std::string& a, const CodecError& b) { return a + b.text; }
-    friend std::string operator+(const CodecError& a, std::string_view b) { return a.text + std::string(b); }
-    friend std::string operator+(const CodecError& a, const char* b) { return a.text + b; }
-    friend std::string operator+(const CodecError& a, const std::string& b) { return a.text + b; }
-
-    friend bool operator==(const CodecError& a, std::string_view b) { return a.text == b; }
-    friend bool operator==(const CodecError& a, const std::string& b) { return a.text == b; }
-    friend bool operator==(const CodecError& a, const char* b) { return a.text == b; }
     friend bool operator==(const CodecError& a, const CodecError& b) {
         return a.kind == b.kind && a.path == b.path && a.text == b.text;
     }
+    // Not a text: a comparison with one would take the text for an error of the default kind.
+    friend bool operator==(const CodecError&, std::string_view) = delete;
+    friend bool operator==(const CodecError&, const std::string&) = delete;
+    friend bool operator==(const CodecError&, const char*) = delete;
 };
 std::ostream& operator<<(std::ostream& os, const CodecError& e);
 

@@ -78,6 +78,8 @@ public:
     void fail(std::string error);
     // Hands what is buffered to the output; the first error of the whole write.
     [[nodiscard]] std::expected<void, std::string> finish();
+    // Whether that error is a free value nested past the form's `max_depth`.
+    bool too_deep() const { return too_deep_; }
 
     // Stored straight into the stream's buffer while it has room.
     void raw(std::string_view bytes) {
@@ -165,6 +167,7 @@ private:
     std::string* buf_ = nullptr;
     JsonOutput output_;
     std::string error_;
+    bool too_deep_ = false;
     // Set for a tree: the text's fast roads are closed (no buffer), the slow ones hand over to it.
     JsonTreeBuilder* tree_ = nullptr;
 };

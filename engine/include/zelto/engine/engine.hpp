@@ -60,7 +60,6 @@ public:
     std::unique_ptr<ToolState> tool;
     LiveState live_state;
     std::vector<DocTab> tabs;
-    std::size_t active = 0;  // no document when not below tabs.size()
     std::vector<UiEffect> effects;
     // A one-line message a command leaves for the interface, which takes it after the command and
     // shows it where command errors appear.
@@ -81,6 +80,13 @@ public:
     bool repeating = false;
     // The id the next added tab gets; ids of closed tabs are not handed out again.
     std::uint64_t next_tab_id = 1;
+
+private:
+    // Read and set only through engine_current_index and engine_show_tab (on_tab.hpp), so what runs
+    // on a named tab can't reach the current one by the member.
+    friend std::size_t engine_current_index(const Engine& e);
+    friend void engine_show_tab(Engine& e, std::size_t index);
+    std::size_t active = 0;  // no document when not below tabs.size()
 };
 
 

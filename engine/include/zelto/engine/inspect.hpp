@@ -123,10 +123,9 @@ inline constexpr std::size_t kInspectHistorySteps = 20;
 
 // {id, name, type: paint|text|effect|grid} per style, in the document's order.
 Json doc_inspect_styles(const std::vector<Style>& styles);
-// The active tab's document and editor state for the control channel (pages described `depth`
-// levels down, the current one only unless `all_pages`); {"documents": 0} without a document.
-Json doc_inspect_summary(const Engine& e, std::uint64_t depth, bool all_pages);
-// The same for the named tab, current or not; {"documents": 0} when no open tab has the id.
+// The named tab's document and editor state for the control channel (pages described `depth` levels
+// down, the current one only unless `all_pages`), current or not; {"documents": 0} when no open tab
+// has the id.
 Json doc_inspect_summary(const Engine& e, TabId tab, std::uint64_t depth, bool all_pages);
 
 }  // namespace zelto

@@ -38,13 +38,10 @@ struct TextEditRange {
 [[nodiscard]] CmdStatus text_edit_set_selection(Engine& e, DocTab* tab, std::uint64_t anchor, std::uint64_t caret);
 [[nodiscard]] CmdStatus text_edit_select_word(Engine& e, DocTab* tab, std::uint64_t index);
 [[nodiscard]] CmdStatus text_edit_select_line(Engine& e, DocTab* tab, std::uint64_t index);
-// The session's range on the current tab, or on the named one.
-std::optional<TextEditRange> text_edit_range(const Engine& e);
+// The session's range on the named tab.
 std::optional<TextEditRange> text_edit_range(const Engine& e, TabId tab);
 // The selected characters; none without a session or when the layer is not a text layer.
 std::optional<std::string> text_edit_selected_text(const Engine& e, TabId tab);
-// A copy of the layer's text: "{} is not a text layer", no such node, or no open document.
-[[nodiscard]] std::expected<TextData, CmdError> text_edit_node_text(const Engine& e, NodeId layer);
 
 // Typing and keys, on the tab their command runs on (none: "no open document").
 [[nodiscard]] CmdStatus text_edit_insert(Engine& e, DocTab* tab, std::string_view text);
@@ -65,7 +62,6 @@ struct PreeditDocument {
     std::uint64_t end = 0;
     std::uint64_t cursor = 0;
 };
-std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e);
 std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e, TabId tab);
 
 // The tab's session state dropped from outside the session (its layer deleted, the page left):

@@ -72,9 +72,4 @@ using VecPointEntries =
                                        const std::vector<std::uint64_t>& points, const std::optional<Rect>& clip,
                                        const Affine& view)>;
 
-// The entries for the active tab's session: its selected regions plus the hovered one while the canvas tools
-// hold no drag. Empty without an active tab, a session or a way to compute them.
-std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional<Rect>& clip, const Affine& view,
-                                            const VecPointEntries& entries);
-
 }  // namespace zelto

@@ -1,6 +1,6 @@
 #pragma once
-// Whether a view toggle of the active tab is on, by its command id; none for other ids or with no
-// document open. Menus tick their entries from it.
+// Whether a view toggle of a tab is on, by its command id; none for other ids. Menus tick their
+// entries from it.
 #include <optional>
 #include <string_view>
 
@@ -10,8 +10,8 @@ namespace zelto {
 
 class Engine;
 
-std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view command_id);
-// The same for the named tab, current or not; none when no open tab has the id.
+// The state of the flag a view command switches on the named tab, current or not (the flag commands,
+// pixel preview included, the UI toggle not); none when no open tab has the id.
 std::optional<bool> engine_view_toggle_state(const Engine& e, TabId tab, std::string_view command_id);
 
 }  // namespace zelto

@@ -59,7 +59,7 @@ std::optional<TextStyle> style_text_at_char(const Node& layer, std::uint64_t ind
 
 std::expected<TextStyle, CmdError> style_text_from_json(std::string_view cmd, const Json& value) {
     auto r = json_de_text_style_e(style_text_value_shorthands(value));
-    if (!r) return std::unexpected(cmd_error_owned(cmd, std::move(r.error())));
+    if (!r) return std::unexpected(cmd_error_owned(cmd, std::move(r.error().text)));
     return doc_text_style_unlinked(*r);
 }
 
@@ -76,12 +76,12 @@ std::expected<StyleKind, CmdError> style_value_from_json(std::string_view cmd, s
     }
     if (word == "effect") {
         auto e = json_de_vec_effect_e(value);
-        if (!e) return std::unexpected(cmd_error_owned(cmd, std::move(e.error())));
+        if (!e) return std::unexpected(cmd_error_owned(cmd, std::move(e.error().text)));
         return StyleEffect{std::move(*e)};
     }
     if (word == "grid") {
         auto g = json_de_vec_layout_grid_e(value);
-        if (!g) return std::unexpected(cmd_error_owned(cmd, std::move(g.error())));
+        if (!g) return std::unexpected(cmd_error_owned(cmd, std::move(g.error().text)));
         return StyleGrid{std::move(*g)};
     }
     return std::unexpected(cmd_error(cmd, "type: paint|text|effect|grid"));

@@ -128,10 +128,6 @@ std::uint64_t layer_count(const Document& doc, NodeId layer) {
 
 }  // namespace
 
-std::expected<TextData, CmdError> text_edit_node_text(const Engine& e, NodeId layer) {
-    return node_text_in(e.active_tab(), layer);
-}
-
 CmdStatus text_edit_begin(Engine& e, DocTab* tab, NodeId layer, std::optional<std::uint64_t> caret, bool created) {
     auto text = node_text_in(tab, layer);
     if (!text) return std::unexpected(text.error());
@@ -269,7 +265,6 @@ static std::optional<TextEditRange> text_edit_range_in(const DocTab* tab) {
     return TextEditRange{s.node, std::min(a, c), std::max(a, c)};
 }
 
-std::optional<TextEditRange> text_edit_range(const Engine& e) { return text_edit_range_in(e.active_tab()); }
 
 std::optional<TextEditRange> text_edit_range(const Engine& e, TabId tab) {
     return text_edit_range_in(engine_tab_by_id(e, tab));

@@ -5,7 +5,6 @@
 #include "text_edit_internal.hpp"
 #include "zelto/base/utf8.hpp"
 #include "core/post_edit.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -223,10 +222,6 @@ static std::optional<PreeditDocument> preedit_document_in(const Engine& e, const
     doc_text_replace_range(*t, p, p, s.preedit->text);
     engine_doc_reconcile(*copy, *tab->document, engine_context(e));
     return PreeditDocument{std::move(copy), p, p + k, p + std::min(s.preedit->cursor, k)};
-}
-
-std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e) {
-    return preedit_document_in(e, engine_current_tab(e));
 }
 
 std::optional<PreeditDocument> text_edit_preedit_document(const Engine& e, TabId tab) {

@@ -23,8 +23,6 @@ void reset_overlay(ToolState& t, Cursor cursor, bool builder_remove) {
 
 ToolKind tool_active(const Engine& e) { return e.tool->active; }
 
-void tool_select(Engine& e, ToolKind tool) { tool_select(e, e.active_tab(), tool); }
-
 void tool_select(Engine& e, DocTab* tab, ToolKind tool) {
     using namespace tool_kind;
     ToolState& t = *e.tool;
@@ -39,7 +37,7 @@ void tool_select(Engine& e, DocTab* tab, ToolKind tool) {
 
     // A drag that opened a gesture leaves it open on its tab; abandoning the drag without closing
     // it would merge the next edit into the abandoned step, so it is cancelled as Escape does.
-    pointer_detail::drag_end_closing(e, false);
+    pointer_detail::drag_end_closing(e, tab, false);
     t.last_move.reset();
 
     reset_overlay(t, tool == Pen ? cursor_pen(false) : tool_cursor(tool), tool == ShapeBuilder && t.builder_remove);

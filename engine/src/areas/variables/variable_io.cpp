@@ -100,7 +100,7 @@ std::expected<const Json*, CmdError> import_input(std::string_view cmd, const Js
         auto text = variables_file_text(path->get_ref<const std::string&>());
         if (!text) return std::unexpected(text.error());
         auto parsed = codec_parse_json(*text);
-        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error().text)));
         if (auto shape = file_variables_shape(cmd, *parsed); !shape) return std::unexpected(shape.error());
         owned = std::move(*parsed);
         return &owned;

@@ -49,7 +49,7 @@ std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view
             file_text = std::move(*read);
         }
         auto parsed = codec_parse_json(json_text ? std::string_view(text) : std::string_view(file_text));
-        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error())));
+        if (!parsed) return std::unexpected(file_variables_arg_error(cmd, variables_quote_input(parsed.error().text)));
         value = std::move(*parsed);
     } else {
         return std::unexpected(file_variables_arg_error(cmd, "the local variables JSON (an object, JSON text or a path)"));

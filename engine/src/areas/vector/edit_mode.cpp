@@ -18,8 +18,8 @@ namespace zelto {
 namespace {
 
 // The tool state a mode change leaves: no drag (its gesture cancelled) and no preview line.
-void reset_tool_gesture(Engine& e) {
-    pointer_detail::drag_end_closing(e, false);
+void reset_tool_gesture(Engine& e, const DocTab& tab) {
+    pointer_detail::drag_end_closing(e, &tab, false);
     e.tool->last_move.reset();
     e.tool->overlay.rubber.reset();
     e.tool->overlay.pen.clear();
@@ -78,13 +78,13 @@ std::optional<std::vector<NodeId>> vec_editable_targets(const Document& doc, std
 }
 
 void vec_edit_end(Engine& e, DocTab& tab) {
-    reset_tool_gesture(e);
+    reset_tool_gesture(e, tab);
     tab.vector_edit.reset();
     ++tab.revision;
 }
 
 void vec_set_tool(Engine& e, DocTab& tab, VectorTool tool) {
-    reset_tool_gesture(e);
+    reset_tool_gesture(e, tab);
     if (auto& s = tab.vector_edit) {
         s->tool = static_cast<std::uint8_t>(tool);
         s->region_hover.reset();

@@ -16,6 +16,7 @@
 #include "areas/tools/draw/page_container.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/tools/tool_queries.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/vector/edit_mode.hpp"
@@ -260,7 +261,7 @@ CmdStatus tool_pen_press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (!e.tool->pen_path) {
         if (auto end = tool_open_endpoint_at(*tab->document, tab->selection, p, kAnchorReach / z)) {
             // Drawing goes on from that end in vector edit mode, entered as the command enters it.
-            tool_select(e, tool_kind::Move);
+            tool_select(e, tab, tool_kind::Move);
             Json args = Json::object();
             args["ids"] = Json::array({end->first});
             if (auto r = e.execute(tab->id, "vector.edit.begin", args); !r) return std::unexpected(r.error());

@@ -213,7 +213,7 @@ std::expected<bool, CmdError> vec_pointer_drag(Engine& e, DocTab& tab, const Poi
     if (!d) return true;
     // A drag left behind on another tab is cancelled there: its moves belong to that tab alone.
     if (!pointer_detail::drag_on_tab(e, &tab)) {
-        pointer_detail::drag_end_closing(e, false);
+        pointer_detail::drag_end_closing(e, &tab, false);
         return true;
     }
     const DocPtr doc = tab.gesture ? tab.gesture->document : tab.document;
@@ -311,11 +311,11 @@ std::expected<bool, CmdError> vec_pointer_release(Engine& e, DocTab& tab, const 
     e.tool->overlay.guides.clear();
     if (!vec_drag_of(e.tool->drag)) {
         // Another tool's drag (the mode began under it): it ends with its gesture, as its own release would.
-        pointer_detail::drag_end_closing(e, true);
+        pointer_detail::drag_end_closing(e, &tab, true);
         return true;
     }
     if (!pointer_detail::drag_on_tab(e, &tab)) {
-        pointer_detail::drag_end_closing(e, false);
+        pointer_detail::drag_end_closing(e, &tab, false);
         return true;
     }
     DragState taken = drag_take(e.tool->drag);

@@ -384,7 +384,7 @@ std::expected<bool, CmdError> vec_pointer_press(Engine& e, DocTab& on, const Vec
                                                 const PointerEvent& ev) {
     DocTab* tab = &on;
     // A drag whose release never came ends here, with its last state as its step.
-    if (drag_busy(engine_tools(e).drag)) pointer_detail::drag_end_closing(e, true);
+    if (drag_busy(engine_tools(e).drag)) pointer_detail::drag_end_closing(e, &on, true);
     if (!tab->vector_edit) return false;
     VectorEditSession s = tab->vector_edit ? *tab->vector_edit : snapshot;
     const DocPtr keep_doc = tab->document;

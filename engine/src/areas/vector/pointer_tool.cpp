@@ -1,6 +1,5 @@
 // The vector edit pointer's entry: dispatch, hover, double click, the snapped pointer, the points box
 // and the payloads of point and handle drags.
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -185,12 +184,6 @@ Result double_click(Engine& e, DocTab& tab, const VectorEditSession& s, const Po
 
 }  // namespace
 
-std::expected<bool, CmdError> vec_pointer(Engine& e, const PointerEvent& ev) {
-    DocTab* tab = engine_current_tab(e);
-    if (!tab) return false;
-    return vec_pointer(e, *tab, ev);
-}
-
 std::expected<bool, CmdError> vec_pointer(Engine& e, DocTab& tab, const PointerEvent& ev) {
     if (!tab.vector_edit) return false;
     const VectorEditSession s = *tab.vector_edit;
@@ -265,7 +258,6 @@ std::optional<std::array<Point, 4>> box_corners_of(const Engine& e, const DocTab
 
 }  // namespace
 
-std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e) { return box_corners_of(e, engine_current_tab(e)); }
 
 std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e, TabId tab) {
     return box_corners_of(e, engine_tab_by_id(e, tab));

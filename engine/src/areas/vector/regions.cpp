@@ -388,10 +388,6 @@ VecPointEntries cached_hatching(const Engine& e) {
 
 }  // namespace
 
-std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view) {
-    return vec_session_point_list(e, clip, view, cached_hatching(e));
-}
-
 std::vector<LineSeg> vec_session_hatching(const Engine& e, TabId tab, const std::optional<Rect>& clip,
                                           const Affine& view) {
     return vec_session_point_list(e, tab, clip, view, cached_hatching(e));

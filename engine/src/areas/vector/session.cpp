@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -63,11 +62,6 @@ std::vector<LineSeg> point_list_of(const Engine& e, const DocTab* tab, const std
 }
 
 }  // namespace
-
-std::vector<LineSeg> vec_session_point_list(const Engine& e, const std::optional<Rect>& clip, const Affine& view,
-                                            const VecPointEntries& entries) {
-    return point_list_of(e, engine_current_tab(e), clip, view, entries);
-}
 
 std::vector<LineSeg> vec_session_point_list(const Engine& e, TabId tab, const std::optional<Rect>& clip,
                                             const Affine& view, const VecPointEntries& entries) {

@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -106,13 +105,6 @@ PenAction vec_pen_click(DocTab* tab, const std::optional<PenAnchor>& pen, const 
         }
     }
     return PenAddPoint{x, y, open_end};
-}
-
-void vec_session_clear_mark(Engine& e) {
-    DocTab* tab = engine_current_tab(e);
-    if (tab == nullptr || !tab->vector_edit || !tab->vector_edit->region_hover) return;
-    tab->vector_edit->region_hover.reset();
-    ++tab->revision;
 }
 
 std::vector<std::uint64_t> vec_hatched_regions(const VectorEditSession& s, bool drag_under_way) {

@@ -33,7 +33,7 @@ CmdResult cmd_collab_diff(const CmdCtx& ctx, const Json& args) {
     auto diff = collab_diff_doc(store, *ctx.tab->document);
     if (!diff) return std::unexpected(CmdError::message(collab_error_text(diff.error())));
     auto size = wire_change_list_size(diff->changes);
-    if (!size) return std::unexpected(CmdError::message(size.error()));
+    if (!size) return std::unexpected(CmdError::message(size.error().text));
     Json out = Json::object();
     out["changes"] = json_ser_change_ops_e(diff->changes);
     out["count"] = diff->changes.size();

@@ -49,9 +49,6 @@ void view_fit_box(Viewport& vp, const Rect& box, double max_zoom);
 
 // ---- Display flags, panels, windows, focus regions, themes
 
-// The state of the flag a view command switches, for the menus' check marks: some only with an
-// open tab and for the flag commands (pixel preview included, the UI toggle not).
-std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view command_id);
 // Queues a move of the keyboard focus by `step` regions.
 [[nodiscard]] CmdResult view_step_region(Engine& e, int step);
 

@@ -3,7 +3,6 @@
 
 #include "view.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/view_toggle_state.hpp"
@@ -69,10 +68,6 @@ std::optional<bool> view_toggle_state_of(const DocTab* tab, std::string_view com
 }
 
 }  // namespace
-
-std::optional<bool> engine_view_toggle_state(const Engine& e, std::string_view command_id) {
-    return view_toggle_state_of(engine_current_tab(e), command_id);
-}
 
 std::optional<bool> engine_view_toggle_state(const Engine& e, TabId tab, std::string_view command_id) {
     return view_toggle_state_of(engine_tab_by_id(e, tab), command_id);

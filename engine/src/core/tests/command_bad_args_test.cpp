@@ -13,6 +13,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/undo.hpp"
 
 namespace zelto {
@@ -121,9 +122,9 @@ TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
     for (const CommandSpec& row : engine_commands()) {
         Engine e = small_engine();
         const auto run = [&](std::string_view what, const Json& args) {
-            if (e.tabs.empty() || e.active >= e.tabs.size()) e = small_engine();
+            if (e.tabs.empty() || engine_current_index(e) >= e.tabs.size()) e = small_engine();
             const std::string label = fmt::format("{} with {}", row.id, what);
-            const DocTab& tab = e.tabs[e.active];
+            const DocTab& tab = e.tabs[engine_current_index(e)];
             const std::uint64_t tab_id = tab.id;
             const DocPtr doc = tab.document;
             const std::vector<NodeId> selection = tab.selection;

@@ -3,6 +3,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
@@ -172,7 +173,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     const Json first_status = engine_status_json(e);
     const TabId first = e.tabs[0].id;
     const TabId second = engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
-    e.active = 1;
+    engine_show_tab(e, 1);
 
     Json want = first_status;
     want["documents"] = Json(std::uint64_t{2});
@@ -184,7 +185,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     EXPECT_EQ(engine_undo_depths(e, second), (std::pair<std::size_t, std::size_t>{0, 0}));
     EXPECT_EQ(engine_view_toggle_state(e, first, "view.rulers"), std::optional<bool>(true));
     EXPECT_EQ(engine_view_toggle_state(e, second, "view.rulers"), std::optional<bool>(false));
-    EXPECT_EQ(engine_view_toggle_state(e, "view.rulers"), std::optional<bool>(false));
+    EXPECT_EQ(engine_view_toggle_state(e, *engine_current_tab_id(e), "view.rulers"), std::optional<bool>(false));
     EXPECT_EQ(engine_view_toggle_state(e, first, "view.zoomIn"), std::nullopt);
 
     for (const TabId closed : {TabId{0}, TabId{999}}) {
@@ -192,7 +193,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
         EXPECT_EQ(engine_undo_depths(e, closed), (std::pair<std::size_t, std::size_t>{0, 0})) << closed;
         EXPECT_EQ(engine_view_toggle_state(e, closed, "view.rulers"), std::nullopt) << closed;
     }
-    EXPECT_EQ(e.active, 1u);  // read, not switched
+    EXPECT_EQ(engine_current_index(e), 1u);  // read, not switched
 }
 
 TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {

@@ -28,6 +28,7 @@
 #include "zelto/engine/vector/edit_mode.hpp"
 #include "zelto/engine/vector/pen.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {
@@ -37,12 +38,12 @@ using test::args_of;
 
 // Both move the current tab to the other one before going wrong, as a handler could half-way.
 CmdResult switch_then_fail(Engine& e, const Json&) {
-    e.active = 1 - e.active;
+    engine_show_tab(e, 1 - engine_current_index(e));
     return std::unexpected(CmdError::message("went wrong"));
 }
 
 CmdResult switch_then_throw(Engine& e, const Json&) {
-    e.active = 1 - e.active;
+    engine_show_tab(e, 1 - engine_current_index(e));
     throw std::runtime_error("thrown");
 }
 
@@ -66,7 +67,7 @@ struct TwoTabs : ::testing::Test {
         r2 = add_rect(two, 0, 0, 10, 10);
         second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt)).id;
         first = e.tabs[0].id;
-        e.active = 0;
+        engine_show_tab(e, 0);
         test::add_test_commands(e);
         add_failing_switches(e);
     }
@@ -77,7 +78,7 @@ TEST_F(TwoTabs, ACommandRunsOnTheNamedTabAndTheCurrentOneStays) {
     ASSERT_TRUE(e.execute(second, "test.rename", rename_args(r2, "There")));
     EXPECT_EQ(name_in(1, r2), "There");
     EXPECT_EQ(name_in(0, r1), "Rectangle");
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     ASSERT_EQ(e.tabs[1].undo.size(), 1u);
     EXPECT_TRUE(e.tabs[0].undo.empty());
     // Without a tab named: the engine's own current one.
@@ -86,9 +87,9 @@ TEST_F(TwoTabs, ACommandRunsOnTheNamedTabAndTheCurrentOneStays) {
     EXPECT_EQ(name_in(1, r2), "There");
     // A command that moves the current tab off the named one (an open, a switch) keeps its move.
     ASSERT_TRUE(e.execute(second, "test.open", args_of({{"name", "Third"}})));
-    EXPECT_EQ(e.active, 2u);
+    EXPECT_EQ(engine_current_index(e), 2u);
     ASSERT_TRUE(e.execute(first, "test.activate", args_of({{"index", 1}})));
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
 }
 
 TEST_F(TwoTabs, AnIdNoOpenTabHasFailsAndChangesNothing) {
@@ -101,7 +102,7 @@ TEST_F(TwoTabs, AnIdNoOpenTabHasFailsAndChangesNothing) {
                                             std::to_string(second + 100));
     EXPECT_EQ(e.tabs[0].document, d0);
     EXPECT_EQ(e.tabs[1].document, d1);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(e.command_log.size(), log);
     // A closed tab's id is not handed out again: it stays unknown.
     ASSERT_TRUE(e.execute(second, "test.close", Json::object()));
@@ -135,7 +136,7 @@ TEST_F(TwoTabs, AFailingOrThrowingCommandNeverLeavesAnotherTabCurrent) {
         } else {
             ASSERT_FALSE(e.execute(c.how, Json::object())) << what;
         }
-        EXPECT_EQ(e.active, 0u) << what;
+        EXPECT_EQ(engine_current_index(e), 0u) << what;
         ASSERT_TRUE(e.execute("test.rename", rename_args(r1, "After"))) << what;
         EXPECT_EQ(name_in(0, r1), "After") << what;
         EXPECT_EQ(name_in(1, r2), "Rectangle") << what;
@@ -145,32 +146,32 @@ TEST_F(TwoTabs, AFailingOrThrowingCommandNeverLeavesAnotherTabCurrent) {
 TEST_F(TwoTabs, TheCurrentTabGuardPutsTheTabBackWhenLeftByAnException) {
     try {
         CurrentTabGuard guard(e);
-        e.active = 1;
+        engine_show_tab(e, 1);
         EXPECT_EQ(e.active_tab()->id, second);
         throw std::runtime_error("out");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     // Tabs opened meanwhile don't shift it: the tab comes back by its id.
     {
         CurrentTabGuard guard(e);
-        e.active = 1;
+        engine_show_tab(e, 1);
         e.tabs.insert(e.tabs.begin(), engine_tab_new(new_empty_document("Before"), std::nullopt));
-        e.active = 2;
+        engine_show_tab(e, 2);
     }
     EXPECT_EQ(e.active_tab()->id, first);
     // A move kept stands.
     {
         CurrentTabGuard guard(e);
-        e.active = 2;
+        engine_show_tab(e, 2);
         guard.keep_moves();
     }
     EXPECT_EQ(e.active_tab()->id, second);
     // Without a tab current before, none is after.
-    e.active = e.tabs.size();
+    engine_show_tab(e, e.tabs.size());
     {
         CurrentTabGuard guard(e);
-        e.active = 1;
+        engine_show_tab(e, 1);
     }
     EXPECT_FALSE(e.active_tab());
 }
@@ -185,7 +186,7 @@ struct DragOnTwoTabs : PointerFixture {
         Document two = new_empty_document("Two");
         b = add_rect(two, 0, 0, 10, 10);
         engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt));
-        e.active = 0;
+        engine_show_tab(e, 0);
         test::add_test_commands(e);
         add_failing_switches(e);
     }
@@ -196,7 +197,7 @@ TEST_F(DragOnTwoTabs, CommandsThatGoWrongMidDragLeaveTheDragsTabCurrent) {
     ASSERT_EQ(move(25, 5), "ok");
     for (const char* how : {"test.switchThenFail", "test.switchThenThrow"}) {
         ASSERT_FALSE(e.execute(how, Json::object())) << how;
-        EXPECT_EQ(e.active, 0u) << how;
+        EXPECT_EQ(engine_current_index(e), 0u) << how;
     }
     ASSERT_EQ(move(45, 5), "ok");
     ASSERT_EQ(release(45, 5), "ok");
@@ -217,9 +218,9 @@ TEST_F(DragOnTwoTabs, ADragEndThatThrowsOnItsOwnTabLeavesTheCurrentTabCurrent) {
     };
     ASSERT_EQ(press(5, 5), "ok");
     ASSERT_EQ(move(25, 5), "ok");
-    e.active = 1;  // another tab comes to the front mid-drag: the next move ends the drag on its own tab
+    engine_show_tab(e, 1);  // another tab comes to the front mid-drag: the next move ends the drag on its own tab
     EXPECT_THROW((void)move(45, 5), std::runtime_error);
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
     ASSERT_TRUE(e.execute("test.rename", args_of({{"id", b}, {"name", "After"}})));
     EXPECT_EQ(doc_node(*e.tabs[1].document, b)->name, "After");
 }
@@ -248,19 +249,19 @@ struct NamedTab : DragOnTwoTabs {
         s.tab = second;
         e.live_state.sessions[1] = s;
         e.live_state.send_local_changes = [this](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
-            sent.emplace_back(tab, en.active);
+            sent.emplace_back(tab, engine_current_index(en));
         };
     }
 };
 
 TEST_F(NamedTab, ADragOnTheNamedTabMovesItsLayerAndTheCurrentTabStays) {
     ASSERT_EQ(send_to(second, PointerKind::Press, 5, 5), "ok");
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(engine_selection_ids(e, second), std::vector<NodeId>{b});
     EXPECT_TRUE(engine_selection_ids(e, first).empty());
     ASSERT_EQ(send_to(second, PointerKind::Move, 25, 5), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Release, 25, 5), "ok");
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     test::expect_box(doc_node_world_bounds(second_doc(), b).value(), {20, 0, 30, 10}, "dragged on the second");
     test::expect_box(box(a), {0, 0, 10, 10}, "the first untouched");
     EXPECT_TRUE(e.tabs[0].undo.empty());
@@ -272,7 +273,7 @@ TEST_F(NamedTab, ADragOnTheNamedTabMovesItsLayerAndTheCurrentTabStays) {
     test::expect_box(doc_node_world_bounds(second_doc(), b).value(), {20, 0, 30, 10}, "backed out on the second");
     test::expect_box(box(a), {0, 0, 10, 10}, "the first still untouched");
     EXPECT_EQ(e.tabs[1].undo.size(), 1u);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 // Drawing, typing and a vector edit's point keys on the named tab: what each makes lands in that tab's
@@ -289,7 +290,7 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
     test::expect_box(doc_node_world_bounds(second_doc(), e.tabs[1].selection.at(0)).value(), {50, 50, 80, 70},
                      "drawn on the second");
     EXPECT_EQ(doc_node(*e.tabs[0].document, e.tabs[0].page)->children.size(), first_layers);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
 
     tool_select(e, tool_kind::Text);
     ASSERT_EQ(send_to(second, PointerKind::Press, 200, 200), "ok");
@@ -302,7 +303,7 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
     const NodeId typed = e.tabs[1].text_edit->node;
     EXPECT_EQ(doc_node(second_doc(), typed)->as<TextData>()->characters, "Hi\n");
     EXPECT_EQ(e.tabs[1].text_edit->preedit.value().text, "yo");
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     // A drag across the typed text selects characters there: its caret is found in the named tab's layer.
     ASSERT_TRUE(e.execute(second, "text.edit.preedit", args_of({{"text", ""}})));
     const Rect typed_box = doc_node_world_bounds(second_doc(), typed).value();
@@ -312,7 +313,7 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
     ASSERT_EQ(send_to(second, PointerKind::Release, typed_box.x1 + 20, mid_y), "ok");
     ASSERT_TRUE(e.tabs[1].text_edit);
     EXPECT_NE(e.tabs[1].text_edit->anchor, e.tabs[1].text_edit->caret) << "characters selected";
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
     EXPECT_FALSE(e.tabs[1].text_edit);
 
@@ -325,7 +326,7 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
     EXPECT_EQ(e.tool->overlay.vector_hover_on, b);
     EXPECT_GT(e.tabs[1].revision, revision);
     EXPECT_FALSE(e.tabs[0].vector_edit);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     // The same key on the current tab, which edits no vector, is no point key.
     const auto plain = tool_key(e, first, "Tab", false, false, false);
     ASSERT_TRUE(plain);
@@ -343,7 +344,7 @@ TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
     auto token = engine_gesture_begin(e, second, "Held", "panel");
     ASSERT_TRUE(token);
     EXPECT_EQ(token->tab, second);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     // A layer only the second tab's document has: a caret asked of that tab finds it, of the current not.
     const NodeId only = add_rect(doc_mut(e.tabs[1]), 50, 50, 10, 10);
     ASSERT_FALSE(doc_node(*e.tabs[0].document, only));
@@ -377,7 +378,7 @@ TEST_F(NamedTab, GesturesAndUndoOnTheGivenTabLeaveTheCurrentOneAlone) {
     ASSERT_TRUE(e.execute(second, "edit.undo", Json::object()));
     EXPECT_EQ(doc_node(second_doc(), b)->name, "Rectangle");
 
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_FALSE(e.tabs[0].gesture);
     EXPECT_TRUE(e.tabs[0].undo.empty());
     EXPECT_TRUE(e.tabs[0].redo.empty());
@@ -402,7 +403,7 @@ TEST_F(NamedTab, AVectorEditEndsAndChangesToolOnTheGivenTab) {
     EXPECT_FALSE(e.tabs[1].vector_edit);
     ASSERT_TRUE(e.tabs[0].vector_edit);
     EXPECT_EQ(e.tabs[0].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::move));
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 // The pen's path and the pencil's stroke become layers of the tab given, their steps its undo steps.
@@ -429,7 +430,7 @@ TEST_F(NamedTab, PenAndPencilDrawOnTheGivenTab) {
 
     EXPECT_EQ(layers(0), first_layers);
     EXPECT_TRUE(e.tabs[0].undo.empty());
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 // A text session begun, stepped and ended on the tab given: the other tab's edit stays as it was.
@@ -453,7 +454,7 @@ TEST_F(NamedTab, TextEditingRunsOnTheGivenTab) {
     EXPECT_EQ(e.tabs[0].text_edit->node, on_first);
     EXPECT_EQ(e.tabs[0].text_edit->caret, 1u);
     EXPECT_EQ(e.tabs[0].selection, std::vector<NodeId>{on_first});
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(text_edit_end(e, nullptr).error().kind, CmdError::Kind::NoDocument);
 }
 
@@ -527,7 +528,7 @@ TEST_F(NamedTab, PointerAndEscapeOnTheNamedTabNeverMakeItCurrent) {
     EXPECT_EQ(sent, on_second) << "a vector point's drag";
     EXPECT_EQ(e.tabs[0].document, first_doc);
 
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_TRUE(e.tabs[0].undo.empty());
 }
 
@@ -630,7 +631,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
                 EXPECT_EQ(now.document, before) << k.id;
                 break;
         }
-        EXPECT_EQ(e.active, 0u) << k.id;
+        EXPECT_EQ(engine_current_index(e), 0u) << k.id;
     }
 
     // Editing the named tab's text (the layer made above): a style goes on the characters selected there.
@@ -666,7 +667,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     EXPECT_EQ(e.tabs[1].file, path);
     EXPECT_FALSE(e.tabs[0].file);
 
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(e.tabs[0].document, first_doc);
     EXPECT_EQ(e.tabs[0].viewport.zoom, first_zoom);
     EXPECT_EQ(e.tabs[0].selection, first_selection);
@@ -684,10 +685,10 @@ TEST_F(NamedTab, ATabThatIsNotOpenRefusesAsNoDocument) {
     EXPECT_FALSE(tool_key(e, gone, "ArrowRight", false, false, false));
     EXPECT_TRUE(engine_selection_ids(e, gone).empty());
     EXPECT_FALSE(text_edit_range(e, gone));
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_TRUE(e.tabs[0].selection.empty());
     // With no tab current the entry answers as it does without a tab named, and none becomes current.
-    e.active = e.tabs.size();
+    engine_show_tab(e, e.tabs.size());
     const auto named = tool_escape(e, gone);
     const auto plain = tool_escape(e);
     ASSERT_EQ(named.has_value(), plain.has_value());

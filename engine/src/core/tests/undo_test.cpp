@@ -3,6 +3,7 @@
 #include "engine_test_support.hpp"
 #include "core/batch_run.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -233,7 +234,7 @@ TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
     ASSERT_EQ(e.tabs.size(), 2u);
     EXPECT_EQ(e.tabs[0].document, d0);
     EXPECT_EQ(e.tabs[1].document, d1);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(e.command_log.size(), log_len);
     EXPECT_TRUE(e.tabs[0].undo.empty());
     EXPECT_EQ(e.tabs[0].undo_limit, 1000u);
@@ -287,7 +288,7 @@ TEST_F(UndoFixture, ClosedSavedTabComesBackWhenTheBatchFailsLater) {
     ASSERT_FALSE(r);
     ASSERT_EQ(e.tabs.size(), 2u);
     EXPECT_EQ(e.tabs[1].id, second);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/live_library.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/team_libraries.hpp"
 #include "live/live_presence.hpp"
 #include "live/live_presence_send.hpp"
@@ -136,10 +137,10 @@ TEST_F(Deferred, ANewRunReplacesTheWaitingOneAndTheOldAnswerIsDropped) {
 TEST_F(Deferred, TheRerunLeavesTheTabTheUserSwitchedToInFront) {
     ASSERT_FALSE(server_info());
     ASSERT_TRUE(e.execute("file.new", Json::object()));
-    const std::size_t front = e.active;
+    const std::size_t front = engine_current_index(e);
     answer(last_request(), host_info(0));
     live_background_step(e);
-    EXPECT_EQ(e.active, front);
+    EXPECT_EQ(engine_current_index(e), front);
     EXPECT_EQ(live_take_deferred_results(e).size(), 1u);
 }
 

@@ -23,6 +23,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include <vector>
 #include "zelto/engine/live.hpp"
@@ -245,7 +246,7 @@ TEST_F(OnlineShare, AStopAnsweredAfterTheUserOpenedAnotherTabStillStopsTheFirstF
     ASSERT_FALSE(cmd_run_deferred(e, "collab.stop", Json::object()));
     const std::uint64_t number = link->background.back().first;
     ASSERT_TRUE(e.execute("file.new", Json::object()));
-    const std::size_t front = e.active;
+    const std::size_t front = engine_current_index(e);
     link->queue(0, net_event::Answer{number, response::Links{std::optional<std::pair<SharedLink, SharedLink>>{}}});
     live_background_step(e);
     const auto out = live_take_deferred_results(e);
@@ -253,7 +254,7 @@ TEST_F(OnlineShare, AStopAnsweredAfterTheUserOpenedAnotherTabStillStopsTheFirstF
     ASSERT_TRUE(out[0].result) << cmd_error_fmt(out[0].result.error());
     EXPECT_EQ(*out[0].result, (Json{{"ended", false}, {"shared", false}}));
     EXPECT_FALSE(session().share->links) << "the rerun ran on the file it was started on";
-    EXPECT_EQ(e.active, front);
+    EXPECT_EQ(engine_current_index(e), front);
 }
 
 TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) {
@@ -359,7 +360,7 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
     ASSERT_TRUE(again) << cmd_error_fmt(again.error());
     EXPECT_EQ(*again, (Json{{"session", 6}, {"status", "live"}, {"document", 0}, {"alreadyOpen", true},
                             {"file", "f1"}, {"server", kServer}, {"name", "Doc"}}));
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(e.execute("collab.openFile", Json{{"file", "nope"}}).error().text,
               "no online file with that id is recorded on this computer (`collab.files` lists them)");
 

@@ -17,6 +17,7 @@
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/live_library.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/team_libraries.hpp"
 #include "live/live_presence.hpp"
 #include "live/live_presence_send.hpp"
@@ -33,6 +34,7 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/live_deferred.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {
@@ -157,7 +159,7 @@ struct PresenceSend : LiveFixture {
         e.live_state.sessions[4] = record(4, tab(), tab(), live_status::Live{});
         return e.live_state.sessions.at(4);
     }
-    DocTab& active() { return e.tabs[e.active]; }
+    DocTab& active() { return e.tabs[engine_current_index(e)]; }
     std::size_t sends() const { return link->presences.size(); }
     const PeerPresence& last() const { return link->presences.back().second; }
 };
@@ -199,14 +201,14 @@ TEST_F(PresenceSend, OnlyALiveSessionSendsAndOnlyWhatChanged) {
 TEST_F(PresenceSend, AnotherActiveTabSendsOneEmptyPresenceAndTheFullOneOnReturn) {
     live();
     live_send_presence(e, 4);
-    const std::size_t first = e.active;
+    const std::size_t first = engine_current_index(e);
     ASSERT_TRUE(run("file.new"));
     live_send_presence(e, 4);
     ASSERT_EQ(sends(), 2u);
     EXPECT_TRUE(live_presence_equal(last(), PeerPresence{}));
     live_send_presence(e, 4);
     EXPECT_EQ(sends(), 2u);
-    e.active = first;
+    engine_show_tab(e, first);
     live_send_presence(e, 4);
     ASSERT_EQ(sends(), 3u);
     EXPECT_TRUE(last().viewport);

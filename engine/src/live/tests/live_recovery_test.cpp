@@ -19,6 +19,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -117,7 +118,7 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     ASSERT_FALSE(e.live_state.sessions.at(first).replica->pending.empty()) << "the edits wait for the server";
 
     // What the program's recovery writes for the tab: the copy and its note.
-    const DocTab& shown = e.tabs[e.active];
+    const DocTab& shown = e.tabs[engine_current_index(e)];
     const auto note_of = live_online_recovery_note(e, shown.id);
     ASSERT_TRUE(note_of) << "an offline session still names its place in the file";
     EXPECT_EQ(note_of->secret, "secret of client 2") << "and the proof that the place is its own";
@@ -180,7 +181,7 @@ TEST_F(Recovering, ACopyTheServerMovedPastOpensBesideTheFile) {
     };
     for (const Case& c : cases) {
         e.tabs.erase(e.tabs.begin() + 1, e.tabs.end());
-        e.active = 0;
+        engine_show_tab(e, 0);
         e.live_state.sessions.clear();
         Document copy = copy_with_own_layer();
         if (c.host_layer) doc_node_mut_opt(copy, file.rect)->name = "Mine";
@@ -188,7 +189,7 @@ TEST_F(Recovering, ACopyTheServerMovedPastOpensBesideTheFile) {
         ASSERT_TRUE(started) << c.what << ": " << cmd_error_fmt(started.error());
         arrive((*started)["session"].get<std::uint64_t>(), c.access);
         ASSERT_EQ(e.tabs.size(), 3u) << c.what;
-        EXPECT_EQ(e.active, 1u) << c.what << ": the file stays in front";
+        EXPECT_EQ(engine_current_index(e), 1u) << c.what << ": the file stays in front";
         EXPECT_EQ(e.tabs[2].document->name, "Shared (recovered copy)") << c.what;
         EXPECT_NE(doc_node(*e.tabs[2].document, own), nullptr) << c.what;
         EXPECT_EQ(doc_node(*e.tabs[1].document, own), nullptr) << c.what << ": the file is left as the server has it";
@@ -208,7 +209,7 @@ TEST_F(Recovering, NothingNewIsDroppedQuietlyAndAFileThatCannotBeJoinedOpensTheC
     EXPECT_EQ(e.notice, "Joined Shared") << "no word about a copy that held nothing new";
 
     e.tabs.erase(e.tabs.begin() + 1, e.tabs.end());
-    e.active = 0;
+    engine_show_tab(e, 0);
     e.live_state.sessions.clear();
     const CmdResult lost = recover(note(), copy_with_own_layer());
     ASSERT_TRUE(lost);
@@ -216,7 +217,7 @@ TEST_F(Recovering, NothingNewIsDroppedQuietlyAndAFileThatCannotBeJoinedOpensTheC
     link->queue(id, net_event::Status{status::Failed{"the file is gone"}});
     live_background_step(e);
     ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.active, 1u) << "the copy comes to the front";
+    EXPECT_EQ(engine_current_index(e), 1u) << "the copy comes to the front";
     EXPECT_NE(doc_node(*e.tabs[1].document, own), nullptr);
     EXPECT_EQ(e.notice, "Shared couldn't be opened from its server: your recovered copy is open, with its unsaved changes");
     EXPECT_TRUE(live_recovery_sessions(e).empty());

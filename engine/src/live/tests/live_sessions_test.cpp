@@ -19,6 +19,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 #include <vector>
 #include "zelto/engine/live.hpp"
@@ -293,7 +294,7 @@ TEST_F(LiveFixture, HostArgumentsAreCheckedBeforeTheDocumentAndTheLink) {
     }
     const auto& hosted = link->hosted.rbegin()->second;
     EXPECT_TRUE(std::holds_alternative<bind_choice::Address>(hosted.bind));
-    EXPECT_EQ(hosted.document, e.tabs[e.active].document);  // shared, not copied
+    EXPECT_EQ(hosted.document, e.tabs[engine_current_index(e)].document);  // shared, not copied
 
     // With no document: the argument error first, then the missing document; without a link, refused.
     Engine bare;

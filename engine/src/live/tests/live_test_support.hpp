@@ -10,6 +10,7 @@
 #include "core/tests/fake_net_link.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto::test {
@@ -21,7 +22,7 @@ struct LiveFixture : ::testing::Test {
         e.live_state.link = link;
         ASSERT_TRUE(e.execute("file.new", Json::object()));
     }
-    std::uint64_t tab() const { return e.tabs[e.active].id; }
+    std::uint64_t tab() const { return e.tabs[engine_current_index(e)].id; }
     CmdResult run(std::string_view id, Json args = Json::object()) { return e.execute(id, args); }
 };
 

@@ -67,7 +67,7 @@ CmdStatus prop_apply_interactions(const PropCall& c) {
     return prop_on_node(c, [&](Node& n) -> CmdStatus {
         // Read as given: the codec's interaction fields are already in its own spelling.
         auto list = json_de_interaction_list_e(c.value);
-        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "interactions", list.error()));
+        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "interactions", list.error().text));
         n.interactions_mut() = std::move(*list);
         return {};
     });
@@ -78,7 +78,7 @@ CmdStatus prop_apply_exports(const PropCall& c) {
         // Export settings keep their keys: their flags (contentsOnly, svgOutlineText, ...) are lower
         // camel case in the codec, and rewriting them would drop them silently.
         auto list = json_de_vec_export_setting_e(c.value);
-        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "exports", list.error()));
+        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "exports", list.error().text));
         n.exports_mut() = std::move(*list);
         return {};
     });
@@ -87,7 +87,7 @@ CmdStatus prop_apply_exports(const PropCall& c) {
 CmdStatus prop_apply_grids(const PropCall& c) {
     return prop_on_node(c, [&](Node& n) -> CmdStatus {
         auto list = json_de_vec_layout_grid_e(json_keys_camel_to_snake(c.value));
-        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "grids", list.error()));
+        if (!list) return std::unexpected(cmd_error_undecodable(c.cmd, "grids", list.error().text));
         n.grids_mut() = std::move(*list);
         return {};
     });

@@ -51,7 +51,7 @@ void clamp_grid(AutoLayout& a) {
     }
     if (v.is_object()) {
         auto r = json_de_auto_layout_e(json_keys_camel_to_snake(v));
-        if (!r) return std::unexpected(cmd_error_undecodable(cmd, "layout", r.error()));
+        if (!r) return std::unexpected(cmd_error_undecodable(cmd, "layout", r.error().text));
         clamp_grid(*r);
         n.layout_mut() = std::move(*r);
         return {};

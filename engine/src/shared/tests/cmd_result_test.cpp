@@ -18,11 +18,11 @@ TEST(CmdResultHelpers, BuiltValues) {
 
     auto parsed = codec_parse_json("{");
     ASSERT_FALSE(parsed.has_value());
-    const CmdError vars = file_variables_arg_error("file.open", parsed.error());
+    const CmdError vars = file_variables_arg_error("file.open", parsed.error().text);
     EXPECT_EQ(vars.kind, CmdError::Kind::InvalidParams);
     EXPECT_EQ(vars.command, "file.open");
-    EXPECT_EQ(vars.text, "variables: " + parsed.error());
-    EXPECT_EQ(cmd_error_fmt(vars), "invalid parameters for `file.open`: variables: " + parsed.error());
+    EXPECT_EQ(vars.text, "variables: " + parsed.error().text);
+    EXPECT_EQ(cmd_error_fmt(vars), "invalid parameters for `file.open`: variables: " + parsed.error().text);
 
     EXPECT_EQ(lib_member_read_error("library/manifest.json", "x").error(), "library/manifest.json: x");
 }

@@ -7,6 +7,7 @@
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/temp_dir.hpp"
@@ -119,7 +120,7 @@ TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
     const NodeId rect = test::add_rect(second, 0, 0, 10, 10);
     Engine e = engine_new_with_document(new_empty_document("First"));
     engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt));
-    e.active = 0;
+    engine_show_tab(e, 0);
     const TabId named = e.tabs[1].id;
     auto inspected = control_tab_method(e, named, "document.inspect", Json::object());
     ASSERT_TRUE(inspected) << inspected.error();
@@ -132,7 +133,7 @@ TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
     EXPECT_EQ((*clicked)["selection"], Json::array({rect}));
     EXPECT_EQ(e.tabs[1].selection, std::vector<NodeId>{rect});
     EXPECT_TRUE(e.tabs[0].selection.empty());
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     // The plain form answers for the current tab.
     auto current = control_engine_method(e, "document.inspect", Json::object());
     ASSERT_TRUE(current);
@@ -143,7 +144,7 @@ TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
     EXPECT_EQ(control_tab_method(e, gone, "node.get", Json{{"id", rect}}).error(), "no open document");
     EXPECT_EQ(control_tab_method(e, gone, "ui.pointer", Json{{"x", 5}, {"y", 5}}).error(), "no open document");
     EXPECT_EQ(control_tab_method(e, named, "engine.execute", Json::object()).error(), "unknown method `engine.execute`");
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 #ifdef ZELTO_RUN_PATH

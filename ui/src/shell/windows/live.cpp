@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "zelto/ui/shell/windows/windows.hpp"
-#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live.hpp"
 
@@ -55,12 +55,12 @@ EngineLiveSessionPump& engine_live_session_pump() {
 std::vector<std::uint64_t> live_sessions_of_current_window(const UiState& ui, std::span<const PumpedSession> sessions) {
     std::vector<std::uint64_t> out;
     for (const PumpedSession& s : sessions)
-        if (s.tab && tab_open(ui.engine, *s.tab) && tab_in_current_window(ui, *s.tab)) out.push_back(s.id);
+        if (s.tab && tab_open(ui_engine(ui), *s.tab) && tab_in_current_window(ui, *s.tab)) out.push_back(s.id);
     return out;
 }
 
 void shell_live_pump_window(UiState& ui, LiveSessionPump& pump) {
-    Engine& e = ui.engine;
+    Engine& e = ui_engine(ui);
     if (pump.has_recovered_changes(e)) pump.recover(e);
     if (!pump.any_session(e)) return;
     pump.bookkeeping(e);

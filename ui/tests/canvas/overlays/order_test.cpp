@@ -17,6 +17,7 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "canvas/overlays/rulers.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "fixtures/draw_list.hpp"
@@ -510,7 +511,7 @@ TEST_F(OverlayFixture, ShapeBuilderOutlinesItsRegionsAndHatchesTheSweptOnes) {
     const NodeId b = add(RectangleKind{}, 150, 150, 100, 100);
     engine_set_selection(ui_engine(ui), {a, b});
     ui_engine(ui).tool->active = tool_kind::ShapeBuilder;
-    const auto regions = tool_builder_regions(ui_engine(ui), {a, b});
+    const auto regions = tool_builder_regions(ui_engine(ui), ui_engine(ui).active_tab(), {a, b});
     ASSERT_TRUE(regions);
     ASSERT_EQ((*regions)->regions.size(), 3u);
     const UiColor under{150, 150, 150, 150}, hatch_under{200, 200, 200, 200};

@@ -5,6 +5,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "panels/layers/internal.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
@@ -341,7 +342,7 @@ TEST_F(Layers, ArrowNavigationRunsThroughTheSelection) {
     EXPECT_TRUE(arrow(ui, "ArrowDown", true));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f2}));
     EXPECT_FALSE(arrow(ui, "Tab", false));
-    ui.engine.active = ui.engine.tabs.size();
+    engine_show_tab(ui.engine, ui.engine.tabs.size());
     EXPECT_FALSE(ui_layers_navigate(ui, 0, false));
 }
 

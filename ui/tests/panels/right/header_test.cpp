@@ -16,6 +16,7 @@
 #include "fixtures/tr_lookups.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -174,7 +175,7 @@ TEST_F(ShellFixture, ZoomMenuRowsAndTheirChecks) {
     EXPECT_EQ(views[13].checked, false);
     EXPECT_EQ(views[13].args, Json::object());
     // With no document only the zoom rows remain.
-    ui.engine.active = ui.engine.tabs.size();
+    engine_show_tab(ui.engine, ui.engine.tabs.size());
     EXPECT_EQ(zoom_menu_rows(ui).size(), 7u);
 }
 

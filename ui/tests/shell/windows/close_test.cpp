@@ -7,7 +7,9 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/keys_fixture.hpp"
+#include "zelto/engine/engine.hpp"
 #include "fixtures/window_platform_fake.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "actions/paste.hpp"
@@ -33,7 +35,7 @@ struct Closing : test::FrameFixture {
         a = add_tab("A");
         b = add_tab("B");
         c = add_tab("C");
-        ui.engine.active = 0;
+        engine_show_tab(ui.engine, 0);
         started();
         into_window(1);
         ui.secondary_windows[0].tabs.push_back(b);
@@ -182,7 +184,7 @@ TEST_F(Closing, TheMainWindowHandsItsPlaceToTheFirstSecondaryWindow) {
     EXPECT_EQ(platform->root_moved, (UiVec2{70, 80}));
     EXPECT_EQ(platform->root_sized, (UiVec2{1000, 700}));
     EXPECT_EQ(ui.focused_window, 0u);
-    EXPECT_EQ(ui.engine.active, 0u);
+    EXPECT_EQ(engine_current_index(ui.engine), 0u);
     // The last window: closing it ends the program at once.
     platform->closing = {0};
     shell_intercept_close(ui);
@@ -246,7 +248,7 @@ TEST_F(SharedClipboard, ACopyInOneWindowPastesAsLayersInAnother) {
     w.tabs = {other};
     w.remembered_tab = other;
     ui.secondary_windows.push_back(std::move(w));
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     UiContext ctx;
     std::string command;
     std::size_t children = 0;
@@ -258,7 +260,7 @@ TEST_F(SharedClipboard, ACopyInOneWindowPastesAsLayersInAnother) {
     });
     EXPECT_EQ(command, "edit.paste");
     EXPECT_EQ(children, 1u);
-    EXPECT_EQ(ui.engine.active, 0u);
+    EXPECT_EQ(engine_current_index(ui.engine), 0u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/state/comments.hpp"
@@ -34,6 +35,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -102,7 +104,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     started();
     open_index(1);
     ui.secondary_windows[0].ui->layers->tab = LeftTab::Assets;
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     std::optional<LeftTab> seen_tab;
     std::optional<std::uint64_t> seen_active, seen_window;
     std::size_t tabs_in_frame = 0;
@@ -137,7 +139,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
-    EXPECT_EQ(ui.engine.active, ui.engine.tabs.size() - 1);
+    EXPECT_EQ(engine_current_index(ui.engine), ui.engine.tabs.size() - 1);
     // A window id nobody has draws nothing.
     bool ran = false;
     shell_window_frame(ui, ctx, 42, [&] { ran = true; });
@@ -150,20 +152,20 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
 TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAMove) {
     started();
     open_index(1);
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     std::optional<NodeId> made;
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, 1, [&] {
         auto r = shell_run_command(ui, "node.create", Json{{"type", "frame"}, {"name", "In window"}});
         ASSERT_TRUE(r);
         made = (*r)["id"].get<NodeId>();
-        EXPECT_EQ(ui.engine.active, 0u);
+        EXPECT_EQ(engine_current_index(ui.engine), 0u);
     });
     ImGui::EndFrame();
     ASSERT_TRUE(made);
     EXPECT_TRUE(doc_node(*ui.engine.tab_by_id(second)->document, *made));
     EXPECT_FALSE(doc_node(*ui.engine.tab_by_id(first)->document, *made));
-    EXPECT_EQ(ui.engine.active, 0u);
+    EXPECT_EQ(engine_current_index(ui.engine), 0u);
     // A document the window opens becomes the engine's current tab and stays so through the main
     // window's pass; the main window keeps showing and editing its own.
     ImGui::NewFrame();
@@ -207,7 +209,7 @@ TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
         EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
         EXPECT_TRUE(ui.win().layers->pages_expanded);
         EXPECT_FALSE(ui.current_window);
-        EXPECT_EQ(ui.engine.active, 0u);
+        EXPECT_EQ(engine_current_index(ui.engine), 0u);
         EXPECT_EQ(ui.engine.tabs.size(), 3u);
     }
 }
@@ -219,7 +221,7 @@ TEST_F(Windows, WindowsDrawnInTurnKeepTheirOwnStateAndDocuments) {
     started();
     const std::uint64_t w1 = open_index(1);
     const std::uint64_t w2 = open_index(*index(third));
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     struct Own {
         std::uint64_t window = 0;
         std::uint64_t tab = 0;
@@ -308,7 +310,7 @@ TEST_F(Windows, TheMainWindowShowsOnlyItsOwnTabsAndDeclaresTheOthers) {
     EXPECT_TRUE(platform->declared.contains(1));
     // The tab strip: the home tab, then Menu and Third only (each 120 wide from x = 52).
     click({52 + 120 + 60, 20});
-    EXPECT_EQ(ui.engine.tabs[ui.engine.active].id, third);
+    EXPECT_EQ(ui.engine.tabs[engine_current_index(ui.engine)].id, third);
     // A window whose documents are all gone is no longer declared.
     ASSERT_TRUE(shell_run_command(ui, "file.close", Json{{"index", *index(second)}, {"force", true}}));
     platform->declared.clear();
@@ -344,7 +346,7 @@ struct WindowTabs : Windows {
 TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     started();
     const std::uint64_t w1 = open_index(1);
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
     ASSERT_TRUE(window_tab(ui, w1));
@@ -352,10 +354,10 @@ TEST_F(WindowTabs, EachWindowShowsTheDocumentItsRecordKeeps) {
     // A window that is gone shows none; a main window whose current tab another window owns shows
     // its own.
     EXPECT_FALSE(window_tab(ui, w1 + 5));
-    ui.engine.active = 1;
+    engine_show_tab(ui.engine, 1);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     // A command of the window runs on the window's document, and the main window's stays current.
     bool ran = false;
     ImGui::NewFrame();
@@ -380,7 +382,7 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
     started();
     const std::uint64_t w1 = open_index(1);
     find_secondary_window(ui, w1)->tabs.push_back(third);
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     ASSERT_TRUE(ui.engine.execute(second, "page.setBackground", Json{{"color", "#FF0000"}}));
     ASSERT_TRUE(ui.engine.execute(first, "page.setBackground", Json{{"color", "#0000FF"}}));
     const NodeId shown = make_in(second, "Shown");
@@ -429,7 +431,7 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
     started();
     const std::uint64_t w1 = open_index(1);
     const std::uint64_t w2 = open_index(*index(third));
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     const std::uint64_t menu = ui.engine.tabs[0].id;
     auto current = [&] { return ui.engine.active_tab() ? ui.engine.active_tab()->id : 0; };
     struct Case {
@@ -459,7 +461,7 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
 TEST_F(WindowTabs, AKeyInTheSecondWindowActsOnItsDocumentWhileTheFirstDraws) {
     started();
     const std::uint64_t w1 = open_index(1);
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     const NodeId kept = make_in(first, "Kept");
     const NodeId gone = make_in(second, "Gone");
     ASSERT_EQ(ui.engine.tab_by_id(first)->selection, std::vector<NodeId>{kept});
@@ -484,7 +486,7 @@ TEST_F(WindowTabs, AKeyInTheSecondWindowActsOnItsDocumentWhileTheFirstDraws) {
 TEST_F(WindowTabs, ADragInTheSecondWindowsCanvasDrawsInItsDocument) {
     started();
     const std::uint64_t w1 = open_index(1);
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     const auto layers = [&](std::uint64_t tab) {
         const DocTab* t = ui.engine.tab_by_id(tab);
         return doc_node(*t->document, t->page)->children.size();
@@ -493,7 +495,7 @@ TEST_F(WindowTabs, ADragInTheSecondWindowsCanvasDrawsInItsDocument) {
     draw(w1);
     const UiRect r = find_secondary_window(ui, w1)->ui->canvas_rect;
     ASSERT_TRUE(std::isfinite(r.x0) && r.width() > 100 && r.height() > 100);
-    tool_select(ui.engine, tool_kind::Rectangle);
+    tool_select(ui.engine, ui.engine.active_tab(), tool_kind::Rectangle);
     const UiVec2 from{r.x0 + r.width() / 3, r.y0 + r.height() / 3}, to{from.x + 60, from.y + 40};
     // The events as the window's host hands them on: to the window's queue and to the toolkit.
     for (const UiEvent& ev : {zelto::test::moved(from), zelto::test::button(UiButton::primary, true, from),

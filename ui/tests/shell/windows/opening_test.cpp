@@ -12,6 +12,7 @@
 #include "shell/windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -120,13 +121,13 @@ TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
 TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {
     open_index(1);
     // The main window made window 1's document active: window 1 comes to the front.
-    ui.engine.active = *index(second);
+    engine_show_tab(ui.engine, *index(second));
     shell_follow_active_tab(ui, 3);
     EXPECT_EQ(ui.focused_window, 1u);
     EXPECT_EQ(platform->focused.back(), 1u);
     // Drawn in window 1, the main window's document became active: the main window takes over.
     ui.current_window = 1;
-    ui.engine.active = *index(third);
+    engine_show_tab(ui.engine, *index(third));
     shell_follow_active_tab(ui, 3);
     EXPECT_EQ(ui.focused_window, 0u);
     EXPECT_EQ(ui.main_window_tab, third);
@@ -134,7 +135,7 @@ TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {
     ui.focused_window = 1;
     platform->focused.clear();
     ui.engine.tabs.pop_back();
-    ui.engine.active = 0;
+    engine_show_tab(ui.engine, 0);
     shell_follow_active_tab(ui, 3);
     EXPECT_EQ(ui.focused_window, 1u);
     EXPECT_TRUE(platform->focused.empty());

@@ -13,6 +13,7 @@
 #include "fixtures/window_platform_fake.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -28,7 +29,7 @@ struct Windows : FrameFixture {
         first = tab().id;
         second = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
         third = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Third"), std::nullopt)).id;
-        ui.engine.active = 0;
+        engine_show_tab(ui.engine, 0);
     }
     std::uint64_t open_index(std::size_t i, std::optional<UiVec2> at = std::nullopt) {
         auto r = shell_open_in_window(ui, ctx, OpenIndex{i}, at);

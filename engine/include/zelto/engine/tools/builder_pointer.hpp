@@ -10,9 +10,8 @@ namespace zelto {
 class Engine;
 struct DocTab;
 
-// Handles the event on the tab (the current one without a tab given) completely; raises the tab's
-// revision when the overlay's regions or mode changed.
-[[nodiscard]] CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev);
+// Handles the event on the tab completely; raises the tab's revision when the overlay's regions or
+// mode changed.
 [[nodiscard]] CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev);
 
 }  // namespace zelto

@@ -21,10 +21,6 @@ class Engine;
 inline constexpr std::size_t kBuilderMaxShapes = 256;
 inline constexpr std::size_t kBuilderMaxParts = 256;
 
-// The regions of the shapes under `ids` in the active tab, from the cache when it still applies.
-[[nodiscard]] std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(
-    Engine& e, const std::vector<NodeId>& ids);
-
 // The eligible shapes under `ids`, in tree order, at most 256.
 std::vector<NodeId> tool_builder_sources(const Document& doc, const std::vector<NodeId>& ids);
 // Adds `id` or, for a group, its eligible descendants to `out`.

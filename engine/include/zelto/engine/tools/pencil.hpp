@@ -13,10 +13,8 @@ struct DocTab;
 void tool_pencil_press(Engine& e, const PointerEvent& ev);
 
 // A move of a `Pencil` drag: appends the sample when it lies more than half a screen pixel from the
-// last one and shows the stroke in the overlay, raising the revision of the tab (the current one
-// without a tab given). Works on the drag in place (the caller keeps it in the tool state or puts it
-// back); never fails.
-void tool_pencil_move(Engine& e, drag::Pencil& stroke, const PointerEvent& ev);
+// last one and shows the stroke in the overlay, raising the revision of the tab. Works on the drag in
+// place (the caller keeps it in the tool state or puts it back); never fails.
 void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const PointerEvent& ev);
 
 // The release of a `Pencil` drag: the stroke becomes a layer of the tab (nothing for fewer than two

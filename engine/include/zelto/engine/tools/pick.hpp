@@ -19,12 +19,9 @@ namespace zelto {
 class Engine;
 struct DocTab;
 
-// The layer under a page point within the tolerance (page units), as the active tab shows the page:
+// The layer under a page point within the tolerance (page units), as the named tab shows the page:
 // outline mode with its two options, the focus frame, the selection giving no boolean outline.
 // Non-finite coordinates hit nothing.
-std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId page, double x, double y,
-                                         double tolerance);
-// The same as the named tab shows the page.
 std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& doc, NodeId page, double x, double y,
                                          double tolerance);
 std::optional<NodeId> tool_pick_layer_at(Engine& e, const DocTab* tab, const Document& doc, NodeId page, double x,
@@ -42,10 +39,6 @@ struct MarqueeScope {
 
 // The selection a marquee rectangle (page units) makes with the given ids: their union with the hits,
 // or with `toggle` their symmetric difference; given ids first, in their order, then new hits.
-[[nodiscard]] std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const Rect& rect,
-                                                                               MarqueeScope scope, bool deep,
-                                                                               std::span<const NodeId> given,
-                                                                               bool toggle);
 [[nodiscard]] std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const DocTab* tab,
                                                                                const Rect& rect, MarqueeScope scope,
                                                                                bool deep, std::span<const NodeId> given,

@@ -19,10 +19,9 @@ namespace zelto {
 
 // ---- the entry
 
-// One pointer event on the current tab; the result of the handler that took it.
-[[nodiscard]] CmdStatus tool_pointer(Engine& e, const PointerEvent& ev);
-// One pointer event on the named tab (a window's own document), whatever tab is current: a tab that
-// is not open refuses as "no document" while another is current.
+// One pointer event on the named tab (a window's own document), whatever tab is current; the result
+// of the handler that took it. A tab that is not open refuses as "no document" while another is
+// current.
 [[nodiscard]] CmdStatus tool_pointer(Engine& e, TabId tab, const PointerEvent& ev);
 
 // ---- presses
@@ -56,8 +55,7 @@ std::optional<Point> tool_click_size(ToolKind tool);
 
 // The cursor, hovered layer and guides the pointer would give without a button held.
 [[nodiscard]] CmdStatus tool_hover(Engine& e, DocTab* tab, const PointerEvent& ev);
-// Backs out of the first thing the user is in.
-[[nodiscard]] CmdStatus tool_escape(Engine& e);
+// Backs out of the first thing the user is in on the named tab.
 [[nodiscard]] CmdStatus tool_escape(Engine& e, TabId tab);
 // A click of the active frame or shape tool on the tab its command runs on, so that its default layer
 // is centred on the point (the tab's viewport centre without one).

@@ -30,8 +30,7 @@ Cursor tool_handle_cursor_angle(const std::array<Point, 4>& corners, HandleKind 
 bool tool_node_locked_deep(const Document& doc, NodeId id);
 
 // The arc and corner-radius handles, offered only with the Move tool, no drag but their own and no
-// vector or text editing on the tab (the current one, or the one named).
-std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e);
+// vector or text editing on the named tab.
 std::optional<ArcHandles> tool_visible_arc_handles(const Engine& e, TabId tab);
 std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e, TabId tab);
 

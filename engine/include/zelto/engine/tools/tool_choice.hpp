@@ -15,17 +15,10 @@
 
 namespace zelto {
 
-// Makes `tool` the active tool: finishes a pending pen path, ends vector editing for tools past
-// Hand, abandons the drag (cancelling the gesture it holds, as Escape does, so no later edit is
-// merged into it), resets the overlay and the region cache, and ends text editing for tools other
-// than Move and Text. Never fails.
-void tool_select(Engine& e, ToolKind tool);
 // The active tool, for callers that need no more of the tools' state.
 ToolKind tool_active(const Engine& e);
 
 // A key pressed over the canvas while no text is edited: true when the tools used it.
-[[nodiscard]] std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt,
-                                                     bool command);
 [[nodiscard]] std::expected<bool, CmdError> tool_key(Engine& e, TabId tab, std::string_view key, bool shift, bool alt,
                                                      bool command);
 

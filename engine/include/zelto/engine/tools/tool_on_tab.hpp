@@ -13,10 +13,13 @@ namespace zelto {
 
 struct BuilderRegions;
 
-// `tool_select` on the tab (none: no tab).
+// Makes `tool` the active tool: finishes a pending pen path, ends vector editing on the tab for
+// tools past Hand, abandons the drag (cancelling the gesture it holds, as Escape does, so no later
+// edit is merged into it), resets the overlay and the region cache, and ends text editing for tools
+// other than Move and Text. Never fails; a null tab has no editing to end.
 void tool_select(Engine& e, DocTab* tab, ToolKind tool);
 
-// `tool_builder_regions` in the tab.
+// The regions of the shapes under `ids` in the tab, from the cache when it still applies.
 [[nodiscard]] std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(
     Engine& e, const DocTab* tab, const std::vector<NodeId>& ids);
 

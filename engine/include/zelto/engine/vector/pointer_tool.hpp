@@ -36,7 +36,6 @@ inline constexpr std::size_t kVecEraseMax = 19'999;
 // True when the event was used; false lets the ordinary canvas tools take the same event (no
 // session, or a press far from every edited layer, which leaves the mode).
 // Each on the tab the event came for, current or not.
-[[nodiscard]] std::expected<bool, CmdError> vec_pointer(Engine& e, const PointerEvent& ev);
 [[nodiscard]] std::expected<bool, CmdError> vec_pointer(Engine& e, DocTab& tab, const PointerEvent& ev);
 [[nodiscard]] std::expected<bool, CmdError> vec_pointer_press(Engine& e, DocTab& tab, const VectorEditSession& s,
                                                               const PointerEvent& ev);
@@ -58,9 +57,8 @@ struct VecBoxHit {
 std::optional<VecBoxHit> vec_points_box_hit(const Document& doc, const VectorEditSession& s, const VecHit& hit,
                                             Point page, double zoom);
 // The box's corners as the canvas draws them: turned by a running rotation, else the selected
-// points' box when it exists; none otherwise.
-std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e);
-// The same for the named tab's session, current or not; none when no open tab has the id.
+// points' box when it exists; none otherwise. For the named tab's session, current or not; none when
+// no open tab has the id.
 std::optional<std::array<Point, 4>> vec_points_box_corners(const Engine& e, TabId tab);
 
 // The targets a snapped pointer looks at, kept between calls for one document, page and key.

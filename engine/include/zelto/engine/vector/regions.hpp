@@ -49,13 +49,12 @@ std::vector<LineSeg> vec_region_hatching_plain(const Document& doc, const Vector
                                                const std::vector<std::uint64_t>& regions,
                                                const std::optional<Rect>& clip, const Affine& view);
 
-// The stripes of the active tab's session: its selected regions, and the hovered one unless a
-// drag is under way.
-std::vector<LineSeg> vec_session_hatching(const Engine& e, const std::optional<Rect>& clip, const Affine& view);
-// The same for the named tab's session, current or not; empty when no open tab has the id.
+// The stripes of the named tab's session, current or not: its selected regions, and the hovered one
+// unless a drag is under way; empty when no open tab has the id.
 std::vector<LineSeg> vec_session_hatching(const Engine& e, TabId tab, const std::optional<Rect>& clip,
                                           const Affine& view);
-// `vec_session_point_list` (vector_edit_session.hpp) for the named tab's session, current or not.
+// The entries for the named tab's session, current or not: its selected regions plus the hovered one
+// while the canvas tools hold no drag. Empty without such a tab, a session or a way to compute them.
 std::vector<LineSeg> vec_session_point_list(const Engine& e, TabId tab, const std::optional<Rect>& clip,
                                             const Affine& view, const VecPointEntries& entries);
 

@@ -69,8 +69,6 @@ using PenAction = std::variant<PenAddPoint, PenConnect, PenSplitSegment, PenHand
 PenAction vec_pen_click(DocTab* tab, const std::optional<PenAnchor>& pen, const PenTarget& target, double x,
                         double y, bool shift);
 
-void vec_session_clear_mark(Engine& e);
-
 // The regions to hatch: the selected ones plus the hovered one unless a pointer drag is under way,
 // sorted ascending, without repeats.
 std::vector<std::uint64_t> vec_hatched_regions(const VectorEditSession& s, bool drag_under_way);

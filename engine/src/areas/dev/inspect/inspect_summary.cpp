@@ -1,7 +1,6 @@
 // The control channel's picture of the open document and of the editor's state around it.
 #include "zelto/base/json.hpp"
 #include "zelto/codec/engine_state_codec.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -60,10 +59,6 @@ Json summary_of(const Engine& e, const DocTab* tab, std::uint64_t depth, bool al
 }
 
 }  // namespace
-
-Json doc_inspect_summary(const Engine& e, std::uint64_t depth, bool all_pages) {
-    return summary_of(e, engine_current_tab(e), depth, all_pages);
-}
 
 Json doc_inspect_summary(const Engine& e, TabId tab, std::uint64_t depth, bool all_pages) {
     return summary_of(e, engine_tab_by_id(e, tab), depth, all_pages);

@@ -210,7 +210,7 @@ TEST_F(PluginRun, ARunInSlicesActsOnTheTabItWasBegunOn) {
     const TabId first = tab().id;
     engine_add_tab(e, engine_tab_new(new_empty_document("Two"), std::nullopt));
     const TabId second = e.tabs.back().id;
-    e.active = 0;
+    engine_show_tab(e, 0);
     const auto doc_of = [&](TabId id) { return engine_tab_by_id(e, id)->document; };
     const auto current = [&] { return e.active_tab() ? e.active_tab()->id : TabId{0}; };
     const DocPtr first_before = doc_of(first);
@@ -256,7 +256,7 @@ TEST_F(PluginRun, ARunInSlicesActsOnTheTabItWasBegunOn) {
 
     ASSERT_TRUE(plugin_run_begin(e, second, args, 50'000));
     std::erase_if(e.tabs, [&](const DocTab& t) { return t.id == second; });
-    e.active = 0;
+    engine_show_tab(e, 0);
     const std::optional<CmdResult> closed = plugin_run_advance(e, 50'000);
     ASSERT_TRUE(closed);
     ASSERT_FALSE(*closed);
@@ -290,7 +290,7 @@ TEST_F(PluginRun, TitlesNameTheCommandWhenThePluginOffersMore) {
 void add_opening_command(Engine& e) {
     e.local_commands.push_back({"test.openTab", "Open tab", "{}", [](Engine& en, const Json&) -> CmdResult {
                                     engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt));
-                                    en.active = en.tabs.size() - 1;
+                                    engine_show_tab(en, en.tabs.size() - 1);
                                     return Json::object();
                                 }});
 }
@@ -322,7 +322,7 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
         args["id"] = "shapes";
         EXPECT_EQ(fail("plugin.run", args), c.error);
         ASSERT_EQ(e.tabs.size(), 1u);
-        EXPECT_EQ(e.active, 0u);
+        EXPECT_EQ(engine_current_index(e), 0u);
         EXPECT_EQ(tab().document, before);
         EXPECT_EQ(tab().undo.size(), depth);
         EXPECT_EQ(tab().undo_limit, 1000u);
@@ -333,7 +333,7 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
     const std::size_t depth = tab().undo.size();
     run_plugin();
     ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(tab(0).undo.size(), depth + 1);
     EXPECT_EQ(tab(1).undo.size(), 1u);  // the rectangle made in the opened tab
 }
@@ -393,9 +393,9 @@ TEST_F(PluginRun, FuelOutputsAndTheLastRun) {
 TEST_F(PluginRun, RunLastRepeatsTheCommandEvenAfterAFailureUntilThePluginGoes) {
     EXPECT_EQ(fail("plugins.runLast"), "command `plugins.runLast` is not available right now: no plugin has run yet");
     INSTALL_OR_SKIP(script({kRect}), "write", R"([{"id": "a", "label": "A"}, {"id": "b", "label": "B"}])");
-    e.active = 5;  // no document
+    engine_show_tab(e, 5);  // no document
     EXPECT_EQ(fail("plugin.run", json_parse(R"({"id": "shapes", "command": "b"})")), "no open document");
-    e.active = 0;
+    engine_show_tab(e, 0);
     EXPECT_EQ(run("plugins.runLast")["command"], "b");
     EXPECT_EQ(tab().undo.back().label, "Shapes: B");
     run("plugin.remove", json_parse(R"({"id": "shapes"})"));
@@ -417,7 +417,7 @@ struct PluginHostCalls : test::EngineFixture {
         add_opening_command(e);
         e.local_commands.push_back({"test.openThenFail", "Open, fail", "{}", [](Engine& en, const Json&) -> CmdResult {
                                         engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt));
-                                        en.active = en.tabs.size() - 1;
+                                        engine_show_tab(en, en.tabs.size() - 1);
                                         return std::unexpected(CmdError::message("no"));
                                     }});
         e.local_commands.push_back({"test.dialog", "Dialog", "{}", [](Engine& en, const Json&) -> CmdResult {
@@ -463,7 +463,7 @@ TEST_F(PluginHostCalls, RefusalsAndErrorsReachThePluginAndTouchNothing) {
         EXPECT_FALSE(r.ok) << c.command;
         EXPECT_EQ(r.text.substr(0, c.text.size()), c.text) << c.command;
         EXPECT_EQ(e.tabs.size(), 1u) << c.command;
-        EXPECT_EQ(e.active, 0u) << c.command;
+        EXPECT_EQ(engine_current_index(e), 0u) << c.command;
         EXPECT_EQ(tab().document, before) << c.command;
         EXPECT_TRUE(e.effects.empty()) << c.command;
     }
@@ -489,7 +489,7 @@ TEST_F(PluginHostCalls, ASuccessfulCallIsOneStepAndKeepsTheTabsItOpened) {
     EXPECT_EQ(tab().undo_limit, 1000u);
     EXPECT_TRUE(call("test.openTab").ok);
     EXPECT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
 }
 
 TEST_F(PluginHostCalls, AReadOnlyPluginCannotChangeAnyTab) {
@@ -522,7 +522,7 @@ TEST_F(PluginHostCalls, SelectionNoticesAndSettings) {
 // is that tab's, and the current tab stays current and untouched.
 TEST_F(PluginHostCalls, CallsActOnTheRunsTabWhileAnotherIsCurrent) {
     engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt));
-    e.active = 0;
+    engine_show_tab(e, 0);
     run_on = tab(1).id;
     const DocPtr first = tab(0).document;
     const PluginHostReply r = call(kRect.first, kRect.second);
@@ -534,7 +534,7 @@ TEST_F(PluginHostCalls, CallsActOnTheRunsTabWhileAnotherIsCurrent) {
     EXPECT_EQ(plugin_host_selection(e, tab(0).id), "[]");
     ASSERT_EQ(tab(1).undo.size(), 1u);
     EXPECT_TRUE(tab(0).undo.empty());
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 // Panels a plugin keeps open after a run: the instance of the run lives on with the panel, and each
@@ -701,9 +701,9 @@ TEST_F(PluginPanelEvents, AFailedCallBackDecidesThePanelsFateByItsKind) {
         event("go");
         const DocPtr before = tab().document;
         const std::size_t depth = tab().undo.size();
-        if (c.action == "no document") e.active = 7;
+        if (c.action == "no document") engine_show_tab(e, 7);
         EXPECT_EQ(event_error("size", 4), c.error);
-        e.active = 0;
+        engine_show_tab(e, 0);
         EXPECT_EQ(tab().document, before);
         EXPECT_EQ(tab().undo.size(), depth);
         EXPECT_EQ(!ui("panels").is_null(), c.open_after);

@@ -5,6 +5,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -185,7 +186,7 @@ TEST_F(ClipFixture, PasteIntoAnotherDocumentBringsImagesAndDropsStrangeReference
     EXPECT_EQ(node(same[0]).interactions().size(), 2u);
 
     ASSERT_TRUE(e.execute("test.open", Json::object()));
-    ASSERT_EQ(e.active, 1u);
+    ASSERT_EQ(engine_current_index(e), 1u);
     auto other = pasted();
     const Node& f = node(other[0], 1);
     ASSERT_EQ(f.children.size(), 1u);

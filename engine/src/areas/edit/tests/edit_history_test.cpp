@@ -3,6 +3,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/catalogue.hpp"
 
@@ -216,7 +217,7 @@ TEST_F(HistoryFixture, FailedBatchPutsEveryTabBack) {
     ASSERT_FALSE(r);
     EXPECT_EQ(cmd_error_fmt(r.error()), "unknown command `no.such`");
     ASSERT_EQ(e.tabs.size(), 1u);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(tab().undo.size(), 1u);
     EXPECT_EQ(tab().undo_limit, 1000u);

@@ -13,6 +13,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "core/command_modules.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
@@ -94,7 +95,7 @@ TEST_F(FileFixture, NewDocumentsTakeTheirNameAndTheThemesBackground) {
         e.dark_theme = c.theme;
         const Json r = run("file.new", c.args);
         EXPECT_EQ(r, args_of({{"index", e.tabs.size() - 1}}));
-        EXPECT_EQ(e.active, e.tabs.size() - 1);
+        EXPECT_EQ(engine_current_index(e), e.tabs.size() - 1);
         const DocTab& t = e.tabs.back();
         EXPECT_EQ(t.document->name, c.name);
         EXPECT_FALSE(t.file);
@@ -186,7 +187,7 @@ TEST_F(FileFixture, ABranchTabSavesItsMainFile) {
     DocTab branch = engine_tab_new(new_empty_document("Branch"), std::nullopt);
     branch.branch = BranchLink{main_id, "b1"};
     engine_add_tab(e, std::move(branch));
-    e.active = 1;
+    engine_show_tab(e, 1);
     make_rect();
     tab(0).unsaved_extra = true;  // the branch record changed
     EXPECT_EQ(run("file.save")["path"], p("main.zelto"));
@@ -197,7 +198,7 @@ TEST_F(FileFixture, ABranchTabSavesItsMainFile) {
     DocTab lone = engine_tab_new(new_empty_document("Lone"), std::nullopt);
     lone.branch = BranchLink{9999, "b2"};
     engine_add_tab(e, std::move(lone));
-    e.active = 2;
+    engine_show_tab(e, 2);
     EXPECT_EQ(run("file.save", args_of({{"path", p("lone.zelto")}}))["path"], p("lone.zelto"));
     EXPECT_EQ(tab(2).file, p("lone.zelto"));
     EXPECT_EQ(tab(0).file, p("main.zelto"));
@@ -270,7 +271,7 @@ TEST_F(FileFixture, ARecoveryCopyOpensUnsavedWithoutAPath) {
     const NodeId rect = make_rect();
     run("file.saveAs", args_of({{"path", p("copy.zelto")}}));
     EXPECT_EQ(run("file.recover", args_of({{"path", p("copy.zelto")}})), args_of({{"index", 1}}));
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
     const DocTab& t = tab(1);
     EXPECT_FALSE(t.file);
     EXPECT_EQ(t.document->name, "Lost work");
@@ -286,10 +287,10 @@ TEST_F(FileFixture, ARecoveryCopyOpensUnsavedWithoutAPath) {
     EXPECT_EQ(fail("file.recover", args_of({{"path", p("copy.zelto")}, {"source", 5}})),
               "invalid parameters for `file.recover`: `source` must be a file's path");
     run("file.recover", args_of({{"path", p("copy.zelto")}, {"source", p("back.zelto")}}));
-    EXPECT_EQ(tab(e.active).file, p("back.zelto"));
-    EXPECT_TRUE(engine_tab_unsaved(tab(e.active)));
+    EXPECT_EQ(tab(engine_current_index(e)).file, p("back.zelto"));
+    EXPECT_TRUE(engine_tab_unsaved(tab(engine_current_index(e))));
     run("file.save");
-    EXPECT_FALSE(engine_tab_unsaved(tab(e.active)));
+    EXPECT_FALSE(engine_tab_unsaved(tab(engine_current_index(e))));
     EXPECT_TRUE(std::filesystem::exists(p("back.zelto")));
     // Only native files are recovery copies.
     const std::string png = folder.write("img.png", std::string_view("\x89PNG\r\n\x1a\n"));

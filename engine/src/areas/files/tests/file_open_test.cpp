@@ -7,6 +7,7 @@
 #include "file_test_support.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/format/native_file.hpp"
@@ -54,7 +55,7 @@ TEST_F(FileFixture, ASavedFileOpensAgainAsTheSameCleanTab) {
     fs::remove(p("plan.zelto"));
     run("file.new");
     EXPECT_EQ(run("file.open", args_of({{"path", p("plan.zelto")}})), args_of({{"index", 0}}));
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(e.tabs.size(), 2u);
     // Another spelling of the same file is another path.
     EXPECT_EQ(fail("file.open", args_of({{"path", folder.dir.string() + "//plan.zelto"}})),
@@ -100,9 +101,9 @@ TEST_F(FileFixture, WhichTabsKeepTheirPathAndHowTheResultNamesTheReadersNotes) {
         const std::string path = folder.write(c.file, c.bytes);
         const Json r = run("file.open", args_of({{"path", path}}));
         EXPECT_TRUE(r.contains("repairs")) << c.file;
-        EXPECT_EQ(tab(e.active).file.has_value(), c.keeps) << c.file;
-        EXPECT_EQ(tab(e.active).document->name, c.name) << c.file;
-        EXPECT_FALSE(engine_tab_unsaved(tab(e.active))) << c.file;
+        EXPECT_EQ(tab(engine_current_index(e)).file.has_value(), c.keeps) << c.file;
+        EXPECT_EQ(tab(engine_current_index(e)).document->name, c.name) << c.file;
+        EXPECT_FALSE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.file;
         EXPECT_EQ(e.prefs->recent_files.front(), path) << "recorded even without a kept path";
     }
 }

@@ -6,6 +6,7 @@
 
 #include "file_test_support.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -26,7 +27,7 @@ struct FileTabs : FileFixture {
         for (const DocTab& t : e.tabs) out.push_back(t.document->name);
         return out;
     }
-    std::string active_name() { return e.tabs.at(e.active).document->name; }
+    std::string active_name() { return e.tabs.at(engine_current_index(e)).document->name; }
 };
 
 TEST_F(FileTabs, ClosingKeepsTheActivePositionWithinTheList) {
@@ -46,7 +47,7 @@ TEST_F(FileTabs, ClosingKeepsTheActivePositionWithinTheList) {
          })) {
         e.tabs.clear();
         tabs({"A", "B", "C"});
-        e.active = c.active;
+        engine_show_tab(e, c.active);
         run("file.close", c.args);
         EXPECT_EQ(names(), c.left) << c.args.dump();
         EXPECT_EQ(active_name(), c.now_active) << c.args.dump();
@@ -56,7 +57,7 @@ TEST_F(FileTabs, ClosingKeepsTheActivePositionWithinTheList) {
     EXPECT_EQ(fail("file.close", args_of({{"index", 1}})), "invalid parameters for `file.close`: no such document");
     run("file.close");
     EXPECT_TRUE(e.tabs.empty());
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(fail("file.close"), "invalid parameters for `file.close`: no such document");
 }
 
@@ -92,7 +93,7 @@ TEST_F(FileTabs, ClosingAFileClosesItsBranchTabs) {
         t.branch = BranchLink{main_id, b};
         engine_add_tab(e, std::move(t));
     }
-    e.active = 1;  // Other
+    engine_show_tab(e, 1);  // Other
     run("file.close", args_of({{"index", 0}}));
     EXPECT_EQ(names(), std::vector<std::string>{"Other"});
     EXPECT_EQ(active_name(), "Other");

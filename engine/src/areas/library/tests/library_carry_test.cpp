@@ -12,6 +12,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/library/library_cache.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto::test {
@@ -27,13 +28,13 @@ struct Carried : KitInUse {
     }
     std::size_t add_tab(Document d, std::optional<std::string> file = std::nullopt) {
         engine_add_tab(e, engine_tab_new(std::move(d), std::move(file)));
-        e.active = e.tabs.size() - 1;
-        return e.active;
+        engine_show_tab(e, e.tabs.size() - 1);
+        return engine_current_index(e);
     }
     std::vector<NodeId> carry(const std::vector<NodeId>& ids, std::size_t from, std::size_t into) {
-        e.active = from;
+        engine_show_tab(e, from);
         run("edit.copy", args_of({{"ids", test::ids(ids)}}));
-        e.active = into;
+        engine_show_tab(e, into);
         return run("edit.paste")["ids"].get<std::vector<NodeId>>();
     }
     NodeId main_of(NodeId id, std::size_t t) { return node(id, t).as<InstanceKind>()->component; }

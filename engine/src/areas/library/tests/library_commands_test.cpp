@@ -16,6 +16,7 @@
 #include "zelto/engine/library/library_cache.hpp"
 #include "engine_test_support.hpp"
 #include "library_fixture.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/testkit/image_bytes.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -154,8 +155,8 @@ TEST_F(LibraryCommands, PublishingStoresOneUndoStep) {
 // Saved as Kit.zelto from a document nobody named: the library goes by the file's name, and the
 // publish leaves nothing pending.
 TEST_F(LibraryCommands, ALibraryIsPublishedUnderItsFilesName) {
-    doc_mut(e.tabs[e.active]).name = "Untitled";
-    e.tabs[e.active].file = "/nonexistent-zelto-folder/Kit.zelto";
+    doc_mut(e.tabs[engine_current_index(e)]).name = "Untitled";
+    e.tabs[engine_current_index(e)].file = "/nonexistent-zelto-folder/Kit.zelto";
     run("library.publish");
     ASSERT_TRUE(doc().published_library);
     EXPECT_EQ(doc().published_library->manifest.name, "Kit");

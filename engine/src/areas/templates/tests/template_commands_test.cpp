@@ -6,6 +6,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "areas/templates/template_kit.hpp"
@@ -81,7 +82,7 @@ TEST(TemplateKitEngine, NodesAreMadeUnselectedAndNoTabMeansNoDocument) {
     TemplateKit kit = tpl_kit_new("Kit");
     ASSERT_TRUE(tpl_sized_node(kit, "rectangle", *kit_current_page(kit), "R", TplRect{0, 0, 10, 10}, Json::object()));
     EXPECT_TRUE(kit.engine->active_tab()->selection.empty());
-    kit.engine->active = 5;
+    engine_show_tab(*kit.engine, 5);
     EXPECT_EQ(kit_current_page(kit).error(), CmdError::no_document());
     kit.engine->tabs.clear();
     EXPECT_EQ(kit_take_document(kit).error(), CmdError::no_document());
@@ -155,7 +156,7 @@ TEST_F(TemplateCommands, TheNewTabComesLastActiveUnsavedAndWithoutHistory) {
     const auto undo_before = tab(0).undo.size();
     EXPECT_EQ(run("file.newFromTemplate", Json{{"template", "icon-set"}}), (Json{{"index", 3}, {"template", "icon-set"}}));
     ASSERT_EQ(e.tabs.size(), 4u);
-    EXPECT_EQ(e.active, 3u);
+    EXPECT_EQ(engine_current_index(e), 3u);
     EXPECT_FALSE(tab(3).file);
     EXPECT_TRUE(tab(3).undo.empty());
     EXPECT_EQ(tab(0).undo.size(), undo_before);
@@ -191,7 +192,7 @@ TEST_F(TemplateCommands, AFailedBuildOpensNothingAndLeavesTheUsersHistoryAlone) 
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), CmdError::invalid_params("test.injected", "injected failure"));
     EXPECT_EQ(e.tabs.size(), 1u);
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(e.command_log.size(), log_before);
     EXPECT_EQ(tab(0).undo.size(), undo_before);
     EXPECT_EQ(tab(0).document, doc_before);

@@ -225,10 +225,10 @@ TEST_F(TextTyping, CompositionIsShownButNotTyped) {
     EXPECT_EQ(tab().text_edit->preedit->cursor, 2u);
     EXPECT_EQ(chars(t), "xyz");
     caret(1);
-    auto shown = text_edit_preedit_document(e);
+    auto shown = text_edit_preedit_document(e, tab().id);
     EXPECT_FALSE(shown) << "moving the caret drops the composition";
     run("text.edit.preedit", args_of({{"text", "ka"}, {"cursor", 1}}));
-    shown = text_edit_preedit_document(e);
+    shown = text_edit_preedit_document(e, tab().id);
     ASSERT_TRUE(shown);
     EXPECT_EQ(doc_node(*shown->document, t)->as<TextData>()->characters, "xkayz");
     EXPECT_EQ(shown->start, 1u);

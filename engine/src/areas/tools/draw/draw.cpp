@@ -17,6 +17,7 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/snap.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -216,7 +217,7 @@ CmdStatus tool_draw_release(Engine& e, DocTab* tab, const PointerEvent& ev, cons
         if (!engine_document_eq(work, *before)) tab->document = doc_share(std::move(work));
     }
     engine_gesture_end(e, *tab);
-    if (!e.prefs->keep_tool) tool_select(e, tool_kind::Move);
+    if (!e.prefs->keep_tool) tool_select(e, tab, tool_kind::Move);
     ++tab->revision;
     return {};
 }

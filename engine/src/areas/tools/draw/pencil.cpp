@@ -68,10 +68,6 @@ void tool_pencil_press(Engine& e, const PointerEvent& ev) {
     e.tool->drag = std::move(stroke);
 }
 
-void tool_pencil_move(Engine& e, drag::Pencil& stroke, const PointerEvent& ev) {
-    tool_pencil_move(e, e.active_tab(), stroke, ev);
-}
-
 void tool_pencil_move(Engine& e, DocTab* tab, drag::Pencil& stroke, const PointerEvent& ev) {
     const Point p{ev.x, ev.y};
     const double z = std::max(ev.zoom, 1e-6);

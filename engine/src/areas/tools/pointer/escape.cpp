@@ -30,7 +30,7 @@ CmdStatus escape_on(Engine& e, DocTab* tab) {
         const bool gesture = drag_holds_gesture(e.tool->drag);
         e.tool->overlay = ToolOverlay{};
         if (gesture) {
-            drag_end_closing(e, false);
+            drag_end_closing(e, tab, false);
         } else {
             e.tool->drag = DragState{};
             drag_forget(e);
@@ -72,8 +72,6 @@ CmdStatus escape_on(Engine& e, DocTab* tab) {
 }
 
 }  // namespace
-
-CmdStatus tool_escape(Engine& e) { return escape_on(e, e.active_tab()); }
 
 CmdStatus tool_escape(Engine& e, TabId tab) {
     const auto on = engine_entry_tab(e, tab);

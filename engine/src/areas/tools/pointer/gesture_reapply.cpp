@@ -5,7 +5,6 @@
 
 #include "zelto/document/tree_edit.hpp"
 #include "core/cmd_error_doc.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -34,8 +33,6 @@ void commit(Engine& e, DocTab& tab, Document work) {
     engine_tab_sanitize(tab);
     ++tab.revision;
 }
-
-DocTab* current_tab(Engine& e) { return engine_current_tab(e); }
 
 }  // namespace gesture_detail
 

@@ -24,7 +24,6 @@ namespace gesture_detail {
 // Brings the edited copy's derived data up to date and, unless it equals the tab's document with
 // the gesture's selection already in place, makes it the tab's document with that selection.
 void commit(Engine& e, DocTab& tab, Document work);
-DocTab* current_tab(Engine& e);
 }  // namespace gesture_detail
 
 // Runs `edit(Document&)`, which returns std::expected<T, CmdError>, on a copy of the gesture's
@@ -40,13 +39,6 @@ auto engine_gesture_reapply(Engine& e, DocTab* tab, Edit&& edit) -> std::invoke_
     if (!r) return r;
     gesture_detail::commit(e, *tab, std::move(*work));
     return r;
-}
-
-// The same on the current tab.
-template <class Edit>
-    requires std::is_invocable_v<Edit&, Document&>
-auto engine_gesture_reapply(Engine& e, Edit&& edit) -> std::invoke_result_t<Edit&, Document&> {
-    return engine_gesture_reapply(e, gesture_detail::current_tab(e), std::forward<Edit>(edit));
 }
 
 // The Line and Arrow tools' drag on the tab: the line from `start` to `end` (with Shift in steps of

@@ -483,7 +483,7 @@ CmdStatus tool_drag_move(Engine& e, DocTab* tab, const PointerEvent& ev) {
     }
     // A drag belongs to the tab it was pressed on: another tab, or none, ends it there.
     if (!drag_on_tab(e, tab)) {
-        drag_end_closing(e, true);
+        drag_end_closing(e, tab, true);
         if (!tab) return std::unexpected(CmdError::no_document());
         return {};
     }
@@ -517,7 +517,7 @@ CmdStatus tool_drag_move(Engine& e, DocTab* tab, const PointerEvent& ev) {
     engine_tools(e).drag = std::move(d);
     if (!s.status && s.after == After::ends) {
         // No gesture outlives its drag: the last good state becomes the one step.
-        drag_end_closing(e, true);
+        drag_end_closing(e, tab, true);
     }
     return s.status;
 }

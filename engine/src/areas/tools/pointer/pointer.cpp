@@ -49,7 +49,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
     switch (ev.kind) {
         case PointerKind::Press:
             if (dragging) return std::nullopt;
-            if (drag_holds_gesture(e.tool->drag)) drag_end_closing(e, false);
+            if (drag_holds_gesture(e.tool->drag)) drag_end_closing(e, tab, false);
             drag_start(e, tab, drag::RotationOriginDrag{});
             break;
         case PointerKind::Move: {
@@ -89,7 +89,7 @@ std::optional<CmdStatus> marker_pointer(Engine& e, DocTab* tab, const PointerEve
 
 CmdStatus press(Engine& e, DocTab* tab, const PointerEvent& ev) {
     // A drag whose release never came ends here, with its last state as its step.
-    if (drag_busy(e.tool->drag)) drag_end_closing(e, true);
+    if (drag_busy(e.tool->drag)) drag_end_closing(e, tab, true);
     const ToolKind tool = e.tool->active;
     if (tool == tool_kind::Move || tool == tool_kind::Scale) {
         if (!tab) return std::unexpected(CmdError::no_document());
@@ -132,14 +132,14 @@ CmdStatus double_click(Engine& e, DocTab* tab, const PointerEvent& ev) {
     if (move_tools && !ev.shift && !ev.command && !ev.alt) {
         if (auto hit = tool_pick_layer_at(e, tab, *tab->document, tab->page, ev.x, ev.y, 2 / z))
             if (tool_widget_target_at(*tab->document, page_point(ev), *hit)) {
-                drag_end_closing(e, false);
+                drag_end_closing(e, tab, false);
                 engine_gesture_cancel(*tab);
                 tool_widget_click_at(e, *tab, ev.x, ev.y, 2 / z);
                 return {};
             }
     }
     if (std::holds_alternative<drag::Move>(e.tool->drag) || std::holds_alternative<drag::Resize>(e.tool->drag))
-        drag_end_closing(e, false);
+        drag_end_closing(e, tab, false);
     auto hit = tool_pick_layer_at(e, tab, *tab->document, tab->page, ev.x, ev.y, 2 / z);
     if (!hit) return {};
     const Document& doc = *tab->document;
@@ -173,7 +173,7 @@ CmdStatus pointer_on(Engine& e, DocTab* tab, const PointerEvent& ev) {
     // An edit mode's drag left on another tab than the event's is cancelled there: nothing it did is
     // kept, and its moves and release are used up.
     if (tool_edit_mode_drag(e.tool->drag) && !drag_on_tab(e, tab)) {
-        drag_end_closing(e, false);
+        drag_end_closing(e, tab, false);
         if (ev.kind == PointerKind::Move || ev.kind == PointerKind::Release) return {};
     }
     if (ev.kind != PointerKind::Move) e.tool->last_move.reset();
@@ -203,8 +203,6 @@ CmdStatus pointer_on(Engine& e, DocTab* tab, const PointerEvent& ev) {
 }
 
 }  // namespace
-
-CmdStatus tool_pointer(Engine& e, const PointerEvent& ev) { return pointer_on(e, e.active_tab(), ev); }
 
 CmdStatus tool_pointer(Engine& e, TabId tab, const PointerEvent& ev) {
     const auto on = engine_entry_tab(e, tab);

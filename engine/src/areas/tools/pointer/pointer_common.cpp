@@ -64,9 +64,9 @@ bool drag_on_tab(const Engine& e, const DocTab* tab) {
     return own && &e.tabs[own->index] == tab;
 }
 
-void drag_end_closing(Engine& e, bool keep) {
+void drag_end_closing(Engine& e, const DocTab* on, bool keep) {
     const DragState d = drag_take(e.tool->drag);
-    const auto own = own_tab(e, e.active_tab());
+    const auto own = own_tab(e, on);
     drag_forget(e);
     // An edit mode's drag's gesture is closed through the token its press got, on whichever tab it is.
     if (const auto mode_drag = tool_edit_mode_drag(d)) {

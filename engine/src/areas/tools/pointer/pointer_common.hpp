@@ -29,8 +29,9 @@ void drag_start(Engine& e, const DocTab* tab, DragState d);
 
 // Ends the running drag, leaving Idle, and closes the gesture its press opened on its own tab,
 // wherever that tab is now: `keep` records the last good state as one undo step, else the
-// document of the press is put back. A drag without a gesture only ends.
-void drag_end_closing(Engine& e, bool keep);
+// document of the press is put back. A drag without a gesture only ends. `tab` is the one the caller
+// acts on, taken for the drag's own when the drag has no recorded tab.
+void drag_end_closing(Engine& e, const DocTab* tab, bool keep);
 
 // Forgets where the drag was pressed (its release took it out).
 void drag_forget(Engine& e);

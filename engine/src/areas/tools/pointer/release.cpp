@@ -77,13 +77,13 @@ CmdStatus tool_drag_release(Engine& e, DocTab* tab, const PointerEvent& ev) {
     // The drag's gesture lives on its own tab: a release elsewhere closes it there.
     if (drag_holds_gesture(d) && !drag_on_tab(e, tab)) {
         e.tool->drag = std::move(d);
-        drag_end_closing(e, true);
+        drag_end_closing(e, tab, true);
         return tab ? CmdStatus{} : CmdStatus(std::unexpected(CmdError::no_document()));
     }
     if (std::holds_alternative<drag::VectorEdit>(d)) {
         // The mode ended under the drag: what it did so far stays, as one step.
         e.tool->drag = std::move(d);
-        drag_end_closing(e, true);
+        drag_end_closing(e, tab, true);
         if (tab) ++tab->revision;
         return {};
     }

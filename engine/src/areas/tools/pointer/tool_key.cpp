@@ -81,10 +81,6 @@ std::expected<bool, CmdError> key_on(Engine& e, DocTab* tab, std::string_view ke
 
 }  // namespace
 
-std::expected<bool, CmdError> tool_key(Engine& e, std::string_view key, bool shift, bool alt, bool command) {
-    return key_on(e, e.active_tab(), key, shift, alt, command);
-}
-
 std::expected<bool, CmdError> tool_key(Engine& e, TabId tab, std::string_view key, bool shift, bool alt,
                                        bool command) {
     const auto on = engine_entry_tab(e, tab);

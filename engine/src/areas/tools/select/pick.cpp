@@ -1,5 +1,4 @@
 // The layer under the pointer, the marquee's scope and its selection.
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -144,11 +143,6 @@ static std::optional<NodeId> pick_layer_in(Engine& e, const DocTab* tab, const D
     return doc_hit_test(doc, page, x, y, tolerance, &outline, &engine_context(e).hit_index);
 }
 
-std::optional<NodeId> tool_pick_layer_at(Engine& e, const Document& doc, NodeId page, double x, double y,
-                                         double tolerance) {
-    return pick_layer_in(e, engine_current_tab(e), doc, page, x, y, tolerance);
-}
-
 std::optional<NodeId> tool_pick_layer_at(Engine& e, TabId tab, const Document& doc, NodeId page, double x, double y,
                                          double tolerance) {
     return pick_layer_in(e, engine_tab_by_id(e, tab), doc, page, x, y, tolerance);
@@ -177,12 +171,6 @@ std::expected<MarqueeScope, CmdError> tool_marquee_scope(const DocTab* tab, doub
     }
     if (auto focus = engine_tab_focus_frame(*tab)) out = MarqueeScope{true, *focus};
     return out;
-}
-
-std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const Rect& rect,
-                                                                 MarqueeScope scope, bool deep,
-                                                                 std::span<const NodeId> given, bool toggle) {
-    return tool_marquee_select(e, engine_current_tab(e), rect, scope, deep, given, toggle);
 }
 
 std::expected<std::vector<NodeId>, CmdError> tool_marquee_select(const Engine& e, const DocTab* tab, const Rect& rect,

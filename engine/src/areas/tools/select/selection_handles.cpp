@@ -106,10 +106,6 @@ static std::vector<CornerHandle> corner_handles_in(const Engine& e, const DocTab
     return tool_corner_radius_handles(*tab->document, tab->selection, tab->viewport.zoom);
 }
 
-std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e) {
-    return corner_handles_in(e, e.active_tab());
-}
-
 std::vector<CornerHandle> tool_visible_corner_radius_handles(const Engine& e, TabId tab) {
     return corner_handles_in(e, engine_tab_by_id(e, tab));
 }

@@ -66,7 +66,6 @@ CmdStatus click_select(Engine& e, DocTab* tab, const PointerEvent& ev, const std
 
 }  // namespace
 
-CmdStatus tool_builder_pointer(Engine& e, const PointerEvent& ev) { return tool_builder_pointer(e, e.active_tab(), ev); }
 
 CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
     const std::vector<NodeId> selection = tab ? tab->selection : std::vector<NodeId>{};

@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -134,11 +133,6 @@ std::optional<BuilderRegion> tool_builder_region_from_face(const OverlapRegion& 
     std::erase_if(r.polylines, [](const std::vector<Point>& p) { return p.size() < 3; });
     r.label = doc_path_interior_point(face.path);
     return r;
-}
-
-std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(Engine& e,
-                                                                                   const std::vector<NodeId>& ids) {
-    return tool_builder_regions(e, engine_current_tab(e), ids);
 }
 
 std::expected<std::shared_ptr<const BuilderRegions>, CmdError> tool_builder_regions(Engine& e, const DocTab* tab,

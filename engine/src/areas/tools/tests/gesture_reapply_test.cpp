@@ -80,7 +80,7 @@ TEST_F(ReapplyFixture, EachMoveStartsFromTheSnapshot) {
     EXPECT_EQ(tab().revision, rev);
 
     // A failing edit leaves the previous move's document and keeps the gesture open.
-    auto failed = engine_gesture_reapply(e, [](Document& d) -> CmdStatus {
+    auto failed = engine_gesture_reapply(e, e.active_tab(), [](Document& d) -> CmdStatus {
         doc_node_mut_opt(d, d.pages.front())->name = "changed";
         return std::unexpected(CmdError::message("no"));
     });
@@ -93,13 +93,13 @@ TEST_F(ReapplyFixture, EachMoveStartsFromTheSnapshot) {
 
     // A value comes back as the edit gave it; the selection returns to the gesture's, cleaned.
     tab().selection = {other};
-    auto value = engine_gesture_reapply(e, [](Document&) -> std::expected<int, CmdError> { return 7; });
+    auto value = engine_gesture_reapply(e, e.active_tab(), [](Document&) -> std::expected<int, CmdError> { return 7; });
     EXPECT_EQ(value, 7);
     EXPECT_EQ(tab().selection, std::vector<NodeId>{line});
     EXPECT_EQ(tab().revision, rev + 1);
     tab().gesture->selection = {line, 999999};
     tab().selection = {other};
-    ASSERT_TRUE(engine_gesture_reapply(e, [](Document&) -> CmdStatus { return {}; }));
+    ASSERT_TRUE(engine_gesture_reapply(e, e.active_tab(), [](Document&) -> CmdStatus { return {}; }));
     EXPECT_EQ(tab().selection, std::vector<NodeId>{line});
 
     // One undo step for the whole drag, back to the snapshot.
@@ -131,10 +131,10 @@ TEST_F(ReapplyFixture, PropsAsNodeSetAppliesThem) {
 TEST(GestureReapply, NeedsATabAndAGesture) {
     Engine none;
     auto edit = [](Document&) -> CmdStatus { return {}; };
-    EXPECT_EQ(engine_gesture_reapply(none, edit).error(), CmdError::no_document());
+    EXPECT_EQ(engine_gesture_reapply(none, none.active_tab(), edit).error(), CmdError::no_document());
     Engine e = engine_new_with_document(new_empty_document("d"));
     const auto rev = e.active_tab()->revision;
-    EXPECT_EQ(engine_gesture_reapply(e, edit).error(), CmdError::message("no gesture in progress"));
+    EXPECT_EQ(engine_gesture_reapply(e, e.active_tab(), edit).error(), CmdError::message("no gesture in progress"));
     EXPECT_EQ(tool_drag_set_props(e, e.active_tab(), 1, Json::object()).error(), CmdError::message("no gesture in progress"));
     EXPECT_EQ(e.active_tab()->revision, rev);
 }

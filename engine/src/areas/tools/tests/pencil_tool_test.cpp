@@ -7,6 +7,7 @@
 #include "zelto/engine/tools/pencil.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {
@@ -29,7 +30,7 @@ struct PencilFixture : test::PageFixture {
     NodeId draw(const std::vector<Point>& pts, const std::vector<std::optional<float>>& pressures = {}) {
         auto pressure = [&](std::size_t i) { return i < pressures.size() ? pressures[i] : std::nullopt; };
         tool_pencil_press(e, at(pts[0].x, pts[0].y, pressure(0)));
-        for (std::size_t i = 1; i < pts.size(); ++i) tool_pencil_move(e, stroke(), at(pts[i].x, pts[i].y, pressure(i)));
+        for (std::size_t i = 1; i < pts.size(); ++i) tool_pencil_move(e, e.active_tab(), stroke(), at(pts[i].x, pts[i].y, pressure(i)));
         const std::size_t before = doc().nodes.size();
         auto r = tool_pencil_release(e, e.active_tab(), std::get<drag::Pencil>(drag_take(e.tool->drag)));
         EXPECT_TRUE(r) << (r ? "" : cmd_error_fmt(r.error()));
@@ -45,7 +46,7 @@ struct PencilFixture : test::PageFixture {
 
 TEST_F(PencilFixture, MovesKeepSamplesMoreThanHalfAPixelApart) {
     tool_pencil_press(e, at(0, 0, 0.25f, 2));
-    for (double x : {0.2, 0.25, 0.26, 0.5, 2.0}) tool_pencil_move(e, stroke(), at(x, 0, std::nullopt, 2));
+    for (double x : {0.2, 0.25, 0.26, 0.5, 2.0}) tool_pencil_move(e, e.active_tab(), stroke(), at(x, 0, std::nullopt, 2));
     // At zoom 2 half a pixel is 0.25 page units, and only a step strictly longer counts.
     EXPECT_EQ(stroke().points, (std::vector<Point>{{0, 0}, {0.26, 0}, {2, 0}}));
     ASSERT_EQ(stroke().pressures.size(), 3u);
@@ -53,8 +54,8 @@ TEST_F(PencilFixture, MovesKeepSamplesMoreThanHalfAPixelApart) {
     EXPECT_FLOAT_EQ(stroke().pressures[0].pressure, 0.25f);
     EXPECT_EQ(stroke().pressures[1].present, 0u);
     EXPECT_EQ(e.tool->overlay.pen, stroke().points);
-    tool_pencil_move(e, stroke(), at(NAN, 5));
-    tool_pencil_move(e, stroke(), at(9, INFINITY));
+    tool_pencil_move(e, e.active_tab(), stroke(), at(NAN, 5));
+    tool_pencil_move(e, e.active_tab(), stroke(), at(9, INFINITY));
     EXPECT_EQ(stroke().points.size(), 3u);  // samples that are not finite are never kept
 }
 
@@ -126,7 +127,7 @@ TEST_F(PencilFixture, AClickMakesNothingAndWithoutADocumentAStrokeIsDropped) {
     EXPECT_EQ(draw({{5, 5}}), 0u);
     EXPECT_EQ(draw({{5, 5}, {5.2, 5.2}}), 0u);  // the move was too short to count
     tool_pencil_press(e, at(0, 0));
-    tool_pencil_move(e, stroke(), at(50, 0));
+    tool_pencil_move(e, e.active_tab(), stroke(), at(50, 0));
     drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tool->drag));
     e.tabs.clear();
     auto r = tool_pencil_release(e, e.active_tab(), std::move(s));
@@ -159,8 +160,8 @@ TEST_F(PencilFixture, SamplesThatAreNotFiniteOrOverflowMakeNoLayer) {
 TEST_F(PencilFixture, AStrokeStartingWhereNothingIsFiniteStartsAtTheFirstFiniteSample) {
     tool_pencil_press(e, at(NAN, 0));
     EXPECT_TRUE(stroke().points.empty());
-    tool_pencil_move(e, stroke(), at(3, 4));
-    tool_pencil_move(e, stroke(), at(30, 4));
+    tool_pencil_move(e, e.active_tab(), stroke(), at(3, 4));
+    tool_pencil_move(e, e.active_tab(), stroke(), at(30, 4));
     EXPECT_EQ(stroke().points, (std::vector<Point>{{3, 4}, {30, 4}}));
 }
 

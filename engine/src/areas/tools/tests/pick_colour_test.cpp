@@ -6,6 +6,7 @@
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {

@@ -5,6 +5,7 @@
 #include "engine_test_support.hpp"
 #include "shared/pick_id_set.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tools/pick.hpp"
 #include "areas/tools/pointer/widget_click.hpp"
 
@@ -39,12 +40,12 @@ struct PickFixture : test::PageFixture {
         hole = add_node(d, RectangleKind{}, "hole", 25, 25, 50, 50, boolean);
     }
     std::optional<NodeId> pick(double x, double y, double tol = 1) {
-        return tool_pick_layer_at(e, doc(), page, x, y, tol);
+        return tool_pick_layer_at(e, e.active_tab(), doc(), page, x, y, tol);
     }
     std::vector<NodeId> marquee(Rect rect, bool deep = false, std::vector<NodeId> given = {}, bool toggle = false) {
         auto scope = tool_marquee_scope(e.active_tab(), rect.x0, rect.y0);
         EXPECT_TRUE(scope);
-        auto out = tool_marquee_select(e, rect, *scope, deep, given, toggle);
+        auto out = tool_marquee_select(e, e.active_tab(), rect, *scope, deep, given, toggle);
         EXPECT_TRUE(out);
         return out ? *out : std::vector<NodeId>{};
     }
@@ -182,9 +183,9 @@ TEST_F(PickFixture, MarqueeAnswersStayRightAcrossEdits) {
     const Rect rects[] = {{-10, -10, 1100, 300}, {250, -5, 320, 20}, {-10, -10, 100, 100}, {290, 40, 900, 41}};
     auto check = [&](const char* after) {
         for (const Rect& m : rects) {
-            EXPECT_EQ(tool_marquee_select(e, m, MarqueeScope{}, false, {}, false).value(), reference(page, m, true))
+            EXPECT_EQ(tool_marquee_select(e, e.active_tab(), m, MarqueeScope{}, false, {}, false).value(), reference(page, m, true))
                 << after;
-            EXPECT_EQ(tool_marquee_select(e, m, MarqueeScope{true, f}, false, {}, false).value(),
+            EXPECT_EQ(tool_marquee_select(e, e.active_tab(), m, MarqueeScope{true, f}, false, {}, false).value(),
                       reference(f, m, false))
                 << after << " inside the frame";
         }
@@ -210,10 +211,10 @@ TEST_F(PickFixture, MarqueeAnswersStayRightAcrossEdits) {
     Document other = new_empty_document("Other");
     const NodeId far = test::add_rect(other, 5000, 5000, 10, 10);
     engine_add_tab(e, engine_tab_new(std::move(other), std::nullopt));
-    e.active = 1;
-    EXPECT_EQ(tool_marquee_select(e, {4990, 4990, 5020, 5020}, MarqueeScope{}, false, {}, false).value(),
+    engine_show_tab(e, 1);
+    EXPECT_EQ(tool_marquee_select(e, e.active_tab(), {4990, 4990, 5020, 5020}, MarqueeScope{}, false, {}, false).value(),
               std::vector<NodeId>{far});
-    e.active = 0;
+    engine_show_tab(e, 0);
     check("back in the first tab");
 }
 
@@ -238,9 +239,9 @@ TEST(PickIdSet, AgreesWithAReferenceSet) {
 TEST(PickNoDocument, EveryQueryNeedsATab) {
     Engine e;
     EXPECT_EQ(tool_marquee_scope(e.active_tab(), 0, 0).error().kind, CmdError::Kind::NoDocument);
-    EXPECT_EQ(tool_marquee_select(e, {0, 0, 1, 1}, {}, false, {}, false).error().kind, CmdError::Kind::NoDocument);
+    EXPECT_EQ(tool_marquee_select(e, e.active_tab(), {0, 0, 1, 1}, {}, false, {}, false).error().kind, CmdError::Kind::NoDocument);
     const Document doc = new_empty_document("d");
-    EXPECT_EQ(tool_pick_layer_at(e, doc, doc.pages.front(), 0, 0, 1), std::nullopt);
+    EXPECT_EQ(tool_pick_layer_at(e, e.active_tab(), doc, doc.pages.front(), 0, 0, 1), std::nullopt);
 }
 
 TEST_F(PickFixture, WidgetTargetsAndClicks) {

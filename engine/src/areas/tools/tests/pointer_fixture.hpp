@@ -7,6 +7,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/undo.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {

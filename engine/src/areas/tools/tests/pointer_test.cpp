@@ -12,11 +12,13 @@
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {
@@ -325,18 +327,18 @@ TEST_F(PointerFixture, HandPanDividesByTheViewsZoom) {
 TEST_F(PointerFixture, ADragEndsWithItsGestureWhenItsTabIsLeftOrAMoveFails) {
     const NodeId a = rect(0, 0, 10, 10);
     engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt));
-    e.active = 0;
+    engine_show_tab(e, 0);
     ASSERT_EQ(press(5, 5), "ok");
     ASSERT_EQ(move(25, 5), "ok");
     const DocPtr other_before = e.tabs[1].document;
-    e.active = 1;  // another tab comes to the front mid-drag
+    engine_show_tab(e, 1);  // another tab comes to the front mid-drag
     EXPECT_EQ(move(45, 5), "ok");
     EXPECT_FALSE(tool_state_busy(*e.tool));
     EXPECT_EQ(e.tabs[1].document, other_before);
     EXPECT_TRUE(e.tabs[1].undo.empty());
     EXPECT_FALSE(e.tabs[0].gesture);
     ASSERT_EQ(e.tabs[0].undo.size(), 1u);  // the last good move, one step
-    e.active = 0;
+    engine_show_tab(e, 0);
     test::expect_box(box(a), {20, 0, 30, 10}, "last good move");
     run("edit.undo");
     test::expect_box(box(a), {0, 0, 10, 10}, "undone");
@@ -397,7 +399,7 @@ TEST_F(PointerFixture, EscapeBacksOutOneLevelAtATime) {
     ASSERT_TRUE(tool_escape(e));  // on the page: nothing
     EXPECT_TRUE(tab().selection.empty());
     ASSERT_TRUE(tool_escape(e));
-    e.active = 7;
+    engine_show_tab(e, 7);
     EXPECT_EQ(cmd_error_fmt(tool_escape(e).error()), "no open document");
 }
 
@@ -509,7 +511,7 @@ TEST_F(PointerFixture, UiPointerDrivesTheToolsAndAnswersSelectionAndTool) {
     EXPECT_FALSE(tool_state_busy(*e.tool));
     // The Move tool's press needs a document.
     tool_select(e, tool_kind::Move);
-    e.active = 3;
+    engine_show_tab(e, 3);
     auto none = call(R"({"x": 1, "y": 1})");
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error(), "no open document");

@@ -3,6 +3,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
@@ -91,7 +92,7 @@ TEST(SelectionHandles, ExtraHandlesAreGated) {
     DocTab& tab = *e.active_tab();
     tab.selection = {rect};
     tab.viewport.zoom = 1;
-    EXPECT_FALSE(tool_visible_corner_radius_handles(e).empty());
+    EXPECT_FALSE(tool_visible_corner_radius_handles(e, tab.id).empty());
     struct Case {
         const char* what;
         void (*set)(Engine&);
@@ -104,14 +105,14 @@ TEST(SelectionHandles, ExtraHandlesAreGated) {
         {"scale tool", [](Engine& x) { x.tool->active = tool_kind::Scale; }, false},
         {"text editing", [](Engine& x) { x.active_tab()->text_edit = TextEditState{}; }, false},
         {"vector editing", [](Engine& x) { x.active_tab()->vector_edit = VectorEditSession{}; }, false},
-        {"no tab", [](Engine& x) { x.active = 3; }, false},
+        {"no tab", [](Engine& x) { engine_show_tab(x, 3); }, false},
     };
     for (const Case& c : cases) {
         Engine x = engine_new_with_document(*tab.document);
         x.active_tab()->selection = {rect};
         x.active_tab()->viewport.zoom = 1;
         c.set(x);
-        EXPECT_EQ(!tool_visible_corner_radius_handles(x).empty(), c.offered) << c.what;
+        EXPECT_EQ(!tool_visible_corner_radius_handles(x, engine_current_tab_id(x).value_or(0)).empty(), c.offered) << c.what;
         EXPECT_FALSE(tool_visible_arc_handles(x, x.active_tab() ? x.active_tab()->id : 0).has_value()) << c.what;  // not a single ellipse
     }
 }

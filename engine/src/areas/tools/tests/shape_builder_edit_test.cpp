@@ -10,7 +10,9 @@
 #include "zelto/engine/tools/builder_pointer.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {
@@ -91,7 +93,7 @@ TEST_F(BuilderFixture, RemovingFromAStrokedRectangleOutlinesTheRestOfItsStroke) 
     const NodeId a = filled(0, 0, 100, 100), b = filled(50, 0, 100, 100);
     stroke(a, 4);
     select({a, b});
-    const auto regions = *tool_builder_regions(e, {a, b});
+    const auto regions = *tool_builder_regions(e, e.active_tab(), {a, b});
     const auto picked = tool_builder_region_at(*regions, 75, 50);  // inside the overlap, clear of a's stroke
     ASSERT_TRUE(picked.has_value());
     const Json out = run("shapeBuilder.remove", test::args_of({{"regions", picks({*picked})}}));
@@ -145,7 +147,7 @@ TEST_F(BuilderFixture, AMergedShapeInAnAutoLayoutFrameIsPositionedAbsolutely) {
 // What a part keeps once picked regions are taken from it.
 TEST_F(BuilderFixture, ThePartRestIsTheUnionOfItsUnpickedRegions) {
     const NodeId a = filled(0, 0, 100, 100), b = filled(50, 0, 100, 100);
-    const auto r = *tool_builder_regions(e, {a, b});
+    const auto r = *tool_builder_regions(e, e.active_tab(), {a, b});
     ASSERT_EQ(r->regions.size(), 3u);
     struct Case {
         std::vector<std::size_t> picked;
@@ -225,7 +227,7 @@ struct BuilderPointer : BuilderFixture {
         ev.y = y;
         ev.alt = alt;
         ev.shift = shift;
-        return tool_builder_pointer(e, ev);
+        return tool_builder_pointer(e, e.active_tab(), ev);
     }
 };
 

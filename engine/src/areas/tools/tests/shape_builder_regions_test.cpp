@@ -10,14 +10,16 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/builder_regions.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {
 
 struct RegionsFixture : test::BuilderShapes {
     std::shared_ptr<const BuilderRegions> regions(const std::vector<NodeId>& ids) {
-        auto r = tool_builder_regions(e, ids);
+        auto r = tool_builder_regions(e, e.active_tab(), ids);
         if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
         return *r;
     }

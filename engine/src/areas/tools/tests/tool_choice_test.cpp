@@ -9,6 +9,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {

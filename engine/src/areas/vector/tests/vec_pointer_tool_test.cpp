@@ -13,6 +13,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/vector_network_ops.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/vector/drag.hpp"
 #include "areas/vector/drag_steps.hpp"
@@ -20,6 +21,7 @@
 #include "zelto/engine/vector/vertex_select.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/regions.hpp"
+#include "current_tab_tools.hpp"
 
 namespace zelto {
 namespace {
@@ -196,7 +198,7 @@ TEST_F(VecPointer, AMarqueeOverOnlyAnotherLayersPointsMakesItActive) {
     EXPECT_EQ(page_of(a, 1), (pa + Point{0, 30}));
     EXPECT_EQ(labels(1), std::vector<std::string>{"Move points"});
     // Points selected in two layers: no points box.
-    EXPECT_FALSE(vec_points_box_corners(e));
+    EXPECT_FALSE(vec_points_box_corners(e, tab().id));
 }
 
 TEST_F(VecPointer, ThePenAddsPointsConnectsAndEnds) {
@@ -398,7 +400,7 @@ TEST_F(VecPointer, ATabSwitchDuringADragCancelsItsGestureOnItsOwnTab) {
     ASSERT_EQ(send(PointerKind::Press, at), "ok");
     ASSERT_EQ(send(PointerKind::Move, at + Point{20, 0}), "ok");
     run("file.new");
-    ASSERT_EQ(e.active, 1u);
+    ASSERT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(send(PointerKind::Move, at + Point{40, 0}), "ok");
     EXPECT_FALSE(drag_busy(e.tool->drag));
     EXPECT_FALSE(tab(0).gesture);
@@ -542,29 +544,29 @@ TEST_F(VecPointer, TheBoxAndStripesOfANamedTabComeFromItWhileAnotherIsCurrent) {
     run("vector.edit.select", args_of({{"vertices", Json::array({0, 1, 2, 3})}}));
     session().regions = {0};
     const Affine view = Affine::scale(2, 2);
-    const auto corners = vec_points_box_corners(e);
-    const auto stripes = vec_session_hatching(e, std::nullopt, view);
+    const auto corners = vec_points_box_corners(e, tab().id);
+    const auto stripes = vec_session_hatching(e, tab().id, std::nullopt, view);
     ASSERT_TRUE(corners);
     ASSERT_FALSE(stripes.empty());
     const TabId first = tab().id;
     const TabId other = engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt)).id;
-    e.active = e.tabs.size() - 1;
+    engine_show_tab(e, e.tabs.size() - 1);
 
-    EXPECT_FALSE(vec_points_box_corners(e));
-    EXPECT_TRUE(vec_session_hatching(e, std::nullopt, view).empty());
+    EXPECT_FALSE(vec_points_box_corners(e, other));
+    EXPECT_TRUE(vec_session_hatching(e, other, std::nullopt, view).empty());
     EXPECT_EQ(vec_points_box_corners(e, first), corners);
     EXPECT_EQ(vec_session_hatching(e, first, std::nullopt, view), stripes);
     for (const TabId none : {other, TabId{0}, TabId{999}}) {
         EXPECT_FALSE(vec_points_box_corners(e, none)) << none;
         EXPECT_TRUE(vec_session_hatching(e, none, std::nullopt, view).empty()) << none;
     }
-    EXPECT_EQ(e.active, e.tabs.size() - 1);  // read, not switched
+    EXPECT_EQ(engine_current_index(e), e.tabs.size() - 1);  // read, not switched
 }
 
 TEST_F(VecPointer, TheBoxOfTwoOrMorePointsRotatesAndScales) {
     const NodeId v = edited(test::vector_square(0, 0, 100));
     run("vector.edit.select", args_of({{"vertices", Json::array({0, 1, 2, 3})}}));
-    const auto corners = vec_points_box_corners(e);
+    const auto corners = vec_points_box_corners(e, tab().id);
     ASSERT_TRUE(corners);
     EXPECT_EQ((*corners)[0], page_of(v, 0));
     EXPECT_EQ((*corners)[2], page_of(v, 2));

@@ -13,6 +13,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 
 namespace zelto {
@@ -34,7 +35,7 @@ struct BranchCommands : test::PageFixture {
     std::string tabs_state() {
         std::string s;
         for (const DocTab& t : e.tabs) s += fmt::format("{}:{} ", t.id, t.branches.size());
-        return s + fmt::format("active {} unsaved {}", e.active, main().unsaved_extra);
+        return s + fmt::format("active {} unsaved {}", engine_current_index(e), main().unsaved_extra);
     }
 };
 
@@ -44,7 +45,7 @@ TEST_F(BranchCommands, CreateOpensTheBranchInItsOwnTabOverASharedBase) {
     EXPECT_EQ(made["name"], "Idea");
     EXPECT_EQ(made["index"], 1);
     ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
     const BranchRecord& r = main().branches.at(0);
     EXPECT_EQ(made["id"], r.id);
     EXPECT_EQ(r.base, before) << "the base is the main file's document itself";
@@ -200,7 +201,7 @@ TEST_F(BranchCommands, ListShowsTheMainFilesBranchesFromAnyOfItsTabs) {
 
     // A branch tab whose file tab is gone.
     e.tabs.erase(e.tabs.begin());
-    e.active = 0;
+    engine_show_tab(e, 0);
     EXPECT_EQ(fail("branch.list"), "command `branch.list` is not available right now: the branch's main file isn't open");
 }
 
@@ -213,7 +214,7 @@ TEST_F(BranchCommands, ArchiveClosesTheBranchsTabsOnce) {
     // The active branch tab closes and the tab that moves into its place is active.
     EXPECT_EQ(run("branch.archive"), json_parse(R"({"archived":true})"));
     ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(tab(1).branch->branch, b);
     EXPECT_EQ(main().branches[0].state, BranchState::archived);
     EXPECT_TRUE(main().unsaved_extra);
@@ -227,7 +228,7 @@ TEST_F(BranchCommands, ArchiveClosesTheBranchsTabsOnce) {
     ASSERT_TRUE(e.execute("doc.switch", args_of({{"index", 1}})));
     EXPECT_EQ(run("branch.archive", args_of({{"id", b}})), json_parse(R"({"archived":true})"));
     EXPECT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(tab(1).branch->branch, a);
 }
 
@@ -282,9 +283,9 @@ TEST_F(BranchCommands, ABranchTabIsFittedToItsPageWhateverTheMainTabMeasuredLast
                   f.run("page.select", args_of({{"id", other}}));
               }},
          })) {
-        e.active = 0;
+        engine_show_tab(e, 0);
         step.apply(*this);
-        e.active = 0;
+        engine_show_tab(e, 0);
         create();
         const DocTab& branch = e.tabs.back();
         const Viewport want = fresh_page_fit(branch);

@@ -9,6 +9,7 @@
 #include "zelto/engine/branches.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
@@ -43,7 +44,7 @@ struct BranchMerge : test::PageFixture {
     const Node* in_main(NodeId id) { return doc_node(*main().document, id); }
     // Everything a refusal must leave alone.
     std::string state() {
-        std::string s = fmt::format("active {} unsaved {} preview {} |", e.active, main().unsaved_extra,
+        std::string s = fmt::format("active {} unsaved {} preview {} |", engine_current_index(e), main().unsaved_extra,
                                     main().version_preview.has_value());
         for (const DocTab& t : e.tabs)
             s += fmt::format(" {}:{}:{}:{}", t.id, static_cast<const void*>(t.document.get()), t.undo.size(),
@@ -77,7 +78,7 @@ TEST_F(BranchMerge, UpdateBringsTheMainFilesChangesIntoTheOpenBranch) {
     EXPECT_EQ(done["changes"], 1);
     EXPECT_EQ(doc_node(doc(1), other)->name, "Main's");
     EXPECT_EQ(main().undo.size(), main_undo) << "the main file's history is not touched";
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 TEST_F(BranchMerge, MergeIsOneUndoStepOnTheMainFileAndEndsTheBranch) {
@@ -89,7 +90,7 @@ TEST_F(BranchMerge, MergeIsOneUndoStepOnTheMainFileAndEndsTheBranch) {
     EXPECT_EQ(done["conflicts"], 0);
     EXPECT_GE(done["changes"].get<int>(), 1);
     ASSERT_EQ(e.tabs.size(), 1u) << "the branch's tab closed";
-    EXPECT_EQ(e.active, 0u);
+    EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(in_main(box)->name, "Merged name");
     EXPECT_EQ(main().undo.back().label, "Merge branch");
     EXPECT_EQ(main().branches[0].state, BranchState::merged);

@@ -7,6 +7,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "areas/versions/versions.hpp"
 #include "zelto/format/version_history.hpp"
@@ -361,7 +362,7 @@ TEST_F(Versions, DuplicatingOpensTheVersionAsANewCleanTab) {
     const Json out = run("version.duplicate", args_of({{"index", 0}}));
     EXPECT_EQ(out, json_parse(R"({"index":1})"));
     ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.active, 1u);
+    EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(doc(1).name, "Doc (v1)");
     EXPECT_FALSE(tab(1).file);
     EXPECT_TRUE(tab(1).version_list.empty());

@@ -7,7 +7,9 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/view_toggle_state.hpp"
 
 namespace zelto {
 namespace {
@@ -85,7 +87,7 @@ TEST(ViewFlags, OnIsReadLeniently) {
 TEST(ViewFlags, EachTabKeepsItsOwnFlags) {
     Engine e = engine_with_doc();
     engine_add_tab(e, engine_tab_new(new_empty_document("second"), std::nullopt));
-    e.active = 1;
+    engine_show_tab(e, 1);
     ASSERT_TRUE(e.execute("view.rulers", args_of({{"on", true}})));
     EXPECT_TRUE(e.tabs[1].viewport.rulers);
     EXPECT_FALSE(e.tabs[0].viewport.rulers);
@@ -132,20 +134,20 @@ TEST(ViewFlags, PixelPreview) {
 
 TEST(ViewFlags, ToggleStateForMenus) {
     Engine none;
-    EXPECT_EQ(engine_view_toggle_state(none, "view.rulers"), std::nullopt);
+    EXPECT_EQ(engine_view_toggle_state(none, TabId{1}, "view.rulers"), std::nullopt);
     Engine e = engine_with_doc();
     for (const FlagCase& c : kFlagCases) {
         if (std::string_view(c.id) == "view.toggleUi") {
-            EXPECT_EQ(engine_view_toggle_state(e, c.id), std::nullopt);
+            EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, c.id), std::nullopt);
             continue;
         }
-        EXPECT_EQ(engine_view_toggle_state(e, c.id), std::optional<bool>(c.initial)) << c.id;
+        EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, c.id), std::optional<bool>(c.initial)) << c.id;
     }
     e.active_tab()->viewport.pixel_preview = true;
-    EXPECT_EQ(engine_view_toggle_state(e, "view.pixelPreview"), std::optional<bool>(true));
-    EXPECT_EQ(engine_view_toggle_state(e, "view.fullscreen"), std::nullopt);
-    EXPECT_EQ(engine_view_toggle_state(e, "view.zoomIn"), std::nullopt);
-    EXPECT_EQ(engine_view_toggle_state(e, "pref.keepTool"), std::nullopt);
+    EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, "view.pixelPreview"), std::optional<bool>(true));
+    EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, "view.fullscreen"), std::nullopt);
+    EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, "view.zoomIn"), std::nullopt);
+    EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, "pref.keepTool"), std::nullopt);
 }
 
 // ---- Effect-only commands

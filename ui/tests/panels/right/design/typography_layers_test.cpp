@@ -162,7 +162,7 @@ TEST_F(Typography, TheSetterSendsToTheEditedCharactersOrToTheLayers) {
     ASSERT_TRUE(ui.engine.execute("text.edit.begin", Json{{"id", a}}));
     ASSERT_TRUE(ui.engine.execute("text.edit.caret", Json{{"index", 2}}));
     ASSERT_TRUE(ui.engine.execute("text.edit.caret", Json{{"index", 5}, {"extend", true}}));
-    const auto range = text_edit_range(ui.engine);
+    const auto range = text_edit_range(ui.engine, ui.engine.active_tab()->id);
     ASSERT_TRUE(range);
     EXPECT_EQ(range->start, 2u);
     typography_set_prop({a, b}, range)(ui, "fontStyle", Json("Bold"));
