@@ -9,6 +9,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab/diff.hpp"
+#include "zelto/collab/entry_key.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/document/entry_ids.hpp"
 
@@ -133,12 +134,56 @@ bool retry_overtaken(ClientReplica& r, PendingBatch& b) {
     return true;
 }
 
+// Whether `doc` holds the listed entry `e` names (images and developer snapshots are keyed, not listed).
+bool replica_holds_listed(const Document& doc, const Entry& e) {
+    const auto has = [](const auto& list, const auto& id) {
+        return std::ranges::any_of(list, [&](const auto& x) { return x.id == id; });
+    };
+    return std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, EntryStyle>) return has(*doc.styles, x.id);
+            else if constexpr (std::is_same_v<T, EntryComment>) return has(*doc.comments, x.id);
+            else if constexpr (std::is_same_v<T, EntryCollection>) return has(doc.variables->collections, x.id);
+            else if constexpr (std::is_same_v<T, EntryVariable>) return has(doc.variables->variables, x.id);
+            else return true;
+        },
+        e);
+}
+
+// A whole list or its order, which a Put or Remove in it doesn't commute with.
+bool replica_sets_a_list(DocKey k) {
+    switch (k) {
+    case DocKey::styles:
+    case DocKey::comments:
+    case DocKey::collections:
+    case DocKey::variables:
+    case DocKey::styleOrder:
+    case DocKey::commentOrder:
+    case DocKey::collectionOrder:
+    case DocKey::variableOrder: return true;
+    default: return false;
+    }
+}
+
 // Whether others' batch, taken in by `server`, goes on top of `local` as it is: it only sets
-// values of layers the local document holds and no pending batch names, so taking it in before or
-// after those batches comes to the same document and the same steps.
+// values of layers the local document holds, and puts or removes entries, and no pending batch
+// names those layers or entries, sets a whole list, or adds to or removes from a list the batch
+// adds to; so taking it in before or after those batches comes to the same document and steps.
 bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp>& changes) {
     std::set<NodeId> ids;
+    std::vector<EntryKey> entries;
+    std::set<std::size_t> appended;  // the lists (by entry kind) the batch adds to
     for (const ChangeOp& c : changes) {
+        if (const auto* p = std::get_if<ChangePut>(&c)) {
+            if (!replica_holds_listed(r.local.doc, p->entry)) appended.insert(p->entry.index());
+            entries.push_back(collab_entry_key(p->entry));
+            continue;
+        }
+        if (const auto* rm = std::get_if<ChangeRemove>(&c)) {
+            entries.push_back(collab_entry_key(rm->entry));
+            continue;
+        }
         const auto* s = std::get_if<ChangeSet>(&c);
         if (!s || s->prop == NodeProp::parent || s->prop == NodeProp::position || s->prop == NodeProp::kind ||
             !r.local.doc.nodes.contains(s->id))
@@ -146,6 +191,14 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
         ids.insert(s->id);
     }
     const auto named = [&](NodeId id) { return ids.contains(id); };
+    // A pending batch that adds to the same list, or removes from it (and may add back), would
+    // have its entries after the new ones in a rebuild, before them on top.
+    const auto entry_named = [&](const Entry& e, bool put) {
+        if (appended.contains(e.index()) && (!put || !replica_holds_listed(r.server.doc, e))) return true;
+        if (entries.empty()) return false;
+        const EntryKey k = collab_entry_key(e);
+        return std::ranges::any_of(entries, [&](const EntryKey& x) { return collab_entry_key_eq(x, k); });
+    };
     for (const PendingBatch& b : r.pending)
         for (const ChangeOp& c : b.changes) {
             const bool hit = std::visit(
@@ -153,7 +206,9 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
                     using T = std::decay_t<decltype(x)>;
                     if constexpr (std::is_same_v<T, ChangeCreate>) return named(x.id) || (x.parent && named(*x.parent));
                     else if constexpr (std::is_same_v<T, ChangeSet> || std::is_same_v<T, ChangeDelete>) return named(x.id);
-                    else return false;
+                    else if constexpr (std::is_same_v<T, ChangePut>) return entry_named(x.entry, true);
+                    else if constexpr (std::is_same_v<T, ChangeRemove>) return entry_named(x.entry, false);
+                    else return !entries.empty() && replica_sets_a_list(x.prop);
                 },
                 c);
             if (hit) return false;

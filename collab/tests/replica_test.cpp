@@ -397,7 +397,14 @@ TEST_F(Live, PendingCreatesRebuiltUnderOthersBatchesStayAsTheyWereMade) {
     }
 }
 
-// Others' batch goes on top of the local document when no pending batch names its layers, and is
+Style& live_style_of(Document& d, std::string_view id) {
+    return *std::ranges::find_if(d.styles.mut(), [&](const Style& s) { return s.id == id; });
+}
+void live_drop_style(Document& d, std::string_view id) {
+    std::erase_if(d.styles.mut(), [&](const Style& s) { return s.id == id; });
+}
+
+// Others' batch goes on top of the local document when no pending batch names its layers or entries, and is
 // taken in under the pending batches otherwise: either way the document and the steps are what a
 // rebuild from the server's document gives.
 TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
@@ -414,24 +421,57 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
         }
         return true;
     };
+    // `mine`: more edits of A's, each a pending batch.
+    using Edits = std::vector<std::function<void(Document&)>>;
     struct Case {
-        const char* what;
+        std::string_view what;
         std::function<void(Live&, Document&)> theirs;
+        Edits mine;
+    };
+    const auto add_style = [](const char* id) {
+        return [id](Document& d) { d.styles.mut().push_back(Style{id, id, "", StylePaint{}, {}}); };
     };
     const std::vector<Case> cases = {
-        {"a layer no pending batch names", [](Live& t, Document& d) { doc_node_mut_opt(d, t.fit)->name = "Theirs"; }},
-        {"a layer a pending batch sets", [](Live& t, Document& d) { doc_node_mut_opt(d, t.c)->opacity = 0.25f; }},
-        {"a layer a pending batch deletes", [](Live& t, Document& d) { doc_node_mut_opt(d, t.child)->width = 3; }},
-        {"the parent of a pending Create", [](Live& t, Document& d) { doc_node_mut_opt(d, t.page)->name = "P"; }},
-        {"a move", [](Live& t, Document& d) { (void)doc_move_node(d, t.c, t.fit); }},
+        {"a layer no pending batch names", [](Live& t, Document& d) { doc_node_mut_opt(d, t.fit)->name = "Theirs"; }, {}},
+        {"a layer a pending batch sets", [](Live& t, Document& d) { doc_node_mut_opt(d, t.c)->opacity = 0.25f; }, {}},
+        {"a layer a pending batch deletes", [](Live& t, Document& d) { doc_node_mut_opt(d, t.child)->width = 3; }, {}},
+        {"the parent of a pending Create", [](Live& t, Document& d) { doc_node_mut_opt(d, t.page)->name = "P"; }, {}},
+        {"a move", [](Live& t, Document& d) { (void)doc_move_node(d, t.c, t.fit); }, {}},
+        {"a style no pending batch puts", [](Live&, Document& d) { live_style_of(d, "S:1").name = "Theirs"; }, {}},
+        {"the style a pending batch puts", [](Live&, Document& d) { live_style_of(d, "S:2").name = "Theirs"; }, {}},
+        {"a style removed", [](Live&, Document& d) { live_drop_style(d, "S:1"); }, {}},
+        {"the style a pending batch puts, removed", [](Live&, Document& d) { live_drop_style(d, "S:2"); }, {}},
+        {"a new style", [&](Live&, Document& d) { add_style("S:4")(d); }, {}},
+        {"a new style beside a pending new one", [&](Live&, Document& d) { add_style("S:4")(d); }, {add_style("S:9")}},
+        {"a new style beside a pending one removed and put back",
+         [&](Live&, Document& d) { add_style("S:4")(d); },
+         {[](Document& d) { live_drop_style(d, "S:3"); }, add_style("S:3")}},
+        {"a new style beside a pending removal", [&](Live&, Document& d) { add_style("S:4")(d); },
+         {[](Document& d) { live_drop_style(d, "S:3"); }}},
+        {"styles reordered", [](Live&, Document& d) { std::swap(d.styles.mut()[0], d.styles.mut()[2]); }, {}},
+        {"a style put with a layer set",
+         [](Live& t, Document& d) {
+             live_style_of(d, "S:3").description = "Theirs";
+             doc_node_mut_opt(d, t.fit)->name = "Theirs";
+         },
+         {}},
+        // A repeated id makes the whole list one value.
+        {"a style put under a pending batch that sets the whole list",
+         [](Live&, Document& d) { live_style_of(d, "S:1").name = "Theirs"; }, {add_style("S:1")}},
     };
     for (const Case& k : cases) {
         SetUp();
+        live->edit(a, [&](Document& d) {
+            for (const char* id : {"S:1", "S:2", "S:3"}) add_style(id)(d);
+        });
+        live->drain();
         live->edit(b, [&](Document& d) { k.theirs(*this, d); });
         live->deliver_up(b);
         set_opacity(a, c, 0.5f);
         live->edit(a, [&](Document& d) { (void)doc_create_node(d, page, RectangleKind{}, "New", 0, 0, 5, 5); }, "Create");
         live->edit(a, [&](Document& d) { (void)doc_remove_node(d, child); }, "Delete");
+        live->edit(a, [](Document& d) { live_style_of(d, "S:2").name = "Mine"; }, "Style");
+        for (const auto& edit : k.mine) live->edit(a, edit, "Mine");
         live->deliver_down(a);
         expect_no_errors();
         ClientReplica rebuilt = ra();
