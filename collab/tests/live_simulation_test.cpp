@@ -155,9 +155,18 @@ private:
             auto diff = collab_diff_doc(doc, next.doc);
             if (!diff) continue;  // the restart counts it as not kept
             const auto [id, origin] = w.pending[i];
-            if (origin == BatchOrigin::edit && !waiting(r, id) && diff->changes.empty()) held_.insert({s, w.session, id});
+            // This model skips the restart's give-way rule, so it can drift from what the replica
+            // rebuilt; an edit whose values the restarted document already holds was kept, not lost.
+            if (origin == BatchOrigin::edit && !waiting(r, id) && (diff->changes.empty() || holds(r.local, w.changes[i])))
+                held_.insert({s, w.session, id});
             doc = std::move(diff->store);
         }
+    }
+    static bool holds(const CollabDoc& doc, const std::vector<ChangeOp>& changes) {
+        CollabDoc onto = doc;
+        if (auto applied = collab_apply_changes(onto, changes, true); !applied || applied->skipped > 0) return false;
+        const auto diff = collab_diff_doc(doc, onto.doc);
+        return diff && diff->changes.empty();
     }
     bool watched(const std::function<bool()>& act) {
         const auto before = watch();
@@ -361,10 +370,17 @@ int simulation_steps() {
     return 2000;
 }
 
+// ZELTO_SIMULATION_SEED runs one seed alone.
+bool skip_seed(std::uint32_t seed) {
+    const char* only = std::getenv("ZELTO_SIMULATION_SEED");
+    return only && std::to_string(seed) != only;
+}
+
 // Guests away for many steps at a time: the hub's history runs past them and they come back by
 // snapshot with long queues of their own.
 TEST(LiveSimulation, GuestsConvergeAcrossLongCuts) {
     for (std::uint32_t seed : {11U, 12U, 13U, 14U}) {
+        if (skip_seed(seed)) continue;
         SCOPED_TRACE("seed " + std::to_string(seed));
         Simulation sim(seed, 4, 2);
         sim.run(simulation_steps());
@@ -384,6 +400,7 @@ TEST(LiveSimulation, GuestsConvergeOnTheHubsDocument) {
     std::size_t snapshots = 0, deltas = 0;
     int restarts = 0;
     for (std::uint32_t seed : {1U, 2U, 3U}) {
+        if (skip_seed(seed)) continue;
         SCOPED_TRACE("seed " + std::to_string(seed));
         Simulation sim(seed, 4);
         sim.run(simulation_steps());
