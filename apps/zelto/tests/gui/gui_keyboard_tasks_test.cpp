@@ -141,8 +141,11 @@ TEST_F(KeyboardTasks, TabAfterACommittedFieldGoesOnToTheNextField) {
     ASSERT_FALSE(next.empty());
     chord({"Shift_L"}, "Tab");
     ASSERT_EQ(focused(), "Width");
-    // Enter edits the field, the typing and the second Enter commit it; the keyboard stays on it.
+    // Enter edits the field, the typing and the second Enter commit it; the keyboard stays on it. The digits
+    // wait for the field to take text: typed before, a busy program hands them to the panel's shortcuts.
     tap("Return");
+    const Json editing = inspect_until([](const Json& j) { return j["focus"]["textInput"] == true; });
+    ASSERT_EQ(editing["focus"]["textInput"], true) << "Enter did not start editing the field";
     for (const char* k : {"1", "5", "0"}) tap(k);
     tap("Return");
     inspect_until([&](const Json&) { return node(fixture_["rect"])["width"] == 150; });
