@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <future>
+#include <mutex>
+
 #include "guest_test_support.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
@@ -18,14 +21,16 @@ using std::chrono::milliseconds;
 namespace {
 
 // The real hub on a loopback port the system chose, its host's events in `host_events`.
-std::unique_ptr<HubServer> start_hub(Events& host_events) {
+// With `rejoin_key`, as an app hosting a file has: members rejoin with their welcomes' secrets.
+std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key = {}) {
     NetLimits limits = NetLimits::for_tests();
     limits.max_hello_bytes = 64 * 1024;
     limits.handshake_read_timeout = std::chrono::seconds(5);
     limits.session_read_timeout = std::chrono::seconds(20);
     limits.write_timeout = std::chrono::seconds(5);
-    HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; }), "f", "tok",
-                 limits, host_events.inbox());
+    HubDoc doc = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; });
+    doc.rejoin_key = std::move(rejoin_key);
+    HubCore core(std::move(doc), "f", "tok", limits, host_events.inbox());
     EXPECT_TRUE(core.admit_host("Host"));
     HubServer::Options o;
     o.bind = *parse_ip_address("127.0.0.1");
@@ -170,6 +175,88 @@ TEST(GuestWithTheHub, AnEditMadeWhileTheConnectionIsDownReachesTheHostAfterTheRe
     hub->stop();
     EXPECT_EQ(has_batch(host_events.all()), 1U);  // in the host's history once
     EXPECT_FALSE(failure_of(events.all()));
+}
+
+// A session is left while it reconnects and joined again from where it stood; the old session's
+// connection, held until the new one is welcomed, then says its hello: the new session keeps the place.
+TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
+    Events host_events;
+    auto hub = start_hub(host_events, std::string(32, 'k'));
+    Events old_events;
+    VirtualTime old_clock;  // its reconnect pauses pass at once
+    GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
+    std::mutex m;
+    std::optional<UniqueFd> first;
+    int calls = 0;
+    std::promise<void> held;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::promise<void> finish;  // later attempts wait for the test's Leave, then find nobody
+    auto finished = finish.get_future().share();
+    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, NetError> {
+        int call = 0;
+        {
+            std::lock_guard lock(m);
+            call = ++calls;
+        }
+        if (call == 2) {
+            held.set_value();
+            released.wait();
+        }
+        if (call > 2) {
+            finished.wait();
+            return std::unexpected(NetError{NetErrorKind::connection, "no route to the host"});
+        }
+        auto parts = guest_connect_plain(s, t, l);
+        if (parts && call == 1) {
+            std::lock_guard lock(m);
+            first = *fd_duplicate(parts->socket.get());
+        }
+        return parts;
+    };
+    auto old_commands = old_c.commands;
+    std::thread old_guest([&] { Guest::run(old_c); });
+    ASSERT_TRUE(old_events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1; }));
+    const Welcome w1 = welcomes(old_events.all())[0];
+    ASSERT_TRUE(w1.secret);
+    {
+        std::lock_guard lock(m);
+        shutdown_socket(first->get());
+    }
+    held.get_future().wait();
+
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    c.resume = ResumePoint{w1.session, w1.seq, w1.client_id, w1.secret};
+    auto commands = c.commands;
+    std::thread guest([&] { Guest::run(c); });
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+    ASSERT_EQ(welcomes(events.all()).at(0).client_id, w1.client_id);
+
+    release.set_value();
+    ASSERT_TRUE(old_events.wait_for(
+        [](const auto& ev) { return welcomes(ev).size() == 2 || reconnect_attempts(ev).size() == 2 || failure_of(ev); }));
+    EXPECT_EQ(welcomes(old_events.all()).size(), 1U) << "the late hello took the place";
+    old_commands->send(guest_command::Leave{});
+    finish.set_value();
+    old_guest.join();
+    // The old session was told to try again, not refused: a guest whose welcome was lost says the same.
+    EXPECT_EQ(failure_of(old_events.all()), std::nullopt);
+
+    // The new session's connection never ended, and its edits go through.
+    commands->send(guest_command::Send{ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("b1")}}}, 0, 1}});
+    const auto accepted = [](const std::vector<NetEvent>& ev) {
+        for (const auto& e : ev)
+            if (const auto* s = std::get_if<net_event::Server>(&e))
+                if (std::holds_alternative<ServerChanges>(s->message)) return true;
+        return false;
+    };
+    ASSERT_TRUE(events.wait_for([&](const auto& ev) { return accepted(ev) || failure_of(ev); }));
+    EXPECT_TRUE(reconnect_attempts(events.all()).empty());
+    EXPECT_EQ(failure_of(events.all()), std::nullopt);
+    commands->send(guest_command::Leave{});
+    guest.join();
+    hub->stop();
 }
 
 TEST(GuestWithTheHub, AHostThatStopsEndsTheSessionWithoutAReconnect) {
