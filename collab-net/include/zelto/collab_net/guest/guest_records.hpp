@@ -54,6 +54,9 @@ private:
 namespace end_reason {
 struct Lost {
     std::string text;
+    // The host closed with 1012, asking for another try (it restarts, or another connection holds
+    // the place for now).
+    bool again = false;
 };
 struct Refused {
     std::string text;
