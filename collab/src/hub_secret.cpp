@@ -46,7 +46,8 @@ std::string collab_hub_member_secret(const HubDoc& hub, std::uint32_t client, st
     if (hub.rejoin_key.empty()) return {};
     if (joins == 0) return secret_hmac_hex(hub.rejoin_key, fmt::format("rejoin {} {}", hub.session, client));
     // The number travels in the clear for the hub to read back; the digest covers it.
-    return fmt::format("{}.{}", joins, secret_hmac_hex(hub.rejoin_key, fmt::format("rejoin {} {} {}", hub.session, client, joins)));
+    const std::string digest = secret_hmac_hex(hub.rejoin_key, fmt::format("rejoin {} {} {}", hub.session, client, joins));
+    return fmt::format("{}.{}", joins, digest);
 }
 
 }  // namespace zelto

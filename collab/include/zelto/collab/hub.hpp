@@ -113,9 +113,9 @@ using RandomSource = std::function<std::uint64_t()>;
 // A refusal changes nothing. A rejoin takes over a client's place (joined now or not) only with that
 // client's secret when the hub has a key, else only when the caller vouches for the connection (same
 // peer) to take a joined one; never the host's. With a key, a joined place is taken only with the
-// secret of its latest welcome or a later one; an older one is Superseded. A rejoin that isn't taken joins as someone new. A name that
-// a present member holds, that this hub gave someone else or that authors comments of the file is
-// made distinct: "{name} (2)", "{name} (3)" and so on.
+// secret of its latest welcome or a later one; an older one is Superseded. A rejoin that isn't taken
+// joins as someone new. A name that a present member holds, that this hub gave someone else or that
+// authors comments of the file is made distinct: "{name} (2)", "{name} (3)" and so on.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id);
 // A member's new name (a clean one, see `collab_signal_sanitize`), made distinct as at admission: a
