@@ -90,7 +90,12 @@ private:
     EndReason session(ConnStream& writer) {
         Throttle<PeerPresence> throttle;
         NetInstant last_send = c_.time.now();
-        if (!write_message(writer, Guest::hello(c_, *resume_))) return end_reason::Lost{std::string(kDropped)};
+        bool said = false;
+        if (!c_.leave_gate->unless_closed([&] { said = write_message(writer, Guest::hello(c_, *resume_)); })) {
+            ws_send_close(writer, 1000, {}, ws_new_mask());
+            return end_reason::Left{};
+        }
+        if (!said) return end_reason::Lost{std::string(kDropped)};
         bool ready = false;
         for (;;) {
             NetInstant now = c_.time.now();
