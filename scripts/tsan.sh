@@ -2,9 +2,10 @@
 # On demand: builds the thread-sanitizer tree (build/tsan) and runs the tests that share data between threads:
 # node map readers, document caches read by several threads, glyph and text layout caches (also under a font
 # reset), band rendering, the control server and its transports, the recovery writer and concurrent settings
-# saves, the network event inbox and the channel between network threads, the network library's hub,
-# guests, link, TLS streams and peers, and the collaboration server (its connection pool, sessions, store
-# writer and leases; the server and zelto-run processes the tests start are built with the sanitizer too).
+# saves, the platform's program runs and the desktop chooser's bus thread, the network event inbox and the
+# channel between network threads, the network library's hub, its connection threads, guests, link, health
+# probe, TLS streams and peers, and the collaboration server (its connection pool, sessions, store writer and
+# leases; the server and zelto-run processes the tests start are built with the sanitizer too).
 # Any data race fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,10 +22,11 @@ cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
 built=$(date +%s)
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|ControlServer\.|ControlQueue\.|ControlTransports\.'
-tests+='|Recovery\.|PrefsFile\.Concurrent|Inbox\.ThreadsPush|Channel\.'
+tests+='|Recovery\.|PrefsFile\.Concurrent|HostServices\.|PortalChooser\.|Inbox\.ThreadsPush|Channel\.'
 # The network library's threads: the hub's connections and loop, guests, the link, TLS and the peers.
-tests+='|Hub[A-Za-z]*\.|BroadcastLog\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|Link[A-Za-z]*\.|.*Publish[a-z]*\.'
-tests+='|TlsStream\.|TlsConnect\.|WsServer\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.'
+# Parameterised suites carry their instance's name first (WsAndWss/LinkOverTheNetwork.).
+tests+='|Hub[A-Za-z]*\.|BroadcastLog\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|(WsAndWss/)?Link[A-Za-z]*\.|.*Publish[a-z]*\.'
+tests+='|TlsStream\.|TlsConnect\.|WsServer\.|HealthProbe\.|ConnThread\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.'
 # The server's: every suite of its test program (the engine rows run on SQLite and PostgreSQL).
 tests+='|FileSession\.|StoreCommitter\.|Server[A-Za-z]*\.|Engines/[A-Za-z]*\.)'
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}
