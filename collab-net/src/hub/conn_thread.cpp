@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -10,11 +11,18 @@ namespace zelto {
 
 namespace {
 
+struct ConnThreadStart {
+    std::string name;
+    std::move_only_function<void()> body;
+};
+
 void* conn_thread_entry(void* arg) {
-    const std::unique_ptr<std::move_only_function<void()>> body(static_cast<std::move_only_function<void()>*>(arg));
+    const std::unique_ptr<ConnThreadStart> start(static_cast<ConnThreadStart*>(arg));
+    // Named by itself before the body runs: named by its starter, its first lines could go out unnamed.
+    (void)pthread_setname_np(pthread_self(), start->name.c_str());
     // As a std::thread's: an exception leaving the body ends the program.
     try {
-        (*body)();
+        start->body();
     } catch (...) {
         std::terminate();
     }
@@ -27,7 +35,7 @@ ConnThread::ConnThread(std::size_t stack_bytes, const char* name, std::move_only
     pthread_attr_t attr;
     if (const int e = pthread_attr_init(&attr); e != 0) throw std::system_error(e, std::generic_category());
     (void)pthread_attr_setstacksize(&attr, stack_bytes);
-    auto* arg = new std::move_only_function<void()>(std::move(body));
+    auto* arg = new ConnThreadStart{name, std::move(body)};
     const int e = pthread_create(&thread_, &attr, conn_thread_entry, arg);
     pthread_attr_destroy(&attr);
     if (e != 0) {
@@ -35,7 +43,6 @@ ConnThread::ConnThread(std::size_t stack_bytes, const char* name, std::move_only
         throw std::system_error(e, std::generic_category(), "can't start a connection thread");
     }
     joinable_ = true;
-    (void)pthread_setname_np(thread_, name);
 }
 
 ConnThread::ConnThread(ConnThread&& o) noexcept : thread_(o.thread_), joinable_(std::exchange(o.joinable_, false)) {}
