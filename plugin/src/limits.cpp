@@ -12,7 +12,7 @@ namespace zelto {
 
 namespace {
 
-constexpr std::chrono::milliseconds kPluginShippedRunTime{3000};
+constexpr std::chrono::milliseconds kPluginShippedRunTime = PluginLimits{}.max_run_time;
 constexpr std::chrono::milliseconds kPluginLongestRunTime = std::chrono::minutes(10);
 std::atomic<std::int64_t> plugin_run_time_ms{kPluginShippedRunTime.count()};
 

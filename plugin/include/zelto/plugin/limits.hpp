@@ -7,12 +7,6 @@
 
 namespace zelto {
 
-// The run-time limit new instances get: 3 s unless the program's controller set another for the process
-// (window tests on shared cores, which stretch a run's slices past the shipped limit before a click lands).
-std::chrono::milliseconds plugin_run_time_limit();
-// From 1 ms to 10 minutes (false outside); none goes back to 3 s.
-bool plugin_set_run_time_limit(std::optional<std::chrono::milliseconds> limit);
-
 struct PluginLimits {
     std::uint64_t fuel = 1'000'000'000;
     std::uint64_t host_call_fuel = 10'000;
@@ -25,12 +19,18 @@ struct PluginLimits {
     std::uint64_t max_log_bytes = 1'048'576;
     // Wall-clock time of one run, looked at between host calls and every million instructions: the
     // fuel alone lets an endless loop hold the engine for seconds.
-    std::chrono::milliseconds max_run_time = plugin_run_time_limit();
+    std::chrono::milliseconds max_run_time{3000};
     // What one run may add through host calls: layers in the open documents, and bytes of command
     // arguments and results. Past them it ends and its changes are undone.
     std::uint64_t max_added_nodes = 200'000;
     std::uint64_t max_call_bytes = 256ULL << 20;
 };
+
+// The run-time limit the program's runs get: `max_run_time` unless the program's controller set another for
+// the process (window tests on shared cores, which stretch a run's slices past it before a click lands).
+std::chrono::milliseconds plugin_run_time_limit();
+// From 1 ms to 10 minutes (false outside); none goes back to `max_run_time`.
+bool plugin_set_run_time_limit(std::optional<std::chrono::milliseconds> limit);
 
 // A caller's fuel budget: at least 1000 and never above the default, so a caller can only lower it. A number
 // that is not finite leaves the default.
