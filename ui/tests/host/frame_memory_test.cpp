@@ -190,5 +190,64 @@ TEST_F(FrameMemory, ClipsCutToTheBoxKeepEveryCommandInsideIt) {
     EXPECT_GT(inside, 0) << "the box meets the rectangle and the image";
 }
 
+// Each command keeps, in order, the triangles that can cover a pixel of its clip cut to the box, a
+// pixel's rounding of the renderer's scissor included; those wholly farther away are left out, at either
+// scale of the window's pixels.
+TEST(FrameClip, LeavesOutOnlyTheTrianglesThatCannotReachTheBox) {
+    const UiRect box{100, 100, 200, 160};
+    constexpr ImU32 kRed = IM_COL32(200, 30, 30, 255), kDark = IM_COL32(0, 30, 30, 255);
+    struct Tri {
+        std::string what;
+        ImVec2 a, b, c;
+        bool kept;  // at one pixel a point
+    };
+    const std::vector<Tri> tris{
+        {"inside", {120, 110}, {150, 110}, {130, 140}, true},
+        {"across the left edge", {60, 120}, {110, 120}, {80, 150}, true},
+        {"around the whole box", {0, 0}, {800, 0}, {0, 600}, true},
+        {"half a pixel right of it", {200.5f, 120}, {230, 120}, {210, 150}, true},
+        {"two pixels above it", {120, 60}, {150, 60}, {130, 98}, false},
+        {"far right", {500, 120}, {530, 120}, {510, 150}, false},
+        {"below, under the box's width", {120, 170}, {150, 170}, {130, 200}, false},
+        {"beside a corner, its box not meeting the clip", {205, 95}, {230, 70}, {230, 95}, false},
+    };
+    for (const float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        test::HeadlessToolkit toolkit{800, 600, scale};
+        toolkit.begin();
+        ImDrawList* d = ImGui::GetWindowDrawList();
+        d->Flags &= ~ImDrawListFlags_AntiAliasedFill;  // one triangle each
+        d->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+        for (const Tri& t : tris) d->AddTriangleFilled(t.a, t.b, t.c, kRed);
+        d->AddCallback(unknown_callback, nullptr);
+        d->AddTriangleFilled(tris[5].a, tris[5].b, tris[5].c, kDark);  // after the callback, far right
+        d->PopClipRect();
+        ImDrawData& data = *toolkit.end();
+        // The first corner of every triangle drawn in the test's colours, in order.
+        const auto drawn = [&] {
+            std::vector<ImVec2> out;
+            for (const ImDrawCmd& cmd : d->CmdBuffer) {
+                if (cmd.UserCallback) continue;
+                for (unsigned i = 0; i < cmd.ElemCount; i += 3) {
+                    const ImDrawVert& v = d->VtxBuffer[static_cast<int>(cmd.VtxOffset + d->IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])];
+                    if (v.col == kRed || v.col == kDark) out.push_back(v.pos);
+                }
+            }
+            return out;
+        };
+        ASSERT_EQ(drawn().size(), tris.size() + 1);
+        ui_frame_clip_to(data, box);
+        const std::vector<ImVec2> got = drawn();
+        std::vector<ImVec2> want;
+        for (const Tri& t : tris)
+            if (t.kept || (scale < 1 && t.what == "two pixels above it")) want.push_back(t.a);  // two pixels are one
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].x, want[i].x) << i;
+            EXPECT_EQ(got[i].y, want[i].y) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelto
