@@ -273,33 +273,11 @@ std::optional<UiRect> ui_frame_changed_box(UiFrameMemory& memory, const ImDrawDa
 }
 
 void ui_frame_clip_to(ImDrawData& data, UiRect box) {
-    // The renderer's scissor rounds a clip to whole pixels, up to a pixel past it: a triangle that near
-    // may still cover one.
-    const float scale = std::min(data.FramebufferScale.x, data.FramebufferScale.y);
-    const float reach = scale > 0 && scale < 1 ? 1 / scale : 1;
-    for (int l = 0; l < data.CmdListsCount; ++l) {
-        ImDrawList& list = *data.CmdLists[l];
-        for (ImDrawCmd& cmd : list.CmdBuffer) {
+    for (int l = 0; l < data.CmdListsCount; ++l)
+        for (ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) {
             ImVec4& c = cmd.ClipRect;
             c = ImVec4(std::max(c.x, box.x0), std::max(c.y, box.y0), std::min(c.z, box.x1), std::min(c.w, box.y1));
-            if (cmd.UserCallback || c.z <= c.x || c.w <= c.y) continue;
-            // Only the triangles that can reach the box go on: a software renderer sets up every one it
-            // is given, clipped away or not, and the box is most often a small part of the window.
-            const float x0 = c.x - reach, y0 = c.y - reach, x1 = c.z + reach, y1 = c.w + reach;
-            ImDrawIdx* idx = list.IdxBuffer.Data + cmd.IdxOffset;
-            const ImDrawVert* vtx = list.VtxBuffer.Data + cmd.VtxOffset;
-            unsigned kept = 0;
-            for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
-                const ImVec2 a = vtx[idx[i]].pos, b = vtx[idx[i + 1]].pos, d = vtx[idx[i + 2]].pos;
-                if (std::max({a.x, b.x, d.x}) < x0 || std::min({a.x, b.x, d.x}) > x1 || std::max({a.y, b.y, d.y}) < y0 ||
-                    std::min({a.y, b.y, d.y}) > y1)
-                    continue;
-                if (kept != i) std::copy(idx + i, idx + i + 3, idx + kept);
-                kept += 3;
-            }
-            cmd.ElemCount = kept;
         }
-    }
 }
 
 std::uint64_t ui_texture_generation() { return texture_changes().load(); }
