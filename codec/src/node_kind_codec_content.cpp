@@ -72,7 +72,8 @@ CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>&
 namespace {
 
 std::optional<NodeKind> kind_text_one_road(std::string_view text, const ReadCtx& ctx) {
-    JsonReader r(text, kCodecMaxDepth + 1);
+    // No deeper than the value tree's reader goes, which decides what is refused.
+    JsonReader r(text);
     if (r.peek() != '{') return std::nullopt;
     const auto start = r.mark();
     const auto index = codec_detail::flat_text_tag(r, kKindNames);
