@@ -42,7 +42,8 @@ public:
     std::vector<const char*> pointers() const {
         std::vector<const char*> p;
         for (const Value& v : values_)
-            p.push_back(v.borrowed ? reinterpret_cast<const char*>(v.view.data()) : v.owned.data());
+            // A null pointer would bind SQL's NULL: an empty blob points somewhere.
+            p.push_back(!v.borrowed ? v.owned.data() : v.view.empty() ? "" : reinterpret_cast<const char*>(v.view.data()));
         return p;
     }
     std::vector<int> lengths() const {

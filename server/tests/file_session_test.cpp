@@ -426,6 +426,14 @@ TEST(FileSession, APublishIsRefusedExactlyWhereALayerValueIsFaulty) {
         {"no fills", std::nullopt, NodeProp::fills, "[]", true},
         {"trailing comma in a list", std::nullopt, NodeProp::fills, "[{\"type\":\"SOLID\"},]", false},
         {"too deep", std::nullopt, NodeProp::fills, std::string(200, '[') + std::string(200, ']'), false},
+        // A record's reader passes over a member it doesn't know at any depth (bits, not stack) and
+        // the file keeps none of it: what a guest gets is read as usual.
+        {"unknown record member deep down", std::nullopt, NodeProp::constraints,
+         "{\"zz\":" + std::string(200, '[') + std::string(200, ']') + "}", true},
+        {"unknown paint member too deep", std::nullopt, NodeProp::fills,
+         "[{\"type\":\"SOLID\",\"zz\":" + std::string(200, '[') + std::string(200, ']') + "}]", false},
+        {"plugin data too deep", std::nullopt, NodeProp::pluginData,
+         "{\"p\":{\"k\":" + std::string(200, '[') + std::string(200, ']') + "}}", false},
         {"kind with trailing bytes", kind + "x", NodeProp::width, "", false},
         {"kind cut short", kind.substr(0, kind.size() - 1), NodeProp::width, "", false},
         {"kind value at the last level", nested(deepest), NodeProp::width, "", true},
