@@ -9,6 +9,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // Fails without a document ("no open document"), for the first id the document lacks ("no such node
 // {}"), and when the first id lies under a page outside the document's page list (a library

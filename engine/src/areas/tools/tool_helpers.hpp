@@ -15,6 +15,7 @@
 namespace zelto {
 
 class Engine;
+struct DocTab;
 
 // Groups and boolean groups keep their children, as does every layer whose structure comes from a
 // main component (it is, or lies inside, an instance).
