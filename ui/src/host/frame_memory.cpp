@@ -272,52 +272,12 @@ std::optional<UiRect> ui_frame_changed_box(UiFrameMemory& memory, const ImDrawDa
     return changed;
 }
 
-namespace {
-
-// Whether a list, its clips cut to the box, leaves every pixel as it was: no triangle inside its clip, only
-// callbacks known to draw nothing there, and the render state set back after the last of them (a later list
-// would draw in it otherwise).
-bool frame_list_draws_nothing(const ImDrawList& list) {
-    bool state_set = false;
-    std::vector<std::uint8_t> said;
-    for (const ImDrawCmd& cmd : list.CmdBuffer) {
-        if (cmd.UserCallback == ImDrawCallback_ResetRenderState) {
-            state_set = false;
-            continue;
-        }
-        const ImVec4& c = cmd.ClipRect;
-        const bool clipped_away = c.z <= c.x || c.w <= c.y;
-        if (!cmd.UserCallback) {
-            if (!clipped_away) return false;
-            continue;
-        }
-        // The blend switch draws nothing; kept vertices draw nothing outside their command's clip.
-        said.clear();
-        if (!ui_texture_callback_known(cmd) && !(clipped_away && ui_kept_vertices_describe(cmd, said))) return false;
-        state_set = true;
-    }
-    return !state_set;
-}
-
-}  // namespace
-
 void ui_frame_clip_to(ImDrawData& data, UiRect box) {
-    int kept = 0;
-    for (int l = 0; l < data.CmdListsCount; ++l) {
-        ImDrawList* list = data.CmdLists[l];
-        for (ImDrawCmd& cmd : list->CmdBuffer) {
+    for (int l = 0; l < data.CmdListsCount; ++l)
+        for (ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) {
             ImVec4& c = cmd.ClipRect;
             c = ImVec4(std::max(c.x, box.x0), std::max(c.y, box.y0), std::min(c.z, box.x1), std::min(c.w, box.y1));
         }
-        // A list that draws nothing in the box isn't handed to the renderer, which uploads every list it gets.
-        if (frame_list_draws_nothing(*list)) {
-            data.TotalVtxCount -= list->VtxBuffer.Size;
-            data.TotalIdxCount -= list->IdxBuffer.Size;
-            continue;
-        }
-        data.CmdLists[kept++] = list;
-    }
-    data.CmdListsCount = kept;
 }
 
 std::uint64_t ui_texture_generation() { return texture_changes().load(); }

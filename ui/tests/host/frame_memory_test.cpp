@@ -5,7 +5,6 @@
 // and last; a changed texture or callback, the whole window.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,7 +15,6 @@
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/ui/host/frame_memory.hpp"
 #include "zelto/ui/host/kept_vertices.hpp"
-#include "zelto/ui/host/texture.hpp"
 
 namespace zelto {
 namespace {
@@ -190,114 +188,6 @@ TEST_F(FrameMemory, ClipsCutToTheBoxKeepEveryCommandInsideIt) {
             EXPECT_LE(cmd.ClipRect.w, box.y1);
         }
     EXPECT_GT(inside, 0) << "the box meets the rectangle and the image";
-}
-
-// Lists that draw nothing in the box are left out of the frame (the renderer uploads every list it is handed);
-// a list is kept while it draws inside the box, calls what might draw, or leaves the render state changed.
-TEST_F(FrameMemory, ListsThatDrawNothingInTheBoxAreLeftOut) {
-    const std::shared_ptr<const UiKeptVertices> kept = kept_square();
-    const UiRect box{100, 100, 200, 200};
-    struct Case {
-        std::string name;
-        std::function<void(ImDrawList&)> draw;
-        bool left_out;
-    };
-    const ImVec2 in0(120, 120), in1(140, 140), out0(300, 300), out1(340, 340);
-    const Case cases[] = {
-        {"a rectangle inside", [&](ImDrawList& d) { d.AddRectFilled(in0, in1, IM_COL32_WHITE); }, false},
-        {"a rectangle clipped outside",
-         [&](ImDrawList& d) {
-             d.PushClipRect(out0, out1);
-             d.AddRectFilled(out0, out1, IM_COL32_WHITE);
-             d.PopClipRect();
-         },
-         true},
-        {"nothing", [](ImDrawList&) {}, true},
-        {"one of two rectangles inside",
-         [&](ImDrawList& d) {
-             d.PushClipRect(out0, out1);
-             d.AddRectFilled(out0, out1, IM_COL32_WHITE);
-             d.PopClipRect();
-             d.PushClipRect(in0, in1);
-             d.AddRectFilled(in0, in1, IM_COL32_WHITE);
-             d.PopClipRect();
-         },
-         false},
-        {"an unknown callback outside",
-         [&](ImDrawList& d) {
-             d.PushClipRect(out0, out1);
-             d.AddCallback(unknown_callback, nullptr);
-             d.PopClipRect();
-         },
-         false},
-        {"a blend switch set back, outside",
-         [&](ImDrawList& d) {
-             d.PushClipRect(out0, out1);
-             ui_draw_premultiplied_begin(&d);
-             d.AddRectFilled(out0, out1, IM_COL32_WHITE);
-             ui_draw_premultiplied_end(&d);
-             d.PopClipRect();
-         },
-         true},
-        {"a blend switch left on, outside",
-         [&](ImDrawList& d) {
-             d.PushClipRect(out0, out1);
-             ui_draw_premultiplied_begin(&d);
-             d.AddRectFilled(out0, out1, IM_COL32_WHITE);
-             d.PopClipRect();
-         },
-         false},
-        {"kept vertices outside",
-         [&](ImDrawList& d) {
-             d.PushClipRect(out0, out1);
-             ui_kept_vertices_draw(&d, kept, {}, {});
-             d.PopClipRect();
-         },
-         true},
-        {"kept vertices inside",
-         [&](ImDrawList& d) {
-             d.PushClipRect(in0, in1);
-             ui_kept_vertices_draw(&d, kept, {}, {});
-             d.PopClipRect();
-         },
-         false},
-    };
-    toolkit_.begin();
-    std::vector<std::unique_ptr<ImDrawList>> lists;
-    std::vector<ImDrawList*> pointers, expected;
-    int vertices = 0, indices = 0;
-    for (const Case& c : cases) {
-        auto& d = *lists.emplace_back(std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData()));
-        d._ResetForNewFrame();
-        d.PushTextureID(ImGui::GetIO().Fonts->TexID);
-        d.PushClipRectFullScreen();
-        c.draw(d);
-        d.PopClipRect();
-        d._PopUnusedDrawCmd();
-        pointers.push_back(&d);
-        if (!c.left_out) {
-            expected.push_back(&d);
-            vertices += d.VtxBuffer.Size;
-            indices += d.IdxBuffer.Size;
-        }
-    }
-    (void)toolkit_.end();
-    ImDrawData data;
-    data.Valid = true;
-    data.CmdLists = pointers.data();
-    data.CmdListsCount = static_cast<int>(pointers.size());
-    for (const ImDrawList* d : pointers) data.TotalVtxCount += d->VtxBuffer.Size, data.TotalIdxCount += d->IdxBuffer.Size;
-    data.DisplaySize = ImVec2(800, 600);
-    data.FramebufferScale = ImVec2(1, 1);
-    ui_frame_clip_to(data, box);
-    const std::vector<ImDrawList*> handed(data.CmdLists, data.CmdLists + data.CmdListsCount);
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        const bool there = std::find(handed.begin(), handed.end(), lists[i].get()) != handed.end();
-        EXPECT_EQ(there, !cases[i].left_out) << cases[i].name;
-    }
-    EXPECT_EQ(handed, expected) << "the lists kept, in their order";
-    EXPECT_EQ(data.TotalVtxCount, vertices);
-    EXPECT_EQ(data.TotalIdxCount, indices);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ std::optional<UiRect> ui_frame_changed_box(UiFrameMemory& memory, const ImDrawDa
 // The window's pixels were lost or changed outside the frame (shown again, exposed, resized): draw the next whole.
 inline void ui_frame_forget(UiFrameMemory& memory) { memory.valid = false; }
 // Cuts every command's clip to `box`, so drawing the frame changes no pixel outside it (callbacks clip by their
-// command's rectangle too), and leaves out of `data` the lists that then draw nothing.
+// command's rectangle too).
 void ui_frame_clip_to(ImDrawData& data, UiRect box);
 
 // Counts changes of any texture's pixels, so a frame drawing the same texture name sees new contents.
