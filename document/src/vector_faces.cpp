@@ -250,9 +250,8 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
 }
 
 // The winding ray runs to +x: a segment whose control box misses p's height, or lies wholly left
-// of p, adds nothing, and every other one is listed in p's row.
+// of p, adds nothing, and every other one is listed in p's row. p stands where the rows were traced.
 int winding_at(const FaceRows& r, Point p) {
-    p = p - r.shift;
     int w = 0;
     const std::size_t row = row_of(r, p.y);
     // Rows not spliced yet list only the shared store's segments.
@@ -280,6 +279,7 @@ int winding_near(const BezPath& path, Point p) {
 
 // The face under p: the smallest containing it, the earlier of equal ones.
 std::optional<std::size_t> face_index_at(const NetworkFaceSet& set, Point p) {
+    p = p - set.offset;
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < set.faces.size(); ++i) {
         const Rect& b = set.boxes[i];
@@ -318,9 +318,16 @@ struct Cycle {
     double area = 0;
 };
 
-struct Hole {
+// A part's outer boundary, cut out of the face around it: its path stands with the faces (see
+// NetworkFaceSet::offset), its first point where the network has it. Its loops and path are traced
+// only once a face around the part needs them (most parts lie in none), then shared by the traces
+// after while the boundary stands.
+struct HoleShape {
     Loops loops;
     BezPath path;
+};
+struct Hole {
+    std::shared_ptr<const HoleShape> shape;
     std::uint64_t component = 0;
     double area = 0;
     Point rep;
@@ -897,10 +904,10 @@ std::optional<Loop> spliced_loop(const Tracing& t, std::size_t f, const Loops& w
     return loop;
 }
 
-// The path of a spliced loop: the earlier path's elements (moved by `shift`) for the pieces that
-// stand, the new half-edges' segments for the rest.
+// The path of a spliced loop, where the earlier one was traced (the network's points less `offset`):
+// the earlier path's elements for the pieces that stand, the new half-edges' segments for the rest.
 std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was_path, const Cycle& now,
-                                    const Splice& s, const std::vector<Piece>& pieces, Point shift) {
+                                    const Splice& s, const std::vector<Piece>& pieces, Point offset) {
     const auto& el = was_path.elements();
     const auto& b = now.edges;
     if (el.size() != s.was_size + 2 || b.size() < 2) return std::nullopt;
@@ -911,25 +918,26 @@ std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was
     if (cur != start_of(net, b[0])) return std::nullopt;
     BezPath out;
     out.elements_mut().reserve(b.size() + 2);
-    out.move_to(doc_vertex_pos(net.vertices[cur]));
+    out.move_to(doc_vertex_pos(net.vertices[cur]) - offset);
+    auto& els = out.elements_mut();
     for (const Piece& p : pieces) {
         if (cur != start_of(net, b[p.begin])) return std::nullopt;
         if (p.earlier) {
-            auto& els = out.elements_mut();
             const auto from = el.begin() + static_cast<std::ptrdiff_t>(1 + p.from);
             els.insert(els.end(), from, from + static_cast<std::ptrdiff_t>(p.end - p.begin));
-            if (!(shift == Point{}))
-                for (auto e = els.end() - static_cast<std::ptrdiff_t>(p.end - p.begin); e != els.end(); ++e)
-                    for (int k = 0; k < e->point_count(); ++k) e->p[static_cast<std::size_t>(k)] = e->p[static_cast<std::size_t>(k)] + shift;
             cur = end_of(net, b[p.end - 1]);
             continue;
         }
+        const std::size_t first = els.size();
         for (std::size_t i = p.begin; i < p.end; ++i) {
             const Segment& sg = net.segments[b[i].segment];
             const bool forward = cur == sg.a;
             cur = forward ? sg.b : sg.a;
             doc_segment_append(net, sg, forward, out);
         }
+        if (!(offset == Point{}))
+            for (std::size_t e = first; e < els.size(); ++e)
+                for (int k = 0; k < els[e].point_count(); ++k) els[e].p[static_cast<std::size_t>(k)] = els[e].p[static_cast<std::size_t>(k)] - offset;
     }
     if (cur != start_of(net, b[0])) return std::nullopt;
     out.close_path();
@@ -946,10 +954,10 @@ PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
     return PathSeg::line(start, e.p[0]);
 }
 
-// The spliced face's box: the earlier box (moved) with the new half-edges' segments, when the
-// segments it lost are few and none reached the earlier box's edge; none otherwise.
+// The spliced face's box: the earlier box with the new half-edges' segments, when the segments it
+// lost are few and none reached the earlier box's edge; none otherwise.
 std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, const BezPath& now_path, const Splice& s,
-                                const std::vector<Piece>& pieces, Point shift) {
+                                const std::vector<Piece>& pieces) {
     if (s.gone() > kSpliceMost) return std::nullopt;
     const auto& el = was_path.elements();
     for (std::size_t k = 0; k < s.gone(); ++k) {
@@ -957,7 +965,7 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
         if (!r || !(r->x0 > was_box.x0 && r->y0 > was_box.y0 && r->x1 < was_box.x1 && r->y1 < was_box.y1))
             return std::nullopt;
     }
-    Rect box{was_box.x0 + shift.x, was_box.y0 + shift.y, was_box.x1 + shift.x, was_box.y1 + shift.y};
+    Rect box = was_box;
     const auto& nl = now_path.elements();
     for (const Piece& p : pieces) {
         if (p.earlier) continue;
@@ -975,17 +983,16 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
 // the earlier face had no rows, when the face now reaches well past their span, or when its own
 // segments grew past a quarter of it (they are built afresh on its box then).
 std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Rect& box, const Splice& s,
-                                     const std::vector<Piece>& pieces, Point shift) {
+                                     const std::vector<Piece>& pieces) {
     if (was.row_first.empty() || was.place.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
         return std::nullopt;
     FaceRows r;
     r.base = was.base;
     r.y0 = was.y0;
     r.row_height = was.row_height;
-    r.shift = was.shift + shift;
     const std::size_t rows = was.row_first.size() - 1;
     const double span = r.row_height * static_cast<double>(rows);
-    if (!(box.y0 - r.shift.y >= r.y0 - span / 8 && box.y1 - r.shift.y <= r.y0 + span * 9 / 8)) return std::nullopt;
+    if (!(box.y0 >= r.y0 - span / 8 && box.y1 <= r.y0 + span * 9 / 8)) return std::nullopt;
     constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
     const std::size_t base = was.base_size();
     // Each earlier item's item in the new rows: a base one keeps its number, an own one is copied.
@@ -1012,8 +1019,7 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
             continue;
         }
         for (std::size_t i = p.begin; i < p.end; ++i) {
-            PathSeg seg = seg_of(nl, 1 + i);
-            for (Point& q : seg.p) q = q - r.shift;
+            const PathSeg seg = seg_of(nl, 1 + i);
             const auto k = static_cast<std::uint32_t>(base + r.own.segments.size());
             added.push_back(k);
             r.place.push_back(k);
@@ -1053,9 +1059,16 @@ std::optional<Loops> spliced_key(const Loops& was_key, const Cycle& was, const C
 
 // Components, holes and the bounded faces with their direct holes, with their keys, boxes and rows
 // when `whole`. With an earlier trace and the earlier cycle each one is (`kept`), a kept face whose
-// holes all stand as they stood keeps its finished face, moved by `shift`.
+// holes all stand as they stood keeps its finished face: the points that all moved by `shift` move
+// the set's offset, not its faces, and what is traced again is traced where the kept faces stand.
 NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* before, const NetworkFaceSet* before_set,
                       const std::vector<std::int64_t>& kept, bool whole = true, Point shift = {}) {
+    const Point offset = before_set ? before_set->offset + shift : Point{};
+    const auto traced = [&](const Loops& loops) {
+        BezPath path = doc_loops_path(net, loops);
+        if (!(offset == Point{})) move_path(path, offset * -1);
+        return path;
+    };
     const std::size_t nv = net.vertices.size();
     std::vector<std::uint64_t> parent(nv);
     std::iota(parent.begin(), parent.end(), 0);
@@ -1085,32 +1098,38 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         if (!before || t.reshaped.empty() || kept[f] >= 0) return std::nullopt;
         return splice_of(*before, t.cycles[f], t.reshaped);
     };
+    // A hole's loops and path, traced when first needed: patched from the earlier boundary it was
+    // walked again from where that one's were traced, else traced whole.
+    const auto shape_of = [&](Hole& h) -> const HoleShape& {
+        if (h.shape) return *h.shape;
+        auto shape = std::make_shared<HoleShape>();
+        const auto from = earlier_splice(h.cycle);
+        const Hole* spliced = nullptr;
+        if (from)
+            for (const Hole& e : before->holes)
+                if (e.cycle == from->cycle && e.shape) spliced = &e;
+        std::optional<Loop> loop;
+        std::optional<BezPath> path;
+        if (spliced) {
+            const auto pieces = pieces_of(*from);
+            loop = spliced_loop(t, h.cycle, spliced->shape->loops, before->cycles[from->cycle], pieces);
+            if (loop) path = spliced_path(net, spliced->shape->path, t.cycles[h.cycle], *from, pieces, offset);
+        }
+        if (path) {
+            shape->loops = {std::move(*loop)};
+            shape->path = std::move(*path);
+        } else {
+            shape->loops = doc_face_loops(net, t.cycles[h.cycle].edges);
+            shape->path = traced(shape->loops);
+        }
+        h.shape = std::move(shape);
+        return *h.shape;
+    };
     std::vector<std::int64_t> hole_of(nv, -1);
     for (std::uint64_t c = 0; c < nv; ++c) {
         if (!outer[c]) continue;
         Hole h;
-        const auto from = earlier_splice(*outer[c]);
-        const Hole* spliced = nullptr;
-        if (from)
-            for (const Hole& e : before->holes)
-                if (e.cycle == from->cycle) spliced = &e;
-        std::optional<Loop> loop;
-        std::optional<BezPath> path;
-        const auto pieces = from ? pieces_of(*from) : std::vector<Piece>{};
-        if (spliced) loop = spliced_loop(t, *outer[c], spliced->loops, before->cycles[from->cycle], pieces);
-        if (loop) path = spliced_path(net, spliced->path, t.cycles[*outer[c]], *from, pieces, shift);
-        if (const Hole* e = earlier_hole(*outer[c])) {
-            h.loops = e->loops;
-            h.path = e->path;
-            move_path(h.path, shift);
-        } else if (path) {
-            h.loops = {std::move(*loop)};
-            h.path = std::move(*path);
-        } else {
-            h.loops = doc_face_loops(net, t.cycles[*outer[c]].edges);
-            if (h.loops.empty()) continue;
-            h.path = doc_loops_path(net, h.loops);
-        }
+        if (const Hole* e = earlier_hole(*outer[c])) h.shape = e->shape;
         h.component = c;
         h.area = -t.cycles[*outer[c]].area;
         h.rep = *rep[c];
@@ -1128,6 +1147,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         holes_stand = kept[h.cycle] == static_cast<std::int64_t>(e.cycle) && shifted_to(e.rep, h.rep, shift);
     }
     NetworkFaceSet set;
+    set.offset = offset;
     t.face_of.assign(t.cycles.size(), -1);
     for (std::size_t f = 0; f < t.cycles.size(); ++f) {
         const Cycle& cycle = t.cycles[f];
@@ -1141,12 +1161,6 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             set.keys.push_back(before_set->keys[i]);
             set.boxes.push_back(before_set->boxes[i]);
             set.rows.push_back(before_set->rows[i]);
-            if (!(shift == Point{})) {
-                move_path(set.faces.back().path, shift);
-                Rect& b = set.boxes.back();
-                b = {b.x0 + shift.x, b.y0 + shift.y, b.x1 + shift.x, b.y1 + shift.y};
-                set.rows.back().shift = set.rows.back().shift + shift;
-            }
             continue;
         }
         NetworkFace face;
@@ -1162,7 +1176,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             const NetworkFace& w = before_set->faces[static_cast<std::size_t>(was_face)];
             pieces = pieces_of(*from);
             loop = spliced_loop(t, f, w.loops, before->cycles[from->cycle], pieces);
-            if (loop) path = spliced_path(net, w.path, cycle, *from, pieces, shift);
+            if (loop) path = spliced_path(net, w.path, cycle, *from, pieces, offset);
         }
         if (path) {
             face.loops = {std::move(*loop)};
@@ -1171,19 +1185,21 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             was_face = -1;
             face.loops = doc_face_loops(net, cycle.edges);
             if (face.loops.empty()) continue;
-            face.path = doc_loops_path(net, face.loops);
+            face.path = traced(face.loops);
         }
         face.area = cycle.area;
-        std::vector<const Hole*> cands;
-        for (const Hole& h : t.holes)
-            if (h.component != component[f] && odd_at(face.path, h.rep)) cands.push_back(&h);
+        // A boundary without closed loops (bridges only) cuts nothing.
+        std::vector<Hole*> cands;
+        for (Hole& h : t.holes)
+            if (h.component != component[f] && odd_at(face.path, h.rep - offset) && !shape_of(h).loops.empty())
+                cands.push_back(&h);
         for (const Hole* h : cands) {
             const bool nested = std::any_of(cands.begin(), cands.end(), [&](const Hole* o) {
-                return o->component != h->component && odd_at(o->path, h->rep);
+                return o->component != h->component && odd_at(o->shape->path, h->rep - offset);
             });
             if (nested) continue;
-            face.loops.insert(face.loops.end(), h->loops.begin(), h->loops.end());
-            face.path.append(h->path);
+            face.loops.insert(face.loops.end(), h->shape->loops.begin(), h->shape->loops.end());
+            face.path.append(h->shape->path);
             face.area -= h->area;
         }
         t.face_of[f] = static_cast<std::int64_t>(set.faces.size());
@@ -1197,9 +1213,9 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             const auto w = static_cast<std::size_t>(was_face);
             auto key = spliced_key(before_set->keys[w], before->cycles[from->cycle], cycle, *from, pieces);
             set.keys.push_back(key ? std::move(*key) : canonical(face.loops, net.segments.size()));
-            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, *from, pieces, shift);
+            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, *from, pieces);
             if (!box) box = face_box(face.path);
-            if (box) rows = spliced_rows(before_set->rows[w], face.path, *box, *from, pieces, shift);
+            if (box) rows = spliced_rows(before_set->rows[w], face.path, *box, *from, pieces);
         } else {
             set.keys.push_back(canonical(face.loops, net.segments.size()));
         }
@@ -1301,7 +1317,9 @@ std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p
     const auto set = doc_network_face_set(net);
     const auto at = face_index_at(*set, p);
     if (!at) return std::nullopt;
-    return set->faces[*at];
+    NetworkFace face = set->faces[*at];
+    if (!(set->offset == Point{})) move_path(face.path, set->offset);
+    return face;
 }
 
 int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, int mode) {
@@ -1335,7 +1353,7 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
                                                   [](const Region& r) { return r.winding == WindingRule::evenOdd; });
                 for (std::size_t i = 0; i < set->faces.size(); ++i) {
                     auto inner = interior_point(set->faces[i].path, set->boxes[i]);
-                    const int w = inner ? winding_near(fill, *inner) : 0;
+                    const int w = inner ? winding_near(fill, *inner + set->offset) : 0;
                     if (inner && (even_odd ? w % 2 != 0 : w != 0)) {
                         rebuilt.push_back(region_of(set->faces[i]));
                         region_keys.push_back(set->keys[i]);

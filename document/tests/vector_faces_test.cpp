@@ -539,15 +539,17 @@ TEST(FaceSet, ManyPointsAddedInTurnRetraceToWhatAFreshTraceGives) {
     }
 }
 
-// The kept set of `n` has the fresh trace's faces in its order with the same loops and keys, and
-// their areas, outlines and boxes up to the rounding of an offset; a click inside each fresh face
-// fills that face's loops alone. Returns whether any kept face was moved by `shift` rather than
-// traced again.
-bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::string& what) {
+// The kept set of `n`, moved by its offset, has the fresh trace's faces in its order with the same
+// loops and keys, and their areas, outlines and boxes up to the rounding of an offset; a click
+// inside each fresh face fills that face's loops alone. Returns whether any face of the set before
+// (`before`) was kept as it stood, its offset grown by `shift`, rather than traced again.
+bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::string& what,
+                              const NetworkFaceSet* before = nullptr) {
     const auto kept = doc_network_face_set(n);
     const auto fresh = doc_network_faces(n);
     EXPECT_EQ(kept->faces.size(), fresh.size()) << what;
     if (kept->faces.size() != fresh.size()) return false;
+    const Point at_offset = kept->offset;
     bool moved = false;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const NetworkFace& k = kept->faces[i];
@@ -561,7 +563,7 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         for (std::size_t j = 0; j < std::min(ke.size(), fe.size()); ++j) {
             EXPECT_EQ(ke[j].kind, fe[j].kind) << at;
             for (int q = 0; q < fe[j].point_count(); ++q)
-                EXPECT_TRUE(near(ke[j].p[static_cast<std::size_t>(q)], fe[j].p[static_cast<std::size_t>(q)]))
+                EXPECT_TRUE(near(ke[j].p[static_cast<std::size_t>(q)] + at_offset, fe[j].p[static_cast<std::size_t>(q)]))
                     << at << " element " << j;
         }
         Loops key = f.loops;
@@ -570,8 +572,11 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         EXPECT_EQ(kept->keys[i], key) << at;
         const Rect b = kept->boxes[i];
         const Rect fb = path_bbox(f.path).value();
-        EXPECT_TRUE(near(Point{b.x0, b.y0}, Point{fb.x0, fb.y0}) && near(Point{b.x1, b.y1}, Point{fb.x1, fb.y1})) << at;
-        moved = moved || (!(shift == Point{}) && near(kept->rows[i].shift, shift));
+        EXPECT_TRUE(near(Point{b.x0, b.y0} + at_offset, Point{fb.x0, fb.y0}) &&
+                    near(Point{b.x1, b.y1} + at_offset, Point{fb.x1, fb.y1}))
+            << at;
+        if (before && !(shift == Point{}) && near(kept->offset - before->offset, shift))
+            moved = moved || std::ranges::any_of(before->faces, [&](const NetworkFace& w) { return w == k; });
         expect_click_fills(n, fresh, i, at);
     }
     expect_faces_under(n, fresh, what);
@@ -648,9 +653,10 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
             offset(n, away);
             const std::string what = std::string(f.name) + ": " + e.name;
             expect_fresh_up_to_shift(n, {}, what + " (before)");
+            const auto before = doc_network_face_set(n);
             e.apply(n);
             const Point shift = refit(n);
-            const bool moved = expect_fresh_up_to_shift(n, shift, what);
+            const bool moved = expect_fresh_up_to_shift(n, shift, what, before.get());
             if (f.keeps_cells && e.grid_keeps) {
                 EXPECT_TRUE(moved) << what << ": the kept cells were traced again";
             }
