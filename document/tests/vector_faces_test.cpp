@@ -272,6 +272,8 @@ void expect_faces_under(const VectorNetwork& n, const std::vector<NetworkFace>& 
             EXPECT_EQ(found.has_value(), under.has_value()) << what << " at " << p.x << ", " << p.y;
             if (found && under) {
                 EXPECT_EQ(found->loops, fresh[*under].loops) << what << " at " << p.x << ", " << p.y;
+                // Its outline stands where the network has it.
+                EXPECT_NE(path_winding(found->path, p) % 2, 0) << what << " at " << p.x << ", " << p.y;
             }
         }
 }
@@ -578,6 +580,14 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         if (before && !(shift == Point{}) && near(kept->offset - before->offset, shift))
             moved = moved || std::ranges::any_of(before->faces, [&](const NetworkFace& w) { return w == k; });
         expect_click_fills(n, fresh, i, at);
+        // Regions that match no face (a face's one loop twice) are rebuilt first from what they
+        // fill: that face is filled, so a click inside it empties it.
+        const Point inside = doc_path_interior_point(f.path).value();
+        if (f.loops.size() == 1 && doc_network_face_at(n, inside).value().loops == f.loops) {
+            VectorNetwork doubled = n;
+            doubled.regions = {Region{{f.loops[0], f.loops[0]}, WindingRule::nonZero}};
+            EXPECT_EQ(doc_network_paint_face(doubled, inside, 2), 0) << at;
+        }
     }
     expect_faces_under(n, fresh, what);
     return moved;
@@ -664,6 +674,12 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
             VectorNetwork again = n;
             again.vertices[2].x += 1;
             expect_fresh_up_to_shift(again, {}, what + ", then a point moved");
+            // And a second refit on that: the offset grows again.
+            const auto moved_once = doc_network_face_set(again);
+            again.vertices[0].x -= 2;
+            again.vertices[0].y -= 2;
+            const Point second = refit(again);
+            expect_fresh_up_to_shift(again, second, what + ", then refitted again", moved_once.get());
         }
 }
 
