@@ -1235,6 +1235,8 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
 
 // A point well inside the path, whose tight box is `b`.
 std::optional<Point> interior_point(const BezPath& path, const Rect& b);
+// The same for a face from its rows: only the segments listed near the scan lines are read.
+std::optional<Point> interior_point(const FaceRows& rows, const Rect& b);
 
 // A region's key: the key of the face whose loops it has as they stand (as a fill leaves them), or
 // its loops sorted.
@@ -1352,7 +1354,7 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
                 const bool even_odd = std::any_of(net.regions.begin(), net.regions.end(),
                                                   [](const Region& r) { return r.winding == WindingRule::evenOdd; });
                 for (std::size_t i = 0; i < set->faces.size(); ++i) {
-                    auto inner = interior_point(set->faces[i].path, set->boxes[i]);
+                    auto inner = set->rows[i].row_first.empty() ? std::nullopt : interior_point(set->rows[i], set->boxes[i]);
                     const int w = inner ? winding_near(fill, *inner + set->offset) : 0;
                     if (inner && (even_odd ? w % 2 != 0 : w != 0)) {
                         rebuilt.push_back(region_of(set->faces[i]));
@@ -1393,10 +1395,13 @@ std::optional<Point> doc_path_interior_point(const BezPath& path) {
 
 namespace {
 
-std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
+// The widest span inside the fill along seven scan lines across the box `b`; `for_each_near(ys,
+// reach, visit)` hands visit every segment with its control box that may come within `reach` of
+// a scan line.
+template <class ForEachNear>
+std::optional<Point> interior_point_from(const Rect& b, ForEachNear&& for_each_near) {
     const double w = b.width(), h = b.height();
     if (!(w > 0 && std::isfinite(w) && h > 0 && std::isfinite(h))) return std::nullopt;
-    if (!path.is_finite()) return std::nullopt;
     constexpr std::array<double, 7> kAt{0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95};
     std::array<double, 7> ys{};
     for (std::size_t i = 0; i < kAt.size(); ++i) ys[i] = b.y0 + (kAt[i] + 0.0001234567) * h;
@@ -1406,8 +1411,7 @@ std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
     const double reach = 2 * tolerance + 1e-9 * (1 + std::max({std::abs(b.y0), std::abs(b.y1)}));
     std::vector<LineSeg> pieces;
     std::vector<Point> pts;
-    for_each_closed_segment(path, [&](const PathSeg& s) {
-        const Rect c = control_box(s);
+    for_each_near(ys, reach, [&](const PathSeg& s, const Rect& c) {
         if (std::none_of(ys.begin(), ys.end(), [&](double y) { return y >= c.y0 - reach && y <= c.y1 + reach; })) return;
         pts.clear();
         flatten_seg(s, tolerance, pts);
@@ -1437,6 +1441,29 @@ std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
         }
     }
     return answer;
+}
+
+std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
+    if (!path.is_finite()) return std::nullopt;
+    return interior_point_from(b, [&](const auto&, double, auto&& visit) {
+        for_each_closed_segment(path, [&](const PathSeg& s) { visit(s, control_box(s)); });
+    });
+}
+
+// The rows list every segment whose control box reaches a row, so those of the rows within reach
+// of the scan lines are all the path's segments near them (each read once, in any order: the
+// crossings are sorted).
+std::optional<Point> interior_point(const FaceRows& rows, const Rect& b) {
+    return interior_point_from(b, [&](const auto& ys, double reach, auto&& visit) {
+        std::vector<std::uint32_t> near;
+        for (const double y : ys)
+            for (std::size_t row = row_of(rows, y - reach), last = row_of(rows, y + reach); row <= last; ++row)
+                near.insert(near.end(), rows.row_items.begin() + rows.row_first[row],
+                            rows.row_items.begin() + rows.row_first[row + 1]);
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (const std::uint32_t k : near) visit(rows.segment(k), rows.box(k));
+    });
 }
 
 }  // namespace
