@@ -265,15 +265,63 @@ int winding_at(const FaceRows& r, Point p) {
     return w;
 }
 
-// The path's winding number at p, as path_winding gives it, from the segments whose control box
-// reaches p's height right of p alone (as in the rows).
-int winding_near(const BezPath& path, Point p) {
-    if (!path.is_finite() || !is_finite(p)) return 0;
-    int w = 0;
-    for_each_closed_segment(path, [&](const PathSeg& s) {
-        const Rect b = control_box(s);
-        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(s, p);
-    });
+// The winding numbers at the points of the path doc_network_fill_path gives (all 0 where it is not
+// finite), as path_winding gives them, without building it: each region's loop walked as that path
+// walks it, each segment counted only at the points whose height its control box reaches, right
+// of them (as in the rows).
+std::vector<int> regions_windings_at(const VectorNetwork& plain, std::span<const Point> points) {
+    const auto rounded = doc_network_round_corners(plain);
+    const VectorNetwork& net = rounded ? *rounded : plain;
+    std::vector<int> w(points.size(), 0);
+    std::vector<std::size_t> order(points.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a].y < points[b].y; });
+    std::vector<double> ys;
+    for (const std::size_t i : order) ys.push_back(points[i].y);
+    bool finite = true;
+    const auto visit = [&](const PathSeg& seg) {
+        for (int k = 0; k < seg.point_count(); ++k) finite = finite && is_finite(seg.p[static_cast<std::size_t>(k)]);
+        if (!finite) return;
+        const Rect c = control_box(seg);
+        const auto lo = std::lower_bound(ys.begin(), ys.end(), c.y0), hi = std::upper_bound(ys.begin(), ys.end(), c.y1);
+        for (auto it = lo; it < hi; ++it)
+            if (const std::size_t i = order[static_cast<std::size_t>(it - ys.begin())]; points[i].x < c.x1)
+                w[i] += seg_winding(seg, points[i]);
+    };
+    const auto& segs = net.segments;
+    std::vector<std::uint64_t> entries;
+    for (const Region& r : net.regions)
+        for (const auto& loop : r.loops) {
+            // As doc_network_append_loop: the loop's first point from how its first two segments meet.
+            entries.clear();
+            for (const std::uint64_t e : loop)
+                if (e < segs.size()) entries.push_back(e);
+            if (entries.empty()) continue;
+            std::uint64_t cur = segs[entries[0]].a;
+            if (entries.size() > 1) {
+                const Segment& first = segs[entries[0]];
+                const Segment& second = segs[entries[1]];
+                cur = (first.a == second.a || first.a == second.b) ? first.b : first.a;
+            }
+            if (cur >= net.vertices.size()) continue;
+            const Point start = doc_vertex_pos(net.vertices[cur]);
+            finite = finite && is_finite(start);
+            Point last = start;
+            for (const std::uint64_t e : entries) {
+                const Segment& sg = segs[e];
+                const bool forward = cur == sg.a;
+                cur = forward ? sg.b : sg.a;
+                if (!doc_segment_ends_exist(net, sg)) continue;
+                const Point a = doc_vertex_pos(net.vertices[sg.a]), b = doc_vertex_pos(net.vertices[sg.b]);
+                const PathSeg seg = doc_segment_is_line(sg) ? PathSeg::line(last, forward ? b : a)
+                                    : forward           ? PathSeg::cubic(last, a + sg.ta, b + sg.tb, b)
+                                                        : PathSeg::cubic(last, b + sg.tb, a + sg.ta, a);
+                visit(seg);
+                last = seg.end();
+            }
+            if (!(last == start)) visit(PathSeg::line(last, start));
+        }
+    if (!finite) std::fill(w.begin(), w.end(), 0);
     return w;
 }
 
@@ -1350,13 +1398,19 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
             if (!std::all_of(region_keys.begin(), region_keys.end(), is_face)) {
                 std::vector<Region> rebuilt;
                 region_keys.clear();
-                const BezPath fill = doc_network_fill_path(net);
                 const bool even_odd = std::any_of(net.regions.begin(), net.regions.end(),
                                                   [](const Region& r) { return r.winding == WindingRule::evenOdd; });
-                for (std::size_t i = 0; i < set->faces.size(); ++i) {
-                    auto inner = set->rows[i].row_first.empty() ? std::nullopt : interior_point(set->rows[i], set->boxes[i]);
-                    const int w = inner ? winding_near(fill, *inner + set->offset) : 0;
-                    if (inner && (even_odd ? w % 2 != 0 : w != 0)) {
+                std::vector<Point> inner;
+                std::vector<std::size_t> inner_face;
+                for (std::size_t i = 0; i < set->faces.size(); ++i)
+                    if (auto q = set->rows[i].row_first.empty() ? std::nullopt : interior_point(set->rows[i], set->boxes[i])) {
+                        inner.push_back(*q + set->offset);
+                        inner_face.push_back(i);
+                    }
+                const std::vector<int> windings = regions_windings_at(net, inner);
+                for (std::size_t j = 0; j < inner.size(); ++j) {
+                    const std::size_t i = inner_face[j];
+                    if (const int w = windings[j]; even_odd ? w % 2 != 0 : w != 0) {
                         rebuilt.push_back(region_of(set->faces[i]));
                         region_keys.push_back(set->keys[i]);
                     }

@@ -394,6 +394,60 @@ TEST(InteriorPoint, ScanLinesFindWhatFlatteningEverythingFinds) {
 }
 
 // Each kind of edit on a few networks, traced from the network before it: what a fresh trace gives.
+// Regions that match no face are rebuilt as the faces whose inner point the fill covers, as
+// doc_network_fill_contains tells: a loop that doesn't close (its closing line counts), loops
+// walked against their segments, and a fill that isn't finite (it covers nothing).
+TEST(PaintFace, RebuiltRegionsAreTheFacesTheFillCovers) {
+    const VectorNetwork grid = grid_of(4);  // 3 x 3 cells of 10; point 4y + x at (10x, 10y)
+    // The segments from point to point along the list.
+    const auto walk = [&](std::initializer_list<std::uint64_t> points) {
+        std::vector<std::uint64_t> loop;
+        for (auto p = points.begin(); p + 1 != points.end(); ++p)
+            for (std::uint64_t i = 0; i < grid.segments.size(); ++i)
+                if (const Segment& sg = grid.segments[i]; (sg.a == p[0] && sg.b == p[1]) || (sg.a == p[1] && sg.b == p[0]))
+                    loop.push_back(i);
+        return loop;
+    };
+    const auto corner = walk({0, 1, 2, 3, 7, 11, 15});
+    auto back = corner;
+    std::reverse(back.begin(), back.end());
+    const auto outline = walk({0, 1, 2, 3, 7, 11, 15, 14, 13, 12, 8, 4, 0});
+    const auto middle_cell = walk({5, 6, 10, 9, 5});
+    struct Case {
+        const char* name;
+        std::vector<Region> regions;
+        std::function<void(VectorNetwork&)> edit;
+    };
+    // On the loop's last segment: what the loop counted before it counts for nothing.
+    const auto nan_handle = [&](VectorNetwork& n) { n.segments[corner.back()].ta = {std::nan(""), 0}; };
+    const std::vector<Case> cases{
+        // Along the top and down the right side: the closing line runs back across the diagonal.
+        {"an open corner", {Region{{corner}, WindingRule::nonZero}}, {}},
+        {"the same walked back", {Region{{back}, WindingRule::evenOdd}}, {}},
+        {"two loops, one inside the other", {Region{{outline, middle_cell}, WindingRule::nonZero}}, {}},
+        {"the same even-odd", {Region{{outline, middle_cell}, WindingRule::evenOdd}}, {}},
+        {"a fill that is not finite", {Region{{corner}, WindingRule::nonZero}}, nan_handle},
+    };
+    for (const Case& c : cases) {
+        VectorNetwork n = grid;
+        if (c.edit) c.edit(n);
+        n.regions = c.regions;
+        const auto faces = doc_network_faces(n);
+        std::vector<Region> want;
+        for (const NetworkFace& f : faces)
+            if (const auto inner = doc_path_interior_point(f.path); inner && doc_network_fill_contains(n, *inner))
+                want.push_back(Region{f.loops, f.loops.size() > 1 ? WindingRule::evenOdd : WindingRule::nonZero});
+        // A fill click in the middle cell then adds it when the fill didn't cover it.
+        const Point middle{15.5, 15.5};
+        const auto at = doc_network_face_at(n, middle);
+        ASSERT_TRUE(at) << c.name;
+        const Region mid{at->loops, WindingRule::nonZero};
+        if (std::ranges::find(want, mid) == want.end()) want.push_back(mid);
+        EXPECT_EQ(doc_network_paint_face(n, middle, 1), 1) << c.name;
+        EXPECT_EQ(n.regions, want) << c.name;
+    }
+}
+
 TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
     const VectorNetwork grid = grid_of(4);
     VectorNetwork holes;
