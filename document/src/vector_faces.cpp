@@ -173,30 +173,63 @@ BezPath doc_loops_path(const VectorNetwork& net, std::span<const std::vector<std
 
 namespace {
 
+// The drawn segment of element i, from where element i - 1 ends.
+PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
+    const PathEl& b = el[i - 1];
+    const Point start = b.kind == PathElKind::CubicTo ? b.p[2] : b.kind == PathElKind::QuadTo ? b.p[1] : b.p[0];
+    const PathEl& e = el[i];
+    if (e.kind == PathElKind::CubicTo) return PathSeg::cubic(start, e.p[0], e.p[1], e.p[2]);
+    if (e.kind == PathElKind::QuadTo) return PathSeg::quad(start, e.p[0], e.p[1]);
+    return PathSeg::line(start, e.p[0]);
+}
+
 // The tight box of the drawn segments, as path_bbox gives it: a segment whose control points lie
 // well inside the box of every segment's ends adds nothing to that box, so only the others are
-// solved for their extremes.
+// solved for their extremes. Read from the elements as for_each_segment walks them.
 std::optional<Rect> face_box(const BezPath& path) {
     if (!path.is_finite()) return std::nullopt;
-    std::optional<Rect> ends;
-    path.for_each_segment([&](const PathSeg& s) {
-        const Rect r = Rect::from_points(s.start(), s.end());
-        ends = ends ? ends->union_with(r) : r;
-    });
-    if (!ends) return std::nullopt;
+    const auto& el = path.elements();
+    Rect ends{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    bool any = false;
+    const auto add = [&](Point q) {
+        ends = {std::min(ends.x0, q.x), std::min(ends.y0, q.y), std::max(ends.x1, q.x), std::max(ends.y1, q.y)};
+    };
+    Point start{}, last{};
+    for (const PathEl& e : el) {
+        if (e.kind == PathElKind::MoveTo) {
+            start = last = e.p[0];
+            continue;
+        }
+        const Point to = e.kind == PathElKind::ClosePath ? start : e.p[static_cast<std::size_t>(e.point_count() - 1)];
+        if (e.kind != PathElKind::ClosePath || !(last == start)) {
+            add(last);
+            add(to);
+            any = true;
+        }
+        last = to;
+    }
+    if (!any) return std::nullopt;
     // Far wider than the rounding of a point on the curve, which lies in its control points' hull.
-    const double margin = 1e-9 * (1 + std::max({std::abs(ends->x0), std::abs(ends->x1), std::abs(ends->y0), std::abs(ends->y1)}));
-    const Rect inner{ends->x0 + margin, ends->y0 + margin, ends->x1 - margin, ends->y1 - margin};
-    Rect box = *ends;
-    path.for_each_segment([&](const PathSeg& s) {
+    const double margin = 1e-9 * (1 + std::max({std::abs(ends.x0), std::abs(ends.x1), std::abs(ends.y0), std::abs(ends.y1)}));
+    const Rect inner{ends.x0 + margin, ends.y0 + margin, ends.x1 - margin, ends.y1 - margin};
+    Rect box = ends;
+    for (const PathEl& e : el) {
+        if (e.kind == PathElKind::MoveTo || e.kind == PathElKind::ClosePath) {
+            start = last = e.kind == PathElKind::MoveTo ? e.p[0] : start;
+            continue;
+        }
         bool inside = true;
-        for (int k = 1; k + 1 < s.point_count(); ++k) {
-            const Point q = s.p[static_cast<std::size_t>(k)];
+        for (int k = 0; k + 1 < e.point_count(); ++k) {
+            const Point q = e.p[static_cast<std::size_t>(k)];
             inside = inside && q.x > inner.x0 && q.x < inner.x1 && q.y > inner.y0 && q.y < inner.y1;
         }
-        if (!inside)
-            if (auto r = seg_bbox(s)) box = box.union_with(*r);
-    });
+        if (!inside) {
+            const PathSeg seg = e.kind == PathElKind::CubicTo ? PathSeg::cubic(last, e.p[0], e.p[1], e.p[2])
+                                                              : PathSeg::quad(last, e.p[0], e.p[1]);
+            if (auto r = seg_bbox(seg)) box = box.union_with(*r);
+        }
+        last = e.p[static_cast<std::size_t>(e.point_count() - 1)];
+    }
     return box;
 }
 
@@ -992,15 +1025,6 @@ std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was
     return out;
 }
 
-// The drawn segment of element i, from where element i - 1 ends.
-PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
-    const PathEl& b = el[i - 1];
-    const Point start = b.kind == PathElKind::CubicTo ? b.p[2] : b.kind == PathElKind::QuadTo ? b.p[1] : b.p[0];
-    const PathEl& e = el[i];
-    if (e.kind == PathElKind::CubicTo) return PathSeg::cubic(start, e.p[0], e.p[1], e.p[2]);
-    if (e.kind == PathElKind::QuadTo) return PathSeg::quad(start, e.p[0], e.p[1]);
-    return PathSeg::line(start, e.p[0]);
-}
 
 // The spliced face's box: the earlier box with the new half-edges' segments, when the segments it
 // lost are few and none reached the earlier box's edge; none otherwise.
