@@ -325,18 +325,13 @@ std::vector<int> regions_windings_at(const VectorNetwork& plain, std::span<const
     std::vector<std::uint64_t> entries;
     for (const Region& r : net.regions)
         for (const auto& loop : r.loops) {
-            // As doc_network_append_loop: the loop's first point from how its first two segments meet.
+            // As doc_network_append_loop walks it.
             entries.clear();
             for (const std::uint64_t e : loop)
                 if (e < segs.size()) entries.push_back(e);
-            if (entries.empty()) continue;
-            std::uint64_t cur = segs[entries[0]].a;
-            if (entries.size() > 1) {
-                const Segment& first = segs[entries[0]];
-                const Segment& second = segs[entries[1]];
-                cur = (first.a == second.a || first.a == second.b) ? first.b : first.a;
-            }
-            if (cur >= net.vertices.size()) continue;
+            const auto first = doc_network_loop_start(net, entries);
+            if (!first) continue;
+            std::uint64_t cur = *first;
             const Point start = doc_vertex_pos(net.vertices[cur]);
             finite = finite && is_finite(start);
             Point last = start;
