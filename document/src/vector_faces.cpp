@@ -173,16 +173,6 @@ BezPath doc_loops_path(const VectorNetwork& net, std::span<const std::vector<std
 
 namespace {
 
-// The drawn segment of element i, from where element i - 1 ends.
-PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
-    const PathEl& b = el[i - 1];
-    const Point start = b.kind == PathElKind::CubicTo ? b.p[2] : b.kind == PathElKind::QuadTo ? b.p[1] : b.p[0];
-    const PathEl& e = el[i];
-    if (e.kind == PathElKind::CubicTo) return PathSeg::cubic(start, e.p[0], e.p[1], e.p[2]);
-    if (e.kind == PathElKind::QuadTo) return PathSeg::quad(start, e.p[0], e.p[1]);
-    return PathSeg::line(start, e.p[0]);
-}
-
 // The tight box of the drawn segments, as path_bbox gives it: a segment whose control points lie
 // well inside the box of every segment's ends adds nothing to that box, so only the others are
 // solved for their extremes. Read from the elements as for_each_segment walks them.
@@ -1020,6 +1010,15 @@ std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was
     return out;
 }
 
+// The drawn segment of element i, from where element i - 1 ends.
+PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
+    const PathEl& b = el[i - 1];
+    const Point start = b.kind == PathElKind::CubicTo ? b.p[2] : b.kind == PathElKind::QuadTo ? b.p[1] : b.p[0];
+    const PathEl& e = el[i];
+    if (e.kind == PathElKind::CubicTo) return PathSeg::cubic(start, e.p[0], e.p[1], e.p[2]);
+    if (e.kind == PathElKind::QuadTo) return PathSeg::quad(start, e.p[0], e.p[1]);
+    return PathSeg::line(start, e.p[0]);
+}
 
 // The spliced face's box: the earlier box with the new half-edges' segments, when the segments it
 // lost are few and none reached the earlier box's edge; none otherwise.
