@@ -842,8 +842,6 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
 // team-library requests that go through the deferred runs.
 namespace zelto {
 
-std::optional<std::string> live_active_edit_link(const Engine& e) { return live_edit_link_of_tab(e, engine_current_tab_id(e)); }
-
 std::optional<std::string> live_edit_link_of_tab(const Engine& e, std::optional<std::uint64_t> active) {
     const auto id = live_session_of_tab(e.live_state, active);
     if (!id || !active) return std::nullopt;

@@ -115,7 +115,7 @@ TEST_F(TeamLibraries, ARefreshAsksForEveryServerLinkedLibraryOnceAndTheStepFills
     libs.enabled = {LibraryLink{"F", "File kit", "/tmp/kit.zelto", 1}, LibraryLink{"L1", "Kit", kLib, 1},
                     LibraryLink{"L2", "Icons", "ZELTO://join?x=1", 1}};
     ASSERT_TRUE(lib_server_answer_apply(e, kLib, manage::library::Library{5, package()}));
-    lib_refresh_team_libraries(e);
+    lib_refresh_team_libraries(e, *e.active_tab()->document);
     ASSERT_EQ(link->library_jobs.size(), 1u);
     const auto& jobs = link->library_jobs[0];
     ASSERT_EQ(jobs.size(), 2u) << "the file-based library is read from disk instead";
@@ -132,10 +132,10 @@ TEST_F(TeamLibraries, ARefreshAsksForEveryServerLinkedLibraryOnceAndTheStepFills
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const PublishedLibrary>>(entry->outcome));
 
     e.live_state.link.reset();
-    lib_refresh_team_libraries(e);  // no link: nothing to ask through
+    lib_refresh_team_libraries(e, *e.active_tab()->document);  // no link: nothing to ask through
     doc_libraries_make_mut(doc_mut(e.tabs[engine_current_index(e)])).enabled.resize(1);
     e.live_state.link = link;
-    lib_refresh_team_libraries(e);  // no server-linked library: nothing to ask
+    lib_refresh_team_libraries(e, *e.active_tab()->document);  // no server-linked library: nothing to ask
     EXPECT_EQ(link->library_jobs.size(), 1u);
 }
 
@@ -162,7 +162,7 @@ TEST_F(TeamLibraries, TheEditLinkIsTheGuestsOwnWhileItEditsTheSyncedFile) {
         s.participant = p;
         if (c.synced) s.replica = std::make_shared<ClientReplica>();
         e.live_state.sessions = {{3, s}};
-        EXPECT_EQ(live_active_edit_link(e), c.has_link ? std::optional<std::string>("wss://s.example/f?t=edit") : std::nullopt)
+        EXPECT_EQ(live_edit_link_of_tab(e, tab()), c.has_link ? std::optional<std::string>("wss://s.example/f?t=edit") : std::nullopt)
             << c.what;
     }
 }

@@ -21,8 +21,11 @@
 #include "zelto/engine/live_state.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/a11y/node.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -356,6 +359,55 @@ TEST_F(LibraryFrames, ShowUsageAsksTheServerAndShowsEightComponentsAtMost) {
     }
     EXPECT_FALSE(node_labelled("C9")) << "eight lines at most";
     EXPECT_FALSE(node_labelled("Unused"));
+}
+
+// The main window shows the libraries page of its document while the engine's current tab is a new
+// document in a second window (that window's command made it current); the other tab's id.
+TabId main_window_page_beside_a_current_second_window(LibraryFrames& f) {
+    const TabId main_tab = f.tab().id;
+    EXPECT_TRUE(f.ui.engine.execute("file.new", Json::object()));
+    const TabId other = f.ui.engine.tabs.back().id;
+    SecondaryWindow w;
+    w.id = 1;
+    w.tabs = {other};
+    w.remembered_tab = other;
+    f.ui.secondary_windows.push_back(std::move(w));
+    f.ui.main_window_tab = main_tab;
+    engine_show_tab(f.ui.engine, f.ui.engine.tabs.size() - 1);
+    f.ui.win().libraries_open = true;
+    f.started();
+    EXPECT_EQ(window_tab(f.ui)->id, main_tab);
+    return other;
+}
+
+TEST_F(LibraryFrames, TeamLibrariesOfTheWindowsOwnDocumentAreAskedFor) {
+    auto link = std::make_shared<test::AnsweringLink>();
+    ui.engine.live_state.link = link;
+    const std::string kit = "wss://s.example/kit?token=one";
+    doc_libraries_make_mut(doc_mut(tab())).enabled = {LibraryLink{"K", "Kit", kit, 1}};
+    main_window_page_beside_a_current_second_window(*this);
+    ASSERT_EQ(link->library_jobs.size(), 1u) << "the main window's library is asked for";
+    ASSERT_EQ(link->library_jobs[0].size(), 1u);
+    EXPECT_EQ(link->library_jobs[0][0].link, kit);
+}
+
+// The status line follows the edit link of the window's own document: the main window's file edited
+// from its server, or only the other window's.
+TEST_F(LibraryFrames, TheStatusLineReadsTheEditLinkOfTheWindowsOwnDocument) {
+    const TabId main_tab = tab().id;
+    const TabId other = main_window_page_beside_a_current_second_window(*this);
+    const std::string name = engine_tab_name(*ui.engine.tab_by_id(main_tab));
+    for (const bool main_on_server : {true, false}) {
+        LiveSession s = test::live_session_on(3, main_on_server ? main_tab : other);
+        LiveParticipant p;
+        p.guest = true;
+        p.link = "wss://s.example/f?t=edit";
+        s.participant = p;
+        ui.engine.live_state.sessions[3] = s;
+        frame();
+        EXPECT_EQ(node_labelled(name + " \u00b7 on a server") != nullptr, main_on_server) << main_on_server;
+        EXPECT_EQ(node_labelled(name + " \u00b7 not published") != nullptr, !main_on_server) << main_on_server;
+    }
 }
 
 TEST_F(LibraryFrames, ASwapSaysHowManyMovedAndHowManyHadNoMatch) {
