@@ -39,9 +39,8 @@ std::int64_t engine_system_unix_secs() {
 }
 
 DocTab* Engine::tab_by_id(std::uint64_t id) {
-    for (auto& t : tabs)
-        if (t.id == id) return &t;
-    return nullptr;
+    const std::optional<std::size_t> index = engine_tab_index(*this, id);
+    return index ? &tabs[*index] : nullptr;
 }
 
 DocPtr doc_share(Document doc) { return std::make_shared<Document>(std::move(doc)); }

@@ -277,11 +277,6 @@ std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerReq
     return std::move(exchange->second);
 }
 
-DeferredResult cmd_run_deferred(Engine& e, std::string_view command, const Json& args) {
-    const DocTab* tab = e.active_tab();
-    return cmd_run_deferred(e, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, command, args);
-}
-
 DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command, const Json& args) {
     LiveDeferred& d = live_deferred(e);
     std::erase_if(d.waiting, [&](const DeferredCommand& w) { return w.command == command; });

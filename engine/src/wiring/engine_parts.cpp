@@ -67,8 +67,6 @@ Json status_json_of(const Engine& e, const DocTab* tab) {
 
 }  // namespace
 
-Json engine_status_json(const Engine& e) { return status_json_of(e, e.active_tab()); }
-
 Json engine_status_json(const Engine& e, TabId tab) { return status_json_of(e, engine_tab_by_id(e, tab)); }
 
 }  // namespace zelto

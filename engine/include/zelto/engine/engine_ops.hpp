@@ -18,7 +18,6 @@ DocTab& engine_add_tab(Engine& e, DocTab tab);
 void engine_push_effect(Engine& e, std::string name, Json args);
 void engine_set_selection(Engine& e, std::vector<NodeId> ids);
 std::vector<NodeId> engine_selection_ids(const Engine& e);
-Json engine_status_json(const Engine& e);
 void engine_set_dark_theme(Engine& e, bool dark);
 
 }  // namespace zelto

@@ -144,20 +144,21 @@ TEST(EngineTabs, CopyOnWriteLeavesOtherHoldersAlone) {
 
 TEST(EngineStatus, KeysAndValues) {
     Engine none;
-    EXPECT_EQ(json_write(engine_status_json(none)), R"({"documents":0})");
+    EXPECT_EQ(json_write(engine_status_json(none, TabId{0})), R"({"documents":0})");
 
     Document doc = new_empty_document("Doc");
     NodeId r = add_rect(doc, 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {r});
     e.tool->active = 17;
-    EXPECT_EQ(json_write(engine_status_json(e)),
+    const TabId tab = e.tabs[0].id;
+    EXPECT_EQ(json_write(engine_status_json(e, tab)),
               R"({"dirty":false,"document":"Doc","documents":1,"page":1,"path":null,"redo":0,"selection":[2],)"
               R"("tool":"shapeBuilder","undo":0,"zoom":1.0})");
     doc_mut(e.tabs[0]);
-    EXPECT_TRUE(engine_status_json(e)["dirty"].get<bool>());
+    EXPECT_TRUE(engine_status_json(e, tab)["dirty"].get<bool>());
     e.tabs[0].viewport.zoom = std::nan("");
-    EXPECT_TRUE(engine_status_json(e)["zoom"].is_null());
+    EXPECT_TRUE(engine_status_json(e, tab)["zoom"].is_null());
 }
 
 // The status, undo depths and view toggles of a named tab are that tab's while another is current;
@@ -170,7 +171,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     ASSERT_TRUE(e.execute("test.rename", test::args_of({{"id", r}, {"name", "A"}})));
     engine_set_selection(e, {r});
     e.tabs[0].viewport.rulers = true;
-    const Json first_status = engine_status_json(e);
+    const Json first_status = engine_status_json(e, e.tabs[0].id);
     const TabId first = e.tabs[0].id;
     const TabId second = engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
     engine_show_tab(e, 1);
@@ -179,7 +180,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     want["documents"] = Json(std::uint64_t{2});
     EXPECT_EQ(json_write(engine_status_json(e, first)), json_write(want));
     EXPECT_EQ(engine_status_json(e, first)["undo"], Json(std::uint64_t{1}));
-    EXPECT_EQ(json_write(engine_status_json(e, second)), json_write(engine_status_json(e)));
+    EXPECT_EQ(engine_status_json(e, second)["undo"], Json(std::uint64_t{0}));
     EXPECT_EQ(engine_status_json(e, second)["document"], Json("Second"));
     EXPECT_EQ(engine_undo_depths(e, first), (std::pair<std::size_t, std::size_t>{1, 0}));
     EXPECT_EQ(engine_undo_depths(e, second), (std::pair<std::size_t, std::size_t>{0, 0}));

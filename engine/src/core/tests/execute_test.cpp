@@ -8,6 +8,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -228,7 +229,7 @@ TEST_F(ExecFixture, RevertedTabReadsAsSaved) {
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "edited")));
     ASSERT_TRUE(e.execute("test.revert", Json::object()));
     EXPECT_EQ(tab().document, g_file_version);
-    EXPECT_FALSE(engine_status_json(e)["dirty"].get<bool>());
+    EXPECT_FALSE(engine_status_json(e, tab().id)["dirty"].get<bool>());
     EXPECT_EQ(name_of(r1), "Rectangle");
     g_file_version.reset();
 }

@@ -4,6 +4,7 @@
 #include "core/batch_run.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -102,7 +103,7 @@ TEST_F(UndoFixture, CommandsThatChangeNothingPushNoStep) {
 
 TEST_F(UndoFixture, StepsThroughHistoryComeBackToTheVeryVersions) {
     e.local_commands.push_back({"test.addVariable", "Add variable", "{name?}", add_variable, true});
-    auto dirty = [&] { return engine_status_json(e)["dirty"].get<bool>(); };
+    auto dirty = [&] { return engine_status_json(e, tab().id)["dirty"].get<bool>(); };
     const DocPtr opened = tab().document;
     EXPECT_TRUE(opened->changed.empty());  // what was built before the tab opened is not pending
     EXPECT_FALSE(dirty());

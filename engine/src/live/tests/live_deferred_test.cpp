@@ -58,7 +58,7 @@ struct Deferred : LiveFixture {
         return response::OwnerAction{std::pair{info, std::optional<manage::ServerAnswer>{}}};
     }
     DeferredResult server_info(const std::string& server = " wss://a.example/ ") {
-        return cmd_run_deferred(e, "collab.serverInfo", Json{{"server", server}});
+        return cmd_run_deferred(e, engine_current_tab_id(e), "collab.serverInfo", Json{{"server", server}});
     }
     std::uint64_t last_request() const { return link->background.back().first; }
     void answer(std::uint64_t number, ServerResponse r) { link->queue(0, net_event::Answer{number, std::move(r)}); }

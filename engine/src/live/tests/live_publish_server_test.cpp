@@ -72,7 +72,7 @@ struct PublishToServer : LiveFixture {
     // kind it asked), and gives the final result with the requests in the order they went out.
     CmdResult run_deferred(const Json& args, std::vector<ServerResponse> answers, std::vector<ServerRequest>* asked) {
         std::size_t seen = link->background.size();
-        DeferredResult r = cmd_run_deferred(e, kPublish, args);
+        DeferredResult r = cmd_run_deferred(e, engine_current_tab_id(e), kPublish, args);
         std::size_t next = 0;
         while (!r && link->background.size() > seen && next < answers.size()) {
             const auto& [number, request] = link->background.back();

@@ -12,6 +12,7 @@
 #include <cctype>
 #include "areas/dev/plugin_dir_write.hpp"
 #include "core/tests/fake_net_link.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_deferred.hpp"
@@ -398,7 +399,7 @@ TEST_F(PluginDirectory, AKeySentInTheClearToAnotherMachineIsWarnedAbout) {
 }
 
 TEST_F(PluginDirectory, AListingThatWaitsForItsAnswerRunsAgainWhenItArrives) {
-    const DeferredResult first = cmd_run_deferred(e, "plugin.directory.list", args_of({{"server", "ws://h:2/"}}));
+    const DeferredResult first = cmd_run_deferred(e, engine_current_tab_id(e), "plugin.directory.list", args_of({{"server", "ws://h:2/"}}));
     EXPECT_FALSE(first) << "the first run waits";
     EXPECT_TRUE(cmd_is_waiting(e, "plugin.directory.list"));
     EXPECT_EQ(plugin_dir_listing(e), nullptr) << "nothing changes before the answer";
