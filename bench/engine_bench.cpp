@@ -10,6 +10,7 @@
 #include "heap_count.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
@@ -66,7 +67,7 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine e = make_engine();
-        e.command_log.clear();
+        engine_command_log_trim(e, 0);
         state.ResumeTiming();
         const long long before = bench::g_live_bytes.load();
         Json args = Json::object();
@@ -76,8 +77,7 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
             if (!e.execute(command, args)) state.SkipWithError("the edit failed");
         }
         // The log is not undo memory.
-        e.command_log.clear();
-        e.command_log.shrink_to_fit();
+        engine_command_log_trim(e, 0);
         e.last_command.reset();
         const long long after = bench::g_live_bytes.load();
         state.counters["undo_steps"] = static_cast<double>(e.tabs[0].undo.size());

@@ -171,7 +171,7 @@ int app_main(const std::vector<std::string>& args) {
     auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform), dark_wish);
     ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
     // What opening the files had to say: a repaired file's notice, or why one didn't open.
-    if (ui->engine.notice) shell::set_status(*ui, *std::exchange(ui->engine.notice, std::nullopt));
+    if (ui->engine.notice()) shell::set_status(*ui, *ui->engine.take_notice());
     if (!open_failures.empty()) shell::set_status(*ui, open_failures.front());
     if (reopened > 0) {
         // Start-up messages come before the first frame chooses the language: choose it now.

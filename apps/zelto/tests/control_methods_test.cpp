@@ -52,7 +52,7 @@ TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
     auto prefs = call("engine.execute", Json{{"command", "app.preferences"}});
     ASSERT_TRUE(prefs) << prefs.error();
     EXPECT_FALSE(ui->win().preferences_open);
-    EXPECT_TRUE(ui->engine.effects.empty());
+    EXPECT_TRUE(ui->engine.effects().empty());
     auto area = call("engine.execute", Json{{"command", "select.area"}});
     ASSERT_TRUE(area) << area.error();
     EXPECT_TRUE(ui->win().select_area.has_value());
@@ -81,7 +81,7 @@ TEST_F(ControlMethods, CursorChatWithoutATextOpensTheBoxItAnswersOpen) {
     EXPECT_EQ((*open)["open"], true);
     ASSERT_TRUE(ui->live.chat_box);
     EXPECT_TRUE(ui->live.chat_box->editing);
-    EXPECT_TRUE(ui->engine.effects.empty());
+    EXPECT_TRUE(ui->engine.effects().empty());
 }
 
 TEST_F(ControlMethods, ExecuteArgumentErrors) {

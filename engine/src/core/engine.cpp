@@ -43,6 +43,12 @@ DocTab* Engine::tab_by_id(std::uint64_t id) {
     return index ? &tabs[*index] : nullptr;
 }
 
+const DocPtr* Engine::batch_base(TabId tab) const {
+    for (const auto& [id, doc] : batch_bases_)
+        if (id == tab) return &doc;
+    return nullptr;
+}
+
 DocPtr doc_share(Document doc) { return std::make_shared<Document>(std::move(doc)); }
 
 DocTab engine_tab_new_beside(Document doc, std::optional<std::string> file, const ContentBoxCache& known,
@@ -97,7 +103,7 @@ DocTab& engine_add_tab(Engine& e, DocTab tab) {
 }
 
 void engine_push_effect(Engine& e, std::string name, Json args) {
-    e.effects.push_back({std::move(name), std::move(args)});
+    e.effects_.push_back({std::move(name), std::move(args)});
 }
 
 void engine_set_selection(Engine& e, std::vector<NodeId> ids) {

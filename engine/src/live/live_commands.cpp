@@ -86,7 +86,7 @@ CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
     const LiveSession gone = std::move(it->second);
     e.live_state.sessions.erase(it);
     if (gone.replica && gone.participant && gone.participant->guest) {
-        e.notice = "You left the session; your copy stays open here";
+        e.notify("You left the session; your copy stays open here");
         if (gone.tab)
             if (const DocTab* t = e.tab_by_id(*gone.tab))
                 e.live_state.left_copies[*gone.tab] = LiveState::LeftCopy{gone.server, t->document};
@@ -110,7 +110,7 @@ CmdResult cmd_collab_stop(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::message(
             fmt::format("couldn't stop sharing (the others can still get in): {}", cmd_error_fmt(revoked.error()))));
     live_record_share_links(e, ctx.tab_id(), std::nullopt);
-    e.notice = "Sharing stopped: the file stays on the server, open only to you";
+    e.notify("Sharing stopped: the file stays on the server, open only to you");
     return Json{{"ended", false}, {"shared", false}};
 }
 
@@ -725,9 +725,9 @@ void open_beside(Engine& e, LiveRecovery& r, const std::string& file_name) {
     copy.name = fmt::format("{} (recovered copy)", copy.name);
     r.tab.document = doc_share(std::move(copy));
     engine_add_tab(e, std::move(r.tab));
-    e.notice = fmt::format("{} changed on the server before your last changes reached it: they are open beside it as "
-                           "\u201c{} (recovered copy)\u201d",
-                           file_name, file_name);
+    e.notify(fmt::format("{} changed on the server before your last changes reached it: they are open beside it as "
+                         "\u201c{} (recovered copy)\u201d",
+                         file_name, file_name));
 }
 
 }  // namespace
@@ -778,9 +778,9 @@ void live_recover_pending(Engine& e) {
             const std::string name = r.tab.document->name;
             engine_add_tab(e, std::move(r.tab));
             engine_show_tab(e, e.tabs.size() - 1);
-            e.notice = fmt::format("{} couldn't be opened from its server: your recovered copy is open, with its unsaved "
-                                   "changes",
-                                   name);
+            e.notify(fmt::format("{} couldn't be opened from its server: your recovered copy is open, with its unsaved "
+                                 "changes",
+                                 name));
             continue;
         }
         if (!s->replica) {
@@ -800,7 +800,7 @@ void live_recover_pending(Engine& e) {
             doc_set_id_space(merged, r.client);
             live_tab_set_document(e, shown, doc_share(std::move(merged)));
             live_send_local_changes(e, shown, std::string("Recovered changes"));
-            e.notice = fmt::format("Recovered your changes to {} that hadn't reached the server", r.tab.document->name);
+            e.notify(fmt::format("Recovered your changes to {} that hadn't reached the server", r.tab.document->name));
             continue;
         }
         open_beside(e, r, file_name);

@@ -10,6 +10,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/document/style.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
@@ -161,8 +162,8 @@ TEST_F(ColorHost, EachTargetRunsItsCommand) {
     Effect shadow{DropShadow{}};
     doc_node_mut(doc_mut(tab()), a).value()->set_effects({blur, shadow});
     ui_color_apply(ui, EffectColor{{a}, 0, false}, doc_solid_paint({1, 0, 0, 1}), false);
-    ASSERT_FALSE(ui.engine.command_log.empty());
-    EXPECT_EQ(ui.engine.command_log.back().id, "effect.set") << "the command runs with the effect unchanged";
+    ASSERT_FALSE(engine_command_log(ui.engine).empty());
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "effect.set") << "the command runs with the effect unchanged";
     EXPECT_EQ(node(a).effects()[0], blur);
     Paint half = doc_solid_paint({0, 0, 1, 1});
     half.opacity = 0.5f;

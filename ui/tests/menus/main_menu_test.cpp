@@ -16,6 +16,7 @@
 #include "fixtures/ui_events.hpp"
 #include "menus/menu_frames.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -80,9 +81,9 @@ TEST_F(RecentFrames, EmptyListShowsOnlyAGreyedClear) {
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     EXPECT_NEAR(sub->Size.y, 16 + kMenuEntryHeight, 1) << "one row, no separator";
-    const std::size_t log = ui_engine(ui).command_log.size();
+    const std::size_t log = engine_command_log(ui_engine(ui)).size();
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight / 2});
-    EXPECT_EQ(ui_engine(ui).command_log.size(), log) << "the greyed entry runs nothing";
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), log) << "the greyed entry runs nothing";
 }
 
 TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
@@ -103,8 +104,8 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     EXPECT_TRUE(window_ui(ui).main_menu_open);
     const std::size_t tabs = ui_engine(ui).tabs.size();
     click({x, top + kMenuEntryHeight * 1.5f});
-    EXPECT_EQ(ui_engine(ui).command_log.back().id, "file.openRecent");
-    EXPECT_EQ(ui_engine(ui).command_log.back().args, (Json{{"index", 1}}));
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.openRecent");
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"index", 1}}));
     EXPECT_GE(ui_engine(ui).tabs.size(), tabs);
     EXPECT_FALSE(window_ui(ui).main_menu_open);
 }
@@ -115,7 +116,7 @@ TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight + 9 + kMenuEntryHeight / 2});
-    EXPECT_EQ(ui_engine(ui).command_log.back().args, (Json{{"clear", true}}));
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"clear", true}}));
     EXPECT_TRUE(ui_engine(ui).prefs->recent_files.empty());
 }
 
@@ -183,11 +184,11 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Actions\u2026");
-    const auto commands = ui_engine(ui).command_log.size();
+    const auto commands = engine_command_log(ui_engine(ui)).size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     EXPECT_TRUE(window_ui(ui).palette_query) << "the palette stays open";
-    EXPECT_EQ(ui_engine(ui).command_log.size(), commands) << "and ran nothing";
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), commands) << "and ran nothing";
 }
 
 TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {

@@ -2,6 +2,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/window_platform_fake.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -95,7 +96,7 @@ TEST_F(Tabs, ABranchTabClosesWithoutForceAndWithoutAToast) {
     close(third);
     EXPECT_FALSE(by_id(third));
     EXPECT_FALSE(ui.status);
-    EXPECT_FALSE(ui.engine.command_log.back().args->contains("force"));
+    EXPECT_FALSE(engine_command_log(ui.engine).back().args->contains("force"));
 }
 
 TEST_F(Tabs, SwitchingAndTearingOff) {
@@ -129,7 +130,7 @@ TEST_F(Tabs, ClicksOnTheBar) {
     EXPECT_EQ(ui.engine.tabs[engine_current_index(ui.engine)].id, second);
     // The theme switch.
     click({1600 - 24, y});
-    EXPECT_EQ(ui.engine.command_log.back().id, "view.themeDark");
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "view.themeDark");
 }
 
 TEST(TabBar, TearOffNeedsMoreThan80FromTheCentreLine) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/undo.hpp"
@@ -10,7 +11,7 @@
 namespace zelto {
 
 PluginTransaction::PluginTransaction(Engine& e)
-    : e_(e), active_(engine_current_index(e)), log_before_(e.command_log.size()), effects_before_(e.effects.size()) {
+    : e_(e), active_(engine_current_index(e)), log_before_(engine_command_log(e).size()), effects_before_(e.effects().size()) {
     tabs_.reserve(e.tabs.size());
     for (DocTab& t : e.tabs) {
         tabs_.push_back({t.id, t.document, t.selection, t.page, t.undo.size(), t.undo_limit});
@@ -69,8 +70,8 @@ void PluginTransaction::roll_back() {
         engine_tab_sanitize(*t);
     }
     engine_show_tab(e_, active_);
-    if (e_.command_log.size() > log_before_) e_.command_log.resize(log_before_);
-    if (e_.effects.size() > effects_before_) e_.effects.resize(effects_before_);
+    engine_command_log_trim(e_, log_before_);
+    e_.trim_effects(effects_before_);
 }
 
 bool PluginTransaction::changed_documents() const {

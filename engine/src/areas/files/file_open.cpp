@@ -222,10 +222,10 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     const std::vector<std::string>& warnings = opened->warnings;
     if (kept && !warnings.empty()) {
         const std::string stem = file_path_stem(*path);
-        ctx.engine.notice = warnings.size() == 1
-                       ? fmt::format("{}: {}", stem, warnings.front())
-                       : fmt::format("{}: {} problems were repaired or left out while opening it, e.g. {}", stem,
-                                     warnings.size(), warnings.front());
+        ctx.engine.notify(warnings.size() == 1
+                     ? fmt::format("{}: {}", stem, warnings.front())
+                     : fmt::format("{}: {} problems were repaired or left out while opening it, e.g. {}", stem,
+                                   warnings.size(), warnings.front()));
     }
     Json list = Json::array();
     for (const std::string& w : warnings) list.push_back(w);

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -50,10 +51,10 @@ CmdStatus kit_run(TemplateKit& kit, std::string_view command, const Json& args) 
     return {};
 }
 
-std::size_t kit_log_size(const TemplateKit& kit) { return kit.engine->command_log.size(); }
+std::size_t kit_log_size(const TemplateKit& kit) { return engine_command_log(*kit.engine).size(); }
 
 Json kit_log_entry(const TemplateKit& kit, std::size_t i) {
-    const LogEntry& entry = kit.engine->command_log.at(i);
+    const LogEntry& entry = engine_command_log(*kit.engine).at(i);
     return Json{{"args", entry.args.get()}, {"id", entry.id}};
 }
 

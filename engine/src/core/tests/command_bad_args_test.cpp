@@ -132,7 +132,7 @@ TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
             const std::size_t tabs = e.tabs.size();
             const auto r = e.execute(row.id, args);
             ++runs;
-            e.effects.clear();
+            e.trim_effects(0);
             if (!r) {
                 const DocTab* after = e.tab_by_id(tab_id);
                 ASSERT_NE(after, nullptr) << label << ": a failure closed the tab";

@@ -11,6 +11,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "core/current_tab_guard.hpp"
@@ -93,7 +94,7 @@ TEST_F(TwoTabs, ACommandRunsOnTheNamedTabAndTheCurrentOneStays) {
 }
 
 TEST_F(TwoTabs, AnIdNoOpenTabHasFailsAndChangesNothing) {
-    const std::size_t log = e.command_log.size();
+    const std::size_t log = engine_command_log(e).size();
     const DocPtr d0 = e.tabs[0].document, d1 = e.tabs[1].document;
     auto r = e.execute(second + 100, "test.rename", rename_args(r2, "Nowhere"));
     ASSERT_FALSE(r);
@@ -103,7 +104,7 @@ TEST_F(TwoTabs, AnIdNoOpenTabHasFailsAndChangesNothing) {
     EXPECT_EQ(e.tabs[0].document, d0);
     EXPECT_EQ(e.tabs[1].document, d1);
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_EQ(e.command_log.size(), log);
+    EXPECT_EQ(engine_command_log(e).size(), log);
     // A closed tab's id is not handed out again: it stays unknown.
     ASSERT_TRUE(e.execute(second, "test.close", Json::object()));
     EXPECT_FALSE(e.execute(second, "test.read", Json::object()));

@@ -2,6 +2,7 @@
 
 #include "engine_test_support.hpp"
 #include "core/batch_run.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_reads.hpp"
@@ -74,12 +75,12 @@ TEST_F(UndoFixture, CommandsThatChangeNothingPushNoStep) {
          })) {
         const DocPtr before = tab().document;
         const auto depths = engine_undo_depths(e);
-        const std::size_t logged = e.command_log.size();
+        const std::size_t logged = engine_command_log(e).size();
         ASSERT_TRUE(e.execute(command, args)) << command;
         EXPECT_EQ(engine_undo_depths(e), depths) << command;
         EXPECT_EQ(tab().document, before) << command;
-        ASSERT_EQ(e.command_log.size(), logged + 1) << command;
-        EXPECT_EQ(e.command_log.back().id, command);
+        ASSERT_EQ(engine_command_log(e).size(), logged + 1) << command;
+        EXPECT_EQ(engine_command_log(e).back().id, command);
     }
     // A real change is still one step, and a no-op after it keeps the redo of an undone one.
     ASSERT_TRUE(rename(r1, "A"));
@@ -224,7 +225,7 @@ TEST_F(UndoFixture, LiveSessionTabsSendChangesAndDelegateUndo) {
 TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
     engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt));
     ASSERT_TRUE(e.execute("test.read", Json::object()));
-    const auto log_len = e.command_log.size();
+    const auto log_len = engine_command_log(e).size();
     const DocPtr d0 = e.tabs[0].document, d1 = e.tabs[1].document;
     auto r = engine_batch_run(e, tab().id, "Batch",
                               {{"test.rename", args_of({{"id", r1}, {"name", "A"}})},
@@ -236,7 +237,7 @@ TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
     EXPECT_EQ(e.tabs[0].document, d0);
     EXPECT_EQ(e.tabs[1].document, d1);
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_EQ(e.command_log.size(), log_len);
+    EXPECT_EQ(engine_command_log(e).size(), log_len);
     EXPECT_TRUE(e.tabs[0].undo.empty());
     EXPECT_EQ(e.tabs[0].undo_limit, 1000u);
 }

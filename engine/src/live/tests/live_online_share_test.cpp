@@ -86,7 +86,7 @@ TEST_F(OnlineShare, StopRevokesWhatOthersGotAndShareMakesNewLinksForTheSameFile)
     EXPECT_EQ(*stopped, (Json{{"ended", false}, {"shared", false}}));
     EXPECT_FALSE(session().share->links);
     EXPECT_FALSE(e.prefs->online_files[0].shared);
-    EXPECT_EQ(e.notice, "Sharing stopped: the file stays on the server, open only to you");
+    EXPECT_EQ(e.notice(), "Sharing stopped: the file stays on the server, open only to you");
     EXPECT_TRUE(e.live_state.sessions.contains(6)) << "the user stays in the file";
 
     const auto fresh = links("e2", "v2");
@@ -111,7 +111,7 @@ TEST_F(OnlineShare, AFailedStopOrANoLinksAnswerChangesNothing) {
     EXPECT_EQ(refused.error(), CmdError::message("couldn't stop sharing (the others can still get in): owner token refused"));
     EXPECT_TRUE(session().share->links);
     EXPECT_TRUE(e.prefs->online_files[0].shared);
-    EXPECT_EQ(e.notice, std::nullopt);
+    EXPECT_EQ(e.notice(), std::nullopt);
     const CmdResult odd = answered("collab.stop", Json::object(), response::PluginDirectory{});
     EXPECT_EQ(odd.error(), CmdError::message("couldn't stop sharing (the others can still get in): the server answered something else"));
 

@@ -100,7 +100,7 @@ TEST_F(StepFixture, TheFirstSnapshotOpensTheJoinedFileInATabOfItsOwn) {
     EXPECT_EQ(s.synced_document, e.tabs[1].document);
     EXPECT_EQ(s.participant->file_name, "Shared");
     EXPECT_EQ(s.participant->pages.size(), 1u);
-    EXPECT_EQ(e.notice, "Joined Shared");
+    EXPECT_EQ(e.notice(), "Joined Shared");
     EXPECT_EQ(doc_node(*e.tabs[1].document, file.rect)->name, "Rectangle");
     EXPECT_TRUE(std::holds_alternative<live_status::Live>(s.status));
     EXPECT_EQ(live_session_of_tab(e.live_state, tab()), id);
@@ -208,14 +208,14 @@ TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) 
     const std::string why =
         "1 change is waiting for the server, and a live session keeps at most 2: 2 more can't wait with them";
     EXPECT_EQ(refused.error(), CmdError::unavailable("node.set", why));
-    EXPECT_EQ(e.notice, why);
+    EXPECT_EQ(e.notice(), why);
     EXPECT_EQ(e.tabs[engine_current_index(e)].document, kept) << "the refused edit left nothing behind";
     EXPECT_EQ(doc_node(*kept, file.rect)->name, "Waiting");
     EXPECT_EQ(session(id).synced_document, kept);
 
     session(id).replica->max_pending_changes = 1;
     (void)run("edit.undo");
-    EXPECT_EQ(e.notice, "1 change is waiting for the server, and a live session keeps at most 1: 1 more can't wait with them");
+    EXPECT_EQ(e.notice(), "1 change is waiting for the server, and a live session keeps at most 1: 1 more can't wait with them");
     EXPECT_EQ(doc_node(*e.tabs[engine_current_index(e)].document, file.rect)->name, "Waiting") << "the undo was refused too";
 
     // The session goes on with what waits, and sends it once the server is back.
@@ -271,29 +271,29 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     link->queue(id, net_event::Signal{4, PeerSignal{"chat", "hello"}});
     link->queue(id, net_event::Signal{8, PeerSignal{"chat", "stranger"}});  // not in the session
     ASSERT_TRUE(step());
-    EXPECT_EQ(e.notice, "Cy joined");
+    EXPECT_EQ(e.notice(), "Cy joined");
     EXPECT_EQ(session(id).chats.at(4), "hello");
     EXPECT_FALSE(session(id).chats.contains(8));
 
     link->queue(id, net_event::Signal{3, PeerSignal{"spotlight", "on"}});
     ASSERT_TRUE(step());
     EXPECT_EQ(session(id).follow, 3u);
-    EXPECT_EQ(e.notice, "Bo is spotlighting: you follow their view (move it to stop)");
+    EXPECT_EQ(e.notice(), "Bo is spotlighting: you follow their view (move it to stop)");
     link->queue(id, net_event::Signal{4, PeerSignal{"spotlight", ""}});  // not the spotlighting peer
     ASSERT_TRUE(step());
     EXPECT_EQ(session(id).spotlight_from, 3u);
     link->queue(id, net_event::Signal{3, PeerSignal{"spotlight", ""}});
     ASSERT_TRUE(step());
     EXPECT_EQ(session(id).follow, std::nullopt);
-    EXPECT_EQ(e.notice, "Bo stopped spotlighting");
+    EXPECT_EQ(e.notice(), "Bo stopped spotlighting");
 
-    e.notice.reset();
+    e.take_notice();
     link->queue(id, net_event::PeerLeft{99});  // never here: no notice
     ASSERT_TRUE(step());
-    EXPECT_EQ(e.notice, std::nullopt);
+    EXPECT_EQ(e.notice(), std::nullopt);
     link->queue(id, net_event::PeerLeft{4});
     ASSERT_TRUE(step());
-    EXPECT_EQ(e.notice, "Cy left");
+    EXPECT_EQ(e.notice(), "Cy left");
     EXPECT_FALSE(session(id).chats.contains(4));
 
     link->queue(id, net_event::Status{status::Reconnecting{2}});
@@ -304,7 +304,7 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     link->queue(id, net_event::Ended{"The host stopped the session"});
     ASSERT_TRUE(step());
     EXPECT_FALSE(e.live_state.sessions.contains(id));
-    EXPECT_EQ(e.notice, "The host stopped the session");
+    EXPECT_EQ(e.notice(), "The host stopped the session");
     EXPECT_EQ(link->closed.back(), id);
 
     const std::uint64_t off = join();
@@ -469,7 +469,7 @@ TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff)
     link->queue(id, net_event::Ended{"The host ended the session"});
     ASSERT_TRUE(step());
     EXPECT_FALSE(e.live_state.sessions.contains(id)) << "the member was left failed";
-    EXPECT_EQ(e.notice, "The host ended the session");
+    EXPECT_EQ(e.notice(), "The host ended the session");
     const DocTab* kept = e.tab_by_id(tab_id);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(doc_node(*kept->document, file.rect)->name, "Mine");
@@ -710,6 +710,6 @@ bool InProcessGuest::pump_until(const std::function<bool()>& done) {
     }
 }
 
-std::optional<std::string> InProcessGuest::notice() const { return engine_->notice; }
+std::optional<std::string> InProcessGuest::notice() const { return engine_->notice(); }
 
 }  // namespace zelto::test

@@ -5,6 +5,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -46,17 +47,17 @@ TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
               R"({"id":2,"ok":true,"result":{"tabs":1}})");
     EXPECT_EQ(answer(R"({"id":3,"method":"engine.execute","params":{"command":"test.rename","params":null}})"),
               R"({"error":"invalid parameters for `test.rename`: `id` must be a node id","id":3,"ok":false})");
-    EXPECT_TRUE(e.command_log.back().args->is_object());
+    EXPECT_TRUE(engine_command_log(e).back().args->is_object());
     engine_push_effect(e, "dialog.saveAs", nullptr);
     answer(R"({"method":"engine.execute","params":{"command":"test.read"}})");
-    EXPECT_TRUE(e.effects.empty());
+    EXPECT_TRUE(e.effects().empty());
     // The log keeps what a batch line sent: each step's arguments, then the batch's.
     const Json batch = Json::parse(R"({"commands":[{"command":"test.rename","params":{"id":1,"name":"Q"}},
                                                     {"command":"test.read"}]})");
     const Json line = {{"id", 4}, {"method", "engine.execute"}, {"params", {{"command", "command.batch"}, {"params", batch}}}};
     EXPECT_EQ(answer(line.dump()), R"({"id":4,"ok":true,"result":[{"ok":true},{"tabs":1}]})");
-    ASSERT_GE(e.command_log.size(), 3u);
-    const auto logged = [&](std::size_t back) { return e.command_log[e.command_log.size() - 1 - back]; };
+    ASSERT_GE(engine_command_log(e).size(), 3u);
+    const auto logged = [&](std::size_t back) { return engine_command_log(e)[engine_command_log(e).size() - 1 - back]; };
     EXPECT_EQ(logged(2).id, "test.rename");
     EXPECT_EQ(*logged(2).args, batch["commands"][0]["params"]);
     EXPECT_EQ(*logged(1).args, Json::object());

@@ -16,6 +16,7 @@
 #include "fixtures/live_session.hpp"
 #include "panels/assets/asset_frames.hpp"
 #include "zelto/collab/replica.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/live_state.hpp"
@@ -184,10 +185,10 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
     const UiVec2 tile = at("Card");
 
     // Into the frame: library.place with the library, its component and the page point.
-    std::size_t before = ui.engine.command_log.size();
+    std::size_t before = engine_command_log(ui.engine).size();
     drag(tile, screen_of(400, 300));
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.place"}));
-    const Json& placed = *ui.engine.command_log[before].args;
+    const Json& placed = *engine_command_log(ui.engine)[before].args;
     EXPECT_EQ(placed["library"], id);
     EXPECT_EQ(placed["component"], card);
     EXPECT_NEAR(placed["x"].get<double>(), 400, 1);
@@ -201,7 +202,7 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
 
     // With Alt over the local instance: library.swapAt, and it now uses the same copy.
     ImGui::GetIO().KeyAlt = true;
-    before = ui.engine.command_log.size();
+    before = engine_command_log(ui.engine).size();
     const UiVec2 over = screen_of(620, 510);
     hold_over(tile, over);
     EXPECT_EQ(ui.engine.tool->overlay.swap_target, inst) << "the preview marks the instance to swap";
@@ -209,7 +210,7 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
     release_at(over);
     ImGui::GetIO().KeyAlt = false;
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.swapAt"}));
-    const Json& swapped = *ui.engine.command_log[before].args;
+    const Json& swapped = *engine_command_log(ui.engine)[before].args;
     EXPECT_EQ(swapped["library"], id);
     EXPECT_EQ(swapped["component"], card);
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, main);
@@ -217,7 +218,7 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
 
     // With Alt over empty canvas there is nothing to swap: the tile is placed as without Alt.
     ImGui::GetIO().KeyAlt = true;
-    before = ui.engine.command_log.size();
+    before = engine_command_log(ui.engine).size();
     drag(tile, screen_of(900, 100));
     ImGui::GetIO().KeyAlt = false;
     EXPECT_EQ(ran_since(before), (std::vector<std::string>{"library.place"}));
@@ -248,10 +249,10 @@ TEST_F(LibraryFrames, TheUpdatesBannerAcceptsNewerVersionsAndSaysHowMany) {
     for (int i = 0; i < 40; ++i) frame(label, false, {zelto::test::moved(label)});  // past the tooltip delay
     EXPECT_EQ(tooltip_glyphs(), "1componentorstylehasanewerversion");
 
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     press("Update");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.acceptUpdates"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, Json::object());
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, Json::object());
     EXPECT_EQ(status(), "Updated 1 component and 0 styles");
     frame();
     frame();
@@ -263,7 +264,7 @@ TEST_F(LibraryFrames, AddLibraryFileAsksTheHostForAZeltoFileAndAddsWhatWasChosen
     const KitFile& kit = card_kit_on_the_libraries_page();
     // Cancelled: nothing runs.
     host->answers.push_back(std::nullopt);
-    std::size_t before = ui.engine.command_log.size();
+    std::size_t before = engine_command_log(ui.engine).size();
     press("Add library file\u2026");
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Add library");
@@ -272,10 +273,10 @@ TEST_F(LibraryFrames, AddLibraryFileAsksTheHostForAZeltoFileAndAddsWhatWasChosen
     EXPECT_TRUE(enabled().empty());
 
     host->answers.push_back(kit.path);
-    before = ui.engine.command_log.size();
+    before = engine_command_log(ui.engine).size();
     press("Add library file\u2026");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.add"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, (Json{{"path", kit.path.string()}}));
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, (Json{{"path", kit.path.string()}}));
     EXPECT_EQ(status(), "Added the library \"Kit\"");
     ASSERT_EQ(enabled().size(), 1u);
     frame();
@@ -286,13 +287,13 @@ TEST_F(LibraryFrames, AddLibraryFileAsksTheHostForAZeltoFileAndAddsWhatWasChosen
 
 TEST_F(LibraryFrames, TheLinkFieldAddsWhatWasCommittedTrimmedAndNothingForBlanks) {
     const KitFile& kit = card_kit_on_the_libraries_page();
-    std::size_t before = ui.engine.command_log.size();
+    std::size_t before = engine_command_log(ui.engine).size();
     edit_text(ui_id("asset_add_link"), " \t ");
     EXPECT_TRUE(ran_since(before).empty()) << "a blank link runs nothing";
 
     edit_text(ui_id("asset_add_link"), "  " + kit.path.string() + "  ");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.add"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, (Json{{"path", kit.path.string()}}));
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, (Json{{"path", kit.path.string()}}));
     EXPECT_EQ(status(), "Added the library \"Kit\"");
     ASSERT_EQ(enabled().size(), 1u);
 }
@@ -430,10 +431,10 @@ TEST_F(LibraryFrames, ASwapSaysHowManyMovedAndHowManyHadNoMatch) {
     for (int i = 0; i < 40; ++i) frame(swap, false, {zelto::test::moved(swap)});  // past the tooltip delay
     EXPECT_TRUE(find("Swap to Other"));
     EXPECT_EQ(tooltip_glyphs(), "") << "a tip over the open menu";
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     press("Swap to Other");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.swap"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, (Json{{"from", enabled().at(0).id}, {"to", enabled().at(1).id}}));
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, (Json{{"from", enabled().at(0).id}, {"to", enabled().at(1).id}}));
     EXPECT_EQ(status(), "Swapped 1 asset; 1 had no match and still use the old library");
     EXPECT_EQ(enabled().size(), 2u) << "the Chip still uses the first kit";
 }

@@ -4,6 +4,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/state/layers.hpp"
@@ -40,11 +41,11 @@ struct Layers : test::FrameFixture {
     // The commands run since the last call, by id.
     std::vector<std::string> ran() {
         std::vector<std::string> out;
-        for (std::size_t i = seen_; i < ui.engine.command_log.size(); ++i) out.push_back(ui.engine.command_log[i].id);
-        seen_ = ui.engine.command_log.size();
+        for (std::size_t i = seen_; i < engine_command_log(ui.engine).size(); ++i) out.push_back(engine_command_log(ui.engine)[i].id);
+        seen_ = engine_command_log(ui.engine).size();
         return out;
     }
-    const Json& last_args() const { return ui.engine.command_log.back().args; }
+    const Json& last_args() const { return engine_command_log(ui.engine).back().args; }
 
     // Places of the panel, from its fixed sizes.
     static constexpr float kPanelX = kRailWidth;
@@ -230,7 +231,7 @@ TEST_F(Layers, DoubleClickRenamesAndTabMovesOn) {
     frame(std::nullopt, false, {[] { UiEvent e; e.kind = UiEventKind::text; e.text = "Z"; return e; }()});
     key("Enter", ImGuiKey_Enter);
     EXPECT_EQ(doc_node(*tab().document, f3)->name, "Z");
-    EXPECT_EQ(ui.engine.command_log.back().id, "object.rename");
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "object.rename");
 }
 
 // Under a slow frame both clicks of a double click can reach the toolkit while its button still reads

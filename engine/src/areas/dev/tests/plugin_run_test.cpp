@@ -22,6 +22,7 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
@@ -317,7 +318,7 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
         select({});
         const DocPtr before = tab().document;
         const std::size_t depth = tab().undo.size();
-        const std::size_t log = e.command_log.size();
+        const std::size_t log = engine_command_log(e).size();
         Json args = c.args;
         args["id"] = "shapes";
         EXPECT_EQ(fail("plugin.run", args), c.error);
@@ -326,7 +327,7 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
         EXPECT_EQ(tab().document, before);
         EXPECT_EQ(tab().undo.size(), depth);
         EXPECT_EQ(tab().undo_limit, 1000u);
-        EXPECT_LE(e.command_log.size(), log + 1);  // the run's own entry at most
+        EXPECT_LE(engine_command_log(e).size(), log + 1);  // the run's own entry at most
     }
     // The same calls in a run that ends well keep the opened tab, current, and one step.
     INSTALL_OR_SKIP(script(edits));
@@ -465,7 +466,7 @@ TEST_F(PluginHostCalls, RefusalsAndErrorsReachThePluginAndTouchNothing) {
         EXPECT_EQ(e.tabs.size(), 1u) << c.command;
         EXPECT_EQ(engine_current_index(e), 0u) << c.command;
         EXPECT_EQ(tab().document, before) << c.command;
-        EXPECT_TRUE(e.effects.empty()) << c.command;
+        EXPECT_TRUE(e.effects().empty()) << c.command;
     }
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(call("doc.list").ok);
@@ -509,7 +510,7 @@ TEST_F(PluginHostCalls, SelectionNoticesAndSettings) {
     EXPECT_EQ(plugin_host_selection(e, host_tab()), Json::array({made["id"]}).dump());
     plugin_host_notify(e, "one");
     plugin_host_notify(e, "two");
-    EXPECT_EQ(e.notice, "two");
+    EXPECT_EQ(e.notice(), "two");
     EXPECT_EQ(plugin_host_setting_set(e, manifest, "k", R"({"a": 1})"), std::nullopt);
     EXPECT_EQ(plugin_host_setting_get(e, manifest, "k"), R"({"a":1})");
     EXPECT_EQ(e.prefs->plugin_settings.count("shapes"), 1u);

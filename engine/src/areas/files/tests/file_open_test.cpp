@@ -50,7 +50,7 @@ TEST_F(FileFixture, ASavedFileOpensAgainAsTheSameCleanTab) {
     EXPECT_EQ(tab().file, p("plan.zelto"));
     EXPECT_FALSE(engine_tab_unsaved(tab()));
     EXPECT_EQ(run("node.get", args_of({{"id", rect}}))["width"], 30);
-    EXPECT_FALSE(e.notice);
+    EXPECT_FALSE(e.notice());
     // Open already: the same tab by its exact path text, without reading the disk.
     fs::remove(p("plan.zelto"));
     run("file.new");
@@ -119,11 +119,11 @@ TEST_F(FileFixture, RepairsLeaveANoticeOnlyForAFileThatKeepsItsPath) {
              {3, "design.zelto", "design: 3 problems were repaired or left out while opening it, e.g. node key 5 has id 6"},
              {3, "design.bin", std::nullopt},
          })) {
-        e.notice.reset();
+        e.take_notice();
         const std::string path = folder.write(c.file, misfiled_pages(c.repairs));
         const Json r = run("file.open", args_of({{"path", path}}));
         EXPECT_EQ(r["repairs"].size(), std::size_t(c.repairs)) << c.file;
-        EXPECT_EQ(e.notice, c.notice) << c.file;
+        EXPECT_EQ(e.notice(), c.notice) << c.file;
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(FileFixture, LoopsInAFileAreCutOnOpenAndCounted) {
         "variable VariableID:2 aliases back into a loop in mode VariableCollectionId:1/mode1: it keeps its type's default value there",
         "instance {} (B shows A) showed its own main component {} (A) and was detached",
         "instance {} (C shows C) showed its own main component {} (C) and was detached"])", ba, a, cc, c)));
-    EXPECT_EQ(e.notice, "loops: 3 problems were repaired or left out while opening it, e.g. variable VariableID:2 "
+    EXPECT_EQ(e.notice(), "loops: 3 problems were repaired or left out while opening it, e.g. variable VariableID:2 "
                         "aliases back into a loop in mode VariableCollectionId:1/mode1: it keeps its type's default value there");
     EXPECT_TRUE(node(ba).is<FrameKind>());
     EXPECT_TRUE(node(cc).is<FrameKind>());
@@ -232,7 +232,7 @@ TEST_F(FileFixture, KindsThisBuildCantReadSaySoAndChangeNothing) {
     EXPECT_EQ(fail("file.open", args_of({{"path", p("none.zelto")}})), p("none.zelto") + ": No such file or directory");
     EXPECT_TRUE(e.tabs.empty());
     EXPECT_TRUE(e.prefs->recent_files.empty());
-    EXPECT_FALSE(e.notice);
+    EXPECT_FALSE(e.notice());
 }
 
 TEST_F(FileFixture, VariablesArgumentIsCheckedBeforeAnythingElse) {

@@ -69,16 +69,16 @@ TEST_F(FileTabs, UnsavedChangesGuardTheClose) {
         bool closes;
     };
     for (const auto& c : std::to_array<Case>({{nullptr, false}, {false, false}, {"nope", false}, {"yes", true}})) {
-        e.effects.clear();
+        e.trim_effects(0);
         const auto r = e.execute("file.close", args_of({{"force", c.force}}));
         EXPECT_EQ(r.has_value(), c.closes) << c.force.dump();
         if (c.closes) break;
         EXPECT_EQ(cmd_error_fmt(r.error()),
                   "command `file.close` is not available right now: the document has unsaved changes (pass force: "
                   "true to discard)");
-        ASSERT_EQ(e.effects.size(), 1u);
-        EXPECT_EQ(e.effects[0].name, "dialog.unsaved");
-        EXPECT_EQ(e.effects[0].args, args_of({{"index", 1}}));
+        ASSERT_EQ(e.effects().size(), 1u);
+        EXPECT_EQ(e.effects()[0].name, "dialog.unsaved");
+        EXPECT_EQ(e.effects()[0].args, args_of({{"index", 1}}));
         EXPECT_EQ(e.tabs.size(), 2u);
     }
     EXPECT_EQ(names(), std::vector<std::string>{"A"});
@@ -125,7 +125,7 @@ TEST_F(FileTabs, SwitchingCyclingAndListing) {
                           R"({{"active":false,"dirty":false,"index":1,"name":"B","path":null}},)"
                           R"({{"active":true,"dirty":true,"index":2,"name":"C","path":"{}"}}])",
                           p("c.zelto")));
-    e.effects.clear();
+    e.trim_effects(0);
     e.tabs.clear();
     EXPECT_EQ(run("doc.home"), cmd_ok_value());
     EXPECT_EQ(effect_names(), std::vector<std::string>{"home"});
@@ -214,7 +214,7 @@ TEST_F(FileTabs, RecentFilesListOpenForgetAndDrop) {
 }
 
 TEST_F(FileTabs, ColorProfileConvertsOnceAndReportsTheChange) {
-    e.effects.clear();
+    e.trim_effects(0);
     EXPECT_EQ(fail("file.colorProfile"), "no open document");
     EXPECT_EQ(effect_names(), std::vector<std::string>{"dialog.colorProfile"});
     tabs({"A"});

@@ -408,9 +408,9 @@ TEST_F(PointerFixture, EscapeBacksOutOneLevelAtATime) {
 TEST_F(PointerFixture, ACommentPressAsksForANewCommentThere) {
     tool_select(e, tool_kind::Comment);
     ASSERT_EQ(press(12.5, kNaN), "ok");
-    ASSERT_EQ(e.effects.size(), 1u);
-    EXPECT_EQ(e.effects[0].name, "comment.new");
-    EXPECT_EQ(e.effects[0].args->dump(), R"({"x":12.5,"y":null})");
+    ASSERT_EQ(e.effects().size(), 1u);
+    EXPECT_EQ(e.effects()[0].name, "comment.new");
+    EXPECT_EQ(e.effects()[0].args->dump(), R"({"x":12.5,"y":null})");
 }
 
 TEST_F(PointerFixture, HoverShowsWhatAClickWouldSelect) {

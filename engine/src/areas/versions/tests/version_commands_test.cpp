@@ -394,8 +394,8 @@ TEST_F(Versions, TheHistoryCommandListsAndOpensThePanel) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed, list());
     EXPECT_EQ(listed[1]["auto"], true);
-    ASSERT_EQ(e.effects.size(), 1u);
-    EXPECT_EQ(e.effects[0].name, "panel.versionHistory");
+    ASSERT_EQ(e.effects().size(), 1u);
+    EXPECT_EQ(e.effects()[0].name, "panel.versionHistory");
     e.tabs.clear();
     for (const char* cmd : {"file.saveVersion", "file.versionHistory", "version.list", "version.autosave",
                             "version.exitPreview", "version.delete"})

@@ -194,10 +194,10 @@ TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
         auto r = e.execute(c.id, c.args);
         ASSERT_TRUE(r) << c.id << ": " << error_text(r);
         EXPECT_TRUE(json_strict_eq(*r, cmd_ok_value())) << c.id;
-        ASSERT_EQ(e.effects.size(), 1u) << c.id;
-        EXPECT_EQ(e.effects[0].name, c.effect) << c.id;
-        EXPECT_TRUE(json_strict_eq(e.effects[0].args, json_normalize(c.payload)))
-            << c.id << " " << c.args.dump() << ": " << e.effects[0].args->dump();
+        ASSERT_EQ(e.effects().size(), 1u) << c.id;
+        EXPECT_EQ(e.effects()[0].name, c.effect) << c.id;
+        EXPECT_TRUE(json_strict_eq(e.effects()[0].args, json_normalize(c.payload)))
+            << c.id << " " << c.args.dump() << ": " << e.effects()[0].args->dump();
     }
 }
 
@@ -217,7 +217,7 @@ TEST(ViewEffects, WindowArgumentErrorsQueueNothing) {
          }) {
         Engine e;
         EXPECT_EQ(error_text(e.execute(c.id, c.args)), c.error) << c.args.dump();
-        EXPECT_TRUE(e.effects.empty());
+        EXPECT_TRUE(e.effects().empty());
     }
 }
 
@@ -231,7 +231,7 @@ TEST(ViewEffects, ThemesWriteThePreference) {
         EXPECT_TRUE(json_strict_eq(*r, cmd_ok_value()));
         EXPECT_EQ(e.prefs->theme, theme);
     }
-    EXPECT_TRUE(e.effects.empty());
+    EXPECT_TRUE(e.effects().empty());
 }
 
 }  // namespace

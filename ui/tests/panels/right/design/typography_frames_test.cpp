@@ -9,6 +9,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
@@ -27,7 +28,7 @@ struct TypographyFrames : test::FrameFixture {
         return add(std::move(t), x, 0, 100, 20);
     }
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
-    const LogEntry& last() { return ui.engine.command_log.back(); }
+    const LogEntry& last() { return engine_command_log(ui.engine).back(); }
     static UiVec2 mid(const UiRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     // The lowest widget a screen reader knows by the label (the Typography rows sit below others).
     std::optional<UiRect> labelled(std::string_view label) {
@@ -72,9 +73,9 @@ TEST_F(TypographyFrames, ShownForTextOnlyAndEditsTargetTheTextLayers) {
     EXPECT_EQ(depth(), 1u);
 
     // The selected segment still sends.
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     click(at("Auto width"));
-    ASSERT_EQ(ui.engine.command_log.size(), before + 1);
+    ASSERT_EQ(engine_command_log(ui.engine).size(), before + 1);
     EXPECT_EQ(last().args->at("props"), json_parse(R"({"textAutoResize":"widthAndHeight"})"));
     click(at("Fixed size"));
     EXPECT_EQ(shown(t).auto_resize, AutoResize::none);
