@@ -97,7 +97,7 @@ void BM_HundredThousandCreationsInOneBatch(benchmark::State& state) {
         engine_command_log_trim(*e, 0);
         held = bench::g_live_bytes.load() - base;
         peak = bench::g_peak_bytes.load() - base;
-        opened = opened_bytes(*e->tabs[0].document);
+        opened = opened_bytes(*e->tabs()[0].document);
         e.reset();
         state.ResumeTiming();
     }

@@ -165,7 +165,7 @@ int app_main(const std::vector<std::string>& args) {
     engine.context->link_registrar = app_link_registrar(platform, own_executable());
     invite_links_sync(engine);
 
-    if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
+    if ((loaded || cl.join_link) && engine.tabs().empty()) (void)engine.execute("file.new", Json::object());
 
     HostContents contents{cfg, languages, reduce_motion, recovery};
     auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform), dark_wish);

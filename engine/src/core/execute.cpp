@@ -166,7 +166,7 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
 }
 
 void branch_sync_heads(Engine& e) {
-    for (DocTab& t : e.tabs) {
+    for (DocTab& t : e.tabs()) {
         if (!t.branch) continue;
         DocPtr real = engine_tab_committed_document(t);
         std::optional<std::vector<VersionEntry>> versions;
@@ -344,12 +344,12 @@ bool finds_tab_in_context(const Engine& e, const CommandSpec& row) {
 // moved is put back, and a successful run keeps the moves it made itself.
 CmdResult execute_row(Engine& e, std::size_t index, const CommandSpec& command, const Json& args,
                       const SharedJson* held) {
-    if (index >= e.tabs.size()) return execute_command(e, command, args, held, nullptr);
+    if (index >= e.tabs().size()) return execute_command(e, command, args, held, nullptr);
     CurrentTabGuard guard(e);
-    const TabId target = e.tabs[index].id;
+    const TabId target = e.tabs()[index].id;
     const bool swap = index != engine_current_index(e) && !finds_tab_in_context(e, command);
     if (swap) engine_show_tab(e, index);
-    CmdResult result = execute_command(e, command, args, held, &e.tabs[index]);
+    CmdResult result = execute_command(e, command, args, held, &e.tabs()[index]);
     if (result && !(swap && engine_current_tab_id(e) == target)) guard.keep_moves();
     return result;
 }
@@ -396,7 +396,7 @@ CmdResult Engine::execute(TabId tab, std::string_view id, const Json& args) {
     const DocTab* target = tab_by_id(tab);
     if (!target)
         return std::unexpected(CmdError::unavailable(std::string(id), fmt::format("no open tab has the id {}", tab)));
-    return execute_on(*this, static_cast<std::size_t>(target - tabs.data()), id, args);
+    return execute_on(*this, static_cast<std::size_t>(target - tabs_.data()), id, args);
 }
 
 CmdResult engine_execute(Engine& e, std::string_view id, const Json& args) { return e.execute(id, args); }

@@ -188,19 +188,19 @@ std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, TabId tab,
 }
 
 CmdStatus engine_gesture_end(Engine& e, const GestureToken& token) {
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
     if (DocTab* tab = token_tab(e, token)) gesture_end_on(e, *tab);
     return {};
 }
 
 CmdStatus engine_gesture_cancel(Engine& e, const GestureToken& token) {
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
     if (DocTab* tab = token_tab(e, token)) gesture_cancel_on(*tab);
     return {};
 }
 
 bool engine_gesture_holds(const Engine& e, const GestureToken& token) {
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (t.id == token.tab) return token.opened && t.gesture && t.gesture->serial == token.serial;
     return false;
 }
@@ -293,15 +293,15 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
         DepthGuard& operator=(const DepthGuard&) = delete;
     } depth_guard(e.batch_depth_);
     std::vector<BatchSnapshot> snaps;
-    snaps.reserve(e.tabs.size());
-    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
-        const DocTab& t = e.tabs[i];
+    snaps.reserve(e.tabs().size());
+    for (std::size_t i = 0; i < e.tabs().size(); ++i) {
+        const DocTab& t = e.tabs()[i];
         snaps.push_back({t, i, t.undo.size(), t.undo_limit, false});
     }
     // Steps may move the current tab; a batch that fails or throws puts back the one it began on.
     CurrentTabGuard current(e);
     const std::size_t log_before = engine_command_log(e).size();
-    for (DocTab& t : e.tabs) t.undo_limit = std::numeric_limits<std::size_t>::max();
+    for (DocTab& t : e.tabs()) t.undo_limit = std::numeric_limits<std::size_t>::max();
     // The outermost batch names the documents its steps start from (batches inside it share them).
     const bool outermost = e.batch_bases_.empty();
     if (outermost)
@@ -378,13 +378,13 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
     }
 
     // Roll back: drop tabs the batch opened, bring back every tab it found, as it was.
-    std::erase_if(e.tabs, [&](const DocTab& t) {
+    e.drop_tabs_if([&](const DocTab& t) {
         return std::none_of(snaps.begin(), snaps.end(), [&](const BatchSnapshot& b) { return b.tab.id == t.id; });
     });
     for (const BatchSnapshot& b : snaps) {
         DocTab* t = e.tab_by_id(b.tab.id);
         if (!t) {
-            e.tabs.insert(e.tabs.begin() + static_cast<std::ptrdiff_t>(std::min(b.index, e.tabs.size())), b.tab);
+            engine_insert_tab(e, std::min(b.index, e.tabs().size()), b.tab);
             continue;
         }
         t->document = b.tab.document;

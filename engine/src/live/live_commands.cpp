@@ -491,8 +491,8 @@ Json code_or_null(const std::optional<std::string>& code) {
 
 Json tab_index_json(const Engine& e, std::optional<std::uint64_t> tab) {
     if (!tab) return nullptr;
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == *tab) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == *tab) return i;
     return nullptr;
 }
 
@@ -777,7 +777,7 @@ void live_recover_pending(Engine& e) {
         if (!s || (!live_status_active(s->status) && !s->replica)) {
             const std::string name = r.tab.document->name;
             engine_add_tab(e, std::move(r.tab));
-            engine_show_tab(e, e.tabs.size() - 1);
+            engine_show_tab(e, e.tabs().size() - 1);
             e.notify(fmt::format("{} couldn't be opened from its server: your recovered copy is open, with its unsaved "
                                  "changes",
                                  name));

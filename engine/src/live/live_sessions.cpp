@@ -29,7 +29,7 @@ namespace zelto {
 namespace {
 
 bool tab_exists(const Engine& e, std::uint64_t id) {
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (t.id == id) return true;
     return false;
 }

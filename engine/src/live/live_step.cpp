@@ -94,7 +94,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     } else {
         if (!s.participant || !s.participant->guest) return;
         DocTab& added = engine_add_tab(e, engine_tab_new(replica->local.doc, std::nullopt));
-        engine_show_tab(e, e.tabs.size() - 1);
+        engine_show_tab(e, e.tabs().size() - 1);
         tab = &added;
         synced = added.document;
         e.notify(fmt::format("Joined {}", added.document->name));

@@ -167,7 +167,7 @@ bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
 void live_send_presence(Engine& e, std::uint64_t id) {
     const auto it = e.live_state.sessions.find(id);
     if (it != e.live_state.sessions.end())
-        live_send_presence_of(it->second, e.tabs, e.active_tab(), e.live_state.link.get());
+        live_send_presence_of(it->second, e.tabs(), e.active_tab(), e.live_state.link.get());
 }
 
 void live_sync_now(Engine& e) {

@@ -61,7 +61,7 @@ Json status_json_of(const Engine& e, const DocTab* tab) {
     auto [undo, redo] = engine_undo_depths(e, tab->id);
     out["undo"] = Json(static_cast<std::uint64_t>(undo));
     out["redo"] = Json(static_cast<std::uint64_t>(redo));
-    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
+    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs().size()));
     return out;
 }
 

@@ -123,7 +123,7 @@ TEST_F(Branches, TheBannerShowsOnABranchTabWhileItsMainFileIsOpen) {
     frame();
     EXPECT_TRUE(drawn("branch_banner"));
     // Hidden while the review is open, back once it closes.
-    branch_review_open_for(ui, "b1", ui.engine.tabs.front().id);
+    branch_review_open_for(ui, "b1", ui.engine.tabs().front().id);
     frame();
     EXPECT_FALSE(drawn("branch_banner"));
     branch_review_close(ui);
@@ -134,7 +134,7 @@ TEST_F(Branches, TheBannerShowsOnABranchTabWhileItsMainFileIsOpen) {
     frame();
     EXPECT_FALSE(drawn("branch_banner"));
     tab().version_preview.reset();
-    ui.engine.tabs.front().id = 999;
+    ui.engine.tabs().front().id = 999;
     frame();
     EXPECT_FALSE(drawn("branch_banner"));
 }
@@ -212,7 +212,7 @@ TEST_F(EngineBranch, UpdateAndMergeActOnTheBranchsOwnFileOrRefuse) {
     EXPECT_EQ(engine_command_log(ui.engine)[log].id, "doc.switch");
     EXPECT_EQ(tab().id, main_id);
     // With the main file's tab gone nothing runs and the window says why.
-    ui.engine.tabs.front().id = 4242;
+    ui.engine.tabs().front().id = 4242;
     const std::size_t before = engine_command_log(ui.engine).size();
     EXPECT_FALSE(branch_review_perform(ui, review(), ReviewAction{ReviewAction::Kind::UpdateFromMain, 0, {}, false}));
     EXPECT_EQ(engine_command_log(ui.engine).size(), before);

@@ -97,7 +97,7 @@ TEST_F(ColorHost, EachTargetOpensOnItsPaintOrCloses) {
         EXPECT_EQ(solid(*p), *c.colour) << c.what;
         EXPECT_FLOAT_EQ(p->opacity, c.opacity) << c.what;
     }
-    ui.engine.tabs.clear();
+    engine_drop_tabs(ui.engine);
     EXPECT_FALSE(ui_color_opening_paint(ui, PageBackground{})) << "no document";
 }
 
@@ -269,7 +269,7 @@ TEST_F(ColorHost, EditsAreRefusedInTheCommandsOwnWords) {
     const auto refused = ui.engine.execute("fill.set", Json{{"ids", {a}}, {"index", 0}, {"color", "#00FF00"}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(ui_color_edit_refusal(ui, NodePaint{{a}, 0, true}), cmd_error_fmt(refused.error()));
-    ui.engine.tabs.clear();
+    engine_drop_tabs(ui.engine);
     EXPECT_EQ(ui_color_edit_refusal(ui, NodePaint{{a}, 0, true}), cmd_error_fmt(CmdError::no_document()));
 }
 

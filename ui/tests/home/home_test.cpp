@@ -91,7 +91,7 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     click({kX + 130, kCards + 36});
     EXPECT_EQ(last(), "file.new");
     EXPECT_FALSE(ui.win().home);
-    EXPECT_EQ(ui.engine.tabs.size(), 2u);
+    EXPECT_EQ(ui.engine.tabs().size(), 2u);
     // "Open file" asks the host (the user cancels here).
     ui.win().home = true;
     frame();

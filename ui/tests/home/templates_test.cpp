@@ -93,8 +93,8 @@ TEST_F(GalleryFrames, OnePreviewAFrameThenASearchAndAClick) {
     ASSERT_FALSE(engine_command_log(ui_engine(ui)).empty());
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.newFromTemplate");
     EXPECT_FALSE(window_ui(ui).home);
-    ASSERT_EQ(ui_engine(ui).tabs.size(), 2u);
-    EXPECT_EQ(ui_engine(ui).tabs.back().document->name, "Social post sizes");
+    ASSERT_EQ(ui_engine(ui).tabs().size(), 2u);
+    EXPECT_EQ(ui_engine(ui).tabs().back().document->name, "Social post sizes");
     // A query without matches: "Show all templates" clears it.
     window_ui(ui).home = true;
     window_ui(ui).home_view.template_search = "zzz";

@@ -102,11 +102,11 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     // The missing file is greyed: its click does nothing and the menu stays.
     click({x, top + kMenuEntryHeight / 2});
     EXPECT_TRUE(window_ui(ui).main_menu_open);
-    const std::size_t tabs = ui_engine(ui).tabs.size();
+    const std::size_t tabs = ui_engine(ui).tabs().size();
     click({x, top + kMenuEntryHeight * 1.5f});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.openRecent");
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"index", 1}}));
-    EXPECT_GE(ui_engine(ui).tabs.size(), tabs);
+    EXPECT_GE(ui_engine(ui).tabs().size(), tabs);
     EXPECT_FALSE(window_ui(ui).main_menu_open);
 }
 
@@ -171,10 +171,10 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     frame();
     frame();
     EXPECT_EQ(a11y_focused_label(ctx), "New design file") << "Enter follows into the submenu";
-    const std::size_t tabs = ui_engine(ui).tabs.size();
+    const std::size_t tabs = ui_engine(ui).tabs().size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_EQ(ui_engine(ui).tabs.size(), tabs + 1) << "Enter runs the row";
+    EXPECT_EQ(ui_engine(ui).tabs().size(), tabs + 1) << "Enter runs the row";
     EXPECT_FALSE(window_ui(ui).main_menu_open);
     // Enter on the Actions row opens the palette, which does not take that Enter as its choice.
     window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};

@@ -88,7 +88,7 @@ struct AutosaveFixture : ShellFixture {
             {"test.autosave", "Autosave", "{}", [](Engine& e, const Json&) -> CmdResult {
                  // Notes which document was active when it ran.
                  engine_log_command(e, {"seen", Json(static_cast<std::uint64_t>(engine_current_index(e)))});
-                 if (e.tabs[engine_current_index(e)].document->name == "Broken")
+                 if (e.tabs()[engine_current_index(e)].document->name == "Broken")
                      return std::unexpected(CmdError::message("disk full"));
                  return Json::object();
              }, false});
@@ -116,7 +116,7 @@ TEST_F(AutosaveFixture, APassVisitsEveryDocumentInTabOrderAndLeavesTheActiveOne)
     EXPECT_FALSE(ui.status.has_value());
 
     // With no documents the pass runs nothing and changes nothing.
-    ui.engine.tabs.clear();
+    engine_drop_tabs(ui.engine);
     engine_show_tab(ui.engine, 0);
     engine_command_log_trim(ui.engine, 0);
     autosave_pass(ui, "test.autosave");
@@ -191,8 +191,8 @@ TEST(MainWindowTitle, NameUnsavedMarkAndNoDocument) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         Engine e = c.name ? engine_new_with_document(new_empty_document(c.name)) : Engine();
-        if (c.unsaved) engine_tab_mark_unsaved(e.tabs[0]);
-        if (c.active_past_end) engine_show_tab(e, e.tabs.size());
+        if (c.unsaved) engine_tab_mark_unsaved(e.tabs()[0]);
+        if (c.active_past_end) engine_show_tab(e, e.tabs().size());
         UiState ui = new_ui_state(std::move(e), nullptr);
         EXPECT_EQ(main_window_title(ui), c.title);
     }

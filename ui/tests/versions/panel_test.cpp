@@ -166,7 +166,7 @@ TEST_F(Versions, RowsAreNewestFirstAndABranchTabListsItsMainFilesBranches) {
     ASSERT_EQ(r.branches.size(), 1u);
     EXPECT_EQ(r.branches[0].name, "Idea");
     EXPECT_TRUE(r.versions.empty());
-    ui.engine.tabs.front().id = 999;
+    ui.engine.tabs().front().id = 999;
     EXPECT_TRUE(rows().branches.empty());
 }
 

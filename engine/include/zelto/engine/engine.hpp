@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,17 @@ namespace zelto {
 struct BatchCommand;
 struct LayerClipboard;
 
+// The open tabs as a range of fixed length: a tab can change in place, the list only through the
+// engine (engine_ops.hpp).
+template <class T>
+struct TabList : std::span<T> {
+    using std::span<T>::span;
+    T& at(std::size_t i) const {
+        if (i >= this->size()) throw std::out_of_range("no tab at that index");
+        return (*this)[i];
+    }
+};
+
 // A request for the interface; the engine never interprets it.
 struct UiEffect {
     std::string name;  // "dialog.saveAs", "focus.region", ...
@@ -48,8 +61,8 @@ public:
     // Runs a command by id on the named tab, whatever tab is current; an id no open tab has fails.
     [[nodiscard]] CmdResult execute(TabId tab, std::string_view id, const Json& args);
 
-    DocTab* active_tab() { return active < tabs.size() ? &tabs[active] : nullptr; }
-    const DocTab* active_tab() const { return active < tabs.size() ? &tabs[active] : nullptr; }
+    DocTab* active_tab() { return active < tabs_.size() ? &tabs_[active] : nullptr; }
+    const DocTab* active_tab() const { return active < tabs_.size() ? &tabs_[active] : nullptr; }
     DocTab* tab_by_id(std::uint64_t id);
 
     // Behind owning pointers, so a file that names the engine does not compile the services table,
@@ -61,7 +74,16 @@ public:
     std::optional<std::filesystem::path> plugins_dir;
     std::unique_ptr<ToolState> tool;
     LiveState live_state;
-    std::vector<DocTab> tabs;
+    // The open documents in tab order. Tabs are added and removed only through engine_ops.hpp, so
+    // that each gets its id and a tab's place changes only when a command closes or opens one.
+    TabList<DocTab> tabs() { return TabList<DocTab>(tabs_); }
+    TabList<const DocTab> tabs() const { return TabList<const DocTab>(tabs_); }
+    // Drops the tabs `drop` picks (a rolled-back run's, a closed file's branches); the current index
+    // stays as it is.
+    template <class Pick>
+    void drop_tabs_if(Pick drop) {
+        std::erase_if(tabs_, drop);
+    }
     // Requests for the interface, oldest first (engine_push_effect adds one); the interface takes them
     // after each command.
     const std::vector<UiEffect>& effects() const { return effects_; }
@@ -72,7 +94,7 @@ public:
     }
     // Drops the requests `drop` picks (a caller that can't show them).
     template <class Pick>
-    void drop_effects(Pick drop) {
+    void drop_effects_if(Pick drop) {
         std::erase_if(effects_, drop);
     }
     // A one-line message a command leaves for the interface, which takes it after the command and
@@ -111,7 +133,12 @@ private:
     friend void engine_log_command(Engine& e, LogEntry entry);
     friend void engine_command_log_trim(Engine& e, std::size_t size);
     friend void engine_push_effect(Engine& e, std::string name, Json args);
-    std::size_t active = 0;  // no document when not below tabs.size()
+    friend DocTab& engine_add_tab(Engine& e, DocTab tab);
+    friend DocTab& engine_insert_tab(Engine& e, std::size_t index, DocTab tab);
+    friend DocTab engine_take_tab(Engine& e, std::size_t index);
+    friend void engine_drop_tabs(Engine& e, std::size_t from);
+    std::size_t active = 0;  // no document when not below tabs_.size()
+    std::vector<DocTab> tabs_;
     std::vector<UiEffect> effects_;
     std::optional<std::string> notice_;
     std::vector<LogEntry> command_log_;
@@ -128,3 +155,7 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file,
                       const EngineServices& services = engine_build_services());
 
 }  // namespace zelto
+
+// A list of tabs refers into the engine: what a search finds in a temporary one stays valid.
+template <class T>
+inline constexpr bool std::ranges::enable_borrowed_range<zelto::TabList<T>> = true;

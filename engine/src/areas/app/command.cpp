@@ -36,8 +36,8 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
     // A step that records a change empties its tab's redo list; a batch that fails as a whole
     // must not cost the user that history, so it comes back with the rest of the tab.
     std::vector<std::pair<std::uint64_t, std::vector<UndoEntry>>> redo;
-    redo.reserve(ctx.engine.tabs.size());
-    for (const DocTab& t : ctx.engine.tabs) redo.emplace_back(t.id, t.redo);
+    redo.reserve(ctx.engine.tabs().size());
+    for (const DocTab& t : ctx.engine.tabs()) redo.emplace_back(t.id, t.redo);
     auto r = engine_batch_run(ctx.engine, ctx.tab->id, label, steps);
     if (!r) {
         for (auto& [id, entries] : redo)

@@ -12,8 +12,8 @@ namespace zelto {
 
 PluginTransaction::PluginTransaction(Engine& e)
     : e_(e), active_(engine_current_index(e)), log_before_(engine_command_log(e).size()), effects_before_(e.effects().size()) {
-    tabs_.reserve(e.tabs.size());
-    for (DocTab& t : e.tabs) {
+    tabs_.reserve(e.tabs().size());
+    for (DocTab& t : e.tabs()) {
         tabs_.push_back({t.id, t.document, t.selection, t.page, t.undo.size(), t.undo_limit});
         t.undo_limit = std::numeric_limits<std::size_t>::max();
     }
@@ -57,7 +57,7 @@ void PluginTransaction::commit(const std::string& label) {
 void PluginTransaction::roll_back() {
     if (ended_) return;
     end();
-    std::erase_if(e_.tabs, [&](const DocTab& t) {
+    e_.drop_tabs_if([&](const DocTab& t) {
         return std::ranges::none_of(tabs_, [&](const TabSnapshot& s) { return s.id == t.id; });
     });
     for (const TabSnapshot& s : tabs_) {

@@ -23,7 +23,7 @@ TemplateKit tpl_kit_new(std::string name, std::shared_ptr<const CommandRegistry>
     TemplateKit kit(std::make_unique<Engine>(engine_new_with_document(new_empty_document(std::move(name)))));
     kit.engine->context->registry = std::move(registry);
     // Nothing undoes a build: each command keeps only the last snapshot, not every version made.
-    for (DocTab& tab : kit.engine->tabs) tab.undo_limit = 1;
+    for (DocTab& tab : kit.engine->tabs()) tab.undo_limit = 1;
     return kit;
 }
 
@@ -31,9 +31,8 @@ std::shared_ptr<const CommandRegistry> kit_registry_of(const Engine& e) { return
 
 std::expected<Document, CmdError> kit_take_document(TemplateKit& kit) {
     Engine& e = *kit.engine;
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
-    DocTab tab = std::move(e.tabs.back());
-    e.tabs.pop_back();
+    if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
+    DocTab tab = engine_take_tab(e, e.tabs().size() - 1);
     // Only the tab's own reference left: the document moves out instead of being copied.
     tab.undo.clear();
     tab.redo.clear();
@@ -60,7 +59,7 @@ Json kit_log_entry(const TemplateKit& kit, std::size_t i) {
 
 const Document& kit_document(const TemplateKit& kit) { return *kit.engine->active_tab()->document; }
 
-std::size_t kit_undo_depth(const TemplateKit& kit) { return kit.engine->tabs.empty() ? 0 : kit.engine->tabs.back().undo.size(); }
+std::size_t kit_undo_depth(const TemplateKit& kit) { return kit.engine->tabs().empty() ? 0 : kit.engine->tabs().back().undo.size(); }
 
 Json tpl_merge_props(Json a, Json b) {
     if (!a.is_object() || !b.is_object()) return a;

@@ -32,7 +32,7 @@ struct ExecFixture : ::testing::Test {
         e = engine_new_with_document(std::move(doc));
         test::add_test_commands(e);
     }
-    DocTab& tab() { return e.tabs[0]; }
+    DocTab& tab() { return e.tabs()[0]; }
     std::string name_of(NodeId id) { return doc_node(*tab().document, id)->name; }
     Json rename(NodeId id, const char* name) { return args_of({{"id", id}, {"name", name}}); }
 };

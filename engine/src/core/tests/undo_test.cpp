@@ -25,8 +25,8 @@ struct UndoFixture : ::testing::Test {
         e = engine_new_with_document(std::move(doc));
         test::add_test_commands(e);
     }
-    DocTab& tab() { return e.tabs[0]; }
-    std::string name_of(NodeId id, std::size_t t = 0) { return doc_node(*e.tabs[t].document, id)->name; }
+    DocTab& tab() { return e.tabs()[0]; }
+    std::string name_of(NodeId id, std::size_t t = 0) { return doc_node(*e.tabs()[t].document, id)->name; }
     [[nodiscard]] CmdResult rename(NodeId id, std::string name) {
         return e.execute("test.rename", args_of({{"id", id}, {"name", name}}));
     }
@@ -226,20 +226,20 @@ TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
     engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt));
     ASSERT_TRUE(e.execute("test.read", Json::object()));
     const auto log_len = engine_command_log(e).size();
-    const DocPtr d0 = e.tabs[0].document, d1 = e.tabs[1].document;
+    const DocPtr d0 = e.tabs()[0].document, d1 = e.tabs()[1].document;
     auto r = engine_batch_run(e, tab().id, "Batch",
                               {{"test.rename", args_of({{"id", r1}, {"name", "A"}})},
                                {"test.open", args_of({{"name", "Fresh"}})},
                                {"test.rename", args_of({{"id", 999}, {"name", "B"}})}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), CmdError::no_such_node(999));
-    ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.tabs[0].document, d0);
-    EXPECT_EQ(e.tabs[1].document, d1);
+    ASSERT_EQ(e.tabs().size(), 2u);
+    EXPECT_EQ(e.tabs()[0].document, d0);
+    EXPECT_EQ(e.tabs()[1].document, d1);
     EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(engine_command_log(e).size(), log_len);
-    EXPECT_TRUE(e.tabs[0].undo.empty());
-    EXPECT_EQ(e.tabs[0].undo_limit, 1000u);
+    EXPECT_TRUE(e.tabs()[0].undo.empty());
+    EXPECT_EQ(e.tabs()[0].undo_limit, 1000u);
 }
 
 TEST_F(UndoFixture, SuccessfulBatchIsOneStepPerChangedTab) {
@@ -255,9 +255,9 @@ TEST_F(UndoFixture, SuccessfulBatchIsOneStepPerChangedTab) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->size(), 5u);
     for (std::size_t t = 0; t < 2; ++t) {
-        ASSERT_EQ(e.tabs[t].undo.size(), 1u) << t;
-        EXPECT_EQ(e.tabs[t].undo[0].label, "Tidy");
-        EXPECT_EQ(e.tabs[t].undo_limit, 1000u);
+        ASSERT_EQ(e.tabs()[t].undo.size(), 1u) << t;
+        EXPECT_EQ(e.tabs()[t].undo[0].label, "Tidy");
+        EXPECT_EQ(e.tabs()[t].undo_limit, 1000u);
     }
     EXPECT_EQ(name_of(r1, 0), "B");
     EXPECT_EQ(name_of(s1, 1), "S");
@@ -270,26 +270,26 @@ TEST_F(UndoFixture, BatchMayNotCloseAnUnsavedDocument) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::Unavailable);
     EXPECT_EQ(r.error().command, "test.close");
-    ASSERT_EQ(e.tabs.size(), 1u);
-    EXPECT_EQ(e.tabs[0].document, work);
-    EXPECT_EQ(e.tabs[0].undo.size(), 1u);
+    ASSERT_EQ(e.tabs().size(), 1u);
+    EXPECT_EQ(e.tabs()[0].document, work);
+    EXPECT_EQ(e.tabs()[0].undo.size(), 1u);
 
     // A saved document may be closed by a batch that succeeds...
-    e.tabs[0].saved = e.tabs[0].document;
+    e.tabs()[0].saved = e.tabs()[0].document;
     ASSERT_TRUE(engine_batch_run(e, tab().id, "Batch", {{"test.close", Json::object()}}));
-    EXPECT_TRUE(e.tabs.empty());
+    EXPECT_TRUE(e.tabs().empty());
 }
 
 TEST_F(UndoFixture, ClosedSavedTabComesBackWhenTheBatchFailsLater) {
     engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt));
-    const std::uint64_t second = e.tabs[1].id;
+    const std::uint64_t second = e.tabs()[1].id;
     auto r = engine_batch_run(e, tab().id, "Batch",
                               {{"test.activate", args_of({{"index", 1}})},
                                {"test.close", Json::object()},
                                {"test.rename", args_of({{"id", 999}, {"name", "x"}})}});
     ASSERT_FALSE(r);
-    ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.tabs[1].id, second);
+    ASSERT_EQ(e.tabs().size(), 2u);
+    EXPECT_EQ(e.tabs()[1].id, second);
     EXPECT_EQ(engine_current_index(e), 0u);
 }
 

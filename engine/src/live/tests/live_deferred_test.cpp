@@ -165,7 +165,7 @@ TEST_F(Deferred, ARunActsOnItsOwnTabAndOnlyItsOwnMovesChangeTheFrontTab) {
     const DeferredResult gone = cmd_run_deferred(e, own, "node.create", Json{{"type", "frame"}});
     ASSERT_TRUE(gone && !*gone);
     EXPECT_EQ(gone->error(), CmdError::no_document());
-    EXPECT_EQ(e.tabs.size(), 1u);
+    EXPECT_EQ(e.tabs().size(), 1u);
     const DeferredResult listed = cmd_run_deferred(e, own, "doc.list", Json::object());
     ASSERT_TRUE(listed);
     EXPECT_TRUE(*listed);

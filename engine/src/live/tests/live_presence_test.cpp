@@ -159,7 +159,7 @@ struct PresenceSend : LiveFixture {
         e.live_state.sessions[4] = record(4, tab(), tab(), live_status::Live{});
         return e.live_state.sessions.at(4);
     }
-    DocTab& active() { return e.tabs[engine_current_index(e)]; }
+    DocTab& active() { return e.tabs()[engine_current_index(e)]; }
     std::size_t sends() const { return link->presences.size(); }
     const PeerPresence& last() const { return link->presences.back().second; }
 };

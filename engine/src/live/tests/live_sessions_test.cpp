@@ -294,7 +294,7 @@ TEST_F(LiveFixture, HostArgumentsAreCheckedBeforeTheDocumentAndTheLink) {
     }
     const auto& hosted = link->hosted.rbegin()->second;
     EXPECT_TRUE(std::holds_alternative<bind_choice::Address>(hosted.bind));
-    EXPECT_EQ(hosted.document, e.tabs[engine_current_index(e)].document);  // shared, not copied
+    EXPECT_EQ(hosted.document, e.tabs()[engine_current_index(e)].document);  // shared, not copied
 
     // With no document: the argument error first, then the missing document; without a link, refused.
     Engine bare;

@@ -41,7 +41,7 @@ TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
     test::add_test_commands(e);
     EXPECT_EQ(answer(R"({"id":1,"method":"engine.execute","params":{"command":"test.rename","params":{"id":1,"name":"P"}}})"),
               R"({"id":1,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(doc_node(*e.tabs[0].document, 1)->name, "P");
+    EXPECT_EQ(doc_node(*e.tabs()[0].document, 1)->name, "P");
     // A missing params becomes {}, null stays null.
     EXPECT_EQ(answer(R"({"id":2,"method":"engine.execute","params":{"command":"test.read"}})"),
               R"({"id":2,"ok":true,"result":{"tabs":1}})");
@@ -122,7 +122,7 @@ TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
     Engine e = engine_new_with_document(new_empty_document("First"));
     engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt));
     engine_show_tab(e, 0);
-    const TabId named = e.tabs[1].id;
+    const TabId named = e.tabs()[1].id;
     auto inspected = control_tab_method(e, named, "document.inspect", Json::object());
     ASSERT_TRUE(inspected) << inspected.error();
     EXPECT_EQ((*inspected)["name"], "Second");
@@ -132,8 +132,8 @@ TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
     auto clicked = control_tab_method(e, named, "ui.pointer", Json{{"x", 5}, {"y", 5}});
     ASSERT_TRUE(clicked) << clicked.error();
     EXPECT_EQ((*clicked)["selection"], Json::array({rect}));
-    EXPECT_EQ(e.tabs[1].selection, std::vector<NodeId>{rect});
-    EXPECT_TRUE(e.tabs[0].selection.empty());
+    EXPECT_EQ(e.tabs()[1].selection, std::vector<NodeId>{rect});
+    EXPECT_TRUE(e.tabs()[0].selection.empty());
     EXPECT_EQ(engine_current_index(e), 0u);
     // The plain form answers for the current tab.
     auto current = control_engine_method(e, "document.inspect", Json::object());

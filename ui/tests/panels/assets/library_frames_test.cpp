@@ -367,14 +367,14 @@ TEST_F(LibraryFrames, ShowUsageAsksTheServerAndShowsEightComponentsAtMost) {
 TabId main_window_page_beside_a_current_second_window(LibraryFrames& f) {
     const TabId main_tab = f.tab().id;
     EXPECT_TRUE(f.ui.engine.execute("file.new", Json::object()));
-    const TabId other = f.ui.engine.tabs.back().id;
+    const TabId other = f.ui.engine.tabs().back().id;
     SecondaryWindow w;
     w.id = 1;
     w.tabs = {other};
     w.remembered_tab = other;
     f.ui.secondary_windows.push_back(std::move(w));
     f.ui.main_window_tab = main_tab;
-    engine_show_tab(f.ui.engine, f.ui.engine.tabs.size() - 1);
+    engine_show_tab(f.ui.engine, f.ui.engine.tabs().size() - 1);
     f.ui.win().libraries_open = true;
     f.started();
     EXPECT_EQ(window_tab(f.ui)->id, main_tab);

@@ -343,7 +343,7 @@ TEST_F(Layers, ArrowNavigationRunsThroughTheSelection) {
     EXPECT_TRUE(arrow(ui, "ArrowDown", true));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f2}));
     EXPECT_FALSE(arrow(ui, "Tab", false));
-    engine_show_tab(ui.engine, ui.engine.tabs.size());
+    engine_show_tab(ui.engine, ui.engine.tabs().size());
     EXPECT_FALSE(ui_layers_navigate(ui, 0, false));
 }
 

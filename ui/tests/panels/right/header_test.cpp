@@ -176,7 +176,7 @@ TEST_F(ShellFixture, ZoomMenuRowsAndTheirChecks) {
     EXPECT_EQ(views[13].checked, false);
     EXPECT_EQ(views[13].args, Json::object());
     // With no document only the zoom rows remain.
-    engine_show_tab(ui.engine, ui.engine.tabs.size());
+    engine_show_tab(ui.engine, ui.engine.tabs().size());
     EXPECT_EQ(zoom_menu_rows(ui).size(), 7u);
 }
 

@@ -210,7 +210,7 @@ TEST_F(PluginRun, ARunInSlicesActsOnTheTabItWasBegunOn) {
     INSTALL_OR_SKIP(script({kRect}, "done", true, "loop", 200'000));
     const TabId first = tab().id;
     engine_add_tab(e, engine_tab_new(new_empty_document("Two"), std::nullopt));
-    const TabId second = e.tabs.back().id;
+    const TabId second = e.tabs().back().id;
     engine_show_tab(e, 0);
     const auto doc_of = [&](TabId id) { return engine_tab_by_id(e, id)->document; };
     const auto current = [&] { return e.active_tab() ? e.active_tab()->id : TabId{0}; };
@@ -256,7 +256,7 @@ TEST_F(PluginRun, ARunInSlicesActsOnTheTabItWasBegunOn) {
     EXPECT_EQ(unknown.error().kind, CmdError::Kind::NoDocument);
 
     ASSERT_TRUE(plugin_run_begin(e, second, args, 50'000));
-    std::erase_if(e.tabs, [&](const DocTab& t) { return t.id == second; });
+    e.drop_tabs_if([&](const DocTab& t) { return t.id == second; });
     engine_show_tab(e, 0);
     const std::optional<CmdResult> closed = plugin_run_advance(e, 50'000);
     ASSERT_TRUE(closed);
@@ -291,7 +291,7 @@ TEST_F(PluginRun, TitlesNameTheCommandWhenThePluginOffersMore) {
 void add_opening_command(Engine& e) {
     e.local_commands.push_back({"test.openTab", "Open tab", "{}", [](Engine& en, const Json&) -> CmdResult {
                                     engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt));
-                                    engine_show_tab(en, en.tabs.size() - 1);
+                                    engine_show_tab(en, en.tabs().size() - 1);
                                     return Json::object();
                                 }});
 }
@@ -322,7 +322,7 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
         Json args = c.args;
         args["id"] = "shapes";
         EXPECT_EQ(fail("plugin.run", args), c.error);
-        ASSERT_EQ(e.tabs.size(), 1u);
+        ASSERT_EQ(e.tabs().size(), 1u);
         EXPECT_EQ(engine_current_index(e), 0u);
         EXPECT_EQ(tab().document, before);
         EXPECT_EQ(tab().undo.size(), depth);
@@ -333,7 +333,7 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
     INSTALL_OR_SKIP(script(edits));
     const std::size_t depth = tab().undo.size();
     run_plugin();
-    ASSERT_EQ(e.tabs.size(), 2u);
+    ASSERT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(tab(0).undo.size(), depth + 1);
     EXPECT_EQ(tab(1).undo.size(), 1u);  // the rectangle made in the opened tab
@@ -361,7 +361,7 @@ TEST_F(PluginRun, ARunPastItsLimitsEndsWithASentenceAndLeavesEveryTabAsItWas) {
         // Whichever limit comes first on this machine: both end the run the same way.
         const std::string error = fail("plugin.run", json_parse(R"({"id": "shapes"})"));
         EXPECT_TRUE(error == added || error == timed) << error;
-        ASSERT_EQ(e.tabs.size(), 1u);
+        ASSERT_EQ(e.tabs().size(), 1u);
         EXPECT_EQ(tab().document, before);
         EXPECT_EQ(tab().undo.size(), depth);
     }
@@ -411,14 +411,14 @@ struct PluginHostCalls : test::EngineFixture {
     TabId host_tab() const { return run_on; }
     void SetUp() override {
         test::EngineFixture::SetUp();
-        run_on = e.tabs.at(0).id;
+        run_on = e.tabs().at(0).id;
         manifest.id = "shapes";
         manifest.name = "Shapes";
         manifest.permissions.access = PluginAccess::write;
         add_opening_command(e);
         e.local_commands.push_back({"test.openThenFail", "Open, fail", "{}", [](Engine& en, const Json&) -> CmdResult {
                                         engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt));
-                                        engine_show_tab(en, en.tabs.size() - 1);
+                                        engine_show_tab(en, en.tabs().size() - 1);
                                         return std::unexpected(CmdError::message("no"));
                                     }});
         e.local_commands.push_back({"test.dialog", "Dialog", "{}", [](Engine& en, const Json&) -> CmdResult {
@@ -431,7 +431,7 @@ struct PluginHostCalls : test::EngineFixture {
                                     }});
         // Changes the last tab's document though the catalogue doesn't know it as an edit.
         e.local_commands.push_back({"test.editLast", "Edit last", "{}", [](Engine& en, const Json&) -> CmdResult {
-                                        doc_mut(en.tabs.back()).name = "Changed";
+                                        doc_mut(en.tabs().back()).name = "Changed";
                                         return Json::object();
                                     }});
     }
@@ -463,7 +463,7 @@ TEST_F(PluginHostCalls, RefusalsAndErrorsReachThePluginAndTouchNothing) {
         const PluginHostReply r = call(c.command, c.params);
         EXPECT_FALSE(r.ok) << c.command;
         EXPECT_EQ(r.text.substr(0, c.text.size()), c.text) << c.command;
-        EXPECT_EQ(e.tabs.size(), 1u) << c.command;
+        EXPECT_EQ(e.tabs().size(), 1u) << c.command;
         EXPECT_EQ(engine_current_index(e), 0u) << c.command;
         EXPECT_EQ(tab().document, before) << c.command;
         EXPECT_TRUE(e.effects().empty()) << c.command;
@@ -475,7 +475,7 @@ TEST_F(PluginHostCalls, RefusalsAndErrorsReachThePluginAndTouchNothing) {
     EXPECT_EQ(call("node").text, "`node` isn't in the commands Shapes asked permission for");
     EXPECT_TRUE(call(kRect.first, kRect.second).ok);
 
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(call(kRect.first, kRect.second).text, "no open document");
     EXPECT_EQ(plugin_host_selection(e, host_tab()), "[]");
 }
@@ -489,7 +489,7 @@ TEST_F(PluginHostCalls, ASuccessfulCallIsOneStepAndKeepsTheTabsItOpened) {
     EXPECT_EQ(tab().undo.back().label, "node.create");
     EXPECT_EQ(tab().undo_limit, 1000u);
     EXPECT_TRUE(call("test.openTab").ok);
-    EXPECT_EQ(e.tabs.size(), 2u);
+    EXPECT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
 }
 

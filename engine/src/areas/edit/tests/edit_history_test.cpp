@@ -217,7 +217,7 @@ TEST_F(HistoryFixture, FailedBatchPutsEveryTabBack) {
                                                step("no.such", Json::object())}));
     ASSERT_FALSE(r);
     EXPECT_EQ(cmd_error_fmt(r.error()), "unknown command `no.such`");
-    ASSERT_EQ(e.tabs.size(), 1u);
+    ASSERT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(tab().undo.size(), 1u);
@@ -230,7 +230,7 @@ TEST_F(HistoryFixture, FailedBatchPutsEveryTabBack) {
     EXPECT_EQ(cmd_error_fmt(r.error()),
               "command `test.close` is not available right now: a batch can't close a document with unsaved changes: "
               "save or close it on its own");
-    ASSERT_EQ(e.tabs.size(), 1u);
+    ASSERT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(name_of(r2), "Rectangle");
 

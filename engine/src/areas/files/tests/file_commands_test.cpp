@@ -94,9 +94,9 @@ TEST_F(FileFixture, NewDocumentsTakeTheirNameAndTheThemesBackground) {
          })) {
         e.dark_theme = c.theme;
         const Json r = run("file.new", c.args);
-        EXPECT_EQ(r, args_of({{"index", e.tabs.size() - 1}}));
-        EXPECT_EQ(engine_current_index(e), e.tabs.size() - 1);
-        const DocTab& t = e.tabs.back();
+        EXPECT_EQ(r, args_of({{"index", e.tabs().size() - 1}}));
+        EXPECT_EQ(engine_current_index(e), e.tabs().size() - 1);
+        const DocTab& t = e.tabs().back();
         EXPECT_EQ(t.document->name, c.name);
         EXPECT_FALSE(t.file);
         EXPECT_FALSE(engine_tab_unsaved(t));

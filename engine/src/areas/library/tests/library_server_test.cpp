@@ -50,7 +50,7 @@ struct TeamLibraryOpen : EngineFixture {
         Engine k = engine_new_with_document(std::move(d));
         auto published = k.execute("library.publish", Json::object());
         ASSERT_TRUE(published) << cmd_error_fmt(published.error());
-        kit = k.tabs.at(0).document->published_library;
+        kit = k.tabs().at(0).document->published_library;
     }
     void TearDown() override { std::erase(named_logger("zelto_engine::library_server")->sinks(), sink); }
 
@@ -242,7 +242,7 @@ TEST_F(TeamLibraryOpen, FailedFetchesWithoutACopyAreMessagesAndTheNextCommandAsk
     // The library is fetched before the document is looked at; with no tab no usage goes with it.
     e.live_state.link = link;
     ASSERT_TRUE(e.execute("file.close", Json{{"force", true}}));
-    ASSERT_TRUE(e.tabs.empty());
+    ASSERT_TRUE(e.tabs().empty());
     link->answers.assign(1, answer_of(manage::library::Library{1, package()}));
     link->asked.clear();
     EXPECT_EQ(err("library.add", args_of({{"path", kLink}})), "no open document");

@@ -85,7 +85,7 @@ TEST(TemplateKitEngine, NodesAreMadeUnselectedAndNoTabMeansNoDocument) {
     EXPECT_TRUE(kit.engine->active_tab()->selection.empty());
     engine_show_tab(*kit.engine, 5);
     EXPECT_EQ(kit_current_page(kit).error(), CmdError::no_document());
-    kit.engine->tabs.clear();
+    engine_drop_tabs(*kit.engine);
     EXPECT_EQ(kit_take_document(kit).error(), CmdError::no_document());
 }
 
@@ -107,7 +107,7 @@ TEST(TemplateKitEngines, AHandlerOfOneEngineRunsCommandsOnAnother) {
 }
 
 struct TemplateCommands : test::EngineFixture {
-    const Document& last() { return doc(e.tabs.size() - 1); }
+    const Document& last() { return doc(e.tabs().size() - 1); }
 };
 
 TEST_F(TemplateCommands, WithoutATemplateTheListIsReturnedAndShown) {
@@ -119,7 +119,7 @@ TEST_F(TemplateCommands, WithoutATemplateTheListIsReturnedAndShown) {
         EXPECT_EQ(e.effects().back().name, "home.templates");
         EXPECT_EQ(e.effects().back().args.get(), Json::object());
     }
-    EXPECT_EQ(e.tabs.size(), 1u);
+    EXPECT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(run("template.list"), template_list_all_json());
 }
 
@@ -128,7 +128,7 @@ TEST_F(TemplateCommands, ATemplateThatNamesNoRowFails) {
         EXPECT_EQ(fail("file.newFromTemplate", Json{{"template", t}}),
                   "invalid parameters for `file.newFromTemplate`: `template` must be an id from `template.list`")
             << t.dump();
-    EXPECT_EQ(e.tabs.size(), 1u);
+    EXPECT_EQ(e.tabs().size(), 1u);
     EXPECT_TRUE(e.effects().empty());
 }
 
@@ -153,10 +153,10 @@ TEST_F(TemplateCommands, TheNameIsTrimmedCutAndDefaultsToTheTemplates) {
 TEST_F(TemplateCommands, TheNewTabComesLastActiveUnsavedAndWithoutHistory) {
     run("file.new");
     run("file.new");
-    ASSERT_EQ(e.tabs.size(), 3u);
+    ASSERT_EQ(e.tabs().size(), 3u);
     const auto undo_before = tab(0).undo.size();
     EXPECT_EQ(run("file.newFromTemplate", Json{{"template", "icon-set"}}), (Json{{"index", 3}, {"template", "icon-set"}}));
-    ASSERT_EQ(e.tabs.size(), 4u);
+    ASSERT_EQ(e.tabs().size(), 4u);
     EXPECT_EQ(engine_current_index(e), 3u);
     EXPECT_FALSE(tab(3).file);
     EXPECT_TRUE(tab(3).undo.empty());
@@ -192,7 +192,7 @@ TEST_F(TemplateCommands, AFailedBuildOpensNothingAndLeavesTheUsersHistoryAlone) 
     auto r = e.execute("file.newFromTemplate", Json{{"template", "mobile-app"}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), CmdError::invalid_params("test.injected", "injected failure"));
-    EXPECT_EQ(e.tabs.size(), 1u);
+    EXPECT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(engine_command_log(e).size(), log_before);
     EXPECT_EQ(tab(0).undo.size(), undo_before);

@@ -94,7 +94,7 @@ TEST_F(PickColourFixture, FailuresChangeNothing) {
     EXPECT_TRUE(e.tool->picked_colors.empty());
     EXPECT_FALSE(e.notice().has_value());
     EXPECT_EQ(e.tool->active, tool_kind::Eyedropper);
-    e.tabs.clear();
+    engine_drop_tabs(e);
     auto r = pick(1, 1);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::NoDocument);
