@@ -74,8 +74,8 @@ public:
     std::optional<std::filesystem::path> plugins_dir;
     std::unique_ptr<ToolState> tool;
     LiveState live_state;
-    // The open documents in tab order. Tabs are added and removed only through engine_ops.hpp, so
-    // that each gets its id and a tab's place changes only when a command closes or opens one.
+    // The open documents in tab order. Tabs are added and removed only by the engine's own calls
+    // (engine_ops.hpp, drop_tabs_if), so each gets its id and a tab moves only as one opens or closes.
     TabList<DocTab> tabs() { return TabList<DocTab>(tabs_); }
     TabList<const DocTab> tabs() const { return TabList<const DocTab>(tabs_); }
     // Drops the tabs `drop` picks (a rolled-back run's, a closed file's branches); the current index
