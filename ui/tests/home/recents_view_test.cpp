@@ -57,7 +57,10 @@ struct RecentsFrames : test::FrameFixture {
     }
     RecentsReader& reader() { return *window_ui(ui).home_view.recents; }
     Json snapshot() { return recents_snapshot(*ui_engine(ui).prefs, window_ui(ui).home_view.recents.get()); }
-    std::string last() const { return engine_command_log(ui_engine(ui)).empty() ? "" : engine_command_log(ui_engine(ui)).back().id; }
+    std::string last() const {
+        const std::vector<LogEntry>& log = engine_command_log(ui_engine(ui));
+        return log.empty() ? "" : log.back().id;
+    }
     void right_click(UiVec2 at) {
         frame(at);
         ImGui::GetIO().MouseDown[1] = true;

@@ -68,7 +68,8 @@ Json file_tab_open_new(Engine& e, Document doc) {
 }
 
 CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
-    const std::size_t own = ctx.tab ? static_cast<std::size_t>(ctx.tab - ctx.engine.tabs().data()) : engine_current_index(ctx.engine);
+    const std::size_t own =
+        ctx.tab ? static_cast<std::size_t>(ctx.tab - ctx.engine.tabs().data()) : engine_current_index(ctx.engine);
     const std::uint64_t index = index_opt(args).value_or(own);
     if (index >= ctx.engine.tabs().size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
     const auto at = static_cast<std::size_t>(index);
@@ -199,7 +200,8 @@ CmdResult doc_step_tab(const CmdCtx& ctx, std::size_t step) {
     Engine& e = ctx.engine;
     if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
     const std::size_t n = e.tabs().size();
-    const std::size_t from = ctx.tab ? static_cast<std::size_t>(ctx.tab - e.tabs().data()) : std::min(engine_current_index(e), n - 1);
+    const std::size_t from =
+        ctx.tab ? static_cast<std::size_t>(ctx.tab - e.tabs().data()) : std::min(engine_current_index(e), n - 1);
     engine_show_tab(e, (from + step) % n);
     return file_index_result((from + step) % n);
 }

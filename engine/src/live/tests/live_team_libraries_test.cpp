@@ -162,7 +162,8 @@ TEST_F(TeamLibraries, TheEditLinkIsTheGuestsOwnWhileItEditsTheSyncedFile) {
         s.participant = p;
         if (c.synced) s.replica = std::make_shared<ClientReplica>();
         e.live_state.sessions = {{3, s}};
-        EXPECT_EQ(live_edit_link_of_tab(e, tab()), c.has_link ? std::optional<std::string>("wss://s.example/f?t=edit") : std::nullopt)
+        EXPECT_EQ(live_edit_link_of_tab(e, tab()),
+                  c.has_link ? std::optional<std::string>("wss://s.example/f?t=edit") : std::nullopt)
             << c.what;
     }
 }

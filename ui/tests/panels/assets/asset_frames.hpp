@@ -46,7 +46,8 @@ struct AssetFrames : SectionFrames {
     }
     std::vector<std::string> ran_since(std::size_t from) {
         std::vector<std::string> out;
-        for (std::size_t i = from; i < engine_command_log(ui.engine).size(); ++i) out.push_back(engine_command_log(ui.engine)[i].id);
+        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        for (std::size_t i = from; i < log.size(); ++i) out.push_back(log[i].id);
         return out;
     }
     const AssetListing& listing() { return **ctx.store().find<AssetListingRef>(ui_id("asset_listing")); }

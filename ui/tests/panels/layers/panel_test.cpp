@@ -41,8 +41,9 @@ struct Layers : test::FrameFixture {
     // The commands run since the last call, by id.
     std::vector<std::string> ran() {
         std::vector<std::string> out;
-        for (std::size_t i = seen_; i < engine_command_log(ui.engine).size(); ++i) out.push_back(engine_command_log(ui.engine)[i].id);
-        seen_ = engine_command_log(ui.engine).size();
+        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        for (std::size_t i = seen_; i < log.size(); ++i) out.push_back(log[i].id);
+        seen_ = log.size();
         return out;
     }
     const Json& last_args() const { return engine_command_log(ui.engine).back().args; }

@@ -400,7 +400,8 @@ TEST_F(PluginDirectory, AKeySentInTheClearToAnotherMachineIsWarnedAbout) {
 }
 
 TEST_F(PluginDirectory, AListingThatWaitsForItsAnswerRunsAgainWhenItArrives) {
-    const DeferredResult first = cmd_run_deferred(e, engine_current_tab_id(e), "plugin.directory.list", args_of({{"server", "ws://h:2/"}}));
+    const DeferredResult first =
+        cmd_run_deferred(e, engine_current_tab_id(e), "plugin.directory.list", args_of({{"server", "ws://h:2/"}}));
     EXPECT_FALSE(first) << "the first run waits";
     EXPECT_TRUE(cmd_is_waiting(e, "plugin.directory.list"));
     EXPECT_EQ(plugin_dir_listing(e), nullptr) << "nothing changes before the answer";

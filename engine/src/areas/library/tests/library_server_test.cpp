@@ -89,7 +89,8 @@ struct TeamLibraryOpen : EngineFixture {
 };
 
 TEST_F(TeamLibraryOpen, AddingALinkNeverFetchedWaitsForTheServerThenAddsTheLibrary) {
-    const DeferredResult first = cmd_run_deferred(e, engine_current_tab_id(e), "library.add", args_of({{"path", std::string(" ") + kLink + "\n"}}));
+    const DeferredResult first =
+        cmd_run_deferred(e, engine_current_tab_id(e), "library.add", args_of({{"path", std::string(" ") + kLink + "\n"}}));
     EXPECT_FALSE(first) << "the first run waits";
     EXPECT_TRUE(cmd_is_waiting(e, "library.add"));
     EXPECT_EQ(lib_cache_lookup(e, kLink), nullptr) << "waiting leaves the cache alone";
@@ -117,7 +118,8 @@ TEST_F(TeamLibraryOpen, AddingALinkNeverFetchedWaitsForTheServerThenAddsTheLibra
     // Fetched once, the link is served from the cache: adding again and placing ask nothing.
     run("library.add", args_of({{"path", kLink}}));
     run("library.place", args_of({{"library", "Kit"}, {"component", "Card"}}));
-    const DeferredResult placed = cmd_run_deferred(e, engine_current_tab_id(e), "library.place", args_of({{"library", "Kit"}, {"component", "Card"}}));
+    const DeferredResult placed =
+        cmd_run_deferred(e, engine_current_tab_id(e), "library.place", args_of({{"library", "Kit"}, {"component", "Card"}}));
     ASSERT_TRUE(placed && *placed) << "a deferred run doesn't wait either";
     EXPECT_TRUE(link->asked.empty());
     EXPECT_EQ(link->background.size(), 1u);

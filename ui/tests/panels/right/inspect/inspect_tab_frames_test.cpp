@@ -38,7 +38,8 @@ struct InspectFrames : test::SectionFrames {
     }
     std::size_t commands_named(std::string_view id, std::size_t from = 0) {
         std::size_t n = 0;
-        for (std::size_t i = from; i < engine_command_log(ui.engine).size(); ++i) n += engine_command_log(ui.engine)[i].id == id;
+        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        for (std::size_t i = from; i < log.size(); ++i) n += log[i].id == id;
         return n;
     }
     std::string status() { return ui.status ? ui.status->text : ""; }
