@@ -179,6 +179,7 @@ std::expected<RunOutput, CmdError> widget_render(Engine& e, TabId on, const Inst
     if (!asked) return std::unexpected(CmdError::no_document());
     const std::string input = widget_request(e, *asked, m, widget, target).dump();
     PluginLimits limits;
+    limits.max_run_time = plugin_run_time_limit();
     if (fuel && std::isfinite(*fuel)) limits.fuel = plugin_fuel_budget(*fuel);
     auto instance = plugin_sandbox_instantiate(**module, limits);
     if (!instance) return std::unexpected(CmdError::message(fmt::format("{}: {}", m.name, instance.error().display())));
