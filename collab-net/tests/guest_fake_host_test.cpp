@@ -4,6 +4,8 @@
 #include <future>
 
 #include "guest_test_support.hpp"
+#include "link_test_support.hpp"
+#include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 
 using namespace zelto;
@@ -258,6 +260,46 @@ TEST(GuestWithAScriptedHost, LeaveWhileTheRequestIsHeldSendsNoHello) {
     EXPECT_TRUE(host.received().empty());
     EXPECT_EQ(close_code, std::optional<std::uint16_t>(1000));
     EXPECT_EQ(failure_of(events.all()), std::nullopt);
+}
+
+// The app closes the session after the guest's last look for a Leave and before its hello is
+// written: once the close has returned, no hello goes out, since a late one would take the member's
+// place from a session the app starts next from the same point. The session's clock is first read
+// for the hello's send time, which holds the guest at that point.
+TEST(GuestWithAScriptedHost, ASessionClosedJustBeforeItsHelloNeverSaysOne) {
+    std::optional<std::uint16_t> close_code;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) {
+        while (auto m = c.next()) h.record(std::move(*m));
+        if (const auto& cl = c.ws.close_received()) close_code = cl->code;
+    });
+    std::promise<void> reached;
+    std::promise<void> go;
+    auto going = go.get_future().share();
+    std::atomic<bool> first_read{true};
+    NetLinkSeams seams;
+    seams.guest_config_hook = [&](GuestConfig c) {
+        c.time.now = [&] {
+            if (first_read.exchange(false)) {
+                reached.set_value();
+                (void)going.wait_for(std::chrono::minutes(1));
+            }
+            return NetClock::now();
+        };
+        return c;
+    };
+    link_test::Polled polled;
+    {
+        NetLink link(polled.waker(), std::move(seams));
+        ASSERT_TRUE(link.join_with(1, invite_ws_link(Invite{host.address(), "f1", std::string(22, 't'), std::nullopt}), "Ann",
+                                   std::nullopt));
+        const bool held = reached.get_future().wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+        if (held) link.close_session(1);  // never waits for the guest held before its hello
+        go.set_value();
+        ASSERT_TRUE(held);
+    }  // the link joins the session's thread
+    host.stop();
+    EXPECT_TRUE(host.received().empty()) << "a hello went out after the close";
+    EXPECT_EQ(close_code, std::optional<std::uint16_t>(1000));
 }
 
 TEST(GuestWithAScriptedHost, ABurstOfPresenceSendsTheFirstAtOnceAndTheLastAfterThirtyThreeMilliseconds) {

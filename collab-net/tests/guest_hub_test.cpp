@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <future>
+#include <mutex>
+
 #include "guest_test_support.hpp"
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
@@ -18,14 +21,16 @@ using std::chrono::milliseconds;
 namespace {
 
 // The real hub on a loopback port the system chose, its host's events in `host_events`.
-std::unique_ptr<HubServer> start_hub(Events& host_events) {
+// With `rejoin_key`, as an app hosting a file has: members rejoin with their welcomes' secrets.
+std::unique_ptr<HubServer> start_hub(Events& host_events, std::string rejoin_key = {}) {
     NetLimits limits = NetLimits::for_tests();
     limits.max_hello_bytes = 64 * 1024;
     limits.handshake_read_timeout = std::chrono::seconds(5);
     limits.session_read_timeout = std::chrono::seconds(20);
     limits.write_timeout = std::chrono::seconds(5);
-    HubCore core(collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; }), "f", "tok",
-                 limits, host_events.inbox());
+    HubDoc doc = collab_hub_new(doc_new_document("D"), HubLimits{}, [] { return std::uint64_t{7}; });
+    doc.rejoin_key = std::move(rejoin_key);
+    HubCore core(std::move(doc), "f", "tok", limits, host_events.inbox());
     EXPECT_TRUE(core.admit_host("Host"));
     HubServer::Options o;
     o.bind = *parse_ip_address("127.0.0.1");
@@ -53,6 +58,42 @@ std::vector<std::uint32_t> reconnect_attempts(const std::vector<NetEvent>& ev) {
             if (const auto* r = std::get_if<status::Reconnecting>(&s->status)) out.push_back(r->attempt);
     return out;
 }
+
+// Opened once by whichever side comes first; waits until then (false when a minute passes first).
+class OpenOnce {
+public:
+    void open() {
+        if (!opened_.exchange(true)) promise_.set_value();
+    }
+    bool wait() const { return future_.wait_for(std::chrono::minutes(1)) == std::future_status::ready; }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> future_ = promise_.get_future().share();
+    std::atomic<bool> opened_{false};
+};
+
+// A session on a thread of its own, left and joined however the test ends; `unblock` frees whatever
+// a test's connector holds it in.
+class GuestOnThread {
+public:
+    explicit GuestOnThread(GuestConfig& c, std::function<void()> unblock = {})
+        : commands_(c.commands), unblock_(std::move(unblock)), thread_([&c] { Guest::run(c); }) {}
+    GuestOnThread(const GuestOnThread&) = delete;
+    GuestOnThread& operator=(const GuestOnThread&) = delete;
+    ~GuestOnThread() { leave(); }
+    void leave() {
+        if (!thread_.joinable()) return;
+        commands_->send(guest_command::Leave{});
+        if (unblock_) unblock_();
+        thread_.join();
+    }
+
+private:
+    std::shared_ptr<GuestChannel> commands_;
+    std::function<void()> unblock_;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -170,6 +211,139 @@ TEST(GuestWithTheHub, AnEditMadeWhileTheConnectionIsDownReachesTheHostAfterTheRe
     hub->stop();
     EXPECT_EQ(has_batch(host_events.all()), 1U);  // in the host's history once
     EXPECT_FALSE(failure_of(events.all()));
+}
+
+// A session is left while it reconnects and joined again from where it stood; the old session's
+// connection, held until the new one is welcomed, then says its hello: the new session keeps the place.
+TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
+    Events host_events;
+    auto hub = start_hub(host_events, std::string(32, 'k'));
+    OpenOnce held, release, finish;  // finish: later attempts wait for the test's Leave, then find nobody
+    std::mutex m;
+    std::optional<UniqueFd> first;
+    int calls = 0;
+    Events old_events;
+    VirtualTime old_clock;  // its reconnect pauses pass at once
+    GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
+    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, NetError> {
+        int call = 0;
+        {
+            std::lock_guard lock(m);
+            call = ++calls;
+        }
+        if (call == 2) {
+            held.open();
+            (void)release.wait();
+        }
+        if (call > 2) {
+            (void)finish.wait();
+            return std::unexpected(NetError{NetErrorKind::connection, "no route to the host"});
+        }
+        auto parts = guest_connect_plain(s, t, l);
+        if (parts && call == 1) {
+            std::lock_guard lock(m);
+            first = *fd_duplicate(parts->socket.get());
+        }
+        return parts;
+    };
+    GuestOnThread old_guest(old_c, [&] {
+        release.open();
+        finish.open();
+    });
+    ASSERT_TRUE(old_events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+    const Welcome w1 = welcomes(old_events.all()).at(0);
+    ASSERT_TRUE(w1.secret);
+    {
+        std::lock_guard lock(m);
+        shutdown_socket(first->get());
+    }
+    ASSERT_TRUE(held.wait());
+
+    Events events;
+    GuestConfig c = guest_config(loopback(hub->port()), events);
+    c.resume = ResumePoint{w1.session, w1.seq, w1.client_id, w1.secret};
+    GuestOnThread guest(c);
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+    ASSERT_EQ(welcomes(events.all()).at(0).client_id, w1.client_id);
+
+    release.open();
+    ASSERT_TRUE(old_events.wait_for(
+        [](const auto& ev) { return welcomes(ev).size() == 2 || reconnect_attempts(ev).size() == 2 || failure_of(ev); }));
+    EXPECT_EQ(welcomes(old_events.all()).size(), 1U) << "the late hello took the place";
+    old_guest.leave();
+    // The old session was told to try again, not refused: a guest whose welcome was lost says the same.
+    EXPECT_EQ(failure_of(old_events.all()), std::nullopt);
+
+    // The new session's connection never ended, and its edits go through.
+    c.commands->send(guest_command::Send{ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("b1")}}}, 0, 1}});
+    const auto accepted = [](const std::vector<NetEvent>& ev) {
+        for (const auto& e : ev)
+            if (const auto* s = std::get_if<net_event::Server>(&e))
+                if (std::holds_alternative<ServerChanges>(s->message)) return true;
+        return false;
+    };
+    ASSERT_TRUE(events.wait_for([&](const auto& ev) { return accepted(ev) || failure_of(ev); }));
+    EXPECT_TRUE(reconnect_attempts(events.all()).empty());
+    EXPECT_EQ(failure_of(events.all()), std::nullopt);
+    guest.leave();
+    hub->stop();
+}
+
+// The other order: the old session's reconnect was welcomed just before it was left, and the new
+// session, joining from the point the old one had, says its hello while the old connection still holds
+// the place. It is asked to try again, and gets the place once the old connection has ended.
+TEST(GuestWithTheHub, ARejoinFindingItsPlaceStillHeldByTheSessionItReplacesGetsItOnceThatEnds) {
+    Events host_events;
+    auto hub = start_hub(host_events, std::string(32, 'k'));
+    OpenOnce held, release;
+    std::mutex m;
+    std::optional<UniqueFd> first;
+    Events old_events;
+    VirtualTime old_clock;
+    GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
+    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, NetError> {
+        auto parts = guest_connect_plain(s, t, l);
+        std::lock_guard lock(m);
+        if (parts && !first) first = *fd_duplicate(parts->socket.get());
+        return parts;
+    };
+    GuestOnThread old_guest(old_c);
+    ASSERT_TRUE(old_events.wait_for([](const auto& ev) { return welcomes(ev).size() == 1 || failure_of(ev); }));
+    const Welcome w1 = welcomes(old_events.all()).at(0);
+    {
+        std::lock_guard lock(m);
+        shutdown_socket(first->get());
+    }
+    ASSERT_TRUE(old_events.wait_for([](const auto& ev) { return welcomes(ev).size() == 2 || failure_of(ev); }));
+
+    Events events;
+    VirtualTime clock;
+    GuestConfig c = guest_config(loopback(hub->port()), events, &clock);
+    c.resume = ResumePoint{w1.session, w1.seq, w1.client_id, w1.secret};
+    std::atomic<int> calls = 0;
+    c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) {
+        if (++calls == 2) {
+            held.open();
+            (void)release.wait();
+        }
+        return guest_connect_plain(s, t, l);
+    };
+    GuestOnThread guest(c, [&] { release.open(); });
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return !reconnect_attempts(ev).empty() || failure_of(ev); }));
+    ASSERT_EQ(failure_of(events.all()), std::nullopt);
+    EXPECT_TRUE(welcomes(events.all()).empty());
+    ASSERT_TRUE(held.wait());
+
+    const std::size_t left_before = count_of<net_event::PeerLeft>(host_events.all());
+    old_guest.leave();
+    ASSERT_TRUE(host_events.wait_for([&](const auto& ev) { return count_of<net_event::PeerLeft>(ev) > left_before; }));
+    release.open();
+    ASSERT_TRUE(events.wait_for([](const auto& ev) { return !welcomes(ev).empty() || failure_of(ev); }));
+    ASSERT_EQ(failure_of(events.all()), std::nullopt);
+    EXPECT_EQ(welcomes(events.all()).at(0).client_id, w1.client_id);
+    EXPECT_EQ(reconnect_attempts(events.all()), (std::vector<std::uint32_t>{1}));
+    guest.leave();
+    hub->stop();
 }
 
 TEST(GuestWithTheHub, AHostThatStopsEndsTheSessionWithoutAReconnect) {

@@ -66,6 +66,22 @@ TEST(GuestSession, AfterEndTurnsReasonsIntoWhatTheUserSees) {
     const GuestNext left = Guest::after_end(end_reason::Left{}, c, true, attempts);
     EXPECT_FALSE(left.final_event);
     EXPECT_FALSE(left.delay);
+
+    // Before any welcome, a host's "try again" (1012) ends a plain join, and is tried again by a
+    // rejoin: its place may still be held by the connection it replaces.
+    attempts = 0;
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts)),
+              "Couldn't join the live session: held");
+    c.resume = ResumePoint{7, 3, 2, std::string("1.s")};
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"no answer"}, c, false, attempts)),
+              "Couldn't join the live session: no answer");
+    (void)c.inbox.drain();
+    EXPECT_EQ(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts).delay, milliseconds(500));
+    EXPECT_EQ(attempts, 1U);
+    EXPECT_EQ(c.inbox.drain().size(), 1U);  // Reconnecting
+    attempts = 12;
+    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts)),
+              "Couldn't join the live session: held");
 }
 
 TEST(GuestSession, AJoinCodeAnswerMustBeAFile) {

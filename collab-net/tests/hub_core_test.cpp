@@ -281,8 +281,8 @@ TEST(HubAdmission, ARejoinTakesAPlaceOnlyWithTheSecretItsWelcomeGave) {
     const Welcome w = rig.welcome_of(victim);
     ASSERT_NE(w.client_id, 0U);
     ASSERT_TRUE(w.secret);
-    EXPECT_EQ(w.secret->size(), 64U);
-    EXPECT_EQ(*w.secret, collab_hub_member_secret(rig.core.store(), w.client_id));
+    EXPECT_EQ(w.secret->size(), 66U);  // the welcome's number, a dot and the digest's 64 digits
+    EXPECT_EQ(*w.secret, collab_hub_member_secret(rig.core.store(), w.client_id, 1));
 
     Hello plain = guest_hello("Old");
     EXPECT_EQ(rig.welcome_of(rig.connect(plain)).secret, std::nullopt);
@@ -296,7 +296,7 @@ TEST(HubAdmission, ARejoinTakesAPlaceOnlyWithTheSecretItsWelcomeGave) {
     for (const Try& t : {Try{"no secret, same address", std::nullopt, w.client_id},
                          Try{"a wrong secret", std::string(64, '0'), w.client_id},
                          Try{"another member's secret", *w.secret, w.client_id + 1},
-                         Try{"the host's own secret", collab_hub_member_secret(rig.core.store(), host), host}}) {
+                         Try{"the host's own secret", collab_hub_member_secret(rig.core.store(), host, 1), host}}) {
         SCOPED_TRACE(t.what);
         Hello take = guest_hello("X");
         take.version = speaks;
@@ -320,6 +320,49 @@ TEST(HubAdmission, ARejoinTakesAPlaceOnlyWithTheSecretItsWelcomeGave) {
     FakeConn& later = rig.connect(back, "127.0.0.3");
     EXPECT_EQ(rig.client_of(later), w.client_id);
     EXPECT_EQ(rig.core.store().joined.at(w.client_id).name, "V");
+}
+
+// A guest that left a session while its connection was being made, and joined again from the same
+// point, can say its late hello after the new session was welcomed: the newer connection keeps the
+// place. The late one is closed as lost (1012) without a refusal, since a guest whose welcome was
+// lost says the same hello; once nobody holds the place, it takes it.
+TEST(HubAdmission, AHelloFromAConnectionItsMemberHasReplacedTakesNothing) {
+    HubRig rig(std::string(32, 'k'));
+    Hello first = guest_hello("V");
+    first.version = "0.5.1 signals hosting secrets";
+    FakeConn& old_conn = rig.connect(first);
+    const Welcome w1 = rig.welcome_of(old_conn);
+    ASSERT_TRUE(w1.secret);
+    const auto from = [&](const Welcome& w) {
+        Hello h = first;
+        h.rejoin = HelloRejoin{kSessionId, w.seq, w.client_id, w.secret};
+        return h;
+    };
+    FakeConn& newer = rig.connect(from(w1));
+    const Welcome w2 = rig.welcome_of(newer);
+    ASSERT_EQ(w2.client_id, w1.client_id);
+    ASSERT_TRUE(w2.secret);
+    EXPECT_NE(*w2.secret, *w1.secret) << "each welcome's secret names it";
+    EXPECT_EQ(old_conn.shutdowns, 1);
+
+    FakeConn& late = rig.connect(from(w1));
+    const auto said = late.drain();
+    ASSERT_EQ(said.size(), 1U) << "a welcome or a refusal came before the close";
+    ASSERT_TRUE(std::holds_alternative<Refused>(said[0]));
+    EXPECT_EQ(std::get<Refused>(said[0]).reason, fmt::format("close 1012 {}", kHubSupersededText));
+    EXPECT_EQ(newer.shutdowns, 0) << "the late hello took the place from the newer connection";
+    EXPECT_TRUE(rig.core.store().joined.contains(w1.client_id));
+    EXPECT_EQ(rig.core.connection_count(), 1U);
+
+    // The newer one's own secret is its next reconnect, also before the hub saw its connection end.
+    FakeConn& next = rig.connect(from(w2));
+    const Welcome w3 = rig.welcome_of(next);
+    EXPECT_EQ(w3.client_id, w1.client_id);
+    EXPECT_EQ(newer.shutdowns, 1);
+    // Once nobody holds the place, an older secret takes it: its welcome may never have arrived.
+    rig.core.on_closed(next.no);
+    rig.core.flush();
+    EXPECT_EQ(rig.client_of(rig.connect(from(w1))), w1.client_id);
 }
 
 // A member that left comes back to its place, and the name its comments are under, only from the

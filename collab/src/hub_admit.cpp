@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -59,6 +60,18 @@ std::string hub_distinct_name(const HubDoc& hub, const std::string& name, std::u
 
 }  // namespace
 
+std::optional<std::uint64_t> collab_hub_secret_joins(const HubDoc& hub, std::uint32_t client, std::string_view secret) {
+    if (hub.rejoin_key.empty()) return std::nullopt;
+    std::uint64_t joins = 0;
+    if (const std::size_t dot = secret.find('.'); dot != std::string_view::npos) {
+        const char* end = secret.data() + dot;
+        const auto [at, ec] = std::from_chars(secret.data(), end, joins);
+        if (ec != std::errc{} || at != end || joins == 0) return std::nullopt;
+    }
+    if (!token_equal(secret, collab_hub_member_secret(hub, client, joins))) return std::nullopt;
+    return joins;
+}
+
 bool collab_is_unicode_space(char32_t c) { return utf8_is_white_space(c); }
 
 std::uint64_t collab_hub_new_session_id() {
@@ -112,15 +125,23 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     bool returning = hello.rejoin && hello.rejoin->session == hub.session && hub.clients.contains(hello.rejoin->client_id);
     const bool host_here = returning && hub.joined.contains(hello.rejoin->client_id) &&
                            hub.host_client == hello.rejoin->client_id;
+    std::uint64_t shown_joins = 0;  // the welcome whose secret the rejoin shows
     if (returning && !hub.rejoin_key.empty()) {
         // Every member knows the others' ids and the session: only the secret its welcome gave proves a place.
-        returning = !host_here && hello.rejoin->secret &&
-                    token_equal(*hello.rejoin->secret, collab_hub_member_secret(hub, hello.rejoin->client_id));
+        const auto joins = hello.rejoin->secret
+                               ? collab_hub_secret_joins(hub, hello.rejoin->client_id, *hello.rejoin->secret)
+                               : std::nullopt;
+        returning = !host_here && joins;
+        shown_joins = joins.value_or(0);
     } else if (returning && hub.joined.contains(hello.rejoin->client_id) && (!vouched || host_here)) {
         returning = false;  // someone else's live place is not taken over by naming it
     }
 
     const bool joined_now = returning && hub.joined.contains(hello.rejoin->client_id);
+    // Its member has been welcomed since on another connection, which holds the place now: a hello
+    // said late by a connection it has left behind must not take it back.
+    if (joined_now && !hub.rejoin_key.empty() && shown_joins < hub.clients[hello.rejoin->client_id].joins)
+        return Superseded{std::string(kHubSupersededText)};
     if (hub.joined.size() >= hub.limits.max_clients && !joined_now) return refused("the session is full");
     if (utf8_count(hello.name) > hub.limits.max_name_chars || utf8_count(hello.color) > hub.limits.max_name_chars)
         return refused("name or colour too long");
@@ -160,11 +181,13 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     }
     if (!hub.host_client) hub.host_client = id;
 
-    const ClientRecord& record = hub.clients[id];
+    ClientRecord& record = hub.clients[id];
+    // Past the one shown: a hub taken up again from its key knows no welcomes of its own yet.
+    record.joins = std::max(record.joins, shown_joins) + 1;
     Welcome welcome{hub.session, id, hub.seq, std::move(catch_up), Processed{record.refused, record.last_batch}, {}, access};
     // A client that doesn't speak secrets couldn't read the field; it can only ever join anew.
     if (!hub.rejoin_key.empty() && collab_hello_has_feature(hello.version, "secrets"))
-        welcome.secret = collab_hub_member_secret(hub, id);
+        welcome.secret = collab_hub_member_secret(hub, id, record.joins);
     for (const auto& [other, peer] : hub.joined)
         if (other != id) welcome.peers.push_back(peer);
 

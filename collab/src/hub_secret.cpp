@@ -1,4 +1,4 @@
-// Members' rejoin secrets: HMAC-SHA256 of the session and client under the hub's key.
+// Members' rejoin secrets: HMAC-SHA256 of the session, client and welcome number under the hub's key.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,9 +42,12 @@ std::string secret_hmac_hex(std::string_view key, std::string_view message) {
 
 }  // namespace
 
-std::string collab_hub_member_secret(const HubDoc& hub, std::uint32_t client) {
+std::string collab_hub_member_secret(const HubDoc& hub, std::uint32_t client, std::uint64_t joins) {
     if (hub.rejoin_key.empty()) return {};
-    return secret_hmac_hex(hub.rejoin_key, fmt::format("rejoin {} {}", hub.session, client));
+    if (joins == 0) return secret_hmac_hex(hub.rejoin_key, fmt::format("rejoin {} {}", hub.session, client));
+    // The number travels in the clear for the hub to read back; the digest covers it.
+    const std::string digest = secret_hmac_hex(hub.rejoin_key, fmt::format("rejoin {} {} {}", hub.session, client, joins));
+    return fmt::format("{}.{}", joins, digest);
 }
 
 }  // namespace zelto

@@ -189,6 +189,57 @@ TEST_F(HubAdmit, ARejoinTakesOverALiveClientOnlyWhenVouchedAndNeverTheHost) {
     EXPECT_EQ(refusal(collab_hub_admit(hub, test::rejoin_hello(3, 0), Access::edit)), "the session is full");
 }
 
+// Each welcome's secret names its number, under the digest: a secret is the member's only exactly
+// as the hub made it, and a joined place goes only to the latest welcome's secret or a later one.
+TEST_F(HubAdmit, AJoinedPlaceTakesOnlyTheSecretOfItsLatestWelcomeOrALaterOne) {
+    hub.rejoin_key = "key";
+    ASSERT_EQ(join(hub, hello("Host")), 1U);
+    ASSERT_EQ(join(hub, hello("Ann", "0.5.1 secrets")), 2U);
+    const std::string first = collab_hub_member_secret(hub, 2, 1);
+    EXPECT_TRUE(first.starts_with("1.")) << first;
+    const std::string legacy = collab_hub_member_secret(hub, 2, 0);
+    struct Shown {
+        const char* what;
+        std::string secret;
+        std::optional<std::uint64_t> joins;
+    };
+    for (const Shown& c : {Shown{"the first welcome's", first, 1}, Shown{"one made before welcomes had numbers", legacy, 0},
+                           Shown{"a later welcome's", collab_hub_member_secret(hub, 2, 7), 7},
+                           Shown{"the number raised, the digest kept", "2" + first.substr(1), std::nullopt},
+                           Shown{"the number written with a leading zero", "0" + first, std::nullopt},
+                           Shown{"number 0 written out", "0." + legacy, std::nullopt},
+                           Shown{"no number before the dot", first.substr(1), std::nullopt},
+                           Shown{"another member's", collab_hub_member_secret(hub, 3, 1), std::nullopt},
+                           Shown{"empty", "", std::nullopt}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(collab_hub_secret_joins(hub, 2, c.secret), c.joins);
+    }
+
+    const auto back = [&](std::uint64_t joins) {
+        Hello h = hello("Ann", "0.5.1 secrets");
+        h.rejoin = HelloRejoin{test::kSession, 0, 2, collab_hub_member_secret(hub, 2, joins)};
+        return collab_hub_admit(hub, h, Access::edit);
+    };
+    const auto welcome_secret = [](const Admission& a) {
+        return std::get<Welcome>(std::get<Admitted>(a).messages.at(0).message).secret.value_or("");
+    };
+    // Ann joined: her second connection shows the first welcome's secret and is welcomed as number 2.
+    EXPECT_EQ(welcome_secret(back(1)), collab_hub_member_secret(hub, 2, 2));
+    // A late hello from the first connection's point, and one from before numbers: the place stays.
+    for (const std::uint64_t stale : {1U, 0U}) {
+        SCOPED_TRACE(stale);
+        const Admission a = back(stale);
+        ASSERT_TRUE(std::holds_alternative<Superseded>(a));
+        EXPECT_EQ(std::get<Superseded>(a).reason, kHubSupersededText);
+        EXPECT_EQ(hub.clients.at(2).joins, 2U) << "a superseded hello changes nothing";
+    }
+    // A hub taken up again from its key knows fewer welcomes than a guest shows: it goes on from there.
+    EXPECT_EQ(welcome_secret(back(5)), collab_hub_member_secret(hub, 2, 6));
+    // Gone, the place is taken by any of its secrets.
+    (void)collab_hub_leave(hub, 2);
+    EXPECT_EQ(welcome_secret(back(1)), collab_hub_member_secret(hub, 2, 7));
+}
+
 TEST_F(HubAdmit, ClientIdsStartAboveTheDocumentsAndRunOut) {
     Document doc = doc_new_document("D");
     doc_set_id_space(doc, 7);

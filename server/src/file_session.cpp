@@ -121,6 +121,10 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
     h.name = hub_clean_name(h.name);
     const std::uint32_t before = hub_->next_client;
     Admission a = collab_hub_admit(*hub_, h, access, false);
+    if (auto* newer = std::get_if<Superseded>(&a)) {
+        out.again.emplace_back(conn, std::move(newer->reason));
+        return out;
+    }
     if (auto* refused = std::get_if<Refused>(&a)) {
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});

@@ -203,6 +203,47 @@ TEST(FileSession, AMemberBackBeforeItsOldConnectionEndedKeepsItsPlace) {
     EXPECT_EQ(s.members(), 2U);
 }
 
+// A session left while its reconnect was under way says its hello late, after the session joined in
+// its place was welcomed: the newer connection keeps the place, the late one is closed as lost and
+// told nothing final, and takes the place only once nobody holds it.
+TEST(FileSession, ALateHelloFromAReplacedConnectionLeavesTheNewerOneItsPlace) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    s.use_rejoin_key("k");
+    ASSERT_TRUE(s.load());
+    Hello bob = session_hello("Bob");
+    bob.version = "1 secrets";
+    const auto welcome_on = [](const SessionOutput& out, std::uint64_t conn) {
+        const auto sent = session_sent(out, conn);
+        return sent.empty() ? std::optional<Welcome>{} : std::optional<Welcome>{std::get<Welcome>(sent.front())};
+    };
+    const auto from = [&](const Welcome& w) {
+        Hello h = bob;
+        h.rejoin = HelloRejoin{w.session, w.seq, w.client_id, w.secret};
+        return h;
+    };
+    const auto w1 = welcome_on(s.join(1, bob, Access::edit, "l1"), 1);
+    ASSERT_TRUE(w1 && w1->secret);
+    const auto w2 = welcome_on(s.join(2, from(*w1), Access::edit, "l1"), 2);
+    ASSERT_TRUE(w2 && w2->secret);
+
+    auto late = s.join(3, from(*w1), Access::edit, "l1");
+    EXPECT_TRUE(late.sends.empty());
+    EXPECT_TRUE(late.close.empty()) << "the place was taken from the newer connection";
+    ASSERT_EQ(late.again.size(), 1U);
+    EXPECT_EQ(late.again[0], (std::pair<std::uint64_t, std::string>{3, std::string(kHubSupersededText)}));
+    auto edit = s.message(2, session_rename("b1", 1));
+    EXPECT_EQ(session_count<ServerChanges>(session_sent(edit, 2)), 1U);
+    EXPECT_TRUE(s.message(3, session_rename("late", 2)).sends.empty());
+    EXPECT_TRUE(s.leave(3).sends.empty());
+    EXPECT_EQ(s.members(), 1U);
+
+    (void)s.leave(2);
+    const auto w3 = welcome_on(s.join(4, from(*w1), Access::edit, "l1"), 4);
+    ASSERT_TRUE(w3);
+    EXPECT_EQ(w3->client_id, w1->client_id);
+}
+
 ClientPresence session_selecting(NodeId id) {
     PeerPresence p;
     p.selection = std::vector<NodeId>{id};

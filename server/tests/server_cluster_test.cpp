@@ -669,11 +669,12 @@ struct BreakableLeases : FileLeases {
     std::shared_ptr<std::atomic<bool>> broken = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<int>> claims = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> failed_checks = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> releases = std::make_shared<std::atomic<int>>(0);
     std::expected<bool, std::string> claim(std::string_view) override {
         ++*claims;
         return true;
     }
-    void release(std::string_view) override {}
+    void release(std::string_view) override { ++*releases; }
     std::expected<void, std::string> check() override {
         if (!*broken) return {};
         ++*failed_checks;
@@ -724,6 +725,50 @@ TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
     ASSERT_TRUE(bob.until([&](const Seen&) { return bob.welcome(1) != nullptr || bob.failure(1); }));
     EXPECT_EQ(bob.welcome(1), nullptr) << "admitted to a file whose lease may be gone, with no new claim";
     EXPECT_NE(bob.failure(1).value_or("").find(kLeasedElsewhere), std::string::npos) << bob.failure(1).value_or("");
+    srv.stop();
+    serving.join();
+}
+
+// An upgrade naming a file holds its lease for the live session it may open; a connection whose
+// hello opens anything else serves no file, and lets the lease go at once instead of for its whole life.
+TEST(ServerLeases, AManagementConnectionNamingAFileLetsItsLeaseGoAtItsHello) {
+    test::TempDir dir;
+    auto store = open_sqlite_store(dir.path + "/server.db");
+    ASSERT_TRUE(store) << store.error();
+    ServerConfig c;
+    c.port = 0;
+    c.threads = 2;
+    const std::string key = "k3y-for-the-test";
+    ZeltoServer srv(c, std::move(*store), key, {});
+    BreakableLeases leases;
+    auto claims = leases.claims;
+    auto releases = leases.releases;
+    srv.attach_leases(std::make_unique<BreakableLeases>(std::move(leases)));
+    auto port = srv.listen();
+    ASSERT_TRUE(port) << port.error();
+    std::thread serving([&] { srv.run(); });
+    ManageTarget t;
+    t.server = ServerAddress{"127.0.0.1:" + std::to_string(*port), "/", false};
+    auto up = manage_upload(t, key, "Poster", doc_new_document("Poster"));
+    ASSERT_TRUE(up) << up.error().text;
+
+    struct Case {
+        const char* what;
+        ClientMessage hello;
+    };
+    for (const Case& k : {Case{"the server's key", AdminHello{2, key, "0.5.1"}},
+                          Case{"publishing without it", PublishHello{2, "0.5.1", "", ""}}}) {
+        SCOPED_TRACE(k.what);
+        const int before = claims->load();
+        zelto::test::RawGuest m(*port);
+        ASSERT_TRUE(m.upgrade({}, "/?file=" + up->join_file));
+        ASSERT_EQ(claims->load(), before + 1) << "the upgrade took the lease";
+        m.send_msg(k.hello);
+        const auto answer = m.next_message();
+        ASSERT_TRUE(answer && !std::holds_alternative<Refused>(*answer));
+        EXPECT_EQ(releases->load(), claims->load()) << "held while the connection is open";
+        EXPECT_TRUE(zelto::test::raw_answers_ping(m));
+    }
     srv.stop();
     serving.join();
 }

@@ -70,7 +70,7 @@ EndReason GuestReader::close_reason(std::uint16_t code, std::string_view text) {
     switch (code) {
         case 1001: return end_reason::Ended{safe.empty() ? std::string("The host ended the session") : safe};
         case 1008: return end_reason::Refused{safe};
-        case 1012: return end_reason::Lost{safe.empty() ? std::string("The server is restarting") : safe};
+        case 1012: return end_reason::Lost{safe.empty() ? std::string("The server is restarting") : safe, true};
         default: return end_reason::Lost{std::string(kHostClosed)};
     }
 }

@@ -90,7 +90,12 @@ private:
     EndReason session(ConnStream& writer) {
         Throttle<PeerPresence> throttle;
         NetInstant last_send = c_.time.now();
-        if (!write_message(writer, Guest::hello(c_, *resume_))) return end_reason::Lost{std::string(kDropped)};
+        bool said = false;
+        if (!c_.leave_gate->unless_closed([&] { said = write_message(writer, Guest::hello(c_, *resume_)); })) {
+            ws_send_close(writer, 1000, {}, ws_new_mask());
+            return end_reason::Left{};
+        }
+        if (!said) return end_reason::Lost{std::string(kDropped)};
         bool ready = false;
         for (;;) {
             NetInstant now = c_.time.now();
@@ -191,9 +196,14 @@ GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, b
         [&](const auto& r) -> GuestNext {
             using R = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<R, end_reason::Lost>) {
-                if (!welcomed) return failed(fmt::format("Couldn't join the live session: {}", r.text));
+                // A rejoin the host asks to try again may find its place held a moment longer by the
+                // connection it replaces (one its own app is just closing): it tries as a reconnect does.
+                const bool rejoin_again = r.again && config.resume;
+                if (!welcomed && !rejoin_again) return failed(fmt::format("Couldn't join the live session: {}", r.text));
                 attempts += 1;
-                if (attempts > config.max_attempts) return failed(fmt::format("Lost the connection to the host ({})", r.text));
+                if (attempts > config.max_attempts)
+                    return failed(welcomed ? fmt::format("Lost the connection to the host ({})", r.text)
+                                           : fmt::format("Couldn't join the live session: {}", r.text));
                 if (config.log)
                     config.log("zelto_collab_net::join",
                                fmt::format("live session: connection lost ({}); reconnecting, attempt {}", r.text, attempts));

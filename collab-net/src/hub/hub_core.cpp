@@ -9,6 +9,7 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
@@ -175,6 +176,14 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     }
     auto result = collab_hub_admit(store_, hello, Access::edit, vouched);
     if (const auto* r = std::get_if<Refused>(&result)) return refuse_logged(r->reason);
+    if (const auto* newer = std::get_if<Superseded>(&result)) {
+        // No refusal before the close: its guest tries again, and takes the place once the newer
+        // connection has ended.
+        log(fmt::format("event=superseded conn={} ip={} client={}", c.conn_no, ip_address_text(c.ip), hello.rejoin->client_id));
+        ++counters_.refused;
+        (void)c.outbox.close(1012, ws_close_reason(newer->reason));
+        return;
+    }
     auto& admitted = std::get<Admitted>(result);
     const std::uint32_t client = admitted.client_id;
     if (hello.rejoin && hello.rejoin->session == store_.session && hello.rejoin->client_id != client)

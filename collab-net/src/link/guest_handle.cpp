@@ -20,6 +20,7 @@ OwnedThread owned_thread_start(std::function<void()> body, const char* name) {
 }
 
 std::optional<OwnedThread> guest_session_handle_drop(GuestHandle handle) {
+    if (handle.leave_gate) handle.leave_gate->close();
     if (handle.commands) (void)handle.commands->send(guest_command::Leave{});
     if (!handle.thread) return std::nullopt;
     if (handle.thread->done->is_set()) {

@@ -270,6 +270,7 @@ std::expected<void, NetError> NetLink::start_guest(std::uint64_t session, GuestC
     slot->inbox = InboxHandle(waker_);
     config.inbox = slot->inbox;
     slot->guest.commands = config.commands;
+    slot->guest.leave_gate = config.leave_gate;
     try {
         slot->guest.thread = owned_thread_start(
             [body = std::move(body), config = std::make_shared<GuestConfig>(std::move(config))]() mutable {

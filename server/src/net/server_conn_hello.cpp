@@ -36,6 +36,8 @@ void SrvConn::first(ClientMessage m) {
     auto kind = wire_first_message_kind(m);
     if (!kind) return refuse_close(kind.error().text, SrvCloseCode::policy_error, SrvRefusal::protocol);
     conn_kind_ = *kind;
+    // The upgrade held the named file for a live session; any other connection serves no file.
+    if (*kind != ConnKind::live && held_) srv_->release(std::exchange(held_, nullptr), true);
     switch (*kind) {
         case ConnKind::admin: {
             const auto& h = std::get<AdminHello>(m);

@@ -85,6 +85,10 @@ void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput ou
             if (auto c = it->second.lock())
                 c->close(out.broken ? SrvCloseCode::internal_error : SrvCloseCode::policy_error, reason);
     }
+    for (auto& [no, reason] : out.again) {
+        if (auto it = f->conns.find(no); it != f->conns.end())
+            if (auto c = it->second.lock()) c->close(SrvCloseCode::service_restart, reason);
+    }
     if (out.broken) {
         metrics.store_failures++;
         metrics.refuse(SrvRefusal::store);

@@ -66,10 +66,11 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::unique_ptr<ServerStore> store;
     std::unique_ptr<TeamStore> team;
     std::unique_ptr<FileLeases> leases;
-    std::optional<boost::asio::steady_timer> lease_timer;
     std::string key;
     ServerLog log;
     boost::asio::io_context io;
+    // After the context its service lives in, so it ends first.
+    std::optional<boost::asio::steady_timer> lease_timer;
     // After the context it posts to, so it ends first.
     StoreCommitter committer;
     std::optional<boost::asio::ssl::context> tls;

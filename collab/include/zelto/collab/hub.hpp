@@ -39,6 +39,9 @@ struct HubLimits {
 struct ClientRecord {
     std::vector<std::uint64_t> refused;  // oldest first, at most kHubMaxRefused
     std::uint64_t last_batch = 0;
+    // How many welcomes this hub gave the member (with a key, each secret names its own): a rejoin
+    // showing an older one comes from a connection the member has replaced since.
+    std::uint64_t joins = 0;
 };
 inline constexpr std::size_t kHubMaxRefused = 1024;
 inline constexpr std::size_t kHubMaxClientRecords = 65'536;
@@ -85,7 +88,14 @@ struct Admitted {
     std::uint32_t client_id = 0;
     std::vector<OutgoingMessage> messages;
 };
-using Admission = std::variant<Admitted, Refused>;
+// A rejoin from a connection its member has replaced since, while the newer one holds the place:
+// the newer keeps it. Closed as a lost connection, not refused: its sender may be a guest whose
+// welcome never arrived, which comes back once the hub sees that connection end.
+struct Superseded {
+    std::string reason;
+};
+inline constexpr std::string_view kHubSupersededText = "a newer connection of yours holds your place in this file";
+using Admission = std::variant<Admitted, Refused, Superseded>;
 
 using RandomSource = std::function<std::uint64_t()>;
 
@@ -93,14 +103,19 @@ using RandomSource = std::function<std::uint64_t()>;
 [[nodiscard]] HubDoc collab_hub_new(Document doc, HubLimits limits, const RandomSource& random);
 // A fresh 64-bit id from the operating system's random source.
 [[nodiscard]] std::uint64_t collab_hub_new_session_id();
-// The secret of `client` in the hub's session (HMAC-SHA256 of its key); empty without a key.
-[[nodiscard]] std::string collab_hub_member_secret(const HubDoc& hub, std::uint32_t client);
+// The secret of `client`'s welcome number `joins` in the hub's session (HMAC-SHA256 of its key, with
+// the number in front); empty without a key. Number 0 is the form of secrets that named none.
+[[nodiscard]] std::string collab_hub_member_secret(const HubDoc& hub, std::uint32_t client, std::uint64_t joins);
+// The welcome number a secret of `client` shows, or nothing when it isn't one of the hub's.
+[[nodiscard]] std::optional<std::uint64_t> collab_hub_secret_joins(const HubDoc& hub, std::uint32_t client,
+                                                                   std::string_view secret);
 
 // A refusal changes nothing. A rejoin takes over a client's place (joined now or not) only with that
 // client's secret when the hub has a key, else only when the caller vouches for the connection (same
-// peer) to take a joined one; never the host's. A rejoin that isn't taken joins as someone new. A name that
-// a present member holds, that this hub gave someone else or that authors comments of the file is
-// made distinct: "{name} (2)", "{name} (3)" and so on.
+// peer) to take a joined one; never the host's. With a key, a joined place is taken only with the
+// secret of its latest welcome or a later one; an older one is Superseded. A rejoin that isn't taken
+// joins as someone new. A name that a present member holds, that this hub gave someone else or that
+// authors comments of the file is made distinct: "{name} (2)", "{name} (3)" and so on.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id);
 // A member's new name (a clean one, see `collab_signal_sanitize`), made distinct as at admission: a

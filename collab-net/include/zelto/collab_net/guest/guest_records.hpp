@@ -51,9 +51,35 @@ private:
     std::optional<ResumePoint> value_;
 };
 
+// Closed when the app leaves the session; the hello is written inside it, so once the close has
+// returned no connection of the session says hello again: a late hello would take the member's place
+// from the session the app may start next from the same point.
+class LeaveGate {
+public:
+    void close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    // Runs `write` unless closed, a close waiting for it meanwhile; false when closed.
+    template <class F>
+    bool unless_closed(F&& write) {
+        std::lock_guard lock(mutex_);
+        if (closed_) return false;
+        write();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    bool closed_ = false;
+};
+
 namespace end_reason {
 struct Lost {
     std::string text;
+    // The host closed with 1012, asking for another try (it restarts, or another connection holds
+    // the place for now).
+    bool again = false;
 };
 struct Refused {
     std::string text;
@@ -129,6 +155,8 @@ struct GuestConfig {
     std::uint32_t max_attempts = 12;
     // Both ends: the session keeps it open for its whole run, so only Leave or a close ends it.
     std::shared_ptr<GuestChannel> commands = std::make_shared<GuestChannel>();
+    // Shared with the session's handle, which closes it before it sends Leave.
+    std::shared_ptr<LeaveGate> leave_gate = std::make_shared<LeaveGate>();
     InboxHandle inbox;
     GuestTime time = guest_real_time();
     GuestConnector connect;

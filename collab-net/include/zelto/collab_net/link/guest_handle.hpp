@@ -54,10 +54,12 @@ struct OwnedThread {
 struct GuestHandle {
     std::shared_ptr<GuestChannel> commands;
     std::optional<OwnedThread> thread;
+    std::shared_ptr<LeaveGate> leave_gate{};
 };
 
-// Sends Leave (a closed channel is ignored) and joins the thread when it has finished; a thread
-// still running is handed back, unjoined, for its owner to join later.
+// Closes the session's leave gate and sends Leave (a closed channel is ignored), then joins the
+// thread when it has finished; a thread still running is handed back, unjoined, for its owner to
+// join later.
 [[nodiscard]] std::optional<OwnedThread> guest_session_handle_drop(GuestHandle handle);
 
 // Joins every thread: those that end within `bound` at once, the rest after one warning each, since
