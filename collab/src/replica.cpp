@@ -169,18 +169,18 @@ bool replica_sets_a_list(DocKey k) {
 
 // Whether others' batch, before `server` takes it in, goes on top of `local` as it is: it sets
 // values of layers, deletes layers (not pages), creates layers in ones the local document holds, and
-// puts or removes entries; and no pending batch names a layer it sets or one of a subtree it deletes
-// (here or on the server), creates in such a subtree, creates again or changes the kind of a layer
-// it creates in, names an entry it puts or removes, sets a whole list, or adds to or removes from a
-// list it adds to; so taking it in before or after those batches comes to the same document and
-// steps. Siblings sort by their ordering keys: the new layers fall among the pending ones the same
-// way in both orders.
+// puts or removes entries; and no pending batch names a layer it sets, creates or one of a subtree it
+// deletes (here or on the server), creates in such a subtree or a layer it creates, creates again or
+// changes the kind of a layer it creates in, names an entry it puts or removes, sets a whole list, or
+// adds to or removes from a list it adds to; so taking it in before or after those batches comes to
+// the same document and steps. Siblings sort by their ordering keys: the new layers fall among the
+// pending ones the same way in both orders.
 bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp>& changes) {
     const Document& here = r.local.doc;
     std::set<NodeId> named;    // no pending change may name these
     std::set<NodeId> gone;     // of those, the deleted ones: nor create in these
     std::set<NodeId> parents;  // where the batch creates: nor create or change the kind of these
-    std::set<NodeId> made;     // the layers the batch creates, which nothing pending knows
+    std::set<NodeId> made;     // the layers the batch creates: nor name or create in these
     std::vector<EntryKey> entries;
     std::set<std::size_t> appended;  // the lists (by entry kind) the batch adds to
     for (const ChangeOp& c : changes) {
@@ -213,12 +213,15 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
             continue;
         }
         const auto* s = std::get_if<ChangeSet>(&c);
-        if (!s || s->prop == NodeProp::parent || s->prop == NodeProp::position || s->prop == NodeProp::kind) return false;
+        if (!s || s->prop == NodeProp::parent || s->prop == NodeProp::position || s->prop == NodeProp::kind)
+            return false;
         if (made.contains(s->id)) continue;
         if (!here.nodes.contains(s->id)) return false;
         named.insert(s->id);
     }
     named.insert(gone.begin(), gone.end());
+    // A restarted session's batches may name a layer of the old session that another guest sends again.
+    named.insert(made.begin(), made.end());
     const auto hits = [&](NodeId id) { return named.contains(id); };
     const auto remakes = [&](NodeId id) { return named.contains(id) || parents.contains(id); };
     // A pending batch that adds to the same list, or removes from it (and may add back), would
@@ -234,9 +237,11 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
             const bool hit = std::visit(
                 [&](const auto& x) {
                     using T = std::decay_t<decltype(x)>;
-                    if constexpr (std::is_same_v<T, ChangeCreate>) return remakes(x.id) || (x.parent && gone.contains(*x.parent));
+                    if constexpr (std::is_same_v<T, ChangeCreate>)
+                        return remakes(x.id) || (x.parent && (gone.contains(*x.parent) || made.contains(*x.parent)));
                     else if constexpr (std::is_same_v<T, ChangeDelete>) return hits(x.id);
-                    else if constexpr (std::is_same_v<T, ChangeSet>) return x.prop == NodeProp::kind ? remakes(x.id) : hits(x.id);
+                    else if constexpr (std::is_same_v<T, ChangeSet>)
+                        return x.prop == NodeProp::kind ? remakes(x.id) : hits(x.id);
                     else if constexpr (std::is_same_v<T, ChangePut>) return entry_named(x.entry, true);
                     else if constexpr (std::is_same_v<T, ChangeRemove>) return entry_named(x.entry, false);
                     else return !entries.empty() && replica_sets_a_list(x.prop);

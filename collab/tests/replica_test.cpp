@@ -3,6 +3,7 @@
 // with their batches and steps.
 #include "live_fixture.hpp"
 
+#include "zelto/codec/json_text.hpp"
 #include "zelto/document/entry_ids.hpp"
 
 namespace zelto {
@@ -430,6 +431,8 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
         std::string_view what;
         std::function<void(Live&, Document&)> theirs;
         Edits mine;
+        // A batch queued as it is, after `mine`, as a restarted session leaves those made on the old document.
+        std::function<std::vector<ChangeOp>(Live&)> queued = {};
     };
     const auto add_style = [](const char* id) {
         return [id](Document& d) { d.styles.mut().push_back(Style{id, id, "", StylePaint{}, {}}); };
@@ -437,7 +440,7 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
     // A frame with two layers and a frame in it, and an empty frame, that no pending batch touches
     // unless a row says so.
     NodeId box = 0, inner = 0, inner2 = 0, nest = 0, hollow = 0;
-    NodeId mine_made = 0;
+    NodeId mine_made = 0, theirs_made = 0;
     std::vector<Node> saved;  // layers a pending batch deletes, for a later one to put back
     const auto create_in = [](NodeId& parent, std::size_t at) {
         return [&parent, at](Live&, Document& d) {
@@ -536,6 +539,19 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
           [&](Document& d) { (void)doc_insert_node(d, saved.front(), page_id, 0); }}},
         {"a layer created in a frame inside one a pending batch deletes", create_in(nest, 0),
          {[&](Document& d) { (void)doc_remove_node(d, box); }}},
+        // As a restarted session's batches may: the same layer made and deleted by a pending batch, or
+        // a layer made in one the local document doesn't hold.
+        {"a layer created that pending batches create and delete",
+         [&](Live&, Document& d) { theirs_made = *doc_create_node(d, box, RectangleKind{}, "Theirs", 0, 0, 4, 4); },
+         {[&](Document& d) { (void)doc_insert_node(d, doc_node_new(theirs_made, RectangleKind{}, "Mine", 4, 4), page_id); },
+          [&](Document& d) { (void)doc_remove_node(d, theirs_made); }}},
+        {"a frame created that a pending batch creates in",
+         [&](Live&, Document& d) { theirs_made = *doc_create_node(d, box, FrameKind{}, "Theirs", 0, 0, 4, 4); },
+         {},
+         [&](Live& t) {
+             return std::vector<ChangeOp>{ChangeCreate{t.ra().id_floor + 50, *codec_parse_json(R"({"type":"rectangle"})"),
+                                                       theirs_made, "a0", {}}};
+         }},
     };
     for (const Case& k : cases) {
         SetUp();
@@ -557,6 +573,7 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
         live->edit(a, [&](Document& d) { (void)doc_remove_node(d, child); }, "Delete");
         live->edit(a, [](Document& d) { live_style_of(d, "S:2").name = "Mine"; }, "Style");
         for (const auto& edit : k.mine) live->edit(a, edit, "Mine");
+        if (k.queued) replica_queue_batch(ra(), std::nullopt, k.queued(*this), BatchOrigin::edit);
         live->deliver_down(a);
         expect_no_errors();
         ClientReplica rebuilt = ra();
