@@ -170,11 +170,11 @@ bool replica_sets_a_list(DocKey k) {
 // Whether others' batch, before `server` takes it in, goes on top of `local` as it is: it sets
 // values of layers, deletes layers (not pages), creates layers in ones the local document holds, and
 // puts or removes entries; and no pending batch names a layer it sets, creates or one of a subtree it
-// deletes (here or on the server), creates in such a subtree or a layer it creates, creates again or
-// changes the kind of a layer it creates in, names an entry it puts or removes, sets a whole list, or
-// adds to or removes from a list it adds to; so taking it in before or after those batches comes to
-// the same document and steps. Siblings sort by their ordering keys: the new layers fall among the
-// pending ones the same way in both orders.
+// deletes (here or on the server), creates in such a subtree, creates in or moves to a layer it
+// creates, creates again or changes the kind of a layer it creates in, names an entry it puts or
+// removes, sets a whole list, or adds to or removes from a list it adds to; so taking it in before or
+// after those batches comes to the same document and steps. Siblings sort by their ordering keys: the
+// new layers fall among the pending ones the same way in both orders.
 bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp>& changes) {
     const Document& here = r.local.doc;
     std::set<NodeId> named;    // no pending change may name these
@@ -224,6 +224,12 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
     named.insert(made.begin(), made.end());
     const auto hits = [&](NodeId id) { return named.contains(id); };
     const auto remakes = [&](NodeId id) { return named.contains(id) || parents.contains(id); };
+    const auto moves_into_made = [&](const ChangeSet& set) {
+        if (set.prop != NodeProp::parent || made.empty()) return false;
+        Json scratch;
+        const Json& to = set.value.view(scratch);
+        return to.is_number_unsigned() && made.contains(to.get<NodeId>());
+    };
     // A pending batch that adds to the same list, or removes from it (and may add back), would
     // have its entries after the new ones in a rebuild, before them on top.
     const auto entry_named = [&](const Entry& e, bool put) {
@@ -241,7 +247,7 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
                         return remakes(x.id) || (x.parent && (gone.contains(*x.parent) || made.contains(*x.parent)));
                     else if constexpr (std::is_same_v<T, ChangeDelete>) return hits(x.id);
                     else if constexpr (std::is_same_v<T, ChangeSet>)
-                        return x.prop == NodeProp::kind ? remakes(x.id) : hits(x.id);
+                        return (x.prop == NodeProp::kind ? remakes(x.id) : hits(x.id)) || moves_into_made(x);
                     else if constexpr (std::is_same_v<T, ChangePut>) return entry_named(x.entry, true);
                     else if constexpr (std::is_same_v<T, ChangeRemove>) return entry_named(x.entry, false);
                     else return !entries.empty() && replica_sets_a_list(x.prop);

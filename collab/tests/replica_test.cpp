@@ -552,6 +552,10 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
              return std::vector<ChangeOp>{ChangeCreate{t.ra().id_floor + 50, *codec_parse_json(R"({"type":"rectangle"})"),
                                                        theirs_made, "a0", {}}};
          }},
+        {"a frame created that a pending batch moves a layer into",
+         [&](Live&, Document& d) { theirs_made = *doc_create_node(d, box, FrameKind{}, "Theirs", 0, 0, 4, 4); },
+         {},
+         [&](Live&) { return std::vector<ChangeOp>{ChangeSet{c_id, NodeProp::parent, Json(theirs_made)}}; }},
     };
     for (const Case& k : cases) {
         SetUp();
