@@ -3,7 +3,8 @@
 // a second (synthetic input through its control channel), as a scripted peer. Over the same second
 // each program's processor time is read from the system, in cores: `watcher_cores` for the host that
 // draws the moving arrow, `mover_cores` for the program whose own pointer moves. Goal: the watcher's
-// cost at most the mover's (`watcher_over_mover` ≤ 1). Arg 1: the same with the watcher reducing motion.
+// cost at most the mover's (`watcher_over_mover` ≤ 1); `watcher_fps` and `mover_fps`: the frames each drew
+// a second. Arg 1: the same with the watcher reducing motion.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -78,8 +79,14 @@ void BM_PeerPointerAt10Hz(benchmark::State& state) {
         move_once();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    double watcher_total = 0, mover_total = 0, wall_total = 0;
+    // The frames each program drew so far (the look itself is answered in a frame, outside the times read).
+    const auto frames_of = [](RunningProgram& p) {
+        const Json s = p.call("ui.inspect");
+        return s.is_object() && s["framesDrawn"].is_number() ? s["framesDrawn"].get<double>() : 0.0;
+    };
+    double watcher_total = 0, mover_total = 0, wall_total = 0, watcher_frames = 0, mover_frames = 0;
     for (auto _ : state) {
+        const double wf0 = frames_of(watcher), mf0 = frames_of(mover);
         const auto w0 = process_cpu_seconds(watcher_pid), m0 = process_cpu_seconds(mover_pid);
         const auto t0 = Clock::now();
         for (int i = 0; i < 10; ++i) {
@@ -89,6 +96,8 @@ void BM_PeerPointerAt10Hz(benchmark::State& state) {
         const auto w1 = process_cpu_seconds(watcher_pid), m1 = process_cpu_seconds(mover_pid);
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         if (!w0 || !w1 || !m0 || !m1) return state.SkipWithError("no processor times");
+        watcher_frames += frames_of(watcher) - wf0 - 1;
+        mover_frames += frames_of(mover) - mf0 - 1;
         watcher_total += *w1 - *w0;
         mover_total += *m1 - *m0;
         wall_total += wall;
@@ -97,6 +106,8 @@ void BM_PeerPointerAt10Hz(benchmark::State& state) {
     if (wall_total <= 0) return;
     state.counters["watcher_cores"] = watcher_total / wall_total;
     state.counters["mover_cores"] = mover_total / wall_total;
+    state.counters["watcher_fps"] = watcher_frames / wall_total;
+    state.counters["mover_fps"] = mover_frames / wall_total;
     state.counters["watcher_over_mover"] = mover_total > 0 ? watcher_total / mover_total : 0;
     const Json seen = watcher.execute("collab.peers");
     if (!seen.is_object() || seen.value("peers", Json::array()).empty()) state.SkipWithError("the watcher saw nobody");

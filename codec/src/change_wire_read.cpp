@@ -121,6 +121,15 @@ WireResult<std::string_view> take_checked_json_text(WireReader& r) {
     return ascii_trim(*s);
 }
 
+// A created layer's value as the frame holds it, for the typed reader to check (see
+// WireReader::creates_read_by_type).
+WireResult<std::string_view> take_text_for_typed_reader(WireReader& r) {
+    auto s = take_span(r);
+    if (!s) return std::unexpected(std::move(s.error()));
+    if (!utf8_valid(*s)) return fail(kWireBadText);
+    return *s;
+}
+
 }  // namespace
 
 WireResult<CompactJson> wire_take_compact_json(WireReader& r) {
@@ -192,10 +201,11 @@ WireResult<CreateProps> take_create_props(WireReader& r) {
     const std::size_t start = r.pos;
     std::uint64_t size = 0;
     bool compact = true;
+    const bool typed = r.creates_read_by_type;
     for (std::uint64_t i = 0; i < *count; ++i) {
         ZELTO_WIRE_TAKE(p, wire_take_node_prop(r));
-        ZELTO_WIRE_TAKE(text, take_checked_json_text(r));
-        compact = compact && json_text_is_compact(*text);
+        ZELTO_WIRE_TAKE(text, typed ? take_text_for_typed_reader(r) : take_checked_json_text(r));
+        compact = compact && (typed || json_text_is_compact(*text));
         size += 1 + varint_size(text->size()) + text->size();
     }
     // No pair is longer than its bytes on the wire, so the block is never larger than they were.
@@ -207,7 +217,8 @@ WireResult<CreateProps> take_create_props(WireReader& r) {
                                           std::uint8_t* at = out.data();
                                           for (std::uint64_t i = 0; i < *count; ++i) {
                                               const auto p = wire_take_node_prop(again);
-                                              const std::string_view t = ascii_trim(*take_span(again));
+                                              const std::string_view span = *take_span(again);
+                                              const std::string_view t = typed ? span : ascii_trim(span);
                                               *at++ = static_cast<std::uint8_t>(*p);
                                               std::size_t n = t.size();
                                               for (; n >= 0x80; n >>= 7) *at++ = static_cast<std::uint8_t>((n & 0x7f) | 0x80);
@@ -230,8 +241,13 @@ WireResult<ChangeOp> take_create(WireReader& r) {
     ChangeCreate c;
     ZELTO_WIRE_TAKE(id, wire_take_varint_u64(r));
     c.id = *id;
-    ZELTO_WIRE_TAKE(kind, wire_take_compact_json(r));
-    c.kind = std::move(*kind);
+    if (r.creates_read_by_type) {
+        ZELTO_WIRE_TAKE(kind, take_text_for_typed_reader(r));
+        c.kind = CompactJson::checked_text(std::string(*kind));
+    } else {
+        ZELTO_WIRE_TAKE(kind, wire_take_compact_json(r));
+        c.kind = std::move(*kind);
+    }
     ZELTO_WIRE_TAKE(has_parent, wire_take_option(r));
     if (*has_parent) {
         ZELTO_WIRE_TAKE(parent, wire_take_varint_u64(r));

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "node_kind_tables.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/flat_union.hpp"
@@ -71,16 +73,44 @@ CodecResult<NodeKind> json_de_node_kind_entries(const std::vector<ContentEntry>&
 
 namespace {
 
+// The kind the text's last `"type":"…"` names, a guess: it may stand inside another member's value.
+std::optional<std::size_t> kind_text_tag_guess(std::string_view text) {
+    constexpr std::string_view kTag = "\"type\":\"";
+    const std::size_t at = text.rfind(kTag);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::size_t from = at + kTag.size();
+    const std::size_t end = text.find('"', from);
+    if (end == std::string_view::npos) return std::nullopt;
+    auto i = codec_match_name(text.substr(from, end - from), kKindNames);
+    if (!i) return std::nullopt;
+    return *i;
+}
+
 std::optional<NodeKind> kind_text_one_road(std::string_view text, const ReadCtx& ctx) {
-    JsonReader r(text, kCodecMaxDepth + 1);
+    // No deeper than the value tree's reader goes, which decides what is refused.
+    JsonReader r(text);
     if (r.peek() != '{') return std::nullopt;
     const auto start = r.mark();
-    const auto index = codec_detail::flat_text_tag(r, kKindNames);
-    if (!index) return std::nullopt;
-    r.rewind(start);
     auto inner = codec_enter(ctx);
     if (!inner) return std::nullopt;
     const ReadCtx body = inner->as_buffered();
+    // The written form keeps its keys in order, so the tag comes last: the kind it guesses is read
+    // with the members it doesn't know set aside, and holds when they are the one tag naming it.
+    if (const auto guess = kind_text_tag_guess(text)) {
+        Leftover rest;
+        auto k = make_kind(*guess, [&](const auto& d, std::string_view) { return codec_read_record_text(d, r, body, &rest); });
+        const auto tags = std::ranges::count_if(rest, [](const ContentEntry& e) { return e.first == "type"; });
+        const auto named = [&](const ContentEntry& e) {
+            if (e.first != "type" || e.second.kind != Content::Kind::string) return false;
+            auto i = codec_match_name(e.second.s, kKindNames);
+            return i && *i == *guess;
+        };
+        if (k && tags == 1 && std::ranges::any_of(rest, named) && r.finish()) return std::move(*k);
+        r.rewind(start);
+    }
+    const auto index = codec_detail::flat_text_tag(r, kKindNames);
+    if (!index) return std::nullopt;
+    r.rewind(start);
     // The tag is no member of any kind's record, so the record's reader passes over it.
     auto k = make_kind(*index, [&](const auto& d, std::string_view) { return codec_read_record_text(d, r, body); });
     if (!k || !r.finish()) return std::nullopt;

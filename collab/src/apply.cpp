@@ -53,6 +53,16 @@ bool sorts_before(std::string_view ka, NodeId a, std::string_view kb, NodeId b) 
     return ka < kb || (ka == kb && a < b);
 }
 
+// The siblings sort by their stored keys (the node itself too, where it is among them), so "sorts
+// before" (`key`, `id`) holds for a leading run of the list: found by halves, the end checked first
+// because most placements append.
+std::size_t apply_count_sorted_before(const CollabDoc& store, const std::vector<NodeId>& siblings, NodeId id,
+                                      std::string_view key) {
+    const auto before = [&](NodeId s) { return sorts_before(key_of(store, s), s, key, id); };
+    if (siblings.empty() || before(siblings.back())) return siblings.size();
+    return static_cast<std::size_t>(std::partition_point(siblings.begin(), siblings.end(), before) - siblings.begin());
+}
+
 const CollabError kPageRule = CollabMessage{"pages, and only pages, have no parent"};
 
 struct ImageIn {
@@ -226,7 +236,8 @@ private:
         } else {
             const Node* parent = doc_node(doc_, *c.parent);
             if (!parent) return std::unexpected(CollabNoSuchNode{*c.parent});
-            const std::size_t at = collab_sibling_index(store_, parent->children, c.id, c.position);
+            // A new layer is none of its siblings yet: only the ones before its key count.
+            const std::size_t at = apply_count_sorted_before(store_, parent->children, c.id, c.position);
             if (auto r = doc_insert_node(doc_, std::move(*n), *c.parent, at); !r)
                 return std::unexpected(of_doc_error(r.error()));
         }
@@ -489,16 +500,8 @@ std::expected<CollabApplied, CollabError> collab_apply_to_copy(const CollabDoc& 
 
 std::size_t collab_sibling_index(const CollabDoc& store, const std::vector<NodeId>& siblings, NodeId id,
                                  std::string_view key) {
-    // The siblings sort by their stored keys (the node itself too, where it is among them), so
-    // "sorts before" holds for a leading run of the list: found by halves, the end checked first
-    // because most placements append.
-    const auto count_before = [&](std::string_view k) {
-        const auto before = [&](NodeId s) { return sorts_before(key_of(store, s), s, k, id); };
-        if (siblings.empty() || before(siblings.back())) return siblings.size();
-        return static_cast<std::size_t>(std::partition_point(siblings.begin(), siblings.end(), before) - siblings.begin());
-    };
-    const std::size_t n = count_before(key);
-    const std::size_t self = count_before(key_of(store, id));
+    const std::size_t n = apply_count_sorted_before(store, siblings, id, key);
+    const std::size_t self = apply_count_sorted_before(store, siblings, id, key_of(store, id));
     const bool listed = self < siblings.size() && siblings[self] == id;
     return listed && self < n ? n - 1 : n;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,29 @@ TEST(PluginSandbox, TheDeadlineAndTheHostsBudgetsEndARun) {
     ASSERT_FALSE(spent);
     EXPECT_EQ(spent.error(), SandboxError::over_limit("the run added more than 4 layers"));
     EXPECT_EQ(host.calls.size(), 5U);
+}
+
+// The program's controller may set the limit its runs get, from 1 ms to 10 minutes; an endless loop then
+// ends at that limit, and none gives the shipped 3 s back.
+TEST(PluginSandbox, TheProcessesRunTimeLimitIsWhatTheProgramsRunsGet) {
+    Plugin loop{{}, {}, {}, ""};
+    loop.run = cat({{0x03, 0x40, 0x0C, 0x00, kEnd}, i32c(0)});  // (loop (br 0))
+    EXPECT_EQ(plugin_run_time_limit(), PluginLimits{}.max_run_time);
+    EXPECT_EQ(PluginLimits{}.max_run_time, std::chrono::seconds(3));
+    ASSERT_TRUE(plugin_set_run_time_limit(std::chrono::milliseconds(2)));
+    PluginLimits limits;
+    limits.max_run_time = plugin_run_time_limit();
+    auto timed_out = run(loop, {}, limits);
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(timed_out.error(), SandboxError::over_limit("the run took longer than 2 ms"));
+    for (const auto refused : {std::chrono::milliseconds(0), std::chrono::milliseconds(-5),
+                               std::chrono::milliseconds(std::chrono::minutes(10)) + std::chrono::milliseconds(1)}) {
+        EXPECT_FALSE(plugin_set_run_time_limit(refused)) << refused.count();
+        EXPECT_EQ(plugin_run_time_limit(), std::chrono::milliseconds(2)) << "a refused limit changed it";
+    }
+    EXPECT_TRUE(plugin_set_run_time_limit(std::chrono::minutes(10)));
+    EXPECT_TRUE(plugin_set_run_time_limit(std::nullopt));
+    EXPECT_EQ(plugin_run_time_limit(), std::chrono::seconds(3));
 }
 
 // A run given its fuel a slice at a time keeps its place between the slices, host calls and all: it

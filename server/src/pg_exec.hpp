@@ -22,31 +22,44 @@ namespace zelto::server {
 class PgArgs {
 public:
     PgArgs& text(std::string_view v) {
-        values_.emplace_back(v);
+        values_.push_back({std::string(v), {}, false});
         formats_.push_back(0);
         return *this;
     }
     PgArgs& integer(std::uint64_t v) { return text(std::to_string(static_cast<std::int64_t>(v))); }
     PgArgs& blob(std::span<const std::uint8_t> v) {
-        values_.emplace_back(reinterpret_cast<const char*>(v.data()), v.size());
+        values_.push_back({std::string(reinterpret_cast<const char*>(v.data()), v.size()), {}, false});
+        formats_.push_back(1);
+        return *this;
+    }
+    // The same without a copy: `v` must outlive the statement's run (a new file's snapshot, say).
+    PgArgs& blob_view(std::span<const std::uint8_t> v) {
+        values_.push_back({{}, v, true});
         formats_.push_back(1);
         return *this;
     }
     int count() const { return static_cast<int>(values_.size()); }
     std::vector<const char*> pointers() const {
         std::vector<const char*> p;
-        for (const std::string& v : values_) p.push_back(v.data());
+        for (const Value& v : values_)
+            // A null pointer would bind SQL's NULL: an empty blob points somewhere.
+            p.push_back(!v.borrowed ? v.owned.data() : v.view.empty() ? "" : reinterpret_cast<const char*>(v.view.data()));
         return p;
     }
     std::vector<int> lengths() const {
         std::vector<int> l;
-        for (const std::string& v : values_) l.push_back(static_cast<int>(v.size()));
+        for (const Value& v : values_) l.push_back(static_cast<int>(v.borrowed ? v.view.size() : v.owned.size()));
         return l;
     }
     const std::vector<int>& formats() const { return formats_; }
 
 private:
-    std::vector<std::string> values_;
+    struct Value {
+        std::string owned;
+        std::span<const std::uint8_t> view;
+        bool borrowed;
+    };
+    std::vector<Value> values_;
     std::vector<int> formats_;
 };
 

@@ -263,7 +263,7 @@ public:
                         "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14)",
                         PgArgs().text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened)
                             .integer(f.seq).integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest)
-                            .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq).blob(snapshot));
+                            .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq).blob_view(snapshot));
         };
         return transaction([&] {
             return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },

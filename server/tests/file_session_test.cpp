@@ -7,7 +7,9 @@
 #include "server_test_dir.hpp"
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab/values.hpp"
+#include "zelto/codec/json_text.hpp"
 #include "zelto/document/comment.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/management.hpp"
@@ -413,6 +415,126 @@ TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
     EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Pia can"), std::string::npos);
     EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Pia", "Edited", 1)), 2)), 1U);
     EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
+}
+
+// A publish's created layers are read straight into the file by their types, with no check of the
+// values before: whatever the JSON check refuses must still be refused, with a sentence and nothing
+// kept, and whatever is kept must open and reach a guest through the checked reader.
+TEST(FileSession, APublishIsRefusedExactlyWhereALayerValueIsFaulty) {
+    Document doc = doc_new_document("Poster");
+    const NodeId page = doc.pages.at(0);
+    Node layer = doc_node_new(50, InstanceKind{page, {{"Label", DocValue(Json("Button"))}}}, "Layer", 10, 10);
+    ASSERT_TRUE(doc_insert_node(doc, std::move(layer), page));
+    const auto good = collab_snapshot_changes(collab_doc_from_document(std::move(doc)));
+    ASSERT_TRUE(good);
+    const auto at = std::ranges::find_if(*good, [](const ChangeOp& c) {
+        const auto* create = std::get_if<ChangeCreate>(&c);
+        return create && create->id == 50;
+    });
+    ASSERT_NE(at, good->end());
+    const ChangeCreate& base = std::get<ChangeCreate>(*at);
+    const std::string kind = std::string(base.kind.json().dump());
+    const std::size_t label = kind.find("\"Button\"");
+    ASSERT_NE(label, std::string::npos);
+    // The levels open where the label's value stands; a value nested to the reader's last level is
+    // the deepest it takes.
+    int open = 0;
+    for (char ch : kind.substr(0, label)) open += (ch == '{' || ch == '[') - (ch == '}' || ch == ']');
+    const auto nested = [&](int levels) {
+        return kind.substr(0, label) + std::string(static_cast<std::size_t>(levels), '[') +
+               std::string(static_cast<std::size_t>(levels), ']') + kind.substr(label + 8);
+    };
+    const int deepest = kJsonTextMaxDepth - 1 - open;
+    struct Row {
+        const char* name;
+        std::optional<std::string> kind;  // the kind's text, else the layer's own
+        NodeProp prop;
+        std::string value;  // the prop's text, where no kind is given
+        bool kept;
+    };
+    const std::vector<Row> rows{
+        {"as written", std::nullopt, NodeProp::width, "10", true},
+        {"blanks around", std::nullopt, NodeProp::width, " 12\n", true},
+        {"form feed before", std::nullopt, NodeProp::width, "\f12", false},
+        {"out of range", std::nullopt, NodeProp::width, "1e400", false},
+        {"trailing bytes", std::nullopt, NodeProp::width, "12 x", false},
+        {"two values", std::nullopt, NodeProp::width, "12 13", false},
+        {"bad escape", std::nullopt, NodeProp::name, R"("a\x")", false},
+        {"lone surrogate", std::nullopt, NodeProp::name, R"("\ud800")", false},
+        {"raw control byte", std::nullopt, NodeProp::name, "\"a\tb\"", false},
+        {"unterminated", std::nullopt, NodeProp::name, "\"abc", false},
+        {"not UTF-8", std::nullopt, NodeProp::name, "\"\xff\"", false},
+        {"no fills", std::nullopt, NodeProp::fills, "[]", true},
+        {"trailing comma in a list", std::nullopt, NodeProp::fills, "[{\"type\":\"SOLID\"},]", false},
+        {"too deep", std::nullopt, NodeProp::fills, std::string(200, '[') + std::string(200, ']'), false},
+        // A record's reader passes over a member it doesn't know at any depth (bits, not stack) and
+        // the file keeps none of it: what a guest gets is read as usual.
+        {"unknown record member deep down", std::nullopt, NodeProp::constraints,
+         "{\"zz\":" + std::string(200, '[') + std::string(200, ']') + "}", true},
+        {"unknown paint member too deep", std::nullopt, NodeProp::fills,
+         "[{\"type\":\"SOLID\",\"zz\":" + std::string(200, '[') + std::string(200, ']') + "}]", false},
+        {"plugin data too deep", std::nullopt, NodeProp::pluginData,
+         "{\"p\":{\"k\":" + std::string(200, '[') + std::string(200, ']') + "}}", false},
+        {"kind with trailing bytes", kind + "x", NodeProp::width, "", false},
+        {"kind cut short", kind.substr(0, kind.size() - 1), NodeProp::width, "", false},
+        {"kind value at the last level", nested(deepest), NodeProp::width, "", true},
+        {"kind value a level too deep", nested(deepest + 1), NodeProp::width, "", false},
+        {"unknown kind member too deep",
+         kind.substr(0, kind.size() - 1) + ",\"zz\":" + std::string(kJsonTextMaxDepth, '[') +
+             std::string(kJsonTextMaxDepth, ']') + "}",
+         NodeProp::width, "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ChangeCreate c = base;
+        if (row.kind) {
+            c.kind = CompactJson::checked_text(*row.kind);
+        } else {
+            std::vector<std::pair<NodeProp, CompactJson>> props;
+            for (const auto& [p, v] : base.props)
+                if (p != row.prop) props.emplace_back(p, CompactJson(v));
+            props.emplace_back(row.prop, CompactJson::checked_text(row.value));
+            c.props = CreateProps(std::move(props));
+        }
+        std::vector<ChangeOp> changes = *good;
+        changes[static_cast<std::size_t>(at - good->begin())] = ChangeOp{std::move(c)};
+        const auto frame = wire_encode_client_msg(AdminCall{manage::admin::Publish{"Poster", std::move(changes)}});
+        ASSERT_TRUE(frame);
+
+        test::TempDir dir;
+        auto store = open_sqlite_store(dir.path + "/server.db");
+        ASSERT_TRUE(store);
+        const ServerConfig config;
+        const std::string key = "k";
+        ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}};
+        ManageIdentity admin;
+        admin.admin = true;
+        // As the server reads it: a frame the decoder refuses closes the connection with its reason.
+        auto m = wire_decode(*frame, frame->size());
+        std::optional<manage::ServerAnswer> answer;
+        if (m) answer = manage_answer(ctx, admin, std::move(std::get<AdminCall>(*m).request), *frame);
+        const auto* published = answer ? std::get_if<manage::answer::Published>(&*answer) : nullptr;
+        EXPECT_EQ(published != nullptr, row.kept);
+        if (!row.kept) {
+            if (answer) {
+                const auto* failed = std::get_if<manage::answer::Failed>(&*answer);
+                ASSERT_NE(failed, nullptr);
+                EXPECT_TRUE(failed->reason.starts_with("the file can't be read: ")) << failed->reason;
+            } else {
+                EXPECT_FALSE(collab_error_text(m.error()).empty());
+            }
+            EXPECT_TRUE((*store)->files()->empty());
+            continue;
+        }
+        if (!published) continue;
+        FileSession s(**store, published->file.id, session_test_clock);
+        ASSERT_TRUE(s.load());
+        const SessionOutput out = s.join(1, session_hello("Pia"), Access::edit, "l1");
+        ASSERT_FALSE(out.sends.empty());
+        auto welcome = wire_decode_server_msg(*out.sends.front().frame, out.sends.front().frame->size());
+        ASSERT_TRUE(welcome) << collab_error_text(welcome.error());
+        EXPECT_TRUE(std::holds_alternative<Welcome>(*welcome));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // ui.set: each member names one piece of interface state; they are applied in the order of the table
 // below whatever their order in the request, and the first that fails stops the rest.
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -33,6 +36,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/player/snapshot.hpp"
 #include "zelto/ui/panels/plugins/browse.hpp"
+#include "zelto/plugin/limits.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
@@ -423,6 +427,15 @@ Applied annotation_filter(SetScope& s, const Json& v) {
     return {};
 }
 
+// For tests of long runs on a busy machine, which would otherwise meet the shipped limit before their click.
+Applied plugin_run_limit(SetScope&, const Json& v) {
+    std::optional<std::chrono::milliseconds> limit;
+    if (v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) < 1e12)
+        limit = std::chrono::milliseconds(static_cast<std::int64_t>(v.get<double>()));
+    if ((v.is_null() || limit) && plugin_set_run_time_limit(limit)) return {};
+    return fail("pluginRunLimit: milliseconds from 1 to 600000, or null");
+}
+
 Applied reset_frame_stats(SetScope& s, const Json& v) {
     if (as_bool(v) == true) {
         s.ui().frames_drawn = 0;
@@ -446,6 +459,7 @@ const Row kRows[] = {
     {"pluginsTab", plugins_tab},
     {"pluginConfirm", plugin_confirm},
     {"pluginForm", plugin_form},
+    {"pluginRunLimit", plugin_run_limit},
     {"focusRegion", focus_region},
     {"contextMenu", context_menu},
     {"contextSelectLayer", context_select_layer},

@@ -1,9 +1,12 @@
 // ui.set: members applied in their fixed order, each with its value forms and error texts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "control_fixture.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/plugin/limits.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
 #include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/state/comments.hpp"
@@ -69,6 +72,10 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
         {{{"protoEditor", Json::array({"12"})}}, "protoEditor: [layer id, interaction index]"},
         {{{"protoEditor", Json::array()}}, "protoEditor: [layer id, interaction index]"},
         {{{"pluginForm", Json{{"command", "run"}}}}, "pluginForm: {id, command?}"},
+        {{{"pluginRunLimit", 0}}, "pluginRunLimit: milliseconds from 1 to 600000, or null"},
+        {{{"pluginRunLimit", 600001}}, "pluginRunLimit: milliseconds from 1 to 600000, or null"},
+        {{{"pluginRunLimit", "3000"}}, "pluginRunLimit: milliseconds from 1 to 600000, or null"},
+        {{{"pluginRunLimit", 1e300}}, "pluginRunLimit: milliseconds from 1 to 600000, or null"},
         {{{"presentScroll", Json::array({0, 400})}}, "nothing is presented"},
         {{{"annotationFilter", "nowhere"}}, "annotationFilter: all|none|a category id or name"},
         {{{"devCompare", 4}, {"devCompareMode", "stacked"}}, "devCompareMode: sideBySide|overlay"},
@@ -112,6 +119,18 @@ TEST_F(UiSet, ThePluginConfirmationOpensOnAnIdAndClosesOnNull) {
     EXPECT_EQ(shell::plugin_browse_state(ctx).confirm, "p");
     ASSERT_TRUE(call("ui.set", Json{{"pluginConfirm", nullptr}}));
     EXPECT_FALSE(shell::plugin_browse_state(ctx).confirm.has_value());
+}
+
+// The run-time limit of the program's plugin runs, for tests of long runs on a busy machine; null gives the
+// shipped one back.
+TEST_F(UiSet, ThePluginRunLimitIsSetAndGivenBack) {
+    const std::chrono::milliseconds shipped = PluginLimits{}.max_run_time;
+    ASSERT_TRUE(call("ui.set", Json{{"pluginRunLimit", 600000}}));
+    EXPECT_EQ(plugin_run_time_limit(), std::chrono::minutes(10));
+    (void)error_of("ui.set", Json{{"pluginRunLimit", 0}});
+    EXPECT_EQ(plugin_run_time_limit(), std::chrono::minutes(10)) << "a refused limit changed it";
+    ASSERT_TRUE(call("ui.set", Json{{"pluginRunLimit", nullptr}}));
+    EXPECT_EQ(plugin_run_time_limit(), shipped);
 }
 
 TEST_F(UiSet, ClosingWhatCannotBeOpenSucceeds) {

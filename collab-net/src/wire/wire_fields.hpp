@@ -357,6 +357,13 @@ struct Take {
             return alternative(v, *index, std::make_index_sequence<std::variant_size_v<T>>{});
         } else if constexpr (IsBox<T>::value) {
             return one(*v);
+        } else if constexpr (std::is_same_v<T, manage::admin::Publish>) {
+            // A publish (and a stored file, kept as one) is read into a document before anything
+            // keeps it, whose typed readers check the created layers' values: no check pass before.
+            const bool was = std::exchange(r.creates_read_by_type, true);
+            wire_fields(*this, v);
+            r.creates_read_by_type = was;
+            return !error;
         } else {
             wire_fields(*this, v);
             return !error;

@@ -123,4 +123,12 @@ void ui_stroke_quad(UiKeptVertices& into, const ImDrawList& like, std::span<cons
     part.indices += static_cast<std::uint32_t>(kQuadStrokeIndices.size());
 }
 
+void ui_stroke_quad_place(UiKeptVertices::Vertex* vertices, const ImDrawList& like, std::span<const UiVec2, 4> at,
+                          float width) {
+    quad_vertices(at, width, like._FringeScale, [&](std::size_t k, float x, float y, bool) {
+        vertices[k].x = x;
+        vertices[k].y = y;
+    });
+}
+
 }  // namespace zelto

@@ -6,12 +6,11 @@
 #include <span>
 
 #include "zelto/ui/host/geometry.hpp"
+#include "zelto/ui/host/kept_vertices.hpp"
 
 struct ImDrawList;
 
 namespace zelto {
-
-struct UiKeptVertices;
 
 // What one thick smoothed four-point outline takes.
 inline constexpr std::size_t kUiQuadStrokeVertices = 16, kUiQuadStrokeIndices = 72;
@@ -27,5 +26,9 @@ bool ui_stroke_quad_keeps(const ImDrawList& like, float width);
 // start a new command, before 65,536 vertices). Only where `ui_stroke_quad_keeps(like, width)`.
 void ui_stroke_quad(UiKeptVertices& into, const ImDrawList& like, std::span<const UiVec2, 4> at, std::uint32_t colour,
                     float width);
+// Moves the outline the kept writer put at `vertices` (its 16, in order) to `at`: the positions it would
+// write there, its colours, texture coordinates and indices left as they are.
+void ui_stroke_quad_place(UiKeptVertices::Vertex* vertices, const ImDrawList& like, std::span<const UiVec2, 4> at,
+                          float width);
 
 }  // namespace zelto

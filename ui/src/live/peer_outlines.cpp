@@ -39,23 +39,40 @@ std::optional<Placed> place(const Document& doc, NodeId id) {
     return std::nullopt;
 }
 
-std::vector<std::array<Point, 4>> corners_of(const Document& doc, NodeId page, const std::vector<NodeId>& ids) {
+// The layer's corners on `page`; none when it is not there.
+std::optional<std::array<Point, 4>> corners_on(const Document& doc, NodeId page, NodeId id) {
+    const Node* node = doc_node(doc, id);
+    if (!node) return std::nullopt;
+    const auto placed = place(doc, id);
+    if (!placed || placed->page != page) return std::nullopt;
+    const Affine& m = placed->world;
+    return std::array<Point, 4>{m.apply({0, 0}), m.apply({node->width, 0}), m.apply({node->width, node->height}),
+                                m.apply({0, node->height})};
+}
+
+// Layers whose corners are remembered at most: more than every peer's outlines several times over.
+constexpr std::size_t kCornersRemembered = 1u << 17;
+
+}  // namespace
+
+std::vector<std::array<Point, 4>> PeerOutlines::corners_of(const DocPtr& doc, NodeId page, const std::vector<NodeId>& ids) {
+    // Held here, the document is copied before it changes (only a sole holder writes in place), so
+    // what a layer's corners were in it stays true.
+    if (corners_doc_ != doc || corners_page_ != page || corners_.size() > kCornersRemembered) {
+        corners_.clear();
+        corners_doc_ = doc;
+        corners_page_ = page;
+    }
     std::vector<std::array<Point, 4>> out;
     const std::size_t n = std::min(ids.size(), kPeerSelectionCap);
     out.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const Node* node = doc_node(doc, ids[i]);
-        if (!node) continue;
-        const auto placed = place(doc, ids[i]);
-        if (!placed || placed->page != page) continue;
-        const Affine& m = placed->world;
-        out.push_back({m.apply({0, 0}), m.apply({node->width, 0}), m.apply({node->width, node->height}),
-                       m.apply({0, node->height})});
+        auto [it, added] = corners_.try_emplace(ids[i]);
+        if (added) it->second = corners_on(*doc, page, ids[i]);
+        if (it->second) out.push_back(*it->second);
     }
     return out;
 }
-
-}  // namespace
 
 void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const CanvasMap& map, UiRect canvas,
                         std::span<const PeerSelectionShown> shown) {
@@ -70,7 +87,7 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
         auto it = peers_.find(s.client);
         Peer p = it == peers_.end() ? Peer{} : std::move(it->second);
         if (p.doc != doc || p.page != page || p.presence != s.presence || !p.stamp) {
-            auto quads = corners_of(*doc, page, *s.presence->selection);
+            auto quads = corners_of(doc, page, *s.presence->selection);
             // An edit elsewhere in the document leaves these outlines, and so the kept vertices, as they were.
             if (!p.stamp || quads != p.quads) p.stamp = ++stamps_;
             p.quads = std::move(quads);
@@ -127,7 +144,13 @@ std::shared_ptr<CanvasVertexRun> PeerOutlines::outlines_run(const ImDrawList& li
                                                             const CanvasMap& map) {
     ui_kept_vertices_let_go_of_drawn();
     std::shared_ptr<CanvasVertexRun> run = std::move(kept_);
-    if (!run || run.use_count() != 1) run = std::make_shared<CanvasVertexRun>();
+    if (!run || run.use_count() != 1) {
+        run = std::make_shared<CanvasVertexRun>();
+    } else if (kept_key_ && *kept_key_ == key && place_again(*run, like, key, map)) {
+        // The same outlines at another zoom: only the positions were written.
+        run->serial = ui_kept_vertices_serial();
+        return run;
+    }
     run->vertices.clear();
     run->indices.clear();
     run->parts.clear();
@@ -142,6 +165,20 @@ std::shared_ptr<CanvasVertexRun> PeerOutlines::outlines_run(const ImDrawList& li
     run->serial = ui_kept_vertices_serial();
     run->texture = like._CmdHeader.TextureId;
     return run;
+}
+
+bool PeerOutlines::place_again(CanvasVertexRun& run, const ImDrawList& like, const Key& key, const CanvasMap& map) const {
+    std::size_t outlines = 0;
+    for (const Key::Shown& s : key.peers)
+        if (s.color != UiColor{}) outlines += peers_.at(s.client).quads.size();
+    // An outline left out now or then (a corner past the float range) shifts the others.
+    if (run.vertices.size() != outlines * kUiQuadStrokeVertices) return false;
+    std::size_t at = 0;
+    each_outline(key, map, [&](std::span<const UiVec2, 4> pts, std::uint32_t) {
+        ui_stroke_quad_place(run.vertices.data() + at, like, pts, kOutlineWidth);
+        at += kUiQuadStrokeVertices;
+    });
+    return at == run.vertices.size();
 }
 
 template <class F>

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "zelto/document/node_id.hpp"
@@ -71,8 +72,19 @@ private:
     // The outlines of `key` written straight into a run, the last kept one's storage reused when
     // nothing else holds it.
     std::shared_ptr<CanvasVertexRun> outlines_run(const ImDrawList& like, const Key& key, const CanvasMap& map);
+    // Writes the positions of `key`'s outlines at `map` over those of `run`, kept for the same outlines;
+    // false when they are not as many (`run` then half written).
+    bool place_again(CanvasVertexRun& run, const ImDrawList& like, const Key& key, const CanvasMap& map) const;
+
+    // The page-space corners of the first 500 of `ids` that lie on `page`, from those remembered for
+    // `doc` where it can.
+    std::vector<std::array<Point, 4>> corners_of(const DocPtr& doc, NodeId page, const std::vector<NodeId>& ids);
 
     std::map<std::uint32_t, Peer> peers_;
+    // Each layer's corners on the page as worked out for the document, none for one not there.
+    DocPtr corners_doc_;
+    NodeId corners_page_ = 0;
+    std::unordered_map<NodeId, std::optional<std::array<Point, 4>>> corners_;
     std::optional<Key> last_key_;  // the last frame's
     double last_zoom_ = 0;
     std::optional<Key> kept_key_;

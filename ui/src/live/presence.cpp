@@ -67,6 +67,14 @@ zelto::LiveSession* open_session_mut(UiState& ui) {
 
 UiId outline_cache_id() { return ui_id("live_peer_outlines"); }
 
+// When the peers' arrows last got a new point and how far apart new points came lately.
+struct ArrowPace {
+    std::map<std::uint32_t, Point> points;
+    double last = -1;      // frame time of the last new point
+    double interval = 0;   // 0: not known
+};
+UiId arrow_pace_id() { return ui_id("live_arrow_pace"); }
+
 struct ShownCursor {
     std::uint32_t client = 0;
     std::string name;
@@ -346,7 +354,13 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
         const double k = live_arrow_ease(std::min(std::max(dt, 0.0), 0.1), reduce);
         std::map<std::uint32_t, std::pair<double, double>> drawn;
         bool moving = false;
+        ArrowPace& pace = ctx.store().get_or_create<ArrowPace>(arrow_pace_id());
+        std::map<std::uint32_t, Point> points;
+        bool new_point = false;
         for (const ShownCursor& c : cursors) {
+            const auto was = pace.points.find(c.client);
+            new_point = new_point || was == pace.points.end() || was->second.x != c.target.x || was->second.y != c.target.y;
+            points[c.client] = c.target;
             const auto prev_it = l.peer_cursors_shown.find(c.client);
             const Point prev = prev_it == l.peer_cursors_shown.end() ? c.target : Point{prev_it->second.first, prev_it->second.second};
             Point next{prev.x + (c.target.x - prev.x) * k, prev.y + (c.target.y - prev.y) * k};
@@ -367,9 +381,14 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
             if (opacity <= 0) ui_paint_name_tag(ctx, draw, tip.x + 12, tip.y + 16, TagAnchor::min, TagAnchor::min, c.name, c.color);
         }
         l.peer_cursors_shown = std::move(drawn);
+        pace.points = std::move(points);
+        if (new_point) {
+            pace.interval = live_point_interval(pace.interval, pace.last >= 0 ? now - pace.last : 0, kPeerGlideFrameSeconds);
+            pace.last = now;
+        }
         // A gliding arrow asks for frames at its own pace, not the screen's: a peer's pointer costs the
         // watcher a whole window's drawing per frame, and at full rate more than the peer's own moves.
-        if (moving) ui_repaint_after_secs(ui.repaint, kPeerGlideFrameSeconds);
+        if (moving) ui_repaint_after_secs(ui.repaint, live_glide_frame_after(kPeerGlideFrameSeconds, pace.interval, now - pace.last));
         draw->PopClipRect();
     }
     if (map) live_cursor_chat_box(ui, ctx, canvas, *map);

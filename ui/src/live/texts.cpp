@@ -195,6 +195,19 @@ double live_arrow_ease(double dt, bool reduce_motion) {
     return 1.0 - std::exp(-20.0 * std::max(0.0, dt));
 }
 
+double live_glide_frame_after(double glide, double interval, double since_point) {
+    // Points much farther apart are a peer moving now and then: the glide keeps its own pace.
+    if (interval < glide || interval > 4 * glide) return glide;
+    if (since_point <= 0) return interval / 2;
+    if (since_point < interval) return 1.5 * interval - since_point;
+    return glide;  // the next point is late: the arrow glides on to the last
+}
+
+double live_point_interval(double interval, double gap, double glide) {
+    if (gap <= 0 || gap > 4 * glide) return 0;
+    return interval > 0 ? (interval + gap) / 2 : gap;
+}
+
 float live_bubble_alpha(double age, bool reduce_motion) {
     if (age >= kBubbleGoneAt) return 0.0f;
     if (reduce_motion || age <= kBubbleFadeFrom) return 1.0f;

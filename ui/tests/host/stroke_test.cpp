@@ -20,7 +20,7 @@ namespace {
 // Each outline written straight into the list is what the toolkit's closed polyline makes: the same
 // vertices to the bit, the same triangles, the same split past 65,536 vertices; the strokes it leaves
 // to the toolkit too. Where the kept writer makes that form, the kept vertices are the same and, copied
-// into the list, draw the same triangles.
+// into the list, draw the same triangles; placed at other corners, they are what the kept writer writes there.
 TEST(UiStrokeQuad, WritesWhatTheToolkitsClosedPolylineDraws) {
     zelto::test::HeadlessToolkit tk{800, 600};
     tk.begin();
@@ -90,6 +90,14 @@ TEST(UiStrokeQuad, WritesWhatTheToolkitsClosedPolylineDraws) {
         const int first = toolkit.VtxBuffer.Size - static_cast<int>(kUiQuadStrokeVertices);
         ASSERT_EQ(kept.vertices.size(), kUiQuadStrokeVertices);
         EXPECT_EQ(std::memcmp(kept.vertices.data(), toolkit.VtxBuffer.Data + first, sizeof(ImDrawVert) * kUiQuadStrokeVertices), 0);
+        // Placed again where a zoom about a point puts the corners: what the kept writer writes there.
+        std::array<UiVec2, 4> zoomed;
+        for (std::size_t i = 0; i < 4; ++i) zoomed[i] = UiVec2{c.at[i].x * 1.37f - 12.5f, c.at[i].y * 1.37f + 3.25f};
+        UiKeptVertices placed = kept, fresh;
+        ui_stroke_quad_place(placed.vertices.data(), straight, zoomed, c.width);
+        ui_stroke_quad(fresh, straight, zoomed, colour, c.width);
+        EXPECT_EQ(std::memcmp(placed.vertices.data(), fresh.vertices.data(), sizeof(ImDrawVert) * kUiQuadStrokeVertices), 0);
+        EXPECT_EQ(placed.indices, fresh.indices);
         ImDrawList copied(ImGui::GetDrawListSharedData());
         zelto::test::draw_list_start(copied, ImVec2(0, 0), ImVec2(800, 600));
         for (int i = 0; i < c.rects_before; ++i) copied.AddRectFilled(ImVec2(1, 1), ImVec2(3, 3), 0xFF00FF00u);

@@ -124,6 +124,25 @@ TEST_F(PresenceFrames, ASelectionIsOutlinedWhereItsLayerIsAfterEachChange) {
     expect_around(outlined(), {200, 50, 250, 90});
 }
 
+// The view turns to another page of the same document while the peer looks there too: a layer of the
+// first page is not outlined on it, and is again once both come back.
+TEST_F(PresenceFrames, ALayerOfAnotherPageIsNotOutlinedWhenTheViewTurnsThere) {
+    const NodeId a = add(RectangleKind{}, 100, 100, 50, 40);
+    const NodeId first = page, second = *doc_add_page(doc_mut(tab()), "Second");
+    select({a});
+    expect_around(outlined(), {100, 100, 150, 140});
+    for (const NodeId shown : {second, first}) {
+        tab().page = shown;
+        page = shown;
+        select({a});
+        if (shown == second) {
+            EXPECT_FALSE(outlined()) << "outlined on a page it is not on";
+        } else {
+            expect_around(outlined(), {100, 100, 150, 140});
+        }
+    }
+}
+
 TEST_F(PresenceFrames, OnlyTheFirst500IdsCountAndNothingIsOutlinedBeforeTheSessionSyncs) {
     const NodeId a = add(RectangleKind{}, 100, 100, 50, 40);
     const NodeId far = add(RectangleKind{}, 600, 500, 10, 10);

@@ -1,6 +1,7 @@
 // The collaboration controls' small rules, each as a table of the cases that matter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "zelto/base/json.hpp"
@@ -113,6 +114,42 @@ TEST(LiveAvatars, Colours) {
     EXPECT_EQ(fallback.b, 0xFF);
     EXPECT_EQ(live_person_rgb("red").b, 0xFF);
     EXPECT_EQ(live_person_rgb("#f24822").r, 0xF2);
+}
+
+// While a peer's points come steadily ten times a second, the watcher draws two frames per point: the
+// point's own and one halfway; asked at the glide's own pace, the frames asked between points come
+// beside the next point's, since the window keeps the earliest frame asked for. Points farther apart, or
+// none for a while, glide at that pace.
+TEST(LiveMotion, AGlidingArrowDrawsOneFrameBetweenTwoPoints) {
+    constexpr double glide = 1.0 / 15;
+    struct Case {
+        double interval, since_point, after;
+    };
+    const Case cases[] = {{0, 0, glide},    {0.1, 0, 0.05},      {0.1, 0.05, 0.1},   {0.1, 0.12, glide},
+                          {0.05, 0, glide}, {0.5, 0, glide},     {0.2, 0.1, 0.2}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(live_glide_frame_after(glide, c.interval, c.since_point), c.after, 1e-12) << c.interval << " " << c.since_point;
+    // The window's loop: a frame at each point (a few milliseconds late now and then) and at the earliest
+    // time asked for, that time forgotten once reached.
+    double interval = 0, last = -1, asked = INFINITY;
+    int frames = 0;
+    const int points = 50;
+    for (int k = 0; k <= points; ++k) {
+        const double point_at = 0.1 * k + (k % 3 == 0 ? 0.004 : 0);
+        while (asked < point_at) {
+            const double now = asked;
+            asked = INFINITY;
+            ++frames;
+            asked = std::min(asked, now + live_glide_frame_after(glide, interval, now - last));
+        }
+        interval = live_point_interval(interval, last >= 0 ? point_at - last : 0, glide);
+        last = point_at;
+        ++frames;
+        asked = std::min(asked, point_at + live_glide_frame_after(glide, interval, 0));
+    }
+    EXPECT_LE(frames, 2 * points + 4) << "frames asked between points came beside them";
+    EXPECT_GE(frames, 2 * points - 4) << "no frame between points: the arrow jumps";
+    EXPECT_DOUBLE_EQ(live_point_interval(0.1, 0.5, glide), 0) << "a pause forgets the pace";
 }
 
 TEST(LiveMotion, ArrowEasingAndBubbleFades) {

@@ -18,7 +18,7 @@ namespace {
 
 using namespace zelto::test;
 
-ImU32 tk(UiColor c) { return ui_color_to_toolkit(c); }
+ImU32 toolbar_colour(UiColor c) { return ui_color_to_toolkit(c); }
 
 // The bounds of the vertices drawn in a colour (in one window's list when named); none when nothing is.
 std::optional<UiRect> colour_bounds(const ImDrawData* d, UiColor c, const char* window = nullptr) {
@@ -27,7 +27,7 @@ std::optional<UiRect> colour_bounds(const ImDrawData* d, UiColor c, const char* 
     for (int i = 0; i < d->CmdListsCount; ++i) {
         if (only && d->CmdLists[i] != only->DrawList) continue;
         for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer) {
-            if (v.col != tk(c)) continue;
+            if (v.col != toolbar_colour(c)) continue;
             zelto::test::grow_bounds(out, v.pos);
         }
     }
@@ -164,7 +164,7 @@ TEST(FloatingBar, PinnedBelowTheTopCentreOfItsAnchor) {
     const auto border = colour_bounds(d, t.border, "dev_focus_bar");
     ASSERT_TRUE(border.has_value());
     expect_near(*border, *card);  // the border runs round the card
-    EXPECT_TRUE(draws_color(d, tk(t.panel_bg)));
+    EXPECT_TRUE(draws_color(d, toolbar_colour(t.panel_bg)));
 
     // Dragging the card leaves it where it is.
     h.move(500, 60);

@@ -79,7 +79,10 @@ std::string endless_wat() {
 )";
 }
 
-const std::vector<std::string> kStoppers = {"Stopper", "Halter", "Breaker"};
+// A run a hand ends gets a limit no busy machine reaches first (its slices are wall time, which a shared core
+// stretches); a run its limit ends, a short one.
+constexpr int kHandEndedRunMs = 600'000;
+constexpr int kLimitEndedRunMs = 300;
 
 class PluginWindows : public PanelWindow {
 protected:
@@ -99,17 +102,12 @@ protected:
                                                                            R"( "commands": [{"id": "go", "label": "Go"}]})",
                       endless_wat());
     }
-    // The endless module again under the names of `kStoppers`.
-    bool import_stoppers() {
-        for (std::size_t i = 0; i < kStoppers.size(); ++i)
-            if (!import_endless("stop" + std::to_string(i), kStoppers[i])) return false;
-        return true;
-    }
+    // The run-time limit of the program's runs from now on.
+    void run_limit(int ms) { (void)app().call("ui.set", Json{{"pluginRunLimit", ms}}); }
     // A hand's click at a point of window `w` (its top left at `origin`), with frames of that window
     // between the move and the press (a busy machine may hand the move to the same frame as a request
     // sent after it) and one with the button held, and no settling after it: the window asks for every
-    // frame while a run goes on, and the run's time limit counts the frames' slices. A request naming
-    // the window is answered in one of its frames.
+    // frame while a run goes on. A request naming the window is answered in one of its frames.
     void hand_click(std::uint64_t w, std::pair<int, int> origin, const Box& b) {
         input_->move(origin.first + static_cast<int>(b.cx()), origin.second + static_cast<int>(b.cy()));
         input_->flush();
@@ -132,21 +130,20 @@ protected:
         frames_of(w, 2);
         return widget(Role::Dialog, "Running " + name);
     }
-    // Clicks `cancel` (in window `w` at `origin`) on a run of each plugin in turn, started by `start`; true
-    // once Cancel ended one. The run's time limit counts its slices' time, so on a loaded machine the limit
-    // may end a run before the click lands: then the next plugin's run is tried. Each plugin's own name
-    // starts its time limit's error, so an error naming the plugin tried means the limit came first.
-    bool cancel_a_run(std::uint64_t w, std::pair<int, int> origin, const std::function<void(const std::string&)>& start,
-                      const std::vector<std::string>& names, const Box& cancel) {
-        for (const std::string& name : names) {
-            start(name);
-            (void)widget(Role::Dialog, "Running " + name);  // shown, so its Cancel takes a click
-            hand_click(w, origin, cancel);
-            EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running " + name); }))
-                << "the run never ended";
-            if (!last_error(w).starts_with(name + ": ")) return true;
-        }
-        return false;
+    // A hand's click on Cancel of the run of `name` in window `w` (at `origin`), shown at `cancel`: the run
+    // ends, not by its limit (whose error starts with the plugin's name).
+    void cancel_run(std::uint64_t w, std::pair<int, int> origin, const std::string& name, const Box& cancel) {
+        hand_click(w, origin, cancel);
+        EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running " + name); })) << "the run never ended";
+        EXPECT_FALSE(last_error(w).starts_with(name + ": ")) << "its limit ended it: " << last_error(w);
+    }
+    // A run of `name`, started by `start`, that its short limit ends, leaving its limit's error in window `w`.
+    void run_to_its_limit(std::uint64_t w, const std::string& name, const std::function<void(const std::string&)>& start) {
+        run_limit(kLimitEndedRunMs);
+        start(name);
+        ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running " + name); })) << "the run never ended";
+        EXPECT_TRUE(last_error(w).starts_with(name + ": ") && last_error(w).find("longer than 300 ms") != std::string::npos)
+            << last_error(w);
     }
     // A new document "Second" moved into window 1, which is put in front with the keyboard: the window's
     // top left on the screen, none when it never showed. The main window showed "Second" in its title until
@@ -264,7 +261,8 @@ TEST_F(PluginWindows, AFormStartsWithTheDefaultsAndRunsWithTheValuesChanged) {
 
 TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
     if (!started()) return;
-    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner") && import_stoppers(), "wat2wasm is not installed");
+    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner") && import_endless("stop", "Stopper"),
+                            "wat2wasm is not installed");
     const std::uint64_t depth = undo_depth();
     const std::size_t layers = page_children();
     const auto start_run = [&](const std::string& name) {
@@ -273,10 +271,9 @@ TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
         hand_click(0, origin_, widget(Role::MenuItem, name));
     };
 
-    // The first run goes on until its time limit ends it: the window draws frames meanwhile, its
-    // progress window with Cancel showing in them, and the menu's commands are held off.
-    // The menu's refusal is asked first: on slow shared cores the run's time limit can come within
-    // seconds, and an undo that ran after it would take back an earlier step.
+    // A run goes on while the window draws frames, its progress window with Cancel showing in them, and
+    // the menu's commands are held off; Cancel ends it and leaves nothing of it.
+    run_limit(kHandEndedRunMs);
     start_run("Spinner");
     const Box running = widget(Role::Dialog, "Running Spinner");
     const std::uint64_t first_seen = app().frames_drawn();
@@ -285,30 +282,33 @@ TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
     (void)app().screenshot("plugin_run_progress");
     const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
     EXPECT_GT(app().frames_drawn(), first_seen) << "no frame drawn while the run went on";
-    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
-    EXPECT_TRUE(last_error().starts_with("Spinner: ") && last_error().find("longer than") != std::string::npos) << last_error();
-    EXPECT_EQ(page_children(), layers) << "a failed run left its rectangle";
-
-    // A run of another plugin is cancelled: its progress window stands where the first's did.
-    EXPECT_TRUE(cancel_a_run(0, origin_, start_run, kStoppers, cancel)) << "Cancel did not end the run";
+    cancel_run(0, origin_, "Spinner", cancel);
     EXPECT_EQ(page_children(), layers) << "the rectangle the run made stayed";
     EXPECT_EQ(undo_depth(), depth) << "a cancelled run is no undo step";
     (void)app().screenshot("plugin_run_cancelled");
+
+    // One that its time limit ends leaves nothing either.
+    run_to_its_limit(0, "Stopper", start_run);
+    EXPECT_EQ(page_children(), layers) << "a failed run left its rectangle";
+    EXPECT_EQ(undo_depth(), depth);
 }
 
 // Started by a click in a second window's Plugins menu, a long run works on that window's document and
-// goes on in that window's frames under its progress window there until its time limit ends it (nothing
-// else advances it); the main window's document stays as it was throughout.
+// goes on in that window's frames under its progress window there (nothing else advances it); one its
+// time limit ends shows its error there; the main window's document stays as it was throughout.
 TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
     if (!started()) return;
-    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner"), "wat2wasm is not installed");
+    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner") && import_endless("stop", "Stopper"),
+                            "wat2wasm is not installed");
     const std::optional<std::pair<int, int>> origin = second_window_in_front();
     ASSERT_TRUE(origin) << "window 1 never showed";
     const std::size_t main_layers = layers_in(0), second_layers = layers_in(1);
-    start_in_second(*origin, "Spinner");
+    const auto start_run = [&](const std::string& name) { start_in_second(*origin, name); };
+    run_limit(kHandEndedRunMs);
+    start_run("Spinner");
 
     // Its first slice made its rectangle in window 1's document, none in the main window's.
-    (void)widget(Role::Dialog, "Running Spinner");
+    const Box running = progress_window(1, "Spinner");
     EXPECT_EQ(layers_in(1), second_layers + 1) << "the run's edit is not in window 1's document";
     EXPECT_EQ(layers_in(0), main_layers);
     const std::filesystem::path shot = app().dir() / "plugin_run_second_window.png";
@@ -316,9 +316,9 @@ TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
     if (const char* keep = std::getenv("ZELTO_GUI_SHOTS"))
         std::filesystem::copy_file(shot, std::filesystem::path(keep) / shot.filename(),
                                    std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
-    EXPECT_TRUE(last_error(1).starts_with("Spinner: ") && last_error(1).find("longer than") != std::string::npos)
-        << last_error(1);
+    cancel_run(1, *origin, "Spinner", widget_from(Role::PushButton, "Cancel", running.x0));
+
+    run_to_its_limit(1, "Stopper", start_run);
     EXPECT_EQ(layers_in(1), second_layers) << "a failed run left its rectangle";
     EXPECT_EQ(layers_in(0), main_layers);
 }
@@ -327,17 +327,15 @@ TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
 // it.
 TEST_F(PluginWindows, CancelInASecondWindowsProgressWindowEndsTheRun) {
     if (!started()) return;
-    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner") && import_stoppers(), "wat2wasm is not installed");
+    ZELTO_REQUIRE_INSTALLED(import_endless("spin", "Spinner"), "wat2wasm is not installed");
     const std::optional<std::pair<int, int>> origin = second_window_in_front();
     ASSERT_TRUE(origin) << "window 1 never showed";
     const std::size_t before = layers_in(1);
-    const auto start_run = [&](const std::string& name) { start_in_second(*origin, name); };
-    // Where Cancel stands, from a first run left to its time limit.
-    start_run("Spinner");
+    run_limit(kHandEndedRunMs);
+    start_in_second(*origin, "Spinner");
     const Box running = progress_window(1, "Spinner");
-    const Box cancel = widget_from(Role::PushButton, "Cancel", running.x0);
-    ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running Spinner"); })) << "the run never ended";
-    EXPECT_TRUE(cancel_a_run(1, *origin, start_run, kStoppers, cancel)) << "Cancel in window 1 did not end the run";
+    EXPECT_EQ(layers_in(1), before + 1) << "the run's edit is not in window 1's document";
+    cancel_run(1, *origin, "Spinner", widget_from(Role::PushButton, "Cancel", running.x0));
     EXPECT_EQ(layers_in(1), before) << "the rectangle the cancelled run made stayed";
 }
 

@@ -35,6 +35,10 @@ using WireResult = std::expected<T, WireError>;
 struct WireReader {
     std::span<const std::uint8_t> bytes;
     std::size_t pos = 0;
+    // A created layer's kind and props are taken as their bytes came (valid UTF-8, no JSON check, no
+    // compact form asked): for a snapshot whose one reader reads each of them by its type, which
+    // refuses what the check would (collab_doc_from_snapshot), so the text is read once, not twice.
+    bool creates_read_by_type = false;
     std::size_t left() const { return bytes.size() - pos; }
 };
 

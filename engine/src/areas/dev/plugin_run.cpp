@@ -77,7 +77,7 @@ public:
 private:
     std::size_t layers_now() const {
         std::size_t n = 0;
-        for (const DocTab& t : e_.tabs)
+        for (const DocTab& t : e_.tabs())
             if (t.document) n += t.document->nodes.size();
         return n;
     }
@@ -196,6 +196,7 @@ std::expected<PluginPreparedRun, CmdError> plugin_run_prepare(Engine& e, TabId t
     auto module = plugin_module_bytes(e, plugin);
     if (!module) return std::unexpected(module.error());
     PluginLimits limits;
+    limits.max_run_time = plugin_run_time_limit();
     if (fuel) limits.fuel = plugin_fuel_budget(*fuel);
     std::string input = run_input(e, tab, m, command->id, *checked).dump();
     // Before the module is even instantiated, so the command can be repeated after a failure.

@@ -179,6 +179,7 @@ std::expected<RunOutput, CmdError> widget_render(Engine& e, TabId on, const Inst
     if (!asked) return std::unexpected(CmdError::no_document());
     const std::string input = widget_request(e, *asked, m, widget, target).dump();
     PluginLimits limits;
+    limits.max_run_time = plugin_run_time_limit();
     if (fuel && std::isfinite(*fuel)) limits.fuel = plugin_fuel_budget(*fuel);
     auto instance = plugin_sandbox_instantiate(**module, limits);
     if (!instance) return std::unexpected(CmdError::message(fmt::format("{}: {}", m.name, instance.error().display())));
@@ -229,7 +230,7 @@ std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const 
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(widget);
     args["target"] = std::string(target);
-    const TabId only = scratch.tabs.front().id;
+    const TabId only = scratch.tabs().front().id;
     auto clicked = scratch.execute(only, "widget.click", args);
     if (!clicked) return std::unexpected(std::move(clicked.error()));
     DocTab* tab = scratch.tab_by_id(only);

@@ -2,6 +2,7 @@
 // The limits of one plugin instance and its runs, and the sandbox's error.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zelto {
@@ -24,6 +25,12 @@ struct PluginLimits {
     std::uint64_t max_added_nodes = 200'000;
     std::uint64_t max_call_bytes = 256ULL << 20;
 };
+
+// The run-time limit the program's runs get: `max_run_time` unless the program's controller set another for
+// the process (window tests on shared cores, which stretch a run's slices past it before a click lands).
+std::chrono::milliseconds plugin_run_time_limit();
+// From 1 ms to 10 minutes (false outside); none goes back to `max_run_time`.
+bool plugin_set_run_time_limit(std::optional<std::chrono::milliseconds> limit);
 
 // A caller's fuel budget: at least 1000 and never above the default, so a caller can only lower it. A number
 // that is not finite leaves the default.

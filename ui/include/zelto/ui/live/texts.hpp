@@ -71,6 +71,15 @@ bool live_dark_text_on(LiveRgb c);
 
 // Share of the way an eased arrow moves in `dt` seconds: 1 − e^(−20·dt); all of it with reduced motion.
 double live_arrow_ease(double dt, bool reduce_motion);
+// Seconds until a gliding arrow's next frame. Its frames come `glide` apart, but while its peer's new
+// points come `interval` apart (0: not known), a little slower than that and steadily, only one falls
+// between two points: the frame of a new point (`since_point` 0) asks for the one halfway to the next,
+// that one for the one halfway past the next, which the next point's frame comes before. A window keeps
+// the earliest frame asked for, so one asked between points would come beside the next point's.
+double live_glide_frame_after(double glide, double interval, double since_point);
+// How far apart a peer's new points come, from the last estimate and the `gap` since the last point:
+// the mean of the two, none (0) after a gap past four glide frames.
+double live_point_interval(double interval, double gap, double glide);
 // A chat bubble's strength `age` seconds after its last change: full for 5 s, fading to nothing at 6 s;
 // with reduced motion full until 6 s, then gone.
 float live_bubble_alpha(double age, bool reduce_motion);
