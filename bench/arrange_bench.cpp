@@ -60,7 +60,7 @@ void run_repeatedly(benchmark::State& state, Engine& e, const char* cmd, int cou
         if (!r) state.SkipWithError(cmd);
         benchmark::DoNotOptimize(r);
         // Keep the history from growing over the run.
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -90,15 +90,15 @@ BENCHMARK_CAPTURE(BM_OrderHalfOfSiblings, forward, "arrange.forward")->Arg(10'00
 void BM_GroupSiblings(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)) / bench::kDataDivisor;
     Engine e = engine_with_siblings(count, 1);
-    const std::vector<NodeId> all = e.tabs[0].selection;
+    const std::vector<NodeId> all = e.tabs()[0].selection;
     const Json args = Json::object();
     for (auto _ : state) {
         auto r = e.execute("object.group", args);
         if (!r) state.SkipWithError("object.group");
         state.PauseTiming();
         (void)e.execute("edit.undo", args);
-        e.tabs[0].undo.clear();
-        e.tabs[0].redo.clear();
+        e.tabs()[0].undo.clear();
+        e.tabs()[0].redo.clear();
         engine_set_selection(e, all);
         state.ResumeTiming();
     }
@@ -113,15 +113,15 @@ void BM_UngroupSiblings(benchmark::State& state) {
     const Json args = Json::object();
     const auto group = e.execute("object.group", args);
     if (!group) state.SkipWithError("object.group");
-    e.tabs[0].undo.clear();
-    const std::vector<NodeId> selected = e.tabs[0].selection;
+    e.tabs()[0].undo.clear();
+    const std::vector<NodeId> selected = e.tabs()[0].selection;
     for (auto _ : state) {
         auto r = e.execute("object.ungroup", args);
         if (!r) state.SkipWithError("object.ungroup");
         state.PauseTiming();
         (void)e.execute("edit.undo", args);
-        e.tabs[0].undo.clear();
-        e.tabs[0].redo.clear();
+        e.tabs()[0].undo.clear();
+        e.tabs()[0].redo.clear();
         engine_set_selection(e, selected);
         state.ResumeTiming();
     }

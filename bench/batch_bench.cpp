@@ -10,6 +10,7 @@
 #include "heap_count.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
@@ -87,17 +88,16 @@ void BM_HundredThousandCreationsInOneBatch(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto e = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
-        e->command_log.clear();
+        engine_command_log_trim(*e, 0);
         const long long base = bench::restart_heap_peak();
         state.ResumeTiming();
         if (!e->execute("command.batch", batch)) state.SkipWithError("command.batch failed");
         state.PauseTiming();
         // The command log keeps each step's arguments: a copy of the request, not the document.
-        e->command_log.clear();
-        e->command_log.shrink_to_fit();
+        engine_command_log_trim(*e, 0);
         held = bench::g_live_bytes.load() - base;
         peak = bench::g_peak_bytes.load() - base;
-        opened = opened_bytes(*e->tabs[0].document);
+        opened = opened_bytes(*e->tabs()[0].document);
         e.reset();
         state.ResumeTiming();
     }

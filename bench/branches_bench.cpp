@@ -27,14 +27,14 @@ void BM_BranchCreate(benchmark::State& state) {
     for (auto _ : state) {
         if (state.range(0) == 1) {
             state.PauseTiming();
-            e.tabs[0].content_box = ContentBoxCache{};
+            e.tabs()[0].content_box = ContentBoxCache{};
             state.ResumeTiming();
         }
         auto r = e.execute("branch.create", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
-        e.tabs.resize(1);
-        e.tabs[0].branches.clear();
+        engine_drop_tabs(e, 1);
+        e.tabs()[0].branches.clear();
         engine_show_tab(e, 0);
         state.ResumeTiming();
     }
@@ -62,13 +62,13 @@ void BM_FileImport(benchmark::State& state) {
     if (!bytes) return state.SkipWithError("can't write the imported file");
     const Json args{{"data", base64_encode(*bytes)}, {"name", "parts.zelto"}};
     Engine e = engine_new_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
-    const DocPtr original = e.tabs[0].document;
+    const DocPtr original = e.tabs()[0].document;
     for (auto _ : state) {
         auto r = e.execute("file.import", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
-        e.tabs[0].document = original;
-        e.tabs[0].undo.clear();
+        e.tabs()[0].document = original;
+        e.tabs()[0].undo.clear();
         state.ResumeTiming();
     }
 }

@@ -38,21 +38,21 @@ void BM_SelectAllDelete(benchmark::State& state) {
     }
     Engine e = engine_new_with_document(std::move(page));
     if (state.range(1) != 0) {
-        const NodeId main = doc_node(*e.tabs[0].document, e.tabs[0].page)->children.back();
+        const NodeId main = doc_node(*e.tabs()[0].document, e.tabs()[0].page)->children.back();
         Json made = Json::object();
         made["component"] = Json(static_cast<std::uint64_t>(main));
         made["x"] = 200;
         made["y"] = -200;
         check(e.execute("instance.create", made));
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
-    const DocPtr base = e.tabs[0].document;
+    const DocPtr base = e.tabs()[0].document;
     const Json empty = Json::object();
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs[0].document = base;
-        e.tabs[0].undo.clear();
-        e.tabs[0].selection.clear();
+        e.tabs()[0].document = base;
+        e.tabs()[0].undo.clear();
+        e.tabs()[0].selection.clear();
         state.ResumeTiming();
         if (!e.execute("select.all", empty)) {
             // Selection commands not in this build: select as they would.
@@ -68,13 +68,13 @@ BENCHMARK(BM_SelectAllDelete)->Args({100'000, 0})->Args({100'000, 1})->Unit(benc
 void BM_DuplicateSubtree(benchmark::State& state) {
     NodeId frame = 0;
     Engine e = engine_new_with_document(page_of_rects(static_cast<int>(state.range(0)), &frame, true));
-    const DocPtr base = e.tabs[0].document;
+    const DocPtr base = e.tabs()[0].document;
     Json args = Json::object();
     args["ids"] = Json::array({frame});
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs[0].document = base;
-        e.tabs[0].undo.clear();
+        e.tabs()[0].document = base;
+        e.tabs()[0].undo.clear();
         state.ResumeTiming();
         check(e.execute("edit.duplicate", args));
     }
@@ -86,7 +86,7 @@ BENCHMARK(BM_DuplicateSubtree)->Arg(10'000)->Unit(benchmark::kMillisecond);
 void BM_UndoRedo(benchmark::State& state) {
     Engine e = engine_new_with_document(page_of_rects(static_cast<int>(state.range(0))));
     Json args = Json::object();
-    args["ids"] = Json::array({doc_node(*e.tabs[0].document, e.tabs[0].page)->children.front()});
+    args["ids"] = Json::array({doc_node(*e.tabs()[0].document, e.tabs()[0].page)->children.front()});
     check(e.execute("object.toggleVisible", args));
     const Json empty = Json::object();
     for (auto _ : state) {

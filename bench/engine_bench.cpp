@@ -10,6 +10,7 @@
 #include "heap_count.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
@@ -56,7 +57,7 @@ void BM_EditOneLayerThroughExecutor(benchmark::State& state) {
         if (!r) state.SkipWithError("the edit failed");
         benchmark::DoNotOptimize(r);
     }
-    state.counters["undo_steps"] = static_cast<double>(e.tabs[0].undo.size());
+    state.counters["undo_steps"] = static_cast<double>(e.tabs()[0].undo.size());
 }
 BENCHMARK(BM_EditOneLayerThroughExecutor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -66,7 +67,7 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine e = make_engine();
-        e.command_log.clear();
+        engine_command_log_trim(e, 0);
         state.ResumeTiming();
         const long long before = bench::g_live_bytes.load();
         Json args = Json::object();
@@ -76,11 +77,10 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
             if (!e.execute(command, args)) state.SkipWithError("the edit failed");
         }
         // The log is not undo memory.
-        e.command_log.clear();
-        e.command_log.shrink_to_fit();
+        engine_command_log_trim(e, 0);
         e.last_command.reset();
         const long long after = bench::g_live_bytes.load();
-        state.counters["undo_steps"] = static_cast<double>(e.tabs[0].undo.size());
+        state.counters["undo_steps"] = static_cast<double>(e.tabs()[0].undo.size());
         state.counters["undo_MiB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
         state.PauseTiming();
         {
@@ -152,7 +152,7 @@ void BM_CreateLayersOneByOne(benchmark::State& state) {
         Engine e = engine_new_with_document(new_empty_document("Bench"));
         for (int i = 0; i < count; ++i)
             if (!e.execute("node.create", create_args(i))) state.SkipWithError("node.create failed");
-        benchmark::DoNotOptimize(e.tabs[0].document);
+        benchmark::DoNotOptimize(e.tabs()[0].document);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -178,7 +178,7 @@ void run_batch(benchmark::State& state, const char* type) {
     for (auto _ : state) {
         Engine e = engine_new_with_document(new_empty_document("Bench"));
         if (!e.execute("command.batch", batch)) state.SkipWithError("command.batch failed");
-        benchmark::DoNotOptimize(e.tabs[0].document);
+        benchmark::DoNotOptimize(e.tabs()[0].document);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -193,7 +193,7 @@ void BM_CreateFramesOneByOne(benchmark::State& state) {
         Engine e = engine_new_with_document(new_empty_document("Bench"));
         for (int i = 0; i < count; ++i)
             if (!e.execute("node.create", create_args(i, "frame"))) state.SkipWithError("node.create failed");
-        benchmark::DoNotOptimize(e.tabs[0].document);
+        benchmark::DoNotOptimize(e.tabs()[0].document);
     }
     state.SetItemsProcessed(state.iterations() * count);
 }

@@ -56,7 +56,7 @@ void BM_FileOpen(benchmark::State& state) {
         auto r = e.execute("file.open", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
-        e.tabs.clear();  // the next open reads the file again
+        engine_drop_tabs(e);  // the next open reads the file again
         state.ResumeTiming();
     }
     std::remove(path.c_str());

@@ -31,7 +31,7 @@ struct HomeFrames {
     double time = 0;
 
     HomeFrames() {
-        ui.engine.tabs.clear();
+        engine_drop_tabs(ui.engine);
         ui.engine.prefs->getting_started_dismissed = true;
         ui.win().home = true;
     }

@@ -128,7 +128,7 @@ Placing make_placing() {
     publish_to(path, std::move(kit));
     Placing p{engine_new_with_document(new_empty_document("App")), nullptr};
     must(p.e, "library.add", Json{{"path", path.string()}});
-    p.before = p.e.tabs.at(0).document;
+    p.before = p.e.tabs().at(0).document;
     return p;
 }
 
@@ -137,7 +137,7 @@ void BM_LibraryPlaceFirst(benchmark::State& state) {
     const Json args{{"library", "Kit"}, {"component", "Big"}};
     for (auto _ : state) {
         state.PauseTiming();
-        p.e.tabs.at(0).document = p.before;
+        p.e.tabs().at(0).document = p.before;
         state.ResumeTiming();
         benchmark::DoNotOptimize(run(state, p.e, "library.place", args));
     }
@@ -148,10 +148,10 @@ void BM_LibraryPlaceAgain(benchmark::State& state) {
     Placing p = make_placing();
     const Json args{{"library", "Kit"}, {"component", "Big"}};
     must(p.e, "library.place", args);
-    const DocPtr placed = p.e.tabs.at(0).document;
+    const DocPtr placed = p.e.tabs().at(0).document;
     for (auto _ : state) {
         state.PauseTiming();
-        p.e.tabs.at(0).document = placed;
+        p.e.tabs().at(0).document = placed;
         state.ResumeTiming();
         benchmark::DoNotOptimize(run(state, p.e, "library.place", args));
     }
@@ -172,8 +172,8 @@ void BM_LibraryGuardOneLayerEdit(benchmark::State& state) {
     Engine e = engine_new_with_document(new_empty_document("App"));
     must(e, "library.add", Json{{"path", path.string()}});
     must(e, "library.import", Json{{"library", "Kit"}, {"component", "Big"}});
-    const NodeId mine = layer(doc_mut(e.tabs.at(0)), RectangleKind{}, e.tabs.at(0).document->pages.front(), "Mine");
-    const Document before = *e.tabs.at(0).document;
+    const NodeId mine = layer(doc_mut(e.tabs().at(0)), RectangleKind{}, e.tabs().at(0).document->pages.front(), "Mine");
+    const Document before = *e.tabs().at(0).document;
     Document after = before;
     doc_node_mut_opt(after, mine)->name = "Renamed";
     for (auto _ : state) benchmark::DoNotOptimize(lib_guard_library_copies("node.set", before, after));
@@ -231,11 +231,11 @@ void BM_LibraryRemoveUnused(benchmark::State& state) {
     must(e, "library.add", Json{{"path", path.string()}});
     for (int i = 0; i < 2000; ++i)
         must(e, "library.import", Json{{"library", "Kit"}, {"component", fmt::format("Item {}", i)}});
-    const DocPtr before = e.tabs.at(0).document;
+    const DocPtr before = e.tabs().at(0).document;
     const std::string id = before->libraries->enabled.at(0).id;
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs.at(0).document = before;
+        e.tabs().at(0).document = before;
         state.ResumeTiming();
         benchmark::DoNotOptimize(run(state, e, "library.remove", Json{{"id", id}}));
     }
@@ -273,7 +273,7 @@ std::vector<NodeId> place_instances(Document& doc, const std::vector<NodeId>& ma
 
 // Whether the edit reached the instance's first layer.
 bool shows_new_fill(const Engine& e, NodeId instance) {
-    const Document& d = *e.tabs.at(0).document;
+    const Document& d = *e.tabs().at(0).document;
     const Node* i = doc_node(d, instance);
     if (!i || i->children.empty()) return false;
     const Node* first = doc_node(d, i->children.front());
@@ -291,16 +291,16 @@ void BM_LibraryAcceptUpdates(benchmark::State& state) {
     for (int i = 0; i < 100; ++i)
         mains.push_back(must(e, "library.import", Json{{"library", "Kit"}, {"component", fmt::format("Item {}", i)}})["component"]
                             .get<NodeId>());
-    const NodeId last = place_instances(doc_mut(e.tabs.at(0)), mains).back();
+    const NodeId last = place_instances(doc_mut(e.tabs().at(0)), mains).back();
     for (const auto& [id, ref] : v1.nodes)
         if (ref->is<RectangleKind>() && ref->name == "r0") doc_node_mut_opt(v1, id)->set_fills({doc_solid_paint(Color{0, 0, 1, 1})});
     publish_to(path, std::move(v1));
-    const DocPtr before = e.tabs.at(0).document;
+    const DocPtr before = e.tabs().at(0).document;
     const Json pending = must(e, "library.updates", Json::object());
     if (pending.dump().find("Item 99") == std::string::npos) state.SkipWithError("the changed components are not listed");
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs.at(0).document = before;
+        e.tabs().at(0).document = before;
         state.ResumeTiming();
         benchmark::DoNotOptimize(run(state, e, "library.acceptUpdates", Json::object()));
     }
@@ -334,11 +334,11 @@ void BM_ComponentPushSameEdits(benchmark::State& state) {
     }
     app.changed.clear();
     Engine e = engine_new_with_document(std::move(app));
-    const DocPtr before = e.tabs.at(0).document;
+    const DocPtr before = e.tabs().at(0).document;
     const Json batch{{"label", "Push"}, {"commands", std::move(steps)}};
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs.at(0).document = before;
+        e.tabs().at(0).document = before;
         state.ResumeTiming();
         benchmark::DoNotOptimize(run(state, e, "command.batch", batch));
     }

@@ -106,7 +106,7 @@ struct Guest {
         live_background_step(*e);
         link->sent.clear();
     }
-    DocTab& tab() { return e->tabs[engine_current_index(*e)]; }
+    DocTab& tab() { return e->tabs()[engine_current_index(*e)]; }
 };
 
 // The batches straight into a replica, each followed by `post_edit`. A guest engine stands beside
@@ -207,7 +207,7 @@ void BM_CollabDiffOneEdit(benchmark::State& state) {
     std::uint64_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        DocTab& tab = e.tabs[engine_current_index(e)];
+        DocTab& tab = e.tabs()[engine_current_index(e)];
         DocPtr before = tab.document;
         edit_one_property(tab, ++n);
         engine_push_undo(e, tab.id, std::string("Opacity"), std::move(before), {}, tab.page);

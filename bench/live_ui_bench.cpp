@@ -24,6 +24,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/collab/replica.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -285,10 +286,10 @@ void BM_HeaderWith256Peers(benchmark::State& state) {
         state.SkipWithError("the popup did not open");
         return;
     }
-    const std::size_t commands = ui.engine.command_log.size();
+    const std::size_t commands = engine_command_log(ui.engine).size();
     for (auto _ : state) f.frame(draw);
     state.counters["popup_height"] = LiveFrames::popup_rows();
-    state.counters["commands"] = static_cast<double>(ui.engine.command_log.size() - commands);
+    state.counters["commands"] = static_cast<double>(engine_command_log(ui.engine).size() - commands);
 }
 BENCHMARK(BM_HeaderWith256Peers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -335,9 +336,9 @@ void BM_OnlineSection500Files(benchmark::State& state) {
     ImGui::GetIO().MousePos = ImVec2(500, 500);  // resting on a row
     f.frame(draw);  // the refresh of the first visit goes out
     f.frame(draw);
-    const std::size_t commands = ui.engine.command_log.size();
+    const std::size_t commands = engine_command_log(ui.engine).size();
     for (auto _ : state) f.frame(draw);
-    state.counters["commands"] = static_cast<double>(ui.engine.command_log.size() - commands);
+    state.counters["commands"] = static_cast<double>(engine_command_log(ui.engine).size() - commands);
     const ImDrawData* d = ImGui::GetDrawData();
     state.counters["vertices"] = d ? static_cast<double>(d->TotalVtxCount) : 0;
 }

@@ -13,7 +13,7 @@ namespace {
 
 // node.set as the edit module runs it: the props applied to every target layer of one document copy.
 [[nodiscard]] CmdResult bench_node_set(Engine& e, const Json& args) {
-    auto ids = cmd_target_ids("node.set", e, args);
+    auto ids = cmd_target_ids("node.set", e.active_tab(), args);
     if (!ids) return std::unexpected(ids.error());
     const Json* props = cmd_arg_value_opt(args, "props");
     Document& doc = doc_mut(*e.active_tab());

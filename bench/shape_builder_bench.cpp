@@ -45,7 +45,7 @@ void BM_RemoveARegionOfEveryLayer(benchmark::State& state) {
     args["regions"] = Json::array({0});
     for (auto _ : state) {
         state.PauseTiming();
-        Engine copy = engine_new_with_document(doc_document_clone(*e.tabs[0].document));
+        Engine copy = engine_new_with_document(doc_document_clone(*e.tabs()[0].document));
         state.ResumeTiming();
         if (!copy.execute("shapeBuilder.remove", args)) state.SkipWithError("shapeBuilder.remove failed");
     }

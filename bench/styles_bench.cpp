@@ -60,7 +60,7 @@ void BM_StyleUpdateUsedByManyLayers(benchmark::State& state) {
     for (auto _ : state) {
         auto r = e.execute("style.update", Json{{"style", "S:1"}, {"value", colors[i++ % 2]}});
         if (!r) state.SkipWithError("the update failed");
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
 }
 BENCHMARK(BM_StyleUpdateUsedByManyLayers)->Unit(benchmark::kMillisecond);
@@ -76,7 +76,7 @@ void BM_SetFillsOfManyLayers(benchmark::State& state) {
     for (auto _ : state) {
         auto r = e.execute("node.set", Json{{"ids", ids}, {"props", {{"fills", Json::array({colors[i++ % 2]})}}}});
         if (!r) state.SkipWithError("the edit failed");
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
 }
 BENCHMARK(BM_SetFillsOfManyLayers)->Unit(benchmark::kMillisecond);
@@ -102,7 +102,7 @@ void BM_VariableSetBehindBoundStyles(benchmark::State& state) {
     for (auto _ : state) {
         auto r = e.execute("variable.set", Json{{"variable", "Bg"}, {"value", colors[i++ % 2]}});
         if (!r) state.SkipWithError("the change failed");
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
 }
 BENCHMARK(BM_VariableSetBehindBoundStyles)->Unit(benchmark::kMillisecond);
@@ -116,7 +116,7 @@ void BM_StyleMoveIntoFolder(benchmark::State& state) {
     for (auto _ : state) {
         auto r = e.execute("style.move", Json{{"styles", styles}, {"folder", folders[i++ % 2]}});
         if (!r) state.SkipWithError("the move failed");
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
 }
 BENCHMARK(BM_StyleMoveIntoFolder)->Unit(benchmark::kMillisecond);

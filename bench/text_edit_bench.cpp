@@ -80,12 +80,12 @@ TextData many_runs() {
 void BM_StyleRangeAcrossRuns(benchmark::State& state) {
     NodeId id = 0;
     Engine e = text_engine(many_runs(), id);
-    const DocPtr base = e.tabs[0].document;
+    const DocPtr base = e.tabs()[0].document;
     const Json args{{"ids", Json::array({id})}, {"start", 5}, {"end", 199'995}, {"fontSize", 20}};
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs[0].document = base;
-        e.tabs[0].undo.clear();
+        e.tabs()[0].document = base;
+        e.tabs()[0].undo.clear();
         state.ResumeTiming();
         check_text_edit(e.execute("text.style", args));
     }

@@ -37,15 +37,15 @@ Point wave(std::size_t i) { return {static_cast<double>(i) * 0.8, std::sin(stati
 
 void BM_PencilMove(benchmark::State& state) {
     Engine e = page_engine();
-    tool_select(e, &e.tabs.front(), tool_kind::Pencil);
+    tool_select(e, &e.tabs().front(), tool_kind::Pencil);
     tool_pencil_press(e, at(0, 0, PointerKind::Press));
     auto& stroke = std::get<drag::Pencil>(e.tool->drag);
     const auto samples = static_cast<std::size_t>(state.range(0));
     std::size_t i = 1;
-    for (; i < samples; ++i) tool_pencil_move(e, &e.tabs.front(), stroke, at(wave(i).x, wave(i).y));
+    for (; i < samples; ++i) tool_pencil_move(e, &e.tabs().front(), stroke, at(wave(i).x, wave(i).y));
     for (auto _ : state) {
         const Point p = wave(i++);
-        tool_pencil_move(e, &e.tabs.front(), stroke, at(p.x, p.y));
+        tool_pencil_move(e, &e.tabs().front(), stroke, at(p.x, p.y));
     }
     state.counters["points"] = static_cast<double>(stroke.points.size());
 }
@@ -74,7 +74,7 @@ BENCHMARK(BM_PencilRelease20k)->Unit(benchmark::kMillisecond);
 // 50 stroked rectangles and ellipses overlapping in a band, all selected, the Shape builder active.
 Engine builder_engine() {
     Engine e = page_engine();
-    DocTab& tab = e.tabs.front();
+    DocTab& tab = e.tabs().front();
     Document& doc = doc_mut(tab);
     const NodeId page = doc.pages.front();
     std::vector<NodeId> ids;
@@ -89,7 +89,7 @@ Engine builder_engine() {
         ids.push_back(id);
     }
     engine_set_selection(e, ids);
-    tool_select(e, &e.tabs.front(), tool_kind::ShapeBuilder);
+    tool_select(e, &e.tabs().front(), tool_kind::ShapeBuilder);
     return e;
 }
 
@@ -97,12 +97,12 @@ Engine builder_engine() {
 // from the renderer's cache, as after the canvas has drawn them.
 void BM_BuilderRegions50(benchmark::State& state) {
     Engine e = builder_engine();
-    const std::vector<NodeId> ids = e.tabs.front().selection;
+    const std::vector<NodeId> ids = e.tabs().front().selection;
     std::size_t regions = 0;
     for (auto _ : state) {
         if (state.range(0)) render_stroke_cache_clear();
         e.tool->region_cache.reset();
-        auto r = tool_builder_regions(e, &e.tabs.front(), ids);
+        auto r = tool_builder_regions(e, &e.tabs().front(), ids);
         if (!r) state.SkipWithError("regions failed");
         else regions = (*r)->regions.size();
     }
@@ -115,25 +115,25 @@ void BM_BuilderHoverOnCache(benchmark::State& state) {
     double x = 0;
     for (auto _ : state) {
         x = x > 1200 ? 0 : x + 3.7;
-        benchmark::DoNotOptimize(tool_builder_pointer(e, &e.tabs.front(), at(x, 60, PointerKind::Hover)));
+        benchmark::DoNotOptimize(tool_builder_pointer(e, &e.tabs().front(), at(x, 60, PointerKind::Hover)));
     }
 }
 BENCHMARK(BM_BuilderHoverOnCache)->Unit(benchmark::kMicrosecond);
 
 void BM_BuilderSweepStepOnCache(benchmark::State& state) {
     Engine e = builder_engine();
-    (void)tool_builder_pointer(e, &e.tabs.front(), at(0, 60, PointerKind::Press));
+    (void)tool_builder_pointer(e, &e.tabs().front(), at(0, 60, PointerKind::Press));
     double x = 0;
     for (auto _ : state) {
         x += 6;  // two lookups per step, like a pointer at frame rate
         if (x > 1200) {
             state.PauseTiming();
             e.tool->drag = DragState{};
-            (void)tool_builder_pointer(e, &e.tabs.front(), at(0, 60, PointerKind::Press));
+            (void)tool_builder_pointer(e, &e.tabs().front(), at(0, 60, PointerKind::Press));
             x = 0;
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(tool_builder_pointer(e, &e.tabs.front(), at(x, 60)));
+        benchmark::DoNotOptimize(tool_builder_pointer(e, &e.tabs().front(), at(x, 60)));
     }
 }
 BENCHMARK(BM_BuilderSweepStepOnCache)->Unit(benchmark::kMicrosecond);

@@ -30,7 +30,7 @@ Engine engine_with_page(NodeId* boolean = nullptr) {
 
 void BM_ToolPickLayerAt100k(benchmark::State& state) {
     Engine e = engine_with_page();
-    const DocTab& tab = e.tabs[0];
+    const DocTab& tab = e.tabs()[0];
     for (auto _ : state) benchmark::DoNotOptimize(tool_pick_layer_at(e, &tab, *tab.document, tab.page, 3005, 1005, 2));
 }
 BENCHMARK(BM_ToolPickLayerAt100k)->Unit(benchmark::kMicrosecond);
@@ -38,7 +38,7 @@ BENCHMARK(BM_ToolPickLayerAt100k)->Unit(benchmark::kMicrosecond);
 // Every iteration writes one layer, so the pick meets a new version of the page.
 void BM_ToolPickLayerAt100kAfterEdit(benchmark::State& state) {
     Engine e = engine_with_page();
-    DocTab& tab = e.tabs[0];
+    DocTab& tab = e.tabs()[0];
     const NodeId some = doc_node(*tab.document, tab.page)->children.at(500);
     for (auto _ : state) {
         if (Node* n = doc_node_mut_opt(doc_mut(tab), some)) n->opacity = n->opacity == 1 ? 0.5f : 1.0f;
@@ -50,7 +50,7 @@ BENCHMARK(BM_ToolPickLayerAt100kAfterEdit)->Unit(benchmark::kMillisecond);
 // Everything selected and a pick over the boolean: the exclusion set is built once for the pick.
 void BM_ToolPickLayerAt100kAllSelected(benchmark::State& state) {
     Engine e = engine_with_page();
-    DocTab& tab = e.tabs[0];
+    DocTab& tab = e.tabs()[0];
     tab.selection = doc_node(*tab.document, tab.page)->children;
     for (auto _ : state) benchmark::DoNotOptimize(tool_pick_layer_at(e, &tab, *tab.document, tab.page, 3210, 1510, 2));
 }
@@ -58,7 +58,7 @@ BENCHMARK(BM_ToolPickLayerAt100kAllSelected)->Unit(benchmark::kMillisecond);
 
 void BM_ToolMarqueeSelect100k(benchmark::State& state) {
     Engine e = engine_with_page();
-    const DocTab& tab = e.tabs[0];
+    const DocTab& tab = e.tabs()[0];
     const std::vector<NodeId>& kids = doc_node(*tab.document, tab.page)->children;
     std::vector<NodeId> base;
     for (std::size_t i = 0; i < kids.size(); i += 2) base.push_back(kids[i]);

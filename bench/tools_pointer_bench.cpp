@@ -58,9 +58,9 @@ void BM_ToolPointerPress(benchmark::State& state) {
     NodeId moving = 0;
     Engine& e = engine(moving);
     for (auto _ : state) {
-        if (auto r = tool_pointer(e, e.tabs.front().id, pointer_at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
+        if (auto r = tool_pointer(e, e.tabs().front().id, pointer_at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
         state.PauseTiming();
-        (void)tool_escape(e, e.tabs.front().id);
+        (void)tool_escape(e, e.tabs().front().id);
         e.active_tab()->selection.clear();
         state.ResumeTiming();
     }
@@ -70,15 +70,15 @@ BENCHMARK(BM_ToolPointerPress)->Unit(benchmark::kMillisecond);
 void BM_ToolPointerMove(benchmark::State& state) {
     NodeId moving = 0;
     Engine& e = engine(moving);
-    if (auto r = tool_pointer(e, e.tabs.front().id, pointer_at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
+    if (auto r = tool_pointer(e, e.tabs().front().id, pointer_at(PointerKind::Press, 2515, 2515)); !r) state.SkipWithError("press refused");
     double dx = 0;
     for (auto _ : state) {
         // Each move lands somewhere else, near edges and spacings alike.
         dx = dx > 400 ? -400 : dx + 7.3;
-        if (auto r = tool_pointer(e, e.tabs.front().id, pointer_at(PointerKind::Move, 2515 + dx, 2515 + dx * 0.5)); !r)
+        if (auto r = tool_pointer(e, e.tabs().front().id, pointer_at(PointerKind::Move, 2515 + dx, 2515 + dx * 0.5)); !r)
             state.SkipWithError("move refused");
     }
-    (void)tool_escape(e, e.tabs.front().id);
+    (void)tool_escape(e, e.tabs().front().id);
 }
 BENCHMARK(BM_ToolPointerMove)->Unit(benchmark::kMillisecond);
 
@@ -101,14 +101,14 @@ void BM_DragSelectedLayersMoveStep(benchmark::State& state) {
     DocTab& tab = *e.active_tab();
     const auto& kids = doc_node(*tab.document, tab.page)->children;
     engine_set_selection(e, std::vector<NodeId>(kids.begin(), kids.begin() + state.range(0)));
-    if (auto r = tool_pointer(e, e.tabs.front().id, pointer_at(PointerKind::Press, 15, 15)); !r) state.SkipWithError("press refused");
+    if (auto r = tool_pointer(e, e.tabs().front().id, pointer_at(PointerKind::Press, 15, 15)); !r) state.SkipWithError("press refused");
     double dx = 0;
     for (auto _ : state) {
         dx = dx > 400 ? -400 : dx + 7.3;
-        if (auto r = tool_pointer(e, e.tabs.front().id, pointer_at(PointerKind::Move, 15 + dx, 15 + dx * 0.5)); !r)
+        if (auto r = tool_pointer(e, e.tabs().front().id, pointer_at(PointerKind::Move, 15 + dx, 15 + dx * 0.5)); !r)
             state.SkipWithError("move refused");
     }
-    (void)tool_escape(e, e.tabs.front().id);
+    (void)tool_escape(e, e.tabs().front().id);
 }
 BENCHMARK(BM_DragSelectedLayersMoveStep)->Arg(64)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 

@@ -75,7 +75,7 @@ void BM_BranchReviewFrameUnchanged(benchmark::State& state) {
         c.properties.push_back(PropertyChange{"Layer", "opacity", "1", "0.5", "Opacity 100% → 50%"});
         review.branch.layers.push_back(std::move(c));
     }
-    shell::branch_review_open_for(ui, (*made).at("id").get<std::string>(), ui.engine.tabs.front().id);
+    shell::branch_review_open_for(ui, (*made).at("id").get<std::string>(), ui.engine.tabs().front().id);
     shell::BranchReviewCache cache;
     cache.review = std::move(review);
     cache.base = docs->base;

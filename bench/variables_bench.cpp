@@ -22,14 +22,14 @@ Json args(std::initializer_list<std::pair<const char*, Json>> kv) {
 // A set-up step; its undo step is dropped so that set-up keeps no history of copies.
 void variables_must(Engine& e, std::string_view cmd, const Json& a) {
     if (!e.execute(cmd, a)) throw std::runtime_error(std::string(cmd));
-    e.tabs[0].undo.clear();
+    e.tabs()[0].undo.clear();
 }
 
 // A Theme collection (Light, Dark) with `colors` colour and `numbers` number variables, written
 // straight into the store (set-up, not timed).
 void theme(Engine& e, int colors, int numbers) {
     variables_must(e, "variable.createCollection", args({{"name", "Theme"}, {"modes", Json::array({"Light", "Dark"})}}));
-    Variables& store = doc_mut(e.tabs[0]).variables.mut();
+    Variables& store = doc_mut(e.tabs()[0]).variables.mut();
     const std::string cid = store.collections.front().id;
     const std::string light = cid + "/mode1", dark = cid + "/mode2";
     for (int i = 0; i < colors + numbers; ++i) {
@@ -51,7 +51,7 @@ void theme(Engine& e, int colors, int numbers) {
 // Layers bound straight in the records (set-up, not timed): fill to a colour variable and opacity
 // to a number variable.
 void bind_all(Engine& e, const std::vector<NodeId>& ids, int colors, int numbers) {
-    Document& d = doc_mut(e.tabs[0]);
+    Document& d = doc_mut(e.tabs()[0]);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         Node* n = doc_node_mut_opt(d, ids[i]);
         n->bound_mut()["fill"] = d.variables->variables[i % static_cast<std::size_t>(colors)].id;
@@ -77,7 +77,7 @@ void BM_VariableSetModeOnBoundFrame(benchmark::State& state) {
     std::size_t k = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(e.execute("variable.setMode", to[k++ % 2]));
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -100,7 +100,7 @@ void BM_VariableSetAmongBoundLayers(benchmark::State& state) {
     std::size_t k = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(e.execute("variable.set", set[k++ % 2]));
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
 }
 BENCHMARK(BM_VariableSetAmongBoundLayers)->Arg(100)->Arg(100'000)->Unit(benchmark::kMillisecond);
@@ -114,7 +114,7 @@ void BM_VariableImportKnown(benchmark::State& state) {
     const Json in = args({{"variables", json_parse(text["text"].get<std::string>())}});
     for (auto _ : state) {
         benchmark::DoNotOptimize(e.execute("variable.import", in));
-        e.tabs[0].undo.clear();
+        e.tabs()[0].undo.clear();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -136,7 +136,7 @@ void BM_VariableCreateMany(benchmark::State& state) {
             if (!e.execute("variable.create", a)) state.SkipWithError("variable.create");
         }
         state.PauseTiming();
-        if (e.tabs[0].document->variables->variables.size() != static_cast<std::size_t>(count))
+        if (e.tabs()[0].document->variables->variables.size() != static_cast<std::size_t>(count))
             state.SkipWithError("variable count");
         // The engine and its history are freed outside the timing.
         { Engine gone = std::move(e); }

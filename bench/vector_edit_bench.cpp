@@ -55,8 +55,8 @@ void run_vector_edit(benchmark::State& state, const char* cmd, std::string args_
         benchmark::DoNotOptimize(r);
         state.PauseTiming();
         if (undo_each) (void)e.execute("edit.undo", Json::object());
-        e.tabs[0].undo.clear();
-        e.tabs[0].redo.clear();
+        e.tabs()[0].undo.clear();
+        e.tabs()[0].redo.clear();
         if (undo_each) (void)e.execute("vector.edit.select", json_parse(R"({"vertices":[0]})"));
         state.ResumeTiming();
     }
@@ -111,8 +111,8 @@ void time_click_after(benchmark::State& state, Engine& e, const char* cmd, const
         }
         (void)e.execute("edit.undo", Json::object());
         (void)e.execute("edit.undo", Json::object());
-        e.tabs[0].undo.clear();
-        e.tabs[0].redo.clear();
+        e.tabs()[0].undo.clear();
+        e.tabs()[0].redo.clear();
         (void)e.execute("vector.edit.select", json_parse(R"({"vertices":[0]})"));
         benchmark::DoNotOptimize(
             doc_network_face_set(doc_node(*e.active_tab()->document, path)->as<VectorKind>()->network));

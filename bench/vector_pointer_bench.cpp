@@ -57,10 +57,10 @@ void BM_PressOnAPoint(benchmark::State& state) {
     Editing ed = editing();
     const Point p = vertex_on_page(ed, 0);
     for (auto _ : state) {
-        auto r = tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Press, p));
+        auto r = tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Press, p));
         benchmark::DoNotOptimize(r);
         state.PauseTiming();
-        (void)tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Release, p));
+        (void)tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Release, p));
         state.ResumeTiming();
     }
 }
@@ -69,14 +69,14 @@ BENCHMARK(BM_PressOnAPoint)->Unit(benchmark::kMillisecond);
 void BM_PointDragMove(benchmark::State& state) {
     Editing ed = editing();
     const Point p = vertex_on_page(ed, 0);
-    (void)tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Press, p));
+    (void)tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Press, p));
     double i = 0;
     for (auto _ : state) {
         i += 1;
-        auto r = tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Move, p + Point{10 + std::fmod(i, 50), 7}));
+        auto r = tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Move, p + Point{10 + std::fmod(i, 50), 7}));
         benchmark::DoNotOptimize(r);
     }
-    (void)tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Release, p));
+    (void)tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Release, p));
 }
 BENCHMARK(BM_PointDragMove)->Unit(benchmark::kMillisecond);
 
@@ -86,7 +86,7 @@ void BM_Hover(benchmark::State& state) {
     double i = 0;
     for (auto _ : state) {
         i += 1;
-        auto r = tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Hover, p + Point{std::fmod(i, 20), 3}));
+        auto r = tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Hover, p + Point{std::fmod(i, 20), 3}));
         benchmark::DoNotOptimize(r);
     }
 }
@@ -99,7 +99,7 @@ void BM_HoverOffThePath(benchmark::State& state) {
     double i = 0;
     for (auto _ : state) {
         i += 1;
-        auto r = tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Hover, c + Point{std::fmod(i, 20), 3}));
+        auto r = tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Hover, c + Point{std::fmod(i, 20), 3}));
         benchmark::DoNotOptimize(r);
     }
 }
@@ -110,15 +110,15 @@ void BM_LassoMove(benchmark::State& state) {
     Editing ed = editing();
     vec_set_tool(ed.e, *ed.e.active_tab(), VectorTool::lasso);
     const Point c{2000, 2000};
-    (void)tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Press, c + Point{1700, 0}));
+    (void)tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Press, c + Point{1700, 0}));
     double k = 0;
     for (auto _ : state) {
         k += 1;
         const double a = k * 2.2 / 1700;  // about 2.2 page units apart
-        auto r = tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Move, c + Point{1700 * std::cos(a), 1700 * std::sin(a)}));
+        auto r = tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Move, c + Point{1700 * std::cos(a), 1700 * std::sin(a)}));
         benchmark::DoNotOptimize(r);
     }
-    (void)tool_pointer(ed.e, ed.e.tabs.front().id, at(PointerKind::Release, c));
+    (void)tool_pointer(ed.e, ed.e.tabs().front().id, at(PointerKind::Release, c));
 }
 BENCHMARK(BM_LassoMove)->Iterations(10'000)->Unit(benchmark::kMillisecond);
 

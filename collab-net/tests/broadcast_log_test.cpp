@@ -104,7 +104,7 @@ TEST(BroadcastLog, ClosingKeepsWhatWaitsAndTheCloseComesAfterIt) {
     ASSERT_TRUE(f->try_send(own("c")));
     EXPECT_FALSE(f->try_send(own("full")));  // the log's two and its own one fill three
     ASSERT_TRUE(f->try_receive());
-    ASSERT_TRUE(f->try_send(writer_item::Close{1001, "bye"}));
+    ASSERT_TRUE(f->try_send(writer_item::Close{1001, "bye", nullptr}));
     f->close();
     EXPECT_FALSE(f->try_send(own("late")));
     log->append(frame("after close"), 0);

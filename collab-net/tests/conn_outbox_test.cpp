@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "zelto/collab_net/hub/conn_outbox.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
 
 using namespace zelto;
 
@@ -31,6 +38,26 @@ struct Budgets {
 void drain(const ConnOutbox& o) {
     while (o.queue->try_receive()) {
     }
+}
+
+// What a writer would put on the wire, in order: "frame", "refused {text}", "close {code} {reason}".
+std::vector<std::string> outbox_sent(const ConnOutbox& o) {
+    std::vector<std::string> out;
+    const auto say = [&out](const SharedFrame& f) {
+        const auto m = wire_decode_server_msg(*f, 1U << 20);
+        const auto* r = m ? std::get_if<Refused>(&*m) : nullptr;
+        out.push_back(r ? "refused " + r->reason : "frame");
+    };
+    while (auto item = o.queue->try_receive()) {
+        if (const auto* f = std::get_if<writer_item::Frame>(&*item)) {
+            say(f->bytes);
+            continue;
+        }
+        const auto& c = std::get<writer_item::Close>(*item);
+        if (c.last) say(c.last);
+        out.push_back(fmt::format("close {} {}", c.code.value_or(0), c.reason));
+    }
+    return out;
 }
 
 }  // namespace
@@ -124,4 +151,52 @@ TEST(ConnOutbox, FullOrClosedQueueLeavesNothingCharged) {
     }
     // The broadcast's record let go of its charge too.
     EXPECT_EQ(b.hub_queued->load(), 0U);
+}
+
+// A refused peer gets its reason and then the close, with nothing between: not what another
+// thread queues meanwhile, and not a refusal whose close found the queue full.
+TEST(ConnOutbox, ARefusalIsFollowedByItsClose) {
+    Budgets b;
+    b.conn = b.group = b.hub = 1U << 20;
+    {
+        const ConnOutbox o = b.make(outbox_counter(), 4);
+        for (int i = 0; i < 3; ++i) {
+            BroadcastCharges c;
+            ASSERT_EQ(o.push(frame(10), c, false), PushResult::queued);
+        }
+        o.refuse("go away");
+        EXPECT_EQ(outbox_sent(o), (std::vector<std::string>{"frame", "frame", "frame", "refused go away", "close 1008 go away"}));
+    }
+    {
+        const ConnOutbox o = b.make(outbox_counter(), 4);
+        for (int i = 0; i < 4; ++i) {
+            BroadcastCharges c;
+            ASSERT_EQ(o.push(frame(10), c, false), PushResult::queued);
+        }
+        o.refuse("go away");
+        EXPECT_EQ(outbox_sent(o), (std::vector<std::string>{"frame", "frame", "frame", "frame"}));
+    }
+    // The hub's loop may queue a frame for the connection while its reader refuses it.
+    for (int round = 0; round < 200; ++round) {
+        const ConnOutbox o = b.make(outbox_counter(), 1U << 16);
+        std::atomic<bool> refused{false};
+        std::atomic<int> pushed{0};
+        std::thread other([&] {
+            for (int i = 0; i < 4000 && !refused.load(); ++i) {
+                BroadcastCharges c;
+                (void)o.push(frame(1), c, false);
+                pushed.fetch_add(1);
+            }
+        });
+        // Refused while the other is pushing.
+        while (pushed.load() < 10) std::this_thread::yield();
+        o.refuse("go away");
+        refused.store(true);
+        other.join();
+        const auto sent = outbox_sent(o);
+        const auto at = std::find(sent.begin(), sent.end(), "refused go away");
+        ASSERT_NE(at, sent.end());
+        ASSERT_NE(at + 1, sent.end());
+        ASSERT_EQ(at[1], "close 1008 go away") << "round " << round;
+    }
 }

@@ -43,6 +43,7 @@ struct FakeConn {
                 out.push_back(*wire_decode_server_msg(*f->bytes, 1U << 26));
             } else {
                 const auto& c = std::get<writer_item::Close>(*item);
+                if (c.last) out.push_back(*wire_decode_server_msg(*c.last, 1U << 26));
                 out.push_back(Refused{fmt::format("close {} {}", c.code.value_or(0), c.reason)});
             }
         }

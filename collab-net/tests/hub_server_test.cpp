@@ -173,7 +173,9 @@ TEST(HubServer, HostilePeersGetAnswersAndTheHubStaysUp) {
         (void)socket_send_all(flood.fd.get(), burst);
         const auto got = flood.until_close();
         ASSERT_GE(got.size(), 2U);
-        EXPECT_EQ(raw_reason_of(got[got.size() - 2]), "too many messages");
+        // Nothing the hub's loop queues meanwhile (a welcome, a peer's arrival) comes between them.
+        EXPECT_EQ(raw_reason_of(got[got.size() - 2]), "too many messages")
+            << "variant " << got[got.size() - 2].index() << " of " << got.size();
         EXPECT_EQ(raw_reason_of(got.back()), "close 1008 too many messages");
     }
     // The hub holds at most eight connections, and a refused guest sees its close before the hub's

@@ -12,6 +12,7 @@
 #include "zelto/collab/entry_key.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/document/entry_ids.hpp"
+#include "zelto/document/tree_query.hpp"
 
 namespace zelto {
 
@@ -166,17 +167,25 @@ bool replica_sets_a_list(DocKey k) {
     }
 }
 
-// Whether others' batch, taken in by `server`, goes on top of `local` as it is: it only sets
-// values of layers the local document holds, and puts or removes entries, and no pending batch
-// names those layers or entries, sets a whole list, or adds to or removes from a list the batch
-// adds to; so taking it in before or after those batches comes to the same document and steps.
+// Whether others' batch, before `server` takes it in, goes on top of `local` as it is: it sets
+// values of layers, deletes layers (not pages), creates layers in ones the local document holds, and
+// puts or removes entries; and no pending batch names a layer it sets, creates or one of a subtree it
+// deletes (here or on the server), creates in such a subtree, creates in or moves to a layer it
+// creates, creates again or changes the kind of a layer it creates in, names an entry it puts or
+// removes, sets a whole list, or adds to or removes from a list it adds to; so taking it in before or
+// after those batches comes to the same document and steps. Siblings sort by their ordering keys: the
+// new layers fall among the pending ones the same way in both orders.
 bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp>& changes) {
-    std::set<NodeId> ids;
+    const Document& here = r.local.doc;
+    std::set<NodeId> named;    // no pending change may name these
+    std::set<NodeId> gone;     // of those, the deleted ones: nor create in these
+    std::set<NodeId> parents;  // where the batch creates: nor create or change the kind of these
+    std::set<NodeId> made;     // the layers the batch creates: nor name or create in these
     std::vector<EntryKey> entries;
     std::set<std::size_t> appended;  // the lists (by entry kind) the batch adds to
     for (const ChangeOp& c : changes) {
         if (const auto* p = std::get_if<ChangePut>(&c)) {
-            if (!replica_holds_listed(r.local.doc, p->entry)) appended.insert(p->entry.index());
+            if (!replica_holds_listed(here, p->entry)) appended.insert(p->entry.index());
             entries.push_back(collab_entry_key(p->entry));
             continue;
         }
@@ -184,13 +193,43 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
             entries.push_back(collab_entry_key(rm->entry));
             continue;
         }
+        if (const auto* create = std::get_if<ChangeCreate>(&c)) {
+            if (!create->parent || here.nodes.contains(create->id)) return false;
+            made.insert(create->id);
+            if (made.contains(*create->parent)) continue;
+            // Under a layer a pending batch deleted, a rebuild's step of that deletion would hold the new one.
+            if (!here.nodes.contains(*create->parent)) return false;
+            parents.insert(*create->parent);
+            continue;
+        }
+        if (const auto* del = std::get_if<ChangeDelete>(&c)) {
+            if (made.contains(del->id)) continue;
+            const Node* n = doc_node(here, del->id);
+            if (!n || !n->parent) return false;
+            // Here for the layers pending batches put in it, on the server for those they took out.
+            for (const Document* d : {&here, &r.server.doc})
+                if (doc_node(*d, del->id))
+                    for (NodeId id : doc_subtree_ids(*d, del->id)) gone.insert(id);
+            continue;
+        }
         const auto* s = std::get_if<ChangeSet>(&c);
-        if (!s || s->prop == NodeProp::parent || s->prop == NodeProp::position || s->prop == NodeProp::kind ||
-            !r.local.doc.nodes.contains(s->id))
+        if (!s || s->prop == NodeProp::parent || s->prop == NodeProp::position || s->prop == NodeProp::kind)
             return false;
-        ids.insert(s->id);
+        if (made.contains(s->id)) continue;
+        if (!here.nodes.contains(s->id)) return false;
+        named.insert(s->id);
     }
-    const auto named = [&](NodeId id) { return ids.contains(id); };
+    named.insert(gone.begin(), gone.end());
+    // A restarted session's batches may name a layer of the old session that another guest sends again.
+    named.insert(made.begin(), made.end());
+    const auto hits = [&](NodeId id) { return named.contains(id); };
+    const auto remakes = [&](NodeId id) { return named.contains(id) || parents.contains(id); };
+    const auto moves_into_made = [&](const ChangeSet& set) {
+        if (set.prop != NodeProp::parent || made.empty()) return false;
+        Json scratch;
+        const Json& to = set.value.view(scratch);
+        return to.is_number_unsigned() && made.contains(to.get<NodeId>());
+    };
     // A pending batch that adds to the same list, or removes from it (and may add back), would
     // have its entries after the new ones in a rebuild, before them on top.
     const auto entry_named = [&](const Entry& e, bool put) {
@@ -204,8 +243,11 @@ bool others_batch_goes_on_top(const ClientReplica& r, const std::vector<ChangeOp
             const bool hit = std::visit(
                 [&](const auto& x) {
                     using T = std::decay_t<decltype(x)>;
-                    if constexpr (std::is_same_v<T, ChangeCreate>) return named(x.id) || (x.parent && named(*x.parent));
-                    else if constexpr (std::is_same_v<T, ChangeSet> || std::is_same_v<T, ChangeDelete>) return named(x.id);
+                    if constexpr (std::is_same_v<T, ChangeCreate>)
+                        return remakes(x.id) || (x.parent && (gone.contains(*x.parent) || made.contains(*x.parent)));
+                    else if constexpr (std::is_same_v<T, ChangeDelete>) return hits(x.id);
+                    else if constexpr (std::is_same_v<T, ChangeSet>)
+                        return (x.prop == NodeProp::kind ? remakes(x.id) : hits(x.id)) || moves_into_made(x);
                     else if constexpr (std::is_same_v<T, ChangePut>) return entry_named(x.entry, true);
                     else if constexpr (std::is_same_v<T, ChangeRemove>) return entry_named(x.entry, false);
                     else return !entries.empty() && replica_sets_a_list(x.prop);
@@ -379,6 +421,8 @@ std::expected<void, CollabError> replica_accept_batch(ClientReplica& r, const Ac
         if (head->recheck) return follow_up_check(r, before.doc, *outcome, post_edit);
         return {};
     }
+    // Decided on the server's document before the batch: the layers it deletes are still there.
+    const bool on_top = others_batch_goes_on_top(r, a.changes);
     auto outcome = collab_apply_changes(r.server, a.changes, false);
     if (!outcome) return std::unexpected(outcome.error());
     r.seq = a.seq;
@@ -386,7 +430,7 @@ std::expected<void, CollabError> replica_accept_batch(ClientReplica& r, const Ac
     for (HistoryStep& s : r.undo_steps) history_step_note_touches(s, touched);
     for (HistoryStep& s : r.redo_steps) history_step_note_touches(s, touched);
     for (PendingBatch& b : r.pending) b.recheck = true;
-    if (others_batch_goes_on_top(r, a.changes)) {
+    if (on_top) {
         (void)collab_apply_changes(r.local, a.changes, true);
         replica_restore_id_space(r);
     } else {

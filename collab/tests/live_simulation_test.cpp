@@ -147,7 +147,14 @@ private:
         }
         CollabDoc doc = r.server;
         CollabDoc meant = *w.server;
+        // The new document with what the restart sent again of the batches before each one: where an
+        // edit was dropped, a later one of the same guest may still change the same layer (delete it).
+        CollabDoc resent = r.server;
         for (std::size_t i = 0; i < w.pending.size(); ++i) {
+            const auto again = std::ranges::find(r.pending, w.pending[i].first, &PendingBatch::batch_id);
+            if (again == r.pending.end() && w.pending[i].second == BatchOrigin::edit && holds(resent, w.changes[i]))
+                held_.insert({s, w.session, w.pending[i].first});
+            if (again != r.pending.end()) (void)collab_apply_changes(resent, again->changes, true);
             CollabDoc next = doc;
             (void)collab_apply_changes(next, w.changes[i], true);
             (void)collab_apply_changes(meant, w.changes[i], true);
@@ -370,17 +377,17 @@ int simulation_steps() {
     return 2000;
 }
 
-// ZELTO_SIMULATION_SEED runs one seed alone.
-bool skip_seed(std::uint32_t seed) {
-    const char* only = std::getenv("ZELTO_SIMULATION_SEED");
-    return only && std::to_string(seed) != only;
+// ZELTO_SIMULATION_SEED runs one seed alone, one of the test's own or any other.
+std::vector<std::uint32_t> simulation_seeds(std::vector<std::uint32_t> own) {
+    if (const char* only = std::getenv("ZELTO_SIMULATION_SEED"))
+        return {static_cast<std::uint32_t>(std::strtoul(only, nullptr, 10))};
+    return own;
 }
 
 // Guests away for many steps at a time: the hub's history runs past them and they come back by
 // snapshot with long queues of their own.
 TEST(LiveSimulation, GuestsConvergeAcrossLongCuts) {
-    for (std::uint32_t seed : {11U, 12U, 13U, 14U}) {
-        if (skip_seed(seed)) continue;
+    for (std::uint32_t seed : simulation_seeds({11, 12, 13, 14})) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Simulation sim(seed, 4, 2);
         sim.run(simulation_steps());
@@ -399,8 +406,7 @@ TEST(LiveSimulation, GuestsConvergeAcrossLongCuts) {
 TEST(LiveSimulation, GuestsConvergeOnTheHubsDocument) {
     std::size_t snapshots = 0, deltas = 0;
     int restarts = 0;
-    for (std::uint32_t seed : {1U, 2U, 3U}) {
-        if (skip_seed(seed)) continue;
+    for (std::uint32_t seed : simulation_seeds({1, 2, 3})) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Simulation sim(seed, 4);
         sim.run(simulation_steps());

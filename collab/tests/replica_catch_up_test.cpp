@@ -185,6 +185,8 @@ TEST_F(ReplicaCatchUp, ARestartNeverPutsAWaitingChangeOverANewerOne) {
         {"both applied, then renamed", 2, "Later", "", "Later", 2},
         {"the first applied, the second never arrived", 2, "Batch 1", "2 ", "Batch 2", 0},
         {"nobody changed it", 2, "D", "1 2 ", "Batch 2", 0},
+        // The second asks for what the new document holds: the first gave way, the second is kept there.
+        {"the first gave way to what the second set", 2, "Batch 2", "", "Batch 2", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // with their batches and steps.
 #include "live_fixture.hpp"
 
+#include "zelto/codec/json_text.hpp"
 #include "zelto/document/entry_ids.hpp"
 
 namespace zelto {
@@ -366,9 +367,12 @@ TEST_F(Live, PendingCreatesRebuiltUnderOthersBatchesStayAsTheyWereMade) {
     NodeId made = 0;
     live->edit(a, [&](Document& d) { made = *doc_create_node(d, page, RectangleKind{}, "New", 0, 0, 5, 5); }, "Create");
     set_opacity(a, made, 0.5f);
-    for (const char* name : {"One", "Two"}) {
-        // A batch that names the Create's parent: taken in under the pending ones.
-        live->edit(b, [&](Document& d) { doc_node_mut_opt(d, page)->name = name; });
+    for (const auto& [name, at] : {std::pair{"One", 0}, std::pair{"Two", 1}}) {
+        // A batch that renames the Create's parent and moves a layer in it: taken in under the pending ones.
+        live->edit(b, [&](Document& d) {
+            doc_node_mut_opt(d, page)->name = name;
+            (void)doc_reorder_node(d, c, static_cast<std::size_t>(at));
+        });
         live->deliver_up(b);
         live->deliver_down(a);
         ASSERT_TRUE(doc_node(ra().local.doc, made)) << name;
@@ -427,13 +431,45 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
         std::string_view what;
         std::function<void(Live&, Document&)> theirs;
         Edits mine;
+        // A batch queued as it is, after `mine`, as a restarted session leaves those made on the old document.
+        std::function<std::vector<ChangeOp>(Live&)> queued = {};
     };
     const auto add_style = [](const char* id) {
         return [id](Document& d) { d.styles.mut().push_back(Style{id, id, "", StylePaint{}, {}}); };
     };
+    // A frame with two layers and a frame in it, and an empty frame, that no pending batch touches
+    // unless a row says so.
+    NodeId box = 0, inner = 0, inner2 = 0, nest = 0, hollow = 0;
+    NodeId mine_made = 0, theirs_made = 0;
+    std::vector<Node> saved;  // layers a pending batch deletes, for a later one to put back
+    const auto create_in = [](NodeId& parent, std::size_t at) {
+        return [&parent, at](Live&, Document& d) {
+            const NodeId made = *doc_create_node(d, parent, RectangleKind{}, "Theirs", 0, 0, 4, 4);
+            (void)doc_reorder_node(d, made, at);
+        };
+    };
+    const auto remove = [](NodeId& id) { return [&id](Live&, Document& d) { (void)doc_remove_node(d, id); }; };
+    const auto mine_move = [](NodeId& id, NodeId& to) {
+        return [&id, &to](Document& d) { (void)doc_move_node_local(d, id, to, 1); };
+    };
+    NodeId page_id = 0, c_id = 0;
     const std::vector<Case> cases = {
         {"a layer no pending batch names", [](Live& t, Document& d) { doc_node_mut_opt(d, t.fit)->name = "Theirs"; }, {}},
         {"a layer a pending batch sets", [](Live& t, Document& d) { doc_node_mut_opt(d, t.c)->opacity = 0.25f; }, {}},
+        {"a layer a pending batch deletes with its frame and puts back",
+         [&](Live&, Document& d) { doc_node_mut_opt(d, inner)->opacity = 0.25f; },
+         {[&](Document& d) {
+              saved.clear();
+              for (NodeId id : {box, inner, inner2, nest}) saved.push_back(*doc_node(d, id));
+              (void)doc_remove_node(d, box);
+          },
+          [&](Document& d) {
+              for (Node n : saved) {
+                  const NodeId parent = n.id == box ? page_id : box;
+                  n.children.clear();
+                  (void)doc_insert_node(d, std::move(n), parent);
+              }
+          }}},
         {"a layer a pending batch deletes", [](Live& t, Document& d) { doc_node_mut_opt(d, t.child)->width = 3; }, {}},
         {"the parent of a pending Create", [](Live& t, Document& d) { doc_node_mut_opt(d, t.page)->name = "P"; }, {}},
         {"a move", [](Live& t, Document& d) { (void)doc_move_node(d, t.c, t.fit); }, {}},
@@ -458,11 +494,80 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
         // A repeated id makes the whole list one value.
         {"a style put under a pending batch that sets the whole list",
          [](Live&, Document& d) { live_style_of(d, "S:1").name = "Theirs"; }, {add_style("S:1")}},
+        {"a layer no pending batch touches, deleted", remove(inner), {}},
+        {"a frame deleted, nothing pending inside", remove(box), {}},
+        {"a frame deleted, a pending batch sets a layer inside", remove(box),
+         {[&](Document& d) { doc_node_mut_opt(d, inner)->opacity = 0.75f; }}},
+        {"a frame deleted, a pending batch moves a layer into it", remove(box), {mine_move(c_id, box)}},
+        {"a frame deleted, a pending batch moves a layer out of it", remove(box), {mine_move(inner, page_id)}},
+        {"a frame deleted, a pending batch creates in it", remove(box),
+         {[&](Document& d) { (void)doc_create_node(d, box, RectangleKind{}, "Mine", 0, 0, 4, 4); }}},
+        {"a frame deleted, a pending batch creates in it and moves that out", remove(box),
+         {[&](Document& d) { mine_made = *doc_create_node(d, box, RectangleKind{}, "Mine", 0, 0, 4, 4); },
+          mine_move(mine_made, page_id)}},
+        {"a layer a pending batch deletes, deleted", [](Live& t, Document& d) { (void)doc_remove_node(d, t.child); }, {}},
+        {"a layer deleted in a frame a pending batch deletes", remove(inner),
+         {[&](Document& d) { (void)doc_remove_node(d, box); }}},
+        {"a frame deleted whose child a pending batch deletes", [](Live& t, Document& d) { (void)doc_remove_node(d, t.fit); }, {}},
+        {"a layer created in a frame no pending batch names", create_in(box, 1), {}},
+        {"a frame and a layer in it created",
+         [&](Live&, Document& d) {
+             const NodeId f = *doc_create_node(d, box, FrameKind{}, "Theirs", 0, 0, 8, 8);
+             (void)doc_create_node(d, f, RectangleKind{}, "Theirs", 0, 0, 4, 4);
+             doc_node_mut_opt(d, f)->opacity = 0.5f;
+         },
+         {}},
+        {"a layer created beside a pending Create", create_in(page_id, 1), {}},
+        {"a layer created in a frame a pending batch moves a layer into", create_in(box, 1), {mine_move(c_id, box)}},
+        {"a layer created in a frame a pending batch moves a layer out of", create_in(box, 1), {mine_move(inner, page_id)}},
+        {"a layer created in a frame a pending batch reorders", create_in(box, 1),
+         {[&](Document& d) { (void)doc_reorder_node(d, inner2, 0); }}},
+        {"a layer created in a frame a pending batch deletes", create_in(box, 0),
+         {[&](Document& d) { (void)doc_remove_node(d, box); }}},
+        {"a layer created in a frame a pending batch renames, beside a layer it sets", create_in(box, 1),
+         {[&](Document& d) {
+             doc_node_mut_opt(d, box)->name = "Mine";
+             doc_node_mut_opt(d, inner)->opacity = 0.75f;
+         }}},
+        {"a layer created in an empty frame a pending batch makes a rectangle", create_in(hollow, 0),
+         {[&](Document& d) { doc_node_mut_opt(d, hollow)->kind = RectangleKind{}; }}},
+        {"a layer created in an empty frame a pending batch deletes and puts back", create_in(hollow, 0),
+         {[&](Document& d) {
+              saved = {*doc_node(d, hollow)};
+              (void)doc_remove_node(d, hollow);
+          },
+          [&](Document& d) { (void)doc_insert_node(d, saved.front(), page_id, 0); }}},
+        {"a layer created in a frame inside one a pending batch deletes", create_in(nest, 0),
+         {[&](Document& d) { (void)doc_remove_node(d, box); }}},
+        // As a restarted session's batches may: the same layer made and deleted by a pending batch, or
+        // a layer made in one the local document doesn't hold.
+        {"a layer created that pending batches create and delete",
+         [&](Live&, Document& d) { theirs_made = *doc_create_node(d, box, RectangleKind{}, "Theirs", 0, 0, 4, 4); },
+         {[&](Document& d) { (void)doc_insert_node(d, doc_node_new(theirs_made, RectangleKind{}, "Mine", 4, 4), page_id); },
+          [&](Document& d) { (void)doc_remove_node(d, theirs_made); }}},
+        {"a frame created that a pending batch creates in",
+         [&](Live&, Document& d) { theirs_made = *doc_create_node(d, box, FrameKind{}, "Theirs", 0, 0, 4, 4); },
+         {},
+         [&](Live& t) {
+             return std::vector<ChangeOp>{ChangeCreate{t.ra().id_floor + 50, *codec_parse_json(R"({"type":"rectangle"})"),
+                                                       theirs_made, "a0", {}}};
+         }},
+        {"a frame created that a pending batch moves a layer into",
+         [&](Live&, Document& d) { theirs_made = *doc_create_node(d, box, FrameKind{}, "Theirs", 0, 0, 4, 4); },
+         {},
+         [&](Live&) { return std::vector<ChangeOp>{ChangeSet{c_id, NodeProp::parent, Json(theirs_made)}}; }},
     };
     for (const Case& k : cases) {
         SetUp();
+        page_id = page;
+        c_id = c;
         live->edit(a, [&](Document& d) {
             for (const char* id : {"S:1", "S:2", "S:3"}) add_style(id)(d);
+            box = *doc_create_node(d, page, FrameKind{}, "Box", 0, 0, 50, 50);
+            inner = *doc_create_node(d, box, RectangleKind{}, "Inner", 0, 0, 5, 5);
+            inner2 = *doc_create_node(d, box, RectangleKind{}, "Inner 2", 0, 0, 5, 5);
+            nest = *doc_create_node(d, box, FrameKind{}, "Nest", 0, 0, 5, 5);
+            hollow = *doc_create_node(d, page, FrameKind{}, "Hollow", 0, 0, 50, 50);
         });
         live->drain();
         live->edit(b, [&](Document& d) { k.theirs(*this, d); });
@@ -472,6 +577,7 @@ TEST_F(Live, OthersBatchUnderPendingEditsComesToWhatARebuildGives) {
         live->edit(a, [&](Document& d) { (void)doc_remove_node(d, child); }, "Delete");
         live->edit(a, [](Document& d) { live_style_of(d, "S:2").name = "Mine"; }, "Style");
         for (const auto& edit : k.mine) live->edit(a, edit, "Mine");
+        if (k.queued) replica_queue_batch(ra(), std::nullopt, k.queued(*this), BatchOrigin::edit);
         live->deliver_down(a);
         expect_no_errors();
         ClientReplica rebuilt = ra();

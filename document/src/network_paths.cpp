@@ -239,20 +239,27 @@ std::optional<VectorNetwork> doc_network_round_corners(const VectorNetwork& net)
     return out;
 }
 
+std::optional<std::uint64_t> doc_network_loop_start(const VectorNetwork& net, std::span<const std::uint64_t> entries) {
+    if (entries.empty()) return std::nullopt;
+    const Segment& first = net.segments[entries[0]];
+    std::uint64_t cur = first.a;
+    if (entries.size() > 1) {
+        const Segment& second = net.segments[entries[1]];
+        cur = (first.a == second.a || first.a == second.b) ? first.b : first.a;
+    }
+    if (cur >= net.vertices.size()) return std::nullopt;
+    return cur;
+}
+
 void doc_network_append_loop(const VectorNetwork& net, std::span<const std::uint64_t> loop, BezPath& path) {
     const auto& segs = net.segments;
     std::vector<std::uint64_t> entries;
     entries.reserve(loop.size());
     for (std::uint64_t e : loop)
         if (e < segs.size()) entries.push_back(e);
-    if (entries.empty()) return;
-    const Segment& first = segs[entries[0]];
-    std::uint64_t cur = first.a;
-    if (entries.size() > 1) {
-        const Segment& second = segs[entries[1]];
-        cur = (first.a == second.a || first.a == second.b) ? first.b : first.a;
-    }
-    if (cur >= net.vertices.size()) return;
+    const auto start = doc_network_loop_start(net, entries);
+    if (!start) return;
+    std::uint64_t cur = *start;
     path.move_to(doc_vertex_pos(net.vertices[cur]));
     for (std::uint64_t e : entries) {
         const Segment& s = segs[e];

@@ -175,28 +175,51 @@ namespace {
 
 // The tight box of the drawn segments, as path_bbox gives it: a segment whose control points lie
 // well inside the box of every segment's ends adds nothing to that box, so only the others are
-// solved for their extremes.
+// solved for their extremes. Read from the elements as for_each_segment walks them.
 std::optional<Rect> face_box(const BezPath& path) {
     if (!path.is_finite()) return std::nullopt;
-    std::optional<Rect> ends;
-    path.for_each_segment([&](const PathSeg& s) {
-        const Rect r = Rect::from_points(s.start(), s.end());
-        ends = ends ? ends->union_with(r) : r;
-    });
-    if (!ends) return std::nullopt;
+    const auto& el = path.elements();
+    Rect ends{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    bool any = false;
+    const auto add = [&](Point q) {
+        ends = {std::min(ends.x0, q.x), std::min(ends.y0, q.y), std::max(ends.x1, q.x), std::max(ends.y1, q.y)};
+    };
+    Point start{}, last{};
+    for (const PathEl& e : el) {
+        if (e.kind == PathElKind::MoveTo) {
+            start = last = e.p[0];
+            continue;
+        }
+        const Point to = e.kind == PathElKind::ClosePath ? start : e.p[static_cast<std::size_t>(e.point_count() - 1)];
+        if (e.kind != PathElKind::ClosePath || !(last == start)) {
+            add(last);
+            add(to);
+            any = true;
+        }
+        last = to;
+    }
+    if (!any) return std::nullopt;
     // Far wider than the rounding of a point on the curve, which lies in its control points' hull.
-    const double margin = 1e-9 * (1 + std::max({std::abs(ends->x0), std::abs(ends->x1), std::abs(ends->y0), std::abs(ends->y1)}));
-    const Rect inner{ends->x0 + margin, ends->y0 + margin, ends->x1 - margin, ends->y1 - margin};
-    Rect box = *ends;
-    path.for_each_segment([&](const PathSeg& s) {
+    const double margin = 1e-9 * (1 + std::max({std::abs(ends.x0), std::abs(ends.x1), std::abs(ends.y0), std::abs(ends.y1)}));
+    const Rect inner{ends.x0 + margin, ends.y0 + margin, ends.x1 - margin, ends.y1 - margin};
+    Rect box = ends;
+    for (const PathEl& e : el) {
+        if (e.kind == PathElKind::MoveTo || e.kind == PathElKind::ClosePath) {
+            start = last = e.kind == PathElKind::MoveTo ? e.p[0] : start;
+            continue;
+        }
         bool inside = true;
-        for (int k = 1; k + 1 < s.point_count(); ++k) {
-            const Point q = s.p[static_cast<std::size_t>(k)];
+        for (int k = 0; k + 1 < e.point_count(); ++k) {
+            const Point q = e.p[static_cast<std::size_t>(k)];
             inside = inside && q.x > inner.x0 && q.x < inner.x1 && q.y > inner.y0 && q.y < inner.y1;
         }
-        if (!inside)
-            if (auto r = seg_bbox(s)) box = box.union_with(*r);
-    });
+        if (!inside) {
+            const PathSeg seg = e.kind == PathElKind::CubicTo ? PathSeg::cubic(last, e.p[0], e.p[1], e.p[2])
+                                                              : PathSeg::quad(last, e.p[0], e.p[1]);
+            if (auto r = seg_bbox(seg)) box = box.union_with(*r);
+        }
+        last = e.p[static_cast<std::size_t>(e.point_count() - 1)];
+    }
     return box;
 }
 
@@ -250,9 +273,8 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
 }
 
 // The winding ray runs to +x: a segment whose control box misses p's height, or lies wholly left
-// of p, adds nothing, and every other one is listed in p's row.
+// of p, adds nothing, and every other one is listed in p's row. p stands where the rows were traced.
 int winding_at(const FaceRows& r, Point p) {
-    p = p - r.shift;
     int w = 0;
     const std::size_t row = row_of(r, p.y);
     // Rows not spliced yet list only the shared store's segments.
@@ -266,20 +288,64 @@ int winding_at(const FaceRows& r, Point p) {
     return w;
 }
 
-// The path's winding number at p, as path_winding gives it, from the segments whose control box
-// reaches p's height right of p alone (as in the rows).
-int winding_near(const BezPath& path, Point p) {
-    if (!path.is_finite() || !is_finite(p)) return 0;
-    int w = 0;
-    for_each_closed_segment(path, [&](const PathSeg& s) {
-        const Rect b = control_box(s);
-        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(s, p);
-    });
+// The winding numbers at the points of the path doc_network_fill_path gives (all 0 where it is not
+// finite), as path_winding gives them, without building it: each region's loop walked as that path
+// walks it, each segment counted only at the points whose height its control box reaches, right
+// of them (as in the rows).
+std::vector<int> regions_windings_at(const VectorNetwork& plain, std::span<const Point> points) {
+    const auto rounded = doc_network_round_corners(plain);
+    const VectorNetwork& net = rounded ? *rounded : plain;
+    std::vector<int> w(points.size(), 0);
+    std::vector<std::size_t> order(points.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points[a].y < points[b].y; });
+    std::vector<double> ys;
+    for (const std::size_t i : order) ys.push_back(points[i].y);
+    bool finite = true;
+    const auto visit = [&](const PathSeg& seg) {
+        for (int k = 0; k < seg.point_count(); ++k) finite = finite && is_finite(seg.p[static_cast<std::size_t>(k)]);
+        if (!finite) return;
+        const Rect c = control_box(seg);
+        const auto lo = std::lower_bound(ys.begin(), ys.end(), c.y0), hi = std::upper_bound(ys.begin(), ys.end(), c.y1);
+        for (auto it = lo; it < hi; ++it)
+            if (const std::size_t i = order[static_cast<std::size_t>(it - ys.begin())]; points[i].x < c.x1)
+                w[i] += seg_winding(seg, points[i]);
+    };
+    const auto& segs = net.segments;
+    std::vector<std::uint64_t> entries;
+    for (const Region& r : net.regions)
+        for (const auto& loop : r.loops) {
+            // As doc_network_append_loop walks it.
+            entries.clear();
+            for (const std::uint64_t e : loop)
+                if (e < segs.size()) entries.push_back(e);
+            const auto first = doc_network_loop_start(net, entries);
+            if (!first) continue;
+            std::uint64_t cur = *first;
+            const Point start = doc_vertex_pos(net.vertices[cur]);
+            finite = finite && is_finite(start);
+            Point last = start;
+            for (const std::uint64_t e : entries) {
+                const Segment& sg = segs[e];
+                const bool forward = cur == sg.a;
+                cur = forward ? sg.b : sg.a;
+                if (!doc_segment_ends_exist(net, sg)) continue;
+                const Point a = doc_vertex_pos(net.vertices[sg.a]), b = doc_vertex_pos(net.vertices[sg.b]);
+                const PathSeg seg = doc_segment_is_line(sg) ? PathSeg::line(last, forward ? b : a)
+                                    : forward           ? PathSeg::cubic(last, a + sg.ta, b + sg.tb, b)
+                                                        : PathSeg::cubic(last, b + sg.tb, a + sg.ta, a);
+                visit(seg);
+                last = seg.end();
+            }
+            if (!(last == start)) visit(PathSeg::line(last, start));
+        }
+    if (!finite) std::fill(w.begin(), w.end(), 0);
     return w;
 }
 
 // The face under p: the smallest containing it, the earlier of equal ones.
 std::optional<std::size_t> face_index_at(const NetworkFaceSet& set, Point p) {
+    p = p - set.offset;
     std::optional<std::size_t> best;
     for (std::size_t i = 0; i < set.faces.size(); ++i) {
         const Rect& b = set.boxes[i];
@@ -318,9 +384,16 @@ struct Cycle {
     double area = 0;
 };
 
-struct Hole {
+// A part's outer boundary, cut out of the face around it: its path stands with the faces (see
+// NetworkFaceSet::offset), its first point where the network has it. Its loops and path are traced
+// only once a face around the part needs them (most parts lie in none), then shared by the traces
+// after while the boundary stands.
+struct HoleShape {
     Loops loops;
     BezPath path;
+};
+struct Hole {
+    std::shared_ptr<const HoleShape> shape;
     std::uint64_t component = 0;
     double area = 0;
     Point rep;
@@ -897,10 +970,10 @@ std::optional<Loop> spliced_loop(const Tracing& t, std::size_t f, const Loops& w
     return loop;
 }
 
-// The path of a spliced loop: the earlier path's elements (moved by `shift`) for the pieces that
-// stand, the new half-edges' segments for the rest.
+// The path of a spliced loop, where the earlier one was traced (the network's points less `offset`):
+// the earlier path's elements for the pieces that stand, the new half-edges' segments for the rest.
 std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was_path, const Cycle& now,
-                                    const Splice& s, const std::vector<Piece>& pieces, Point shift) {
+                                    const Splice& s, const std::vector<Piece>& pieces, Point offset) {
     const auto& el = was_path.elements();
     const auto& b = now.edges;
     if (el.size() != s.was_size + 2 || b.size() < 2) return std::nullopt;
@@ -911,25 +984,26 @@ std::optional<BezPath> spliced_path(const VectorNetwork& net, const BezPath& was
     if (cur != start_of(net, b[0])) return std::nullopt;
     BezPath out;
     out.elements_mut().reserve(b.size() + 2);
-    out.move_to(doc_vertex_pos(net.vertices[cur]));
+    out.move_to(doc_vertex_pos(net.vertices[cur]) - offset);
+    auto& els = out.elements_mut();
     for (const Piece& p : pieces) {
         if (cur != start_of(net, b[p.begin])) return std::nullopt;
         if (p.earlier) {
-            auto& els = out.elements_mut();
             const auto from = el.begin() + static_cast<std::ptrdiff_t>(1 + p.from);
             els.insert(els.end(), from, from + static_cast<std::ptrdiff_t>(p.end - p.begin));
-            if (!(shift == Point{}))
-                for (auto e = els.end() - static_cast<std::ptrdiff_t>(p.end - p.begin); e != els.end(); ++e)
-                    for (int k = 0; k < e->point_count(); ++k) e->p[static_cast<std::size_t>(k)] = e->p[static_cast<std::size_t>(k)] + shift;
             cur = end_of(net, b[p.end - 1]);
             continue;
         }
+        const std::size_t first = els.size();
         for (std::size_t i = p.begin; i < p.end; ++i) {
             const Segment& sg = net.segments[b[i].segment];
             const bool forward = cur == sg.a;
             cur = forward ? sg.b : sg.a;
             doc_segment_append(net, sg, forward, out);
         }
+        if (!(offset == Point{}))
+            for (std::size_t e = first; e < els.size(); ++e)
+                for (int k = 0; k < els[e].point_count(); ++k) els[e].p[static_cast<std::size_t>(k)] = els[e].p[static_cast<std::size_t>(k)] - offset;
     }
     if (cur != start_of(net, b[0])) return std::nullopt;
     out.close_path();
@@ -946,10 +1020,10 @@ PathSeg seg_of(const std::vector<PathEl>& el, std::size_t i) {
     return PathSeg::line(start, e.p[0]);
 }
 
-// The spliced face's box: the earlier box (moved) with the new half-edges' segments, when the
-// segments it lost are few and none reached the earlier box's edge; none otherwise.
+// The spliced face's box: the earlier box with the new half-edges' segments, when the segments it
+// lost are few and none reached the earlier box's edge; none otherwise.
 std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, const BezPath& now_path, const Splice& s,
-                                const std::vector<Piece>& pieces, Point shift) {
+                                const std::vector<Piece>& pieces) {
     if (s.gone() > kSpliceMost) return std::nullopt;
     const auto& el = was_path.elements();
     for (std::size_t k = 0; k < s.gone(); ++k) {
@@ -957,7 +1031,7 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
         if (!r || !(r->x0 > was_box.x0 && r->y0 > was_box.y0 && r->x1 < was_box.x1 && r->y1 < was_box.y1))
             return std::nullopt;
     }
-    Rect box{was_box.x0 + shift.x, was_box.y0 + shift.y, was_box.x1 + shift.x, was_box.y1 + shift.y};
+    Rect box = was_box;
     const auto& nl = now_path.elements();
     for (const Piece& p : pieces) {
         if (p.earlier) continue;
@@ -975,17 +1049,16 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
 // the earlier face had no rows, when the face now reaches well past their span, or when its own
 // segments grew past a quarter of it (they are built afresh on its box then).
 std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Rect& box, const Splice& s,
-                                     const std::vector<Piece>& pieces, Point shift) {
+                                     const std::vector<Piece>& pieces) {
     if (was.row_first.empty() || was.place.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
         return std::nullopt;
     FaceRows r;
     r.base = was.base;
     r.y0 = was.y0;
     r.row_height = was.row_height;
-    r.shift = was.shift + shift;
     const std::size_t rows = was.row_first.size() - 1;
     const double span = r.row_height * static_cast<double>(rows);
-    if (!(box.y0 - r.shift.y >= r.y0 - span / 8 && box.y1 - r.shift.y <= r.y0 + span * 9 / 8)) return std::nullopt;
+    if (!(box.y0 >= r.y0 - span / 8 && box.y1 <= r.y0 + span * 9 / 8)) return std::nullopt;
     constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
     const std::size_t base = was.base_size();
     // Each earlier item's item in the new rows: a base one keeps its number, an own one is copied.
@@ -1012,8 +1085,7 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
             continue;
         }
         for (std::size_t i = p.begin; i < p.end; ++i) {
-            PathSeg seg = seg_of(nl, 1 + i);
-            for (Point& q : seg.p) q = q - r.shift;
+            const PathSeg seg = seg_of(nl, 1 + i);
             const auto k = static_cast<std::uint32_t>(base + r.own.segments.size());
             added.push_back(k);
             r.place.push_back(k);
@@ -1053,9 +1125,16 @@ std::optional<Loops> spliced_key(const Loops& was_key, const Cycle& was, const C
 
 // Components, holes and the bounded faces with their direct holes, with their keys, boxes and rows
 // when `whole`. With an earlier trace and the earlier cycle each one is (`kept`), a kept face whose
-// holes all stand as they stood keeps its finished face, moved by `shift`.
+// holes all stand as they stood keeps its finished face: the points that all moved by `shift` move
+// the set's offset, not its faces, and what is traced again is traced where the kept faces stand.
 NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* before, const NetworkFaceSet* before_set,
                       const std::vector<std::int64_t>& kept, bool whole = true, Point shift = {}) {
+    const Point offset = before_set ? before_set->offset + shift : Point{};
+    const auto traced = [&](const Loops& loops) {
+        BezPath path = doc_loops_path(net, loops);
+        if (!(offset == Point{})) move_path(path, offset * -1);
+        return path;
+    };
     const std::size_t nv = net.vertices.size();
     std::vector<std::uint64_t> parent(nv);
     std::iota(parent.begin(), parent.end(), 0);
@@ -1085,32 +1164,38 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         if (!before || t.reshaped.empty() || kept[f] >= 0) return std::nullopt;
         return splice_of(*before, t.cycles[f], t.reshaped);
     };
+    // A hole's loops and path, traced when first needed: patched from the earlier boundary it was
+    // walked again from where that one's were traced, else traced whole.
+    const auto shape_of = [&](Hole& h) -> const HoleShape& {
+        if (h.shape) return *h.shape;
+        auto shape = std::make_shared<HoleShape>();
+        const auto from = earlier_splice(h.cycle);
+        const Hole* spliced = nullptr;
+        if (from)
+            for (const Hole& e : before->holes)
+                if (e.cycle == from->cycle && e.shape) spliced = &e;
+        std::optional<Loop> loop;
+        std::optional<BezPath> path;
+        if (spliced) {
+            const auto pieces = pieces_of(*from);
+            loop = spliced_loop(t, h.cycle, spliced->shape->loops, before->cycles[from->cycle], pieces);
+            if (loop) path = spliced_path(net, spliced->shape->path, t.cycles[h.cycle], *from, pieces, offset);
+        }
+        if (path) {
+            shape->loops = {std::move(*loop)};
+            shape->path = std::move(*path);
+        } else {
+            shape->loops = doc_face_loops(net, t.cycles[h.cycle].edges);
+            shape->path = traced(shape->loops);
+        }
+        h.shape = std::move(shape);
+        return *h.shape;
+    };
     std::vector<std::int64_t> hole_of(nv, -1);
     for (std::uint64_t c = 0; c < nv; ++c) {
         if (!outer[c]) continue;
         Hole h;
-        const auto from = earlier_splice(*outer[c]);
-        const Hole* spliced = nullptr;
-        if (from)
-            for (const Hole& e : before->holes)
-                if (e.cycle == from->cycle) spliced = &e;
-        std::optional<Loop> loop;
-        std::optional<BezPath> path;
-        const auto pieces = from ? pieces_of(*from) : std::vector<Piece>{};
-        if (spliced) loop = spliced_loop(t, *outer[c], spliced->loops, before->cycles[from->cycle], pieces);
-        if (loop) path = spliced_path(net, spliced->path, t.cycles[*outer[c]], *from, pieces, shift);
-        if (const Hole* e = earlier_hole(*outer[c])) {
-            h.loops = e->loops;
-            h.path = e->path;
-            move_path(h.path, shift);
-        } else if (path) {
-            h.loops = {std::move(*loop)};
-            h.path = std::move(*path);
-        } else {
-            h.loops = doc_face_loops(net, t.cycles[*outer[c]].edges);
-            if (h.loops.empty()) continue;
-            h.path = doc_loops_path(net, h.loops);
-        }
+        if (const Hole* e = earlier_hole(*outer[c])) h.shape = e->shape;
         h.component = c;
         h.area = -t.cycles[*outer[c]].area;
         h.rep = *rep[c];
@@ -1128,6 +1213,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         holes_stand = kept[h.cycle] == static_cast<std::int64_t>(e.cycle) && shifted_to(e.rep, h.rep, shift);
     }
     NetworkFaceSet set;
+    set.offset = offset;
     t.face_of.assign(t.cycles.size(), -1);
     for (std::size_t f = 0; f < t.cycles.size(); ++f) {
         const Cycle& cycle = t.cycles[f];
@@ -1141,12 +1227,6 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             set.keys.push_back(before_set->keys[i]);
             set.boxes.push_back(before_set->boxes[i]);
             set.rows.push_back(before_set->rows[i]);
-            if (!(shift == Point{})) {
-                move_path(set.faces.back().path, shift);
-                Rect& b = set.boxes.back();
-                b = {b.x0 + shift.x, b.y0 + shift.y, b.x1 + shift.x, b.y1 + shift.y};
-                set.rows.back().shift = set.rows.back().shift + shift;
-            }
             continue;
         }
         NetworkFace face;
@@ -1162,7 +1242,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             const NetworkFace& w = before_set->faces[static_cast<std::size_t>(was_face)];
             pieces = pieces_of(*from);
             loop = spliced_loop(t, f, w.loops, before->cycles[from->cycle], pieces);
-            if (loop) path = spliced_path(net, w.path, cycle, *from, pieces, shift);
+            if (loop) path = spliced_path(net, w.path, cycle, *from, pieces, offset);
         }
         if (path) {
             face.loops = {std::move(*loop)};
@@ -1171,19 +1251,21 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             was_face = -1;
             face.loops = doc_face_loops(net, cycle.edges);
             if (face.loops.empty()) continue;
-            face.path = doc_loops_path(net, face.loops);
+            face.path = traced(face.loops);
         }
         face.area = cycle.area;
-        std::vector<const Hole*> cands;
-        for (const Hole& h : t.holes)
-            if (h.component != component[f] && odd_at(face.path, h.rep)) cands.push_back(&h);
+        // A boundary without closed loops (bridges only) cuts nothing.
+        std::vector<Hole*> cands;
+        for (Hole& h : t.holes)
+            if (h.component != component[f] && odd_at(face.path, h.rep - offset) && !shape_of(h).loops.empty())
+                cands.push_back(&h);
         for (const Hole* h : cands) {
             const bool nested = std::any_of(cands.begin(), cands.end(), [&](const Hole* o) {
-                return o->component != h->component && odd_at(o->path, h->rep);
+                return o->component != h->component && odd_at(o->shape->path, h->rep - offset);
             });
             if (nested) continue;
-            face.loops.insert(face.loops.end(), h->loops.begin(), h->loops.end());
-            face.path.append(h->path);
+            face.loops.insert(face.loops.end(), h->shape->loops.begin(), h->shape->loops.end());
+            face.path.append(h->shape->path);
             face.area -= h->area;
         }
         t.face_of[f] = static_cast<std::int64_t>(set.faces.size());
@@ -1197,9 +1279,9 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             const auto w = static_cast<std::size_t>(was_face);
             auto key = spliced_key(before_set->keys[w], before->cycles[from->cycle], cycle, *from, pieces);
             set.keys.push_back(key ? std::move(*key) : canonical(face.loops, net.segments.size()));
-            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, *from, pieces, shift);
+            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, *from, pieces);
             if (!box) box = face_box(face.path);
-            if (box) rows = spliced_rows(before_set->rows[w], face.path, *box, *from, pieces, shift);
+            if (box) rows = spliced_rows(before_set->rows[w], face.path, *box, *from, pieces);
         } else {
             set.keys.push_back(canonical(face.loops, net.segments.size()));
         }
@@ -1219,6 +1301,8 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
 
 // A point well inside the path, whose tight box is `b`.
 std::optional<Point> interior_point(const BezPath& path, const Rect& b);
+// The same for a face from its rows: only the segments listed near the scan lines are read.
+std::optional<Point> interior_point(const FaceRows& rows, const Rect& b);
 
 // A region's key: the key of the face whose loops it has as they stand (as a fill leaves them), or
 // its loops sorted.
@@ -1301,7 +1385,9 @@ std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p
     const auto set = doc_network_face_set(net);
     const auto at = face_index_at(*set, p);
     if (!at) return std::nullopt;
-    return set->faces[*at];
+    NetworkFace face = set->faces[*at];
+    if (!(set->offset == Point{})) move_path(face.path, set->offset);
+    return face;
 }
 
 int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, int mode) {
@@ -1330,13 +1416,19 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
             if (!std::all_of(region_keys.begin(), region_keys.end(), is_face)) {
                 std::vector<Region> rebuilt;
                 region_keys.clear();
-                const BezPath fill = doc_network_fill_path(net);
                 const bool even_odd = std::any_of(net.regions.begin(), net.regions.end(),
                                                   [](const Region& r) { return r.winding == WindingRule::evenOdd; });
-                for (std::size_t i = 0; i < set->faces.size(); ++i) {
-                    auto inner = interior_point(set->faces[i].path, set->boxes[i]);
-                    const int w = inner ? winding_near(fill, *inner) : 0;
-                    if (inner && (even_odd ? w % 2 != 0 : w != 0)) {
+                std::vector<Point> inner;
+                std::vector<std::size_t> inner_face;
+                for (std::size_t i = 0; i < set->faces.size(); ++i)
+                    if (auto q = set->rows[i].row_first.empty() ? std::nullopt : interior_point(set->rows[i], set->boxes[i])) {
+                        inner.push_back(*q + set->offset);
+                        inner_face.push_back(i);
+                    }
+                const std::vector<int> windings = regions_windings_at(net, inner);
+                for (std::size_t j = 0; j < inner.size(); ++j) {
+                    const std::size_t i = inner_face[j];
+                    if (const int w = windings[j]; even_odd ? w % 2 != 0 : w != 0) {
                         rebuilt.push_back(region_of(set->faces[i]));
                         region_keys.push_back(set->keys[i]);
                     }
@@ -1375,10 +1467,13 @@ std::optional<Point> doc_path_interior_point(const BezPath& path) {
 
 namespace {
 
-std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
+// The widest span inside the fill along seven scan lines across the box `b`; `for_each_near(ys,
+// reach, visit)` hands visit every segment with its control box that may come within `reach` of
+// a scan line.
+template <class ForEachNear>
+std::optional<Point> interior_point_from(const Rect& b, ForEachNear&& for_each_near) {
     const double w = b.width(), h = b.height();
     if (!(w > 0 && std::isfinite(w) && h > 0 && std::isfinite(h))) return std::nullopt;
-    if (!path.is_finite()) return std::nullopt;
     constexpr std::array<double, 7> kAt{0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95};
     std::array<double, 7> ys{};
     for (std::size_t i = 0; i < kAt.size(); ++i) ys[i] = b.y0 + (kAt[i] + 0.0001234567) * h;
@@ -1388,8 +1483,7 @@ std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
     const double reach = 2 * tolerance + 1e-9 * (1 + std::max({std::abs(b.y0), std::abs(b.y1)}));
     std::vector<LineSeg> pieces;
     std::vector<Point> pts;
-    for_each_closed_segment(path, [&](const PathSeg& s) {
-        const Rect c = control_box(s);
+    for_each_near(ys, reach, [&](const PathSeg& s, const Rect& c) {
         if (std::none_of(ys.begin(), ys.end(), [&](double y) { return y >= c.y0 - reach && y <= c.y1 + reach; })) return;
         pts.clear();
         flatten_seg(s, tolerance, pts);
@@ -1419,6 +1513,29 @@ std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
         }
     }
     return answer;
+}
+
+std::optional<Point> interior_point(const BezPath& path, const Rect& b) {
+    if (!path.is_finite()) return std::nullopt;
+    return interior_point_from(b, [&](const auto&, double, auto&& visit) {
+        for_each_closed_segment(path, [&](const PathSeg& s) { visit(s, control_box(s)); });
+    });
+}
+
+// The rows list every segment whose control box reaches a row, so those of the rows within reach
+// of the scan lines are all the path's segments near them (each read once, in any order: the
+// crossings are sorted).
+std::optional<Point> interior_point(const FaceRows& rows, const Rect& b) {
+    return interior_point_from(b, [&](const auto& ys, double reach, auto&& visit) {
+        std::vector<std::uint32_t> near;
+        for (const double y : ys)
+            for (std::size_t row = row_of(rows, y - reach), last = row_of(rows, y + reach); row <= last; ++row)
+                near.insert(near.end(), rows.row_items.begin() + rows.row_first[row],
+                            rows.row_items.begin() + rows.row_first[row + 1]);
+        std::sort(near.begin(), near.end());
+        near.erase(std::unique(near.begin(), near.end()), near.end());
+        for (const std::uint32_t k : near) visit(rows.segment(k), rows.box(k));
+    });
 }
 
 }  // namespace

@@ -272,6 +272,8 @@ void expect_faces_under(const VectorNetwork& n, const std::vector<NetworkFace>& 
             EXPECT_EQ(found.has_value(), under.has_value()) << what << " at " << p.x << ", " << p.y;
             if (found && under) {
                 EXPECT_EQ(found->loops, fresh[*under].loops) << what << " at " << p.x << ", " << p.y;
+                // Its outline stands where the network has it.
+                EXPECT_NE(path_winding(found->path, p) % 2, 0) << what << " at " << p.x << ", " << p.y;
             }
         }
 }
@@ -392,6 +394,60 @@ TEST(InteriorPoint, ScanLinesFindWhatFlatteningEverythingFinds) {
 }
 
 // Each kind of edit on a few networks, traced from the network before it: what a fresh trace gives.
+// Regions that match no face are rebuilt as the faces whose inner point the fill covers, as
+// doc_network_fill_contains tells: a loop that doesn't close (its closing line counts), loops
+// walked against their segments, and a fill that isn't finite (it covers nothing).
+TEST(PaintFace, RebuiltRegionsAreTheFacesTheFillCovers) {
+    const VectorNetwork grid = grid_of(4);  // 3 x 3 cells of 10; point 4y + x at (10x, 10y)
+    // The segments from point to point along the list.
+    const auto walk = [&](std::initializer_list<std::uint64_t> points) {
+        std::vector<std::uint64_t> loop;
+        for (auto p = points.begin(); p + 1 != points.end(); ++p)
+            for (std::uint64_t i = 0; i < grid.segments.size(); ++i)
+                if (const Segment& sg = grid.segments[i]; (sg.a == p[0] && sg.b == p[1]) || (sg.a == p[1] && sg.b == p[0]))
+                    loop.push_back(i);
+        return loop;
+    };
+    const auto corner = walk({0, 1, 2, 3, 7, 11, 15});
+    auto back = corner;
+    std::reverse(back.begin(), back.end());
+    const auto outline = walk({0, 1, 2, 3, 7, 11, 15, 14, 13, 12, 8, 4, 0});
+    const auto middle_cell = walk({5, 6, 10, 9, 5});
+    struct Case {
+        const char* name;
+        std::vector<Region> regions;
+        std::function<void(VectorNetwork&)> edit;
+    };
+    // On the loop's last segment: what the loop counted before it counts for nothing.
+    const auto nan_handle = [&](VectorNetwork& n) { n.segments[corner.back()].ta = {std::nan(""), 0}; };
+    const std::vector<Case> cases{
+        // Along the top and down the right side: the closing line runs back across the diagonal.
+        {"an open corner", {Region{{corner}, WindingRule::nonZero}}, {}},
+        {"the same walked back", {Region{{back}, WindingRule::evenOdd}}, {}},
+        {"two loops, one inside the other", {Region{{outline, middle_cell}, WindingRule::nonZero}}, {}},
+        {"the same even-odd", {Region{{outline, middle_cell}, WindingRule::evenOdd}}, {}},
+        {"a fill that is not finite", {Region{{corner}, WindingRule::nonZero}}, nan_handle},
+    };
+    for (const Case& c : cases) {
+        VectorNetwork n = grid;
+        if (c.edit) c.edit(n);
+        n.regions = c.regions;
+        const auto faces = doc_network_faces(n);
+        std::vector<Region> want;
+        for (const NetworkFace& f : faces)
+            if (const auto inner = doc_path_interior_point(f.path); inner && doc_network_fill_contains(n, *inner))
+                want.push_back(Region{f.loops, f.loops.size() > 1 ? WindingRule::evenOdd : WindingRule::nonZero});
+        // A fill click in the middle cell then adds it when the fill didn't cover it.
+        const Point middle{15.5, 15.5};
+        const auto at = doc_network_face_at(n, middle);
+        ASSERT_TRUE(at) << c.name;
+        const Region mid{at->loops, WindingRule::nonZero};
+        if (std::ranges::find(want, mid) == want.end()) want.push_back(mid);
+        EXPECT_EQ(doc_network_paint_face(n, middle, 1), 1) << c.name;
+        EXPECT_EQ(n.regions, want) << c.name;
+    }
+}
+
 TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
     const VectorNetwork grid = grid_of(4);
     VectorNetwork holes;
@@ -539,15 +595,17 @@ TEST(FaceSet, ManyPointsAddedInTurnRetraceToWhatAFreshTraceGives) {
     }
 }
 
-// The kept set of `n` has the fresh trace's faces in its order with the same loops and keys, and
-// their areas, outlines and boxes up to the rounding of an offset; a click inside each fresh face
-// fills that face's loops alone. Returns whether any kept face was moved by `shift` rather than
-// traced again.
-bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::string& what) {
+// The kept set of `n`, moved by its offset, has the fresh trace's faces in its order with the same
+// loops and keys, and their areas, outlines and boxes up to the rounding of an offset; a click
+// inside each fresh face fills that face's loops alone. Returns whether any face of the set before
+// (`before`) was kept as it stood, its offset grown by `shift`, rather than traced again.
+bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::string& what,
+                              const NetworkFaceSet* before = nullptr) {
     const auto kept = doc_network_face_set(n);
     const auto fresh = doc_network_faces(n);
     EXPECT_EQ(kept->faces.size(), fresh.size()) << what;
     if (kept->faces.size() != fresh.size()) return false;
+    const Point at_offset = kept->offset;
     bool moved = false;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const NetworkFace& k = kept->faces[i];
@@ -561,7 +619,7 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         for (std::size_t j = 0; j < std::min(ke.size(), fe.size()); ++j) {
             EXPECT_EQ(ke[j].kind, fe[j].kind) << at;
             for (int q = 0; q < fe[j].point_count(); ++q)
-                EXPECT_TRUE(near(ke[j].p[static_cast<std::size_t>(q)], fe[j].p[static_cast<std::size_t>(q)]))
+                EXPECT_TRUE(near(ke[j].p[static_cast<std::size_t>(q)] + at_offset, fe[j].p[static_cast<std::size_t>(q)]))
                     << at << " element " << j;
         }
         Loops key = f.loops;
@@ -570,9 +628,20 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         EXPECT_EQ(kept->keys[i], key) << at;
         const Rect b = kept->boxes[i];
         const Rect fb = path_bbox(f.path).value();
-        EXPECT_TRUE(near(Point{b.x0, b.y0}, Point{fb.x0, fb.y0}) && near(Point{b.x1, b.y1}, Point{fb.x1, fb.y1})) << at;
-        moved = moved || (!(shift == Point{}) && near(kept->rows[i].shift, shift));
+        EXPECT_TRUE(near(Point{b.x0, b.y0} + at_offset, Point{fb.x0, fb.y0}) &&
+                    near(Point{b.x1, b.y1} + at_offset, Point{fb.x1, fb.y1}))
+            << at;
+        if (before && !(shift == Point{}) && near(kept->offset - before->offset, shift))
+            moved = moved || std::ranges::any_of(before->faces, [&](const NetworkFace& w) { return w == k; });
         expect_click_fills(n, fresh, i, at);
+        // Regions that match no face (a face's one loop twice) are rebuilt first from what they
+        // fill: that face is filled, so a click inside it empties it.
+        const Point inside = doc_path_interior_point(f.path).value();
+        if (f.loops.size() == 1 && doc_network_face_at(n, inside).value().loops == f.loops) {
+            VectorNetwork doubled = n;
+            doubled.regions = {Region{{f.loops[0], f.loops[0]}, WindingRule::nonZero}};
+            EXPECT_EQ(doc_network_paint_face(doubled, inside, 2), 0) << at;
+        }
     }
     expect_faces_under(n, fresh, what);
     return moved;
@@ -648,9 +717,10 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
             offset(n, away);
             const std::string what = std::string(f.name) + ": " + e.name;
             expect_fresh_up_to_shift(n, {}, what + " (before)");
+            const auto before = doc_network_face_set(n);
             e.apply(n);
             const Point shift = refit(n);
-            const bool moved = expect_fresh_up_to_shift(n, shift, what);
+            const bool moved = expect_fresh_up_to_shift(n, shift, what, before.get());
             if (f.keeps_cells && e.grid_keeps) {
                 EXPECT_TRUE(moved) << what << ": the kept cells were traced again";
             }
@@ -658,6 +728,12 @@ TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
             VectorNetwork again = n;
             again.vertices[2].x += 1;
             expect_fresh_up_to_shift(again, {}, what + ", then a point moved");
+            // And a second refit on that: the offset grows again.
+            const auto moved_once = doc_network_face_set(again);
+            again.vertices[0].x -= 2;
+            again.vertices[0].y -= 2;
+            const Point second = refit(again);
+            expect_fresh_up_to_shift(again, second, what + ", then refitted again", moved_once.get());
         }
 }
 

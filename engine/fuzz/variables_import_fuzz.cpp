@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     Engine e = engine_new_with_document(new_empty_document("Doc"));
-    const Variables before = *e.tabs.at(0).document->variables;
+    const Variables before = *e.tabs().at(0).document->variables;
     // Text that doesn't open an object would be read as a file name: only JSON text goes in.
     const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
     if (first == std::string::npos || text[first] != '{') return 0;
     Json args = Json::object();
     args["variables"] = text;
     auto r = e.execute("variable.import", args);
-    const Variables& after = *e.tabs.at(0).document->variables;
+    const Variables& after = *e.tabs().at(0).document->variables;
     if (!r && after != before) std::abort();
     if (!doc_alias_loop_links(after).empty()) std::abort();
     return 0;

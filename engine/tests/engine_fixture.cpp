@@ -14,7 +14,7 @@ EngineFixture::~EngineFixture() = default;
 
 void EngineFixture::open(Document doc) { e = engine_new_with_document(std::move(doc)); }
 
-DocTab& EngineFixture::tab(std::size_t i) { return e.tabs.at(i); }
+DocTab& EngineFixture::tab(std::size_t i) { return e.tabs().at(i); }
 
 Json EngineFixture::run(std::string_view cmd, const Json& args) {
     auto r = e.execute(cmd, args);
@@ -66,7 +66,7 @@ CmdResult test_rename_then_panic(Engine& e, const Json& args) {
 
 CmdResult test_read(Engine& e, const Json&) {
     Json out = Json::object();
-    out["tabs"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
+    out["tabs"] = Json(static_cast<std::uint64_t>(e.tabs().size()));
     return out;
 }
 
@@ -74,15 +74,15 @@ CmdResult test_read(Engine& e, const Json&) {
 CmdResult test_open(Engine& e, const Json& args) {
     auto name = cmd_arg_str_opt(args, "name").value_or("Untitled");
     engine_add_tab(e, engine_tab_new(new_empty_document(name), std::nullopt));
-    engine_show_tab(e, e.tabs.size() - 1);
+    engine_show_tab(e, e.tabs().size() - 1);
     return cmd_ok();
 }
 
 // test.close: closes the active tab.
 CmdResult test_close(Engine& e, const Json&) {
     if (!e.active_tab()) return std::unexpected(CmdError::no_document());
-    e.tabs.erase(e.tabs.begin() + static_cast<std::ptrdiff_t>(engine_current_index(e)));
-    if (engine_current_index(e) >= e.tabs.size() && !e.tabs.empty()) engine_show_tab(e, e.tabs.size() - 1);
+    (void)engine_take_tab(e, engine_current_index(e));
+    if (engine_current_index(e) >= e.tabs().size() && !e.tabs().empty()) engine_show_tab(e, e.tabs().size() - 1);
     return cmd_ok();
 }
 

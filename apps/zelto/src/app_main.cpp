@@ -165,13 +165,13 @@ int app_main(const std::vector<std::string>& args) {
     engine.context->link_registrar = app_link_registrar(platform, own_executable());
     invite_links_sync(engine);
 
-    if ((loaded || cl.join_link) && engine.tabs.empty()) (void)engine.execute("file.new", Json::object());
+    if ((loaded || cl.join_link) && engine.tabs().empty()) (void)engine.execute("file.new", Json::object());
 
     HostContents contents{cfg, languages, reduce_motion, recovery};
     auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform), dark_wish);
     ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
     // What opening the files had to say: a repaired file's notice, or why one didn't open.
-    if (ui->engine.notice) shell::set_status(*ui, *std::exchange(ui->engine.notice, std::nullopt));
+    if (ui->engine.notice()) shell::set_status(*ui, *ui->engine.take_notice());
     if (!open_failures.empty()) shell::set_status(*ui, open_failures.front());
     if (reopened > 0) {
         // Start-up messages come before the first frame chooses the language: choose it now.

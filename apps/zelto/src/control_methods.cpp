@@ -40,7 +40,7 @@ bool control_drops_effect(const UiEffect& e) {
 // the program must never leave a dialog waiting for a person.
 std::expected<Json, std::string> run_without_dialogs(shell::UiState& ui, const std::string& command, const Json& args) {
     auto r = shell::shell_execute(ui, command, args);
-    std::erase_if(ui.engine.effects, control_drops_effect);
+    ui.engine.drop_effects_if(control_drops_effect);
     shell::shell_apply_effects(ui);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);

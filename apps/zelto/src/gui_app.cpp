@@ -58,7 +58,7 @@ std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<
 }
 
 bool ui_has_unsaved(const shell::UiState& ui) {
-    for (const DocTab& t : ui.engine.tabs)
+    for (const DocTab& t : ui.engine.tabs())
         if (tab_has_unsaved_changes(t)) return true;
     return false;
 }

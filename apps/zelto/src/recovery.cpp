@@ -375,7 +375,7 @@ std::pair<bool, double> Recovery::plan_tick(Engine& engine, double now, Recovery
         }
     }
     bool needs = false;
-    for (const DocTab& t : engine.tabs) {
+    for (const DocTab& t : engine.tabs()) {
         if (!engine_recovery_copy_unsaved(engine, t)) continue;
         auto it = snapshots.find(t.id);
         if (it == snapshots.end() || it->second.revision != engine_recovery_copy_stamp(engine, t)) needs = true;
@@ -410,7 +410,7 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
                                  folder / fmt::format("{}.online", id)});
     };
     std::vector<std::uint64_t> open;
-    for (const DocTab& t : engine.tabs) {
+    for (const DocTab& t : engine.tabs()) {
         open.push_back(t.id);
         if (!engine_recovery_copy_unsaved(engine, t)) {
             if (auto it = snapshots.find(t.id); it != snapshots.end()) {

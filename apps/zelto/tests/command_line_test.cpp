@@ -95,7 +95,7 @@ TEST(CommandLine, FilesOpenThroughTheOpenCommand) {
     const std::string missing = "/nonexistent-folder/plan.zelto";
     EXPECT_EQ(open_command_line_files(e, {"plan\xff.zelto", missing}),
               (std::vector<std::string>{"path is not valid UTF-8", missing + ": No such file or directory"}));
-    EXPECT_TRUE(e.tabs.empty());
+    EXPECT_TRUE(e.tabs().empty());
     EXPECT_TRUE(e.prefs->recent_files.empty());
 }
 

@@ -54,7 +54,7 @@ TEST_F(ControlDispatch, DocumentInspectAndRender) {
     auto r = call("ui.render", Json{{"path", out.string()}, {"scale", 2}, {"ids", Json::array({"abc", -3, 2.5})}});
     ASSERT_TRUE(r) << r.error();
     EXPECT_TRUE(fs::exists(out));
-    while (!ui->engine.tabs.empty()) run("file.close", Json{{"force", true}});
+    while (!ui->engine.tabs().empty()) run("file.close", Json{{"force", true}});
     EXPECT_EQ(ok("document.inspect"), (Json{{"documents", 0}}));
     EXPECT_EQ(error_of("node.get", Json{{"id", 1}}), "no open document");
 }

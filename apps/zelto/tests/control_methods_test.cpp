@@ -52,7 +52,7 @@ TEST_F(ControlMethods, ExecuteAppliesTheEffectsButNeverOpensADialog) {
     auto prefs = call("engine.execute", Json{{"command", "app.preferences"}});
     ASSERT_TRUE(prefs) << prefs.error();
     EXPECT_FALSE(ui->win().preferences_open);
-    EXPECT_TRUE(ui->engine.effects.empty());
+    EXPECT_TRUE(ui->engine.effects().empty());
     auto area = call("engine.execute", Json{{"command", "select.area"}});
     ASSERT_TRUE(area) << area.error();
     EXPECT_TRUE(ui->win().select_area.has_value());
@@ -81,7 +81,7 @@ TEST_F(ControlMethods, CursorChatWithoutATextOpensTheBoxItAnswersOpen) {
     EXPECT_EQ((*open)["open"], true);
     ASSERT_TRUE(ui->live.chat_box);
     EXPECT_TRUE(ui->live.chat_box->editing);
-    EXPECT_TRUE(ui->engine.effects.empty());
+    EXPECT_TRUE(ui->engine.effects().empty());
 }
 
 TEST_F(ControlMethods, ExecuteArgumentErrors) {
@@ -101,7 +101,7 @@ TEST_F(ControlMethods, ExecuteArgumentErrors) {
 TEST_F(ControlMethods, ReadAnswersSentAsTextMatchTheirValuesAcrossAnEdit) {
     ASSERT_TRUE(call("engine.execute", Json{{"command", "node.create"},
                                             {"params", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}}}}));
-    const NodeId made = ui->engine.tabs[0].selection.at(0);
+    const NodeId made = ui->engine.tabs()[0].selection.at(0);
     const std::vector<std::pair<std::string, Json>> reads = {
         {"engine.execute", Json{{"command", "node.get"}, {"params", {{"id", made}}}}},
         {"node.get", Json{{"id", made}, {"depth", 0}}},
@@ -300,7 +300,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
     ASSERT_TRUE(call("window.new", Json{{"index", 1}}));
     ASSERT_TRUE(call("engine.execute", Json{{"command", "node.create"},
                                             {"params", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}}}}));
-    const DocTab& main_tab = ui->engine.tabs[0];
+    const DocTab& main_tab = ui->engine.tabs()[0];
     ASSERT_EQ(ui->engine.active_tab(), &main_tab);
     ASSERT_FALSE(main_tab.selection.empty());
     const NodeId made = main_tab.selection[0];
@@ -329,7 +329,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
     EXPECT_EQ(picked_ids(), std::vector<NodeId>{});
     auto clicked = in_window(1, "ui.pointer", click);
     ASSERT_TRUE(clicked) << clicked.error();
-    EXPECT_EQ(ui->engine.tabs[0].selection, std::vector<NodeId>{made});
+    EXPECT_EQ(ui->engine.tabs()[0].selection, std::vector<NodeId>{made});
 
     // Window 1 without a document of its own.
     shell::SecondaryWindow* w = shell::find_secondary_window(*ui, 1);
@@ -343,7 +343,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
     ASSERT_TRUE(in_window(1, "ui.set", Json{{"colorPicker", Json::object()}}));
     EXPECT_EQ(picked_ids(), std::vector<NodeId>{});
     EXPECT_EQ(in_window(1, "ui.pointer", click).error(), "no open document");
-    EXPECT_EQ(ui->engine.tabs[0].selection, std::vector<NodeId>{made});
+    EXPECT_EQ(ui->engine.tabs()[0].selection, std::vector<NodeId>{made});
 
     // The main window answers for its own document.
     auto main = in_window(0, "document.inspect", Json::object());
@@ -355,7 +355,7 @@ TEST_F(ControlMethods, TabReadersInASecondaryWindowAnswerForItsOwnDocumentOrNone
     ASSERT_TRUE(in_window(0, "ui.set", Json{{"colorPicker", Json::object()}}));
     EXPECT_EQ(picked_ids(), std::vector<NodeId>{made});
     ASSERT_TRUE(in_window(0, "ui.pointer", click));
-    EXPECT_EQ(ui->engine.tabs[0].selection, std::vector<NodeId>{});
+    EXPECT_EQ(ui->engine.tabs()[0].selection, std::vector<NodeId>{});
 }
 
 // ---- screenshots -------------------------------------------------------------------------------

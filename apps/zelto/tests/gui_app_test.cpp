@@ -70,7 +70,7 @@ TEST(GuiApp, TitleMarksUnsavedChanges) {
     auto ui = new_app_ui_state(Engine{}, nullptr);
     EXPECT_EQ(shell::main_window_title(*ui), "Zelto");
     engine_add_tab(ui->engine, engine_tab_new(doc_new_document("Plan"), std::nullopt));
-    DocTab& t = ui->engine.tabs.back();
+    DocTab& t = ui->engine.tabs().back();
     t.saved = t.document;
     EXPECT_EQ(shell::main_window_title(*ui), "Plan – Zelto");
     t.document = doc_share(doc_new_document("Plan"));
@@ -115,7 +115,7 @@ TEST(GuiApp, ClosingWithUnsavedChangesAsksFirst) {
         auto ui = new_app_ui_state(Engine{}, nullptr);
         if (k.unsaved) {
             engine_add_tab(ui->engine, engine_tab_new(doc_new_document("A"), std::nullopt));
-            ui->engine.tabs.back().saved = nullptr;
+            ui->engine.tabs().back().saved = nullptr;
         }
         MainWindowClose close;
         close.requested = true;

@@ -121,7 +121,7 @@ TEST(Recovery, ScanNeverFollowsSymlinksOutOfTheFolder) {
     EXPECT_EQ(scan.reopened, 0u);
     EXPECT_TRUE(fs::exists(outside / "precious.zelto"));
     EXPECT_TRUE(fs::exists(outside / "keep.tmp"));
-    EXPECT_TRUE(e.tabs.empty());  // nothing outside was read
+    EXPECT_TRUE(e.tabs().empty());  // nothing outside was read
 }
 
 TEST(Recovery, ReusedProcessIdDoesNotTakeOverALeftoverFolder) {
@@ -241,7 +241,7 @@ TEST(Recovery, SnapshotsFollowTheTabs) {
     r->native_writer = fake_writer();
     Engine e;
     engine_add_tab(e, engine_tab_new(doc_new_document("Plan"), std::nullopt));
-    DocTab& t = e.tabs.back();
+    DocTab& t = e.tabs().back();
     t.saved = t.document;
     fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
     // Clean tab: nothing written, and the first tick runs a pass at once.
@@ -266,7 +266,7 @@ TEST(Recovery, SnapshotsFollowTheTabs) {
     t.revision = 3;
     r->write_snapshots(e, true);
     EXPECT_TRUE(fs::exists(snap));
-    e.tabs.clear();
+    engine_drop_tabs(e);
     r->write_snapshots(e, true);
     EXPECT_FALSE(fs::exists(snap));
     r->finish();
@@ -286,7 +286,7 @@ TEST(Recovery, OlderBackgroundWriteNeverLandsOverANewerOne) {
     };
     Engine e;
     engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
-    DocTab& t = e.tabs.back();
+    DocTab& t = e.tabs().back();
     t.document = doc_share(doc_new_document("v2"));
     t.revision = 2;
     r->write_snapshots(e, false);
@@ -341,7 +341,7 @@ protected:
         slot->recovery->native_writer = held.writer();
         folder = slot->recovery->folder;
         engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
-        change(e.tabs.back(), "slow", 2);
+        change(e.tabs().back(), "slow", 2);
     }
 
     test::TempDir d;
@@ -364,7 +364,7 @@ TEST_F(RecoverySlotTest, AWriteRunsWithTheSlotFree) {
     held.go.count_down();
     writing.join();
     EXPECT_TRUE(tick);
-    EXPECT_EQ(read(folder / (std::to_string(e.tabs.back().id) + ".zelto")), "slow");
+    EXPECT_EQ(read(folder / (std::to_string(e.tabs().back().id) + ".zelto")), "slow");
     slot->close(false);
     EXPECT_FALSE(slot->recovery);
     EXPECT_FALSE(fs::exists(folder));
@@ -393,7 +393,7 @@ TEST(Recovery, LateWorkNeverUndoesNewerWork) {
     r->native_writer = fake_writer();
     Engine e;
     engine_add_tab(e, engine_tab_new(doc_new_document("v1"), std::nullopt));
-    DocTab& t = e.tabs.back();
+    DocTab& t = e.tabs().back();
     const fs::path snap = r->folder / (std::to_string(t.id) + ".zelto");
     change(t, "v2", 2);
     RecoveryWork older = r->plan_snapshots(e, true);
@@ -474,7 +474,7 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     Engine e;
     e.context->recovery_writer = native_writer();
     engine_add_tab(e, engine_tab_new(doc_new_document("Sketch"), std::nullopt));
-    DocTab& t = e.tabs.back();
+    DocTab& t = e.tabs().back();
     t.document = doc_share(doc_new_document("Sketch"));
     t.revision = 2;
     r->write_snapshots(e, true);
@@ -487,10 +487,10 @@ TEST(Recovery, CopiesOfTheEnginesWriterComeBackUnsaved) {
     Engine next;
     auto scan = Recovery::recover_orphans(d.path, next);
     EXPECT_EQ(scan.reopened, 1u);
-    ASSERT_EQ(next.tabs.size(), 1u);
-    EXPECT_EQ(next.tabs[0].document->name, "Sketch");
-    EXPECT_FALSE(next.tabs[0].file);
-    EXPECT_TRUE(tab_has_unsaved_changes(next.tabs[0]));
+    ASSERT_EQ(next.tabs().size(), 1u);
+    EXPECT_EQ(next.tabs()[0].document->name, "Sketch");
+    EXPECT_FALSE(next.tabs()[0].file);
+    EXPECT_TRUE(tab_has_unsaved_changes(next.tabs()[0]));
     EXPECT_FALSE(fs::exists(r->folder));
 }
 
@@ -520,7 +520,7 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     auto scan = Recovery::recover_orphans(root, next);
     EXPECT_EQ(scan.reopened, 1u);
     EXPECT_FALSE(fs::exists(r->folder));
-    ASSERT_EQ(next.tabs.size(), 2u);
+    ASSERT_EQ(next.tabs().size(), 2u);
     const Json tabs = run(next, "doc.list");
     EXPECT_EQ(tabs[0]["name"], "Poster");
     EXPECT_EQ(tabs[1]["name"], "Idea");
@@ -529,8 +529,8 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
         for (NodeId id : doc_node(doc, doc.pages.front())->children) names.push_back(doc_node(doc, id)->name);
         return names;
     };
-    EXPECT_EQ(names_of(*next.tabs[0].document), (std::vector<std::string>{"Saved", "After the main version"}));
-    EXPECT_EQ(names_of(*next.tabs[1].document),
+    EXPECT_EQ(names_of(*next.tabs()[0].document), (std::vector<std::string>{"Saved", "After the main version"}));
+    EXPECT_EQ(names_of(*next.tabs()[1].document),
               (std::vector<std::string>{"Saved", "On the branch", "After the branch version"}));
     engine_show_tab(next, 0);
     const Json versions = run(next, "version.list");
@@ -544,14 +544,14 @@ TEST(Recovery, CopyOfAFileKeepsItsBranchTabsVersionsAndName) {
     const Json branch_versions = run(next, "version.list");
     ASSERT_EQ(branch_versions.size(), 1u);
     EXPECT_EQ(branch_versions[0]["name"], "Branch version");
-    EXPECT_TRUE(tab_has_unsaved_changes(next.tabs[0]));
+    EXPECT_TRUE(tab_has_unsaved_changes(next.tabs()[0]));
     // The file's tab saves back to its file, with what had not been saved.
     const std::string poster = (d.path / "Poster.zelto").string();
-    EXPECT_EQ(next.tabs[0].file, poster);
-    EXPECT_FALSE(next.tabs[1].file) << "a branch saves inside its file";
+    EXPECT_EQ(next.tabs()[0].file, poster);
+    EXPECT_FALSE(next.tabs()[1].file) << "a branch saves inside its file";
     engine_show_tab(next, 0);
     run(next, "file.save");
-    EXPECT_FALSE(tab_has_unsaved_changes(next.tabs[0]));
+    EXPECT_FALSE(tab_has_unsaved_changes(next.tabs()[0]));
     Engine reopened;
     run(reopened, "file.open", Json{{"path", poster}});
     EXPECT_EQ(names_of(*reopened.active_tab()->document), (std::vector<std::string>{"Saved", "After the main version"}));
@@ -568,14 +568,14 @@ TEST(Recovery, BranchTabsGoIntoTheirFilesCopy) {
     run(e, "file.new");
     run(e, "branch.create", Json{{"name", "Idea"}});
     r->write_snapshots(e, true);
-    const fs::path main_copy = r->folder / fmt::format("{}.zelto", e.tabs[0].id);
-    const fs::path branch_copy = r->folder / fmt::format("{}.zelto", e.tabs[1].id);
-    const fs::path open_list = r->folder / fmt::format("{}.branches", e.tabs[0].id);
+    const fs::path main_copy = r->folder / fmt::format("{}.zelto", e.tabs()[0].id);
+    const fs::path branch_copy = r->folder / fmt::format("{}.zelto", e.tabs()[1].id);
+    const fs::path open_list = r->folder / fmt::format("{}.branches", e.tabs()[0].id);
     EXPECT_TRUE(fs::exists(main_copy));
     EXPECT_FALSE(fs::exists(branch_copy));
-    EXPECT_EQ(recovery_branches_parse(read(open_list)), std::vector<std::string>{e.tabs[0].branches[0].id});
+    EXPECT_EQ(recovery_branches_parse(read(open_list)), std::vector<std::string>{e.tabs()[0].branches[0].id});
     run(e, "file.close");  // the branch tab
-    ASSERT_EQ(e.tabs.size(), 1u);
+    ASSERT_EQ(e.tabs().size(), 1u);
     r->write_snapshots(e, true);
     EXPECT_TRUE(fs::exists(main_copy));
     EXPECT_FALSE(fs::exists(open_list));

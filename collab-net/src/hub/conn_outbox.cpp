@@ -55,15 +55,14 @@ PushResult ConnOutbox::push(const SharedFrame& frame, BroadcastCharges& charges,
 }
 
 void ConnOutbox::refuse(std::string_view text) const {
-    if (auto bytes = wire_encode_server_msg(ServerMessage{Refused{std::string(text)}})) {
-        (void)queue->try_send(writer_item::Frame{std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)),
-                                                 nullptr, nullptr, ByteCharge{}});
-    }
-    (void)close(1008, ws_close_reason(text));
+    SharedFrame refusal;
+    if (auto bytes = wire_encode_server_msg(ServerMessage{Refused{std::string(text)}}))
+        refusal = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    (void)queue->try_send(writer_item::Close{1008, std::string(ws_close_reason(text)), std::move(refusal)});
 }
 
 bool ConnOutbox::close(std::optional<std::uint16_t> code, std::string_view reason) const {
-    return queue->try_send(writer_item::Close{code, std::string(reason)});
+    return queue->try_send(writer_item::Close{code, std::string(reason), nullptr});
 }
 
 }  // namespace zelto

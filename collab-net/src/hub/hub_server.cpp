@@ -180,6 +180,7 @@ void run_writer(ConnStream stream, std::shared_ptr<WriterQueue> queue) {
             continue;
         }
         const auto& close = std::get<writer_item::Close>(*item);
+        if (close.last && !ws_send_binary(stream, *close.last)) break;
         if (close.code) {
             ws_send_close(stream, *close.code, close.reason);
             linger();

@@ -6,7 +6,6 @@
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/document/value_ranges.hpp"
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto {
@@ -38,11 +37,6 @@ std::vector<std::uint64_t> target_ids_of(const DocTab* tab, const Json& args) {
 }  // namespace
 
 std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args) { return target_ids_of(tab, args); }
-
-std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
-                                                                   const Json& args) {
-    return cmd_target_ids(cmd, engine_current_tab(e), args);
-}
 
 std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,
                                                                    const Json& args) {

@@ -12,12 +12,12 @@ CurrentTabGuard::CurrentTabGuard(Engine& e) : e_(e), before_(engine_current_tab_
 CurrentTabGuard::~CurrentTabGuard() {
     if (keep_moves_) return;
     if (!before_) {
-        engine_show_tab(e_, std::max(before_index_, e_.tabs.size()));  // still no tab current
+        engine_show_tab(e_, std::max(before_index_, e_.tabs().size()));  // still no tab current
         return;
     }
     // A tab the code closed for good (a failure rolls its closes back) can't come back.
     if (const DocTab* before = e_.tab_by_id(*before_))
-        engine_show_tab(e_, static_cast<std::size_t>(before - e_.tabs.data()));
+        engine_show_tab(e_, static_cast<std::size_t>(before - e_.tabs().data()));
 }
 
 std::size_t engine_current_index(const Engine& e) { return e.active; }
@@ -37,20 +37,20 @@ std::optional<TabId> engine_current_tab_id(const Engine& e) {
 
 const DocTab* engine_tab_by_id(const Engine& e, TabId tab) {
     const std::optional<std::size_t> index = engine_tab_index(e, tab);
-    return index ? &e.tabs[*index] : nullptr;
+    return index ? &e.tabs()[*index] : nullptr;
 }
 
 bool engine_has_current_tab(const Engine& e) { return e.active_tab() != nullptr; }
 
 std::expected<DocTab*, CmdError> engine_entry_tab(Engine& e, TabId tab) {
-    if (const std::optional<std::size_t> index = engine_tab_index(e, tab)) return &e.tabs[*index];
+    if (const std::optional<std::size_t> index = engine_tab_index(e, tab)) return &e.tabs()[*index];
     if (e.active_tab()) return std::unexpected(CmdError::no_document());
     return nullptr;
 }
 
 std::optional<std::size_t> engine_tab_index(const Engine& e, TabId tab) {
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == tab) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == tab) return i;
     return std::nullopt;
 }
 

@@ -39,8 +39,13 @@ std::int64_t engine_system_unix_secs() {
 }
 
 DocTab* Engine::tab_by_id(std::uint64_t id) {
-    for (auto& t : tabs)
-        if (t.id == id) return &t;
+    const std::optional<std::size_t> index = engine_tab_index(*this, id);
+    return index ? &tabs_[*index] : nullptr;
+}
+
+const DocPtr* Engine::batch_base(TabId tab) const {
+    for (const auto& [id, doc] : batch_bases_)
+        if (id == tab) return &doc;
     return nullptr;
 }
 
@@ -94,11 +99,26 @@ EnginePtr engine_make_with_document(Document doc) {
 
 DocTab& engine_add_tab(Engine& e, DocTab tab) {
     tab.id = e.next_tab_id++;
-    return e.tabs.emplace_back(std::move(tab));
+    return e.tabs_.emplace_back(std::move(tab));
+}
+
+DocTab& engine_insert_tab(Engine& e, std::size_t index, DocTab tab) {
+    return *e.tabs_.insert(e.tabs_.begin() + static_cast<std::ptrdiff_t>(std::min(index, e.tabs_.size())), std::move(tab));
+}
+
+DocTab engine_take_tab(Engine& e, std::size_t index) {
+    const auto at = e.tabs_.begin() + static_cast<std::ptrdiff_t>(index);
+    DocTab tab = std::move(*at);
+    e.tabs_.erase(at);
+    return tab;
+}
+
+void engine_drop_tabs(Engine& e, std::size_t from) {
+    if (from < e.tabs_.size()) e.tabs_.erase(e.tabs_.begin() + static_cast<std::ptrdiff_t>(from), e.tabs_.end());
 }
 
 void engine_push_effect(Engine& e, std::string name, Json args) {
-    e.effects.push_back({std::move(name), std::move(args)});
+    e.effects_.push_back({std::move(name), std::move(args)});
 }
 
 void engine_set_selection(Engine& e, std::vector<NodeId> ids) {
@@ -232,7 +252,7 @@ void engine_set_dark_theme(Engine& e, bool dark) {
     e.dark_theme = dark ? 1 : 0;
     if (!dark || previous != 2) return;
     const Color light{kLightPage, kLightPage, kLightPage, 1};
-    for (DocTab& tab : e.tabs) {
+    for (DocTab& tab : e.tabs()) {
         const bool untouched = !tab.file && tab.undo.empty() && tab.redo.empty() && tab.document == tab.saved &&
                                !tab.unsaved_extra && tab.version_list.empty();
         if (!untouched) continue;

@@ -69,9 +69,6 @@ std::optional<std::string> masked_key(const Json& v) {
 }
 
 void append_log(Engine& e, std::string_view id, const SharedJson& args) {
-    if (e.command_log.size() >= kCommandLogMax)
-        e.command_log.erase(e.command_log.begin(),
-                            e.command_log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
     if (args->is_object()) {
         std::optional<std::string> server = args->contains("server") ? masked_key(args->at("server")) : std::nullopt;
         const bool secret = args->contains("secret");  // a rejoin's proof: shown as "…" too
@@ -79,11 +76,11 @@ void append_log(Engine& e, std::string_view id, const SharedJson& args) {
             Json copy = *args;
             if (server) copy["server"] = std::move(*server);
             if (secret) copy["secret"] = "…";
-            e.command_log.push_back({std::string(id), SharedJson(std::move(copy))});
+            engine_log_command(e, {std::string(id), SharedJson(std::move(copy))});
             return;
         }
     }
-    e.command_log.push_back({std::string(id), args});
+    engine_log_command(e, {std::string(id), args});
 }
 
 // The command stepped through the tab's history: the version it started from is now the newest
@@ -94,13 +91,6 @@ bool moved_through_history(const DocTab& tab, const DocPtr& before) {
            (!tab.redo.empty() && tab.redo.back().document == before);
 }
 
-// The document a step of a running batch starts from: its tab's as the batch began, so that the
-// step edits the tab's one private copy in place; none outside batches and for tabs a batch opened.
-const DocPtr* batch_base(const Engine& e, std::uint64_t tab) {
-    for (const auto& [id, doc] : e.batch_bases)
-        if (id == tab) return &doc;
-    return nullptr;
-}
 
 // Text editing, when the build has it, settles its session on what the command left.
 void settle_text_edit(Engine& e, DocTab& tab, const DocPtr& before) {
@@ -176,7 +166,7 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
 }
 
 void branch_sync_heads(Engine& e) {
-    for (DocTab& t : e.tabs) {
+    for (DocTab& t : e.tabs()) {
         if (!t.branch) continue;
         DocPtr real = engine_tab_committed_document(t);
         std::optional<std::vector<VersionEntry>> versions;
@@ -236,7 +226,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     // A refused or failed command leaves no vector edit session behind on layers it had changed.
     OptionalBox<VectorEditSession> session_before;
     if (target) {
-        const DocPtr* base = batch_base(e, target->id);
+        const DocPtr* base = e.batch_base(target->id);
         batch_step = base != nullptr;
         snap = TabSnapshot{target->selection, base ? *base : target->document, target->page, target->id};
         session_before = target->vector_edit;
@@ -316,7 +306,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
                 // A live session that couldn't take the edit put its own copy back and said why.
                 if (tab->document != made)
                     return std::unexpected(
-                        CmdError::unavailable(std::string(id), e.notice.value_or("the live session couldn't take it")));
+                        CmdError::unavailable(std::string(id), e.notice().value_or("the live session couldn't take it")));
             }
         } else {
             engine_tab_sanitize(*tab);
@@ -354,12 +344,12 @@ bool finds_tab_in_context(const Engine& e, const CommandSpec& row) {
 // moved is put back, and a successful run keeps the moves it made itself.
 CmdResult execute_row(Engine& e, std::size_t index, const CommandSpec& command, const Json& args,
                       const SharedJson* held) {
-    if (index >= e.tabs.size()) return execute_command(e, command, args, held, nullptr);
+    if (index >= e.tabs().size()) return execute_command(e, command, args, held, nullptr);
     CurrentTabGuard guard(e);
-    const TabId target = e.tabs[index].id;
+    const TabId target = e.tabs()[index].id;
     const bool swap = index != engine_current_index(e) && !finds_tab_in_context(e, command);
     if (swap) engine_show_tab(e, index);
-    CmdResult result = execute_command(e, command, args, held, &e.tabs[index]);
+    CmdResult result = execute_command(e, command, args, held, &e.tabs()[index]);
     if (result && !(swap && engine_current_tab_id(e) == target)) guard.keep_moves();
     return result;
 }
@@ -406,7 +396,7 @@ CmdResult Engine::execute(TabId tab, std::string_view id, const Json& args) {
     const DocTab* target = tab_by_id(tab);
     if (!target)
         return std::unexpected(CmdError::unavailable(std::string(id), fmt::format("no open tab has the id {}", tab)));
-    return execute_on(*this, static_cast<std::size_t>(target - tabs.data()), id, args);
+    return execute_on(*this, static_cast<std::size_t>(target - tabs_.data()), id, args);
 }
 
 CmdResult engine_execute(Engine& e, std::string_view id, const Json& args) { return e.execute(id, args); }
@@ -415,8 +405,19 @@ CmdResult engine_execute(Engine& e, TabId tab, std::string_view id, const Json& 
     return e.execute(tab, id, args);
 }
 
-std::size_t engine_command_count(const Engine& e) { return e.command_log.size(); }
+std::size_t engine_command_count(const Engine& e) { return engine_command_log(e).size(); }
 
-const std::vector<LogEntry>& engine_command_log(const Engine& e) { return e.command_log; }
+const std::vector<LogEntry>& engine_command_log(const Engine& e) { return e.command_log_; }
+
+void engine_log_command(Engine& e, LogEntry entry) {
+    std::vector<LogEntry>& log = e.command_log_;
+    if (log.size() >= kCommandLogMax) log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(kCommandLogDrop));
+    log.push_back(std::move(entry));
+}
+
+void engine_command_log_trim(Engine& e, std::size_t size) {
+    if (size == 0) std::vector<LogEntry>().swap(e.command_log_);
+    else if (e.command_log_.size() > size) e.command_log_.resize(size);
+}
 
 }  // namespace zelto

@@ -57,12 +57,12 @@ bool reply_text_wanted(Engine& e, std::string_view command, const Json& args) {
     if (c->wanted != &args || c->wanted_command != command) return false;
     // Taken once: a command this one runs never answers in its place.
     c->wanted = nullptr;
-    return e.batch_bases.empty();
+    return !e.in_batch();
 }
 
 SharedText reply_text_find(Engine& e, std::string_view command, const DocPtr& doc, std::string_view key) {
     ReplyTextCache* c = cache_of(e);
-    if (!c || !e.batch_bases.empty()) return nullptr;
+    if (!c || e.in_batch()) return nullptr;
     std::lock_guard lock(c->mu);
     const auto it = std::ranges::find(c->kept, command, &ReplyTextCache::Kept::command);
     if (it == c->kept.end() || it->doc != doc || it->key != key) return nullptr;
@@ -74,7 +74,7 @@ SharedText reply_text_keep_written(Engine& e, std::string_view command, DocPtr d
     auto text = std::make_shared<const std::string>(std::move(written));
     ReplyTextCache* c = cache_of(e);
     // A batch's steps write their tab's copy in place: a version it holds is no version.
-    if (!c || !e.batch_bases.empty()) return text;
+    if (!c || e.in_batch()) return text;
     std::lock_guard lock(c->mu);
     auto it = std::ranges::find(c->kept, command, &ReplyTextCache::Kept::command);
     if (it == c->kept.end()) {

@@ -1,8 +1,11 @@
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 
 #include <algorithm>
 #include <limits>
+
+#include <fmt/format.h>
 
 #include "edit_checks.hpp"
 #include "core/batch_run.hpp"
@@ -185,19 +188,19 @@ std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, TabId tab,
 }
 
 CmdStatus engine_gesture_end(Engine& e, const GestureToken& token) {
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
     if (DocTab* tab = token_tab(e, token)) gesture_end_on(e, *tab);
     return {};
 }
 
 CmdStatus engine_gesture_cancel(Engine& e, const GestureToken& token) {
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
+    if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
     if (DocTab* tab = token_tab(e, token)) gesture_cancel_on(*tab);
     return {};
 }
 
 bool engine_gesture_holds(const Engine& e, const GestureToken& token) {
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (t.id == token.tab) return token.opened && t.gesture && t.gesture->serial == token.serial;
     return false;
 }
@@ -255,6 +258,10 @@ std::vector<std::string> engine_undo_labels(const Engine& e, TabId tab, std::siz
 
 namespace {
 
+// Batches may hold batches; a request nested deeper than this is refused instead of running the
+// stack out. Each engine counts its own batches.
+constexpr int kBatchDepthMax = 64;
+
 struct BatchSnapshot {
     DocTab tab;  // the whole tab as it was: brought back when the batch fails after closing it
     std::size_t index = 0;
@@ -275,25 +282,35 @@ bool tab_is_dirty(const DocTab& t) {
 std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab, const std::string& label,
                                                             const std::vector<BatchCommand>& commands) {
     if (!e.tab_by_id(tab)) return std::unexpected(CmdError::no_document());
+    if (e.batch_depth_ >= kBatchDepthMax)
+        return std::unexpected(CmdError::invalid_params(
+            "command.batch", fmt::format("batches can be nested at most {} deep", kBatchDepthMax)));
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    } depth_guard(e.batch_depth_);
     std::vector<BatchSnapshot> snaps;
-    snaps.reserve(e.tabs.size());
-    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
-        const DocTab& t = e.tabs[i];
+    snaps.reserve(e.tabs().size());
+    for (std::size_t i = 0; i < e.tabs().size(); ++i) {
+        const DocTab& t = e.tabs()[i];
         snaps.push_back({t, i, t.undo.size(), t.undo_limit, false});
     }
     // Steps may move the current tab; a batch that fails or throws puts back the one it began on.
     CurrentTabGuard current(e);
-    const std::size_t log_before = e.command_log.size();
-    for (DocTab& t : e.tabs) t.undo_limit = std::numeric_limits<std::size_t>::max();
+    const std::size_t log_before = engine_command_log(e).size();
+    for (DocTab& t : e.tabs()) t.undo_limit = std::numeric_limits<std::size_t>::max();
     // The outermost batch names the documents its steps start from (batches inside it share them).
-    const bool outermost = e.batch_bases.empty();
+    const bool outermost = e.batch_bases_.empty();
     if (outermost)
-        for (const BatchSnapshot& b : snaps) e.batch_bases.emplace_back(b.tab.id, b.tab.document);
+        for (const BatchSnapshot& b : snaps) e.batch_bases_.emplace_back(b.tab.id, b.tab.document);
     struct BasesGuard {
         Engine& engine;
         bool owns;
         ~BasesGuard() {
-            if (owns) engine.batch_bases.clear();
+            if (owns) engine.batch_bases_.clear();
         }
     } bases_guard{e, outermost};
 
@@ -361,13 +378,13 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
     }
 
     // Roll back: drop tabs the batch opened, bring back every tab it found, as it was.
-    std::erase_if(e.tabs, [&](const DocTab& t) {
+    e.drop_tabs_if([&](const DocTab& t) {
         return std::none_of(snaps.begin(), snaps.end(), [&](const BatchSnapshot& b) { return b.tab.id == t.id; });
     });
     for (const BatchSnapshot& b : snaps) {
         DocTab* t = e.tab_by_id(b.tab.id);
         if (!t) {
-            e.tabs.insert(e.tabs.begin() + static_cast<std::ptrdiff_t>(std::min(b.index, e.tabs.size())), b.tab);
+            engine_insert_tab(e, std::min(b.index, e.tabs().size()), b.tab);
             continue;
         }
         t->document = b.tab.document;
@@ -376,7 +393,7 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
         if (t->undo.size() > b.undo_len) t->undo.resize(b.undo_len);
         t->undo_limit = b.undo_limit;
     }
-    if (e.command_log.size() > log_before) e.command_log.resize(log_before);
+    engine_command_log_trim(e, log_before);
     return std::unexpected(std::move(*failure));
 }
 

@@ -86,7 +86,7 @@ CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
     const LiveSession gone = std::move(it->second);
     e.live_state.sessions.erase(it);
     if (gone.replica && gone.participant && gone.participant->guest) {
-        e.notice = "You left the session; your copy stays open here";
+        e.notify("You left the session; your copy stays open here");
         if (gone.tab)
             if (const DocTab* t = e.tab_by_id(*gone.tab))
                 e.live_state.left_copies[*gone.tab] = LiveState::LeftCopy{gone.server, t->document};
@@ -110,7 +110,7 @@ CmdResult cmd_collab_stop(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::message(
             fmt::format("couldn't stop sharing (the others can still get in): {}", cmd_error_fmt(revoked.error()))));
     live_record_share_links(e, ctx.tab_id(), std::nullopt);
-    e.notice = "Sharing stopped: the file stays on the server, open only to you";
+    e.notify("Sharing stopped: the file stays on the server, open only to you");
     return Json{{"ended", false}, {"shared", false}};
 }
 
@@ -275,11 +275,6 @@ std::expected<ServerResponse, CmdError> live_server_request(Engine& e, ServerReq
     auto exchange = live_server_exchange(e, std::move(request));
     if (!exchange) return std::unexpected(exchange.error());
     return std::move(exchange->second);
-}
-
-DeferredResult cmd_run_deferred(Engine& e, std::string_view command, const Json& args) {
-    const DocTab* tab = e.active_tab();
-    return cmd_run_deferred(e, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, command, args);
 }
 
 DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command, const Json& args) {
@@ -496,8 +491,8 @@ Json code_or_null(const std::optional<std::string>& code) {
 
 Json tab_index_json(const Engine& e, std::optional<std::uint64_t> tab) {
     if (!tab) return nullptr;
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == *tab) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == *tab) return i;
     return nullptr;
 }
 
@@ -730,9 +725,9 @@ void open_beside(Engine& e, LiveRecovery& r, const std::string& file_name) {
     copy.name = fmt::format("{} (recovered copy)", copy.name);
     r.tab.document = doc_share(std::move(copy));
     engine_add_tab(e, std::move(r.tab));
-    e.notice = fmt::format("{} changed on the server before your last changes reached it: they are open beside it as "
-                           "\u201c{} (recovered copy)\u201d",
-                           file_name, file_name);
+    e.notify(fmt::format("{} changed on the server before your last changes reached it: they are open beside it as "
+                         "\u201c{} (recovered copy)\u201d",
+                         file_name, file_name));
 }
 
 }  // namespace
@@ -782,10 +777,10 @@ void live_recover_pending(Engine& e) {
         if (!s || (!live_status_active(s->status) && !s->replica)) {
             const std::string name = r.tab.document->name;
             engine_add_tab(e, std::move(r.tab));
-            engine_show_tab(e, e.tabs.size() - 1);
-            e.notice = fmt::format("{} couldn't be opened from its server: your recovered copy is open, with its unsaved "
-                                   "changes",
-                                   name);
+            engine_show_tab(e, e.tabs().size() - 1);
+            e.notify(fmt::format("{} couldn't be opened from its server: your recovered copy is open, with its unsaved "
+                                 "changes",
+                                 name));
             continue;
         }
         if (!s->replica) {
@@ -805,7 +800,7 @@ void live_recover_pending(Engine& e) {
             doc_set_id_space(merged, r.client);
             live_tab_set_document(e, shown, doc_share(std::move(merged)));
             live_send_local_changes(e, shown, std::string("Recovered changes"));
-            e.notice = fmt::format("Recovered your changes to {} that hadn't reached the server", r.tab.document->name);
+            e.notify(fmt::format("Recovered your changes to {} that hadn't reached the server", r.tab.document->name));
             continue;
         }
         open_beside(e, r, file_name);
@@ -841,8 +836,6 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
 // The live side of team libraries: which server link the open file is edited through, and the
 // team-library requests that go through the deferred runs.
 namespace zelto {
-
-std::optional<std::string> live_active_edit_link(const Engine& e) { return live_edit_link_of_tab(e, engine_current_tab_id(e)); }
 
 std::optional<std::string> live_edit_link_of_tab(const Engine& e, std::optional<std::uint64_t> active) {
     const auto id = live_session_of_tab(e.live_state, active);

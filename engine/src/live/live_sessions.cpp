@@ -29,7 +29,7 @@ namespace zelto {
 namespace {
 
 bool tab_exists(const Engine& e, std::uint64_t id) {
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (t.id == id) return true;
     return false;
 }
@@ -85,7 +85,7 @@ void live_session_fail(Engine& e, std::uint64_t id, const std::string& message) 
         }
         it->second = std::move(ended);
     }
-    e.notice = notice;
+    e.notify(std::move(notice));
 }
 
 std::size_t live_unconfirmed_changes(const ClientReplica& replica) {
@@ -112,7 +112,7 @@ void live_prune_sessions(Engine& e) {
         close_on_link(e, id);
         e.live_state.sessions.erase(id);
     }
-    if (left_live) e.notice = "The live session's file was closed, so you left the session";
+    if (left_live) e.notify("The live session's file was closed, so you left the session");
 }
 
 const LiveSession& live_open_session(const Engine& e, std::optional<std::uint64_t> tab) {

@@ -118,11 +118,11 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
         for (const auto& [client, last] : resume->members) record.member_batches.try_emplace(client, last);
         e.live_state.host_resumes.erase(tab_id);
         if (info->hosted && info->hosted->port != resume->port)
-            e.notice = fmt::format("The session was taken up again on port {} ({} was taken): the others need the new "
-                                   "invite",
-                                   info->hosted->port, resume->port);
+            e.notify(fmt::format("The session was taken up again on port {} ({} was taken): the others need the new "
+                                 "invite",
+                                 info->hosted->port, resume->port));
         else
-            e.notice = "The session was taken up again: the others rejoin it with their changes";
+            e.notify("The session was taken up again: the others rejoin it with their changes");
     }
     live_session_insert(e, std::move(record));
     return id;

@@ -23,8 +23,8 @@ Json or_null(const std::optional<T>& v) {
 
 std::optional<std::size_t> tab_index(const Engine& e, std::optional<std::uint64_t> tab) {
     if (!tab) return std::nullopt;
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == *tab) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == *tab) return i;
     return std::nullopt;
 }
 
@@ -124,7 +124,7 @@ Json live_status_session_json(const LiveSession& s, const Engine& e) {
 
 Json live_status_json(const Engine& e, const LiveSession& s) {
     const auto index = tab_index(e, s.tab);
-    const DocTab* tab = index ? &e.tabs[*index] : nullptr;
+    const DocTab* tab = index ? &e.tabs()[*index] : nullptr;
     const auto& p = s.participant;
     const NetworkLink* link = e.live_state.link.get();
 

@@ -94,10 +94,10 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     } else {
         if (!s.participant || !s.participant->guest) return;
         DocTab& added = engine_add_tab(e, engine_tab_new(replica->local.doc, std::nullopt));
-        engine_show_tab(e, e.tabs.size() - 1);
+        engine_show_tab(e, e.tabs().size() - 1);
         tab = &added;
         synced = added.document;
-        e.notice = fmt::format("Joined {}", added.document->name);
+        e.notify(fmt::format("Joined {}", added.document->name));
     }
     if (replica->access == Access::view && e.active_tab() == tab && tool_active(e) != tool_kind::Move &&
         tool_active(e) != tool_kind::Hand)
@@ -161,11 +161,11 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
             s.follow = client;
             s.spotlighting = false;
             s.follow_view.reset();
-            e.notice = fmt::format("{} is spotlighting: you follow their view (move it to stop)", peer->second.name);
+            e.notify(fmt::format("{} is spotlighting: you follow their view (move it to stop)", peer->second.name));
         } else if (s.spotlight_from == client) {
             s.spotlight_from.reset();
             stop_following(s, client);
-            e.notice = fmt::format("{} stopped spotlighting", peer->second.name);
+            e.notify(fmt::format("{} stopped spotlighting", peer->second.name));
         }
     }
 }
@@ -237,7 +237,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
             } else if constexpr (std::is_same_v<T, net_event::PeerJoined>) {
                 LivePeer p = live_peer_clean(ev.peer);
                 if (s.hosted) s.member_batches.try_emplace(p.client_id, 0);
-                e.notice = fmt::format("{} joined{}", p.name, suffix);
+                e.notify(fmt::format("{} joined{}", p.name, suffix));
                 s.peers[p.client_id] = std::move(p);
             } else if constexpr (std::is_same_v<T, net_event::PeerLeft>) {
                 const std::uint32_t c = ev.client_id;
@@ -245,7 +245,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 s.chats.erase(c);
                 if (s.spotlight_from == c) s.spotlight_from.reset();
                 if (auto p = s.peers.find(c); p != s.peers.end()) {
-                    e.notice = fmt::format("{} left{}", p->second.name, suffix);
+                    e.notify(fmt::format("{} left{}", p->second.name, suffix));
                     s.peers.erase(p);
                 }
                 stop_following(s, c);
@@ -269,16 +269,16 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     live_session_fail(e, id, said);  // keeps what never reached the host
                     return;
                 }
-                e.notice = said;
+                e.notify(said);
                 close();
             } else if constexpr (std::is_same_v<T, net_event::Published>) {
-                if (!s.share) e.notice = fmt::format("Published {} to the server", ev.file.name);
+                if (!s.share) e.notify(fmt::format("Published {} to the server", ev.file.name));
                 const std::int64_t now = e.context ? e.context->unix_clock() : engine_system_unix_secs();
                 live_online_record_published(e, s, ev.file, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)));
                 s.published = std::move(ev.file);
             } else if constexpr (std::is_same_v<T, net_event::Shared>) {
                 if (!ev.outcome) {
-                    e.notice = fmt::format("The file is on the server, but couldn't be shared: {}", ev.outcome.error().text);
+                    e.notify(fmt::format("The file is on the server, but couldn't be shared: {}", ev.outcome.error().text));
                 } else {
                     auto [edit, view] = std::move(*ev.outcome);
                     edit.code = live_join_code_clean(edit.code);
@@ -293,8 +293,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
             } else if constexpr (std::is_same_v<T, net_event::Hosting>) {
                 s.server_info = std::make_shared<const manage::HostInfo>(live_host_info_clean(std::move(ev.info)));
             } else if constexpr (std::is_same_v<T, net_event::Reported>) {
-                e.notice = ev.error ? fmt::format("The report wasn't sent: {}", *ev.error)
-                                    : std::string("Your report was sent to the server's operator");
+                e.notify(ev.error ? fmt::format("The report wasn't sent: {}", *ev.error)
+                                  : std::string("Your report was sent to the server's operator"));
             }
         },
         event);

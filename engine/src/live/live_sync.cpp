@@ -55,7 +55,7 @@ void take_replica_notes(Engine& e, ClientReplica& replica) {
         text += one;
     }
     replica.notices.clear();
-    e.notice = std::move(text);
+    e.notify(std::move(text));
 }
 
 }  // namespace
@@ -96,7 +96,7 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
     if (!out) {
         // The replica took none of it (its store is full while the server is away, or the edit can't be
         // put in it): only this edit is refused. Ending the session would drop everything still waiting.
-        e.notice = collab_error_text(out.error());
+        e.notify(collab_error_text(out.error()));
         live_tab_set_document(e, tab_id, s->synced_document ? s->synced_document : replica_document(*s->replica));
         return;
     }
@@ -153,7 +153,7 @@ bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
     auto out = replica_undo_redo(*s->replica, !undo, reconcile_with(e));
     if (!out) {
         named_logger("zelto_engine::live")->warn("live session: {} failed: {}", undo ? "undo" : "redo", collab_error_text(out.error()));
-        e.notice = collab_error_text(out.error());
+        e.notify(collab_error_text(out.error()));
         return false;
     }
     const bool done = undo ? s->replica->redo_steps.size() > redo_before : s->replica->undo_steps.size() > undo_before;
@@ -167,7 +167,7 @@ bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
 void live_send_presence(Engine& e, std::uint64_t id) {
     const auto it = e.live_state.sessions.find(id);
     if (it != e.live_state.sessions.end())
-        live_send_presence_of(it->second, e.tabs, e.active_tab(), e.live_state.link.get());
+        live_send_presence_of(it->second, e.tabs(), e.active_tab(), e.live_state.link.get());
 }
 
 void live_sync_now(Engine& e) {

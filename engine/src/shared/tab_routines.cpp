@@ -17,14 +17,14 @@
 
 namespace zelto {
 
-std::vector<TabSummary> engine_tab_summaries(const std::vector<DocTab>& tabs) {
+std::vector<TabSummary> engine_tab_summaries(std::span<const DocTab> tabs) {
     std::vector<TabSummary> out;
     out.reserve(tabs.size());
     for (const DocTab& t : tabs) out.push_back({t.selection, t.document, t.id, t.page, t.undo.size(), t.undo_limit});
     return out;
 }
 
-std::optional<TabSnapshot> tab_snapshot_changed(const std::vector<DocTab>& tabs, const TabSnapshot& snap) {
+std::optional<TabSnapshot> tab_snapshot_changed(std::span<const DocTab> tabs, const TabSnapshot& snap) {
     for (const DocTab& t : tabs) {
         if (t.id != snap.tab) continue;
         if (t.document == snap.document || t.gesture) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,9 @@ struct TabSummary {
     std::size_t undo_limit = 0;
 };
 
-std::vector<TabSummary> engine_tab_summaries(const std::vector<DocTab>& tabs);
+std::vector<TabSummary> engine_tab_summaries(std::span<const DocTab> tabs);
 
 // The snapshot when its tab is still open, holds another shared document and has no gesture open.
-std::optional<TabSnapshot> tab_snapshot_changed(const std::vector<DocTab>& tabs, const TabSnapshot& snap);
+std::optional<TabSnapshot> tab_snapshot_changed(std::span<const DocTab> tabs, const TabSnapshot& snap);
 
 }  // namespace zelto

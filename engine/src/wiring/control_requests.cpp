@@ -117,7 +117,7 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
         if (!call) return std::unexpected(call.error());
         auto r = e.execute(call->first, call->second);
         // No interface here: dialogs are dropped and so is everything else the command queued.
-        e.effects.clear();
+        e.trim_effects(0);
         if (!r) return std::unexpected(cmd_error_fmt(r.error()));
         return std::move(*r);
     }
@@ -126,7 +126,7 @@ std::expected<Json, std::string> control_engine_method(Engine& e, std::string_vi
         const DocTab* tab = e.active_tab();
         auto r = control_tab_method(e, tab ? tab->id : 0, method, params);
         // No interface here: what the tools queued for it is dropped.
-        if (method == "ui.pointer") e.effects.clear();
+        if (method == "ui.pointer") e.trim_effects(0);
         return r;
     }
     return std::unexpected(fmt::format("unknown method `{}`", method));
@@ -144,7 +144,7 @@ std::expected<SharedText, std::string> execute_text(Engine& e, Json&& params) {
     const SharedJson args(at != params.end() ? std::move(*at) : Json::object());
     ReplyTextScope scope(e, command, *args);
     auto r = engine_execute_held(e, command, args);
-    e.effects.clear();
+    e.trim_effects(0);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return scope.text(*r);
 }

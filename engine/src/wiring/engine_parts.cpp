@@ -61,13 +61,11 @@ Json status_json_of(const Engine& e, const DocTab* tab) {
     auto [undo, redo] = engine_undo_depths(e, tab->id);
     out["undo"] = Json(static_cast<std::uint64_t>(undo));
     out["redo"] = Json(static_cast<std::uint64_t>(redo));
-    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs.size()));
+    out["documents"] = Json(static_cast<std::uint64_t>(e.tabs().size()));
     return out;
 }
 
 }  // namespace
-
-Json engine_status_json(const Engine& e) { return status_json_of(e, e.active_tab()); }
 
 Json engine_status_json(const Engine& e, TabId tab) { return status_json_of(e, engine_tab_by_id(e, tab)); }
 

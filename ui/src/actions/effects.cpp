@@ -336,8 +336,7 @@ std::optional<NodeId> effect_node_id(const Json& args, const char* key) {
 }
 
 void shell_apply_effects(UiState& ui) {
-    std::vector<UiEffect> effects = std::move(ui.engine.effects);
-    ui.engine.effects.clear();
+    std::vector<UiEffect> effects = ui.engine.take_effects();
     for (UiEffect& e : effects) apply_one(ui, e);
     // The engine keeps no status message of its own yet (the network layer will leave one); when it
     // does, it is taken here and shown with set_status.

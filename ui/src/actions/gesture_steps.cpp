@@ -28,9 +28,9 @@ CmdStatus ui_drag_step(UiState& ui, std::string_view gesture, std::string_view c
                        bool finished) {
     Engine& e = ui_engine(ui);
     (void)engine_gesture_begin(e, window_tab_id(ui), std::string(gesture), kPanelGestureOwner);  // a refusal: the command says
-    const std::size_t effects = e.effects.size();
+    const std::size_t effects = e.effects().size();
     auto result = shell_execute(ui, command, args);
-    if (e.effects.size() > effects) e.effects.resize(effects);
+    e.trim_effects(effects);
     if (finished)
         if (auto token = panel_token(window_tab(ui))) (void)engine_gesture_end(e, *token);
     if (!result) return std::unexpected(std::move(result.error()));

@@ -43,7 +43,7 @@ void show_branch_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (!tab || !tab->branch) return;
     if (tab->focused_frame || tab->version_preview || window_ui(ui).versions->branch_review) return;
     const DocTab* main = nullptr;
-    for (const DocTab& t : ui_engine(ui).tabs)
+    for (const DocTab& t : ui_engine(ui).tabs())
         if (t.id == tab->branch->file_tab) main = &t;
     if (!main || !main->document) return;
     const BranchRecord* record = nullptr;

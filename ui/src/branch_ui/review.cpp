@@ -42,8 +42,8 @@ constexpr float kStatusHeight = 49;
 constexpr float kColumnWidth = 330;
 
 std::optional<std::size_t> tab_index_of(const Engine& e, std::uint64_t id) {
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == id) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == id) return i;
     return std::nullopt;
 }
 
@@ -246,7 +246,7 @@ bool branch_review_open(UiState& ui, std::optional<std::string_view> branch) {
     if (branch) id = std::string(*branch);
     auto found = file_find_branch(ui_engine(ui), window_tab(ui), "branch.review", id);
     if (!found) return false;
-    const DocTab& main = ui_engine(ui).tabs.at(found->tab);
+    const DocTab& main = ui_engine(ui).tabs().at(found->tab);
     branch_review_open_for(ui, main.branches.at(found->record).id, main.id);
     return true;
 }
@@ -286,7 +286,7 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
     // The branch and its main tab must still be there.
     const std::optional<std::size_t> ti = tab_index_of(ui_engine(ui), r.main_tab);
     if (!ti) return;
-    const std::optional<std::size_t> bi = record_index_of(ui_engine(ui).tabs[*ti], r.branch_id);
+    const std::optional<std::size_t> bi = record_index_of(ui_engine(ui).tabs()[*ti], r.branch_id);
     if (!bi) return;
     auto docs = file_branch_review_docs(ui_engine(ui), *ti, *bi);
     if (!docs) return;

@@ -87,7 +87,7 @@ void terms_accept(UiState& ui) {
 
 void terms_decline(UiState& ui) {
     bool unsaved = false;
-    for (const DocTab& tab : ui.engine.tabs) unsaved = unsaved || engine_tab_unsaved(tab);
+    for (const DocTab& tab : ui.engine.tabs()) unsaved = unsaved || engine_tab_unsaved(tab);
     if (unsaved) ui.main_close_requested = true;
     else ui.quit_confirmed = true;
 }

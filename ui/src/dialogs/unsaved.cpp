@@ -82,7 +82,7 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     if (save) {
         // Each unsaved document in turn, through the usual save (a document without a file asks where).
         std::vector<std::uint64_t> ids;
-        for (const DocTab& t : ui.engine.tabs)
+        for (const DocTab& t : ui.engine.tabs())
             if ((!scope || window_of_tab(ui, t.id) == *scope) && !t.branch && shell_tab_unsaved(ui, t)) ids.push_back(t.id);
         for (const std::uint64_t id : ids) shell_save_tab(ui, id);
         // Everything saved: the close goes on; a save given up keeps the question open.

@@ -118,11 +118,11 @@ void tips_card(UiState& ui, UiContext& ctx, const Tokens& t) {
 }
 
 void open_files(UiState& ui, UiContext& ctx, const Tokens& t) {
-    if (ui.engine.tabs.empty()) return;
+    if (ui.engine.tabs().empty()) return;
     heading(ctx, ui_tr_text("Open files"), t);
     std::optional<std::size_t> clicked;
-    for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i) {
-        const DocTab& tab = ui.engine.tabs[i];
+    for (std::size_t i = 0; i < ui.engine.tabs().size(); ++i) {
+        const DocTab& tab = ui.engine.tabs()[i];
         const UiRect row = alloc(std::min(available_width(), 640.0f), 36);
         UiResult res = interact(ctx, child_id("open", tab.id), row, Sense{true, false, true});
         const std::string name = engine_tab_name(tab);

@@ -102,7 +102,7 @@ bool renaming(const UiState& ui) { return ui.win().layers->rename.stage == Renam
 
 bool default_idle(const UiState& ui) {
     const auto& w = ui.win();
-    return !ui.engine.tabs.empty() && !w.home && !w.about_open && !w.preferences_open && !w.shortcuts_open &&
+    return !ui.engine.tabs().empty() && !w.home && !w.about_open && !w.preferences_open && !w.shortcuts_open &&
            !w.eula_open && !w.main_menu_open && !w.open_flyout && !w.palette_query && !w.batch_rename &&
            w.color_profile_dialog == 2 && !renaming(ui) && !w.libraries_open && !w.plugins_open &&
            !w.versions->branch_review;

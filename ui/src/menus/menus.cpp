@@ -282,11 +282,6 @@ std::optional<bool> pref_row_ticked(const Engine& engine, std::string_view actio
 
 }  // namespace
 
-std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view action) {
-    if (auto pref = pref_row_ticked(engine, action)) return pref;
-    return engine_view_toggle_state(engine, engine_current_tab_id(engine).value_or(TabId{0}), action);
-}
-
 std::optional<bool> menu_row_ticked(const Engine& engine, TabId tab, std::string_view action) {
     if (auto pref = pref_row_ticked(engine, action)) return pref;
     return engine_view_toggle_state(engine, tab, action);

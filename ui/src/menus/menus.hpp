@@ -56,9 +56,8 @@ void menu_bodies_reset(UiContext& ctx);
 // UTF-8 replaced.
 std::string recent_file_label(std::string_view path);
 
-// The tick of a menu row: the preference or view flag its action switches; none for other actions.
-std::optional<bool> menu_row_ticked(const Engine& engine, std::string_view action);
-// The same with the view flags of the named tab (a window's own document).
+// The tick of a menu row: the preference or view flag of the named tab (a window's own document) its
+// action switches; none for other actions.
 std::optional<bool> menu_row_ticked(const Engine& engine, TabId tab, std::string_view action);
 
 // Whether the action can run: a catalogue command or one of the interface's own ids.

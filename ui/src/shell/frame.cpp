@@ -56,8 +56,8 @@ void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
 
 void autosave_pass(UiState& ui, std::string_view command) {
     Engine& e = ui.engine;
-    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
-        const TabId tab_id = e.tabs[i].id;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i) {
+        const TabId tab_id = e.tabs()[i].id;
         auto r = e.execute(tab_id, command, Json::object());
         // The engine may close or open tabs; a name is only read from a tab that is still there.
         if (!r && ui.host) {

@@ -39,8 +39,8 @@ std::size_t scalar_count(std::string_view s) {
 }
 
 std::optional<std::size_t> index_of(const Engine& e, std::uint64_t id) {
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == id) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == id) return i;
     return std::nullopt;
 }
 
@@ -122,7 +122,7 @@ void tab_bar_apply(UiState& ui, UiContext& ctx, const TabBarRequests& req) {
     if (req.close) {
         const auto i = index_of(ui.engine, *req.close);
         if (!i) return;
-        const DocTab& tab = ui.engine.tabs[*i];
+        const DocTab& tab = ui.engine.tabs()[*i];
         if (!shell_tab_unsaved(ui, tab) || tab.branch) {
             // Nothing to lose: a joined file unsaved here has its changes in the host's file.
             Json args{{"index", *i}};
@@ -141,7 +141,7 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
     const Tokens t = widget::tokens(ctx);
     fill(r, t.tab_bar_bg, 0);
     const float cy = (r.y0 + r.y1) / 2;
-    const bool has_doc_tab = std::ranges::any_of(ui.engine.tabs, [&](const DocTab& d) { return tab_in_current_window(ui, d.id); });
+    const bool has_doc_tab = std::ranges::any_of(ui.engine.tabs(), [&](const DocTab& d) { return tab_in_current_window(ui, d.id); });
     TabBarRequests req;
     // Home tab.
     const UiRect home{r.x0 + 8, r.y0, r.x0 + 52, r.y1};
@@ -162,8 +162,8 @@ void show_tab_bar(UiState& ui, UiContext& ctx, UiRect r) {
     float x = home.x1;
     {
         const TabId window_doc = window_tab_id(ui);
-        for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i) {
-            const DocTab& tab = ui.engine.tabs[i];
+        for (std::size_t i = 0; i < ui.engine.tabs().size(); ++i) {
+            const DocTab& tab = ui.engine.tabs()[i];
             if (!tab_in_current_window(ui, tab.id)) continue;  // another window's document
             const std::string name = engine_tab_name(tab);
             const std::optional<std::string> file = tab_file_shown(tab);

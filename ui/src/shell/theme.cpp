@@ -82,7 +82,7 @@ void ui_follow_scripts(UiState& ui, UiContext& ctx) {
         }
     }
     // The tabs' titles are few: looking at them every frame costs a set lookup per character.
-    for (const DocTab& t : ui.engine.tabs)
+    for (const DocTab& t : ui.engine.tabs())
         if (t.document) {
             set |= static_cast<std::uint8_t>(ui_text_scripts(engine_tab_name(t)) & kAllScripts);
             ui_fonts_request_glyphs(ctx, engine_tab_name(t));
@@ -219,7 +219,7 @@ void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
                 glyphs.add_text(ref->name);
                 if (const TextData* t = doc_kind_get<TextData>(ref->kind)) glyphs.add_text(t->characters);
             }
-        for (const DocTab& t : ui.engine.tabs)
+        for (const DocTab& t : ui.engine.tabs())
             if (t.document) glyphs.add_text(engine_tab_name(t));
     }
     ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts,

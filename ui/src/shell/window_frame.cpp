@@ -84,9 +84,9 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
     std::optional<WindowFrameScope> scope;
     (void)shell_panic_guard(ui, id, [&] {
         // What the frame starts from.
-        const std::size_t tabs_before = ui.engine.tabs.size();
+        const std::size_t tabs_before = ui.engine.tabs().size();
         std::uint64_t largest = 0;
-        for (const DocTab& t : ui.engine.tabs) largest = std::max(largest, t.id);
+        for (const DocTab& t : ui.engine.tabs()) largest = std::max(largest, t.id);
         const Prefs prefs = *ui.engine.prefs;
         const DocTab* current_before = ui.engine.active_tab();
         const std::optional<TabId> current = current_before ? std::optional<TabId>(current_before->id) : std::nullopt;
@@ -107,7 +107,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         // Documents opened in this frame join this window; a move made past the commands' door settles
         // as theirs do.
         if (SecondaryWindow* w = find_secondary_window(ui, id))
-            for (const DocTab& t : ui.engine.tabs)
+            for (const DocTab& t : ui.engine.tabs())
                 if (t.id > largest && window_of_tab(ui, t.id) == 0) w->tabs.push_back(t.id);
         {
             std::optional<TabId> moved;

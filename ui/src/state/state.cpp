@@ -56,7 +56,7 @@ UiState::~UiState() = default;
 const zelto::LiveState& live_state_of(const UiState& ui) { return ui.engine.live_state; }
 zelto::LiveState& live_state_of(UiState& ui) { return ui.engine.live_state; }
 const zelto::Prefs& live_prefs_of(const UiState& ui) { return *ui.engine.prefs; }
-std::optional<std::string> live_notice_take(UiState& ui) { return std::exchange(ui.engine.notice, std::nullopt); }
+std::optional<std::string> live_notice_take(UiState& ui) { return ui.engine.take_notice(); }
 zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args) { return ui.engine.execute(id, args); }
 
 

@@ -39,7 +39,7 @@ std::optional<TabId> current_tab_id(const Engine& e) {
 void shell_settle_window_tab(UiState& ui, SecondaryWindow& w) {
     auto own = [&](std::uint64_t tab) { return ui.engine.tab_by_id(tab) && window_of_tab(ui, tab) == w.id; };
     if (w.remembered_tab && own(*w.remembered_tab)) return;
-    for (const DocTab& t : ui.engine.tabs)
+    for (const DocTab& t : ui.engine.tabs())
         if (own(t.id)) {
             w.remembered_tab = t.id;
             return;
@@ -54,7 +54,7 @@ namespace {
 void show_in_owner(UiState& ui, TabId moved, std::size_t tabs_before) {
     Engine& e = ui.engine;
     const std::uint64_t owner = window_of_tab(ui, moved);
-    if (owner == current_window_id(ui) || e.tabs.size() < tabs_before) return;
+    if (owner == current_window_id(ui) || e.tabs().size() < tabs_before) return;
     if (owner == 0) {
         ui.main_window_tab = moved;
     } else if (SecondaryWindow* w = record_of(ui, owner)) {
@@ -97,7 +97,7 @@ const DocTab* main_window_document(const UiState& ui) {
     if (!current || own(current)) return current;
     if (ui.main_window_tab)
         if (const DocTab* t = engine_tab_by_id(e, *ui.main_window_tab); own(t)) return t;
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (own(&t)) return &t;
     return nullptr;
 }
@@ -144,8 +144,8 @@ CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
     const DocTab* tab = window_tab(ui);
     if (!ui.current_window) return tab ? e.execute(tab->id, id, params) : e.execute(id, params);
     TabId largest = 0;
-    for (const DocTab& t : e.tabs) largest = std::max(largest, t.id);
-    const std::size_t tabs_before = e.tabs.size();
+    for (const DocTab& t : e.tabs()) largest = std::max(largest, t.id);
+    const std::size_t tabs_before = e.tabs().size();
     // The command runs on the window's tab, named; the engine's current tab changes only when the
     // command moves it (an open, a switch), and then the window owning the tab it moved to shows it.
     // A window without a document of its own runs it where the engine stands (a new file, a quit).

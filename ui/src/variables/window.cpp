@@ -172,9 +172,9 @@ void vars_drag_step(UiState& ui, VariablesWindowState& st, const Json& args, boo
         auto token = engine_gesture_begin(e, window_tab_id(ui), "Edit variable", kDragOwner);
         st.drag = token ? std::optional<GestureToken>(*token) : std::nullopt;
     }
-    const std::size_t effects = e.effects.size();
+    const std::size_t effects = e.effects().size();
     auto result = shell_execute(ui, "variable.set", args);
-    if (e.effects.size() > effects) e.effects.resize(effects);
+    e.trim_effects(effects);
     if (!result) set_status(ui, cmd_error_fmt(result.error()));
     if (finished) vars_drag_end(ui, st);
 }

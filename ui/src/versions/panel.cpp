@@ -74,7 +74,7 @@ VersionRows version_rows_of(const UiState& ui) {
         out.versions.push_back(VersionRow{it->id, it->name, it->description, it->time, it->automatic});
     const DocTab* owner = tab;
     if (tab->branch)
-        for (const DocTab& t : ui_engine(ui).tabs)
+        for (const DocTab& t : ui_engine(ui).tabs())
             if (t.id == tab->branch->file_tab) owner = &t;
     out.branches.reserve(owner->branches.size());
     for (const BranchRecord& b : owner->branches) out.branches.push_back(BranchRow{b.id, b.name, b.time, b.state});

@@ -196,7 +196,7 @@ TEST_F(EffectsFixture, WindowEffectsAreHandedOnAndUnknownNamesLeaveNoTrace) {
     EXPECT_EQ(ui.deferred_effects[0].args, (Json{{"tab", 2}}));
     EXPECT_EQ(ui.deferred_effects[1].name, "window.fullscreen");
     EXPECT_FALSE(ui.win().home);
-    EXPECT_TRUE(ui.engine.effects.empty());
+    EXPECT_TRUE(ui.engine.effects().empty());
     EXPECT_TRUE(host->warnings.empty());
 }
 

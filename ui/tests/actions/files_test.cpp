@@ -63,7 +63,7 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     const std::filesystem::path saved = dir / "Plan.zelto";
     ASSERT_TRUE(ui.engine.execute("file.saveAs", Json{{"path", saved.string()}}));
     ASSERT_TRUE(ui.engine.execute("file.close", Json::object()));
-    const std::size_t tabs = ui.engine.tabs.size();
+    const std::size_t tabs = ui.engine.tabs().size();
     ui.win().home = true;
     host->answers.push_back(saved);
     shell_open_dialog(ui);
@@ -71,7 +71,7 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     EXPECT_EQ(host->dialogs[0].extensions.front(), "zelto");
     EXPECT_EQ(host->dialogs[0].extensions.size(), 11u);
     EXPECT_FALSE(ui.win().home);
-    EXPECT_EQ(ui.engine.tabs.size(), tabs + 1);
+    EXPECT_EQ(ui.engine.tabs().size(), tabs + 1);
 
     shell_import_dialog(ui, true);  // cancelled
     EXPECT_EQ(host->dialogs[1].title, "Place image");
@@ -86,7 +86,7 @@ TEST_F(FilesFixture, OpenAndImportOfferTheirTypesAndRefuseNonUtf8Paths) {
     ui.win().home = true;
     host->answers.push_back(std::filesystem::path(std::string("/tmp/caf\xE9.zelto")));
     shell_open_dialog(ui);
-    EXPECT_EQ(ui.engine.tabs.size(), tabs + 1);
+    EXPECT_EQ(ui.engine.tabs().size(), tabs + 1);
     EXPECT_TRUE(ui.win().home);
     EXPECT_EQ(ui.last_error, "path is not valid UTF-8");
     EXPECT_EQ(ui.status->text, "path is not valid UTF-8");

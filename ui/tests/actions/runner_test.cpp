@@ -48,7 +48,7 @@ TEST_F(RunnerFixture, EffectsRunAfterFailureAndSuccessAndSuccessKeepsTheLastErro
     EXPECT_FALSE(shell_run_command(ui, "test.fail", Json::object()));
     EXPECT_EQ(ui.win().layers->tab, LeftTab::Assets);
     EXPECT_EQ(ui.last_error, "refused on purpose");
-    EXPECT_TRUE(ui.engine.effects.empty());
+    EXPECT_TRUE(ui.engine.effects().empty());
 
     auto r = shell_run_command(ui, "test.succeed", Json::object());
     ASSERT_TRUE(r);

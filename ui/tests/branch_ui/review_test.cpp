@@ -14,6 +14,7 @@
 #include "fixtures/ui_events.hpp"
 #include "versions/published_tree.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -122,7 +123,7 @@ TEST_F(Branches, TheBannerShowsOnABranchTabWhileItsMainFileIsOpen) {
     frame();
     EXPECT_TRUE(drawn("branch_banner"));
     // Hidden while the review is open, back once it closes.
-    branch_review_open_for(ui, "b1", ui.engine.tabs.front().id);
+    branch_review_open_for(ui, "b1", ui.engine.tabs().front().id);
     frame();
     EXPECT_FALSE(drawn("branch_banner"));
     branch_review_close(ui);
@@ -133,7 +134,7 @@ TEST_F(Branches, TheBannerShowsOnABranchTabWhileItsMainFileIsOpen) {
     frame();
     EXPECT_FALSE(drawn("branch_banner"));
     tab().version_preview.reset();
-    ui.engine.tabs.front().id = 999;
+    ui.engine.tabs().front().id = 999;
     frame();
     EXPECT_FALSE(drawn("branch_banner"));
 }
@@ -205,16 +206,16 @@ TEST_F(EngineBranch, UpdateAndMergeActOnTheBranchsOwnFileOrRefuse) {
     branch_review_open_for(ui, branch_id, main_id);
     // Another file is active: merging first makes the branch's main file the active tab.
     ASSERT_TRUE(ui.engine.execute("file.new", Json{{"name", "Other"}}));
-    const std::size_t log = ui.engine.command_log.size();
+    const std::size_t log = engine_command_log(ui.engine).size();
     (void)branch_review_perform(ui, review(), ReviewAction{ReviewAction::Kind::Merge, 0, {}, false});
-    ASSERT_GT(ui.engine.command_log.size(), log);
-    EXPECT_EQ(ui.engine.command_log[log].id, "doc.switch");
+    ASSERT_GT(engine_command_log(ui.engine).size(), log);
+    EXPECT_EQ(engine_command_log(ui.engine)[log].id, "doc.switch");
     EXPECT_EQ(tab().id, main_id);
     // With the main file's tab gone nothing runs and the window says why.
-    ui.engine.tabs.front().id = 4242;
-    const std::size_t before = ui.engine.command_log.size();
+    ui.engine.tabs().front().id = 4242;
+    const std::size_t before = engine_command_log(ui.engine).size();
     EXPECT_FALSE(branch_review_perform(ui, review(), ReviewAction{ReviewAction::Kind::UpdateFromMain, 0, {}, false}));
-    EXPECT_EQ(ui.engine.command_log.size(), before);
+    EXPECT_EQ(engine_command_log(ui.engine).size(), before);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "The branch's main file isn't open");
 }

@@ -67,7 +67,7 @@ TEST_F(DropFixture, TheCanvasDescribesTheSelectionOrThePage) {
         tab().selection = c.selection;
         EXPECT_EQ(canvas_a11y_description(ui), c.text);
     }
-    ui.engine.tabs.clear();
+    engine_drop_tabs(ui.engine);
     EXPECT_EQ(canvas_a11y_description(ui), "");
 }
 

@@ -7,6 +7,7 @@
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/widget_fixture.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -316,7 +317,7 @@ TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanva
             shape = w;
     ASSERT_TRUE(shape.has_value());
     ui_focus_request(ctx, shape->id);
-    const std::size_t log_before = ui.engine.command_log.size();
+    const std::size_t log_before = engine_command_log(ui.engine).size();
     const auto children_before = tab().document->nodes.size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     EXPECT_EQ(ui.win().focus_step, (FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::Canvas}));
@@ -325,8 +326,8 @@ TEST_F(ToolbarFrames, EnterOnTheSelectedShapeButtonPlacesAndMovesFocusToTheCanva
     const bool placed = tab().document->nodes.size() > children_before;
     EXPECT_EQ(ui.engine.tool->active, placed && !ui.engine.prefs->keep_tool ? tk::Move : tk::Rectangle);
     EXPECT_TRUE(placed || (ui.last_error && ui.last_error->find("tool") != std::string::npos));
-    for (std::size_t i = log_before; i < ui.engine.command_log.size(); ++i)
-        EXPECT_NE(ui.engine.command_log[i].id, "tool.set");
+    for (std::size_t i = log_before; i < engine_command_log(ui.engine).size(); ++i)
+        EXPECT_NE(engine_command_log(ui.engine)[i].id, "tool.set");
 }
 
 }  // namespace

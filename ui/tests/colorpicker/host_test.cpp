@@ -10,6 +10,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/document/style.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
@@ -96,7 +97,7 @@ TEST_F(ColorHost, EachTargetOpensOnItsPaintOrCloses) {
         EXPECT_EQ(solid(*p), *c.colour) << c.what;
         EXPECT_FLOAT_EQ(p->opacity, c.opacity) << c.what;
     }
-    ui.engine.tabs.clear();
+    engine_drop_tabs(ui.engine);
     EXPECT_FALSE(ui_color_opening_paint(ui, PageBackground{})) << "no document";
 }
 
@@ -161,8 +162,8 @@ TEST_F(ColorHost, EachTargetRunsItsCommand) {
     Effect shadow{DropShadow{}};
     doc_node_mut(doc_mut(tab()), a).value()->set_effects({blur, shadow});
     ui_color_apply(ui, EffectColor{{a}, 0, false}, doc_solid_paint({1, 0, 0, 1}), false);
-    ASSERT_FALSE(ui.engine.command_log.empty());
-    EXPECT_EQ(ui.engine.command_log.back().id, "effect.set") << "the command runs with the effect unchanged";
+    ASSERT_FALSE(engine_command_log(ui.engine).empty());
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "effect.set") << "the command runs with the effect unchanged";
     EXPECT_EQ(node(a).effects()[0], blur);
     Paint half = doc_solid_paint({0, 0, 1, 1});
     half.opacity = 0.5f;
@@ -268,7 +269,7 @@ TEST_F(ColorHost, EditsAreRefusedInTheCommandsOwnWords) {
     const auto refused = ui.engine.execute("fill.set", Json{{"ids", {a}}, {"index", 0}, {"color", "#00FF00"}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(ui_color_edit_refusal(ui, NodePaint{{a}, 0, true}), cmd_error_fmt(refused.error()));
-    ui.engine.tabs.clear();
+    engine_drop_tabs(ui.engine);
     EXPECT_EQ(ui_color_edit_refusal(ui, NodePaint{{a}, 0, true}), cmd_error_fmt(CmdError::no_document()));
 }
 

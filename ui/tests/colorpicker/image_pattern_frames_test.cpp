@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "colorpicker/popup_frames.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/testkit/image_bytes.hpp"
@@ -42,7 +43,7 @@ struct PaintFrames : ColorPopupFrames {
         return p;
     }
     std::string status() { return ui.status ? ui.status->text : std::string(); }
-    const LogEntry& last() { return ui.engine.command_log.back(); }
+    const LogEntry& last() { return engine_command_log(ui.engine).back(); }
     const ImagePaint& image() { return std::get<ImagePaint>(fill().kind); }
     const PatternPaint& pattern() { return std::get<PatternPaint>(fill().kind); }
     void type_into(std::string_view field, std::string_view text) {

@@ -254,7 +254,7 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     ui.engine.prefs->user_name = "Pat";
     const TabId main_tab = tab().id;
     ASSERT_TRUE(ui.engine.execute("file.new", Json::object()));
-    const TabId joined = ui.engine.tabs.back().id;
+    const TabId joined = ui.engine.tabs().back().id;
     // The joined document, where the session admitted the user as Ada, in window 1; the engine's
     // current tab stays the main window's, outside any session.
     LiveSession s = test::live_session_on(1, joined);
@@ -268,7 +268,7 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     w.remembered_tab = joined;
     ui.secondary_windows.push_back(std::move(w));
     engine_show_tab(ui.engine, 0);
-    ASSERT_EQ(ui.engine.tabs[0].id, main_tab);
+    ASSERT_EQ(ui.engine.tabs()[0].id, main_tab);
     EXPECT_EQ(comment_user_name(ui), "Pat");
     ui.current_window = 1;
     EXPECT_EQ(comment_user_name(ui), "Ada");

@@ -1,3 +1,4 @@
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/comments/popups.hpp"
 
@@ -103,7 +104,7 @@ using CommentRead = CommentFixture;
 
 TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {
     const auto runs = [&] {
-        return std::ranges::count_if(ui.engine.command_log, [](const LogEntry& l) { return l.id == "comment.markRead"; });
+        return std::ranges::count_if(engine_command_log(ui.engine), [](const LogEntry& l) { return l.id == "comment.markRead"; });
     };
     const auto id = thread(10, 10, "Ann", 100, std::vector<std::string>{"Ann"});
     const auto thread_now = [&]() -> const Comment& { return tab().document->comments->front(); };

@@ -177,7 +177,7 @@ TEST_F(DialogFrames, TabStripsMeasureInSemiboldAndTheShortcutsCategoriesAreTabs)
 TEST_F(DialogFrames, DialogsThatNeedADocumentCloseWithoutOne) {
     ui.win().export_open = true;
     ui.win().color_profile_dialog = 1;
-    ui.engine.tabs.clear();
+    engine_drop_tabs(ui.engine);
     frame();
     EXPECT_FALSE(ui.win().export_open);
     EXPECT_EQ(ui.win().color_profile_dialog, 2);

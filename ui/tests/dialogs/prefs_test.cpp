@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_fixture.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
@@ -94,7 +95,7 @@ TEST_F(PrefsFrames, TheKeyboardReachesEveryControlAndTheNudgeFieldsAreNamedNumbe
     frame();
     EXPECT_EQ(ui_engine(ui).prefs->nudge_small, 2);
     EXPECT_EQ(ui_engine(ui).prefs->nudge_big, 10);
-    EXPECT_EQ(ui_engine(ui).command_log.back().id, "pref.nudge");
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "pref.nudge");
     // Escape closes the dialog.
     escape();
     EXPECT_FALSE(window_ui(ui).preferences_open);

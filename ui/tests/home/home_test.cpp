@@ -13,6 +13,7 @@
 #include "fixtures/answering_link.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -58,7 +59,7 @@ struct HomeFrames : test::FrameFixture {
         ui.win().home = true;
         started();
     }
-    std::string last() const { return ui.engine.command_log.empty() ? "" : ui.engine.command_log.back().id; }
+    std::string last() const { return engine_command_log(ui.engine).empty() ? "" : engine_command_log(ui.engine).back().id; }
     // The content starts 240 + 40 in and 40 + 24 down; the bands follow at fixed heights.
     static constexpr float kX = 280, kCards = 112, kTipsTop = 288, kOpenRows = 524;
 };
@@ -90,7 +91,7 @@ TEST_F(HomeFrames, CardsTipsAndOpenFiles) {
     click({kX + 130, kCards + 36});
     EXPECT_EQ(last(), "file.new");
     EXPECT_FALSE(ui.win().home);
-    EXPECT_EQ(ui.engine.tabs.size(), 2u);
+    EXPECT_EQ(ui.engine.tabs().size(), 2u);
     // "Open file" asks the host (the user cancels here).
     ui.win().home = true;
     frame();
@@ -206,9 +207,9 @@ TEST_F(OnlineMenuFrames, CopyCodeCopiesTheGroupedCodeAndAGoneFileCanOnlyBeCleare
     ASSERT_TRUE(press("Actions for Old"));
     EXPECT_FALSE(shown("Open"));
     ASSERT_TRUE(press("Clear from this list"));
-    ASSERT_FALSE(ui.engine.command_log.empty());
-    EXPECT_EQ(ui.engine.command_log.back().id, "collab.forgetFile");
-    EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"server", "wss://s.example/"}, {"file", "f-Old"}}));
+    ASSERT_FALSE(engine_command_log(ui.engine).empty());
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "collab.forgetFile");
+    EXPECT_EQ(engine_command_log(ui.engine).back().args, (Json{{"server", "wss://s.example/"}, {"file", "f-Old"}}));
     EXPECT_EQ(ui.status.value_or(StatusLine{}).text, "Old cleared from the list");
 }
 

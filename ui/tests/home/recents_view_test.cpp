@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/home/home.hpp"
 #include "zelto/ui/home/recents.hpp"
@@ -56,7 +57,10 @@ struct RecentsFrames : test::FrameFixture {
     }
     RecentsReader& reader() { return *window_ui(ui).home_view.recents; }
     Json snapshot() { return recents_snapshot(*ui_engine(ui).prefs, window_ui(ui).home_view.recents.get()); }
-    std::string last() const { return ui_engine(ui).command_log.empty() ? "" : ui_engine(ui).command_log.back().id; }
+    std::string last() const {
+        const std::vector<LogEntry>& log = engine_command_log(ui_engine(ui));
+        return log.empty() ? "" : log.back().id;
+    }
     void right_click(UiVec2 at) {
         frame(at);
         ImGui::GetIO().MouseDown[1] = true;

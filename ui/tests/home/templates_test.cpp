@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures/frame_fixture.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/home/templates.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
@@ -89,11 +90,11 @@ TEST_F(GalleryFrames, OnePreviewAFrameThenASearchAndAClick) {
     frame();
     // Content starts at (280, 64); title and gap 48, search row 24, gap 24: cards at y = 160.
     click({280 + 124, 160 + 100});
-    ASSERT_FALSE(ui_engine(ui).command_log.empty());
-    EXPECT_EQ(ui_engine(ui).command_log.back().id, "file.newFromTemplate");
+    ASSERT_FALSE(engine_command_log(ui_engine(ui)).empty());
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.newFromTemplate");
     EXPECT_FALSE(window_ui(ui).home);
-    ASSERT_EQ(ui_engine(ui).tabs.size(), 2u);
-    EXPECT_EQ(ui_engine(ui).tabs.back().document->name, "Social post sizes");
+    ASSERT_EQ(ui_engine(ui).tabs().size(), 2u);
+    EXPECT_EQ(ui_engine(ui).tabs().back().document->name, "Social post sizes");
     // A query without matches: "Show all templates" clears it.
     window_ui(ui).home = true;
     window_ui(ui).home_view.template_search = "zzz";

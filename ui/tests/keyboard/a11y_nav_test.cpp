@@ -260,7 +260,7 @@ TEST_F(Nav, NothingMovesWhileSomethingModalIsOpen) {
     EXPECT_EQ(region(), A11yRegion::Canvas);
     EXPECT_FALSE(ui.win().focus_step);  // the pending request is dropped, not kept for later
     ui.win().preferences_open = false;
-    ui.engine.tabs.clear();  // no document shows
+    engine_drop_tabs(ui.engine);  // no document shows
     run(key("F6"));
     EXPECT_EQ(region(), A11yRegion::Canvas);
 }

@@ -17,6 +17,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/collab/management.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/node.hpp"
@@ -162,10 +163,10 @@ TEST_F(PublishFrames, AServerThatNeedsItsKeyKeepsPublishDisabled) {
     EXPECT_TRUE(seen().keys.contains(
         "This server needs its key: add ?key=\u2026 to the address (`zelto-server key` prints it on the server's machine)."));
     EXPECT_FALSE(publish_enabled());
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     click_box("Name");
     enter();
-    EXPECT_EQ(ui.engine.command_log.size(), before) << "Enter publishes nothing";
+    EXPECT_EQ(engine_command_log(ui.engine).size(), before) << "Enter publishes nothing";
     EXPECT_TRUE(ui.live.publish_form);
 }
 

@@ -18,6 +18,7 @@
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/collab/replica.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/node.hpp"
@@ -47,11 +48,11 @@ struct PeopleFrames : test::FrameFixture {
     LiveSession& session() { return ui.engine.live_state.sessions.at(1); }
     // Presses the widget a reader knows by `label`; false when there is none.
     bool press(std::string_view label) { return test::a11y_press(*this, label); }
-    std::size_t runs() const { return ui.engine.command_log.size(); }
+    std::size_t runs() const { return engine_command_log(ui.engine).size(); }
     // The last command run: its id and arguments.
     std::pair<std::string, Json> last() const {
-        if (ui.engine.command_log.empty()) return {};
-        return {ui.engine.command_log.back().id, *ui.engine.command_log.back().args};
+        if (engine_command_log(ui.engine).empty()) return {};
+        return {engine_command_log(ui.engine).back().id, *engine_command_log(ui.engine).back().args};
     }
 };
 

@@ -67,7 +67,7 @@ TEST_F(ShellFixture, SectionEntryFollowsLockUnlock) {
         }
     }
     // No document: no section entry at all.
-    engine_show_tab(ui.engine, ui.engine.tabs.size());
+    engine_show_tab(ui.engine, ui.engine.tabs().size());
     EXPECT_FALSE(section_menu_entry(ui, {shown}));
 }
 

@@ -16,6 +16,7 @@
 #include "fixtures/ui_events.hpp"
 #include "menus/menu_frames.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -27,6 +28,7 @@
 #include "zelto/ui/state/regions.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 
@@ -79,9 +81,9 @@ TEST_F(RecentFrames, EmptyListShowsOnlyAGreyedClear) {
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     EXPECT_NEAR(sub->Size.y, 16 + kMenuEntryHeight, 1) << "one row, no separator";
-    const std::size_t log = ui_engine(ui).command_log.size();
+    const std::size_t log = engine_command_log(ui_engine(ui)).size();
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight / 2});
-    EXPECT_EQ(ui_engine(ui).command_log.size(), log) << "the greyed entry runs nothing";
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), log) << "the greyed entry runs nothing";
 }
 
 TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
@@ -100,11 +102,11 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     // The missing file is greyed: its click does nothing and the menu stays.
     click({x, top + kMenuEntryHeight / 2});
     EXPECT_TRUE(window_ui(ui).main_menu_open);
-    const std::size_t tabs = ui_engine(ui).tabs.size();
+    const std::size_t tabs = ui_engine(ui).tabs().size();
     click({x, top + kMenuEntryHeight * 1.5f});
-    EXPECT_EQ(ui_engine(ui).command_log.back().id, "file.openRecent");
-    EXPECT_EQ(ui_engine(ui).command_log.back().args, (Json{{"index", 1}}));
-    EXPECT_GE(ui_engine(ui).tabs.size(), tabs);
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.openRecent");
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"index", 1}}));
+    EXPECT_GE(ui_engine(ui).tabs().size(), tabs);
     EXPECT_FALSE(window_ui(ui).main_menu_open);
 }
 
@@ -114,7 +116,7 @@ TEST_F(RecentFrames, ClearRecentEmptiesTheList) {
     const ImGuiWindow* sub = open_recent();
     ASSERT_NE(sub, nullptr);
     click({sub->Pos.x + 60, sub->Pos.y + 8 + kMenuEntryHeight + 9 + kMenuEntryHeight / 2});
-    EXPECT_EQ(ui_engine(ui).command_log.back().args, (Json{{"clear", true}}));
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"clear", true}}));
     EXPECT_TRUE(ui_engine(ui).prefs->recent_files.empty());
 }
 
@@ -169,10 +171,10 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     frame();
     frame();
     EXPECT_EQ(a11y_focused_label(ctx), "New design file") << "Enter follows into the submenu";
-    const std::size_t tabs = ui_engine(ui).tabs.size();
+    const std::size_t tabs = ui_engine(ui).tabs().size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
-    EXPECT_EQ(ui_engine(ui).tabs.size(), tabs + 1) << "Enter runs the row";
+    EXPECT_EQ(ui_engine(ui).tabs().size(), tabs + 1) << "Enter runs the row";
     EXPECT_FALSE(window_ui(ui).main_menu_open);
     // Enter on the Actions row opens the palette, which does not take that Enter as its choice.
     window_ui(ui).focus_step = FocusStep{FocusStep::Kind::Enter, 0, A11yRegion::LeftPanel};
@@ -182,11 +184,11 @@ TEST_F(MenuFrames, TheMainMenuByKeyboardFromItsButtonToARow) {
     frame();
     frame();
     ASSERT_EQ(a11y_focused_label(ctx), "Actions\u2026");
-    const auto commands = ui_engine(ui).command_log.size();
+    const auto commands = engine_command_log(ui_engine(ui)).size();
     frame(std::nullopt, false, {zelto::test::key("Enter")});
     frame();
     EXPECT_TRUE(window_ui(ui).palette_query) << "the palette stays open";
-    EXPECT_EQ(ui_engine(ui).command_log.size(), commands) << "and ran nothing";
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), commands) << "and ran nothing";
 }
 
 TEST_F(MenuFrames, ChordsStillWorkWhileAControlHoldsTheKeyboard) {
@@ -215,17 +217,17 @@ TEST_F(MenuFrames, PreferenceRowsOfTheMainMenuShowTheirTicks) {
                           Case{"pref.numberKeysOpacity", &Prefs::number_keys_opacity}}) {
         for (bool on : {false, true}) {
             (*ui_engine(ui).prefs).*c.value = on;
-            EXPECT_EQ(menu_row_ticked(ui_engine(ui), c.action), on) << c.action;
+            EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui), c.action), on) << c.action;
         }
     }
     tab().viewport.snap_pixel = true;
-    EXPECT_EQ(menu_row_ticked(ui_engine(ui), "view.snapPixel"), true);
-    EXPECT_EQ(menu_row_ticked(ui_engine(ui), "pref.nudge"), std::nullopt);
+    EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui), "view.snapPixel"), true);
+    EXPECT_EQ(menu_row_ticked(ui_engine(ui), window_tab_id(ui), "pref.nudge"), std::nullopt);
     // Every checkable row of the Preferences menu has its tick.
     for (const MenuRow& row : menu_model()) {
         if (row.path != "Preferences" || row.action == "pref.nudge") continue;
         const bool checkable = row.action.starts_with("pref.") || row.action.starts_with("view.snap");
-        EXPECT_TRUE(!checkable || menu_row_ticked(ui_engine(ui), row.action)) << row.action;
+        EXPECT_TRUE(!checkable || menu_row_ticked(ui_engine(ui), window_tab_id(ui), row.action)) << row.action;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -60,7 +61,7 @@ TEST_F(FrameFixture, TheAutosaveTimerArmsFirstThenRunsEveryHalfHour) {
     };
     const auto autosaves = [&] {
         std::size_t n = 0;
-        for (const LogEntry& l : ui.engine.command_log) n += l.id == "version.autosave";
+        for (const LogEntry& l : engine_command_log(ui.engine)) n += l.id == "version.autosave";
         return n;
     };
     std::size_t passes = 0;
@@ -86,8 +87,8 @@ struct AutosaveFixture : ShellFixture {
         ui.engine.local_commands.push_back(
             {"test.autosave", "Autosave", "{}", [](Engine& e, const Json&) -> CmdResult {
                  // Notes which document was active when it ran.
-                 e.command_log.push_back({"seen", Json(static_cast<std::uint64_t>(engine_current_index(e)))});
-                 if (e.tabs[engine_current_index(e)].document->name == "Broken")
+                 engine_log_command(e, {"seen", Json(static_cast<std::uint64_t>(engine_current_index(e)))});
+                 if (e.tabs()[engine_current_index(e)].document->name == "Broken")
                      return std::unexpected(CmdError::message("disk full"));
                  return Json::object();
              }, false});
@@ -101,10 +102,10 @@ TEST_F(AutosaveFixture, APassVisitsEveryDocumentInTabOrderAndLeavesTheActiveOne)
     open("Broken");
     open("Third");
     engine_show_tab(ui.engine, 1);
-    ui.engine.command_log.clear();
+    engine_command_log_trim(ui.engine, 0);
     autosave_pass(ui, "test.autosave");
     std::vector<std::uint64_t> seen;
-    for (const LogEntry& l : ui.engine.command_log)
+    for (const LogEntry& l : engine_command_log(ui.engine))
         if (l.id == "seen") seen.push_back(l.args->get<std::uint64_t>());
     EXPECT_EQ(seen, (std::vector<std::uint64_t>{0, 1, 2}));
     EXPECT_EQ(engine_current_index(ui.engine), 1u);
@@ -115,11 +116,11 @@ TEST_F(AutosaveFixture, APassVisitsEveryDocumentInTabOrderAndLeavesTheActiveOne)
     EXPECT_FALSE(ui.status.has_value());
 
     // With no documents the pass runs nothing and changes nothing.
-    ui.engine.tabs.clear();
+    engine_drop_tabs(ui.engine);
     engine_show_tab(ui.engine, 0);
-    ui.engine.command_log.clear();
+    engine_command_log_trim(ui.engine, 0);
     autosave_pass(ui, "test.autosave");
-    EXPECT_TRUE(ui.engine.command_log.empty());
+    EXPECT_TRUE(engine_command_log(ui.engine).empty());
     EXPECT_EQ(host->warnings.size(), 1u);
 }
 
@@ -190,8 +191,8 @@ TEST(MainWindowTitle, NameUnsavedMarkAndNoDocument) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         Engine e = c.name ? engine_new_with_document(new_empty_document(c.name)) : Engine();
-        if (c.unsaved) engine_tab_mark_unsaved(e.tabs[0]);
-        if (c.active_past_end) engine_show_tab(e, e.tabs.size());
+        if (c.unsaved) engine_tab_mark_unsaved(e.tabs()[0]);
+        if (c.active_past_end) engine_show_tab(e, e.tabs().size());
         UiState ui = new_ui_state(std::move(e), nullptr);
         EXPECT_EQ(main_window_title(ui), c.title);
     }

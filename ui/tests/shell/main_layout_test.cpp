@@ -89,7 +89,7 @@ TEST_F(FrameFixture, WhatIsDrawnInEachCase) {
          false, false},
         {"home asked for", [](UiState& u) { u.win().home = true; }, true, false, false, false, false},
         // (An active index past the end is made valid by the close pass, so the documents go.)
-        {"no document", [](UiState& u) { u.engine.tabs.clear(); }, true, false, false, false, false},
+        {"no document", [](UiState& u) { engine_drop_tabs(u.engine); }, true, false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/window_platform_fake.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -78,14 +79,14 @@ TEST_F(Tabs, ClosingNamesTheTabByIdAndGuardsUnsavedChanges) {
     // The first tab closes; the request still names the unsaved tab by its id, now at another index.
     close(first);
     ASSERT_FALSE(by_id(first));
-    ASSERT_EQ(ui.engine.tabs[0].id, second);
+    ASSERT_EQ(ui.engine.tabs()[0].id, second);
     close(second, true);
     EXPECT_FALSE(by_id(second));
-    ASSERT_EQ(ui.engine.tabs.size(), 1u);
-    EXPECT_EQ(ui.engine.tabs[0].id, third);
+    ASSERT_EQ(ui.engine.tabs().size(), 1u);
+    EXPECT_EQ(ui.engine.tabs()[0].id, third);
     // A tab that is gone: nothing happens.
     close(second);
-    EXPECT_EQ(ui.engine.tabs.size(), 1u);
+    EXPECT_EQ(ui.engine.tabs().size(), 1u);
 }
 
 TEST_F(Tabs, ABranchTabClosesWithoutForceAndWithoutAToast) {
@@ -95,7 +96,7 @@ TEST_F(Tabs, ABranchTabClosesWithoutForceAndWithoutAToast) {
     close(third);
     EXPECT_FALSE(by_id(third));
     EXPECT_FALSE(ui.status);
-    EXPECT_FALSE(ui.engine.command_log.back().args->contains("force"));
+    EXPECT_FALSE(engine_command_log(ui.engine).back().args->contains("force"));
 }
 
 TEST_F(Tabs, SwitchingAndTearingOff) {
@@ -110,7 +111,7 @@ TEST_F(Tabs, SwitchingAndTearingOff) {
     tab_bar_apply(ui, ctx, tear);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "This build has one window: files open as tabs");
-    EXPECT_EQ(ui.engine.tabs.size(), 3u);
+    EXPECT_EQ(ui.engine.tabs().size(), 3u);
 }
 
 TEST_F(Tabs, ClicksOnTheBar) {
@@ -124,12 +125,12 @@ TEST_F(Tabs, ClicksOnTheBar) {
     ui.win().home = false;
     frame();
     click({52 + 3 * 120 - 16, y});
-    EXPECT_EQ(ui.engine.tabs.size(), 2u);
+    EXPECT_EQ(ui.engine.tabs().size(), 2u);
     EXPECT_FALSE(ui.engine.tab_by_id(third));
-    EXPECT_EQ(ui.engine.tabs[engine_current_index(ui.engine)].id, second);
+    EXPECT_EQ(ui.engine.tabs()[engine_current_index(ui.engine)].id, second);
     // The theme switch.
     click({1600 - 24, y});
-    EXPECT_EQ(ui.engine.command_log.back().id, "view.themeDark");
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "view.themeDark");
 }
 
 TEST(TabBar, TearOffNeedsMoreThan80FromTheCentreLine) {

@@ -49,7 +49,7 @@ TEST_F(ShellFixture, FreshStateAndSecondaryWindowsStartFromTheDefaults) {
     EXPECT_FALSE(ui.panel_widths_dirty);
     EXPECT_EQ(ui.extra().regions_known, A11yRegions{});
     EXPECT_EQ(ui.extra().regions_recording, A11yRegions{});
-    EXPECT_EQ(ui.engine.tabs.size(), 1u);  // the engine was moved in whole
+    EXPECT_EQ(ui.engine.tabs().size(), 1u);  // the engine was moved in whole
 
     // A window opened after the main window changed its tabs and widths starts from the defaults.
     ui.win().right_tab = RightTab::Inspect;

@@ -8,6 +8,7 @@
 #include "panels/right/design/section_frames.hpp"
 #include "variables/kit_library.hpp"
 #include "zelto/document/library.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -195,16 +196,16 @@ TEST_F(VariablePickerFrames, APrototypeChoiceReachesTheActionItNamesAndNothingEl
         req.proto = c.target;
         open(req);
         EXPECT_FALSE(find("Accent")) << "a library variable listed for a prototype action";
-        const std::size_t commands = ui.engine.command_log.size();
+        const std::size_t commands = engine_command_log(ui.engine).size();
         const DocPtr before = tab().document;
         press("Primary");
         EXPECT_FALSE(var_picker_request(ctx).has_value());
         if (!c.changes) {
-            EXPECT_EQ(ui.engine.command_log.size(), commands);
+            EXPECT_EQ(engine_command_log(ui.engine).size(), commands);
             EXPECT_EQ(tab().document, before);
             continue;
         }
-        EXPECT_EQ(ui.engine.command_log.size(), commands + 1);
+        EXPECT_EQ(engine_command_log(ui.engine).size(), commands + 1);
         EXPECT_EQ(set_variable().variable, primary);
         EXPECT_FALSE(ui.status.has_value()) << ui.status->text;
     }

@@ -9,6 +9,7 @@
 #include "variables/window_frames.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/variables.hpp"
@@ -62,17 +63,17 @@ TEST_F(VariablesFrames, ARenameSendsTheCommittedTextEvenUnchangedOrBlank) {
     frame();
     press("Create collection", 1);  // its rename opens with the field focused
     ASSERT_TRUE(ui.win().variables->rename.has_value());
-    std::size_t n = ui.engine.command_log.size();
+    std::size_t n = engine_command_log(ui.engine).size();
     enter();
-    ASSERT_EQ(ui.engine.command_log.size(), n + 1) << "the unchanged name was not sent";
+    ASSERT_EQ(engine_command_log(ui.engine).size(), n + 1) << "the unchanged name was not sent";
     EXPECT_EQ(last().id, "variable.renameCollection");
     EXPECT_EQ(args().at("name"), "Collection");
     EXPECT_FALSE(ui.win().variables->rename.has_value());
     press("Add mode");
     ASSERT_TRUE(ui.win().variables->rename.has_value());
-    n = ui.engine.command_log.size();
+    n = engine_command_log(ui.engine).size();
     type_enter("  ");
-    EXPECT_EQ(ui.engine.command_log.size(), n) << "a refused rename changes nothing";
+    EXPECT_EQ(engine_command_log(ui.engine).size(), n) << "a refused rename changes nothing";
     ASSERT_TRUE(ui.last_error.has_value()) << "the blank name was not sent";
     EXPECT_NE(ui.last_error->find("empty"), std::string::npos) << *ui.last_error;
     EXPECT_EQ(vars().collections[0].modes[1].name, "Mode");
@@ -154,10 +155,10 @@ TEST_F(VariablesFrames, ThePickerClosesOnEscapeWithoutACommand) {
     frame();
     EXPECT_TRUE(drawn("variable_picker_area"));
     EXPECT_TRUE(var_picker_request(ctx).has_value());
-    const std::size_t n = ui.engine.command_log.size();
+    const std::size_t n = engine_command_log(ui.engine).size();
     escape();
     EXPECT_FALSE(var_picker_request(ctx).has_value());
-    EXPECT_EQ(ui.engine.command_log.size(), n);
+    EXPECT_EQ(engine_command_log(ui.engine).size(), n);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/ui_events.hpp"
 #include "versions/published_tree.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -41,14 +42,15 @@ struct Versions : test::FrameFixture {
     // The commands run since the last call.
     std::vector<std::string> ran() {
         std::vector<std::string> out;
-        for (std::size_t i = seen_; i < ui.engine.command_log.size(); ++i) out.push_back(ui.engine.command_log[i].id);
-        seen_ = ui.engine.command_log.size();
+        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        for (std::size_t i = seen_; i < log.size(); ++i) out.push_back(log[i].id);
+        seen_ = log.size();
         return out;
     }
     std::size_t seen_ = 0;
     // Whether the panel ran the command: it succeeded (the log has it) or the runner reported its failure.
     bool attempted(std::string_view id) const {
-        for (const LogEntry& e : ui.engine.command_log)
+        for (const LogEntry& e : engine_command_log(ui.engine))
             if (e.id == id) return true;
         for (const auto& [target, line] : host->warnings)
             if (line.starts_with(std::string(id) + ":")) return true;
@@ -165,7 +167,7 @@ TEST_F(Versions, RowsAreNewestFirstAndABranchTabListsItsMainFilesBranches) {
     ASSERT_EQ(r.branches.size(), 1u);
     EXPECT_EQ(r.branches[0].name, "Idea");
     EXPECT_TRUE(r.versions.empty());
-    ui.engine.tabs.front().id = 999;
+    ui.engine.tabs().front().id = 999;
     EXPECT_TRUE(rows().branches.empty());
 }
 

@@ -28,6 +28,9 @@ BezPath doc_network_stroke_path(const VectorNetwork& net);
 std::vector<NetworkChain> doc_network_stroke_chains(const VectorNetwork& net);
 // Every loop of every region, as closed subpaths.
 BezPath doc_network_fill_path(const VectorNetwork& net);
+// The point a loop of existing segment indices starts from: the first segment's end away from the
+// second (its start when alone); none for an empty loop or a point that doesn't exist.
+std::optional<std::uint64_t> doc_network_loop_start(const VectorNetwork& net, std::span<const std::uint64_t> entries);
 // Appends one loop as a closed subpath; nothing when the loop yields nothing.
 void doc_network_append_loop(const VectorNetwork& net, std::span<const std::uint64_t> loop, BezPath& path);
 // Whether the fill covers p: even-odd when any region is evenOdd, else non-zero.

@@ -40,8 +40,7 @@ std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net);
 
 // One face's outline segments, each with its control box, sorted into horizontal rows of the
 // face's box by the rows their boxes reach: a point's winding visits its own row alone. Empty for
-// a face whose path is not finite. Rows kept while the whole outline moved by an offset (`shift`)
-// still stand where it stood: a point is looked up there.
+// a face whose path is not finite.
 struct FaceRows {
     struct Store {
         std::vector<PathSeg> segments;
@@ -58,7 +57,6 @@ struct FaceRows {
     // Row r lists the segments row_items[row_first[r] .. row_first[r + 1]).
     std::vector<std::uint32_t> row_first;
     std::vector<std::uint32_t> row_items;
-    Point shift;
 
     std::size_t base_size() const { return base ? base->segments.size() : 0; }
     const PathSeg& segment(std::uint32_t k) const {
@@ -68,8 +66,11 @@ struct FaceRows {
 };
 
 // The faces of one state of a network's points and segments, with each face's key (loops with
-// their segment indices sorted, then sorted) and box; regions play no part.
+// their segment indices sorted, then sorted) and box; regions play no part. The faces' paths,
+// boxes and rows stand where they were traced: moved by `offset` they stand where the network's
+// points are now (refitting a layer's box moves every point by one offset, which changes no face).
 struct NetworkFaceSet {
+    Point offset;
     std::vector<NetworkFace> faces;
     std::vector<std::vector<std::vector<std::uint64_t>>> keys;
     std::vector<Rect> boxes;
@@ -80,7 +81,7 @@ struct NetworkFaceSet {
 // The face set of the network's current points and segments: kept from the last call while they
 // are unchanged, traced afresh (and kept in place of the old one) when they differ.
 std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net);
-// The smallest face containing p.
+// The smallest face containing p, where the network has it.
 std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p);
 // Fills (mode 1), unfills (0) or toggles (2) the face under p; returns 1 when it is filled
 // afterwards, 0 when not, 2 when no face contains p (nothing changes).

@@ -18,7 +18,6 @@
 
 namespace zelto {
 
-class Engine;
 struct DocTab;
 
 // The key's value when the arguments are an object holding it with a non-null value.
@@ -59,10 +58,7 @@ std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_v
 // Target layers: `ids` (an array, final even when empty), else `id`, else the tab's selection (none:
 // only `ids` or `id`).
 std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args);
-// The same, non-empty and every id present in the active document.
-[[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const Engine& e,
-                                                                   const Json& args);
-// The same on a given tab (its selection and document; none: only `ids` or `id`).
+// The same, non-empty and every id present in the tab's document (none: only `ids` or `id`).
 [[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,
                                                                    const Json& args);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The record of the commands an engine ran, for files that read it without the engine's other members
 // (engine.hpp).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,12 @@ struct LogEntry {
     SharedJson args;
 };
 
-// `Engine::command_log`, oldest first.
+// The commands the engine ran, oldest first; the oldest are dropped a thousand at a time past 5,000.
 const std::vector<LogEntry>& engine_command_log(const Engine& e);
+// Appends the entry: the executor's record of each command it runs.
+void engine_log_command(Engine& e, LogEntry entry);
+// Drops the entries past the first `size` (a rolled-back batch's or plugin's); 0 empties the log and
+// frees what it held.
+void engine_command_log_trim(Engine& e, std::size_t size);
 
 }  // namespace zelto

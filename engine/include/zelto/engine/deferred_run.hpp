@@ -24,10 +24,9 @@ struct DeferredOutcome {
 // None is the waiting marker: the result comes later, as a DeferredOutcome.
 using DeferredResult = std::optional<CmdResult>;
 
-// Runs the command on the current tab; every rerun acts on that tab, named, whichever tab is current
-// then, and a move a successful run makes (a switch, an open) stands, as a command's does.
-[[nodiscard]] DeferredResult cmd_run_deferred(Engine& e, std::string_view command, const Json& args);
-// The same on the given tab (a window's own).
+// Runs the command on the given tab (a window's own; none: as with no document); every rerun acts on
+// that tab, named, whichever tab is current then, and a move a successful run makes (a switch, an
+// open) stands, as a command's does.
 [[nodiscard]] DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std::string_view command,
                                               const Json& args);
 // A run of that command waits for a server.

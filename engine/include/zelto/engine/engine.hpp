@@ -2,9 +2,12 @@
 // The engine: every open document as a tab, the tool state, preferences, live sessions, the queue
 // of interface effects, the command log and the last repeatable command.
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,7 +27,19 @@
 
 namespace zelto {
 
+struct BatchCommand;
 struct LayerClipboard;
+
+// The open tabs as a range of fixed length: a tab can change in place, the list only through the
+// engine (engine_ops.hpp).
+template <class T>
+struct TabList : std::span<T> {
+    using std::span<T>::span;
+    T& at(std::size_t i) const {
+        if (i >= this->size()) throw std::out_of_range("no tab at that index");
+        return (*this)[i];
+    }
+};
 
 // A request for the interface; the engine never interprets it.
 struct UiEffect {
@@ -46,8 +61,8 @@ public:
     // Runs a command by id on the named tab, whatever tab is current; an id no open tab has fails.
     [[nodiscard]] CmdResult execute(TabId tab, std::string_view id, const Json& args);
 
-    DocTab* active_tab() { return active < tabs.size() ? &tabs[active] : nullptr; }
-    const DocTab* active_tab() const { return active < tabs.size() ? &tabs[active] : nullptr; }
+    DocTab* active_tab() { return active < tabs_.size() ? &tabs_[active] : nullptr; }
+    const DocTab* active_tab() const { return active < tabs_.size() ? &tabs_[active] : nullptr; }
     DocTab* tab_by_id(std::uint64_t id);
 
     // Behind owning pointers, so a file that names the engine does not compile the services table,
@@ -59,12 +74,34 @@ public:
     std::optional<std::filesystem::path> plugins_dir;
     std::unique_ptr<ToolState> tool;
     LiveState live_state;
-    std::vector<DocTab> tabs;
-    std::vector<UiEffect> effects;
+    // The open documents in tab order. Tabs are added and removed only by the engine's own calls
+    // (engine_ops.hpp, drop_tabs_if), so each gets its id and a tab moves only as one opens or closes.
+    TabList<DocTab> tabs() { return TabList<DocTab>(tabs_); }
+    TabList<const DocTab> tabs() const { return TabList<const DocTab>(tabs_); }
+    // Drops the tabs `drop` picks (a rolled-back run's, a closed file's branches); the current index
+    // stays as it is.
+    template <class Pick>
+    void drop_tabs_if(Pick drop) {
+        std::erase_if(tabs_, drop);
+    }
+    // Requests for the interface, oldest first (engine_push_effect adds one); the interface takes them
+    // after each command.
+    const std::vector<UiEffect>& effects() const { return effects_; }
+    std::vector<UiEffect> take_effects() { return std::exchange(effects_, {}); }
+    // Drops the requests past the first `size` (a rolled-back run's, or a caller's that shows none).
+    void trim_effects(std::size_t size) {
+        if (effects_.size() > size) effects_.resize(size);
+    }
+    // Drops the requests `drop` picks (a caller that can't show them).
+    template <class Pick>
+    void drop_effects_if(Pick drop) {
+        std::erase_if(effects_, drop);
+    }
     // A one-line message a command leaves for the interface, which takes it after the command and
-    // shows it where command errors appear.
-    std::optional<std::string> notice;
-    std::vector<LogEntry> command_log;
+    // shows it where command errors appear; a later one replaces it.
+    const std::optional<std::string>& notice() const { return notice_; }
+    void notify(std::string text) { notice_ = std::move(text); }
+    std::optional<std::string> take_notice() { return std::exchange(notice_, std::nullopt); }
     std::optional<LogEntry> last_command;
     std::uint8_t dark_theme = 2;  // 2: not yet told, 0: light, 1: dark
     // Copied layers and properties, shared by every tab; made on first use (layer_clipboard.hpp).
@@ -72,10 +109,12 @@ public:
     // Commands this engine adds for itself (scratch engines, tests), found after the catalogue.
     std::vector<CommandSpec> local_commands;
     // How deep command batches are nested right now (a batch may hold batches).
-    int batch_depth = 0;
-    // While a batch runs: the document each tab had when the outermost batch began, by tab id. The
-    // batch's steps edit their tab's one private copy in place and compare with these.
-    std::vector<std::pair<std::uint64_t, DocPtr>> batch_bases;
+    int batch_depth() const { return batch_depth_; }
+    bool in_batch() const { return !batch_bases_.empty(); }
+    // While a batch runs: the document the tab had when the outermost batch began; none for tabs it
+    // opened and outside batches. The batch's steps edit their tab's one private copy in place and
+    // compare with these.
+    const DocPtr* batch_base(TabId tab) const;
     // A repeated command is running: it may not ask for a repeat itself.
     bool repeating = false;
     // The id the next added tab gets; ids of closed tabs are not handed out again.
@@ -86,7 +125,25 @@ private:
     // on a named tab can't reach the current one by the member.
     friend std::size_t engine_current_index(const Engine& e);
     friend void engine_show_tab(Engine& e, std::size_t index);
-    std::size_t active = 0;  // no document when not below tabs.size()
+    // Counted and named by the batch run alone (core/batch_run.hpp).
+    friend std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab, const std::string& label,
+                                                                       const std::vector<BatchCommand>& commands);
+    // Read and written through command_log.hpp, so the log keeps its bound.
+    friend const std::vector<LogEntry>& engine_command_log(const Engine& e);
+    friend void engine_log_command(Engine& e, LogEntry entry);
+    friend void engine_command_log_trim(Engine& e, std::size_t size);
+    friend void engine_push_effect(Engine& e, std::string name, Json args);
+    friend DocTab& engine_add_tab(Engine& e, DocTab tab);
+    friend DocTab& engine_insert_tab(Engine& e, std::size_t index, DocTab tab);
+    friend DocTab engine_take_tab(Engine& e, std::size_t index);
+    friend void engine_drop_tabs(Engine& e, std::size_t from);
+    std::size_t active = 0;  // no document when not below tabs_.size()
+    std::vector<DocTab> tabs_;
+    std::vector<UiEffect> effects_;
+    std::optional<std::string> notice_;
+    std::vector<LogEntry> command_log_;
+    int batch_depth_ = 0;
+    std::vector<std::pair<TabId, DocPtr>> batch_bases_;
 };
 
 
@@ -98,3 +155,7 @@ DocTab engine_tab_new(Document doc, std::optional<std::string> file,
                       const EngineServices& services = engine_build_services());
 
 }  // namespace zelto
+
+// A list of tabs refers into the engine: what a search finds in a temporary one stays valid.
+template <class T>
+inline constexpr bool std::ranges::enable_borrowed_range<zelto::TabList<T>> = true;

@@ -15,10 +15,8 @@ namespace zelto {
 
 class Engine;
 
-// The link this app joined the open file with, while the active tab shows that file synced from its
+// The link this app joined the file with, while the tab with the id shows that file synced from its
 // server with edit access as a guest; none otherwise.
-std::optional<std::string> live_active_edit_link(const Engine& e);
-// The same for the tab with the id.
 std::optional<std::string> live_edit_link_of_tab(const Engine& e, std::optional<std::uint64_t> tab);
 // A team-library request other than a plain fetch; the exchange's failure or the server's refusal
 // as a message error, any other team-library answer as it came.

@@ -14,7 +14,8 @@ namespace zelto {
 class Engine;
 struct DocTab;
 
-// The open tab with that id; none when no open tab has it.
+// The open tab with that id, as `Engine::tab_by_id` finds it, for files that don't compile the
+// engine's members; none when no open tab has it.
 const DocTab* engine_tab_by_id(const Engine& e, TabId tab);
 // The named tab's selection; none when no open tab has the id.
 std::vector<NodeId> engine_selection_ids(const Engine& e, TabId tab);

@@ -29,9 +29,9 @@ std::expected<std::shared_ptr<const PublishedLibrary>, std::string> lib_server_a
 // for the server" comes back unchanged with the cache untouched; every other failure is a plain message.
 [[nodiscard]] std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_library(
     Engine& e, const Document* doc, std::string_view link, bool refresh);
-// Asks the servers, in the background, for every server-linked library of the active document, each
-// with the version cached (so an unchanged one costs little) and this file's usage of it.
-void lib_refresh_team_libraries(Engine& e);
+// Asks the servers, in the background, for every server-linked library of the document, each with
+// the version cached (so an unchanged one costs little) and this file's usage of it.
+void lib_refresh_team_libraries(Engine& e, const Document& doc);
 // The network step hands the answers of background fetches to the cache through this hook, which the
 // engine installs when it is made.
 void lib_install_team_library_hook(Engine& e);

@@ -12,22 +12,6 @@
 
 namespace zelto {
 
-namespace {
-
-// Batches may hold batches; a request nested deeper than this is refused instead of running the
-// stack out. Each engine counts its own batches.
-constexpr int kBatchDepthMax = 64;
-
-struct DepthGuard {
-    int& depth;
-    explicit DepthGuard(int& d) : depth(d) { ++depth; }
-    ~DepthGuard() { --depth; }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-};
-
-}  // namespace
-
 CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
     const std::string label = cmd_arg_str_opt(args, "label").value_or("Batch");
     const Json* list = args.is_object() ? cmd_arg_value_opt(args, "commands") : nullptr;
@@ -49,15 +33,11 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
         steps.push_back(BatchCommand{command->get<std::string>(), std::move(params)});
     }
     if (!ctx.tab) return std::unexpected(CmdError::no_document());
-    if (ctx.engine.batch_depth >= kBatchDepthMax)
-        return std::unexpected(CmdError::invalid_params(
-            "command.batch", fmt::format("batches can be nested at most {} deep", kBatchDepthMax)));
-    DepthGuard depth(ctx.engine.batch_depth);
     // A step that records a change empties its tab's redo list; a batch that fails as a whole
     // must not cost the user that history, so it comes back with the rest of the tab.
     std::vector<std::pair<std::uint64_t, std::vector<UndoEntry>>> redo;
-    redo.reserve(ctx.engine.tabs.size());
-    for (const DocTab& t : ctx.engine.tabs) redo.emplace_back(t.id, t.redo);
+    redo.reserve(ctx.engine.tabs().size());
+    for (const DocTab& t : ctx.engine.tabs()) redo.emplace_back(t.id, t.redo);
     auto r = engine_batch_run(ctx.engine, ctx.tab->id, label, steps);
     if (!r) {
         for (auto& [id, entries] : redo)

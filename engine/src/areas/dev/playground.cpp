@@ -77,7 +77,7 @@ std::expected<PlaygroundResult, CmdError> dev_component_playground(const Documen
     if (values && values->is_object())
         for (const auto& [name, value] : values->items()) props[name] = value;
     Engine scratch = scratch_engine(doc);
-    const TabId only = scratch.tabs.front().id;
+    const TabId only = scratch.tabs().front().id;
     Json create = Json::object();
     create["component"] = static_cast<std::uint64_t>(component);
     create["x"] = kPlaygroundAt;

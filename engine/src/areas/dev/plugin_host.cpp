@@ -42,7 +42,7 @@ PluginHostReply plugin_host_call(Engine& e, TabId tab, const Manifest& plugin, s
     PluginTransaction t(e);
     CmdResult result = e.execute(tab, command, params);
     if (result) {
-        if (e.effects.size() > t.effects_before())
+        if (e.effects().size() > t.effects_before())
             result = std::unexpected(
                 CmdError::unavailable(std::string(command), "it opens a dialog or panel, which plugins can't"));
         else if (plugin.permissions.access == PluginAccess::read && !e.tab_by_id(tab))
@@ -67,7 +67,7 @@ std::string plugin_host_selection(const Engine& e, TabId tab) {
     return ids.dump();
 }
 
-void plugin_host_notify(Engine& e, std::string_view text) { e.notice = std::string(text); }
+void plugin_host_notify(Engine& e, std::string_view text) { e.notify(std::string(text)); }
 
 void plugin_host_log(const Manifest& plugin, std::string_view text) {
     auto logger = named_logger("zelto_engine::plugins");

@@ -77,7 +77,7 @@ public:
 private:
     std::size_t layers_now() const {
         std::size_t n = 0;
-        for (const DocTab& t : e_.tabs)
+        for (const DocTab& t : e_.tabs())
             if (t.document) n += t.document->nodes.size();
         return n;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/undo.hpp"
@@ -10,9 +11,9 @@
 namespace zelto {
 
 PluginTransaction::PluginTransaction(Engine& e)
-    : e_(e), active_(engine_current_index(e)), log_before_(e.command_log.size()), effects_before_(e.effects.size()) {
-    tabs_.reserve(e.tabs.size());
-    for (DocTab& t : e.tabs) {
+    : e_(e), active_(engine_current_index(e)), log_before_(engine_command_log(e).size()), effects_before_(e.effects().size()) {
+    tabs_.reserve(e.tabs().size());
+    for (DocTab& t : e.tabs()) {
         tabs_.push_back({t.id, t.document, t.selection, t.page, t.undo.size(), t.undo_limit});
         t.undo_limit = std::numeric_limits<std::size_t>::max();
     }
@@ -56,7 +57,7 @@ void PluginTransaction::commit(const std::string& label) {
 void PluginTransaction::roll_back() {
     if (ended_) return;
     end();
-    std::erase_if(e_.tabs, [&](const DocTab& t) {
+    e_.drop_tabs_if([&](const DocTab& t) {
         return std::ranges::none_of(tabs_, [&](const TabSnapshot& s) { return s.id == t.id; });
     });
     for (const TabSnapshot& s : tabs_) {
@@ -69,8 +70,8 @@ void PluginTransaction::roll_back() {
         engine_tab_sanitize(*t);
     }
     engine_show_tab(e_, active_);
-    if (e_.command_log.size() > log_before_) e_.command_log.resize(log_before_);
-    if (e_.effects.size() > effects_before_) e_.effects.resize(effects_before_);
+    engine_command_log_trim(e_, log_before_);
+    e_.trim_effects(effects_before_);
 }
 
 bool PluginTransaction::changed_documents() const {

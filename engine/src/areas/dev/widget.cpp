@@ -230,7 +230,7 @@ std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const 
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(widget);
     args["target"] = std::string(target);
-    const TabId only = scratch.tabs.front().id;
+    const TabId only = scratch.tabs().front().id;
     auto clicked = scratch.execute(only, "widget.click", args);
     if (!clicked) return std::unexpected(std::move(clicked.error()));
     DocTab* tab = scratch.tab_by_id(only);

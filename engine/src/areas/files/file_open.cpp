@@ -199,8 +199,8 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     auto variables = file_variables_arg("file.open", args);
     if (!variables) return std::unexpected(variables.error());
     // An open file is found by its path text alone, without touching the disk.
-    for (std::size_t i = 0; i < ctx.engine.tabs.size(); ++i) {
-        if (ctx.engine.tabs[i].file != *path) continue;
+    for (std::size_t i = 0; i < ctx.engine.tabs().size(); ++i) {
+        if (ctx.engine.tabs()[i].file != *path) continue;
         engine_show_tab(ctx.engine, i);
         engine_recent_add(ctx.engine, *path);
         Json out = Json::object();
@@ -222,10 +222,10 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     const std::vector<std::string>& warnings = opened->warnings;
     if (kept && !warnings.empty()) {
         const std::string stem = file_path_stem(*path);
-        ctx.engine.notice = warnings.size() == 1
-                       ? fmt::format("{}: {}", stem, warnings.front())
-                       : fmt::format("{}: {} problems were repaired or left out while opening it, e.g. {}", stem,
-                                     warnings.size(), warnings.front());
+        ctx.engine.notify(warnings.size() == 1
+                     ? fmt::format("{}: {}", stem, warnings.front())
+                     : fmt::format("{}: {} problems were repaired or left out while opening it, e.g. {}", stem,
+                                   warnings.size(), warnings.front()));
     }
     Json list = Json::array();
     for (const std::string& w : warnings) list.push_back(w);

@@ -20,7 +20,7 @@ namespace {
 
 bool file_of_branch_open(const Engine& e, const DocTab& tab) {
     if (!tab.branch) return false;
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (t.id == tab.branch->file_tab) return true;
     return false;
 }
@@ -47,7 +47,7 @@ std::optional<RecoveryCopy> engine_recovery_copy(const Engine& e, const DocTab& 
     copy.branches = tab.branches;
     copy.source = tab.file;
     // The records catch up with their tabs only before the next command: the tabs are newer.
-    for (const DocTab& t : e.tabs) {
+    for (const DocTab& t : e.tabs()) {
         if (!branch_tab_of(t, tab)) continue;
         for (BranchRecord& r : copy.branches) {
             if (r.id != t.branch->branch) continue;
@@ -63,14 +63,14 @@ std::optional<RecoveryCopy> engine_recovery_copy(const Engine& e, const DocTab& 
 bool engine_recovery_copy_unsaved(const Engine& e, const DocTab& tab) {
     if (file_of_branch_open(e, tab)) return false;
     if (engine_tab_unsaved(tab)) return true;
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (branch_tab_of(t, tab) && engine_tab_unsaved(t)) return true;
     return false;
 }
 
 std::uint64_t engine_recovery_copy_stamp(const Engine& e, const DocTab& tab) {
     std::uint64_t stamp = tab.revision;
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (branch_tab_of(t, tab)) stamp = (stamp ^ (t.id * 0x9E3779B97F4A7C15ull + t.revision)) * 0x100000001B3ull;
     return stamp;
 }

@@ -50,7 +50,7 @@ CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
     ++target->revision;
     // The branches were written with their main file.
     const std::uint64_t id = target->id;
-    for (DocTab& t : e.tabs)
+    for (DocTab& t : e.tabs())
         if (t.branch && t.branch->file_tab == id) engine_tab_mark_saved(t);
     engine_recent_add(e, path);
     Json out = Json::object();

@@ -59,8 +59,8 @@ Json file_index_result(std::size_t index) {
 
 std::size_t file_tab_add_active(Engine& e, DocTab tab) {
     engine_add_tab(e, std::move(tab));
-    engine_show_tab(e, e.tabs.size() - 1);
-    return e.tabs.size() - 1;
+    engine_show_tab(e, e.tabs().size() - 1);
+    return e.tabs().size() - 1;
 }
 
 Json file_tab_open_new(Engine& e, Document doc) {
@@ -68,11 +68,12 @@ Json file_tab_open_new(Engine& e, Document doc) {
 }
 
 CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
-    const std::size_t own = ctx.tab ? static_cast<std::size_t>(ctx.tab - ctx.engine.tabs.data()) : engine_current_index(ctx.engine);
+    const std::size_t own =
+        ctx.tab ? static_cast<std::size_t>(ctx.tab - ctx.engine.tabs().data()) : engine_current_index(ctx.engine);
     const std::uint64_t index = index_opt(args).value_or(own);
-    if (index >= ctx.engine.tabs.size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
+    if (index >= ctx.engine.tabs().size()) return std::unexpected(CmdError::invalid_params("file.close", "no such document"));
     const auto at = static_cast<std::size_t>(index);
-    const DocTab& tab = ctx.engine.tabs[at];
+    const DocTab& tab = ctx.engine.tabs()[at];
     const bool force = cmd_arg_bool_opt(args, "force").value_or(false);
     if (!tab.branch && engine_tab_unsaved(tab) && !force) {
         engine_push_effect(ctx.engine, "dialog.unsaved", file_index_result(at));
@@ -80,9 +81,9 @@ CmdResult cmd_file_close(const CmdCtx& ctx, const Json& args) {
             CmdError::unavailable("file.close", "the document has unsaved changes (pass force: true to discard)"));
     }
     const std::uint64_t closed = tab.id;
-    ctx.engine.tabs.erase(ctx.engine.tabs.begin() + static_cast<std::ptrdiff_t>(at));
-    if (engine_current_index(ctx.engine) >= ctx.engine.tabs.size())
-        engine_show_tab(ctx.engine, ctx.engine.tabs.empty() ? 0 : ctx.engine.tabs.size() - 1);
+    (void)engine_take_tab(ctx.engine, at);
+    if (engine_current_index(ctx.engine) >= ctx.engine.tabs().size())
+        engine_show_tab(ctx.engine, ctx.engine.tabs().empty() ? 0 : ctx.engine.tabs().size() - 1);
     // The open branches of the closed file go with it.
     close_branch_tabs(ctx.engine, closed);
     return cmd_ok();
@@ -187,7 +188,7 @@ CmdResult cmd_doc_switch(const CmdCtx& ctx, const Json& args) {
     auto n = cmd_arg_number("doc.switch", args, "index");
     if (!n) return std::unexpected(n.error());
     const auto index = saturating_cast<std::uint64_t>(std::max(*n, 0.0));
-    if (index >= ctx.engine.tabs.size()) return std::unexpected(CmdError::invalid_params("doc.switch", "no such document"));
+    if (index >= ctx.engine.tabs().size()) return std::unexpected(CmdError::invalid_params("doc.switch", "no such document"));
     engine_show_tab(ctx.engine, static_cast<std::size_t>(index));
     return cmd_ok();
 }
@@ -197,9 +198,10 @@ namespace {
 // The tab `step` places after the command's tab (the last without one), made current.
 CmdResult doc_step_tab(const CmdCtx& ctx, std::size_t step) {
     Engine& e = ctx.engine;
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
-    const std::size_t n = e.tabs.size();
-    const std::size_t from = ctx.tab ? static_cast<std::size_t>(ctx.tab - e.tabs.data()) : std::min(engine_current_index(e), n - 1);
+    if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
+    const std::size_t n = e.tabs().size();
+    const std::size_t from =
+        ctx.tab ? static_cast<std::size_t>(ctx.tab - e.tabs().data()) : std::min(engine_current_index(e), n - 1);
     engine_show_tab(e, (from + step) % n);
     return file_index_result((from + step) % n);
 }
@@ -209,13 +211,13 @@ CmdResult doc_step_tab(const CmdCtx& ctx, std::size_t step) {
 CmdResult cmd_doc_next_tab(const CmdCtx& ctx, const Json&) { return doc_step_tab(ctx, 1); }
 
 CmdResult cmd_doc_previous_tab(const CmdCtx& ctx, const Json&) {
-    return doc_step_tab(ctx, ctx.engine.tabs.empty() ? 0 : ctx.engine.tabs.size() - 1);
+    return doc_step_tab(ctx, ctx.engine.tabs().empty() ? 0 : ctx.engine.tabs().size() - 1);
 }
 
 CmdResult cmd_doc_list(const CmdCtx& ctx, const Json&) {
     Json list = Json::array();
-    for (std::size_t i = 0; i < ctx.engine.tabs.size(); ++i) {
-        const DocTab& t = ctx.engine.tabs[i];
+    for (std::size_t i = 0; i < ctx.engine.tabs().size(); ++i) {
+        const DocTab& t = ctx.engine.tabs()[i];
         Json row = Json::object();
         row["index"] = static_cast<std::uint64_t>(i);
         row["name"] = t.document->name;

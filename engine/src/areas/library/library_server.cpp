@@ -99,10 +99,8 @@ std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_
     return std::move(*out);
 }
 
-void lib_refresh_team_libraries(Engine& e) {
-    const DocTab* tab = e.active_tab();
-    if (!tab || !tab->document || !e.live_state.link) return;
-    const Document& doc = *tab->document;
+void lib_refresh_team_libraries(Engine& e, const Document& doc) {
+    if (!e.live_state.link) return;
     std::vector<TeamLibraryJob> jobs;
     for (const LibraryLink& l : doc.libraries->enabled)
         if (lib_is_server_link(l.path)) jobs.push_back(TeamLibraryJob{l.path, team_fetch(e, &doc, l.path, l.id)});

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -22,7 +23,7 @@ TemplateKit tpl_kit_new(std::string name, std::shared_ptr<const CommandRegistry>
     TemplateKit kit(std::make_unique<Engine>(engine_new_with_document(new_empty_document(std::move(name)))));
     kit.engine->context->registry = std::move(registry);
     // Nothing undoes a build: each command keeps only the last snapshot, not every version made.
-    for (DocTab& tab : kit.engine->tabs) tab.undo_limit = 1;
+    for (DocTab& tab : kit.engine->tabs()) tab.undo_limit = 1;
     return kit;
 }
 
@@ -30,9 +31,8 @@ std::shared_ptr<const CommandRegistry> kit_registry_of(const Engine& e) { return
 
 std::expected<Document, CmdError> kit_take_document(TemplateKit& kit) {
     Engine& e = *kit.engine;
-    if (e.tabs.empty()) return std::unexpected(CmdError::no_document());
-    DocTab tab = std::move(e.tabs.back());
-    e.tabs.pop_back();
+    if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
+    DocTab tab = engine_take_tab(e, e.tabs().size() - 1);
     // Only the tab's own reference left: the document moves out instead of being copied.
     tab.undo.clear();
     tab.redo.clear();
@@ -50,16 +50,16 @@ CmdStatus kit_run(TemplateKit& kit, std::string_view command, const Json& args) 
     return {};
 }
 
-std::size_t kit_log_size(const TemplateKit& kit) { return kit.engine->command_log.size(); }
+std::size_t kit_log_size(const TemplateKit& kit) { return engine_command_log(*kit.engine).size(); }
 
 Json kit_log_entry(const TemplateKit& kit, std::size_t i) {
-    const LogEntry& entry = kit.engine->command_log.at(i);
+    const LogEntry& entry = engine_command_log(*kit.engine).at(i);
     return Json{{"args", entry.args.get()}, {"id", entry.id}};
 }
 
 const Document& kit_document(const TemplateKit& kit) { return *kit.engine->active_tab()->document; }
 
-std::size_t kit_undo_depth(const TemplateKit& kit) { return kit.engine->tabs.empty() ? 0 : kit.engine->tabs.back().undo.size(); }
+std::size_t kit_undo_depth(const TemplateKit& kit) { return kit.engine->tabs().empty() ? 0 : kit.engine->tabs().back().undo.size(); }
 
 Json tpl_merge_props(Json a, Json b) {
     if (!a.is_object() || !b.is_object()) return a;

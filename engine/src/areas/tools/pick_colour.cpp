@@ -40,7 +40,7 @@ CmdStatus tool_pick_color(Engine& e, DocTab* tab, const PointerEvent& ev) {
     }
 
     tool_remember_color(e.tool->picked_colors, colour);
-    e.notice = "Picked #" + doc_color_hex6(colour);
+    e.notify("Picked #" + doc_color_hex6(colour));
     tool_select(e, tab, tool_kind::Move);
     return {};
 }

@@ -86,8 +86,8 @@ std::span<const CommandSpec> branch_rows() {
 std::expected<std::size_t, CmdError> file_branch_main_tab(const Engine& e, const DocTab* tab, std::string_view cmd) {
     if (!tab) return std::unexpected(CmdError::no_document());
     const TabId main = tab->branch ? tab->branch->file_tab : tab->id;
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == main) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == main) return i;
     if (!tab->branch) return std::unexpected(CmdError::no_document());
     return std::unexpected(unavailable(cmd, "the branch's main file isn't open"));
 }
@@ -104,15 +104,15 @@ std::expected<BranchAt, CmdError> file_find_branch(const Engine& e, const DocTab
     } else {
         return std::unexpected(cmd_error(cmd, "pass the branch `id`"));
     }
-    const auto& records = e.tabs[*main].branches;
+    const auto& records = e.tabs()[*main].branches;
     for (std::size_t i = 0; i < records.size(); ++i)
         if (records[i].id == wanted) return BranchAt{*main, i};
     return std::unexpected(cmd_error_owned(cmd, fmt::format("no branch `{}`", wanted)));
 }
 
 std::optional<std::size_t> branch_find_open_tab(const Engine& e, std::uint64_t main_tab, std::string_view id) {
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (const auto& link = e.tabs[i].branch; link && link->file_tab == main_tab && link->branch == id) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (const auto& link = e.tabs()[i].branch; link && link->file_tab == main_tab && link->branch == id) return i;
     return std::nullopt;
 }
 
@@ -139,13 +139,13 @@ std::expected<std::size_t, CmdError> branch_open_tab(Engine& e, std::uint64_t ma
 
 void branch_close_tabs(Engine& e, std::uint64_t main_tab, std::optional<std::string_view> id) {
     const std::optional<std::uint64_t> noted = engine_current_tab_id(e);
-    std::erase_if(e.tabs, [&](const DocTab& t) {
+    e.drop_tabs_if([&](const DocTab& t) {
         return t.branch && t.branch->file_tab == main_tab && (!id || t.branch->branch == *id);
     });
     if (noted)
-        for (std::size_t i = 0; i < e.tabs.size(); ++i)
-            if (e.tabs[i].id == *noted) engine_show_tab(e, i);
-    if (engine_current_index(e) >= e.tabs.size()) engine_show_tab(e, e.tabs.empty() ? 0 : e.tabs.size() - 1);
+        for (std::size_t i = 0; i < e.tabs().size(); ++i)
+            if (e.tabs()[i].id == *noted) engine_show_tab(e, i);
+    if (engine_current_index(e) >= e.tabs().size()) engine_show_tab(e, e.tabs().empty() ? 0 : e.tabs().size() - 1);
 }
 
 Json branch_list_json(const Engine& e, const DocTab& main) {
@@ -163,12 +163,12 @@ Json branch_list_json(const Engine& e, const DocTab& main) {
 }
 
 std::optional<BranchReviewDocs> file_branch_review_docs(const Engine& e, std::size_t main_tab, std::size_t record) {
-    if (main_tab >= e.tabs.size()) return std::nullopt;
-    const DocTab& main = e.tabs[main_tab];
+    if (main_tab >= e.tabs().size()) return std::nullopt;
+    const DocTab& main = e.tabs()[main_tab];
     if (record >= main.branches.size()) return std::nullopt;
     const BranchRecord& r = main.branches[record];
     DocPtr head = r.head;
-    if (auto open = branch_find_open_tab(e, main.id, r.id)) head = engine_tab_committed_document(e.tabs[*open]);
+    if (auto open = branch_find_open_tab(e, main.id, r.id)) head = engine_tab_committed_document(e.tabs()[*open]);
     return BranchReviewDocs{r.base, std::move(head), engine_tab_committed_document(main)};
 }
 
@@ -227,14 +227,14 @@ CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_branch_list(const CmdCtx& ctx, const Json&) {
     auto main = file_branch_main_tab(ctx.engine, ctx.tab, "branch.list");
     if (!main) return std::unexpected(main.error());
-    return branch_list_json(ctx.engine, ctx.engine.tabs[*main]);
+    return branch_list_json(ctx.engine, ctx.engine.tabs()[*main]);
 }
 
 CmdResult cmd_branch_open(const CmdCtx& ctx, const Json& args) {
     auto at = file_find_branch(ctx.engine, ctx.tab, "branch.open", cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
-    const std::uint64_t main_tab = ctx.engine.tabs[at->tab].id;
-    const std::string id = ctx.engine.tabs[at->tab].branches[at->record].id;
+    const std::uint64_t main_tab = ctx.engine.tabs()[at->tab].id;
+    const std::string id = ctx.engine.tabs()[at->tab].branches[at->record].id;
     auto index = branch_open_tab(ctx.engine, main_tab, id);
     if (!index) return std::unexpected(index.error());
     return file_index_result(*index);
@@ -244,7 +244,7 @@ CmdResult cmd_branch_archive(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "branch.archive";
     auto at = file_find_branch(ctx.engine, ctx.tab, kCmd, cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
-    DocTab& main = ctx.engine.tabs[at->tab];
+    DocTab& main = ctx.engine.tabs()[at->tab];
     BranchRecord& record = main.branches[at->record];
     if (record.state != BranchState::active)
         return std::unexpected(unavailable(kCmd, "the branch was already merged or archived"));

@@ -85,10 +85,10 @@ CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDire
     const std::string_view cmd = merge ? "branch.merge" : "branch.updateFromMain";
     auto at = file_find_branch(e, ctx.tab, cmd, cmd_arg_str_opt(args, "id"));
     if (!at) return std::unexpected(at.error());
-    const std::uint64_t main_id = e.tabs[at->tab].id;
+    const std::uint64_t main_id = e.tabs()[at->tab].id;
     const std::size_t record_index = at->record;
     {
-        const BranchRecord& record = e.tabs[at->tab].branches[record_index];
+        const BranchRecord& record = e.tabs()[at->tab].branches[record_index];
         if (record.state != BranchState::active)
             return std::unexpected(CmdError::unavailable(std::string(cmd), "the branch was merged or archived"));
     }
@@ -140,7 +140,7 @@ CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDire
 
     if (!merge) {
         if (auto open = branch_find_open_tab(e, main_id, branch_id)) {
-            DocTab& tab = e.tabs[*open];
+            DocTab& tab = e.tabs()[*open];
             engine_end_text_preview(tab);
             engine_tab_exit_preview(tab);
             engine_tab_replace_document(tab, result_doc);
@@ -164,8 +164,8 @@ CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDire
     record.state = BranchState::merged;
     engine_push_undo(e, main_id, std::string("Merge branch"), docs->main, selection, page);
     branch_close_tabs(e, main_id, branch_id);
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == main_id) engine_show_tab(e, i);
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == main_id) engine_show_tab(e, i);
     out["merged"] = true;
     out["index"] = static_cast<std::uint64_t>(engine_current_index(e));
     return out;

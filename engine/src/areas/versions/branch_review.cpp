@@ -135,7 +135,7 @@ std::expected<BranchReview, CmdError> file_branch_review_with(const Engine& e, s
     if (!docs) return std::unexpected(CmdError::no_document());
     auto diff = store.three_way_diff(*docs->base, *docs->head, *docs->main);
     if (!diff) return std::unexpected(branch_error_message(collab_error_text(diff.error())));
-    const BranchRecord& r = e.tabs[main_tab].branches[record];
+    const BranchRecord& r = e.tabs()[main_tab].branches[record];
     BranchReview out;
     out.id = r.id;
     out.name = r.name;

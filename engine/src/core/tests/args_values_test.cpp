@@ -22,14 +22,14 @@ TEST(ArgsTargets, IdsThenIdThenSelection) {
     EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), args_of({{"id", "bad"}})), (V{b}));
     EXPECT_EQ(cmd_arg_target_ids(e.active_tab(), Json::object()), (V{b}));
 
-    auto empty = cmd_target_ids("c.t", e, args_of({{"ids", Json::array()}}));
+    auto empty = cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array()}}));
     EXPECT_EQ(empty.error(), CmdError::unavailable("c.t", "nothing is selected (pass `ids`)"));
-    EXPECT_EQ(cmd_target_ids("c.t", e, args_of({{"ids", Json::array({a, 99, 98})}})).error(), CmdError::no_such_node(99));
-    EXPECT_EQ(cmd_target_ids("c.t", e, args_of({{"ids", Json::array({b, a, b})}})).value(), (V{b, a, b}));
+    EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array({a, 99, 98})}})).error(), CmdError::no_such_node(99));
+    EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array({b, a, b})}})).value(), (V{b, a, b}));
 
     Engine none;
-    EXPECT_EQ(cmd_target_ids("c.t", none, Json::object()).error().kind, CmdError::Kind::Unavailable);
-    EXPECT_EQ(cmd_target_ids("c.t", none, args_of({{"id", 5}})).value(), (V{5}));
+    EXPECT_EQ(cmd_target_ids("c.t", none.active_tab(), Json::object()).error().kind, CmdError::Kind::Unavailable);
+    EXPECT_EQ(cmd_target_ids("c.t", none.active_tab(), args_of({{"id", 5}})).value(), (V{5}));
 }
 
 TEST(ArgsColours, FormsAndClamping) {

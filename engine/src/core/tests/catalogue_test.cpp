@@ -127,7 +127,7 @@ TEST(Catalogue, HandlersRunOnTheContextTab) {
     Document doc = new_empty_document("Doc");
     const NodeId a = test::add_rect(doc, 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
-    DocTab& tab = e.tabs[0];
+    DocTab& tab = e.tabs()[0];
     tab.selection = {a};
 
     static const DocTab* seen = nullptr;

@@ -122,27 +122,27 @@ TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
     for (const CommandSpec& row : engine_commands()) {
         Engine e = small_engine();
         const auto run = [&](std::string_view what, const Json& args) {
-            if (e.tabs.empty() || engine_current_index(e) >= e.tabs.size()) e = small_engine();
+            if (e.tabs().empty() || engine_current_index(e) >= e.tabs().size()) e = small_engine();
             const std::string label = fmt::format("{} with {}", row.id, what);
-            const DocTab& tab = e.tabs[engine_current_index(e)];
+            const DocTab& tab = e.tabs()[engine_current_index(e)];
             const std::uint64_t tab_id = tab.id;
             const DocPtr doc = tab.document;
             const std::vector<NodeId> selection = tab.selection;
             const auto depths = engine_undo_depths(e);
-            const std::size_t tabs = e.tabs.size();
+            const std::size_t tabs = e.tabs().size();
             const auto r = e.execute(row.id, args);
             ++runs;
-            e.effects.clear();
+            e.trim_effects(0);
             if (!r) {
                 const DocTab* after = e.tab_by_id(tab_id);
                 ASSERT_NE(after, nullptr) << label << ": a failure closed the tab";
                 EXPECT_EQ(after->document, doc) << label << ": " << cmd_error_fmt(r.error());
                 EXPECT_EQ(after->selection, selection) << label;
-                EXPECT_EQ(e.tabs.size(), tabs) << label;
+                EXPECT_EQ(e.tabs().size(), tabs) << label;
                 EXPECT_EQ(engine_undo_depths(e), depths) << label;
                 return;
             }
-            for (const DocTab& t : e.tabs)
+            for (const DocTab& t : e.tabs())
                 if (auto bad = non_finite(*t.document)) ADD_FAILURE() << label << ": " << *bad;
         };
         run("no arguments", Json::object());

@@ -28,7 +28,7 @@ struct Session {
     std::mt19937 rng;
     explicit Session(unsigned seed) : rng(seed) {}
 
-    DocTab& tab() { return e.tabs.at(0); }
+    DocTab& tab() { return e.tabs().at(0); }
     int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
     double coord() { return static_cast<double>(pick(40)) * 10; }
 

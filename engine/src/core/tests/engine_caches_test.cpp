@@ -40,7 +40,7 @@ Json caches_run(Engine& e, std::string_view cmd, const Json& args) {
     return *r;
 }
 
-const Document& caches_doc(const Engine& e) { return *e.tabs.front().document; }
+const Document& caches_doc(const Engine& e) { return *e.tabs().front().document; }
 
 // A main component "Card" holding a rectangle, the same ids in every document made this way.
 struct CardDoc {
@@ -148,7 +148,7 @@ TEST(EngineCaches, EachEngineLooksUpNamesInItsOwnLists) {
     // A new version of the user's list (the variable renamed) is indexed anew; the scratch engine's stays.
     Document renamed = caches_doc(user);
     renamed.variables.mut().variables.mut(7).name = "Other";
-    user.tabs.front().document = doc_share(std::move(renamed));
+    user.tabs().front().document = doc_share(std::move(renamed));
     EXPECT_EQ(bound_id(user, a.layer), "none");
     EXPECT_EQ(bound_id(scratch, b.layer), "B:7");
     EXPECT_EQ(dev_variable_named(caches_doc(user), "Other", user.context->caches.get())->id, "A:7");
@@ -209,7 +209,7 @@ TEST(EngineCaches, EachEngineListsItsOwnMarkedLayers) {
     // A new version of the user's document is walked again.
     Document marked = caches_doc(user);
     doc_node_mut_opt(marked, layers[0])->dev_status = DevStatus::readyForDev;
-    user.tabs.front().document = doc_share(std::move(marked));
+    user.tabs().front().document = doc_share(std::move(marked));
     EXPECT_EQ(listed(user), (std::vector<NodeId>{layers[0], layers[1], layers[3], layers[5]}));
     EXPECT_EQ(listed(scratch), (std::vector<NodeId>{layers[0], layers[3]}));
 }

@@ -77,14 +77,14 @@ TEST(EngineTabs, NewTabFitsItsPage) {
 TEST(EngineTabs, EachEngineNumbersItsOwnTabsAndNeverReusesAnId) {
     Engine a = engine_new_with_document(new_empty_document("a"));
     Engine b = engine_new_with_document(new_empty_document("b"));
-    EXPECT_EQ(b.tabs[0].id, a.tabs[0].id) << "one engine's tabs don't move another's numbering";
-    const std::uint64_t closed = b.tabs[0].id;
-    b.tabs.clear();
+    EXPECT_EQ(b.tabs()[0].id, a.tabs()[0].id) << "one engine's tabs don't move another's numbering";
+    const std::uint64_t closed = b.tabs()[0].id;
+    engine_drop_tabs(b);
     engine_add_tab(b, engine_tab_new(new_empty_document("c"), std::nullopt));
     engine_add_tab(b, engine_tab_new(new_empty_document("d"), std::nullopt));
-    EXPECT_GT(b.tabs[0].id, closed);
-    EXPECT_GT(b.tabs[1].id, b.tabs[0].id);
-    EXPECT_EQ(a.tabs[0].id, closed);
+    EXPECT_GT(b.tabs()[0].id, closed);
+    EXPECT_GT(b.tabs()[1].id, b.tabs()[0].id);
+    EXPECT_EQ(a.tabs()[0].id, closed);
 }
 
 TEST(EngineTabs, SelectionKeepsValidIdsOfTheCurrentPageOnce) {
@@ -94,11 +94,11 @@ TEST(EngineTabs, SelectionKeepsValidIdsOfTheCurrentPageOnce) {
     NodeId page2 = *doc_add_page(doc, "Page 2");
     NodeId other = add_rect(doc, 0, 0, 1, 1, page2);
     Engine e = engine_new_with_document(std::move(doc));
-    const NodeId page1 = e.tabs[0].page;
-    const auto rev = e.tabs[0].revision;
+    const NodeId page1 = e.tabs()[0].page;
+    const auto rev = e.tabs()[0].revision;
     engine_set_selection(e, {r2, other, 999, r1, r2, page1});
     EXPECT_EQ(engine_selection_ids(e), (std::vector<NodeId>{r2, r1}));
-    EXPECT_GT(e.tabs[0].revision, rev);
+    EXPECT_GT(e.tabs()[0].revision, rev);
 
     Engine none;
     engine_set_selection(none, {1});
@@ -109,7 +109,7 @@ TEST(EngineTabs, SanitizeEndsStaleEditingStates) {
     Document doc = new_empty_document("d");
     NodeId r = add_rect(doc, 0, 0, 1, 1);
     Engine e = engine_new_with_document(std::move(doc));
-    DocTab& t = e.tabs[0];
+    DocTab& t = e.tabs()[0];
     t.text_edit = TextEditState{};
     t.text_edit->node = 999;
     t.vector_edit = VectorEditSession{};
@@ -127,7 +127,7 @@ TEST(EngineTabs, CopyOnWriteLeavesOtherHoldersAlone) {
     Document doc = new_empty_document("d");
     NodeId r = add_rect(doc, 0, 0, 1, 1);
     Engine e = engine_new_with_document(std::move(doc));
-    DocTab& t = e.tabs[0];
+    DocTab& t = e.tabs()[0];
     DocPtr held = t.document;  // as an undo entry would hold it
     doc_mut(t).name = "changed";
     doc_node_mut_opt(doc_mut(t), r)->name = "R";
@@ -144,20 +144,21 @@ TEST(EngineTabs, CopyOnWriteLeavesOtherHoldersAlone) {
 
 TEST(EngineStatus, KeysAndValues) {
     Engine none;
-    EXPECT_EQ(json_write(engine_status_json(none)), R"({"documents":0})");
+    EXPECT_EQ(json_write(engine_status_json(none, TabId{0})), R"({"documents":0})");
 
     Document doc = new_empty_document("Doc");
     NodeId r = add_rect(doc, 0, 0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
     engine_set_selection(e, {r});
     e.tool->active = 17;
-    EXPECT_EQ(json_write(engine_status_json(e)),
+    const TabId tab = e.tabs()[0].id;
+    EXPECT_EQ(json_write(engine_status_json(e, tab)),
               R"({"dirty":false,"document":"Doc","documents":1,"page":1,"path":null,"redo":0,"selection":[2],)"
               R"("tool":"shapeBuilder","undo":0,"zoom":1.0})");
-    doc_mut(e.tabs[0]);
-    EXPECT_TRUE(engine_status_json(e)["dirty"].get<bool>());
-    e.tabs[0].viewport.zoom = std::nan("");
-    EXPECT_TRUE(engine_status_json(e)["zoom"].is_null());
+    doc_mut(e.tabs()[0]);
+    EXPECT_TRUE(engine_status_json(e, tab)["dirty"].get<bool>());
+    e.tabs()[0].viewport.zoom = std::nan("");
+    EXPECT_TRUE(engine_status_json(e, tab)["zoom"].is_null());
 }
 
 // The status, undo depths and view toggles of a named tab are that tab's while another is current;
@@ -169,9 +170,9 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     test::add_test_commands(e);
     ASSERT_TRUE(e.execute("test.rename", test::args_of({{"id", r}, {"name", "A"}})));
     engine_set_selection(e, {r});
-    e.tabs[0].viewport.rulers = true;
-    const Json first_status = engine_status_json(e);
-    const TabId first = e.tabs[0].id;
+    e.tabs()[0].viewport.rulers = true;
+    const Json first_status = engine_status_json(e, e.tabs()[0].id);
+    const TabId first = e.tabs()[0].id;
     const TabId second = engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
     engine_show_tab(e, 1);
 
@@ -179,7 +180,7 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
     want["documents"] = Json(std::uint64_t{2});
     EXPECT_EQ(json_write(engine_status_json(e, first)), json_write(want));
     EXPECT_EQ(engine_status_json(e, first)["undo"], Json(std::uint64_t{1}));
-    EXPECT_EQ(json_write(engine_status_json(e, second)), json_write(engine_status_json(e)));
+    EXPECT_EQ(engine_status_json(e, second)["undo"], Json(std::uint64_t{0}));
     EXPECT_EQ(engine_status_json(e, second)["document"], Json("Second"));
     EXPECT_EQ(engine_undo_depths(e, first), (std::pair<std::size_t, std::size_t>{1, 0}));
     EXPECT_EQ(engine_undo_depths(e, second), (std::pair<std::size_t, std::size_t>{0, 0}));
@@ -199,23 +200,23 @@ TEST(EngineStatus, ANamedTabThatIsNotCurrentAnswersForItself) {
 TEST(EngineTheme, DarkPagesOnceForUntouchedDocuments) {
     Engine e = engine_new_with_document(new_empty_document("a"));
     engine_add_tab(e, engine_tab_new(new_empty_document("b"), "b.zelto"));  // has a file: left alone
-    const DocPtr b_before = e.tabs[1].document;
+    const DocPtr b_before = e.tabs()[1].document;
     engine_set_dark_theme(e, true);
     const float dark = 30.0f / 255.0f;
-    const auto& bg = (*doc_node(*e.tabs[0].document, 1)->as<PageKind>()).background;
+    const auto& bg = (*doc_node(*e.tabs()[0].document, 1)->as<PageKind>()).background;
     EXPECT_EQ(bg, (Color{dark, dark, dark, 1}));
-    EXPECT_EQ(e.tabs[0].document, e.tabs[0].saved);
-    EXPECT_EQ(e.tabs[1].document, b_before);
+    EXPECT_EQ(e.tabs()[0].document, e.tabs()[0].saved);
+    EXPECT_EQ(e.tabs()[1].document, b_before);
     // A second call changes nothing.
-    const DocPtr a_after = e.tabs[0].document;
+    const DocPtr a_after = e.tabs()[0].document;
     engine_set_dark_theme(e, true);
-    EXPECT_EQ(e.tabs[0].document, a_after);
+    EXPECT_EQ(e.tabs()[0].document, a_after);
 
     Engine light = engine_new_with_document(new_empty_document("c"));
     engine_set_dark_theme(light, false);
-    const DocPtr c = light.tabs[0].document;
+    const DocPtr c = light.tabs()[0].document;
     engine_set_dark_theme(light, true);
-    EXPECT_EQ(light.tabs[0].document, c);
+    EXPECT_EQ(light.tabs()[0].document, c);
 }
 
 }  // namespace

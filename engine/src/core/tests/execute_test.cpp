@@ -6,8 +6,10 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -30,7 +32,7 @@ struct ExecFixture : ::testing::Test {
         e = engine_new_with_document(std::move(doc));
         test::add_test_commands(e);
     }
-    DocTab& tab() { return e.tabs[0]; }
+    DocTab& tab() { return e.tabs()[0]; }
     std::string name_of(NodeId id) { return doc_node(*tab().document, id)->name; }
     Json rename(NodeId id, const char* name) { return args_of({{"id", id}, {"name", name}}); }
 };
@@ -47,7 +49,7 @@ TEST_F(ExecFixture, UnknownAndUnbuiltCommandsTouchNothing) {
     auto m = e.execute("test.unbuilt", Json::object());
     ASSERT_FALSE(m);
     EXPECT_EQ(m.error().kind, CmdError::Kind::Unavailable);
-    EXPECT_TRUE(e.command_log.empty());
+    EXPECT_TRUE(engine_command_log(e).empty());
 }
 
 TEST_F(ExecFixture, EditCommitsUndoStepLogAndLastCommand) {
@@ -62,13 +64,13 @@ TEST_F(ExecFixture, EditCommitsUndoStepLogAndLastCommand) {
     EXPECT_EQ(tab().undo[0].document, before);
     EXPECT_EQ(tab().undo[0].selection, (std::vector<NodeId>{r1}));
     EXPECT_GT(tab().revision, rev);
-    ASSERT_EQ(e.command_log.size(), 1u);
-    EXPECT_EQ(e.command_log[0].id, "test.rename");
+    ASSERT_EQ(engine_command_log(e).size(), 1u);
+    EXPECT_EQ(engine_command_log(e)[0].id, "test.rename");
     EXPECT_EQ(e.last_command->id, "test.rename");
     EXPECT_TRUE(tab().document->changed.empty());  // the post-edit pass consumed the set
     // The log and the last command read the arguments as given, from one copy held by both.
-    EXPECT_EQ(e.command_log[0].args, rename(r1, "A"));
-    EXPECT_EQ(&*e.command_log[0].args, &*e.last_command->args);
+    EXPECT_EQ(engine_command_log(e)[0].args, rename(r1, "A"));
+    EXPECT_EQ(&*engine_command_log(e)[0].args, &*e.last_command->args);
 }
 
 TEST_F(ExecFixture, ReadsAndUnflaggedEditsRecordNoStep) {
@@ -88,7 +90,7 @@ TEST_F(ExecFixture, ReadsAndUnflaggedEditsRecordNoStep) {
     EXPECT_EQ(tab().undo.size(), depth);
     EXPECT_EQ(tab().redo.size(), 1u);
     EXPECT_EQ(e.last_command->id, "test.rename");
-    EXPECT_EQ(e.command_log.size(), 4u);
+    EXPECT_EQ(engine_command_log(e).size(), 4u);
 }
 
 TEST_F(ExecFixture, FailuresPutTheTabBack) {
@@ -101,7 +103,7 @@ TEST_F(ExecFixture, FailuresPutTheTabBack) {
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{r1}));
     EXPECT_EQ(tab().revision, rev);
-    EXPECT_TRUE(e.command_log.empty());
+    EXPECT_TRUE(engine_command_log(e).empty());
     EXPECT_FALSE(e.last_command);
 
     auto p = e.execute("test.renameThenPanic", rename(r1, "X"));
@@ -193,7 +195,7 @@ TEST_F(ExecFixture, ViewOnlySessionRefusesChangesButNotReads) {
     // An edit command that leaves the document untouched is never refused.
     ASSERT_TRUE(e.execute("test.readMutating", Json::object()));
     EXPECT_EQ(e.last_command->id, "test.readMutating");
-    EXPECT_EQ(e.command_log.size(), 1u);
+    EXPECT_EQ(engine_command_log(e).size(), 1u);
     EXPECT_TRUE(tab().undo.empty());
 }
 
@@ -228,7 +230,7 @@ TEST_F(ExecFixture, RevertedTabReadsAsSaved) {
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "edited")));
     ASSERT_TRUE(e.execute("test.revert", Json::object()));
     EXPECT_EQ(tab().document, g_file_version);
-    EXPECT_FALSE(engine_status_json(e)["dirty"].get<bool>());
+    EXPECT_FALSE(engine_status_json(e, tab().id)["dirty"].get<bool>());
     EXPECT_EQ(name_of(r1), "Rectangle");
     g_file_version.reset();
 }
@@ -257,7 +259,7 @@ TEST_F(ExecFixture, RowPolicyDecidesPreviewsSessionsAndRepeat) {
     tab().text_preview_base = tab().document;
     ASSERT_TRUE(e.execute("test.previewText", rename(r1, "typed")));
     EXPECT_TRUE(tab().text_preview_base);
-    EXPECT_TRUE(e.command_log.empty());
+    EXPECT_TRUE(engine_command_log(e).empty());
     EXPECT_TRUE(tab().undo.empty());
     tab().text_preview_base = nullptr;
 
@@ -283,11 +285,11 @@ TEST_F(ExecFixture, RowPolicyDecidesPreviewsSessionsAndRepeat) {
 
 TEST_F(ExecFixture, CommandLogDropsTheOldestThousandAtFiveThousand) {
     for (int i = 0; i < 5000; ++i) ASSERT_TRUE(e.execute("test.read", args_of({{"n", i}})));
-    ASSERT_EQ(e.command_log.size(), 5000u);
+    ASSERT_EQ(engine_command_log(e).size(), 5000u);
     ASSERT_TRUE(e.execute("test.read", args_of({{"n", 5000}})));
-    ASSERT_EQ(e.command_log.size(), 4001u);
-    EXPECT_EQ(e.command_log.front().args->at("n"), 1000);
-    EXPECT_EQ(e.command_log.back().args->at("n"), 5000);
+    ASSERT_EQ(engine_command_log(e).size(), 4001u);
+    EXPECT_EQ(engine_command_log(e).front().args->at("n"), 1000);
+    EXPECT_EQ(engine_command_log(e).back().args->at("n"), 5000);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "core/current_tab_guard.hpp"
@@ -66,12 +67,12 @@ struct TwoTabs : ::testing::Test {
         Document two = new_empty_document("Two");
         r2 = add_rect(two, 0, 0, 10, 10);
         second = engine_add_tab(e, engine_tab_new(std::move(two), std::nullopt)).id;
-        first = e.tabs[0].id;
+        first = e.tabs()[0].id;
         engine_show_tab(e, 0);
         test::add_test_commands(e);
         add_failing_switches(e);
     }
-    std::string name_in(std::size_t tab, NodeId id) { return doc_node(*e.tabs[tab].document, id)->name; }
+    std::string name_in(std::size_t tab, NodeId id) { return doc_node(*e.tabs()[tab].document, id)->name; }
 };
 
 TEST_F(TwoTabs, ACommandRunsOnTheNamedTabAndTheCurrentOneStays) {
@@ -79,8 +80,8 @@ TEST_F(TwoTabs, ACommandRunsOnTheNamedTabAndTheCurrentOneStays) {
     EXPECT_EQ(name_in(1, r2), "There");
     EXPECT_EQ(name_in(0, r1), "Rectangle");
     EXPECT_EQ(engine_current_index(e), 0u);
-    ASSERT_EQ(e.tabs[1].undo.size(), 1u);
-    EXPECT_TRUE(e.tabs[0].undo.empty());
+    ASSERT_EQ(e.tabs()[1].undo.size(), 1u);
+    EXPECT_TRUE(e.tabs()[0].undo.empty());
     // Without a tab named: the engine's own current one.
     ASSERT_TRUE(e.execute("test.rename", rename_args(r1, "Here")));
     EXPECT_EQ(name_in(0, r1), "Here");
@@ -93,17 +94,17 @@ TEST_F(TwoTabs, ACommandRunsOnTheNamedTabAndTheCurrentOneStays) {
 }
 
 TEST_F(TwoTabs, AnIdNoOpenTabHasFailsAndChangesNothing) {
-    const std::size_t log = e.command_log.size();
-    const DocPtr d0 = e.tabs[0].document, d1 = e.tabs[1].document;
+    const std::size_t log = engine_command_log(e).size();
+    const DocPtr d0 = e.tabs()[0].document, d1 = e.tabs()[1].document;
     auto r = e.execute(second + 100, "test.rename", rename_args(r2, "Nowhere"));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::Unavailable);
     EXPECT_EQ(cmd_error_fmt(r.error()), "command `test.rename` is not available right now: no open tab has the id " +
                                             std::to_string(second + 100));
-    EXPECT_EQ(e.tabs[0].document, d0);
-    EXPECT_EQ(e.tabs[1].document, d1);
+    EXPECT_EQ(e.tabs()[0].document, d0);
+    EXPECT_EQ(e.tabs()[1].document, d1);
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_EQ(e.command_log.size(), log);
+    EXPECT_EQ(engine_command_log(e).size(), log);
     // A closed tab's id is not handed out again: it stays unknown.
     ASSERT_TRUE(e.execute(second, "test.close", Json::object()));
     EXPECT_FALSE(e.execute(second, "test.read", Json::object()));
@@ -156,7 +157,7 @@ TEST_F(TwoTabs, TheCurrentTabGuardPutsTheTabBackWhenLeftByAnException) {
     {
         CurrentTabGuard guard(e);
         engine_show_tab(e, 1);
-        e.tabs.insert(e.tabs.begin(), engine_tab_new(new_empty_document("Before"), std::nullopt));
+        engine_insert_tab(e, 0, engine_tab_new(new_empty_document("Before"), std::nullopt));
         engine_show_tab(e, 2);
     }
     EXPECT_EQ(e.active_tab()->id, first);
@@ -168,7 +169,7 @@ TEST_F(TwoTabs, TheCurrentTabGuardPutsTheTabBackWhenLeftByAnException) {
     }
     EXPECT_EQ(e.active_tab()->id, second);
     // Without a tab current before, none is after.
-    engine_show_tab(e, e.tabs.size());
+    engine_show_tab(e, e.tabs().size());
     {
         CurrentTabGuard guard(e);
         engine_show_tab(e, 1);
@@ -205,7 +206,7 @@ TEST_F(DragOnTwoTabs, CommandsThatGoWrongMidDragLeaveTheDragsTabCurrent) {
     EXPECT_EQ(undo_labels(), std::vector<std::string>{"Move"});
     ASSERT_TRUE(e.execute("test.rename", args_of({{"id", a}, {"name", "After"}})));
     EXPECT_EQ(node(a).name, "After");
-    EXPECT_EQ(doc_node(*e.tabs[1].document, b)->name, "Rectangle");
+    EXPECT_EQ(doc_node(*e.tabs()[1].document, b)->name, "Rectangle");
 }
 
 TEST_F(DragOnTwoTabs, ADragEndThatThrowsOnItsOwnTabLeavesTheCurrentTabCurrent) {
@@ -222,7 +223,7 @@ TEST_F(DragOnTwoTabs, ADragEndThatThrowsOnItsOwnTabLeavesTheCurrentTabCurrent) {
     EXPECT_THROW((void)move(45, 5), std::runtime_error);
     EXPECT_EQ(engine_current_index(e), 1u);
     ASSERT_TRUE(e.execute("test.rename", args_of({{"id", b}, {"name", "After"}})));
-    EXPECT_EQ(doc_node(*e.tabs[1].document, b)->name, "After");
+    EXPECT_EQ(doc_node(*e.tabs()[1].document, b)->name, "After");
 }
 
 // The entries a window's canvas calls (pointer, keys, gestures, the readers behind its drawing) act
@@ -232,12 +233,12 @@ struct NamedTab : DragOnTwoTabs {
     TabId first = 0, second = 0;
     void SetUp() override {
         DragOnTwoTabs::SetUp();
-        e.tabs[1].viewport.snap_objects = false;
-        e.tabs[1].viewport.snap_pixel = false;
-        first = e.tabs[0].id;
-        second = e.tabs[1].id;
+        e.tabs()[1].viewport.snap_objects = false;
+        e.tabs()[1].viewport.snap_pixel = false;
+        first = e.tabs()[0].id;
+        second = e.tabs()[1].id;
     }
-    const Document& second_doc() { return *e.tabs[1].document; }
+    const Document& second_doc() { return *e.tabs()[1].document; }
     std::string send_to(TabId tab, PointerKind kind, double x, double y) {
         auto r = tool_pointer(e, tab, event(kind, x, y));
         return r ? std::string("ok") : cmd_error_fmt(r.error());
@@ -264,45 +265,45 @@ TEST_F(NamedTab, ADragOnTheNamedTabMovesItsLayerAndTheCurrentTabStays) {
     EXPECT_EQ(engine_current_index(e), 0u);
     test::expect_box(doc_node_world_bounds(second_doc(), b).value(), {20, 0, 30, 10}, "dragged on the second");
     test::expect_box(box(a), {0, 0, 10, 10}, "the first untouched");
-    EXPECT_TRUE(e.tabs[0].undo.empty());
-    ASSERT_EQ(e.tabs[1].undo.size(), 1u);
+    EXPECT_TRUE(e.tabs()[0].undo.empty());
+    ASSERT_EQ(e.tabs()[1].undo.size(), 1u);
     // Escape mid-drag on the named tab backs its drag out there.
     ASSERT_EQ(send_to(second, PointerKind::Press, 25, 5), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Move, 45, 5), "ok");
     ASSERT_TRUE(tool_escape(e, second));
     test::expect_box(doc_node_world_bounds(second_doc(), b).value(), {20, 0, 30, 10}, "backed out on the second");
     test::expect_box(box(a), {0, 0, 10, 10}, "the first still untouched");
-    EXPECT_EQ(e.tabs[1].undo.size(), 1u);
+    EXPECT_EQ(e.tabs()[1].undo.size(), 1u);
     EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 // Drawing, typing and a vector edit's point keys on the named tab: what each makes lands in that tab's
 // document and session, the current tab's document and sessions stay as they were.
 TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
-    const std::size_t first_layers = doc_node(*e.tabs[0].document, e.tabs[0].page)->children.size();
-    const auto second_layers = [&] { return doc_node(second_doc(), e.tabs[1].page)->children.size(); };
+    const std::size_t first_layers = doc_node(*e.tabs()[0].document, e.tabs()[0].page)->children.size();
+    const auto second_layers = [&] { return doc_node(second_doc(), e.tabs()[1].page)->children.size(); };
     const std::size_t before = second_layers();
     tool_select(e, tool_kind::Rectangle);
     ASSERT_EQ(send_to(second, PointerKind::Press, 50, 50), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Move, 80, 70), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Release, 80, 70), "ok");
     ASSERT_EQ(second_layers(), before + 1);
-    test::expect_box(doc_node_world_bounds(second_doc(), e.tabs[1].selection.at(0)).value(), {50, 50, 80, 70},
+    test::expect_box(doc_node_world_bounds(second_doc(), e.tabs()[1].selection.at(0)).value(), {50, 50, 80, 70},
                      "drawn on the second");
-    EXPECT_EQ(doc_node(*e.tabs[0].document, e.tabs[0].page)->children.size(), first_layers);
+    EXPECT_EQ(doc_node(*e.tabs()[0].document, e.tabs()[0].page)->children.size(), first_layers);
     EXPECT_EQ(engine_current_index(e), 0u);
 
     tool_select(e, tool_kind::Text);
     ASSERT_EQ(send_to(second, PointerKind::Press, 200, 200), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Release, 200, 200), "ok");
-    ASSERT_TRUE(e.tabs[1].text_edit);
-    EXPECT_FALSE(e.tabs[0].text_edit);
+    ASSERT_TRUE(e.tabs()[1].text_edit);
+    EXPECT_FALSE(e.tabs()[0].text_edit);
     ASSERT_TRUE(e.execute(second, "text.edit.insert", args_of({{"text", "Hi"}})));
     ASSERT_TRUE(e.execute(second, "text.edit.key", args_of({{"key", "Enter"}})));
     ASSERT_TRUE(e.execute(second, "text.edit.preedit", args_of({{"text", "yo"}})));
-    const NodeId typed = e.tabs[1].text_edit->node;
+    const NodeId typed = e.tabs()[1].text_edit->node;
     EXPECT_EQ(doc_node(second_doc(), typed)->as<TextData>()->characters, "Hi\n");
-    EXPECT_EQ(e.tabs[1].text_edit->preedit.value().text, "yo");
+    EXPECT_EQ(e.tabs()[1].text_edit->preedit.value().text, "yo");
     EXPECT_EQ(engine_current_index(e), 0u);
     // A drag across the typed text selects characters there: its caret is found in the named tab's layer.
     ASSERT_TRUE(e.execute(second, "text.edit.preedit", args_of({{"text", ""}})));
@@ -311,21 +312,21 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
     ASSERT_EQ(send_to(second, PointerKind::Press, typed_box.x0 + 0.5, mid_y), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Move, typed_box.x1 + 20, mid_y), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Release, typed_box.x1 + 20, mid_y), "ok");
-    ASSERT_TRUE(e.tabs[1].text_edit);
-    EXPECT_NE(e.tabs[1].text_edit->anchor, e.tabs[1].text_edit->caret) << "characters selected";
+    ASSERT_TRUE(e.tabs()[1].text_edit);
+    EXPECT_NE(e.tabs()[1].text_edit->anchor, e.tabs()[1].text_edit->caret) << "characters selected";
     EXPECT_EQ(engine_current_index(e), 0u);
     ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
-    EXPECT_FALSE(e.tabs[1].text_edit);
+    EXPECT_FALSE(e.tabs()[1].text_edit);
 
     tool_select(e, tool_kind::Move);
     ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
-    ASSERT_TRUE(e.tabs[1].vector_edit);
-    const std::uint64_t revision = e.tabs[1].revision;
+    ASSERT_TRUE(e.tabs()[1].vector_edit);
+    const std::uint64_t revision = e.tabs()[1].revision;
     const auto stepped = tool_key(e, second, "Tab", false, false, false);
     ASSERT_TRUE(stepped && *stepped);
     EXPECT_EQ(e.tool->overlay.vector_hover_on, b);
-    EXPECT_GT(e.tabs[1].revision, revision);
-    EXPECT_FALSE(e.tabs[0].vector_edit);
+    EXPECT_GT(e.tabs()[1].revision, revision);
+    EXPECT_FALSE(e.tabs()[0].vector_edit);
     EXPECT_EQ(engine_current_index(e), 0u);
     // The same key on the current tab, which edits no vector, is no point key.
     const auto plain = tool_key(e, first, "Tab", false, false, false);
@@ -335,19 +336,19 @@ TEST_F(NamedTab, DrawingTypingAndPointKeysActOnTheNamedTab) {
 
 TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
     ASSERT_TRUE(engine_gesture_begin(e, second, "Edit"));
-    EXPECT_TRUE(e.tabs[1].gesture.has_value());
-    EXPECT_FALSE(e.tabs[0].gesture.has_value());
-    doc_node_mut_opt(doc_mut(e.tabs[1]), b)->name = "Edited";
+    EXPECT_TRUE(e.tabs()[1].gesture.has_value());
+    EXPECT_FALSE(e.tabs()[0].gesture.has_value());
+    doc_node_mut_opt(doc_mut(e.tabs()[1]), b)->name = "Edited";
     ASSERT_TRUE(engine_gesture_end(e, second));
-    ASSERT_EQ(e.tabs[1].undo.size(), 1u);
-    EXPECT_EQ(e.tabs[1].undo.back().label, "Edit");
+    ASSERT_EQ(e.tabs()[1].undo.size(), 1u);
+    EXPECT_EQ(e.tabs()[1].undo.back().label, "Edit");
     auto token = engine_gesture_begin(e, second, "Held", "panel");
     ASSERT_TRUE(token);
     EXPECT_EQ(token->tab, second);
     EXPECT_EQ(engine_current_index(e), 0u);
     // A layer only the second tab's document has: a caret asked of that tab finds it, of the current not.
-    const NodeId only = add_rect(doc_mut(e.tabs[1]), 50, 50, 10, 10);
-    ASSERT_FALSE(doc_node(*e.tabs[0].document, only));
+    const NodeId only = add_rect(doc_mut(e.tabs()[1]), 50, 50, 10, 10);
+    ASSERT_FALSE(doc_node(*e.tabs()[0].document, only));
     EXPECT_TRUE(tool_text_caret_at(e, second, only, 55, 55));
     EXPECT_FALSE(tool_text_caret_at(e, first, only, 55, 55));
     EXPECT_EQ(tool_snapshot(e, second)["tool"], tool_snapshot(e, first)["tool"]);
@@ -356,7 +357,7 @@ TEST_F(NamedTab, GesturesAndReadersFollowTheNamedTab) {
 // The forms that take the tab itself: whatever they do lands on that tab while another is current,
 // with no step through the current tab to go wrong on the way.
 TEST_F(NamedTab, GesturesAndUndoOnTheGivenTabLeaveTheCurrentOneAlone) {
-    DocTab& two = e.tabs[1];
+    DocTab& two = e.tabs()[1];
     ASSERT_TRUE(engine_gesture_begin(e, two, "Edit"));
     doc_node_mut_opt(doc_mut(two), b)->name = "Edited";
     engine_gesture_end(e, two);
@@ -379,9 +380,9 @@ TEST_F(NamedTab, GesturesAndUndoOnTheGivenTabLeaveTheCurrentOneAlone) {
     EXPECT_EQ(doc_node(second_doc(), b)->name, "Rectangle");
 
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_FALSE(e.tabs[0].gesture);
-    EXPECT_TRUE(e.tabs[0].undo.empty());
-    EXPECT_TRUE(e.tabs[0].redo.empty());
+    EXPECT_FALSE(e.tabs()[0].gesture);
+    EXPECT_TRUE(e.tabs()[0].undo.empty());
+    EXPECT_TRUE(e.tabs()[0].redo.empty());
     EXPECT_EQ(node(a).name, "Rectangle");
 }
 
@@ -389,35 +390,35 @@ TEST_F(NamedTab, GesturesAndUndoOnTheGivenTabLeaveTheCurrentOneAlone) {
 TEST_F(NamedTab, AVectorEditEndsAndChangesToolOnTheGivenTab) {
     ASSERT_TRUE(e.execute("vector.edit.begin", args_of({{"ids", Json::array({a})}})));
     ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
-    DocTab& two = e.tabs[1];
+    DocTab& two = e.tabs()[1];
     vec_set_tool(e, two, VectorTool::bend);
     EXPECT_EQ(two.vector_edit->tool, static_cast<std::uint8_t>(VectorTool::bend));
-    EXPECT_EQ(e.tabs[0].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::move));
+    EXPECT_EQ(e.tabs()[0].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::move));
     ASSERT_TRUE(vec_edit_escape(e, two));  // no open pen path: Escape leaves the mode
     EXPECT_FALSE(two.vector_edit);
-    EXPECT_TRUE(e.tabs[0].vector_edit);
+    EXPECT_TRUE(e.tabs()[0].vector_edit);
     ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
     ASSERT_TRUE(e.execute(second, "vector.edit.tool", args_of({{"tool", "pen"}})));
-    EXPECT_EQ(e.tabs[1].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::pen));
-    vec_edit_end(e, e.tabs[1]);
-    EXPECT_FALSE(e.tabs[1].vector_edit);
-    ASSERT_TRUE(e.tabs[0].vector_edit);
-    EXPECT_EQ(e.tabs[0].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::move));
+    EXPECT_EQ(e.tabs()[1].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::pen));
+    vec_edit_end(e, e.tabs()[1]);
+    EXPECT_FALSE(e.tabs()[1].vector_edit);
+    ASSERT_TRUE(e.tabs()[0].vector_edit);
+    EXPECT_EQ(e.tabs()[0].vector_edit->tool, static_cast<std::uint8_t>(VectorTool::move));
     EXPECT_EQ(engine_current_index(e), 0u);
 }
 
 // The pen's path and the pencil's stroke become layers of the tab given, their steps its undo steps.
 TEST_F(NamedTab, PenAndPencilDrawOnTheGivenTab) {
-    const auto layers = [&](std::size_t i) { return doc_node(*e.tabs[i].document, e.tabs[i].page)->children.size(); };
+    const auto layers = [&](std::size_t i) { return doc_node(*e.tabs()[i].document, e.tabs()[i].page)->children.size(); };
     const std::size_t first_layers = layers(0), second_layers = layers(1);
     tool_select(e, tool_kind::Pen);
-    ASSERT_TRUE(tool_pen_press(e, &e.tabs[1], event(PointerKind::Press, 100, 100)));
+    ASSERT_TRUE(tool_pen_press(e, &e.tabs()[1], event(PointerKind::Press, 100, 100)));
     e.tool->drag = DragState{};
-    ASSERT_TRUE(tool_pen_press(e, &e.tabs[1], event(PointerKind::Press, 160, 100)));
+    ASSERT_TRUE(tool_pen_press(e, &e.tabs()[1], event(PointerKind::Press, 160, 100)));
     e.tool->drag = DragState{};
-    EXPECT_TRUE(e.tabs[1].gesture);
-    EXPECT_FALSE(e.tabs[0].gesture);
-    ASSERT_TRUE(tool_pen_finish(e, &e.tabs[1]));
+    EXPECT_TRUE(e.tabs()[1].gesture);
+    EXPECT_FALSE(e.tabs()[0].gesture);
+    ASSERT_TRUE(tool_pen_finish(e, &e.tabs()[1]));
     EXPECT_EQ(layers(1), second_layers + 1);
     EXPECT_EQ(engine_undo_labels(e, second, 5), std::vector<std::string>{"Pen"});
 
@@ -425,11 +426,11 @@ TEST_F(NamedTab, PenAndPencilDrawOnTheGivenTab) {
     drag::Pencil stroke;
     stroke.points = {{200, 200}, {240, 220}, {280, 200}};
     stroke.pressures.resize(3);
-    ASSERT_TRUE(tool_pencil_release(e, &e.tabs[1], std::move(stroke)));
+    ASSERT_TRUE(tool_pencil_release(e, &e.tabs()[1], std::move(stroke)));
     EXPECT_EQ(layers(1), second_layers + 2);
 
     EXPECT_EQ(layers(0), first_layers);
-    EXPECT_TRUE(e.tabs[0].undo.empty());
+    EXPECT_TRUE(e.tabs()[0].undo.empty());
     EXPECT_EQ(engine_current_index(e), 0u);
 }
 
@@ -438,22 +439,22 @@ TEST_F(NamedTab, TextEditingRunsOnTheGivenTab) {
     TextData t = text_data_default();
     t.characters = "one two";
     t.auto_resize = AutoResize::none;
-    const NodeId on_first = test::add_node(doc_mut(e.tabs[0]), t, "T", 0, 100, 400, 200);
-    const NodeId on_second = test::add_node(doc_mut(e.tabs[1]), t, "T", 0, 100, 400, 200);
-    ASSERT_TRUE(text_edit_begin(e, &e.tabs[0], on_first, 1, false));
-    ASSERT_TRUE(text_edit_begin(e, &e.tabs[1], on_second, 0, false));
-    ASSERT_TRUE(text_edit_select_word(e, &e.tabs[1], 5));
-    EXPECT_EQ(e.tabs[1].text_edit->anchor, 4u);
-    EXPECT_EQ(e.tabs[1].text_edit->caret, 7u);
-    ASSERT_TRUE(text_edit_set_caret(e, &e.tabs[1], 2, true));
-    EXPECT_EQ(e.tabs[1].text_edit->anchor, 4u);
-    EXPECT_EQ(e.tabs[1].text_edit->caret, 2u);
-    ASSERT_TRUE(text_edit_end(e, &e.tabs[1]));
-    EXPECT_FALSE(e.tabs[1].text_edit);
-    ASSERT_TRUE(e.tabs[0].text_edit);
-    EXPECT_EQ(e.tabs[0].text_edit->node, on_first);
-    EXPECT_EQ(e.tabs[0].text_edit->caret, 1u);
-    EXPECT_EQ(e.tabs[0].selection, std::vector<NodeId>{on_first});
+    const NodeId on_first = test::add_node(doc_mut(e.tabs()[0]), t, "T", 0, 100, 400, 200);
+    const NodeId on_second = test::add_node(doc_mut(e.tabs()[1]), t, "T", 0, 100, 400, 200);
+    ASSERT_TRUE(text_edit_begin(e, &e.tabs()[0], on_first, 1, false));
+    ASSERT_TRUE(text_edit_begin(e, &e.tabs()[1], on_second, 0, false));
+    ASSERT_TRUE(text_edit_select_word(e, &e.tabs()[1], 5));
+    EXPECT_EQ(e.tabs()[1].text_edit->anchor, 4u);
+    EXPECT_EQ(e.tabs()[1].text_edit->caret, 7u);
+    ASSERT_TRUE(text_edit_set_caret(e, &e.tabs()[1], 2, true));
+    EXPECT_EQ(e.tabs()[1].text_edit->anchor, 4u);
+    EXPECT_EQ(e.tabs()[1].text_edit->caret, 2u);
+    ASSERT_TRUE(text_edit_end(e, &e.tabs()[1]));
+    EXPECT_FALSE(e.tabs()[1].text_edit);
+    ASSERT_TRUE(e.tabs()[0].text_edit);
+    EXPECT_EQ(e.tabs()[0].text_edit->node, on_first);
+    EXPECT_EQ(e.tabs()[0].text_edit->caret, 1u);
+    EXPECT_EQ(e.tabs()[0].selection, std::vector<NodeId>{on_first});
     EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(text_edit_end(e, nullptr).error().kind, CmdError::Kind::NoDocument);
 }
@@ -462,17 +463,17 @@ TEST_F(NamedTab, TextEditingRunsOnTheGivenTab) {
 TEST_F(NamedTab, BranchesAreFoundFromTheGivenTab) {
     ASSERT_TRUE(e.execute(second, "branch.create", args_of({{"name", "Idea"}})));
     const DocTab* branch_tab = nullptr;
-    for (const DocTab& t : e.tabs)
+    for (const DocTab& t : e.tabs())
         if (t.branch) branch_tab = &t;
     ASSERT_TRUE(branch_tab);
     const auto main = file_branch_main_tab(e, branch_tab, "branch.list");
     ASSERT_TRUE(main);
-    EXPECT_EQ(e.tabs[*main].id, second);
+    EXPECT_EQ(e.tabs()[*main].id, second);
     const auto found = file_find_branch(e, branch_tab, "branch.review", std::nullopt);
     ASSERT_TRUE(found);
-    EXPECT_EQ(e.tabs[found->tab].id, second);
+    EXPECT_EQ(e.tabs()[found->tab].id, second);
     // The current tab has no branch to name.
-    EXPECT_FALSE(file_find_branch(e, &e.tabs[0], "branch.review", std::nullopt));
+    EXPECT_FALSE(file_find_branch(e, &e.tabs()[0], "branch.review", std::nullopt));
     EXPECT_EQ(file_branch_main_tab(e, nullptr, "branch.list").error().kind, CmdError::Kind::NoDocument);
 }
 
@@ -499,37 +500,37 @@ TEST_F(NamedTab, PointerAndEscapeOnTheNamedTabNeverMakeItCurrent) {
     tool_select(e, tool_kind::Text);
     ASSERT_EQ(send_to(second, PointerKind::Press, 200, 200), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Release, 200, 200), "ok");
-    ASSERT_TRUE(e.tabs[1].text_edit);
+    ASSERT_TRUE(e.tabs()[1].text_edit);
     ASSERT_TRUE(e.execute(second, "text.edit.insert", args_of({{"text", "Hi"}})));
     sent.clear();
     ASSERT_TRUE(tool_escape(e, second));
-    EXPECT_FALSE(e.tabs[1].text_edit);
+    EXPECT_FALSE(e.tabs()[1].text_edit);
     EXPECT_EQ(sent, on_second) << "typing ended by Escape";
 
     // The eyedropper fills the named tab's selection and hands the Move tool back there.
-    e.tabs[0].selection = {a};
-    e.tabs[1].selection = {b};
-    const DocPtr first_doc = e.tabs[0].document, second_before = e.tabs[1].document;
+    e.tabs()[0].selection = {a};
+    e.tabs()[1].selection = {b};
+    const DocPtr first_doc = e.tabs()[0].document, second_before = e.tabs()[1].document;
     tool_select(e, tool_kind::Eyedropper);
     ASSERT_EQ(send_to(second, PointerKind::Press, 500, 500), "ok");
     EXPECT_EQ(e.tool->active, tool_kind::Move);
-    EXPECT_NE(e.tabs[1].document, second_before) << "the picked fill on the second";
-    EXPECT_EQ(e.tabs[0].document, first_doc);
+    EXPECT_NE(e.tabs()[1].document, second_before) << "the picked fill on the second";
+    EXPECT_EQ(e.tabs()[0].document, first_doc);
 
     // A point dragged in the named tab's vector editing: the edit mode's pointer runs on that tab too.
     ASSERT_TRUE(e.execute(second, "vector.edit.begin", args_of({{"ids", Json::array({b})}})));
-    ASSERT_TRUE(e.tabs[1].vector_edit);
+    ASSERT_TRUE(e.tabs()[1].vector_edit);
     sent.clear();
-    const DocPtr before_point = e.tabs[1].document;
+    const DocPtr before_point = e.tabs()[1].document;
     ASSERT_EQ(send_to(second, PointerKind::Press, 20, 0), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Move, 20, 40), "ok");
     ASSERT_EQ(send_to(second, PointerKind::Release, 20, 40), "ok");
-    EXPECT_NE(e.tabs[1].document, before_point) << "the point moved on the second";
+    EXPECT_NE(e.tabs()[1].document, before_point) << "the point moved on the second";
     EXPECT_EQ(sent, on_second) << "a vector point's drag";
-    EXPECT_EQ(e.tabs[0].document, first_doc);
+    EXPECT_EQ(e.tabs()[0].document, first_doc);
 
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_TRUE(e.tabs[0].undo.empty());
+    EXPECT_TRUE(e.tabs()[0].undo.empty());
 }
 
 // Commands of the areas whose handlers find their tab in the context, for a tab that is not current,
@@ -538,13 +539,13 @@ TEST_F(NamedTab, PointerAndEscapeOnTheNamedTabNeverMakeItCurrent) {
 // characters) is the named tab's.
 TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     ASSERT_TRUE(e.execute("text.create", args_of({{"text", "First"}, {"x", 300}, {"y", 300}})));
-    e.tabs[0].selection.push_back(a);
-    const std::vector<NodeId> first_selection = e.tabs[0].selection;
-    const NodeId c = add_rect(doc_mut(e.tabs[1]), 40, 40, 10, 10);
+    e.tabs()[0].selection.push_back(a);
+    const std::vector<NodeId> first_selection = e.tabs()[0].selection;
+    const NodeId c = add_rect(doc_mut(e.tabs()[1]), 40, 40, 10, 10);
     record_sends();
     const std::vector<std::pair<std::uint64_t, std::size_t>> on_second{{second, 0}};
-    const DocPtr first_doc = e.tabs[0].document;
-    const double first_zoom = e.tabs[0].viewport.zoom;
+    const DocPtr first_doc = e.tabs()[0].document;
+    const double first_zoom = e.tabs()[0].viewport.zoom;
 
     enum class Changes { document, view, selection, nothing };
     struct Case {
@@ -595,7 +596,7 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
         {"comment.add", args_of({{"text", "Here"}, {"x", 10}, {"y", 10}}), {}},
     };
     // The regions of two overlapping layers only the named tab has: each alone and their overlap.
-    const NodeId d = add_rect(doc_mut(e.tabs[1]), 45, 45, 10, 10);
+    const NodeId d = add_rect(doc_mut(e.tabs()[1]), 45, 45, 10, 10);
     const auto regions = e.execute(second, "shapeBuilder.regions", args_of({{"ids", Json::array({c, d})}}));
     ASSERT_TRUE(regions);
     EXPECT_EQ(regions->at("sources"), Json::array({c, d}));
@@ -603,14 +604,14 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
 
     NodeId there = 0;  // the text layer made on the named tab
     for (const Case& k : cases) {
-        if (!k.selected.empty()) e.tabs[1].selection = k.selected;
+        if (!k.selected.empty()) e.tabs()[1].selection = k.selected;
         sent.clear();
-        const DocPtr before = e.tabs[1].document;
-        const Viewport view = e.tabs[1].viewport;
-        const std::vector<NodeId> selection = e.tabs[1].selection;
+        const DocPtr before = e.tabs()[1].document;
+        const Viewport view = e.tabs()[1].viewport;
+        const std::vector<NodeId> selection = e.tabs()[1].selection;
         const CmdResult ran = e.execute(second, k.id, k.args);
         ASSERT_TRUE(ran) << k.id << ": " << cmd_error_fmt(ran.error());
-        const DocTab& now = e.tabs[1];
+        const DocTab& now = e.tabs()[1];
         if (std::string_view(k.id) == "text.create") there = now.selection.at(0);
         switch (k.changes) {
             case Changes::document:
@@ -642,12 +643,12 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     ASSERT_TRUE(selected);
     EXPECT_EQ(selected->at("text"), "Sec");
     ASSERT_TRUE(e.execute(second, "text.italic", Json::object()));
-    const TextData* t = doc_node(*e.tabs[1].document, there)->as<TextData>();
+    const TextData* t = doc_node(*e.tabs()[1].document, there)->as<TextData>();
     ASSERT_TRUE(t);
     EXPECT_FALSE(t->runs.empty()) << "italic on the selected characters only";
     sent.clear();
     ASSERT_TRUE(e.execute(second, "text.edit.end", Json::object()));
-    EXPECT_FALSE(e.tabs[1].text_edit);
+    EXPECT_FALSE(e.tabs()[1].text_edit);
     EXPECT_EQ(sent, on_second) << "the editing's one step";
 
     // The named tab's live session takes the cursor (started from that tab, so the sync keeps it).
@@ -664,14 +665,14 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     const test::TempDir scratch("zelto-named-save");
     const std::string path = (scratch.path / "second.zelto").string();
     ASSERT_TRUE(e.execute(second, "file.saveAs", args_of({{"path", path}})));
-    EXPECT_EQ(e.tabs[1].file, path);
-    EXPECT_FALSE(e.tabs[0].file);
+    EXPECT_EQ(e.tabs()[1].file, path);
+    EXPECT_FALSE(e.tabs()[0].file);
 
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_EQ(e.tabs[0].document, first_doc);
-    EXPECT_EQ(e.tabs[0].viewport.zoom, first_zoom);
-    EXPECT_EQ(e.tabs[0].selection, first_selection);
-    EXPECT_FALSE(e.tabs[0].text_edit);
+    EXPECT_EQ(e.tabs()[0].document, first_doc);
+    EXPECT_EQ(e.tabs()[0].viewport.zoom, first_zoom);
+    EXPECT_EQ(e.tabs()[0].selection, first_selection);
+    EXPECT_FALSE(e.tabs()[0].text_edit);
 }
 
 TEST_F(NamedTab, ATabThatIsNotOpenRefusesAsNoDocument) {
@@ -686,9 +687,9 @@ TEST_F(NamedTab, ATabThatIsNotOpenRefusesAsNoDocument) {
     EXPECT_TRUE(engine_selection_ids(e, gone).empty());
     EXPECT_FALSE(text_edit_range(e, gone));
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_TRUE(e.tabs[0].selection.empty());
+    EXPECT_TRUE(e.tabs()[0].selection.empty());
     // With no tab current the entry answers as it does without a tab named, and none becomes current.
-    engine_show_tab(e, e.tabs.size());
+    engine_show_tab(e, e.tabs().size());
     const auto named = tool_escape(e, gone);
     const auto plain = tool_escape(e);
     ASSERT_EQ(named.has_value(), plain.has_value());

@@ -2,8 +2,10 @@
 
 #include "engine_test_support.hpp"
 #include "core/batch_run.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -23,8 +25,8 @@ struct UndoFixture : ::testing::Test {
         e = engine_new_with_document(std::move(doc));
         test::add_test_commands(e);
     }
-    DocTab& tab() { return e.tabs[0]; }
-    std::string name_of(NodeId id, std::size_t t = 0) { return doc_node(*e.tabs[t].document, id)->name; }
+    DocTab& tab() { return e.tabs()[0]; }
+    std::string name_of(NodeId id, std::size_t t = 0) { return doc_node(*e.tabs()[t].document, id)->name; }
     [[nodiscard]] CmdResult rename(NodeId id, std::string name) {
         return e.execute("test.rename", args_of({{"id", id}, {"name", name}}));
     }
@@ -73,12 +75,12 @@ TEST_F(UndoFixture, CommandsThatChangeNothingPushNoStep) {
          })) {
         const DocPtr before = tab().document;
         const auto depths = engine_undo_depths(e);
-        const std::size_t logged = e.command_log.size();
+        const std::size_t logged = engine_command_log(e).size();
         ASSERT_TRUE(e.execute(command, args)) << command;
         EXPECT_EQ(engine_undo_depths(e), depths) << command;
         EXPECT_EQ(tab().document, before) << command;
-        ASSERT_EQ(e.command_log.size(), logged + 1) << command;
-        EXPECT_EQ(e.command_log.back().id, command);
+        ASSERT_EQ(engine_command_log(e).size(), logged + 1) << command;
+        EXPECT_EQ(engine_command_log(e).back().id, command);
     }
     // A real change is still one step, and a no-op after it keeps the redo of an undone one.
     ASSERT_TRUE(rename(r1, "A"));
@@ -102,7 +104,7 @@ TEST_F(UndoFixture, CommandsThatChangeNothingPushNoStep) {
 
 TEST_F(UndoFixture, StepsThroughHistoryComeBackToTheVeryVersions) {
     e.local_commands.push_back({"test.addVariable", "Add variable", "{name?}", add_variable, true});
-    auto dirty = [&] { return engine_status_json(e)["dirty"].get<bool>(); };
+    auto dirty = [&] { return engine_status_json(e, tab().id)["dirty"].get<bool>(); };
     const DocPtr opened = tab().document;
     EXPECT_TRUE(opened->changed.empty());  // what was built before the tab opened is not pending
     EXPECT_FALSE(dirty());
@@ -223,21 +225,21 @@ TEST_F(UndoFixture, LiveSessionTabsSendChangesAndDelegateUndo) {
 TEST_F(UndoFixture, FailedBatchLeavesEveryTabAsItWas) {
     engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt));
     ASSERT_TRUE(e.execute("test.read", Json::object()));
-    const auto log_len = e.command_log.size();
-    const DocPtr d0 = e.tabs[0].document, d1 = e.tabs[1].document;
+    const auto log_len = engine_command_log(e).size();
+    const DocPtr d0 = e.tabs()[0].document, d1 = e.tabs()[1].document;
     auto r = engine_batch_run(e, tab().id, "Batch",
                               {{"test.rename", args_of({{"id", r1}, {"name", "A"}})},
                                {"test.open", args_of({{"name", "Fresh"}})},
                                {"test.rename", args_of({{"id", 999}, {"name", "B"}})}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), CmdError::no_such_node(999));
-    ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.tabs[0].document, d0);
-    EXPECT_EQ(e.tabs[1].document, d1);
+    ASSERT_EQ(e.tabs().size(), 2u);
+    EXPECT_EQ(e.tabs()[0].document, d0);
+    EXPECT_EQ(e.tabs()[1].document, d1);
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_EQ(e.command_log.size(), log_len);
-    EXPECT_TRUE(e.tabs[0].undo.empty());
-    EXPECT_EQ(e.tabs[0].undo_limit, 1000u);
+    EXPECT_EQ(engine_command_log(e).size(), log_len);
+    EXPECT_TRUE(e.tabs()[0].undo.empty());
+    EXPECT_EQ(e.tabs()[0].undo_limit, 1000u);
 }
 
 TEST_F(UndoFixture, SuccessfulBatchIsOneStepPerChangedTab) {
@@ -253,9 +255,9 @@ TEST_F(UndoFixture, SuccessfulBatchIsOneStepPerChangedTab) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->size(), 5u);
     for (std::size_t t = 0; t < 2; ++t) {
-        ASSERT_EQ(e.tabs[t].undo.size(), 1u) << t;
-        EXPECT_EQ(e.tabs[t].undo[0].label, "Tidy");
-        EXPECT_EQ(e.tabs[t].undo_limit, 1000u);
+        ASSERT_EQ(e.tabs()[t].undo.size(), 1u) << t;
+        EXPECT_EQ(e.tabs()[t].undo[0].label, "Tidy");
+        EXPECT_EQ(e.tabs()[t].undo_limit, 1000u);
     }
     EXPECT_EQ(name_of(r1, 0), "B");
     EXPECT_EQ(name_of(s1, 1), "S");
@@ -268,26 +270,26 @@ TEST_F(UndoFixture, BatchMayNotCloseAnUnsavedDocument) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::Unavailable);
     EXPECT_EQ(r.error().command, "test.close");
-    ASSERT_EQ(e.tabs.size(), 1u);
-    EXPECT_EQ(e.tabs[0].document, work);
-    EXPECT_EQ(e.tabs[0].undo.size(), 1u);
+    ASSERT_EQ(e.tabs().size(), 1u);
+    EXPECT_EQ(e.tabs()[0].document, work);
+    EXPECT_EQ(e.tabs()[0].undo.size(), 1u);
 
     // A saved document may be closed by a batch that succeeds...
-    e.tabs[0].saved = e.tabs[0].document;
+    e.tabs()[0].saved = e.tabs()[0].document;
     ASSERT_TRUE(engine_batch_run(e, tab().id, "Batch", {{"test.close", Json::object()}}));
-    EXPECT_TRUE(e.tabs.empty());
+    EXPECT_TRUE(e.tabs().empty());
 }
 
 TEST_F(UndoFixture, ClosedSavedTabComesBackWhenTheBatchFailsLater) {
     engine_add_tab(e, engine_tab_new(new_empty_document("Second"), std::nullopt));
-    const std::uint64_t second = e.tabs[1].id;
+    const std::uint64_t second = e.tabs()[1].id;
     auto r = engine_batch_run(e, tab().id, "Batch",
                               {{"test.activate", args_of({{"index", 1}})},
                                {"test.close", Json::object()},
                                {"test.rename", args_of({{"id", 999}, {"name", "x"}})}});
     ASSERT_FALSE(r);
-    ASSERT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.tabs[1].id, second);
+    ASSERT_EQ(e.tabs().size(), 2u);
+    EXPECT_EQ(e.tabs()[1].id, second);
     EXPECT_EQ(engine_current_index(e), 0u);
 }
 

@@ -58,7 +58,7 @@ struct Deferred : LiveFixture {
         return response::OwnerAction{std::pair{info, std::optional<manage::ServerAnswer>{}}};
     }
     DeferredResult server_info(const std::string& server = " wss://a.example/ ") {
-        return cmd_run_deferred(e, "collab.serverInfo", Json{{"server", server}});
+        return cmd_run_deferred(e, engine_current_tab_id(e), "collab.serverInfo", Json{{"server", server}});
     }
     std::uint64_t last_request() const { return link->background.back().first; }
     void answer(std::uint64_t number, ServerResponse r) { link->queue(0, net_event::Answer{number, std::move(r)}); }
@@ -165,7 +165,7 @@ TEST_F(Deferred, ARunActsOnItsOwnTabAndOnlyItsOwnMovesChangeTheFrontTab) {
     const DeferredResult gone = cmd_run_deferred(e, own, "node.create", Json{{"type", "frame"}});
     ASSERT_TRUE(gone && !*gone);
     EXPECT_EQ(gone->error(), CmdError::no_document());
-    EXPECT_EQ(e.tabs.size(), 1u);
+    EXPECT_EQ(e.tabs().size(), 1u);
     const DeferredResult listed = cmd_run_deferred(e, own, "doc.list", Json::object());
     ASSERT_TRUE(listed);
     EXPECT_TRUE(*listed);

@@ -17,6 +17,7 @@
 #include "zelto/collab/join_code.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/collab/replica.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -42,7 +43,7 @@ struct OnlineRefresh : LiveFixture {
     std::vector<server_request::OwnerAction> asked;
     CmdResult refresh(const std::map<std::string, ServerResponse>& answers) {
         std::size_t seen = link->background.size();
-        DeferredResult r = cmd_run_deferred(e, "collab.files", Json{{"refresh", true}});
+        DeferredResult r = cmd_run_deferred(e, engine_current_tab_id(e), "collab.files", Json{{"refresh", true}});
         while (!r && link->background.size() > seen) {
             const auto& [number, request] = link->background.back();
             seen = link->background.size();

@@ -67,7 +67,7 @@ struct OnlineShare : LiveFixture {
     const server_request::Links& asked() const { return std::get<server_request::Links>(link->background.back().second); }
     // Runs the command deferred, answers its one request, and gives the rerun's result.
     CmdResult answered(const std::string& command, const Json& args, ServerResponse answer) {
-        EXPECT_FALSE(cmd_run_deferred(e, command, args)) << command << " did not wait";
+        EXPECT_FALSE(cmd_run_deferred(e, engine_current_tab_id(e), command, args)) << command << " did not wait";
         link->queue(0, net_event::Answer{link->background.back().first, std::move(answer)});
         live_background_step(e);
         auto out = live_take_deferred_results(e);
@@ -86,7 +86,7 @@ TEST_F(OnlineShare, StopRevokesWhatOthersGotAndShareMakesNewLinksForTheSameFile)
     EXPECT_EQ(*stopped, (Json{{"ended", false}, {"shared", false}}));
     EXPECT_FALSE(session().share->links);
     EXPECT_FALSE(e.prefs->online_files[0].shared);
-    EXPECT_EQ(e.notice, "Sharing stopped: the file stays on the server, open only to you");
+    EXPECT_EQ(e.notice(), "Sharing stopped: the file stays on the server, open only to you");
     EXPECT_TRUE(e.live_state.sessions.contains(6)) << "the user stays in the file";
 
     const auto fresh = links("e2", "v2");
@@ -101,7 +101,7 @@ TEST_F(OnlineShare, StopRevokesWhatOthersGotAndShareMakesNewLinksForTheSameFile)
     EXPECT_EQ(e.prefs->online_files[0].shared->edit.id, "e2");
     // Shared again: a second call only switches the code shown, without asking.
     const std::size_t asks = link->background.size();
-    ASSERT_TRUE(cmd_run_deferred(e, "collab.share", Json{{"access", "VIEW"}}));
+    ASSERT_TRUE(cmd_run_deferred(e, engine_current_tab_id(e), "collab.share", Json{{"access", "VIEW"}}));
     EXPECT_EQ(link->background.size(), asks);
     EXPECT_TRUE(session().share->view_access);
 }
@@ -111,7 +111,7 @@ TEST_F(OnlineShare, AFailedStopOrANoLinksAnswerChangesNothing) {
     EXPECT_EQ(refused.error(), CmdError::message("couldn't stop sharing (the others can still get in): owner token refused"));
     EXPECT_TRUE(session().share->links);
     EXPECT_TRUE(e.prefs->online_files[0].shared);
-    EXPECT_EQ(e.notice, std::nullopt);
+    EXPECT_EQ(e.notice(), std::nullopt);
     const CmdResult odd = answered("collab.stop", Json::object(), response::PluginDirectory{});
     EXPECT_EQ(odd.error(), CmdError::message("couldn't stop sharing (the others can still get in): the server answered something else"));
 
@@ -243,7 +243,7 @@ TEST_F(OnlineShare, TheLogNeverHoldsTheOwnerTokenOrTheServersKey) {
 }
 
 TEST_F(OnlineShare, AStopAnsweredAfterTheUserOpenedAnotherTabStillStopsTheFirstFile) {
-    ASSERT_FALSE(cmd_run_deferred(e, "collab.stop", Json::object()));
+    ASSERT_FALSE(cmd_run_deferred(e, engine_current_tab_id(e), "collab.stop", Json::object()));
     const std::uint64_t number = link->background.back().first;
     ASSERT_TRUE(e.execute("file.new", Json::object()));
     const std::size_t front = engine_current_index(e);

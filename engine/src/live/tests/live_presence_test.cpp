@@ -98,8 +98,8 @@ TEST_F(PresenceFixture, CursorChatIsCleanedSentOnceAndNeedsALiveSessionWithSigna
     EXPECT_EQ(*run("collab.cursorChat", Json{{"text", std::string(150, 'x')}}), (Json{{"chat", std::string(100, 'x')}}));
     EXPECT_EQ(signals_sent(), (std::vector<PeerSignal>{{"chat", "a b"}, {"chat", std::string(100, 'x')}}));
     EXPECT_EQ(*run("collab.cursorChat"), (Json{{"open", true}, {"chat", std::string(100, 'x')}}));
-    ASSERT_FALSE(e.effects.empty());
-    EXPECT_EQ(e.effects.back().name, "dialog.cursorChat");
+    ASSERT_FALSE(e.effects().empty());
+    EXPECT_EQ(e.effects().back().name, "dialog.cursorChat");
 
     // Too long as a signal: the chat closes. Closing while reconnecting keeps the line.
     EXPECT_EQ(*run("collab.cursorChat", Json{{"text", std::string(1030, 'y')}}), (Json{{"chat", ""}}));
@@ -159,7 +159,7 @@ struct PresenceSend : LiveFixture {
         e.live_state.sessions[4] = record(4, tab(), tab(), live_status::Live{});
         return e.live_state.sessions.at(4);
     }
-    DocTab& active() { return e.tabs[engine_current_index(e)]; }
+    DocTab& active() { return e.tabs()[engine_current_index(e)]; }
     std::size_t sends() const { return link->presences.size(); }
     const PeerPresence& last() const { return link->presences.back().second; }
 };
@@ -280,9 +280,9 @@ TEST_F(PresenceSend, StartingToTypeWherePeersTypeGivesTheNotice) {
               "Ana and Bo are editing this text too: the version finished last is kept");
     EXPECT_FALSE(live_shared_edit_notice(e.live_state, tab(), text + 7));
     // Starting the edit itself shows it.
-    e.notice.reset();
+    e.take_notice();
     ASSERT_TRUE(run("text.edit.begin", Json{{"id", text}}));
-    EXPECT_EQ(e.notice, "Ana and Bo are editing this text too: the version finished last is kept");
+    EXPECT_EQ(e.notice(), "Ana and Bo are editing this text too: the version finished last is kept");
 }
 
 }  // namespace

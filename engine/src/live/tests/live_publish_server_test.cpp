@@ -53,12 +53,12 @@ struct PublishToServer : LiveFixture {
     NodeId card = 0;
     void SetUp() override {
         LiveFixture::SetUp();
-        Document& doc = doc_mut(e.tabs[engine_current_index(e)]);
+        Document& doc = doc_mut(e.tabs()[engine_current_index(e)]);
         doc.name = "Kit";
         card = test::lib_add(doc, ComponentKind{}, "Card");
         test::lib_add(doc, ComponentKind{}, "_Draft");
     }
-    const Document& doc() const { return *e.tabs[engine_current_index(e)].document; }
+    const Document& doc() const { return *e.tabs()[engine_current_index(e)].document; }
     // The server's copy: the file's library as it stood at `version`, packed.
     std::vector<std::uint8_t> server_copy(std::uint64_t version) {
         auto first = e.execute("library.publish", Json::object());
@@ -72,7 +72,7 @@ struct PublishToServer : LiveFixture {
     // kind it asked), and gives the final result with the requests in the order they went out.
     CmdResult run_deferred(const Json& args, std::vector<ServerResponse> answers, std::vector<ServerRequest>* asked) {
         std::size_t seen = link->background.size();
-        DeferredResult r = cmd_run_deferred(e, kPublish, args);
+        DeferredResult r = cmd_run_deferred(e, engine_current_tab_id(e), kPublish, args);
         std::size_t next = 0;
         while (!r && link->background.size() > seen && next < answers.size()) {
             const auto& [number, request] = link->background.back();
@@ -142,7 +142,7 @@ TEST_F(PublishToServer, TheServersCopyIsThePreviousVersionAndEachRunTakesTheAnsw
         EXPECT_EQ(in_cache->manifest.version, 9u) << "under the server's number, as a fetch would give it";
         EXPECT_EQ(in_cache->manifest.description, "Team kit");
         EXPECT_EQ(doc().published_library, nullptr) << "the file's own library is not touched";
-        EXPECT_TRUE(e.tabs[engine_current_index(e)].undo.empty());
+        EXPECT_TRUE(e.tabs()[engine_current_index(e)].undo.empty());
     }
 }
 
@@ -162,8 +162,8 @@ TEST_F(PublishToServer, AFirstVersionAnswersWithTheIdAndTimeOfTheBytesThatWentOu
 // Saved as Kit.zelto from a document nobody named: the server's library goes by the file's name, as a
 // publish in the file names it, and the document itself is left as it is.
 TEST_F(PublishToServer, ALibraryGoesToTheServerUnderItsFilesName) {
-    doc_mut(e.tabs[engine_current_index(e)]).name = "Untitled";
-    e.tabs[engine_current_index(e)].file = "/nonexistent-zelto-folder/Kit.zelto";
+    doc_mut(e.tabs()[engine_current_index(e)]).name = "Untitled";
+    e.tabs()[engine_current_index(e)].file = "/nonexistent-zelto-folder/Kit.zelto";
     CmdResult out;
     const auto sent = publish_first(out);
     ASSERT_NE(sent, nullptr);
@@ -171,7 +171,7 @@ TEST_F(PublishToServer, ALibraryGoesToTheServerUnderItsFilesName) {
     ASSERT_NE(sent->document, nullptr);
     EXPECT_EQ(sent->document->name, "Kit");
     EXPECT_EQ(doc().name, "Untitled");
-    EXPECT_TRUE(e.tabs[engine_current_index(e)].undo.empty());
+    EXPECT_TRUE(e.tabs()[engine_current_index(e)].undo.empty());
 }
 
 TEST_F(PublishToServer, AServerAddressWithItsKeyKeepsTheFileThereFirst) {
@@ -201,7 +201,7 @@ TEST_F(PublishToServer, AServerAddressWithItsKeyKeepsTheFileThereFirst) {
         EXPECT_EQ(upload.server, c.server);
         EXPECT_EQ(upload.key, c.key);
         EXPECT_EQ(upload.name, "Kit");
-        EXPECT_EQ(upload.document, e.tabs[engine_current_index(e)].document);
+        EXPECT_EQ(upload.document, e.tabs()[engine_current_index(e)].document);
         EXPECT_EQ(std::get<server_request::Library>(asked[1]).link, "ws://h.example/f1?token=e1")
             << "the new file's edit link is the library's link";
         // The server has no copy and nothing changed: the file's own version goes up as it is.

@@ -19,6 +19,7 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/format/native_file.hpp"
 #include "zelto/testkit/temp_dir.hpp"
@@ -81,7 +82,7 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
 
     arrive(id);
     EXPECT_TRUE(live_recovery_sessions(e).empty());
-    ASSERT_EQ(e.tabs.size(), 2u) << "no second copy opens";
+    ASSERT_EQ(e.tabs().size(), 2u) << "no second copy opens";
     const LiveSession& s = e.live_state.sessions.at(id);
     const DocTab& shown = *e.tab_by_id(*s.tab);
     ASSERT_NE(doc_node(*shown.document, own), nullptr);
@@ -90,7 +91,7 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
         link->sent, [](const auto& m) { return std::holds_alternative<ClientChanges>(m.message); });
     EXPECT_EQ(batches, 1);
     EXPECT_EQ(s.replica->undo_steps.size(), 1u) << "one step in the session's history";
-    EXPECT_EQ(e.notice, "Recovered your changes to Shared that hadn't reached the server");
+    EXPECT_EQ(e.notice(), "Recovered your changes to Shared that hadn't reached the server");
 
     // The note for the next crash names this place in the file.
     const auto n = live_online_recovery_note(e, shown.id);
@@ -99,7 +100,7 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
     EXPECT_EQ(n->file, "f1");
     EXPECT_EQ(n->session, 7u);
     EXPECT_EQ(n->client, 2u);
-    EXPECT_FALSE(live_online_recovery_note(e, e.tabs[0].id)) << "a tab that is no online file";
+    EXPECT_FALSE(live_online_recovery_note(e, e.tabs()[0].id)) << "a tab that is no online file";
 }
 
 // Edits made while the server was away, in an app that then went down: its recovery copy and the
@@ -118,7 +119,7 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     ASSERT_FALSE(e.live_state.sessions.at(first).replica->pending.empty()) << "the edits wait for the server";
 
     // What the program's recovery writes for the tab: the copy and its note.
-    const DocTab& shown = e.tabs[engine_current_index(e)];
+    const DocTab& shown = e.tabs()[engine_current_index(e)];
     const auto note_of = live_online_recovery_note(e, shown.id);
     ASSERT_TRUE(note_of) << "an offline session still names its place in the file";
     EXPECT_EQ(note_of->secret, "secret of client 2") << "and the proof that the place is its own";
@@ -146,12 +147,12 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     ASSERT_TRUE(next_link->resumes.contains(id));
     EXPECT_EQ(next_link->resumes.at(id).client_id, 2U);
     EXPECT_EQ(next_link->resumes.at(id).secret, note_of->secret) << "the rejoin proves the place is its own";
-    EXPECT_EQ(next.command_log.back().args->at("secret"), "…") << "the log never holds it";
+    EXPECT_EQ(engine_command_log(next).back().args->at("secret"), "…") << "the log never holds it";
     next_link->queue(id, net_event::Joined{guest(2), {}});
     next_link->queue(id, net_event::Server{file.snapshot(2)});
     live_background_step(next);
     live_sync_now(next);
-    EXPECT_EQ(next.notice, "Recovered your changes to Shared that hadn't reached the server");
+    EXPECT_EQ(next.notice(), "Recovered your changes to Shared that hadn't reached the server");
     std::vector<ChangeOp> sent;
     for (const auto& m : next_link->sent)
         if (const auto* c = std::get_if<ClientChanges>(&m.message)) sent.insert(sent.end(), c->changes.begin(), c->changes.end());
@@ -180,7 +181,7 @@ TEST_F(Recovering, ACopyTheServerMovedPastOpensBesideTheFile) {
         {"another client's place", note(0, 5), false, Access::edit},
     };
     for (const Case& c : cases) {
-        e.tabs.erase(e.tabs.begin() + 1, e.tabs.end());
+        engine_drop_tabs(e, 1);
         engine_show_tab(e, 0);
         e.live_state.sessions.clear();
         Document copy = copy_with_own_layer();
@@ -188,12 +189,12 @@ TEST_F(Recovering, ACopyTheServerMovedPastOpensBesideTheFile) {
         const CmdResult started = recover(c.note, std::move(copy));
         ASSERT_TRUE(started) << c.what << ": " << cmd_error_fmt(started.error());
         arrive((*started)["session"].get<std::uint64_t>(), c.access);
-        ASSERT_EQ(e.tabs.size(), 3u) << c.what;
+        ASSERT_EQ(e.tabs().size(), 3u) << c.what;
         EXPECT_EQ(engine_current_index(e), 1u) << c.what << ": the file stays in front";
-        EXPECT_EQ(e.tabs[2].document->name, "Shared (recovered copy)") << c.what;
-        EXPECT_NE(doc_node(*e.tabs[2].document, own), nullptr) << c.what;
-        EXPECT_EQ(doc_node(*e.tabs[1].document, own), nullptr) << c.what << ": the file is left as the server has it";
-        EXPECT_EQ(e.notice, "Shared changed on the server before your last changes reached it: they are open beside it "
+        EXPECT_EQ(e.tabs()[2].document->name, "Shared (recovered copy)") << c.what;
+        EXPECT_NE(doc_node(*e.tabs()[2].document, own), nullptr) << c.what;
+        EXPECT_EQ(doc_node(*e.tabs()[1].document, own), nullptr) << c.what << ": the file is left as the server has it";
+        EXPECT_EQ(e.notice(), "Shared changed on the server before your last changes reached it: they are open beside it "
                             "as \u201cShared (recovered copy)\u201d")
             << c.what;
         EXPECT_FALSE(std::ranges::any_of(link->sent, [](const auto& m) { return std::holds_alternative<ClientChanges>(m.message); }))
@@ -205,10 +206,10 @@ TEST_F(Recovering, NothingNewIsDroppedQuietlyAndAFileThatCannotBeJoinedOpensTheC
     const CmdResult same = recover(note(), file.doc);
     ASSERT_TRUE(same);
     arrive((*same)["session"].get<std::uint64_t>());
-    EXPECT_EQ(e.tabs.size(), 2u);
-    EXPECT_EQ(e.notice, "Joined Shared") << "no word about a copy that held nothing new";
+    EXPECT_EQ(e.tabs().size(), 2u);
+    EXPECT_EQ(e.notice(), "Joined Shared") << "no word about a copy that held nothing new";
 
-    e.tabs.erase(e.tabs.begin() + 1, e.tabs.end());
+    engine_drop_tabs(e, 1);
     engine_show_tab(e, 0);
     e.live_state.sessions.clear();
     const CmdResult lost = recover(note(), copy_with_own_layer());
@@ -216,10 +217,10 @@ TEST_F(Recovering, NothingNewIsDroppedQuietlyAndAFileThatCannotBeJoinedOpensTheC
     const std::uint64_t id = (*lost)["session"].get<std::uint64_t>();
     link->queue(id, net_event::Status{status::Failed{"the file is gone"}});
     live_background_step(e);
-    ASSERT_EQ(e.tabs.size(), 2u);
+    ASSERT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u) << "the copy comes to the front";
-    EXPECT_NE(doc_node(*e.tabs[1].document, own), nullptr);
-    EXPECT_EQ(e.notice, "Shared couldn't be opened from its server: your recovered copy is open, with its unsaved changes");
+    EXPECT_NE(doc_node(*e.tabs()[1].document, own), nullptr);
+    EXPECT_EQ(e.notice(), "Shared couldn't be opened from its server: your recovered copy is open, with its unsaved changes");
     EXPECT_TRUE(live_recovery_sessions(e).empty());
 }
 

@@ -132,7 +132,7 @@ TEST_F(LiveFixture, AFailedSessionKeepsItsReasonAndStopsGating) {
     EXPECT_EQ(s.origin_tab, t);
     EXPECT_EQ(s.tab, std::nullopt);
     EXPECT_EQ(std::get<live_status::Failed>(s.status).reason, "Couldn't open the shared file: bad");
-    EXPECT_EQ(e.notice, "Couldn't open the shared file: bad");
+    EXPECT_EQ(e.notice(), "Couldn't open the shared file: bad");
     EXPECT_EQ(link->closed, std::vector<std::uint64_t>{1});
     EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, t));
     const Json st = live_status_json(e, s);
@@ -150,14 +150,14 @@ TEST_F(LiveFixture, PruningEndsSessionsOfClosedTabsAndMovesJoinsOnTheirWay) {
     EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{1, 3}));
     EXPECT_EQ(e.live_state.sessions.at(2).origin_tab, tab());
     EXPECT_TRUE(e.live_state.sessions.contains(4));
-    EXPECT_EQ(e.notice, "The live session's file was closed, so you left the session");
+    EXPECT_EQ(e.notice(), "The live session's file was closed, so you left the session");
 
     // A failed session's closed tab goes silently.
-    e.notice.reset();
+    e.take_notice();
     e.live_state.sessions[5] = record(5, gone, std::nullopt, live_status::Failed{"x"});
     live_prune_sessions(e);
     EXPECT_FALSE(e.live_state.sessions.contains(5));
-    EXPECT_EQ(e.notice, std::nullopt);
+    EXPECT_EQ(e.notice(), std::nullopt);
 }
 
 TEST_F(LiveFixture, TheGateSpeaksForViewOnlyReplicasAndFilesOnTheirWay) {
@@ -294,7 +294,7 @@ TEST_F(LiveFixture, HostArgumentsAreCheckedBeforeTheDocumentAndTheLink) {
     }
     const auto& hosted = link->hosted.rbegin()->second;
     EXPECT_TRUE(std::holds_alternative<bind_choice::Address>(hosted.bind));
-    EXPECT_EQ(hosted.document, e.tabs[engine_current_index(e)].document);  // shared, not copied
+    EXPECT_EQ(hosted.document, e.tabs()[engine_current_index(e)].document);  // shared, not copied
 
     // With no document: the argument error first, then the missing document; without a link, refused.
     Engine bare;
@@ -408,7 +408,7 @@ TEST_F(LiveFixture, LeaveAndStopEndTheOpenFilesSession) {
     joined.participant->guest = true;
     e.live_state.sessions[2] = joined;
     EXPECT_EQ(*run("collab.leave"), (Json{{"ended", true}}));
-    EXPECT_EQ(e.notice, "You left the session; your copy stays open here");
+    EXPECT_EQ(e.notice(), "You left the session; your copy stays open here");
     e.live_state.sessions[3] = record(3, tab(), std::nullopt, live_status::Failed{"x"});
     EXPECT_EQ(*run("collab.leave"), (Json{{"ended", false}}));
     EXPECT_TRUE(e.live_state.sessions.empty());

@@ -68,7 +68,7 @@ struct StepFixture : LiveFixture {
         link->queue(id, net_event::Server{file.snapshot(2)});
         ASSERT_TRUE(step());
         link->sent.clear();
-        doc_node_mut_opt(doc_mut(e.tabs[engine_current_index(e)]), file.rect)->name = "Mine";
+        doc_node_mut_opt(doc_mut(e.tabs()[engine_current_index(e)]), file.rect)->name = "Mine";
         live_sync_now(e);
         ASSERT_EQ(link->sent.size(), 1u);
     }
@@ -89,7 +89,7 @@ TEST_F(StepFixture, TheFirstSnapshotOpensTheJoinedFileInATabOfItsOwn) {
     link->queue(id, net_event::Server{other.rename("early", 1)});  // before the snapshot: dropped
     link->queue(id, net_event::Server{file.snapshot(2)});
     ASSERT_TRUE(step());
-    ASSERT_EQ(e.tabs.size(), 2u);
+    ASSERT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
     const LiveSession& s = session(id);
     EXPECT_EQ(s.tab, tab());
@@ -97,19 +97,19 @@ TEST_F(StepFixture, TheFirstSnapshotOpensTheJoinedFileInATabOfItsOwn) {
     EXPECT_NE(s.origin_tab, origin);
     EXPECT_TRUE(s.replica);
     EXPECT_TRUE(s.incoming.empty());
-    EXPECT_EQ(s.synced_document, e.tabs[1].document);
+    EXPECT_EQ(s.synced_document, e.tabs()[1].document);
     EXPECT_EQ(s.participant->file_name, "Shared");
     EXPECT_EQ(s.participant->pages.size(), 1u);
-    EXPECT_EQ(e.notice, "Joined Shared");
-    EXPECT_EQ(doc_node(*e.tabs[1].document, file.rect)->name, "Rectangle");
+    EXPECT_EQ(e.notice(), "Joined Shared");
+    EXPECT_EQ(doc_node(*e.tabs()[1].document, file.rect)->name, "Rectangle");
     EXPECT_TRUE(std::holds_alternative<live_status::Live>(s.status));
     EXPECT_EQ(live_session_of_tab(e.live_state, tab()), id);
 
     // Later batches are applied at the end of the step, with the post-edit pass.
     link->queue(id, net_event::Server{file.rename("Renamed", 1)});
     ASSERT_TRUE(step());
-    EXPECT_EQ(doc_node(*e.tabs[1].document, file.rect)->name, "Renamed");
-    EXPECT_EQ(session(id).synced_document, e.tabs[1].document);
+    EXPECT_EQ(doc_node(*e.tabs()[1].document, file.rect)->name, "Renamed");
+    EXPECT_EQ(session(id).synced_document, e.tabs()[1].document);
 }
 
 TEST_F(StepFixture, LocalEditsGoOutOnceAndAViewOnlyCopyComesBack) {
@@ -122,7 +122,7 @@ TEST_F(StepFixture, LocalEditsGoOutOnceAndAViewOnlyCopyComesBack) {
 
     // Held while a batch runs.
     session(id).hold = 1;
-    doc_node_mut_opt(doc_mut(e.tabs[engine_current_index(e)]), file.rect)->name = "Held";
+    doc_node_mut_opt(doc_mut(e.tabs()[engine_current_index(e)]), file.rect)->name = "Held";
     live_sync_now(e);
     EXPECT_EQ(link->sent.size(), 1u);
     session(id).hold = 0;
@@ -132,9 +132,9 @@ TEST_F(StepFixture, LocalEditsGoOutOnceAndAViewOnlyCopyComesBack) {
     // A view-only replica: an edit that slipped past the gate is put back.
     session(id).replica->access = Access::view;
     const DocPtr synced = session(id).synced_document;
-    doc_node_mut_opt(doc_mut(e.tabs[engine_current_index(e)]), file.rect)->name = "Sneaky";
+    doc_node_mut_opt(doc_mut(e.tabs()[engine_current_index(e)]), file.rect)->name = "Sneaky";
     live_sync_now(e);
-    EXPECT_EQ(e.tabs[engine_current_index(e)].document, synced);
+    EXPECT_EQ(e.tabs()[engine_current_index(e)].document, synced);
     EXPECT_EQ(link->sent.size(), 2u);
 }
 
@@ -201,22 +201,22 @@ TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) 
     ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", "Waiting"}}));
     ASSERT_EQ(waiting(), 1u);
     session(id).replica->max_pending_changes = 2;
-    const DocPtr kept = e.tabs[engine_current_index(e)].document;
+    const DocPtr kept = e.tabs()[engine_current_index(e)].document;
 
     const CmdResult refused = run("node.set", Json{{"id", file.rect}, {"name", "Too much"}, {"x", 30}});
     ASSERT_FALSE(refused);
     const std::string why =
         "1 change is waiting for the server, and a live session keeps at most 2: 2 more can't wait with them";
     EXPECT_EQ(refused.error(), CmdError::unavailable("node.set", why));
-    EXPECT_EQ(e.notice, why);
-    EXPECT_EQ(e.tabs[engine_current_index(e)].document, kept) << "the refused edit left nothing behind";
+    EXPECT_EQ(e.notice(), why);
+    EXPECT_EQ(e.tabs()[engine_current_index(e)].document, kept) << "the refused edit left nothing behind";
     EXPECT_EQ(doc_node(*kept, file.rect)->name, "Waiting");
     EXPECT_EQ(session(id).synced_document, kept);
 
     session(id).replica->max_pending_changes = 1;
     (void)run("edit.undo");
-    EXPECT_EQ(e.notice, "1 change is waiting for the server, and a live session keeps at most 1: 1 more can't wait with them");
-    EXPECT_EQ(doc_node(*e.tabs[engine_current_index(e)].document, file.rect)->name, "Waiting") << "the undo was refused too";
+    EXPECT_EQ(e.notice(), "1 change is waiting for the server, and a live session keeps at most 1: 1 more can't wait with them");
+    EXPECT_EQ(doc_node(*e.tabs()[engine_current_index(e)].document, file.rect)->name, "Waiting") << "the undo was refused too";
 
     // The session goes on with what waits, and sends it once the server is back.
     LiveSession& s = session(id);
@@ -236,7 +236,7 @@ TEST_F(StepFixture, PastTheBoundOfWhatWaitsForTheServerOnlyTheNewEditIsRefused) 
         link->sent, [](const auto& m) { return std::holds_alternative<ClientChanges>(m.message); });
     ASSERT_NE(sent, link->sent.end()) << "what waited went out after the welcome";
     EXPECT_EQ(std::get<ClientChanges>(sent->message).changes.size(), 1u);
-    EXPECT_EQ(doc_node(*e.tabs[engine_current_index(e)].document, file.rect)->name, "Waiting");
+    EXPECT_EQ(doc_node(*e.tabs()[engine_current_index(e)].document, file.rect)->name, "Waiting");
 }
 
 // Undo and redo for the session's tab while another tab is current step that tab's session, and the
@@ -248,11 +248,11 @@ TEST_F(StepFixture, UndoForTheSessionsTabStepsItWhileAnotherTabIsCurrent) {
     ASSERT_TRUE(run("node.set", Json{{"id", file.rect}, {"name", "Mine"}}));
     const std::size_t joined = engine_current_index(e);
     ASSERT_NE(joined, 0u);
-    const TabId there = e.tabs[joined].id;
-    const auto name = [&] { return doc_node(*e.tabs[joined].document, file.rect)->name; };
+    const TabId there = e.tabs()[joined].id;
+    const auto name = [&] { return doc_node(*e.tabs()[joined].document, file.rect)->name; };
     engine_show_tab(e, 0);
-    const DocPtr here = e.tabs[0].document;
-    const auto undone = engine_undo(e, e.tabs[joined]);
+    const DocPtr here = e.tabs()[0].document;
+    const auto undone = engine_undo(e, e.tabs()[joined]);
     ASSERT_TRUE(undone && *undone);
     EXPECT_NE(name(), "Mine");
     ASSERT_TRUE(e.execute(there, "edit.redo", Json::object()));
@@ -260,7 +260,7 @@ TEST_F(StepFixture, UndoForTheSessionsTabStepsItWhileAnotherTabIsCurrent) {
     ASSERT_TRUE(e.execute(there, "edit.undo", Json::object()));
     EXPECT_NE(name(), "Mine");
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_EQ(e.tabs[0].document, here);
+    EXPECT_EQ(e.tabs()[0].document, here);
 }
 
 TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
@@ -271,29 +271,29 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     link->queue(id, net_event::Signal{4, PeerSignal{"chat", "hello"}});
     link->queue(id, net_event::Signal{8, PeerSignal{"chat", "stranger"}});  // not in the session
     ASSERT_TRUE(step());
-    EXPECT_EQ(e.notice, "Cy joined");
+    EXPECT_EQ(e.notice(), "Cy joined");
     EXPECT_EQ(session(id).chats.at(4), "hello");
     EXPECT_FALSE(session(id).chats.contains(8));
 
     link->queue(id, net_event::Signal{3, PeerSignal{"spotlight", "on"}});
     ASSERT_TRUE(step());
     EXPECT_EQ(session(id).follow, 3u);
-    EXPECT_EQ(e.notice, "Bo is spotlighting: you follow their view (move it to stop)");
+    EXPECT_EQ(e.notice(), "Bo is spotlighting: you follow their view (move it to stop)");
     link->queue(id, net_event::Signal{4, PeerSignal{"spotlight", ""}});  // not the spotlighting peer
     ASSERT_TRUE(step());
     EXPECT_EQ(session(id).spotlight_from, 3u);
     link->queue(id, net_event::Signal{3, PeerSignal{"spotlight", ""}});
     ASSERT_TRUE(step());
     EXPECT_EQ(session(id).follow, std::nullopt);
-    EXPECT_EQ(e.notice, "Bo stopped spotlighting");
+    EXPECT_EQ(e.notice(), "Bo stopped spotlighting");
 
-    e.notice.reset();
+    e.take_notice();
     link->queue(id, net_event::PeerLeft{99});  // never here: no notice
     ASSERT_TRUE(step());
-    EXPECT_EQ(e.notice, std::nullopt);
+    EXPECT_EQ(e.notice(), std::nullopt);
     link->queue(id, net_event::PeerLeft{4});
     ASSERT_TRUE(step());
-    EXPECT_EQ(e.notice, "Cy left");
+    EXPECT_EQ(e.notice(), "Cy left");
     EXPECT_FALSE(session(id).chats.contains(4));
 
     link->queue(id, net_event::Status{status::Reconnecting{2}});
@@ -304,7 +304,7 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     link->queue(id, net_event::Ended{"The host stopped the session"});
     ASSERT_TRUE(step());
     EXPECT_FALSE(e.live_state.sessions.contains(id));
-    EXPECT_EQ(e.notice, "The host stopped the session");
+    EXPECT_EQ(e.notice(), "The host stopped the session");
     EXPECT_EQ(link->closed.back(), id);
 
     const std::uint64_t off = join();
@@ -469,7 +469,7 @@ TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff)
     link->queue(id, net_event::Ended{"The host ended the session"});
     ASSERT_TRUE(step());
     EXPECT_FALSE(e.live_state.sessions.contains(id)) << "the member was left failed";
-    EXPECT_EQ(e.notice, "The host ended the session");
+    EXPECT_EQ(e.notice(), "The host ended the session");
     const DocTab* kept = e.tab_by_id(tab_id);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(doc_node(*kept->document, file.rect)->name, "Mine");
@@ -494,11 +494,11 @@ TEST_F(StepFixture, PeerTextsAreCleanedAndCoordinatesThatArentFiniteAreAbsent) {
 
     // Following such a peer never moves the view.
     session(id).follow = 5;
-    const Viewport before = e.tabs[engine_current_index(e)].viewport;
+    const Viewport before = e.tabs()[engine_current_index(e)].viewport;
     live_follow_apply(e, id);
-    EXPECT_EQ(e.tabs[engine_current_index(e)].viewport.cx, before.cx);
-    EXPECT_EQ(e.tabs[engine_current_index(e)].viewport.zoom, before.zoom);
-    EXPECT_TRUE(std::isfinite(e.tabs[engine_current_index(e)].viewport.cy));
+    EXPECT_EQ(e.tabs()[engine_current_index(e)].viewport.cx, before.cx);
+    EXPECT_EQ(e.tabs()[engine_current_index(e)].viewport.zoom, before.zoom);
+    EXPECT_TRUE(std::isfinite(e.tabs()[engine_current_index(e)].viewport.cy));
 }
 
 TEST_F(StepFixture, FollowingFitsThePeersViewWithinTheZoomLimits) {
@@ -506,7 +506,7 @@ TEST_F(StepFixture, FollowingFitsThePeersViewWithinTheZoomLimits) {
     ASSERT_TRUE(step());
     LiveSession& s = session(id);
     s.follow = 3;
-    Viewport& view = e.tabs[engine_current_index(e)].viewport;
+    Viewport& view = e.tabs()[engine_current_index(e)].viewport;
     view.vw = 1000;
     view.vh = 500;
     struct Case {
@@ -710,6 +710,6 @@ bool InProcessGuest::pump_until(const std::function<bool()>& done) {
     }
 }
 
-std::optional<std::string> InProcessGuest::notice() const { return engine_->notice; }
+std::optional<std::string> InProcessGuest::notice() const { return engine_->notice(); }
 
 }  // namespace zelto::test

@@ -111,11 +111,11 @@ TEST_F(TeamLibraries, AnswersBecomeLibrariesAndAFetchedOneOutlivesLaterFailures)
 }
 
 TEST_F(TeamLibraries, ARefreshAsksForEveryServerLinkedLibraryOnceAndTheStepFillsTheCache) {
-    Libraries& libs = doc_libraries_make_mut(doc_mut(e.tabs[engine_current_index(e)]));
+    Libraries& libs = doc_libraries_make_mut(doc_mut(e.tabs()[engine_current_index(e)]));
     libs.enabled = {LibraryLink{"F", "File kit", "/tmp/kit.zelto", 1}, LibraryLink{"L1", "Kit", kLib, 1},
                     LibraryLink{"L2", "Icons", "ZELTO://join?x=1", 1}};
     ASSERT_TRUE(lib_server_answer_apply(e, kLib, manage::library::Library{5, package()}));
-    lib_refresh_team_libraries(e);
+    lib_refresh_team_libraries(e, *e.active_tab()->document);
     ASSERT_EQ(link->library_jobs.size(), 1u);
     const auto& jobs = link->library_jobs[0];
     ASSERT_EQ(jobs.size(), 2u) << "the file-based library is read from disk instead";
@@ -132,10 +132,10 @@ TEST_F(TeamLibraries, ARefreshAsksForEveryServerLinkedLibraryOnceAndTheStepFills
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const PublishedLibrary>>(entry->outcome));
 
     e.live_state.link.reset();
-    lib_refresh_team_libraries(e);  // no link: nothing to ask through
-    doc_libraries_make_mut(doc_mut(e.tabs[engine_current_index(e)])).enabled.resize(1);
+    lib_refresh_team_libraries(e, *e.active_tab()->document);  // no link: nothing to ask through
+    doc_libraries_make_mut(doc_mut(e.tabs()[engine_current_index(e)])).enabled.resize(1);
     e.live_state.link = link;
-    lib_refresh_team_libraries(e);  // no server-linked library: nothing to ask
+    lib_refresh_team_libraries(e, *e.active_tab()->document);  // no server-linked library: nothing to ask
     EXPECT_EQ(link->library_jobs.size(), 1u);
 }
 
@@ -162,7 +162,8 @@ TEST_F(TeamLibraries, TheEditLinkIsTheGuestsOwnWhileItEditsTheSyncedFile) {
         s.participant = p;
         if (c.synced) s.replica = std::make_shared<ClientReplica>();
         e.live_state.sessions = {{3, s}};
-        EXPECT_EQ(live_active_edit_link(e), c.has_link ? std::optional<std::string>("wss://s.example/f?t=edit") : std::nullopt)
+        EXPECT_EQ(live_edit_link_of_tab(e, tab()),
+                  c.has_link ? std::optional<std::string>("wss://s.example/f?t=edit") : std::nullopt)
             << c.what;
     }
 }
@@ -191,7 +192,7 @@ TEST_F(TeamLibraries, LibraryRequestsGoThroughTheDeferredRunsAndTheirRefusalsAre
 }
 
 TEST_F(TeamLibraries, UsageAsksTheServerAndFoldsItsReportsBusiestComponentFirst) {
-    doc_libraries_make_mut(doc_mut(e.tabs[engine_current_index(e)])).enabled = {LibraryLink{"L1", "Kit", kLib, 1}};
+    doc_libraries_make_mut(doc_mut(e.tabs()[engine_current_index(e)])).enabled = {LibraryLink{"L1", "Kit", kLib, 1}};
     PublishedLibrary cached = kit(5);
     cached.manifest.components = {LibraryAsset{11, "Card", false, 1, true}, LibraryAsset{12, "Chip", false, 1, false}};
     // Put in the cache as fetched: the manifest names components its empty document doesn't hold.
@@ -233,10 +234,10 @@ TEST_F(TeamLibraries, UsageWithoutALibraryAsksAboutTheFileThisAppEditsFromItsSer
     const NodeId card = test::lib_add(d, ComponentKind{}, "Card");
     Engine publisher = engine_new_with_document(std::move(d));
     ASSERT_TRUE(publisher.execute("library.publish", Json::object()));
-    const PublishedLibrary served = *publisher.tabs.at(0).document->published_library;
+    const PublishedLibrary served = *publisher.tabs().at(0).document->published_library;
     PublishedLibrary own = served;
     own.manifest.components.at(0).name = "Old card";
-    doc_mut(e.tabs[engine_current_index(e)]).published_library = std::make_shared<const PublishedLibrary>(own);
+    doc_mut(e.tabs()[engine_current_index(e)]).published_library = std::make_shared<const PublishedLibrary>(own);
     const auto asked = [&](std::size_t i) { return std::get_if<server_request::Library>(&link->asked.at(i)); };
 
     // A refused fetch is the command's error, and nothing is asked about usage.

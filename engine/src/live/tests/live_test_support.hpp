@@ -22,7 +22,7 @@ struct LiveFixture : ::testing::Test {
         e.live_state.link = link;
         ASSERT_TRUE(e.execute("file.new", Json::object()));
     }
-    std::uint64_t tab() const { return e.tabs[engine_current_index(e)].id; }
+    std::uint64_t tab() const { return e.tabs()[engine_current_index(e)].id; }
     CmdResult run(std::string_view id, Json args = Json::object()) { return e.execute(id, args); }
 };
 

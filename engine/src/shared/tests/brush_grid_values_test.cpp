@@ -190,7 +190,7 @@ TEST_F(SetTrack, IndexesAndValues) {
     EXPECT_EQ(run(args("rows", 0, "wide")), p + "`sizing` must be fixed, hug or fill");
     EXPECT_TRUE(layout().column_tracks.empty());
 
-    const auto spans = layout_grid_resolve(*e.tabs[0].document, grid)->columns;
+    const auto spans = layout_grid_resolve(*e.tabs()[0].document, grid)->columns;
     ASSERT_EQ(run(args("Columns", 1.7, "fixed")), "ok");
     ASSERT_EQ(layout().column_tracks.size(), 2u);
     EXPECT_EQ(layout().column_tracks[0], (GridTrack{Sizing::fill, 1}));
@@ -206,7 +206,7 @@ TEST_F(SetTrack, IndexesAndValues) {
 }
 
 TEST_F(SetTrack, AHugeStoredCountCannotGrowTheTrackList) {
-    doc_node_mut_opt(doc_mut(e.tabs[0]), grid)->layout_mut()->grid_columns = 4'000'000'000u;
+    doc_node_mut_opt(doc_mut(e.tabs()[0]), grid)->layout_mut()->grid_columns = 4'000'000'000u;
     Json a = json_parse(R"({"axis": "columns", "sizing": "fill"})");
     a["ids"] = Json::array({grid});
     a["index"] = 3'999'999'999.0;

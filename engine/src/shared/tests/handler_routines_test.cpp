@@ -35,18 +35,18 @@ TEST(HandlerRoutines, BranchIdsCountUpPastTakenOnes) {
 
 TEST(HandlerRoutines, SnapshotsOfChangedTabs) {
     Engine e = engine_new_with_document(doc_new_document("t"));
-    DocTab& tab = e.tabs.at(0);
+    DocTab& tab = e.tabs().at(0);
     TabSnapshot snap;
     snap.document = tab.document;
     snap.tab = tab.id;
     snap.page = tab.page;
-    EXPECT_FALSE(tab_snapshot_changed(e.tabs, snap));  // same shared document
+    EXPECT_FALSE(tab_snapshot_changed(e.tabs(), snap));  // same shared document
     tab.document = doc_share(*tab.document);            // equal copy, other object
-    EXPECT_TRUE(tab_snapshot_changed(e.tabs, snap));
+    EXPECT_TRUE(tab_snapshot_changed(e.tabs(), snap));
     tab.gesture = GestureSnapshot{"Move", {}, tab.document};
-    EXPECT_FALSE(tab_snapshot_changed(e.tabs, snap));
+    EXPECT_FALSE(tab_snapshot_changed(e.tabs(), snap));
     snap.tab = 999;
-    EXPECT_FALSE(tab_snapshot_changed(e.tabs, snap));
+    EXPECT_FALSE(tab_snapshot_changed(e.tabs(), snap));
 }
 
 TEST(HandlerRoutines, OwnRootsAndLayoutChanges) {

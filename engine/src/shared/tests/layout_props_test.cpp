@@ -231,7 +231,7 @@ TEST_F(LayoutProps, MissingLayerAndOverrideGroups) {
 
 TEST(LayoutCommand, NodeSetLaysOutAndFailsWholly) {
     Engine e = engine_new_with_document(new_empty_document("Doc"));
-    Document& d = doc_mut(e.tabs[0]);
+    Document& d = doc_mut(e.tabs()[0]);
     const NodeId row = *doc_create_node(d, d.pages.front(), FrameKind{}, "Row", 0, 0, 300, 100);
     const NodeId a = test::add_rect(d, 0, 0, 40, 40, row);
     const NodeId b = test::add_rect(d, 0, 0, 40, 40, row);
@@ -239,7 +239,7 @@ TEST(LayoutCommand, NodeSetLaysOutAndFailsWholly) {
         auto s = e.execute("node.set", test::args_of({{"id", id}, {"props", json_parse(props)}}));
         return s ? std::string("ok") : cmd_error_fmt(s.error());
     };
-    auto node = [&](NodeId id) { return doc_node(*e.tabs[0].document, id); };
+    auto node = [&](NodeId id) { return doc_node(*e.tabs()[0].document, id); };
     ASSERT_EQ(set(row, R"({"layout": "row", "padding": 10, "itemSpacing": 20})"), "ok");
     ASSERT_EQ(set(b, R"({"sizingH": "fill"})"), "ok");
     // The post-edit pass places the children: b fills what a and the gap leave of the row.

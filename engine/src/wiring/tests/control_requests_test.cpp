@@ -5,6 +5,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -40,23 +41,23 @@ TEST_F(ControlFixture, ExecuteRunsCommandsWithTheirParams) {
     test::add_test_commands(e);
     EXPECT_EQ(answer(R"({"id":1,"method":"engine.execute","params":{"command":"test.rename","params":{"id":1,"name":"P"}}})"),
               R"({"id":1,"ok":true,"result":{"ok":true}})");
-    EXPECT_EQ(doc_node(*e.tabs[0].document, 1)->name, "P");
+    EXPECT_EQ(doc_node(*e.tabs()[0].document, 1)->name, "P");
     // A missing params becomes {}, null stays null.
     EXPECT_EQ(answer(R"({"id":2,"method":"engine.execute","params":{"command":"test.read"}})"),
               R"({"id":2,"ok":true,"result":{"tabs":1}})");
     EXPECT_EQ(answer(R"({"id":3,"method":"engine.execute","params":{"command":"test.rename","params":null}})"),
               R"({"error":"invalid parameters for `test.rename`: `id` must be a node id","id":3,"ok":false})");
-    EXPECT_TRUE(e.command_log.back().args->is_object());
+    EXPECT_TRUE(engine_command_log(e).back().args->is_object());
     engine_push_effect(e, "dialog.saveAs", nullptr);
     answer(R"({"method":"engine.execute","params":{"command":"test.read"}})");
-    EXPECT_TRUE(e.effects.empty());
+    EXPECT_TRUE(e.effects().empty());
     // The log keeps what a batch line sent: each step's arguments, then the batch's.
     const Json batch = Json::parse(R"({"commands":[{"command":"test.rename","params":{"id":1,"name":"Q"}},
                                                     {"command":"test.read"}]})");
     const Json line = {{"id", 4}, {"method", "engine.execute"}, {"params", {{"command", "command.batch"}, {"params", batch}}}};
     EXPECT_EQ(answer(line.dump()), R"({"id":4,"ok":true,"result":[{"ok":true},{"tabs":1}]})");
-    ASSERT_GE(e.command_log.size(), 3u);
-    const auto logged = [&](std::size_t back) { return e.command_log[e.command_log.size() - 1 - back]; };
+    ASSERT_GE(engine_command_log(e).size(), 3u);
+    const auto logged = [&](std::size_t back) { return engine_command_log(e)[engine_command_log(e).size() - 1 - back]; };
     EXPECT_EQ(logged(2).id, "test.rename");
     EXPECT_EQ(*logged(2).args, batch["commands"][0]["params"]);
     EXPECT_EQ(*logged(1).args, Json::object());
@@ -121,7 +122,7 @@ TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
     Engine e = engine_new_with_document(new_empty_document("First"));
     engine_add_tab(e, engine_tab_new(std::move(second), std::nullopt));
     engine_show_tab(e, 0);
-    const TabId named = e.tabs[1].id;
+    const TabId named = e.tabs()[1].id;
     auto inspected = control_tab_method(e, named, "document.inspect", Json::object());
     ASSERT_TRUE(inspected) << inspected.error();
     EXPECT_EQ((*inspected)["name"], "Second");
@@ -131,8 +132,8 @@ TEST(ControlTabMethods, ANamedTabAnswersForItselfWhileAnotherIsCurrent) {
     auto clicked = control_tab_method(e, named, "ui.pointer", Json{{"x", 5}, {"y", 5}});
     ASSERT_TRUE(clicked) << clicked.error();
     EXPECT_EQ((*clicked)["selection"], Json::array({rect}));
-    EXPECT_EQ(e.tabs[1].selection, std::vector<NodeId>{rect});
-    EXPECT_TRUE(e.tabs[0].selection.empty());
+    EXPECT_EQ(e.tabs()[1].selection, std::vector<NodeId>{rect});
+    EXPECT_TRUE(e.tabs()[0].selection.empty());
     EXPECT_EQ(engine_current_index(e), 0u);
     // The plain form answers for the current tab.
     auto current = control_engine_method(e, "document.inspect", Json::object());

@@ -76,7 +76,7 @@ void poll_libraries(UiState& ui, UiContext& ctx, const Document& doc) {
             const UiId asked = ui_id("asset_server_libraries_checked");
             const std::optional<double> at = ui_mem_get_f64(ctx, asked);
             if (uncached_server || !at || now - *at >= kServerRefreshSeconds) {
-                lib_refresh_team_libraries(ui.engine);
+                lib_refresh_team_libraries(ui.engine, doc);
                 ui_mem_set_f64(ctx, asked, now);
             }
         }
@@ -269,7 +269,7 @@ void libraries_page(UiState& ui, UiContext& ctx, UiRect rect, const Tokens& t) {
     if (ImGui::BeginChild("asset_libraries_scroll", ImVec2(width, std::max(1.0f, rect.y1 - top)), false,
                           ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::PopStyleVar();
-        library_publishing(ui, ctx, width, *doc);
+        library_publishing(ui, ctx, width, *doc, tab->id);
     } else {
         ImGui::PopStyleVar();
     }

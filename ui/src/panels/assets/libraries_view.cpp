@@ -389,10 +389,10 @@ void ui_library_added_status(UiState& ui, const Json& result) {
     set_status(ui, ui_tr_fmt("Added the library \"{name}\"", {{"name", name}}));
 }
 
-void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc) {
+void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc, TabId tab) {
     const Tokens t = tokens(ctx);
     ui_asset_section_header(ctx, width, ui_tr_text("This file"));
-    const std::optional<std::string> link = live_active_edit_link(ui.engine);
+    const std::optional<std::string> link = live_edit_link_of_tab(ui.engine, tab);
     ui_asset_empty_note(ctx, this_file_status(ui, doc, link));
     publish_form(ui, ctx, width, doc, link);
     ui_divider(ctx);

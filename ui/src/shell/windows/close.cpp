@@ -19,15 +19,15 @@ namespace zelto::shell {
 namespace {
 
 std::optional<std::size_t> closing_tab_index(const Engine& e, std::uint64_t tab_id) {
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == tab_id) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == tab_id) return i;
     return std::nullopt;
 }
 
 // Every document of the window closes without being saved; refusals are of no interest here.
 void close_documents_of(UiState& ui, std::uint64_t window) {
     std::vector<std::uint64_t> ids;
-    for (const DocTab& t : ui.engine.tabs)
+    for (const DocTab& t : ui.engine.tabs())
         if (window_of_tab(ui, t.id) == window) ids.push_back(t.id);
     for (std::uint64_t id : ids)
         if (auto i = closing_tab_index(ui.engine, id))
@@ -71,14 +71,14 @@ bool shell_tab_unsaved(const UiState& ui, const DocTab& tab) {
 
 std::vector<std::string> window_unsaved_names(const UiState& ui, std::optional<std::uint64_t> window) {
     std::vector<std::string> names;
-    for (const DocTab& t : ui.engine.tabs)
+    for (const DocTab& t : ui.engine.tabs())
         if (tab_of_window(ui, t, window) && !t.branch && shell_tab_unsaved(ui, t)) names.push_back(engine_tab_name(t));
     return names;
 }
 
 std::vector<HostedAtClose> window_hosted_sessions(const UiState& ui, std::optional<std::uint64_t> window) {
     std::vector<HostedAtClose> out;
-    for (const DocTab& t : ui.engine.tabs) {
+    for (const DocTab& t : ui.engine.tabs()) {
         if (!tab_of_window(ui, t, window)) continue;
         const LiveSession* s = live_session_shown_in(ui.engine.live_state, t.id);
         if (s && s->participant && !s->participant->guest && live_status_active(s->status) && !s->peers.empty())

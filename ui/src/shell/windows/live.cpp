@@ -13,7 +13,7 @@ namespace zelto::shell {
 namespace {
 
 bool tab_open(const Engine& e, std::uint64_t tab) {
-    return std::ranges::any_of(e.tabs, [&](const DocTab& t) { return t.id == tab; });
+    return std::ranges::any_of(e.tabs(), [&](const DocTab& t) { return t.id == tab; });
 }
 
 }  // namespace

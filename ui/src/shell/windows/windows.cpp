@@ -26,8 +26,8 @@ constexpr UiVec2 kDefaultInnerSize{1280, 800};
 constexpr float kCascade = 32;
 
 std::optional<std::size_t> index_of_tab(const Engine& e, std::uint64_t tab_id) {
-    for (std::size_t i = 0; i < e.tabs.size(); ++i)
-        if (e.tabs[i].id == tab_id) return i;
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].id == tab_id) return i;
     return std::nullopt;
 }
 
@@ -41,7 +41,7 @@ std::string title_of(const UiState& ui, const DocTab* tab) {
 const DocTab* open_tab(const Engine& e, std::optional<std::uint64_t> tab_id) {
     if (!tab_id) return nullptr;
     auto i = index_of_tab(e, *tab_id);
-    return i ? &e.tabs[*i] : nullptr;
+    return i ? &e.tabs()[*i] : nullptr;
 }
 
 void remove_everywhere(UiState& ui, std::uint64_t tab_id) {
@@ -81,10 +81,10 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
     // The document.
     std::uint64_t tab_id = 0;
     if (const auto* by_index = std::get_if<OpenIndex>(&source)) {
-        if (by_index->index >= ui.engine.tabs.size())
+        if (by_index->index >= ui.engine.tabs().size())
             return ui_tr_fmt("no open file {index}", {{"index", std::to_string(by_index->index)}});
         if (message) return *message;
-        tab_id = ui.engine.tabs[by_index->index].id;
+        tab_id = ui.engine.tabs()[by_index->index].id;
     } else {
         std::optional<Json> ran;
         if (const auto* by_path = std::get_if<OpenPath>(&source)) {
@@ -187,7 +187,7 @@ Json shell_window_list(const UiState& ui) {
     auto entry = [&](std::uint64_t w) {
         const DocTab* active = window_tab(ui, w);
         Json files = Json::array();
-        for (const DocTab& t : ui.engine.tabs)
+        for (const DocTab& t : ui.engine.tabs())
             if (window_of_tab(ui, t.id) == w) files.push_back(tab_name(t));
         Json o = Json::object();
         o["id"] = w;

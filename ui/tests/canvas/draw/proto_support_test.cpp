@@ -67,7 +67,7 @@ TEST_F(ProtoScreen, NodeAtTheViewportCentreMapsToTheCanvasCentre) {
     const auto flat = proto_node_screen_rect(ui, *tab().document, box);
     ASSERT_TRUE(flat.has_value());
     EXPECT_TRUE(std::isfinite(flat->x0));
-    ui_engine(ui).tabs.clear();
+    engine_drop_tabs(ui_engine(ui));
     EXPECT_EQ(proto_node_screen_rect(ui, Document{}, box), UiRect{});
 }
 

@@ -333,7 +333,7 @@ TEST_F(OverlayFixture, ToolPreviewsFromTheOverlayFields) {
 }
 
 TEST_F(OverlayFixture, WithoutADocumentNothingIsDrawnAndNoAreasReturn) {
-    ui_engine(ui).tabs.clear();
+    engine_drop_tabs(ui_engine(ui));
     CanvasPainter p(canvas_measure_fixed);
     EXPECT_TRUE(canvas_paint_overlays(ui, p, ui_tokens_light(), rect, 0).empty());
     EXPECT_TRUE(p.shapes().empty());
@@ -414,7 +414,7 @@ TEST_F(OverlayFixture, ContextClickSelectsWhatItHitsUnlessAlreadySelected) {
         EXPECT_EQ(window_ui(ui).context_menu->x, c.x);
         EXPECT_EQ(window_ui(ui).context_menu->nodes, c.after);
     }
-    ui_engine(ui).tabs.clear();
+    engine_drop_tabs(ui_engine(ui));
     canvas_context_click(ui, 5, 6, false);
     EXPECT_EQ(window_ui(ui).context_menu->nodes, std::vector<NodeId>{});
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -45,7 +46,8 @@ struct AssetFrames : SectionFrames {
     }
     std::vector<std::string> ran_since(std::size_t from) {
         std::vector<std::string> out;
-        for (std::size_t i = from; i < ui.engine.command_log.size(); ++i) out.push_back(ui.engine.command_log[i].id);
+        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        for (std::size_t i = from; i < log.size(); ++i) out.push_back(log[i].id);
         return out;
     }
     const AssetListing& listing() { return **ctx.store().find<AssetListingRef>(ui_id("asset_listing")); }

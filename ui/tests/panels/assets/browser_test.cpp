@@ -3,6 +3,7 @@
 // collapsed sections, thumbnails eight a frame, and the libraries page.
 #include <gtest/gtest.h>
 
+#include "zelto/engine/command_log.hpp"
 #include "panels/assets/asset_frames.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/a11y/node.hpp"
@@ -33,10 +34,10 @@ TEST_F(AssetFrames, AClickPlacesAtTheViewCentreAndTheListingFollowsEdits) {
     const AssetListingRef first = *ctx.store().find<AssetListingRef>(ui_id("asset_listing"));
     frame();
     EXPECT_EQ(*ctx.store().find<AssetListingRef>(ui_id("asset_listing")), first) << "same key: the same listing";
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     press("Card");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.place"}));
-    const Json& a = *ui.engine.command_log[before].args;
+    const Json& a = *engine_command_log(ui.engine)[before].args;
     EXPECT_EQ(a["component"], card);
     EXPECT_DOUBLE_EQ(a["x"].get<double>(), tab().viewport.cx);
     EXPECT_DOUBLE_EQ(a["y"].get<double>(), tab().viewport.cy);
@@ -80,18 +81,18 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     hold_over(tile, in_frame);
     EXPECT_EQ(ui.engine.tool->overlay.drop_target, holder);
     EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
-    std::size_t before = ui.engine.command_log.size();
+    std::size_t before = engine_command_log(ui.engine).size();
     release_at(in_frame);
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.place"}));
-    EXPECT_EQ((*ui.engine.command_log[before].args)["component"], card);
-    EXPECT_NEAR((*ui.engine.command_log[before].args)["x"].get<double>(), 400, 1);
-    const NodeId placed = ui.engine.command_log.size() > before ? tab().selection.at(0) : 0;
+    EXPECT_EQ((*engine_command_log(ui.engine)[before].args)["component"], card);
+    EXPECT_NEAR((*engine_command_log(ui.engine)[before].args)["x"].get<double>(), 400, 1);
+    const NodeId placed = engine_command_log(ui.engine).size() > before ? tab().selection.at(0) : 0;
     EXPECT_EQ(node(placed).parent, holder);
     EXPECT_FALSE(ui.engine.tool->overlay.drop_target);
 
     // With Alt over the instance: swapped.
     ImGui::GetIO().KeyAlt = true;
-    before = ui.engine.command_log.size();
+    before = engine_command_log(ui.engine).size();
     drag(at("Card"), screen_of(600, 500));
     ImGui::GetIO().KeyAlt = false;
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"instance.swapAt"}));
@@ -99,7 +100,7 @@ TEST_F(AssetFrames, DragsPlaceIntoFramesSwapWithAltAndDoNothingOutside) {
     EXPECT_FALSE(ui.engine.tool->overlay.swap_target);
 
     // Released over the panel: no command, and the preview is gone.
-    before = ui.engine.command_log.size();
+    before = engine_command_log(ui.engine).size();
     const UiVec2 start = at("Card");
     drag(start, UiVec2{start.x, start.y + 60});
     EXPECT_TRUE(ran_since(before).empty());
@@ -117,7 +118,7 @@ TEST_F(AssetFrames, StylesApplyToTheSelectionOnly) {
     const NodeId r = add(RectangleKind{}, 0, 0, 10, 10);
     started();
     frame();
-    std::size_t before = ui.engine.command_log.size();
+    std::size_t before = engine_command_log(ui.engine).size();
     press("Brand");
     EXPECT_TRUE(ran_since(before).empty());
     EXPECT_EQ(status(), "Select layers to apply the style to");
@@ -125,7 +126,7 @@ TEST_F(AssetFrames, StylesApplyToTheSelectionOnly) {
     frame();
     press("Brand");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"style.apply"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, (Json{{"style", "S:1"}}));
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, (Json{{"style", "S:1"}}));
 }
 
 TEST_F(AssetFrames, TheTileMenuHidesWhenPublishing) {
@@ -140,7 +141,7 @@ TEST_F(AssetFrames, TheTileMenuHidesWhenPublishing) {
     ImGui::GetIO().MouseDown[1] = false;
     frame(p, false, {zelto::test::button(UiButton::secondary, false, p)});
     frame();
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     press("Hide when publishing");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"component.hideWhenPublishing"}));
     EXPECT_EQ(node(card).name, ".Card");
@@ -189,10 +190,10 @@ TEST_F(AssetFrames, TheLibrariesPagePublishesAndRemoves) {
     EXPECT_TRUE(ui.win().libraries_open);
     EXPECT_TRUE(find("This file"));
     EXPECT_TRUE(find("Card")) << "the component's box in the publish form";
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     press("Publish");
     EXPECT_EQ(status(), "Published version 1: save the file so other files can use it");
-    const std::size_t published = ui.engine.command_log.size();
+    const std::size_t published = engine_command_log(ui.engine).size();
     EXPECT_GT(published, before);
     // A library whose file is gone is still removed.
     press("Remove library from this file");

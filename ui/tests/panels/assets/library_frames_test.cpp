@@ -16,13 +16,17 @@
 #include "fixtures/live_session.hpp"
 #include "panels/assets/asset_frames.hpp"
 #include "zelto/collab/replica.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/library/library_links.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 #include "zelto/ui/a11y/node.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -181,10 +185,10 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
     const UiVec2 tile = at("Card");
 
     // Into the frame: library.place with the library, its component and the page point.
-    std::size_t before = ui.engine.command_log.size();
+    std::size_t before = engine_command_log(ui.engine).size();
     drag(tile, screen_of(400, 300));
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.place"}));
-    const Json& placed = *ui.engine.command_log[before].args;
+    const Json& placed = *engine_command_log(ui.engine)[before].args;
     EXPECT_EQ(placed["library"], id);
     EXPECT_EQ(placed["component"], card);
     EXPECT_NEAR(placed["x"].get<double>(), 400, 1);
@@ -198,7 +202,7 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
 
     // With Alt over the local instance: library.swapAt, and it now uses the same copy.
     ImGui::GetIO().KeyAlt = true;
-    before = ui.engine.command_log.size();
+    before = engine_command_log(ui.engine).size();
     const UiVec2 over = screen_of(620, 510);
     hold_over(tile, over);
     EXPECT_EQ(ui.engine.tool->overlay.swap_target, inst) << "the preview marks the instance to swap";
@@ -206,7 +210,7 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
     release_at(over);
     ImGui::GetIO().KeyAlt = false;
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.swapAt"}));
-    const Json& swapped = *ui.engine.command_log[before].args;
+    const Json& swapped = *engine_command_log(ui.engine)[before].args;
     EXPECT_EQ(swapped["library"], id);
     EXPECT_EQ(swapped["component"], card);
     EXPECT_EQ(node(inst).as<InstanceKind>()->component, main);
@@ -214,7 +218,7 @@ TEST_F(LibraryFrames, LibraryTilesDragOntoTheCanvasAndSwapAnInstanceWithAlt) {
 
     // With Alt over empty canvas there is nothing to swap: the tile is placed as without Alt.
     ImGui::GetIO().KeyAlt = true;
-    before = ui.engine.command_log.size();
+    before = engine_command_log(ui.engine).size();
     drag(tile, screen_of(900, 100));
     ImGui::GetIO().KeyAlt = false;
     EXPECT_EQ(ran_since(before), (std::vector<std::string>{"library.place"}));
@@ -245,10 +249,10 @@ TEST_F(LibraryFrames, TheUpdatesBannerAcceptsNewerVersionsAndSaysHowMany) {
     for (int i = 0; i < 40; ++i) frame(label, false, {zelto::test::moved(label)});  // past the tooltip delay
     EXPECT_EQ(tooltip_glyphs(), "1componentorstylehasanewerversion");
 
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     press("Update");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.acceptUpdates"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, Json::object());
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, Json::object());
     EXPECT_EQ(status(), "Updated 1 component and 0 styles");
     frame();
     frame();
@@ -260,7 +264,7 @@ TEST_F(LibraryFrames, AddLibraryFileAsksTheHostForAZeltoFileAndAddsWhatWasChosen
     const KitFile& kit = card_kit_on_the_libraries_page();
     // Cancelled: nothing runs.
     host->answers.push_back(std::nullopt);
-    std::size_t before = ui.engine.command_log.size();
+    std::size_t before = engine_command_log(ui.engine).size();
     press("Add library file\u2026");
     ASSERT_EQ(host->dialogs.size(), 1u);
     EXPECT_EQ(host->dialogs[0].title, "Add library");
@@ -269,10 +273,10 @@ TEST_F(LibraryFrames, AddLibraryFileAsksTheHostForAZeltoFileAndAddsWhatWasChosen
     EXPECT_TRUE(enabled().empty());
 
     host->answers.push_back(kit.path);
-    before = ui.engine.command_log.size();
+    before = engine_command_log(ui.engine).size();
     press("Add library file\u2026");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.add"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, (Json{{"path", kit.path.string()}}));
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, (Json{{"path", kit.path.string()}}));
     EXPECT_EQ(status(), "Added the library \"Kit\"");
     ASSERT_EQ(enabled().size(), 1u);
     frame();
@@ -283,13 +287,13 @@ TEST_F(LibraryFrames, AddLibraryFileAsksTheHostForAZeltoFileAndAddsWhatWasChosen
 
 TEST_F(LibraryFrames, TheLinkFieldAddsWhatWasCommittedTrimmedAndNothingForBlanks) {
     const KitFile& kit = card_kit_on_the_libraries_page();
-    std::size_t before = ui.engine.command_log.size();
+    std::size_t before = engine_command_log(ui.engine).size();
     edit_text(ui_id("asset_add_link"), " \t ");
     EXPECT_TRUE(ran_since(before).empty()) << "a blank link runs nothing";
 
     edit_text(ui_id("asset_add_link"), "  " + kit.path.string() + "  ");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.add"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, (Json{{"path", kit.path.string()}}));
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, (Json{{"path", kit.path.string()}}));
     EXPECT_EQ(status(), "Added the library \"Kit\"");
     ASSERT_EQ(enabled().size(), 1u);
 }
@@ -358,6 +362,55 @@ TEST_F(LibraryFrames, ShowUsageAsksTheServerAndShowsEightComponentsAtMost) {
     EXPECT_FALSE(node_labelled("Unused"));
 }
 
+// The main window shows the libraries page of its document while the engine's current tab is a new
+// document in a second window (that window's command made it current); the other tab's id.
+TabId main_window_page_beside_a_current_second_window(LibraryFrames& f) {
+    const TabId main_tab = f.tab().id;
+    EXPECT_TRUE(f.ui.engine.execute("file.new", Json::object()));
+    const TabId other = f.ui.engine.tabs().back().id;
+    SecondaryWindow w;
+    w.id = 1;
+    w.tabs = {other};
+    w.remembered_tab = other;
+    f.ui.secondary_windows.push_back(std::move(w));
+    f.ui.main_window_tab = main_tab;
+    engine_show_tab(f.ui.engine, f.ui.engine.tabs().size() - 1);
+    f.ui.win().libraries_open = true;
+    f.started();
+    EXPECT_EQ(window_tab(f.ui)->id, main_tab);
+    return other;
+}
+
+TEST_F(LibraryFrames, TeamLibrariesOfTheWindowsOwnDocumentAreAskedFor) {
+    auto link = std::make_shared<test::AnsweringLink>();
+    ui.engine.live_state.link = link;
+    const std::string kit = "wss://s.example/kit?token=one";
+    doc_libraries_make_mut(doc_mut(tab())).enabled = {LibraryLink{"K", "Kit", kit, 1}};
+    main_window_page_beside_a_current_second_window(*this);
+    ASSERT_EQ(link->library_jobs.size(), 1u) << "the main window's library is asked for";
+    ASSERT_EQ(link->library_jobs[0].size(), 1u);
+    EXPECT_EQ(link->library_jobs[0][0].link, kit);
+}
+
+// The status line follows the edit link of the window's own document: the main window's file edited
+// from its server, or only the other window's.
+TEST_F(LibraryFrames, TheStatusLineReadsTheEditLinkOfTheWindowsOwnDocument) {
+    const TabId main_tab = tab().id;
+    const TabId other = main_window_page_beside_a_current_second_window(*this);
+    const std::string name = engine_tab_name(*ui.engine.tab_by_id(main_tab));
+    for (const bool main_on_server : {true, false}) {
+        LiveSession s = test::live_session_on(3, main_on_server ? main_tab : other);
+        LiveParticipant p;
+        p.guest = true;
+        p.link = "wss://s.example/f?t=edit";
+        s.participant = p;
+        ui.engine.live_state.sessions[3] = s;
+        frame();
+        EXPECT_EQ(node_labelled(name + " \u00b7 on a server") != nullptr, main_on_server) << main_on_server;
+        EXPECT_EQ(node_labelled(name + " \u00b7 not published") != nullptr, !main_on_server) << main_on_server;
+    }
+}
+
 TEST_F(LibraryFrames, ASwapSaysHowManyMovedAndHowManyHadNoMatch) {
     KitFile a("Kit", dir.path / "Kit.zelto"), b("Other", dir.path / "Other.zelto");
     a.component("Card");
@@ -378,10 +431,10 @@ TEST_F(LibraryFrames, ASwapSaysHowManyMovedAndHowManyHadNoMatch) {
     for (int i = 0; i < 40; ++i) frame(swap, false, {zelto::test::moved(swap)});  // past the tooltip delay
     EXPECT_TRUE(find("Swap to Other"));
     EXPECT_EQ(tooltip_glyphs(), "") << "a tip over the open menu";
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     press("Swap to Other");
     ASSERT_EQ(ran_since(before), (std::vector<std::string>{"library.swap"}));
-    EXPECT_EQ(*ui.engine.command_log[before].args, (Json{{"from", enabled().at(0).id}, {"to", enabled().at(1).id}}));
+    EXPECT_EQ(*engine_command_log(ui.engine)[before].args, (Json{{"from", enabled().at(0).id}, {"to", enabled().at(1).id}}));
     EXPECT_EQ(status(), "Swapped 1 asset; 1 had no match and still use the old library");
     EXPECT_EQ(enabled().size(), 2u) << "the Chip still uses the first kit";
 }

@@ -4,6 +4,7 @@
 
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/state/layers.hpp"
@@ -40,11 +41,12 @@ struct Layers : test::FrameFixture {
     // The commands run since the last call, by id.
     std::vector<std::string> ran() {
         std::vector<std::string> out;
-        for (std::size_t i = seen_; i < ui.engine.command_log.size(); ++i) out.push_back(ui.engine.command_log[i].id);
-        seen_ = ui.engine.command_log.size();
+        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        for (std::size_t i = seen_; i < log.size(); ++i) out.push_back(log[i].id);
+        seen_ = log.size();
         return out;
     }
-    const Json& last_args() const { return ui.engine.command_log.back().args; }
+    const Json& last_args() const { return engine_command_log(ui.engine).back().args; }
 
     // Places of the panel, from its fixed sizes.
     static constexpr float kPanelX = kRailWidth;
@@ -230,7 +232,7 @@ TEST_F(Layers, DoubleClickRenamesAndTabMovesOn) {
     frame(std::nullopt, false, {[] { UiEvent e; e.kind = UiEventKind::text; e.text = "Z"; return e; }()});
     key("Enter", ImGuiKey_Enter);
     EXPECT_EQ(doc_node(*tab().document, f3)->name, "Z");
-    EXPECT_EQ(ui.engine.command_log.back().id, "object.rename");
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "object.rename");
 }
 
 // Under a slow frame both clicks of a double click can reach the toolkit while its button still reads
@@ -342,7 +344,7 @@ TEST_F(Layers, ArrowNavigationRunsThroughTheSelection) {
     EXPECT_TRUE(arrow(ui, "ArrowDown", true));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f2}));
     EXPECT_FALSE(arrow(ui, "Tab", false));
-    engine_show_tab(ui.engine, ui.engine.tabs.size());
+    engine_show_tab(ui.engine, ui.engine.tabs().size());
     EXPECT_FALSE(ui_layers_navigate(ui, 0, false));
 }
 

@@ -15,6 +15,7 @@
 #include "fixtures/frame_fixture.hpp"
 #include "fixtures/tr_lookups.hpp"
 #include "fixtures/widget_fixture.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/player/present.hpp"
@@ -175,7 +176,7 @@ TEST_F(ShellFixture, ZoomMenuRowsAndTheirChecks) {
     EXPECT_EQ(views[13].checked, false);
     EXPECT_EQ(views[13].args, Json::object());
     // With no document only the zoom rows remain.
-    engine_show_tab(ui.engine, ui.engine.tabs.size());
+    engine_show_tab(ui.engine, ui.engine.tabs().size());
     EXPECT_EQ(zoom_menu_rows(ui).size(), 7u);
 }
 
@@ -312,7 +313,7 @@ TEST_F(HeaderFrames, ShareButtonTabsAndZoomControl) {
     const float row_y = popup->Pos.y + 6 + 5 * (kMenuRowHeight + gap()) + kMenuRowHeight / 2;  // sixth row
     click({popup->Pos.x + 40, row_y});
     EXPECT_DOUBLE_EQ(tab().viewport.zoom, 2.0);
-    EXPECT_EQ(ui.engine.command_log.back().id, "view.zoom200");
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "view.zoom200");
     frame();
     EXPECT_EQ(open_popup(), nullptr);
 }
@@ -329,9 +330,9 @@ TEST_F(HeaderFrames, PlayPartsAndSharePopup) {
     click({L - 40, cy});
     EXPECT_EQ(open_popup(), nullptr) << "a press outside closes the menu";
     const auto errors_before = ui.last_error;
-    const std::size_t log_before = ui.engine.command_log.size();
+    const std::size_t log_before = engine_command_log(ui.engine).size();
     click({L - 40, cy});
-    const bool ran = ui.engine.command_log.size() > log_before || ui.last_error != errors_before ||
+    const bool ran = engine_command_log(ui.engine).size() > log_before || ui.last_error != errors_before ||
                      ui.status.has_value();
     EXPECT_TRUE(ran) << "proto.present ran or reported its error";
     EXPECT_EQ(open_popup(), nullptr) << "the play part opens no menu";
@@ -538,15 +539,15 @@ TEST(PageMenu, RenameDuplicateDelete) {
     w.click(40, rows[0], body);
     ASSERT_TRUE(ui.win().layers->page_rename);
     EXPECT_EQ(*ui.win().layers->page_rename, (std::pair<NodeId, std::string>{page, "Page 1"}));
-    EXPECT_TRUE(ui.engine.command_log.empty()) << "renaming runs no command";
+    EXPECT_TRUE(engine_command_log(ui.engine).empty()) << "renaming runs no command";
     const std::size_t pages = ui.engine.active_tab()->document->pages.size();
     w.click(40, rows[1], body);
-    ASSERT_FALSE(ui.engine.command_log.empty());
-    EXPECT_EQ(ui.engine.command_log.back().id, "page.duplicate");
-    EXPECT_EQ(ui.engine.command_log.back().args, (Json{{"id", page}}));
+    ASSERT_FALSE(engine_command_log(ui.engine).empty());
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "page.duplicate");
+    EXPECT_EQ(engine_command_log(ui.engine).back().args, (Json{{"id", page}}));
     EXPECT_EQ(ui.engine.active_tab()->document->pages.size(), pages + 1);
     w.click(40, rows[2], body);
-    EXPECT_EQ(ui.engine.command_log.back().id, "page.delete");
+    EXPECT_EQ(engine_command_log(ui.engine).back().id, "page.delete");
     EXPECT_EQ(ui.engine.active_tab()->document->pages.size(), pages);
 }
 

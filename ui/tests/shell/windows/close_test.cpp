@@ -77,7 +77,7 @@ struct Closing : test::FrameFixture {
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
-        for (const DocTab& t : ui.engine.tabs) out.push_back(t.document->name);
+        for (const DocTab& t : ui.engine.tabs()) out.push_back(t.document->name);
         return out;
     }
     // One frame of window `id` (its dialogs drawn, Escape rule first), running `extra` after it, with

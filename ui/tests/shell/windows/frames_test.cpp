@@ -118,7 +118,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
         seen_window = ui.current_window;
         // A document made in this window's frame joins it.
         ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
-        tabs_in_frame = ui.engine.tabs.size();
+        tabs_in_frame = ui.engine.tabs().size();
         ui.win().panel_widths = {333, 300};
     });
     ImGui::EndFrame();
@@ -127,8 +127,8 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     EXPECT_EQ(seen_window, 1u);
     EXPECT_EQ(tabs_in_frame, 4u);
     const SecondaryWindow& w = ui.secondary_windows[0];
-    EXPECT_EQ(w.tabs, (std::vector<std::uint64_t>{second, ui.engine.tabs.back().id}));
-    EXPECT_EQ(w.remembered_tab, ui.engine.tabs.back().id);
+    EXPECT_EQ(w.tabs, (std::vector<std::uint64_t>{second, ui.engine.tabs().back().id}));
+    EXPECT_EQ(w.remembered_tab, ui.engine.tabs().back().id);
     EXPECT_EQ(w.ui->panel_widths, (std::array<float, 2>{333, 300}));
     EXPECT_EQ(w.outer_position, (UiVec2{40, 50}));
     EXPECT_EQ(w.inner_size, (UiVec2{860, 620}));
@@ -139,7 +139,7 @@ TEST_F(Windows, ASecondaryFrameDrawsItsOwnStateAndPutsEverythingBack) {
     EXPECT_EQ(ui.win().layers->tab, LeftTab::File);
     ASSERT_TRUE(window_tab(ui, 0));
     EXPECT_EQ(window_tab(ui, 0)->id, first);
-    EXPECT_EQ(engine_current_index(ui.engine), ui.engine.tabs.size() - 1);
+    EXPECT_EQ(engine_current_index(ui.engine), ui.engine.tabs().size() - 1);
     // A window id nobody has draws nothing.
     bool ran = false;
     shell_window_frame(ui, ctx, 42, [&] { ran = true; });
@@ -171,7 +171,7 @@ TEST_F(Windows, AWindowsCommandActsOnItsOwnDocumentAndTheCurrentTabMovesOnlyByAM
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, 1, [&] { ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object())); });
     ImGui::EndFrame();
-    const std::uint64_t opened = ui.engine.tabs.back().id;
+    const std::uint64_t opened = ui.engine.tabs().back().id;
     EXPECT_EQ(ui.engine.active_tab()->id, opened);
     EXPECT_EQ(find_secondary_window(ui, 1)->remembered_tab, opened);
     shell_close_windows(ui);
@@ -210,7 +210,7 @@ TEST_F(Windows, APanicInAWindowsLayoutIsReportedAndEverythingSurvives) {
         EXPECT_TRUE(ui.win().layers->pages_expanded);
         EXPECT_FALSE(ui.current_window);
         EXPECT_EQ(engine_current_index(ui.engine), 0u);
-        EXPECT_EQ(ui.engine.tabs.size(), 3u);
+        EXPECT_EQ(ui.engine.tabs().size(), 3u);
     }
 }
 
@@ -310,7 +310,7 @@ TEST_F(Windows, TheMainWindowShowsOnlyItsOwnTabsAndDeclaresTheOthers) {
     EXPECT_TRUE(platform->declared.contains(1));
     // The tab strip: the home tab, then Menu and Third only (each 120 wide from x = 52).
     click({52 + 120 + 60, 20});
-    EXPECT_EQ(ui.engine.tabs[engine_current_index(ui.engine)].id, third);
+    EXPECT_EQ(ui.engine.tabs()[engine_current_index(ui.engine)].id, third);
     // A window whose documents are all gone is no longer declared.
     ASSERT_TRUE(shell_run_command(ui, "file.close", Json{{"index", *index(second)}, {"force", true}}));
     platform->declared.clear();
@@ -414,7 +414,7 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
         EXPECT_EQ(current(), third);
         EXPECT_EQ(window_tab(ui, 0)->id, first);
         ASSERT_TRUE(shell_run_command(ui, "file.new", Json::object()));
-        made_tab = ui.engine.tabs.back().id;
+        made_tab = ui.engine.tabs().back().id;
         EXPECT_EQ(window_tab(ui)->id, made_tab);
         EXPECT_EQ(window_of_tab(ui, made_tab), w1);
         EXPECT_EQ(current(), made_tab);
@@ -432,7 +432,7 @@ TEST_F(WindowTabs, ASwitchToAnotherWindowsDocumentGoesToThatWindow) {
     const std::uint64_t w1 = open_index(1);
     const std::uint64_t w2 = open_index(*index(third));
     engine_show_tab(ui.engine, 0);
-    const std::uint64_t menu = ui.engine.tabs[0].id;
+    const std::uint64_t menu = ui.engine.tabs()[0].id;
     auto current = [&] { return ui.engine.active_tab() ? ui.engine.active_tab()->id : 0; };
     struct Case {
         const char* what;

@@ -206,11 +206,11 @@ TEST_F(LiveLinkFrames, AGuestRunningOnlyFramesSharesEditsAndItsViewWithTheHost) 
     const std::string link = hosted->value("link", "");
     ASSERT_FALSE(link.empty()) << hosted->dump();
 
-    const std::size_t tabs_before = ui.engine.tabs.size();
+    const std::size_t tabs_before = ui.engine.tabs().size();
     auto joined = ui.engine.execute("collab.join", Json{{"link", link}});
     ASSERT_TRUE(joined) << cmd_error_fmt(joined.error());
     // The snapshot opens the host's file in a tab of its own, through the frame's network step.
-    ASSERT_TRUE(until([&] { return ui.engine.tabs.size() > tabs_before && !guest_name(id).empty(); }));
+    ASSERT_TRUE(until([&] { return ui.engine.tabs().size() > tabs_before && !guest_name(id).empty(); }));
     EXPECT_EQ(guest_name(id), host_name(id));
 
     ASSERT_TRUE(host.execute("node.set", Json{{"id", id}, {"name", "From host"}}));

@@ -52,7 +52,7 @@ TEST_F(Windows, OpeningRefusedLeavesTheDocumentsWhereTheyAre) {
         platform->reader = c.reader;
         auto r = shell_open_in_window(ui, ctx, c.source);
         EXPECT_EQ(message_of(r), c.message) << c.what;
-        EXPECT_EQ(ui.engine.tabs.size(), c.tabs_after) << c.what;
+        EXPECT_EQ(ui.engine.tabs().size(), c.tabs_after) << c.what;
         EXPECT_TRUE(ui.secondary_windows.empty()) << c.what;
         EXPECT_EQ(ui.window_counter, 0u) << c.what;
     }
@@ -106,8 +106,8 @@ TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     // A new document.
     const auto made = shell_open_in_window(ui, ctx, OpenNew{});
     ASSERT_TRUE(std::holds_alternative<std::uint64_t>(made));
-    EXPECT_EQ(ui.engine.tabs.size(), 4u);
-    EXPECT_EQ(window_of_tab(ui, ui.engine.tabs.back().id), std::get<std::uint64_t>(made));
+    EXPECT_EQ(ui.engine.tabs().size(), 4u);
+    EXPECT_EQ(window_of_tab(ui, ui.engine.tabs().back().id), std::get<std::uint64_t>(made));
     // A file that can't be opened: the command's own error.
     ui.win().home = true;
     const auto missing = shell_open_in_window(ui, ctx, OpenPath{"/nonexistent/zelto-window-test.zelto"});
@@ -134,7 +134,7 @@ TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {
     // A document was closed in this frame: the focus stays.
     ui.focused_window = 1;
     platform->focused.clear();
-    ui.engine.tabs.pop_back();
+    (void)engine_take_tab(ui.engine, ui.engine.tabs().size() - 1);
     engine_show_tab(ui.engine, 0);
     shell_follow_active_tab(ui, 3);
     EXPECT_EQ(ui.focused_window, 1u);
@@ -177,7 +177,7 @@ TEST_F(Windows, FocusAndTheWindowEffects) {
     // window.new with both an index and a path moves the open document and ignores the path.
     ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 0}, {"path", "/nonexistent/x.zelto"}}});
     shell_window_effects(ui, ctx);
-    EXPECT_EQ(ui.engine.tabs.size(), 3u);
+    EXPECT_EQ(ui.engine.tabs().size(), 3u);
     EXPECT_EQ(window_of_tab(ui, first), 2u);
     // A refused one leaves its message as the status.
     ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 9}}});

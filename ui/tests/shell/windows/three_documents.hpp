@@ -37,8 +37,8 @@ struct Windows : FrameFixture {
         return std::get<std::uint64_t>(r);
     }
     std::optional<std::size_t> index(std::uint64_t tab_id) {
-        for (std::size_t i = 0; i < ui.engine.tabs.size(); ++i)
-            if (ui.engine.tabs[i].id == tab_id) return i;
+        for (std::size_t i = 0; i < ui.engine.tabs().size(); ++i)
+            if (ui.engine.tabs()[i].id == tab_id) return i;
         return std::nullopt;
     }
     std::string message_of(const std::variant<std::uint64_t, std::string>& r) {

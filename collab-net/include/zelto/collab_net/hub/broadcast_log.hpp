@@ -50,6 +50,9 @@ struct Frame {
 struct Close {
     std::optional<std::uint16_t> code;
     std::string reason;
+    // Sent just before the close frame: a refusal and its close are one item, so nothing sent
+    // meanwhile comes between them and a nearly full queue keeps both or neither.
+    SharedFrame last = nullptr;
 };
 }  // namespace writer_item
 using WriterItem = std::variant<writer_item::Frame, writer_item::Close>;

@@ -45,8 +45,8 @@ struct ConnOutbox {
 
     // Never waits. An empty connection or group takes one frame of any size; the hub doesn't.
     PushResult push(const SharedFrame& frame, BroadcastCharges& charges, bool skip_hub_budget) const;
-    // A `Refused` with the text, then a close 1008 with the text cut to fit; either is dropped
-    // when the queue is full or closed.
+    // A `Refused` with the text, then a close 1008 with the text cut to fit, as one item: both are
+    // dropped when the queue is full or closed.
     void refuse(std::string_view text) const;
     bool close(std::optional<std::uint16_t> code, std::string_view reason) const;
 };

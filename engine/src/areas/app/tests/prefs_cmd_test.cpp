@@ -49,7 +49,7 @@ TEST(PrefCommands, SwitchesSetOrToggleTheirOwnField) {
     EXPECT_FALSE(run(args_of({{"on", 0}})));
     EXPECT_TRUE(run(args_of({{"on", Json::array({true})}})));  // toggles
     EXPECT_FALSE(run(args_of({{"on", nullptr}})));             // toggles
-    EXPECT_TRUE(e.effects.empty());
+    EXPECT_TRUE(e.effects().empty());
 }
 
 TEST(PrefCommands, NudgeAmountsAreClamped) {
@@ -200,14 +200,14 @@ TEST(PrefCommands, EulaAndGettingStarted) {
     ASSERT_TRUE(close);
     EXPECT_TRUE(json_strict_eq(*close, json_parse(R"({"shown": false})")));
     EXPECT_TRUE(e.prefs->getting_started_dismissed);
-    EXPECT_TRUE(e.effects.empty());
+    EXPECT_TRUE(e.effects().empty());
     auto show = e.execute("help.gettingStarted", Json::object());
     ASSERT_TRUE(show);
     EXPECT_TRUE(json_strict_eq(*show, json_parse(R"({"shown": true})")));
     EXPECT_FALSE(e.prefs->getting_started_dismissed);
-    ASSERT_EQ(e.effects.size(), 1u);
-    EXPECT_EQ(e.effects[0].name, "home.gettingStarted");
-    EXPECT_TRUE(json_strict_eq(e.effects[0].args, Json::object()));
+    ASSERT_EQ(e.effects().size(), 1u);
+    EXPECT_EQ(e.effects()[0].name, "home.gettingStarted");
+    EXPECT_TRUE(json_strict_eq(e.effects()[0].args, Json::object()));
 }
 
 TEST(PrefCommands, AppAndHelpQueueTheirEffect) {
@@ -224,9 +224,9 @@ TEST(PrefCommands, AppAndHelpQueueTheirEffect) {
         auto r = e.execute(id, args_of({{"url", "file:///etc/passwd"}}));
         ASSERT_TRUE(r) << id;
         EXPECT_TRUE(json_strict_eq(*r, cmd_ok_value()));
-        ASSERT_EQ(e.effects.size(), 1u) << id;
-        EXPECT_EQ(e.effects[0].name, effect);
-        EXPECT_TRUE(json_strict_eq(e.effects[0].args, Json::object())) << id;  // arguments never reach the effect
+        ASSERT_EQ(e.effects().size(), 1u) << id;
+        EXPECT_EQ(e.effects()[0].name, effect);
+        EXPECT_TRUE(json_strict_eq(e.effects()[0].args, Json::object())) << id;  // arguments never reach the effect
         EXPECT_EQ(*e.prefs, Prefs{});
     }
 }

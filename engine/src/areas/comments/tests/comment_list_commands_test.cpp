@@ -163,7 +163,7 @@ TEST_F(CommentList, NextStepsWithoutWrappingAndOpensTheThread) {
         EXPECT_EQ(r["id"], want) << id.dump() << " " << dir.dump();
         EXPECT_DOUBLE_EQ(tab().viewport.cx, r["x"].get<double>());
     }
-    EXPECT_EQ(e.effects.back().name, "comment.open");
+    EXPECT_EQ(e.effects().back().name, "comment.open");
     EXPECT_EQ(fail("comment.next", args_of({{"filter", "resolved"}})),
               "invalid parameters for `comment.next`: no comments in the list");
 }

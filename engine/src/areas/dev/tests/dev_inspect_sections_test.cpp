@@ -7,6 +7,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/codec/dev_result_codec.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -306,7 +307,7 @@ TEST_F(Sections, InspectPropertiesCommand) {
     EXPECT_EQ(got["sections"][0]["rows"][0], json_parse(R"({"label":"Width","value":"100"})"))
         << "a row without colour or token has only label and value";
     EXPECT_EQ(run("inspect.properties", args_of({{"id", std::to_string(r)}, {"colorFormat", nullptr}}))["sections"][1]["rows"][0]["value"], "#FF0000");
-    EXPECT_TRUE(e.command_log.empty() || !engine_command_lookup("inspect.properties")->mutates);
+    EXPECT_TRUE(engine_command_log(e).empty() || !engine_command_lookup("inspect.properties")->mutates);
     e = Engine{};
     EXPECT_EQ(fail("inspect.properties", args_of({{"id", 1}})), "no open document");
 }

@@ -150,9 +150,9 @@ TEST_F(DevSections, CompareWithTheSnapshot) {
     const Json unchanged = run("dev.compare", args_of({{"id", f}, {"show", true}}));
     EXPECT_EQ(unchanged["changed"], false);
     EXPECT_EQ(unchanged["changes"], Json::array());
-    ASSERT_EQ(e.effects.size(), 1u);
-    EXPECT_EQ(e.effects[0].name, "view.devCompare");
-    e.effects.clear();
+    ASSERT_EQ(e.effects().size(), 1u);
+    EXPECT_EQ(e.effects()[0].name, "view.devCompare");
+    e.trim_effects(0);
 
     rename(kept, "Renamed");
     run("node.set", args_of({{"ids", ids({kept})}, {"props", {{"width", 40}}}}));

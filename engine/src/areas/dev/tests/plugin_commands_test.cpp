@@ -89,10 +89,10 @@ TEST_F(PluginCommands, ImportsFromAFolderAFileAndInlineAndListsThem) {
     EXPECT_EQ(list["last"], nullptr);
     EXPECT_EQ(e.prefs->plugins.size(), 2u);
 
-    e.effects.clear();
+    e.trim_effects(0);
     EXPECT_EQ(run("plugins.manage"), list);
-    ASSERT_EQ(e.effects.size(), 1u);
-    EXPECT_EQ(e.effects[0].name, "dialog.plugins");
+    ASSERT_EQ(e.effects().size(), 1u);
+    EXPECT_EQ(e.effects()[0].name, "dialog.plugins");
 }
 
 TEST_F(PluginCommands, RefusalsLeaveTheListAsItWas) {

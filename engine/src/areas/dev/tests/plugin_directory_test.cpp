@@ -12,6 +12,8 @@
 #include <cctype>
 #include "areas/dev/plugin_dir_write.hpp"
 #include "core/tests/fake_net_link.hpp"
+#include "zelto/engine/command_log.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_deferred.hpp"
@@ -136,7 +138,7 @@ TEST_F(PluginDirectory, AListingKeepsTheServerWithoutItsKeyAndMarksInstalledAndN
     EXPECT_EQ(plugin_installed_version(e, "tidy"), "1.2.0");
     EXPECT_EQ(plugin_installed_version(e, "other"), std::nullopt);
     // The log shows the address without the key's value.
-    EXPECT_EQ(e.command_log.back().args->at("server"), " ws://h:47900/?key=… ");
+    EXPECT_EQ(engine_command_log(e).back().args->at("server"), " ws://h:47900/?key=… ");
 
     // Without a server, or with spaces only, the one browsed last is asked, without its key.
     for (const Json& args : {args_of({}), args_of({{"server", "   "}})}) {
@@ -328,7 +330,7 @@ TEST_F(PluginDirectory, PublishingPacksAFolderAndUnpublishingSendsTheVersionOnly
     EXPECT_EQ(package->assets.size(), 32u);
     EXPECT_EQ(package->assets.front().name, "a00.txt");
     EXPECT_EQ(asked(0).server, "ws://h:1/?key=k");
-    EXPECT_EQ(e.command_log.back().args->at("server"), "ws://h:1/?key=…");
+    EXPECT_EQ(engine_command_log(e).back().args->at("server"), "ws://h:1/?key=…");
 
     write_file(dir / "assets" / "a32.txt", "x");
     const std::string p = "invalid parameters for `plugin.directory.publish`: ";
@@ -398,7 +400,8 @@ TEST_F(PluginDirectory, AKeySentInTheClearToAnotherMachineIsWarnedAbout) {
 }
 
 TEST_F(PluginDirectory, AListingThatWaitsForItsAnswerRunsAgainWhenItArrives) {
-    const DeferredResult first = cmd_run_deferred(e, "plugin.directory.list", args_of({{"server", "ws://h:2/"}}));
+    const DeferredResult first =
+        cmd_run_deferred(e, engine_current_tab_id(e), "plugin.directory.list", args_of({{"server", "ws://h:2/"}}));
     EXPECT_FALSE(first) << "the first run waits";
     EXPECT_TRUE(cmd_is_waiting(e, "plugin.directory.list"));
     EXPECT_EQ(plugin_dir_listing(e), nullptr) << "nothing changes before the answer";

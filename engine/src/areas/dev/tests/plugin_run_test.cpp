@@ -22,6 +22,7 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
@@ -209,7 +210,7 @@ TEST_F(PluginRun, ARunInSlicesActsOnTheTabItWasBegunOn) {
     INSTALL_OR_SKIP(script({kRect}, "done", true, "loop", 200'000));
     const TabId first = tab().id;
     engine_add_tab(e, engine_tab_new(new_empty_document("Two"), std::nullopt));
-    const TabId second = e.tabs.back().id;
+    const TabId second = e.tabs().back().id;
     engine_show_tab(e, 0);
     const auto doc_of = [&](TabId id) { return engine_tab_by_id(e, id)->document; };
     const auto current = [&] { return e.active_tab() ? e.active_tab()->id : TabId{0}; };
@@ -255,7 +256,7 @@ TEST_F(PluginRun, ARunInSlicesActsOnTheTabItWasBegunOn) {
     EXPECT_EQ(unknown.error().kind, CmdError::Kind::NoDocument);
 
     ASSERT_TRUE(plugin_run_begin(e, second, args, 50'000));
-    std::erase_if(e.tabs, [&](const DocTab& t) { return t.id == second; });
+    e.drop_tabs_if([&](const DocTab& t) { return t.id == second; });
     engine_show_tab(e, 0);
     const std::optional<CmdResult> closed = plugin_run_advance(e, 50'000);
     ASSERT_TRUE(closed);
@@ -290,7 +291,7 @@ TEST_F(PluginRun, TitlesNameTheCommandWhenThePluginOffersMore) {
 void add_opening_command(Engine& e) {
     e.local_commands.push_back({"test.openTab", "Open tab", "{}", [](Engine& en, const Json&) -> CmdResult {
                                     engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt));
-                                    engine_show_tab(en, en.tabs.size() - 1);
+                                    engine_show_tab(en, en.tabs().size() - 1);
                                     return Json::object();
                                 }});
 }
@@ -317,22 +318,22 @@ TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
         select({});
         const DocPtr before = tab().document;
         const std::size_t depth = tab().undo.size();
-        const std::size_t log = e.command_log.size();
+        const std::size_t log = engine_command_log(e).size();
         Json args = c.args;
         args["id"] = "shapes";
         EXPECT_EQ(fail("plugin.run", args), c.error);
-        ASSERT_EQ(e.tabs.size(), 1u);
+        ASSERT_EQ(e.tabs().size(), 1u);
         EXPECT_EQ(engine_current_index(e), 0u);
         EXPECT_EQ(tab().document, before);
         EXPECT_EQ(tab().undo.size(), depth);
         EXPECT_EQ(tab().undo_limit, 1000u);
-        EXPECT_LE(e.command_log.size(), log + 1);  // the run's own entry at most
+        EXPECT_LE(engine_command_log(e).size(), log + 1);  // the run's own entry at most
     }
     // The same calls in a run that ends well keep the opened tab, current, and one step.
     INSTALL_OR_SKIP(script(edits));
     const std::size_t depth = tab().undo.size();
     run_plugin();
-    ASSERT_EQ(e.tabs.size(), 2u);
+    ASSERT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(tab(0).undo.size(), depth + 1);
     EXPECT_EQ(tab(1).undo.size(), 1u);  // the rectangle made in the opened tab
@@ -360,7 +361,7 @@ TEST_F(PluginRun, ARunPastItsLimitsEndsWithASentenceAndLeavesEveryTabAsItWas) {
         // Whichever limit comes first on this machine: both end the run the same way.
         const std::string error = fail("plugin.run", json_parse(R"({"id": "shapes"})"));
         EXPECT_TRUE(error == added || error == timed) << error;
-        ASSERT_EQ(e.tabs.size(), 1u);
+        ASSERT_EQ(e.tabs().size(), 1u);
         EXPECT_EQ(tab().document, before);
         EXPECT_EQ(tab().undo.size(), depth);
     }
@@ -410,14 +411,14 @@ struct PluginHostCalls : test::EngineFixture {
     TabId host_tab() const { return run_on; }
     void SetUp() override {
         test::EngineFixture::SetUp();
-        run_on = e.tabs.at(0).id;
+        run_on = e.tabs().at(0).id;
         manifest.id = "shapes";
         manifest.name = "Shapes";
         manifest.permissions.access = PluginAccess::write;
         add_opening_command(e);
         e.local_commands.push_back({"test.openThenFail", "Open, fail", "{}", [](Engine& en, const Json&) -> CmdResult {
                                         engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt));
-                                        engine_show_tab(en, en.tabs.size() - 1);
+                                        engine_show_tab(en, en.tabs().size() - 1);
                                         return std::unexpected(CmdError::message("no"));
                                     }});
         e.local_commands.push_back({"test.dialog", "Dialog", "{}", [](Engine& en, const Json&) -> CmdResult {
@@ -430,7 +431,7 @@ struct PluginHostCalls : test::EngineFixture {
                                     }});
         // Changes the last tab's document though the catalogue doesn't know it as an edit.
         e.local_commands.push_back({"test.editLast", "Edit last", "{}", [](Engine& en, const Json&) -> CmdResult {
-                                        doc_mut(en.tabs.back()).name = "Changed";
+                                        doc_mut(en.tabs().back()).name = "Changed";
                                         return Json::object();
                                     }});
     }
@@ -462,10 +463,10 @@ TEST_F(PluginHostCalls, RefusalsAndErrorsReachThePluginAndTouchNothing) {
         const PluginHostReply r = call(c.command, c.params);
         EXPECT_FALSE(r.ok) << c.command;
         EXPECT_EQ(r.text.substr(0, c.text.size()), c.text) << c.command;
-        EXPECT_EQ(e.tabs.size(), 1u) << c.command;
+        EXPECT_EQ(e.tabs().size(), 1u) << c.command;
         EXPECT_EQ(engine_current_index(e), 0u) << c.command;
         EXPECT_EQ(tab().document, before) << c.command;
-        EXPECT_TRUE(e.effects.empty()) << c.command;
+        EXPECT_TRUE(e.effects().empty()) << c.command;
     }
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(call("doc.list").ok);
@@ -474,7 +475,7 @@ TEST_F(PluginHostCalls, RefusalsAndErrorsReachThePluginAndTouchNothing) {
     EXPECT_EQ(call("node").text, "`node` isn't in the commands Shapes asked permission for");
     EXPECT_TRUE(call(kRect.first, kRect.second).ok);
 
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(call(kRect.first, kRect.second).text, "no open document");
     EXPECT_EQ(plugin_host_selection(e, host_tab()), "[]");
 }
@@ -488,7 +489,7 @@ TEST_F(PluginHostCalls, ASuccessfulCallIsOneStepAndKeepsTheTabsItOpened) {
     EXPECT_EQ(tab().undo.back().label, "node.create");
     EXPECT_EQ(tab().undo_limit, 1000u);
     EXPECT_TRUE(call("test.openTab").ok);
-    EXPECT_EQ(e.tabs.size(), 2u);
+    EXPECT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
 }
 
@@ -509,7 +510,7 @@ TEST_F(PluginHostCalls, SelectionNoticesAndSettings) {
     EXPECT_EQ(plugin_host_selection(e, host_tab()), Json::array({made["id"]}).dump());
     plugin_host_notify(e, "one");
     plugin_host_notify(e, "two");
-    EXPECT_EQ(e.notice, "two");
+    EXPECT_EQ(e.notice(), "two");
     EXPECT_EQ(plugin_host_setting_set(e, manifest, "k", R"({"a": 1})"), std::nullopt);
     EXPECT_EQ(plugin_host_setting_get(e, manifest, "k"), R"({"a":1})");
     EXPECT_EQ(e.prefs->plugin_settings.count("shapes"), 1u);

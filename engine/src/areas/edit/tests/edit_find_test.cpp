@@ -190,9 +190,9 @@ TEST_F(FindFixture, RenameSetsOrAsksForAName) {
     const std::size_t steps = tab().undo.size();
     EXPECT_EQ(run("object.rename", args_of({{"id", rect}})), cmd_ok_value());
     EXPECT_EQ(tab().undo.size(), steps);
-    ASSERT_FALSE(e.effects.empty());
-    EXPECT_EQ(e.effects.back().name, "layers.rename");
-    EXPECT_EQ(e.effects.back().args, args_of({{"ids", ids({rect})}}));
+    ASSERT_FALSE(e.effects().empty());
+    EXPECT_EQ(e.effects().back().name, "layers.rename");
+    EXPECT_EQ(e.effects().back().args, args_of({{"ids", ids({rect})}}));
     EXPECT_EQ(fail("object.rename", args_of({{"ids", Json::array()}, {"name", "x"}})),
               "command `object.rename` is not available right now: nothing is selected (pass `ids`)");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine_test_support.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -88,7 +89,7 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
     EXPECT_EQ(engine_undo_labels(e, 3),
               (std::vector<std::string>{"Repeat last command", "Repeat last command", "Append"}));
     EXPECT_EQ(e.last_command->id, "test.append");
-    EXPECT_EQ(e.command_log.back().id, "edit.repeat");
+    EXPECT_EQ(engine_command_log(e).back().id, "edit.repeat");
 
     e.last_command = LogEntry{"no.such", Json::object()};
     EXPECT_EQ(outcome("edit.repeat", Json::object()), "unknown command `no.such`");
@@ -124,7 +125,7 @@ TEST_F(HistoryFixture, BatchLeavesOneStepPerChangedTab) {
     EXPECT_EQ(tab().undo.back().label, "Rename both");
     EXPECT_EQ(tab().undo.back().document, before);
     EXPECT_EQ(tab().undo_limit, 1000u);
-    EXPECT_EQ(e.command_log.back().id, "command.batch");
+    EXPECT_EQ(engine_command_log(e).back().id, "command.batch");
     ASSERT_TRUE(e.execute("edit.undo", Json::object()));
     EXPECT_EQ(name_of(r1), "Rectangle");
     EXPECT_EQ(name_of(r2), "Rectangle");
@@ -211,17 +212,17 @@ TEST_F(HistoryFixture, MalformedBatchesRunNothing) {
 TEST_F(HistoryFixture, FailedBatchPutsEveryTabBack) {
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "Before")));
     const DocPtr before = tab().document;
-    const std::size_t log = e.command_log.size();
+    const std::size_t log = engine_command_log(e).size();
     auto r = e.execute("command.batch", batch({step("test.rename", rename(r1, "A")), step("test.open", Json::object()),
                                                step("no.such", Json::object())}));
     ASSERT_FALSE(r);
     EXPECT_EQ(cmd_error_fmt(r.error()), "unknown command `no.such`");
-    ASSERT_EQ(e.tabs.size(), 1u);
+    ASSERT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(tab().undo.size(), 1u);
     EXPECT_EQ(tab().undo_limit, 1000u);
-    EXPECT_EQ(e.command_log.size(), log);
+    EXPECT_EQ(engine_command_log(e).size(), log);
 
     // A step may not close a document with unsaved changes: the batch fails and the tab is back.
     r = e.execute("command.batch", batch({step("test.rename", rename(r2, "B")), step("test.close", Json::object())}));
@@ -229,7 +230,7 @@ TEST_F(HistoryFixture, FailedBatchPutsEveryTabBack) {
     EXPECT_EQ(cmd_error_fmt(r.error()),
               "command `test.close` is not available right now: a batch can't close a document with unsaved changes: "
               "save or close it on its own");
-    ASSERT_EQ(e.tabs.size(), 1u);
+    ASSERT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(name_of(r2), "Rectangle");
 
@@ -263,8 +264,9 @@ TEST_F(HistoryFixture, EachEngineCountsItsOwnBatches) {
     auto r = e.execute("command.batch", outer);
     EXPECT_TRUE(r) << (r ? "" : cmd_error_fmt(r.error()));
     EXPECT_EQ(doc_node(*second.active_tab()->document, o1)->name, "deep");
-    EXPECT_EQ(e.batch_depth, 0);
-    EXPECT_EQ(second.batch_depth, 0);
+    EXPECT_EQ(e.batch_depth(), 0);
+    EXPECT_EQ(second.batch_depth(), 0);
+    EXPECT_FALSE(e.in_batch() || second.in_batch());
     other = nullptr;
 }
 

@@ -189,7 +189,7 @@ TEST_F(Nudge, Errors) {
     EXPECT_EQ(err("transform.nudgeSize", args_of({{"dw", 1}})),
               "command `transform.nudgeSize` is not available right now: nothing is selected (pass `ids`)");
     EXPECT_EQ(err("transform.nudge", args_of({{"ids", ids({777})}, {"dx", 1}})), "no such node 777");
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(err("transform.nudge", args_of({{"ids", ids({1})}, {"dx", 1}})), "no open document");
     EXPECT_EQ(err("transform.nudgeSize", args_of({{"ids", ids({1})}, {"dw", 1}})), "no open document");
 }

@@ -116,9 +116,9 @@ TEST_F(ObjectsFixture, CollapseLayersNeedsNoDocument) {
     auto r = none.execute("layers.collapseAll", Json::object());
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, cmd_ok_value());
-    ASSERT_EQ(none.effects.size(), 1u);
-    EXPECT_EQ(none.effects[0].name, "layers.collapseAll");
-    EXPECT_EQ(none.effects[0].args, Json::object());
+    ASSERT_EQ(none.effects().size(), 1u);
+    EXPECT_EQ(none.effects()[0].name, "layers.collapseAll");
+    EXPECT_EQ(none.effects()[0].args, Json::object());
 }
 
 }  // namespace

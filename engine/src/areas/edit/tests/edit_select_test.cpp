@@ -160,8 +160,8 @@ TEST_F(SelectFixture, AreaReadsTheBox) {
     EXPECT_EQ(fail("select.area", args_of({{"x", 1e9}, {"y", 0}, {"width", 1}, {"height", 1}})),
               "invalid parameters for `select.area`: the box is out of range");
     EXPECT_EQ(run("select.area", Json::object()), cmd_ok_value());
-    ASSERT_FALSE(e.effects.empty());
-    EXPECT_EQ(e.effects.back().name, "selectArea");
+    ASSERT_FALSE(e.effects().empty());
+    EXPECT_EQ(e.effects().back().name, "selectArea");
 }
 
 TEST_F(SelectFixture, AreaScopesEnclosesAndToggles) {

@@ -140,7 +140,7 @@ TEST_F(RotateFixture, RefusalsAndNumbersThatCannotBeStored) {
 }
 
 TEST_F(RotateFixture, NoTabMeansNoDocument) {
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(err("transform.rotate", args_of({{"ids", ids({1})}, {"degrees", 1}})), "no open document");
     EXPECT_EQ(err("transform.rotationOrigin"), "no open document");
     EXPECT_EQ(err("transform.setRotationOrigin", args_of({{"reset", true}})), "no open document");

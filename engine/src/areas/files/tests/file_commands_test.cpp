@@ -94,9 +94,9 @@ TEST_F(FileFixture, NewDocumentsTakeTheirNameAndTheThemesBackground) {
          })) {
         e.dark_theme = c.theme;
         const Json r = run("file.new", c.args);
-        EXPECT_EQ(r, args_of({{"index", e.tabs.size() - 1}}));
-        EXPECT_EQ(engine_current_index(e), e.tabs.size() - 1);
-        const DocTab& t = e.tabs.back();
+        EXPECT_EQ(r, args_of({{"index", e.tabs().size() - 1}}));
+        EXPECT_EQ(engine_current_index(e), e.tabs().size() - 1);
+        const DocTab& t = e.tabs().back();
         EXPECT_EQ(t.document->name, c.name);
         EXPECT_FALSE(t.file);
         EXPECT_FALSE(engine_tab_unsaved(t));
@@ -134,7 +134,7 @@ TEST_F(FileFixture, SavingWithoutAPathAsksForOne) {
     EXPECT_EQ(fail("file.save"), "command `file.save` is not available right now: the file has no path yet: pass `path`");
     EXPECT_EQ(fail("file.saveAs"), "command `file.saveAs` is not available right now: pass `path`");
     EXPECT_EQ(effect_names(), (std::vector<std::string>{"dialog.saveAs", "dialog.saveAs"}));
-    EXPECT_EQ(e.effects[0].args, Json::object());
+    EXPECT_EQ(e.effects()[0].args, Json::object());
     // A save to a folder that does not exist names the temporary file and leaves nothing behind.
     const std::string missing = p("nowhere/plan.zelto");
     EXPECT_EQ(fail("file.save", args_of({{"path", missing}})), missing + ".tmp-zelto: No such file or directory");
@@ -280,7 +280,7 @@ TEST_F(FileFixture, ARecoveryCopyOpensUnsavedWithoutAPath) {
     // Not a recent file, and the copy stays on disk.
     EXPECT_EQ(e.prefs->recent_files, std::vector<std::string>{p("copy.zelto")});
     EXPECT_TRUE(std::filesystem::exists(p("copy.zelto")));
-    e.effects.clear();
+    e.trim_effects(0);
     EXPECT_EQ(fail("file.save"), "command `file.save` is not available right now: the file has no path yet: pass `path`");
     EXPECT_EQ(effect_names(), std::vector<std::string>{"dialog.saveAs"});
     // Given the file it was copied from, the copy's tab saves back there.

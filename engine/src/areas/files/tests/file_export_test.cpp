@@ -123,7 +123,7 @@ TEST_F(FileExport, ArgumentErrors) {
         << "an empty page";
     tab().page = 999999;
     EXPECT_EQ(fail("file.export"), "no such node 999999");
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(fail("file.export"), "no open document");
     EXPECT_EQ(fail("file.export", args_of({{"format", "FIG"}})), "no open document");
 }
@@ -164,9 +164,9 @@ TEST_F(FileExport, FormatFromPathAndFigRouting) {
     EXPECT_EQ(run("file.export", args_of({{"path", scratch.at("again.fig")}})).at("bytes"), whole.at("bytes"));
     EXPECT_EQ(read_file(scratch.at("again.fig")), package) << "the same document gives the same bytes";
     // Read back through the container, the decoder, the mapping and the tree import: a document again.
-    const std::size_t tabs_before = e.tabs.size();
+    const std::size_t tabs_before = e.tabs().size();
     (void)run("file.open", args_of({{"path", scratch.at("whole.FIG")}}));
-    EXPECT_EQ(e.tabs.size(), tabs_before + 1);
+    EXPECT_EQ(e.tabs().size(), tabs_before + 1);
     // A write into a missing folder fails and leaves nothing behind.
     const std::string missing = scratch.at("no/such/folder/x.png");
     EXPECT_EQ(fail("file.export", args_of({{"path", missing}})),
@@ -223,9 +223,9 @@ TEST_F(FileExport, EveryStarterTemplateExportsToAFigFileThatReadsBackAndOpens) {
         auto read = fig_read_file(read_file(path));
         ASSERT_TRUE(read) << id << ": " << read.error();
         EXPECT_EQ(read->file_name, e.active_tab()->document->name) << id;
-        const std::size_t tabs_before = e.tabs.size();
+        const std::size_t tabs_before = e.tabs().size();
         (void)run("file.open", args_of({{"path", path}}));
-        EXPECT_EQ(e.tabs.size(), tabs_before + 1) << id;
+        EXPECT_EQ(e.tabs().size(), tabs_before + 1) << id;
     }
 }
 
@@ -383,7 +383,7 @@ TEST_F(FileExport, FramesPdfPages) {
         EXPECT_EQ(fail("file.exportFramesPdf", args_of({{"page", arg}})), want) << arg.dump();
     EXPECT_EQ(fail("file.exportFramesPdf", args_of({{"cropMarks", "perhaps"}})),
               "invalid parameters for `file.exportFramesPdf`: cropMarks: true or false");
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(fail("file.exportFramesPdf"), "no open document");
     EXPECT_EQ(fail("file.exportLayers"), "no open document");
 }

@@ -41,7 +41,7 @@ TEST_F(FileFixture, AnSvgFileOpensAsOneFrameOfLayers) {
     const std::string text = card_svg();
     ASSERT_FALSE(text.empty());
     for (const std::string file : {"card.svg", "card.svgz"}) {
-        e.tabs.clear();
+        engine_drop_tabs(e);
         const std::string path = folder.write(file, file.ends_with('z') ? gzip(text) : text);
         const Json r = run("file.open", args_of({{"path", path}}));
         EXPECT_EQ(r["warnings"], Json::array({"filter noise isn't a shadow or blur: the layer is drawn without it"})) << file;

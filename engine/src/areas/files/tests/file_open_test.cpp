@@ -44,19 +44,19 @@ TEST_F(FileFixture, ASavedFileOpensAgainAsTheSameCleanTab) {
     const NodeId rect = make_rect(10, 20, 30, 40);
     run("file.saveAs", args_of({{"path", p("plan")}}));
     run("file.close");
-    EXPECT_TRUE(e.tabs.empty());
+    EXPECT_TRUE(e.tabs().empty());
     const Json r = run("file.open", args_of({{"path", p("plan.zelto")}}));
     EXPECT_EQ(r, args_of({{"index", 0}, {"repairs", Json::array()}}));
     EXPECT_EQ(tab().file, p("plan.zelto"));
     EXPECT_FALSE(engine_tab_unsaved(tab()));
     EXPECT_EQ(run("node.get", args_of({{"id", rect}}))["width"], 30);
-    EXPECT_FALSE(e.notice);
+    EXPECT_FALSE(e.notice());
     // Open already: the same tab by its exact path text, without reading the disk.
     fs::remove(p("plan.zelto"));
     run("file.new");
     EXPECT_EQ(run("file.open", args_of({{"path", p("plan.zelto")}})), args_of({{"index", 0}}));
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_EQ(e.tabs.size(), 2u);
+    EXPECT_EQ(e.tabs().size(), 2u);
     // Another spelling of the same file is another path.
     EXPECT_EQ(fail("file.open", args_of({{"path", folder.dir.string() + "//plan.zelto"}})),
               folder.dir.string() + "//plan.zelto: No such file or directory");
@@ -73,7 +73,7 @@ TEST_F(FileFixture, AnUnnamedDocumentGoesByItsFilesNameOnceSaved) {
     run("file.new", args_of({{"name", "Price list"}}));
     run("file.saveAs", args_of({{"path", p("prices")}}));
     EXPECT_EQ(engine_tab_name(tab(1)), "Price list");
-    while (!e.tabs.empty()) run("file.close", args_of({{"force", true}}));
+    while (!e.tabs().empty()) run("file.close", args_of({{"force", true}}));
     run("file.open", args_of({{"path", p("Sneaker card.zelto")}}));
     EXPECT_EQ(tab().document->name, "Sneaker card");
     EXPECT_FALSE(engine_tab_unsaved(tab()));
@@ -119,11 +119,11 @@ TEST_F(FileFixture, RepairsLeaveANoticeOnlyForAFileThatKeepsItsPath) {
              {3, "design.zelto", "design: 3 problems were repaired or left out while opening it, e.g. node key 5 has id 6"},
              {3, "design.bin", std::nullopt},
          })) {
-        e.notice.reset();
+        e.take_notice();
         const std::string path = folder.write(c.file, misfiled_pages(c.repairs));
         const Json r = run("file.open", args_of({{"path", path}}));
         EXPECT_EQ(r["repairs"].size(), std::size_t(c.repairs)) << c.file;
-        EXPECT_EQ(e.notice, c.notice) << c.file;
+        EXPECT_EQ(e.notice(), c.notice) << c.file;
     }
 }
 
@@ -168,7 +168,7 @@ TEST_F(FileFixture, LoopsInAFileAreCutOnOpenAndCounted) {
         "variable VariableID:2 aliases back into a loop in mode VariableCollectionId:1/mode1: it keeps its type's default value there",
         "instance {} (B shows A) showed its own main component {} (A) and was detached",
         "instance {} (C shows C) showed its own main component {} (C) and was detached"])", ba, a, cc, c)));
-    EXPECT_EQ(e.notice, "loops: 3 problems were repaired or left out while opening it, e.g. variable VariableID:2 "
+    EXPECT_EQ(e.notice(), "loops: 3 problems were repaired or left out while opening it, e.g. variable VariableID:2 "
                         "aliases back into a loop in mode VariableCollectionId:1/mode1: it keeps its type's default value there");
     EXPECT_TRUE(node(ba).is<FrameKind>());
     EXPECT_TRUE(node(cc).is<FrameKind>());
@@ -226,13 +226,13 @@ TEST_F(FileFixture, KindsThisBuildCantReadSaySoAndChangeNothing) {
     // A ZIP archive without canvas.fig is not taken for an exchange file: it reads as native.
     const std::string zip = folder.write("archive", zip_without_canvas);
     EXPECT_TRUE(run("file.open", args_of({{"path", zip}})).contains("repairs"));
-    e.tabs.clear();
+    engine_drop_tabs(e);
     e.prefs->recent_files.clear();
     EXPECT_EQ(fail("file.open"), "invalid parameters for `file.open`: `path` must be a string");
     EXPECT_EQ(fail("file.open", args_of({{"path", p("none.zelto")}})), p("none.zelto") + ": No such file or directory");
-    EXPECT_TRUE(e.tabs.empty());
+    EXPECT_TRUE(e.tabs().empty());
     EXPECT_TRUE(e.prefs->recent_files.empty());
-    EXPECT_FALSE(e.notice);
+    EXPECT_FALSE(e.notice());
 }
 
 TEST_F(FileFixture, VariablesArgumentIsCheckedBeforeAnythingElse) {

@@ -96,7 +96,7 @@ TEST_F(LayersRaster, DefaultExportBytesAreThoseOfTheExportCommand) {
     auto decoded = base64_decode((*exported)["data"].get<std::string>());
     ASSERT_TRUE(decoded);
     const std::vector<NodeId> ids{r};
-    auto bytes = file_export_bytes_default(*e.tabs[0].document, ids, ExportFormat::png, 3);
+    auto bytes = file_export_bytes_default(*e.tabs()[0].document, ids, ExportFormat::png, 3);
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, *decoded);
 }

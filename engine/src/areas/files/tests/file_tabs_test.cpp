@@ -24,10 +24,10 @@ struct FileTabs : FileFixture {
     }
     std::vector<std::string> names() {
         std::vector<std::string> out;
-        for (const DocTab& t : e.tabs) out.push_back(t.document->name);
+        for (const DocTab& t : e.tabs()) out.push_back(t.document->name);
         return out;
     }
-    std::string active_name() { return e.tabs.at(engine_current_index(e)).document->name; }
+    std::string active_name() { return e.tabs().at(engine_current_index(e)).document->name; }
 };
 
 TEST_F(FileTabs, ClosingKeepsTheActivePositionWithinTheList) {
@@ -45,18 +45,18 @@ TEST_F(FileTabs, ClosingKeepsTheActivePositionWithinTheList) {
              {0, args_of({{"index", 1.9}}), {"A", "C"}, "A"},
              {0, args_of({{"index", "x"}}), {"B", "C"}, "B"},  // unreadable: the active tab
          })) {
-        e.tabs.clear();
+        engine_drop_tabs(e);
         tabs({"A", "B", "C"});
         engine_show_tab(e, c.active);
         run("file.close", c.args);
         EXPECT_EQ(names(), c.left) << c.args.dump();
         EXPECT_EQ(active_name(), c.now_active) << c.args.dump();
     }
-    e.tabs.clear();
+    engine_drop_tabs(e);
     tabs({"A"});
     EXPECT_EQ(fail("file.close", args_of({{"index", 1}})), "invalid parameters for `file.close`: no such document");
     run("file.close");
-    EXPECT_TRUE(e.tabs.empty());
+    EXPECT_TRUE(e.tabs().empty());
     EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(fail("file.close"), "invalid parameters for `file.close`: no such document");
 }
@@ -69,17 +69,17 @@ TEST_F(FileTabs, UnsavedChangesGuardTheClose) {
         bool closes;
     };
     for (const auto& c : std::to_array<Case>({{nullptr, false}, {false, false}, {"nope", false}, {"yes", true}})) {
-        e.effects.clear();
+        e.trim_effects(0);
         const auto r = e.execute("file.close", args_of({{"force", c.force}}));
         EXPECT_EQ(r.has_value(), c.closes) << c.force.dump();
         if (c.closes) break;
         EXPECT_EQ(cmd_error_fmt(r.error()),
                   "command `file.close` is not available right now: the document has unsaved changes (pass force: "
                   "true to discard)");
-        ASSERT_EQ(e.effects.size(), 1u);
-        EXPECT_EQ(e.effects[0].name, "dialog.unsaved");
-        EXPECT_EQ(e.effects[0].args, args_of({{"index", 1}}));
-        EXPECT_EQ(e.tabs.size(), 2u);
+        ASSERT_EQ(e.effects().size(), 1u);
+        EXPECT_EQ(e.effects()[0].name, "dialog.unsaved");
+        EXPECT_EQ(e.effects()[0].args, args_of({{"index", 1}}));
+        EXPECT_EQ(e.tabs().size(), 2u);
     }
     EXPECT_EQ(names(), std::vector<std::string>{"A"});
 }
@@ -125,8 +125,8 @@ TEST_F(FileTabs, SwitchingCyclingAndListing) {
                           R"({{"active":false,"dirty":false,"index":1,"name":"B","path":null}},)"
                           R"({{"active":true,"dirty":true,"index":2,"name":"C","path":"{}"}}])",
                           p("c.zelto")));
-    e.effects.clear();
-    e.tabs.clear();
+    e.trim_effects(0);
+    engine_drop_tabs(e);
     EXPECT_EQ(run("doc.home"), cmd_ok_value());
     EXPECT_EQ(effect_names(), std::vector<std::string>{"home"});
 }
@@ -162,7 +162,7 @@ TEST_F(FileTabs, RevertOpensTheSavedFileInTheTabsPlace) {
     engine_add_tab(e, std::move(b));
     const std::size_t steps = tab().undo.size();
     run("file.revert");
-    ASSERT_EQ(e.tabs.size(), 1u);
+    ASSERT_EQ(e.tabs().size(), 1u);
     EXPECT_NE(tab().id, old_id);
     EXPECT_EQ(tab().file, p("plan.zelto"));
     EXPECT_FALSE(engine_tab_unsaved(tab()));
@@ -214,7 +214,7 @@ TEST_F(FileTabs, RecentFilesListOpenForgetAndDrop) {
 }
 
 TEST_F(FileTabs, ColorProfileConvertsOnceAndReportsTheChange) {
-    e.effects.clear();
+    e.trim_effects(0);
     EXPECT_EQ(fail("file.colorProfile"), "no open document");
     EXPECT_EQ(effect_names(), std::vector<std::string>{"dialog.colorProfile"});
     tabs({"A"});

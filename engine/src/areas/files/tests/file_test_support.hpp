@@ -60,7 +60,7 @@ struct FileFixture : EngineFixture {
     std::string p(const std::string& name) const { return folder.path(name); }
     std::vector<std::string> effect_names() const {
         std::vector<std::string> out;
-        for (const UiEffect& fx : e.effects) out.push_back(fx.name);
+        for (const UiEffect& fx : e.effects()) out.push_back(fx.name);
         return out;
     }
     // A rectangle made by command in the active document; its id.

@@ -166,7 +166,7 @@ TEST_F(ImagePlace, BadDataAndFiles) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(err(args_of({{"path", fifo}})), fifo + ": not a regular file");
 
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(err(args_of({{"data", good}})), "no open document");
 }
 

@@ -28,7 +28,7 @@ struct Carried : KitInUse {
     }
     std::size_t add_tab(Document d, std::optional<std::string> file = std::nullopt) {
         engine_add_tab(e, engine_tab_new(std::move(d), std::move(file)));
-        engine_show_tab(e, e.tabs.size() - 1);
+        engine_show_tab(e, e.tabs().size() - 1);
         return engine_current_index(e);
     }
     std::vector<NodeId> carry(const std::vector<NodeId>& ids, std::size_t from, std::size_t into) {
@@ -93,7 +93,7 @@ TEST_F(Carried, PastingFromAPublishingFileImportsFromItsLibrary) {
     };
     for (const Case& c : {Case{path, true}, Case{std::nullopt, false}}) {
         open(kit);
-        e.tabs.at(0).file = c.file;
+        e.tabs().at(0).file = c.file;
         const std::size_t b = add_tab(new_empty_document("B"));
         const NodeId pasted = carry({kit_instance}, 0, b).at(0);
         const NodeId main = main_of(pasted, b);

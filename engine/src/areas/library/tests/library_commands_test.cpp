@@ -155,8 +155,8 @@ TEST_F(LibraryCommands, PublishingStoresOneUndoStep) {
 // Saved as Kit.zelto from a document nobody named: the library goes by the file's name, and the
 // publish leaves nothing pending.
 TEST_F(LibraryCommands, ALibraryIsPublishedUnderItsFilesName) {
-    doc_mut(e.tabs[engine_current_index(e)]).name = "Untitled";
-    e.tabs[engine_current_index(e)].file = "/nonexistent-zelto-folder/Kit.zelto";
+    doc_mut(e.tabs()[engine_current_index(e)]).name = "Untitled";
+    e.tabs()[engine_current_index(e)].file = "/nonexistent-zelto-folder/Kit.zelto";
     run("library.publish");
     ASSERT_TRUE(doc().published_library);
     EXPECT_EQ(doc().published_library->manifest.name, "Kit");
@@ -220,7 +220,7 @@ TEST_F(LibraryCommands, AnotherFileAddsThePublishedLibrary) {
     kit.name = "Kit renamed";
     Engine k = engine_new_with_document(std::move(kit));
     ASSERT_EQ(k.execute("library.publish", Json::object()).value()["version"], 2u);
-    lib_save(path, *k.tabs.at(0).document);
+    lib_save(path, *k.tabs().at(0).document);
     run("library.add", args_of({{"path", path}}));
     EXPECT_EQ(doc().libraries->enabled[0], (LibraryLink{id, "Kit renamed", path, 1}));
 }
@@ -398,7 +398,7 @@ struct KitInAnotherFile : EngineFixture {
         open(new_empty_document("App"));
         run("library.add", args_of({{"path", path}}));
     }
-    std::string library_id() const { return e.tabs.at(0).document->libraries->enabled.at(0).id; }
+    std::string library_id() const { return e.tabs().at(0).document->libraries->enabled.at(0).id; }
 };
 
 TEST_F(KitInAnotherFile, PlacingTwiceUsesOneCopyWithItsStyleAndVariable) {
@@ -455,7 +455,7 @@ TEST_F(KitInAnotherFile, DependenciesAreWalkedOncePerComponentAndLibraryRead) {
     lib_add(kit, InstanceKind{badge, {}}, "Badge", card);
     Engine other = engine_new_with_document(std::move(kit));
     ASSERT_TRUE(other.execute("library.publish", args_of({{"include", Json::array({"Card", "Chips"})}})));
-    lib_save(path, *other.tabs.at(0).document);
+    lib_save(path, *other.tabs().at(0).document);
     place("Card");
     EXPECT_EQ(keys(), (std::set<NodeId>{card, icon, set, badge}));
     EXPECT_EQ(closures(), (LibClosureMemo{{{card}, {card, badge, icon}}}));  // depth first, the last one first

@@ -47,7 +47,7 @@ struct KitInUse : EngineFixture {
         if (change) change(k);
         auto r = k.execute("library.publish", Json::object());
         ASSERT_TRUE(r) << cmd_error_fmt(r.error());
-        kit = *k.tabs.at(0).document;
+        kit = *k.tabs().at(0).document;
         lib_save(path, kit);
     }
     const std::string& library_id() { return doc().libraries->enabled.at(0).id; }

@@ -14,6 +14,7 @@
 #include "engine_test_support.hpp"
 #include "library_fixture.hpp"
 #include "zelto/base/named_logger.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
@@ -49,7 +50,7 @@ struct TeamLibraryOpen : EngineFixture {
         Engine k = engine_new_with_document(std::move(d));
         auto published = k.execute("library.publish", Json::object());
         ASSERT_TRUE(published) << cmd_error_fmt(published.error());
-        kit = k.tabs.at(0).document->published_library;
+        kit = k.tabs().at(0).document->published_library;
     }
     void TearDown() override { std::erase(named_logger("zelto_engine::library_server")->sinks(), sink); }
 
@@ -88,7 +89,8 @@ struct TeamLibraryOpen : EngineFixture {
 };
 
 TEST_F(TeamLibraryOpen, AddingALinkNeverFetchedWaitsForTheServerThenAddsTheLibrary) {
-    const DeferredResult first = cmd_run_deferred(e, "library.add", args_of({{"path", std::string(" ") + kLink + "\n"}}));
+    const DeferredResult first =
+        cmd_run_deferred(e, engine_current_tab_id(e), "library.add", args_of({{"path", std::string(" ") + kLink + "\n"}}));
     EXPECT_FALSE(first) << "the first run waits";
     EXPECT_TRUE(cmd_is_waiting(e, "library.add"));
     EXPECT_EQ(lib_cache_lookup(e, kLink), nullptr) << "waiting leaves the cache alone";
@@ -116,7 +118,8 @@ TEST_F(TeamLibraryOpen, AddingALinkNeverFetchedWaitsForTheServerThenAddsTheLibra
     // Fetched once, the link is served from the cache: adding again and placing ask nothing.
     run("library.add", args_of({{"path", kLink}}));
     run("library.place", args_of({{"library", "Kit"}, {"component", "Card"}}));
-    const DeferredResult placed = cmd_run_deferred(e, "library.place", args_of({{"library", "Kit"}, {"component", "Card"}}));
+    const DeferredResult placed =
+        cmd_run_deferred(e, engine_current_tab_id(e), "library.place", args_of({{"library", "Kit"}, {"component", "Card"}}));
     ASSERT_TRUE(placed && *placed) << "a deferred run doesn't wait either";
     EXPECT_TRUE(link->asked.empty());
     EXPECT_EQ(link->background.size(), 1u);
@@ -149,7 +152,7 @@ TEST_F(TeamLibraryOpen, ListingsAskAgainWithTheVersionHeldAndKeepTheCopyUnlessAN
         SCOPED_TRACE(c.what);
         const auto before = cached();
         ASSERT_NE(before, nullptr);
-        EXPECT_FALSE(cmd_run_deferred(e, "library.list", Json::object()));
+        EXPECT_FALSE(cmd_run_deferred(e, engine_current_tab_id(e), "library.list", Json::object()));
         EXPECT_EQ(cached(), before) << "waiting leaves the cache alone";
         ASSERT_FALSE(link->background.empty());
         const manage::library::Fetch& fetch = last_fetch();
@@ -169,7 +172,7 @@ TEST_F(TeamLibraryOpen, ListingsAskAgainWithTheVersionHeldAndKeepTheCopyUnlessAN
         held = c.version;
     }
     // The updates listing asks again too.
-    EXPECT_FALSE(cmd_run_deferred(e, "library.updates", Json::object()));
+    EXPECT_FALSE(cmd_run_deferred(e, engine_current_tab_id(e), "library.updates", Json::object()));
     EXPECT_EQ(last_fetch().have, 5u);
     const std::optional<CmdResult> updates = answer(answer_of(manage::library::Unchanged{5}));
     ASSERT_TRUE(updates && *updates);
@@ -181,7 +184,7 @@ TEST_F(TeamLibraryOpen, AListingAsksForOneLibraryAtATimeAndEndsWithAllOfThem) {
     const std::string other = "ws://t.example/icons";
     Libraries& libs = doc_libraries_make_mut(doc_mut(tab()));
     libs.enabled = {LibraryLink{kit->manifest.id, "Kit", kLink, 1}, LibraryLink{kit->manifest.id, "Kit", other, 1}};
-    EXPECT_FALSE(cmd_run_deferred(e, "library.list", Json::object()));
+    EXPECT_FALSE(cmd_run_deferred(e, engine_current_tab_id(e), "library.list", Json::object()));
     ASSERT_EQ(link->background.size(), 1u) << "one request goes out per run";
     EXPECT_EQ(last_fetch().have, std::nullopt);
     EXPECT_FALSE(answer(answer_of(manage::library::Library{2, package()}))) << "the rerun asks for the second";
@@ -241,7 +244,7 @@ TEST_F(TeamLibraryOpen, FailedFetchesWithoutACopyAreMessagesAndTheNextCommandAsk
     // The library is fetched before the document is looked at; with no tab no usage goes with it.
     e.live_state.link = link;
     ASSERT_TRUE(e.execute("file.close", Json{{"force", true}}));
-    ASSERT_TRUE(e.tabs.empty());
+    ASSERT_TRUE(e.tabs().empty());
     link->answers.assign(1, answer_of(manage::library::Library{1, package()}));
     link->asked.clear();
     EXPECT_EQ(err("library.add", args_of({{"path", kLink}})), "no open document");

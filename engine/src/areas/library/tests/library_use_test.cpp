@@ -137,7 +137,7 @@ TEST_F(KitInUse, ListShowsEachLibraryWithItsVersionAndErrors) {
         lib_add(o, ComponentKind{}, "X");
         Engine k = engine_new_with_document(std::move(o));
         ASSERT_TRUE(k.execute("library.publish", Json::object()));
-        lib_save(other, *k.tabs.at(0).document);
+        lib_save(other, *k.tabs().at(0).document);
     }
     Libraries& libs = doc_libraries_make_mut(doc_mut(tab()));
     libs.enabled.push_back(LibraryLink{"gone", "Gone", (dir.path / "gone.zelto").string(), 1});
@@ -359,7 +359,7 @@ TEST_F(KitInUse, SwappingMovesToTheSameNamesOfAnotherLibrary) {
         k2.styles.mut().push_back(Style{"S:7", "Brand fill", "", StylePaint{}, {}});
         Engine k = engine_new_with_document(std::move(k2));
         ASSERT_TRUE(k.execute("library.publish", Json::object()));
-        lib_save(second, *k.tabs.at(0).document);
+        lib_save(second, *k.tabs().at(0).document);
     }
     const std::string first_id = library_id();
     const std::string second_id = run("library.add", args_of({{"path", second}}))["id"].get<std::string>();
@@ -421,7 +421,7 @@ struct TwoKits : EngineFixture {
         Engine e2 = engine_new_with_document(std::move(k));
         if (auto r = e2.execute("library.publish", Json::object()); !r) throw std::runtime_error(cmd_error_fmt(r.error()));
         const std::string path = (dir.path / file).string();
-        lib_save(path, *e2.tabs.at(0).document);
+        lib_save(path, *e2.tabs().at(0).document);
         return path;
     }
     Node& mut(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }

@@ -243,7 +243,7 @@ TEST_F(EffectLists, ExportRemove) {
 }
 
 TEST_F(EffectLists, NoOpenDocumentAfterTheArguments) {
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(err("effect.add", args_of({{"ids", ids({1})}})), "no open document");
     EXPECT_EQ(err("effect.add", args_of({{"ids", ids({1})}, {"type", "wobble"}})),
               "invalid parameters for `effect.add`: unknown effect type `wobble`");

@@ -146,7 +146,7 @@ TEST_F(Patterns, WidthProfileGoesThroughTheApplier) {
     EXPECT_TRUE(node(r).stroke().width_profile.has_value());
     const std::string bad = err("stroke.widthProfile", args_of({{"ids", ids({r})}, {"preset", "wavy"}}));
     EXPECT_TRUE(bad.starts_with("invalid parameters for `stroke.widthProfile`")) << bad;
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(err("stroke.widthProfile", args_of({{"ids", ids({r})}})), "no open document");
 }
 

@@ -99,7 +99,7 @@ TEST_F(ProtoFlow, FlowsOfTheCurrentPage) {
 TEST_F(ProtoFlow, PresentPicksItsStartFrame) {
     const auto start = [&](Json args) {
         const Json r = run("proto.present", args);
-        EXPECT_EQ(e.effects.back().name, "present");
+        EXPECT_EQ(e.effects().back().name, "present");
         return r["start"].get<NodeId>();
     };
     // No flows: the top-most, then left-most frame.
@@ -117,10 +117,10 @@ TEST_F(ProtoFlow, PresentPicksItsStartFrame) {
     EXPECT_EQ(fail("proto.present", args_of({{"start", page}})),
               "invalid parameters for `proto.present`: `start` isn't a frame or inside one");
     EXPECT_EQ(run("proto.preview", args_of({})), Json({{"start", a}}));
-    EXPECT_EQ(e.effects.back().name, "preview");
-    EXPECT_EQ(e.effects.back().args, Json({{"start", a}}));
+    EXPECT_EQ(e.effects().back().name, "preview");
+    EXPECT_EQ(e.effects().back().args, Json({{"start", a}}));
     run("proto.closePreview");
-    EXPECT_EQ(e.effects.back().name, "preview.close");
+    EXPECT_EQ(e.effects().back().name, "preview.close");
     run("edit.delete", args_of({{"ids", ids({a})}}));
     EXPECT_EQ(fail("proto.present"), "invalid parameters for `proto.present`: no frame to present");
 }
@@ -136,8 +136,8 @@ TEST_F(ProtoFlow, DeletingAFrameTakesItsFlowsAlongUntilUndone) {
 
 TEST_F(ProtoFlow, PresentationOptions) {
     run("proto.presentOptions", args_of({{"deviceFrame", nullptr}, {"inspect", true}}));
-    EXPECT_EQ(e.effects.back().name, "present.options");
-    EXPECT_EQ(e.effects.back().args, Json({{"inspect", true}}));
+    EXPECT_EQ(e.effects().back().name, "present.options");
+    EXPECT_EQ(e.effects().back().args, Json({{"inspect", true}}));
     const std::string inv = "invalid parameters for `proto.presentOptions`: ";
     struct Case {
         Json args;

@@ -4,6 +4,7 @@
 
 #include "areas/files/tests/file_test_support.hpp"
 #include "engine_test_support.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -84,7 +85,7 @@ TEST(TemplateKitEngine, NodesAreMadeUnselectedAndNoTabMeansNoDocument) {
     EXPECT_TRUE(kit.engine->active_tab()->selection.empty());
     engine_show_tab(*kit.engine, 5);
     EXPECT_EQ(kit_current_page(kit).error(), CmdError::no_document());
-    kit.engine->tabs.clear();
+    engine_drop_tabs(*kit.engine);
     EXPECT_EQ(kit_take_document(kit).error(), CmdError::no_document());
 }
 
@@ -102,23 +103,23 @@ TEST(TemplateKitEngines, AHandlerOfOneEngineRunsCommandsOnAnother) {
     auto r = outer.execute("test.nested", Json::object());
     ASSERT_TRUE(r) << cmd_error_fmt(r.error());
     EXPECT_EQ((*r)["log"], 1);
-    EXPECT_EQ(outer.command_log.size(), 1u);
+    EXPECT_EQ(engine_command_log(outer).size(), 1u);
 }
 
 struct TemplateCommands : test::EngineFixture {
-    const Document& last() { return doc(e.tabs.size() - 1); }
+    const Document& last() { return doc(e.tabs().size() - 1); }
 };
 
 TEST_F(TemplateCommands, WithoutATemplateTheListIsReturnedAndShown) {
     for (const Json& args : {Json::object(), Json::array({1}), Json("slides"), Json{{"name", "x"}}}) {
-        e.effects.clear();
+        e.trim_effects(0);
         const Json r = run("file.newFromTemplate", args);
         EXPECT_EQ(r, (Json{{"templates", template_list_all_json()}})) << args.dump();
-        ASSERT_EQ(e.effects.size(), 1u);
-        EXPECT_EQ(e.effects.back().name, "home.templates");
-        EXPECT_EQ(e.effects.back().args.get(), Json::object());
+        ASSERT_EQ(e.effects().size(), 1u);
+        EXPECT_EQ(e.effects().back().name, "home.templates");
+        EXPECT_EQ(e.effects().back().args.get(), Json::object());
     }
-    EXPECT_EQ(e.tabs.size(), 1u);
+    EXPECT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(run("template.list"), template_list_all_json());
 }
 
@@ -127,8 +128,8 @@ TEST_F(TemplateCommands, ATemplateThatNamesNoRowFails) {
         EXPECT_EQ(fail("file.newFromTemplate", Json{{"template", t}}),
                   "invalid parameters for `file.newFromTemplate`: `template` must be an id from `template.list`")
             << t.dump();
-    EXPECT_EQ(e.tabs.size(), 1u);
-    EXPECT_TRUE(e.effects.empty());
+    EXPECT_EQ(e.tabs().size(), 1u);
+    EXPECT_TRUE(e.effects().empty());
 }
 
 TEST_F(TemplateCommands, TheNameIsTrimmedCutAndDefaultsToTheTemplates) {
@@ -152,10 +153,10 @@ TEST_F(TemplateCommands, TheNameIsTrimmedCutAndDefaultsToTheTemplates) {
 TEST_F(TemplateCommands, TheNewTabComesLastActiveUnsavedAndWithoutHistory) {
     run("file.new");
     run("file.new");
-    ASSERT_EQ(e.tabs.size(), 3u);
+    ASSERT_EQ(e.tabs().size(), 3u);
     const auto undo_before = tab(0).undo.size();
     EXPECT_EQ(run("file.newFromTemplate", Json{{"template", "icon-set"}}), (Json{{"index", 3}, {"template", "icon-set"}}));
-    ASSERT_EQ(e.tabs.size(), 4u);
+    ASSERT_EQ(e.tabs().size(), 4u);
     EXPECT_EQ(engine_current_index(e), 3u);
     EXPECT_FALSE(tab(3).file);
     EXPECT_TRUE(tab(3).undo.empty());
@@ -185,15 +186,15 @@ TEST_F(TemplateCommands, PagesTakeTheReportedThemesBackground) {
 TEST_F(TemplateCommands, AFailedBuildOpensNothingAndLeavesTheUsersHistoryAlone) {
     run("node.create", Json{{"type", "rectangle"}});
     e.context->registry = std::make_shared<test::FailingRegistry>(10);
-    const auto log_before = e.command_log.size();
+    const auto log_before = engine_command_log(e).size();
     const auto undo_before = tab(0).undo.size();
     const DocPtr doc_before = tab(0).document;
     auto r = e.execute("file.newFromTemplate", Json{{"template", "mobile-app"}});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), CmdError::invalid_params("test.injected", "injected failure"));
-    EXPECT_EQ(e.tabs.size(), 1u);
+    EXPECT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(engine_current_index(e), 0u);
-    EXPECT_EQ(e.command_log.size(), log_before);
+    EXPECT_EQ(engine_command_log(e).size(), log_before);
     EXPECT_EQ(tab(0).undo.size(), undo_before);
     EXPECT_EQ(tab(0).document, doc_before);
 }

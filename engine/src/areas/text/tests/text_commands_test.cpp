@@ -65,7 +65,7 @@ TEST_F(TextCommands, TargetsAndTheirErrors) {
     EXPECT_EQ(base(c).font_size, 14);
     const NodeId r = rect(0, 0, 5, 5);
     EXPECT_EQ(err("text.sizeUp", args_of({{"ids", ids({r})}})), "ok");
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(fail("text.sizeUp"), "command `text` is not available right now: nothing is selected (pass `ids`)");
     EXPECT_EQ(fail("text.sizeUp", args_of({{"ids", ids({a})}})), "no open document");
 }

@@ -317,7 +317,7 @@ TEST(TextCommand, NodeSetResizesTextAndRefusesWholly) {
     auto r = e.execute("text.create", test::args_of({{"text", "Hi"}, {"x", 0}, {"y", 0}}));
     ASSERT_TRUE(r) << cmd_error_fmt(r.error());
     const NodeId id = r->at("id").get<NodeId>();
-    auto node = [&] { return doc_node(*e.tabs[0].document, id); };
+    auto node = [&] { return doc_node(*e.tabs()[0].document, id); };
     const double before = node()->width;
     auto set = [&](const char* props) {
         auto s = e.execute("node.set", test::args_of({{"id", id}, {"props", json_parse(props)}}));

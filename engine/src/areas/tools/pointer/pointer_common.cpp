@@ -32,11 +32,11 @@ struct OwnTab {
 std::optional<OwnTab> own_tab(const Engine& e, const DocTab* fallback) {
     if (!e.tool->drag_owner) {
         if (!fallback) return std::nullopt;
-        return OwnTab{static_cast<std::size_t>(fallback - e.tabs.data()), fallback->gesture.has_value()};
+        return OwnTab{static_cast<std::size_t>(fallback - e.tabs().data()), fallback->gesture.has_value()};
     }
     const DragOwner& owner = *e.tool->drag_owner;
-    for (std::size_t i = 0; i < e.tabs.size(); ++i) {
-        const DocTab& t = e.tabs[i];
+    for (std::size_t i = 0; i < e.tabs().size(); ++i) {
+        const DocTab& t = e.tabs()[i];
         if (t.id != owner.tab) continue;
         return OwnTab{i, owner.gesture && t.gesture && same_owner(owner.snapshot, t.gesture->document)};
     }
@@ -61,7 +61,7 @@ void drag_start(Engine& e, const DocTab* tab, DragState d) {
 bool drag_on_tab(const Engine& e, const DocTab* tab) {
     if (!tab) return false;
     auto own = own_tab(e, tab);
-    return own && &e.tabs[own->index] == tab;
+    return own && &e.tabs()[own->index] == tab;
 }
 
 void drag_end_closing(Engine& e, const DocTab* on, bool keep) {
@@ -77,7 +77,7 @@ void drag_end_closing(Engine& e, const DocTab* on, bool keep) {
     // Only the gesture the press opened is closed: one closed meanwhile is not someone else's to end.
     if (!drag_holds_gesture(d) || !own || !own->own_gesture) return;
     // It is the press's tab's, also when another tab has become active since.
-    DocTab& tab = e.tabs[own->index];
+    DocTab& tab = e.tabs()[own->index];
     if (keep)
         engine_gesture_end(e, tab);
     else

@@ -45,7 +45,7 @@ void tool_widget_click_at(Engine& e, const DocTab& tab, double x, double y, doub
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(found->root);
     args["target"] = std::move(found->target);
-    if (auto done = e.execute(on, "widget.click", args); !done) e.notice = cmd_error_fmt(done.error());
+    if (auto done = e.execute(on, "widget.click", args); !done) e.notify(cmd_error_fmt(done.error()));
 }
 
 }  // namespace zelto

@@ -239,7 +239,7 @@ TEST_F(PenFixture, AContainerThatIsGoneMakesNoLayerAndNoGesture) {
 }
 
 TEST_F(PenFixture, WithoutADocumentAPressFails) {
-    e.tabs.clear();
+    engine_drop_tabs(e);
     auto r = tool_pen_press(e, e.active_tab(), at(0, 0));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::NoDocument);

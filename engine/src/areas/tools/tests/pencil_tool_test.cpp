@@ -129,7 +129,7 @@ TEST_F(PencilFixture, AClickMakesNothingAndWithoutADocumentAStrokeIsDropped) {
     tool_pencil_press(e, at(0, 0));
     tool_pencil_move(e, e.active_tab(), stroke(), at(50, 0));
     drag::Pencil s = std::get<drag::Pencil>(drag_take(e.tool->drag));
-    e.tabs.clear();
+    engine_drop_tabs(e);
     auto r = tool_pencil_release(e, e.active_tab(), std::move(s));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::NoDocument);

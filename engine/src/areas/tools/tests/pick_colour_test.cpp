@@ -40,7 +40,7 @@ TEST_F(PickColourFixture, PickingWithNothingSelectedRemembersAndReportsTheColour
     ASSERT_TRUE(pick(50, 50));
     ASSERT_EQ(e.tool->picked_colors.size(), 1u);
     EXPECT_EQ(e.tool->picked_colors[0], (Color{1, 0, 0, 1}));
-    EXPECT_EQ(e.notice, "Picked #FF0000");
+    EXPECT_EQ(e.notice(), "Picked #FF0000");
     EXPECT_EQ(e.tool->active, tool_kind::Move);
     EXPECT_EQ(tab().document, before);
 }
@@ -72,13 +72,13 @@ TEST_F(PickColourFixture, TheRecentColoursMoveToTheFrontAndKeepSixteen) {
 
 TEST_F(PickColourFixture, AFarZoomCoversAWideSquare) {
     ASSERT_TRUE(pick(150, 50));
-    const auto between = e.notice;  // the page between the two rectangles
+    const auto between = e.notice();  // the page between the two rectangles
     // At zoom 0.001 the pixel is drawn at scale 0.01: from (150, 50) it spans 100 units, a quarter of
     // them over the blue rectangle.
     tool_select(e, tool_kind::Eyedropper);
     ASSERT_TRUE(pick(150, 50, 0.001));
-    EXPECT_NE(e.notice, between);
-    EXPECT_NE(e.notice, "Picked #0000FF");
+    EXPECT_NE(e.notice(), between);
+    EXPECT_NE(e.notice(), "Picked #0000FF");
 }
 
 TEST_F(PickColourFixture, FailuresChangeNothing) {
@@ -89,12 +89,12 @@ TEST_F(PickColourFixture, FailuresChangeNothing) {
     // A refused fill: the recent colours, the message and the tool stay.
     select({red});
     tab().version_preview = VersionPreview{};
-    e.notice.reset();
+    e.take_notice();
     EXPECT_FALSE(pick(250, 50));
     EXPECT_TRUE(e.tool->picked_colors.empty());
-    EXPECT_FALSE(e.notice.has_value());
+    EXPECT_FALSE(e.notice().has_value());
     EXPECT_EQ(e.tool->active, tool_kind::Eyedropper);
-    e.tabs.clear();
+    engine_drop_tabs(e);
     auto r = pick(1, 1);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, CmdError::Kind::NoDocument);

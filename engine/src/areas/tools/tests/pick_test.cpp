@@ -284,15 +284,15 @@ TEST_F(PickFixture, WidgetTargetsAndClicks) {
 
     // A click without a target runs nothing; one on a target calls the plugin back, and a failure
     // of that call is the notice while the click itself succeeds.
-    e.notice.reset();
+    e.take_notice();
     tool_widget_click_at(e, tab(), 60, 320, 1);
-    EXPECT_FALSE(e.notice);
+    EXPECT_FALSE(e.notice());
     tool_widget_click_at(e, tab(), 35, 335, 1);
-    ASSERT_TRUE(e.notice);
-    EXPECT_NE(e.notice->find("widget.click"), std::string::npos) << *e.notice;
-    e.notice.reset();
+    ASSERT_TRUE(e.notice());
+    EXPECT_NE(e.notice()->find("widget.click"), std::string::npos) << *e.notice();
+    e.take_notice();
     tool_widget_click_at(e, tab(), kNaN, 335, 1);
-    EXPECT_FALSE(e.notice);
+    EXPECT_FALSE(e.notice());
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(PointerScript, PenPencilPickAndSweepThroughTheControlChannel) {
     r = script.request("ui.pointer", R"({"x":650,"y":50})");
     EXPECT_EQ(result(r)["tool"], "move");
     EXPECT_EQ(fill_hex(e, pen), "#FF0000");
-    EXPECT_EQ(e.notice, "Picked #FF0000");
+    EXPECT_EQ(e.notice(), "Picked #FF0000");
 
     // A shape-builder sweep over two overlapping squares merges them into one shape.
     script.execute("node.create", R"({"type":"rectangle","x":1000,"y":0,"width":100,"height":100})");

@@ -330,14 +330,14 @@ TEST_F(PointerFixture, ADragEndsWithItsGestureWhenItsTabIsLeftOrAMoveFails) {
     engine_show_tab(e, 0);
     ASSERT_EQ(press(5, 5), "ok");
     ASSERT_EQ(move(25, 5), "ok");
-    const DocPtr other_before = e.tabs[1].document;
+    const DocPtr other_before = e.tabs()[1].document;
     engine_show_tab(e, 1);  // another tab comes to the front mid-drag
     EXPECT_EQ(move(45, 5), "ok");
     EXPECT_FALSE(tool_state_busy(*e.tool));
-    EXPECT_EQ(e.tabs[1].document, other_before);
-    EXPECT_TRUE(e.tabs[1].undo.empty());
-    EXPECT_FALSE(e.tabs[0].gesture);
-    ASSERT_EQ(e.tabs[0].undo.size(), 1u);  // the last good move, one step
+    EXPECT_EQ(e.tabs()[1].document, other_before);
+    EXPECT_TRUE(e.tabs()[1].undo.empty());
+    EXPECT_FALSE(e.tabs()[0].gesture);
+    ASSERT_EQ(e.tabs()[0].undo.size(), 1u);  // the last good move, one step
     engine_show_tab(e, 0);
     test::expect_box(box(a), {20, 0, 30, 10}, "last good move");
     run("edit.undo");
@@ -408,9 +408,9 @@ TEST_F(PointerFixture, EscapeBacksOutOneLevelAtATime) {
 TEST_F(PointerFixture, ACommentPressAsksForANewCommentThere) {
     tool_select(e, tool_kind::Comment);
     ASSERT_EQ(press(12.5, kNaN), "ok");
-    ASSERT_EQ(e.effects.size(), 1u);
-    EXPECT_EQ(e.effects[0].name, "comment.new");
-    EXPECT_EQ(e.effects[0].args->dump(), R"({"x":12.5,"y":null})");
+    ASSERT_EQ(e.effects().size(), 1u);
+    EXPECT_EQ(e.effects()[0].name, "comment.new");
+    EXPECT_EQ(e.effects()[0].args->dump(), R"({"x":12.5,"y":null})");
 }
 
 TEST_F(PointerFixture, HoverShowsWhatAClickWouldSelect) {

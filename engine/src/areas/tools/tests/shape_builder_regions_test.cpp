@@ -203,7 +203,7 @@ TEST_F(RegionsFixture, TheRegionsCommandListsSourcesAndRegions) {
     EXPECT_EQ(out["regions"][1]["sources"], ids({b, a}));
     EXPECT_EQ(out["regions"][2]["index"], 2u);
     EXPECT_EQ(out["regions"][0]["bounds"], json_parse("[0.0, 0.0, 100.0, 100.0]"));
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(err("shapeBuilder.regions"), "no open document");
 }
 

@@ -55,7 +55,7 @@ TEST_F(CaretFixture, ClickShiftedByTheVerticalAlignment) {
          }) {
         const NodeId id = text_in_box(c.align, c.resize);
         // Resizing modes leave the stored box as set: the offset depends on the mode alone.
-        auto caret = tool_text_caret_at(e, e.tabs[0].id, id, 200 - 5, 300 + c.local_y);
+        auto caret = tool_text_caret_at(e, e.tabs()[0].id, id, 200 - 5, 300 + c.local_y);
         ASSERT_TRUE(caret.has_value());
         EXPECT_EQ(*caret, c.want) << static_cast<int>(c.align) << " " << static_cast<int>(c.resize);
     }
@@ -63,14 +63,14 @@ TEST_F(CaretFixture, ClickShiftedByTheVerticalAlignment) {
 
 TEST_F(CaretFixture, OtherLayersAndErrors) {
     const NodeId box = rect(0, 0, 50, 50);
-    EXPECT_EQ(tool_text_caret_at(e, e.tabs[0].id, box, 10, 10), std::uint64_t{0});
-    EXPECT_EQ(tool_text_caret_at(e, e.tabs[0].id, 999999, 10, 10).error(), CmdError::no_such_node(999999));
+    EXPECT_EQ(tool_text_caret_at(e, e.tabs()[0].id, box, 10, 10), std::uint64_t{0});
+    EXPECT_EQ(tool_text_caret_at(e, e.tabs()[0].id, 999999, 10, 10).error(), CmdError::no_such_node(999999));
     // A text scaled to nothing cannot take a point: the caret goes to its start.
     const NodeId flat = text_in_box(TextAlignV::top, AutoResize::none);
     edit(flat).transform = Affine{{0, 0, 0, 0, 10, 10}};
-    EXPECT_EQ(tool_text_caret_at(e, e.tabs[0].id, flat, 10, 10), std::uint64_t{0});
+    EXPECT_EQ(tool_text_caret_at(e, e.tabs()[0].id, flat, 10, 10), std::uint64_t{0});
     const NodeId t = text_in_box(TextAlignV::top, AutoResize::none);
-    EXPECT_EQ(tool_text_caret_at(e, e.tabs[0].id, t, std::nan(""), 310), std::uint64_t{0});
+    EXPECT_EQ(tool_text_caret_at(e, e.tabs()[0].id, t, std::nan(""), 310), std::uint64_t{0});
     EXPECT_EQ(tool_text_caret_at(Engine{}, 0, t, 0, 0).error(), CmdError::no_document());
 }
 

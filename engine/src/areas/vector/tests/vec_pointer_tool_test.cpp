@@ -550,7 +550,7 @@ TEST_F(VecPointer, TheBoxAndStripesOfANamedTabComeFromItWhileAnotherIsCurrent) {
     ASSERT_FALSE(stripes.empty());
     const TabId first = tab().id;
     const TabId other = engine_add_tab(e, engine_tab_new(new_empty_document("Other"), std::nullopt)).id;
-    engine_show_tab(e, e.tabs.size() - 1);
+    engine_show_tab(e, e.tabs().size() - 1);
 
     EXPECT_FALSE(vec_points_box_corners(e, other));
     EXPECT_TRUE(vec_session_hatching(e, other, std::nullopt, view).empty());
@@ -560,7 +560,7 @@ TEST_F(VecPointer, TheBoxAndStripesOfANamedTabComeFromItWhileAnotherIsCurrent) {
         EXPECT_FALSE(vec_points_box_corners(e, none)) << none;
         EXPECT_TRUE(vec_session_hatching(e, none, std::nullopt, view).empty()) << none;
     }
-    EXPECT_EQ(engine_current_index(e), e.tabs.size() - 1);  // read, not switched
+    EXPECT_EQ(engine_current_index(e), e.tabs().size() - 1);  // read, not switched
 }
 
 TEST_F(VecPointer, TheBoxOfTwoOrMorePointsRotatesAndScales) {

@@ -119,15 +119,15 @@ TEST(VectorEditSessionPointList, HandsTheEffectivePointsToTheVectorOperations) {
     const Rect clip{0, 0, 800, 600};
     const Affine view = Affine::scale(2, 2);
 
-    EXPECT_TRUE(vec_session_point_list(e, e.tabs.at(0).id, clip, view, entries).empty());  // not in vector edit mode
+    EXPECT_TRUE(vec_session_point_list(e, e.tabs().at(0).id, clip, view, entries).empty());  // not in vector edit mode
     EXPECT_TRUE(calls.empty());
 
     VectorEditSession s;
     s.node = 42;
     s.regions = {3, 1};
     s.region_hover = 5;
-    e.tabs.at(0).vector_edit = s;
-    auto got = vec_session_point_list(e, e.tabs.at(0).id, clip, view, entries);
+    e.tabs().at(0).vector_edit = s;
+    auto got = vec_session_point_list(e, e.tabs().at(0).id, clip, view, entries);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].points, (std::vector<std::uint64_t>{1, 3, 5}));
     EXPECT_EQ(calls[0].clip, clip);
@@ -137,13 +137,13 @@ TEST(VectorEditSessionPointList, HandsTheEffectivePointsToTheVectorOperations) {
 
     // While the tools hold a drag the marker is left out.
     e.tool->drag = drag::RotationOriginDrag{};
-    vec_session_point_list(e, e.tabs.at(0).id, std::nullopt, view, entries);
+    vec_session_point_list(e, e.tabs().at(0).id, std::nullopt, view, entries);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].points, (std::vector<std::uint64_t>{1, 3}));
     EXPECT_EQ(calls[1].clip, std::nullopt);
 
     // Without the vector operations there is nothing to show.
-    EXPECT_TRUE(vec_session_point_list(e, e.tabs.at(0).id, clip, view, nullptr).empty());
+    EXPECT_TRUE(vec_session_point_list(e, e.tabs().at(0).id, clip, view, nullptr).empty());
     // Nor for a tab that isn't open.
     EXPECT_TRUE(vec_session_point_list(e, TabId{999}, clip, view, entries).empty());
     EXPECT_EQ(calls.size(), 2u);

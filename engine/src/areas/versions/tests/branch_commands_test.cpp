@@ -34,7 +34,7 @@ struct BranchCommands : test::PageFixture {
     // The tabs' numbers and the active index, to see that a refusal left them alone.
     std::string tabs_state() {
         std::string s;
-        for (const DocTab& t : e.tabs) s += fmt::format("{}:{} ", t.id, t.branches.size());
+        for (const DocTab& t : e.tabs()) s += fmt::format("{}:{} ", t.id, t.branches.size());
         return s + fmt::format("active {} unsaved {}", engine_current_index(e), main().unsaved_extra);
     }
 };
@@ -44,7 +44,7 @@ TEST_F(BranchCommands, CreateOpensTheBranchInItsOwnTabOverASharedBase) {
     const Json made = create(args_of({{"name", "Idea"}}));
     EXPECT_EQ(made["name"], "Idea");
     EXPECT_EQ(made["index"], 1);
-    ASSERT_EQ(e.tabs.size(), 2u);
+    ASSERT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
     const BranchRecord& r = main().branches.at(0);
     EXPECT_EQ(made["id"], r.id);
@@ -149,7 +149,7 @@ TEST_F(BranchCommands, OpenSwitchesToAnOpenTabOrOpensTheHead) {
     const std::string first = create(args_of({{"name", "A"}}))["id"];
     ASSERT_TRUE(e.execute("doc.switch", args_of({{"index", 0}})));
     EXPECT_EQ(run("branch.open", args_of({{"id", first}})), json_parse(R"({"index":1})"));
-    EXPECT_EQ(e.tabs.size(), 2u) << "an open branch gets no second tab";
+    EXPECT_EQ(e.tabs().size(), 2u) << "an open branch gets no second tab";
     // Without `id` a branch tab names its own branch.
     EXPECT_EQ(run("branch.open"), json_parse(R"({"index":1})"));
 
@@ -200,7 +200,7 @@ TEST_F(BranchCommands, ListShowsTheMainFilesBranchesFromAnyOfItsTabs) {
     EXPECT_EQ(run("branch.list"), listed);
 
     // A branch tab whose file tab is gone.
-    e.tabs.erase(e.tabs.begin());
+    (void)engine_take_tab(e, 0);
     engine_show_tab(e, 0);
     EXPECT_EQ(fail("branch.list"), "command `branch.list` is not available right now: the branch's main file isn't open");
 }
@@ -213,7 +213,7 @@ TEST_F(BranchCommands, ArchiveClosesTheBranchsTabsOnce) {
     main().unsaved_extra = false;
     // The active branch tab closes and the tab that moves into its place is active.
     EXPECT_EQ(run("branch.archive"), json_parse(R"({"archived":true})"));
-    ASSERT_EQ(e.tabs.size(), 2u);
+    ASSERT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(tab(1).branch->branch, b);
     EXPECT_EQ(main().branches[0].state, BranchState::archived);
@@ -227,7 +227,7 @@ TEST_F(BranchCommands, ArchiveClosesTheBranchsTabsOnce) {
     // The last tab archived: the tab before it is active.
     ASSERT_TRUE(e.execute("doc.switch", args_of({{"index", 1}})));
     EXPECT_EQ(run("branch.archive", args_of({{"id", b}})), json_parse(R"({"archived":true})"));
-    EXPECT_EQ(e.tabs.size(), 2u);
+    EXPECT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(tab(1).branch->branch, a);
 }
@@ -287,7 +287,7 @@ TEST_F(BranchCommands, ABranchTabIsFittedToItsPageWhateverTheMainTabMeasuredLast
         step.apply(*this);
         engine_show_tab(e, 0);
         create();
-        const DocTab& branch = e.tabs.back();
+        const DocTab& branch = e.tabs().back();
         const Viewport want = fresh_page_fit(branch);
         EXPECT_EQ(branch.viewport.zoom, want.zoom) << step.what;
         EXPECT_EQ(branch.viewport.cx, want.cx) << step.what;

@@ -46,7 +46,7 @@ struct BranchMerge : test::PageFixture {
     std::string state() {
         std::string s = fmt::format("active {} unsaved {} preview {} |", engine_current_index(e), main().unsaved_extra,
                                     main().version_preview.has_value());
-        for (const DocTab& t : e.tabs)
+        for (const DocTab& t : e.tabs())
             s += fmt::format(" {}:{}:{}:{}", t.id, static_cast<const void*>(t.document.get()), t.undo.size(),
                              t.version_list.size());
         for (const BranchRecord& r : main().branches)
@@ -89,7 +89,7 @@ TEST_F(BranchMerge, MergeIsOneUndoStepOnTheMainFileAndEndsTheBranch) {
     EXPECT_EQ(done["index"], 0);
     EXPECT_EQ(done["conflicts"], 0);
     EXPECT_GE(done["changes"].get<int>(), 1);
-    ASSERT_EQ(e.tabs.size(), 1u) << "the branch's tab closed";
+    ASSERT_EQ(e.tabs().size(), 1u) << "the branch's tab closed";
     EXPECT_EQ(engine_current_index(e), 0u);
     EXPECT_EQ(in_main(box)->name, "Merged name");
     EXPECT_EQ(main().undo.back().label, "Merge branch");

@@ -334,7 +334,7 @@ TEST_F(Versions, AViewOnlySessionRefusesARestoreBeforeAnyCheckpoint) {
 
 TEST_F(Versions, RenamingChecksTheNameFirstAndMakesAnAutosaveNamed) {
     // The name is checked before the tab and the version.
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(fail("version.rename", args_of({{"index", 0}})), "invalid parameters for `version.rename`: `name` must be a string");
     EXPECT_EQ(fail("version.rename", args_of({{"name", Json::object()}})),
               "invalid parameters for `version.rename`: `name` must be a string");
@@ -361,7 +361,7 @@ TEST_F(Versions, DuplicatingOpensTheVersionAsANewCleanTab) {
     rect(20);
     const Json out = run("version.duplicate", args_of({{"index", 0}}));
     EXPECT_EQ(out, json_parse(R"({"index":1})"));
-    ASSERT_EQ(e.tabs.size(), 2u);
+    ASSERT_EQ(e.tabs().size(), 2u);
     EXPECT_EQ(engine_current_index(e), 1u);
     EXPECT_EQ(doc(1).name, "Doc (v1)");
     EXPECT_FALSE(tab(1).file);
@@ -382,7 +382,7 @@ TEST_F(Versions, AStoredVersionThatCantBeReadFailsEachUse) {
         EXPECT_TRUE(msg.starts_with("version \u201cOld\u201d can't be read: ")) << cmd << ": " << msg;
     }
     EXPECT_EQ(tab().document, before);
-    EXPECT_EQ(e.tabs.size(), 1u);
+    EXPECT_EQ(e.tabs().size(), 1u);
     EXPECT_EQ(tab().version_list.size(), 1u);
 }
 
@@ -394,9 +394,9 @@ TEST_F(Versions, TheHistoryCommandListsAndOpensThePanel) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(listed, list());
     EXPECT_EQ(listed[1]["auto"], true);
-    ASSERT_EQ(e.effects.size(), 1u);
-    EXPECT_EQ(e.effects[0].name, "panel.versionHistory");
-    e.tabs.clear();
+    ASSERT_EQ(e.effects().size(), 1u);
+    EXPECT_EQ(e.effects()[0].name, "panel.versionHistory");
+    engine_drop_tabs(e);
     for (const char* cmd : {"file.saveVersion", "file.versionHistory", "version.list", "version.autosave",
                             "version.exitPreview", "version.delete"})
         EXPECT_EQ(fail(cmd, args_of({{"index", 0}})), "no open document") << cmd;

@@ -158,7 +158,7 @@ TEST_F(MeasureFixture, PaddingCommandPaddingAndGaps) {
               "invalid parameters for `measure.padding`: not in an auto layout frame");
     EXPECT_EQ(err("measure.padding"),
               "invalid parameters for `measure.padding`: pass `id` (an auto layout frame or one of its children)");
-    e.tabs.clear();
+    engine_drop_tabs(e);
     EXPECT_EQ(err("measure.padding", args_of({{"id", 1}})), "no open document");
     EXPECT_EQ(err("measure.distances", args_of({{"id", 1}})), "no open document");
 }

@@ -4,6 +4,7 @@
 
 #include "engine_test_support.hpp"
 #include "core/command_modules.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 
@@ -155,7 +156,7 @@ TEST(ViewList, ViewCommandsRecordNoHistory) {
         ASSERT_TRUE(e.execute(id, Json::object())) << id;
     EXPECT_TRUE(e.active_tab()->undo.empty());
     EXPECT_FALSE(e.last_command.has_value());  // nothing here is repeatable
-    EXPECT_EQ(e.command_log.size(), 5u);
+    EXPECT_EQ(engine_command_log(e).size(), 5u);
 }
 
 }  // namespace

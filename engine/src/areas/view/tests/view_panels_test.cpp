@@ -89,8 +89,8 @@ TEST(ViewFlags, EachTabKeepsItsOwnFlags) {
     engine_add_tab(e, engine_tab_new(new_empty_document("second"), std::nullopt));
     engine_show_tab(e, 1);
     ASSERT_TRUE(e.execute("view.rulers", args_of({{"on", true}})));
-    EXPECT_TRUE(e.tabs[1].viewport.rulers);
-    EXPECT_FALSE(e.tabs[0].viewport.rulers);
+    EXPECT_TRUE(e.tabs()[1].viewport.rulers);
+    EXPECT_FALSE(e.tabs()[0].viewport.rulers);
 }
 
 TEST(ViewFlags, NeedAnOpenDocument) {
@@ -138,16 +138,16 @@ TEST(ViewFlags, ToggleStateForMenus) {
     Engine e = engine_with_doc();
     for (const FlagCase& c : kFlagCases) {
         if (std::string_view(c.id) == "view.toggleUi") {
-            EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, c.id), std::nullopt);
+            EXPECT_EQ(engine_view_toggle_state(e, e.tabs().front().id, c.id), std::nullopt);
             continue;
         }
-        EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, c.id), std::optional<bool>(c.initial)) << c.id;
+        EXPECT_EQ(engine_view_toggle_state(e, e.tabs().front().id, c.id), std::optional<bool>(c.initial)) << c.id;
     }
     e.active_tab()->viewport.pixel_preview = true;
-    EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, "view.pixelPreview"), std::optional<bool>(true));
-    EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, "view.fullscreen"), std::nullopt);
-    EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, "view.zoomIn"), std::nullopt);
-    EXPECT_EQ(engine_view_toggle_state(e, e.tabs.front().id, "pref.keepTool"), std::nullopt);
+    EXPECT_EQ(engine_view_toggle_state(e, e.tabs().front().id, "view.pixelPreview"), std::optional<bool>(true));
+    EXPECT_EQ(engine_view_toggle_state(e, e.tabs().front().id, "view.fullscreen"), std::nullopt);
+    EXPECT_EQ(engine_view_toggle_state(e, e.tabs().front().id, "view.zoomIn"), std::nullopt);
+    EXPECT_EQ(engine_view_toggle_state(e, e.tabs().front().id, "pref.keepTool"), std::nullopt);
 }
 
 // ---- Effect-only commands
@@ -194,10 +194,10 @@ TEST(ViewEffects, QueueTheirEffectWithoutADocument) {
         auto r = e.execute(c.id, c.args);
         ASSERT_TRUE(r) << c.id << ": " << error_text(r);
         EXPECT_TRUE(json_strict_eq(*r, cmd_ok_value())) << c.id;
-        ASSERT_EQ(e.effects.size(), 1u) << c.id;
-        EXPECT_EQ(e.effects[0].name, c.effect) << c.id;
-        EXPECT_TRUE(json_strict_eq(e.effects[0].args, json_normalize(c.payload)))
-            << c.id << " " << c.args.dump() << ": " << e.effects[0].args->dump();
+        ASSERT_EQ(e.effects().size(), 1u) << c.id;
+        EXPECT_EQ(e.effects()[0].name, c.effect) << c.id;
+        EXPECT_TRUE(json_strict_eq(e.effects()[0].args, json_normalize(c.payload)))
+            << c.id << " " << c.args.dump() << ": " << e.effects()[0].args->dump();
     }
 }
 
@@ -217,7 +217,7 @@ TEST(ViewEffects, WindowArgumentErrorsQueueNothing) {
          }) {
         Engine e;
         EXPECT_EQ(error_text(e.execute(c.id, c.args)), c.error) << c.args.dump();
-        EXPECT_TRUE(e.effects.empty());
+        EXPECT_TRUE(e.effects().empty());
     }
 }
 
@@ -231,7 +231,7 @@ TEST(ViewEffects, ThemesWriteThePreference) {
         EXPECT_TRUE(json_strict_eq(*r, cmd_ok_value()));
         EXPECT_EQ(e.prefs->theme, theme);
     }
-    EXPECT_TRUE(e.effects.empty());
+    EXPECT_TRUE(e.effects().empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/engine/command_log.hpp"
 #include "panels/right/design/component_panel.hpp"
 #include "panels/right/design/component_panel_fixture.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
@@ -42,9 +43,9 @@ TEST_F(ComponentFrames, TheSwapPickerSwapsAndTheActionsRunTheirCommands) {
     show(inst);
     press_panel("Card");
     EXPECT_TRUE(find("✓ Card")) << "the current main carries the mark";
-    const std::size_t before = ui_engine(ui).command_log.size();
+    const std::size_t before = engine_command_log(ui_engine(ui)).size();
     press("✓ Card");
-    EXPECT_EQ(ui_engine(ui).command_log.size(), before) << "the current entry sends nothing";
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), before) << "the current entry sends nothing";
     press_panel("Card");
     press_panel("Badge");
     EXPECT_EQ(last_id(), "instance.swap");

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <variant>
 
+#include "zelto/engine/command_log.hpp"
 #include "panels/right/design/component_panel_fixture.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -84,10 +85,10 @@ TEST_F(ComponentFrames, InstanceTextPropertyCommitsOnlyAChange) {
     run("component.addProperty", Json{{"id", card}, {"name", "Title"}, {"type", "text"}, {"default", "Hello"}});
     show(inst);
     const UiId field = ui_id_child(ui_id("iprop", inst, "Title"), "click");
-    const std::size_t before = ui_engine(ui).command_log.size();
+    const std::size_t before = engine_command_log(ui_engine(ui)).size();
     click_at(mid(widget(field)));
     enter();
-    EXPECT_EQ(ui_engine(ui).command_log.size(), before) << "an unchanged commit sends nothing";
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), before) << "an unchanged commit sends nothing";
     click_at(mid(widget(field)));
     type("Bye");
     enter();

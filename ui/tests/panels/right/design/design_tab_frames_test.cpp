@@ -16,6 +16,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/document/tree_edit.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -191,7 +192,7 @@ TEST_F(DesignTabFrames, AlignLeftActsOnTheSelection) {
     const UiRect lead = widget(ui_id_child(ui_id("pos_x"), "lead"));
     const float c = x.x1 - lead.x0;
     click({lead.x0 + c / 6, x.y0 - 38});
-    EXPECT_EQ(ui_engine(ui).command_log.back().id, "align.left");
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "align.left");
     EXPECT_EQ(doc_node(*tab().document, b)->transform.e(), 10);
     EXPECT_EQ(depth(), 1u);
 }
@@ -216,7 +217,7 @@ TEST_F(DesignTabFrames, APresetMakesAFrameAndReturnsToMove) {
     EXPECT_EQ(made->width, 1440);
     EXPECT_EQ(made->height, 1024);
     EXPECT_EQ(ui_engine(ui).tool->active, tool_kind::Move);
-    EXPECT_EQ(ui_engine(ui).command_log.back().id, "view.zoomSelection");
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "view.zoomSelection");
 }
 
 TEST_F(DesignTabFrames, PositionInsideAnInstanceTakesNoInput) {
@@ -231,7 +232,7 @@ TEST_F(DesignTabFrames, PositionInsideAnInstanceTakesNoInput) {
     click({(x.x0 + x.x1) / 2, (x.y0 + x.y1) / 2});
     type("40");
     enter();  // not taken by the faded field, so the canvas's Enter may act on the selection
-    for (const LogEntry& e : ui_engine(ui).command_log)
+    for (const LogEntry& e : engine_command_log(ui_engine(ui)))
         EXPECT_TRUE(e.id != "align.left" && e.id != "node.set") << "the faded section ran " << e.id;
     EXPECT_EQ(doc_node(*tab().document, b)->transform.e(), 50);
 }
@@ -267,7 +268,7 @@ TEST_F(DesignTabFrames, ConvertKindMenuRunsOnlyTheOtherKind) {
     EXPECT_TRUE(doc_node(*tab().document, g)->is<GroupKind>());
     EXPECT_EQ(depth(), 0u);
     click_row(0);  // "Frame"
-    EXPECT_EQ(ui_engine(ui).command_log.back().id, "object.convertToFrame");
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "object.convertToFrame");
     EXPECT_TRUE(doc_node(*tab().document, g)->is<FrameKind>());
     EXPECT_EQ(depth(), 1u);
     EXPECT_EQ(gradient_stop_label(2, Color{0.2f, 0.4f, 1.0f, 0.5f}), "Stop 3  3366FF");

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -168,13 +169,13 @@ TEST_F(ExportFrames, AddOneThenTwoAndExportIntoAFolder) {
     EXPECT_EQ(export_file_name(*tab().document, std::vector<NodeId>{icon}, exports(icon)[1], "x"), "Icon@2x.png");
 
     // Two jobs of one layer: "Export Icon" asks for a folder, and both files go into it.
-    const std::size_t commands = ui.engine.command_log.size();
+    const std::size_t commands = engine_command_log(ui.engine).size();
     host->answers.push_back(std::nullopt);
     press("Export Icon");
     ASSERT_FALSE(host->dialogs.empty());
     EXPECT_TRUE(host->dialogs.back().folder_chooser);
     EXPECT_EQ(host->dialogs.back().title, "Export");
-    EXPECT_EQ(ui.engine.command_log.size(), commands) << "cancelled: nothing runs";
+    EXPECT_EQ(engine_command_log(ui.engine).size(), commands) << "cancelled: nothing runs";
     host->answers.push_back(dir);
     press("Export Icon");
     EXPECT_EQ(last().id, "file.exportLayers");
@@ -190,10 +191,10 @@ TEST_F(ExportFrames, OneSettingExportsTheChosenFileAndACancelSendsNothing) {
     tab().selection = {icon};
     started();
     frame();
-    const std::size_t commands = ui.engine.command_log.size();
+    const std::size_t commands = engine_command_log(ui.engine).size();
     host->answers.push_back(std::nullopt);
     press("Export Icon");
-    EXPECT_EQ(ui.engine.command_log.size(), commands) << "cancelled: nothing runs";
+    EXPECT_EQ(engine_command_log(ui.engine).size(), commands) << "cancelled: nothing runs";
     ASSERT_FALSE(host->dialogs.empty());
     EXPECT_EQ(host->dialogs.back().title, "Export");
     EXPECT_EQ(host->dialogs.back().extensions, std::vector<std::string>{"png"});
@@ -207,10 +208,10 @@ TEST_F(ExportFrames, OneSettingExportsTheChosenFileAndACancelSendsNothing) {
     EXPECT_EQ(ui.status->text, "Exported chosen.png");
 
     // A chosen path that is not UTF-8 is refused as the command's error, never sent altered.
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     host->answers.push_back(dir / "caf\xE9.png");
     press("Export Icon");
-    EXPECT_EQ(ui.engine.command_log.size(), before);
+    EXPECT_EQ(engine_command_log(ui.engine).size(), before);
     ASSERT_TRUE(ui.status);
     EXPECT_NE(ui.status->text.find("UTF-8"), std::string::npos) << ui.status->text;
 

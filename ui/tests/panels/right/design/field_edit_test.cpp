@@ -14,6 +14,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/codec/layout_codec.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
@@ -42,7 +43,7 @@ struct FieldEdits : ShellFixture {
     Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
     std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
     std::string newest() { return engine_undo_labels(ui_engine(ui), 1).at(0); }
-    const Json& last_props() { return ui_engine(ui).command_log.back().args->at("props"); }
+    const Json& last_props() { return engine_command_log(ui_engine(ui)).back().args->at("props"); }
 };
 
 TEST(FieldEditConversion, KitEventsBecomeEditorEvents) {
@@ -98,8 +99,8 @@ TEST_F(FieldEdits, CommittedValuesPassTheirTransform) {
     for (const Case& c : cases) {
         const std::size_t before = depth();
         c.editor(ui, std::span<const NodeId>(ids), c.key, commit(c.typed));
-        ASSERT_FALSE(ui_engine(ui).command_log.empty());
-        EXPECT_EQ(ui_engine(ui).command_log.back().id, "node.set");
+        ASSERT_FALSE(engine_command_log(ui_engine(ui)).empty());
+        EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "node.set");
         EXPECT_EQ(last_props().at(c.key).get<double>(), c.written) << c.key << " " << c.typed;
         EXPECT_EQ(depth(), before + 1) << "a typed value is one step";
     }
@@ -149,13 +150,13 @@ TEST_F(FieldEdits, ShapeTransformsOnTheirShapes) {
 
 TEST_F(FieldEdits, NothingForNoneOrNoIds) {
     const NodeId ids[] = {a};
-    const std::size_t log = ui_engine(ui).command_log.size();
+    const std::size_t log = engine_command_log(ui_engine(ui)).size();
     ui_node_edit_opacity(ui, ids, "opacity", std::monostate{});
     ui_node_edit_opacity(ui, ids, "opacity", FieldEdit{});
     ui_node_edit_opacity(ui, {}, "opacity", commit(50));
     ui_node_edit_opacity(ui, {}, "opacity", step(50, true));
     ui_set_node_props(ui, {}, Json{{"opacity", 0.5}});
-    EXPECT_EQ(ui_engine(ui).command_log.size(), log);
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), log);
     EXPECT_FALSE(tab().gesture.has_value()) << "no gesture for nothing";
     EXPECT_EQ(depth(), 0u);
 }
@@ -257,7 +258,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     edit(a).transform = Affine{{-1, 0, 0, -1, 20, 60}};
     const NodeId one[] = {a};
     ui_node_edit_rotation(ui, one, "rotation", rel(RelativeOp::Add, 90));
-    EXPECT_EQ(ui_engine(ui).command_log.back().args->at("props").at("rotation").get<double>(), 270);
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args->at("props").at("rotation").get<double>(), 270);
 
     // Positions are read through groups: a layer in a group in a frame moves from its place in the frame.
     Document& d = doc_mut(tab());
@@ -266,7 +267,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     const NodeId inner = *doc_create_node(d, group, RectangleKind{}, "R", 5, 7, 10, 10);
     const NodeId in_group[] = {inner};
     ui_node_edit_x(ui, in_group, "x", rel(RelativeOp::Add, 10), *tab().document);
-    const Json& props = ui_engine(ui).command_log.back().args->at("props");
+    const Json& props = engine_command_log(ui_engine(ui)).back().args->at("props");
     const Affine through = doc_node_transform_through_groups(*tab().document, inner);
     EXPECT_EQ(props.at("x").get<double>(), through.e());
 
@@ -275,7 +276,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     c.radii = {4, 4, 4, 8};
     edit(a).set_corners(c);
     ui_node_edit_corner_radius(ui, one, "cornerRadius", rel(RelativeOp::Add, 1));
-    EXPECT_EQ(ui_engine(ui).command_log.back().args->at("props").at("cornerRadius").get<double>(), 9);
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args->at("props").at("cornerRadius").get<double>(), 9);
 }
 
 TEST_F(FieldEdits, RelativeStrokeWeightOfEachLayer) {
@@ -343,13 +344,13 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
     // A track's size: the caller's base with the sizing and a value of at least 0.
     const Json base{{"ids", Json::array({frame})}, {"axis", "columns"}, {"index", 1}};
     ui_track_set_size(ui, commit(-4), "layout.setTrack", {&base, false});
-    EXPECT_EQ(ui_engine(ui).command_log.back().id, "layout.setTrack");
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "layout.setTrack");
     Json want = base;
     want["sizing"] = "fixed";
     want["value"] = 0.0;
-    EXPECT_EQ(ui_engine(ui).command_log.back().args, want);
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, want);
     ui_track_set_size(ui, commit(2), "layout.setTrack", {&base, true});
-    EXPECT_EQ(ui_engine(ui).command_log.back().args->at("sizing"), "fill");
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args->at("sizing"), "fill");
     ASSERT_EQ(node(frame).layout()->column_tracks.size(), 2u);
     EXPECT_EQ(node(frame).layout()->column_tracks[1], (GridTrack{Sizing::fill, 2}));
 
@@ -373,7 +374,7 @@ TEST_F(FieldEdits, TrackCrossGapAndCellFields) {
         const GridCellContext ctx{child, c.other};
         if (c.row) ui_grid_cell_set_row(ui, commit(c.typed), "node.set", ctx);
         else ui_grid_cell_set_column(ui, commit(c.typed), "node.set", ctx);
-        EXPECT_EQ(ui_engine(ui).command_log.back().args->at("ids"), Json::array({child}));
+        EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args->at("ids"), Json::array({child}));
         EXPECT_EQ(last_props(), (Json{{"gridColumn", c.column}, {"gridRow", c.row_sent}})) << c.row << c.typed;
     }
     EXPECT_EQ(node(child).child_layout().grid_row, 0u);
@@ -421,10 +422,10 @@ TEST_F(FieldEdits, DashAndBrushFieldsWriteTheWholeValue) {
         EXPECT_EQ(node(a).stroke().brush, c.want) << c.typed;
     }
     // Nothing for no ids; a drag is one step.
-    const std::size_t log = ui_engine(ui).command_log.size();
+    const std::size_t log = engine_command_log(ui_engine(ui)).size();
     ui_node_set_brush_scatter(ui, {}, current, commit(1));
     ui_node_set_dash(ui, {}, 1, commit(1));
-    EXPECT_EQ(ui_engine(ui).command_log.size(), log);
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), log);
     const std::size_t before = depth();
     for (int i = 0; i < 3; ++i) ui_node_set_brush_scatter(ui, ids, current, step(i, i == 2));
     EXPECT_EQ(depth(), before + 1);

@@ -9,6 +9,7 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design/layout_panel.hpp"
@@ -36,7 +37,7 @@ struct LayoutFrames : test::FrameFixture {
         enter();
     }
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
-    const LogEntry& last() { return ui.engine.command_log.back(); }
+    const LogEntry& last() { return engine_command_log(ui.engine).back(); }
     // The middle of the widget a screen reader knows by that label (the tree is kept on).
     UiVec2 labelled(std::string_view label) {
         for (const UiRect& r : test::a11y_bounds_known_as(ctx, label)) return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
@@ -57,7 +58,7 @@ TEST_F(LayoutFrames, AddAutoLayoutShowsItsRowsAndRemoveTakesItAway) {
     frame();
     EXPECT_FALSE(ui_widget_info(ctx, ui_id("al_grid", 0))) << "no pad without auto layout";
     click(labelled("Add auto layout"));
-    ASSERT_FALSE(ui.engine.command_log.empty());
+    ASSERT_FALSE(engine_command_log(ui.engine).empty());
     EXPECT_EQ(last().id, "layout.add");
     EXPECT_EQ(last().args->at("ids"), Json::array({f}));
     ASSERT_TRUE(node(f).layout().has_value());
@@ -89,9 +90,9 @@ TEST_F(LayoutFrames, PadClickAndDirectionSegments) {
     EXPECT_EQ(node(f).layout()->cross_align, CrossAlign::center);
 
     // The selected segment still sends; "Grid" turns the layout into a grid.
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     click(labelled("Horizontal"));
-    ASSERT_EQ(ui.engine.command_log.size(), before + 1);
+    ASSERT_EQ(engine_command_log(ui.engine).size(), before + 1);
     EXPECT_EQ(last().args->at("props"), json_parse(R"({"layout":"horizontal"})"));
     click(labelled("Grid"));
     EXPECT_EQ(node(f).layout()->mode, LayoutMode::grid);
@@ -104,7 +105,7 @@ TEST_F(LayoutFrames, AnInstanceLocksDirectionAndItsLayersTheirSize) {
     started();
     frame();
     click(labelled("Grid"));
-    for (const LogEntry& e : ui.engine.command_log) EXPECT_NE(e.id, "node.set") << "the faded row ran a command";
+    for (const LogEntry& e : engine_command_log(ui.engine)) EXPECT_NE(e.id, "node.set") << "the faded row ran a command";
     type_into("lay_w", "150");
     EXPECT_EQ(node(inst).width, 150) << "an instance's own size stays editable";
 

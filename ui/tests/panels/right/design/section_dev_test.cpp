@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/store.hpp"
@@ -131,7 +132,7 @@ TEST_F(SectionDev, AReasonDraftIsKeptPerSelectionAndSentTrimmed) {
     EXPECT_FALSE(find("Resolve"));
     tab().selection = {s1};
     frame();
-    const std::size_t from = ui_engine(ui).command_log.size();
+    const std::size_t from = engine_command_log(ui_engine(ui)).size();
     press("Resolve");
     EXPECT_EQ(commands_since("dev.resolveChange", from), 1u);
     EXPECT_EQ(args(), (Json{{"ids", {s1}}, {"reason", "later"}}));

@@ -6,6 +6,7 @@
 
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/document/text_style.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
@@ -147,11 +148,11 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     EXPECT_EQ(args().at("type"), "effect");
 
     // A name of spaces and an unchanged description send nothing; a new description does.
-    const std::size_t before = ui_engine(ui).command_log.size();
+    const std::size_t before = engine_command_log(ui_engine(ui)).size();
     EditedStyle e = edited_style_from(styles().front());
     e.name = "   ";
     commit_style_edit(ui, styles(), e);
-    EXPECT_EQ(ui_engine(ui).command_log.size(), before);
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), before);
     e.name = " Brand ";
     e.description = "Main";
     commit_style_edit(ui, styles(), e);

@@ -9,9 +9,11 @@
 #include "fixtures/ui_events.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
@@ -26,8 +28,8 @@ struct TypographyFrames : test::FrameFixture {
         t.characters = "Hello";
         return add(std::move(t), x, 0, 100, 20);
     }
-    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
-    const LogEntry& last() { return ui.engine.command_log.back(); }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
+    const LogEntry& last() { return engine_command_log(ui_engine(ui)).back(); }
     static UiVec2 mid(const UiRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
     // The lowest widget a screen reader knows by the label (the Typography rows sit below others).
     std::optional<UiRect> labelled(std::string_view label) {
@@ -72,9 +74,9 @@ TEST_F(TypographyFrames, ShownForTextOnlyAndEditsTargetTheTextLayers) {
     EXPECT_EQ(depth(), 1u);
 
     // The selected segment still sends.
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui_engine(ui)).size();
     click(at("Auto width"));
-    ASSERT_EQ(ui.engine.command_log.size(), before + 1);
+    ASSERT_EQ(engine_command_log(ui_engine(ui)).size(), before + 1);
     EXPECT_EQ(last().args->at("props"), json_parse(R"({"textAutoResize":"widthAndHeight"})"));
     click(at("Fixed size"));
     EXPECT_EQ(shown(t).auto_resize, AutoResize::none);
@@ -122,7 +124,7 @@ TEST_F(TypographyFrames, SizeAndLineHeightFields) {
     frame(to, false, {button(UiButton::primary, false, to)});
     frame();
     EXPECT_EQ(depth(), 3u);
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).at(0), "Font size");
+    EXPECT_EQ(engine_undo_labels(ui_engine(ui), 1).at(0), "Font size");
     EXPECT_FALSE(tab().gesture.has_value());
     EXPECT_LT(shown(a).style.font_size, 5000);
     EXPECT_GE(shown(a).style.font_size, 1);

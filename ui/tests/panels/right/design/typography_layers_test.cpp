@@ -12,6 +12,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
@@ -36,7 +37,7 @@ struct Typography : ShellFixture {
     TextData& data(NodeId id) { return *(*doc_node_mut(d(), id))->as_mut<TextData>(); }
     NodeId rect() { return *doc_create_node(d(), page, RectangleKind{}, "R", 0, 0, 10, 10); }
     std::size_t depth() { return engine_undo_depths(ui.engine).first; }
-    const LogEntry& last() { return ui.engine.command_log.back(); }
+    const LogEntry& last() { return engine_command_log(ui.engine).back(); }
 };
 
 TEST_F(Typography, DistinctStylesInFirstSeenOrderNarrowedToTheEditedRange) {
@@ -172,9 +173,9 @@ TEST_F(Typography, TheSetterSendsToTheEditedCharactersOrToTheLayers) {
     EXPECT_EQ(data(a).runs[0].style.font_style, "Bold");
     EXPECT_EQ(data(b).style.font_style, "Regular") << "the other layer is left alone";
 
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     typography_set_prop({}, std::nullopt)(ui, "fontSize", Json(9));
-    EXPECT_EQ(ui.engine.command_log.size(), before) << "no ids, no range: nothing";
+    EXPECT_EQ(engine_command_log(ui.engine).size(), before) << "no ids, no range: nothing";
 }
 
 TEST_F(Typography, TheGestureRunnerMakesOneStepAndLeavesATextEditsGestureOpen) {

@@ -15,6 +15,7 @@
 
 #include "fixtures/widget_fixture.hpp"
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/compare/compare.hpp"
@@ -136,9 +137,9 @@ TEST_F(CompareFrames, AChangedFrameListsItsLayersAndARowSelectsOne) {
     EXPECT_EQ(ui.win().dev_compare->cache.get(), kept) << "the same version: the same comparison";
 
     // A removed row selects nothing; a changed one selects its layer and the window stays.
-    const std::size_t from = ui.engine.command_log.size();
+    const std::size_t from = engine_command_log(ui.engine).size();
     press("Removed Badge");
-    EXPECT_EQ(ui.engine.command_log.size(), from);
+    EXPECT_EQ(engine_command_log(ui.engine).size(), from);
     press("Changed Title");
     ASSERT_EQ(last().id, "select.set");
     EXPECT_EQ(args(), (Json{{"ids", {label}}}));
@@ -205,9 +206,9 @@ TEST_F(CompareFrames, AnUnchangedFrameShowsTheMessageAndCannotResolve) {
     frame();
     EXPECT_TRUE(find("Nothing changed since this was marked ready for dev."));
     EXPECT_TRUE(find("Changes unknown"));
-    const std::size_t from = ui.engine.command_log.size();
+    const std::size_t from = engine_command_log(ui.engine).size();
     press("Resolve change");
-    EXPECT_EQ(ui.engine.command_log.size(), from) << "disabled";
+    EXPECT_EQ(engine_command_log(ui.engine).size(), from) << "disabled";
     EXPECT_TRUE(ui.win().dev_compare);
     press("Close");
     EXPECT_FALSE(ui.win().dev_compare);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -36,7 +37,7 @@ TEST_F(DevResourceFrames, AddingOpeningEditingAndRemovingOwnLinks) {
     EXPECT_TRUE(find("Add dev resource"));
     press("Add dev resource");
     const UiId field = ui_id("devres_new", card);
-    const std::size_t from = ui.engine.command_log.size();
+    const std::size_t from = engine_command_log(ui.engine).size();
     edit_text(field, "   ");
     EXPECT_EQ(commands_since("devResource.add", from), 0u) << "blank text sends nothing";
     edit_text(field, "https://docs.example.com/card");

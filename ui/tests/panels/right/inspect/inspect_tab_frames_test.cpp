@@ -10,6 +10,7 @@
 #include "panels/right/design/component_panel_fixture.hpp"
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/canvas/overlays/annotations.hpp"
 #include "panels/right/inspect/annotations.hpp"
@@ -37,7 +38,8 @@ struct InspectFrames : test::SectionFrames {
     }
     std::size_t commands_named(std::string_view id, std::size_t from = 0) {
         std::size_t n = 0;
-        for (std::size_t i = from; i < ui.engine.command_log.size(); ++i) n += ui.engine.command_log[i].id == id;
+        const std::vector<LogEntry>& log = engine_command_log(ui.engine);
+        for (std::size_t i = from; i < log.size(); ++i) n += log[i].id == id;
         return n;
     }
     std::string status() { return ui.status ? ui.status->text : ""; }
@@ -180,7 +182,7 @@ TEST_F(InspectFrames, ReadyListRowsSelectAndZoomAndFollowEdits) {
     ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"props", {{"devStatus", "readyForDev"}}}}));
     started();
     frame();
-    const std::size_t from = ui.engine.command_log.size();
+    const std::size_t from = engine_command_log(ui.engine).size();
     press("Go to Card");
     EXPECT_EQ(tab().selection, std::vector<NodeId>{card});
     EXPECT_EQ(commands_named("select.set", from), 1u);
@@ -230,7 +232,7 @@ TEST_F(InspectFrames, ALongReadyListDrawsTheRowsInViewAndScrollsToTheLast) {
     ASSERT_TRUE(before);
     EXPECT_FLOAT_EQ(end->y0 - before->y0, 28.0f);
     EXPECT_FALSE(find("Go to Frame 0")) << "the first row is out of view";
-    const std::size_t from = ui.engine.command_log.size();
+    const std::size_t from = engine_command_log(ui.engine).size();
     press("Go to Frame 149");
     EXPECT_EQ(commands_named("select.set", from), 1u);
     ASSERT_EQ(tab().selection.size(), 1u);
@@ -449,9 +451,9 @@ TEST_F(AnnotationFrames, CategoriesSectionAddsRenamesDeletesAndSetsTheFilter) {
     EXPECT_EQ(cmd_annotation_categories(*tab().document).size(), 5u);
 
     // A name typed with spaces around it is sent trimmed; spaces alone send nothing.
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     rename("   ");
-    EXPECT_EQ(ui.engine.command_log.size(), before);
+    EXPECT_EQ(engine_command_log(ui.engine).size(), before);
     rename("  Dev  ");
     EXPECT_EQ(last().id, "annotation.editCategory");
     EXPECT_EQ(args(), (Json{{"id", "development"}, {"name", "Dev"}}));
@@ -476,17 +478,17 @@ TEST_F(AnnotationFrames, CategoriesSendOneCommandAFrame) {
     frame();
     click_at(mid(widget(ui_id_child(ui_id("cat_name", "development"), "click"))));
     type("Dev");
-    const std::size_t from = ui.engine.command_log.size();
+    const std::size_t from = engine_command_log(ui.engine).size();
     ui_a11y_activate(ctx, {0, ui_id("cat_del", "interaction")});
     frame();
-    const std::size_t sent = ui.engine.command_log.size() - from;
+    const std::size_t sent = engine_command_log(ui.engine).size() - from;
     EXPECT_EQ(sent, 1u) << "one command for the frame";
     ASSERT_GE(sent, 1u);
-    EXPECT_EQ(ui.engine.command_log[from].id, "annotation.removeCategory") << "the last asked for";
-    EXPECT_EQ(*ui.engine.command_log[from].args, (Json{{"id", "interaction"}}));
+    EXPECT_EQ(engine_command_log(ui.engine)[from].id, "annotation.removeCategory") << "the last asked for";
+    EXPECT_EQ(*engine_command_log(ui.engine)[from].args, (Json{{"id", "interaction"}}));
     frame();
     frame();
-    EXPECT_EQ(ui.engine.command_log.size(), from + sent) << "nothing left over for the next frames";
+    EXPECT_EQ(engine_command_log(ui.engine).size(), from + sent) << "nothing left over for the next frames";
     const std::vector<AnnotationCategory> left = cmd_annotation_categories(*tab().document);
     ASSERT_EQ(left.size(), 3u);
     EXPECT_EQ(left[0].name, "Development");
@@ -497,7 +499,7 @@ TEST_F(AnnotationFrames, ThePaletteRingsTheCurrentColourAndSendsThePick) {
     frame();
     click_at(mid(widget(ui_id("cat_color", "development"))));
     press("#8A4FE0");
-    ASSERT_FALSE(ui.engine.command_log.empty());
+    ASSERT_FALSE(engine_command_log(ui.engine).empty());
     EXPECT_EQ(last().id, "annotation.editCategory");
     EXPECT_EQ(args(), (Json{{"id", "development"}, {"color", "#8A4FE0"}}));
 }
@@ -749,17 +751,17 @@ TEST_F(CodeConnectFrames, TheTemplatePreviewsLiveAndSendsOnceWithUnknownNames) {
     react();
     run("codeConnect.set", Json{{"id", card}, {"language", "react"}, {"name", "Card"}, {"template", "<Card />"}});
     show(card);
-    const std::size_t before = ui.engine.command_log.size();
+    const std::size_t before = engine_command_log(ui.engine).size();
     press("<Button size={size}>{label}</Button>");
     type("X{foo}");
-    EXPECT_EQ(ui.engine.command_log.size(), before) << "typing sends nothing";
+    EXPECT_EQ(engine_command_log(ui.engine).size(), before) << "typing sends nothing";
     const std::string shown = inspect_layer_code(ui, ctx, card, CodeLanguage::react);
     EXPECT_NE(shown.find("<Card />X"), std::string::npos) << shown;
     // Leaving the field: one command with the template.
     const std::optional<UiRect> r = find("<Button size={size}>{label}</Button>");
     ASSERT_TRUE(r);
     click_at({r->x0 - 8, (r->y0 + r->y1) / 2});
-    ASSERT_EQ(ui.engine.command_log.size(), before + 1);
+    ASSERT_EQ(engine_command_log(ui.engine).size(), before + 1);
     EXPECT_EQ(last_id(), "codeConnect.set");
     EXPECT_EQ(args(), (Json{{"id", card}, {"language", "react"}, {"template", "<Card />X{foo}"}}));
     ASSERT_TRUE(ui.status);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panels/right/design/section_frames.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/engine/code/code_gen.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
@@ -67,9 +68,9 @@ TEST_F(PlaygroundFrames, ATriedValueChangesTheCodeUntilReset) {
     EXPECT_TRUE(find("Reset"));
     ASSERT_TRUE(dev().playground && dev().playground->made);
     EXPECT_EQ(dev().playground->properties.at(1).on, false) << "the instance carries the tried value";
-    const std::size_t log = ui_engine(ui).command_log.size();
+    const std::size_t log = engine_command_log(ui_engine(ui)).size();
     frame();
-    EXPECT_EQ(ui_engine(ui).command_log.size(), log) << "the playground sends no command";
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), log) << "the playground sends no command";
     press("Reset");
     frame();
     EXPECT_TRUE(dev().playground_values.empty());

@@ -17,6 +17,7 @@
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/engine/library/library_cache.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 namespace zelto::shell {
@@ -162,8 +163,8 @@ struct PublishFormState {
     std::optional<std::string> description;
     std::map<std::string, bool> choices;
 };
-// The libraries page below its header row, for the document taken this frame.
-void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc);
+// The libraries page below its header row, for the document taken this frame from the window's tab.
+void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc, TabId tab);
 // A library command through the runner (its error on the status line).
 std::optional<Json> asset_library_command(UiState& ui, std::string_view id, const Json& args);
 void asset_library_command_then(UiState& ui, std::string_view id, const Json& args,
