@@ -233,21 +233,33 @@ Rect control_box(const PathSeg& seg) {
     return b;
 }
 
-std::size_t row_of(const FaceRows& r, double y) {
+// The row of height y among `rows` rows.
+std::size_t row_of(const FaceRows& r, std::size_t rows, double y) {
     const double at = r.row_height > 0 ? std::floor((y - r.y0) / r.row_height) : 0;
-    return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(r.row_first.size() - 2)));
+    return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(rows - 1)));
 }
+std::size_t row_of(const FaceRows& r, double y) { return row_of(r, r.row_count(), y); }
 
 // Counted first, then filled: one list for all rows rather than one allocation per row.
 // `for_each_item` hands its argument each (row, item) to list, twice in the same order.
 template <class ForEach>
-void fill_rows(FaceRows& r, std::size_t rows, ForEach&& for_each_item) {
-    r.row_first.assign(rows + 1, 0);
-    for_each_item([&](std::size_t row, std::uint32_t) { ++r.row_first[row + 1]; });
-    for (std::size_t row = 0; row < rows; ++row) r.row_first[row + 1] += r.row_first[row];
-    r.row_items.resize(r.row_first[rows]);
-    std::vector<std::uint32_t> at(r.row_first.begin(), r.row_first.end() - 1);
-    for_each_item([&](std::size_t row, std::uint32_t k) { r.row_items[at[row]++] = k; });
+FaceRows::Lists fill_rows(std::size_t rows, ForEach&& for_each_item) {
+    FaceRows::Lists l;
+    l.first.assign(rows + 1, 0);
+    for_each_item([&](std::size_t row, std::uint32_t) { ++l.first[row + 1]; });
+    for (std::size_t row = 0; row < rows; ++row) l.first[row + 1] += l.first[row];
+    l.items.resize(l.first[rows]);
+    std::vector<std::uint32_t> at(l.first.begin(), l.first.end() - 1);
+    for_each_item([&](std::size_t row, std::uint32_t k) { l.items[at[row]++] = k; });
+    return l;
+}
+
+// Each of the boxes with every row it reaches.
+template <class Put>
+void rows_of_boxes(const FaceRows& r, std::size_t rows, const std::vector<Rect>& boxes, Put&& put) {
+    for (std::uint32_t k = 0; k < boxes.size(); ++k)
+        for (std::size_t row = row_of(r, rows, boxes[k].y0), last = row_of(r, rows, boxes[k].y1); row <= last; ++row)
+            put(row, k);
 }
 
 FaceRows rows_of(const BezPath& path, const Rect& box) {
@@ -259,16 +271,14 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
         store->boxes.push_back(control_box(seg));
     });
     const std::size_t n = store->segments.size();
-    r.base = std::move(store);
     r.place.resize(n);
     std::iota(r.place.begin(), r.place.end(), 0U);
     const std::size_t count = std::clamp<std::size_t>(n / 4, 1, 4096);
     r.y0 = box.y0;
     r.row_height = (box.y1 - box.y0) / static_cast<double>(count);
-    fill_rows(r, count, [&](auto&& put) {
-        for (std::uint32_t k = 0; k < n; ++k)
-            for (std::size_t row = row_of(r, r.box(k).y0), last = row_of(r, r.box(k).y1); row <= last; ++row) put(row, k);
-    });
+    r.base_rows = std::make_shared<const FaceRows::Lists>(
+        fill_rows(count, [&](auto&& put) { rows_of_boxes(r, count, store->boxes, put); }));
+    r.base = std::move(store);
     return r;
 }
 
@@ -277,14 +287,19 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
 int winding_at(const FaceRows& r, Point p) {
     int w = 0;
     const std::size_t row = row_of(r, p.y);
-    // Rows not spliced yet list only the shared store's segments.
-    const bool plain = r.own.segments.empty() && r.base;
-    const Rect* boxes = plain ? r.base->boxes.data() : nullptr;
-    for (std::uint32_t i = r.row_first[row]; i < r.row_first[row + 1]; ++i) {
-        const std::uint32_t k = r.row_items[i];
-        const Rect& b = plain ? boxes[k] : r.box(k);
-        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(r.segment(k), p);
-    }
+    const auto count = [&](const Rect& b, const PathSeg& seg) {
+        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(seg, p);
+    };
+    const FaceRows::Lists& base = *r.base_rows;
+    const Rect* boxes = r.base->boxes.data();
+    const PathSeg* segs = r.base->segments.data();
+    for (std::uint32_t i = base.first[row]; i < base.first[row + 1]; ++i)
+        if (const std::uint32_t k = base.items[i]; !r.is_gone(k)) count(boxes[k], segs[k]);
+    if (!r.own_rows.first.empty())
+        for (std::uint32_t i = r.own_rows.first[row]; i < r.own_rows.first[row + 1]; ++i) {
+            const std::uint32_t j = r.own_rows.items[i];
+            count(r.own.boxes[j], r.own.segments[j]);
+        }
     return w;
 }
 
@@ -347,11 +362,11 @@ std::vector<int> regions_windings_at(const VectorNetwork& plain, std::span<const
 std::optional<std::size_t> face_index_at(const NetworkFaceSet& set, Point p) {
     p = p - set.offset;
     std::optional<std::size_t> best;
-    for (std::size_t i = 0; i < set.faces.size(); ++i) {
-        const Rect& b = set.boxes[i];
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const Rect& b = set.box(i);
         if (!(p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1)) continue;
-        if (set.rows[i].row_first.empty() || winding_at(set.rows[i], p) % 2 == 0) continue;
-        if (!best || std::strong_order(set.faces[i].area, set.faces[*best].area) < 0) best = i;
+        if (set.rows(i).empty() || winding_at(set.rows(i), p) % 2 == 0) continue;
+        if (!best || std::strong_order(set.face(i).area, set.face(*best).area) < 0) best = i;
     }
     return best;
 }
@@ -406,7 +421,8 @@ struct Hole {
 struct Tracing {
     std::vector<std::uint64_t> next;
     std::vector<double> share;
-    std::vector<Cycle> cycles;
+    // Shared: a retrace keeps the cycles it doesn't walk again without copying them.
+    std::vector<std::shared_ptr<const Cycle>> cycles;
     std::vector<std::uint32_t> cycle_of;
     // Each half-edge's place in its cycle.
     std::vector<std::uint32_t> pos_of;
@@ -516,7 +532,7 @@ std::optional<Cycle> walk_retraced(const VectorNetwork& net, const Tracing& t, c
             continue;
         }
         const auto cyc = before.cycle_of[k];
-        const auto& was = before.cycles[cyc].edges;
+        const auto& was = before.cycles[cyc]->edges;
         const std::size_t m = was.size(), p = before.pos_of[k];
         // The next dirty place after p, round the cycle's end; p itself when the cycle has none.
         auto it = std::upper_bound(br.at.begin(), br.at.end(), std::pair{cyc, static_cast<std::uint32_t>(p)});
@@ -553,8 +569,8 @@ void index_cycles(Tracing& t) {
     t.cycle_of.assign(t.next.size(), 0);
     t.pos_of.assign(t.next.size(), 0);
     for (std::size_t i = 0; i < t.cycles.size(); ++i)
-        for (std::size_t j = 0; j < t.cycles[i].edges.size(); ++j) {
-            const std::uint64_t k = key_of(t.cycles[i].edges[j]);
+        for (std::size_t j = 0; j < t.cycles[i]->edges.size(); ++j) {
+            const std::uint64_t k = key_of(t.cycles[i]->edges[j]);
             t.cycle_of[k] = static_cast<std::uint32_t>(i);
             t.pos_of[k] = static_cast<std::uint32_t>(j);
         }
@@ -583,7 +599,7 @@ Tracing trace_all(const VectorNetwork& net) {
     std::vector<char> seen(2 * ns, 0);
     for (std::uint64_t k = 0; k < 2 * ns; ++k)
         if (t.next[k] != kNoEdge && !seen[k])
-            if (auto c = walk_from(net, t, k, seen)) t.cycles.push_back(std::move(*c));
+            if (auto c = walk_from(net, t, k, seen)) t.cycles.push_back(std::make_shared<const Cycle>(std::move(*c)));
     return t;
 }
 
@@ -812,8 +828,8 @@ std::optional<Tracing> retrace(const Tracing& before, std::size_t nv0, const std
     for (std::size_t j = 0; j <= before.cycles.size(); ++j) {
         const bool more = j < before.cycles.size();
         if (more && stale[j]) continue;
-        while (w < walked.size() && (!more || first_key(walked[w]) < first_key(before.cycles[j]))) {
-            t.cycles.push_back(std::move(walked[w++]));
+        while (w < walked.size() && (!more || first_key(walked[w]) < first_key(*before.cycles[j]))) {
+            t.cycles.push_back(std::make_shared<const Cycle>(std::move(walked[w++])));
             kept.push_back(-1);
         }
         if (!more) break;
@@ -894,7 +910,7 @@ std::optional<Splice> splice_of(const Tracing& before, const Cycle& now, const s
     while (i0 < n && !stood(b[i0])) ++i0;
     if (i0 == n) return std::nullopt;
     const std::size_t cycle = before.cycle_of[key_of(b[i0])];
-    const auto& a = before.cycles[cycle].edges;
+    const auto& a = before.cycles[cycle]->edges;
     const std::size_t m = a.size();
     // Whether b[i + d] stands d places after a[p] (both round their ends).
     const auto runs_on = [&](std::size_t i, std::size_t p, std::size_t d) {
@@ -943,7 +959,7 @@ std::optional<Splice> splice_of(const Tracing& before, const Cycle& now, const s
 // way, and it passes its first point once), tracing its loops gives its segments in order.
 std::optional<Loop> spliced_loop(const Tracing& t, std::size_t f, const Loops& was_loops, const Cycle& was,
                                  const std::vector<Piece>& pieces) {
-    const Cycle& now = t.cycles[f];
+    const Cycle& now = *t.cycles[f];
     if (was_loops.size() != 1 || was_loops[0].size() != was.edges.size()) return std::nullopt;
     if (!std::equal(was.edges.begin(), was.edges.end(), was_loops[0].begin(),
                     [](const NetworkHalfEdge& h, std::uint64_t seg) { return h.segment == seg; }))
@@ -1045,28 +1061,32 @@ std::optional<Rect> spliced_box(const BezPath& was_path, const Rect& was_box, co
 }
 
 // The spliced face's rows, on the earlier rows' heights: the segments of the stretches that stand
-// keep their items, boxes and rows (sharing the earlier store), the new ones are added. None when
-// the earlier face had no rows, when the face now reaches well past their span, or when its own
-// segments grew past a quarter of it (they are built afresh on its box then).
+// keep their items, boxes and rows (sharing the earlier store and its rows, the base segments
+// dropped marked gone), the new ones are added to the own segments, whose rows alone are listed
+// again. None when the earlier face had no rows, when the face now reaches well past their span,
+// or when its own segments grew past a quarter of it (they are built afresh on its box then).
 std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_path, const Rect& box, const Splice& s,
                                      const std::vector<Piece>& pieces) {
-    if (was.row_first.empty() || was.place.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
+    if (was.empty() || was.place.size() != s.was_size || now_path.elements().size() != s.now_size + 2)
         return std::nullopt;
     FaceRows r;
     r.base = was.base;
+    r.base_rows = was.base_rows;
     r.y0 = was.y0;
     r.row_height = was.row_height;
-    const std::size_t rows = was.row_first.size() - 1;
+    const std::size_t rows = was.row_count();
     const double span = r.row_height * static_cast<double>(rows);
     if (!(box.y0 >= r.y0 - span / 8 && box.y1 <= r.y0 + span * 9 / 8)) return std::nullopt;
     constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
     const std::size_t base = was.base_size();
-    // Each earlier item's item in the new rows: a base one keeps its number, an own one is copied.
-    std::vector<char> gone(base + was.own.segments.size(), 0);
-    for (std::size_t k = 0; k < s.gone(); ++k) gone[was.place[s.gone_at(k)]] = 1;
+    r.gone = was.gone;
+    r.gone.resize((base + 63) / 64, 0);
+    for (std::size_t k = 0; k < s.gone(); ++k)
+        if (const std::uint32_t item = was.place[s.gone_at(k)]; item < base)
+            r.gone[item / 64] |= std::uint64_t{1} << (item % 64);
+    // Each earlier own item's item in the new rows, copied when a stretch that stands has it.
     std::vector<std::uint32_t> own_to(was.own.segments.size(), kGone);
     const auto take = [&](std::uint32_t k) -> std::uint32_t {
-        if (gone[k]) return kGone;
         if (k < base) return k;
         std::uint32_t& to = own_to[k - base];
         if (to == kGone) {
@@ -1077,7 +1097,6 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
         return to;
     };
     r.place.reserve(s.now_size);
-    std::vector<std::uint32_t> added;
     const auto& nl = now_path.elements();
     for (const Piece& p : pieces) {
         if (p.earlier) {
@@ -1086,21 +1105,14 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
         }
         for (std::size_t i = p.begin; i < p.end; ++i) {
             const PathSeg seg = seg_of(nl, 1 + i);
-            const auto k = static_cast<std::uint32_t>(base + r.own.segments.size());
-            added.push_back(k);
-            r.place.push_back(k);
+            r.place.push_back(static_cast<std::uint32_t>(base + r.own.segments.size()));
             r.own.segments.push_back(seg);
             r.own.boxes.push_back(control_box(seg));
         }
     }
     if (r.own.segments.size() > 16 + s.now_size / 4) return std::nullopt;
-    fill_rows(r, rows, [&](auto&& put) {
-        for (std::size_t row = 0; row < rows; ++row)
-            for (std::uint32_t j = was.row_first[row]; j < was.row_first[row + 1]; ++j)
-                if (const std::uint32_t k = was.row_items[j]; !gone[k]) put(row, k < base ? k : own_to[k - base]);
-        for (std::uint32_t k : added)
-            for (std::size_t row = row_of(r, r.box(k).y0), last = row_of(r, r.box(k).y1); row <= last; ++row) put(row, k);
-    });
+    if (!r.own.segments.empty())
+        r.own_rows = fill_rows(rows, [&](auto&& put) { rows_of_boxes(r, rows, r.own.boxes, put); });
     return r;
 }
 
@@ -1128,7 +1140,9 @@ std::optional<Loops> spliced_key(const Loops& was_key, const Cycle& was, const C
 // holes all stand as they stood keeps its finished face: the points that all moved by `shift` move
 // the set's offset, not its faces, and what is traced again is traced where the kept faces stand.
 NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* before, const NetworkFaceSet* before_set,
-                      const std::vector<std::int64_t>& kept, bool whole = true, Point shift = {}) {
+                      const std::vector<std::int64_t>& kept, std::vector<NetworkFace>* plain = nullptr,
+                      Point shift = {}) {
+    const bool whole = plain == nullptr;
     const Point offset = before_set ? before_set->offset + shift : Point{};
     const auto traced = [&](const Loops& loops) {
         BezPath path = doc_loops_path(net, loops);
@@ -1145,13 +1159,14 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         }
     std::vector<std::uint64_t> component(t.cycles.size());
     for (std::size_t f = 0; f < t.cycles.size(); ++f)
-        component[f] = find_root(parent, start_of(net, t.cycles[f].edges.front()));
+        component[f] = find_root(parent, start_of(net, t.cycles[f]->edges.front()));
     std::vector<std::optional<std::size_t>> outer(nv);
     std::vector<std::optional<Point>> rep(nv);
     for (std::size_t f = 0; f < t.cycles.size(); ++f) {
         const auto c = component[f];
-        if (!rep[c]) rep[c] = doc_vertex_pos(net.vertices[start_of(net, t.cycles[f].edges.front())]);
-        if (t.cycles[f].area < -kTinyArea && (!outer[c] || t.cycles[f].area < t.cycles[*outer[c]].area)) outer[c] = f;
+        if (!rep[c]) rep[c] = doc_vertex_pos(net.vertices[start_of(net, t.cycles[f]->edges.front())]);
+        const double area = t.cycles[f]->area;
+        if (area < -kTinyArea && (!outer[c] || area < t.cycles[*outer[c]]->area)) outer[c] = f;
     }
     const auto earlier_hole = [&](std::size_t cycle) -> const Hole* {
         if (!before || kept[cycle] < 0) return nullptr;
@@ -1162,7 +1177,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
     // The earlier cycle a cycle walked again starts from, with how it was spliced, for patching.
     const auto earlier_splice = [&](std::size_t f) -> std::optional<Splice> {
         if (!before || t.reshaped.empty() || kept[f] >= 0) return std::nullopt;
-        return splice_of(*before, t.cycles[f], t.reshaped);
+        return splice_of(*before, *t.cycles[f], t.reshaped);
     };
     // A hole's loops and path, traced when first needed: patched from the earlier boundary it was
     // walked again from where that one's were traced, else traced whole.
@@ -1178,14 +1193,14 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         std::optional<BezPath> path;
         if (spliced) {
             const auto pieces = pieces_of(*from);
-            loop = spliced_loop(t, h.cycle, spliced->shape->loops, before->cycles[from->cycle], pieces);
-            if (loop) path = spliced_path(net, spliced->shape->path, t.cycles[h.cycle], *from, pieces, offset);
+            loop = spliced_loop(t, h.cycle, spliced->shape->loops, *before->cycles[from->cycle], pieces);
+            if (loop) path = spliced_path(net, spliced->shape->path, *t.cycles[h.cycle], *from, pieces, offset);
         }
         if (path) {
             shape->loops = {std::move(*loop)};
             shape->path = std::move(*path);
         } else {
-            shape->loops = doc_face_loops(net, t.cycles[h.cycle].edges);
+            shape->loops = doc_face_loops(net, t.cycles[h.cycle]->edges);
             shape->path = traced(shape->loops);
         }
         h.shape = std::move(shape);
@@ -1197,7 +1212,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         Hole h;
         if (const Hole* e = earlier_hole(*outer[c])) h.shape = e->shape;
         h.component = c;
-        h.area = -t.cycles[*outer[c]].area;
+        h.area = -t.cycles[*outer[c]]->area;
         h.rep = *rep[c];
         h.cycle = *outer[c];
         hole_of[c] = static_cast<std::int64_t>(t.holes.size());
@@ -1216,17 +1231,14 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
     set.offset = offset;
     t.face_of.assign(t.cycles.size(), -1);
     for (std::size_t f = 0; f < t.cycles.size(); ++f) {
-        const Cycle& cycle = t.cycles[f];
+        const Cycle& cycle = *t.cycles[f];
         if (!(cycle.area > kTinyArea)) continue;
         if (holes_stand && kept[f] >= 0 && before->own_hole[static_cast<std::size_t>(kept[f])] == t.own_hole[f]) {
             const std::int64_t e = before->face_of[static_cast<std::size_t>(kept[f])];
             if (e < 0) continue;
             const auto i = static_cast<std::size_t>(e);
-            t.face_of[f] = static_cast<std::int64_t>(set.faces.size());
-            set.faces.push_back(before_set->faces[i]);
-            set.keys.push_back(before_set->keys[i]);
-            set.boxes.push_back(before_set->boxes[i]);
-            set.rows.push_back(before_set->rows[i]);
+            t.face_of[f] = static_cast<std::int64_t>(set.entries.size());
+            set.entries.push_back(before_set->entries[i]);
             continue;
         }
         NetworkFace face;
@@ -1239,9 +1251,9 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         std::optional<Loop> loop;
         std::optional<BezPath> path;
         if (was_face >= 0) {
-            const NetworkFace& w = before_set->faces[static_cast<std::size_t>(was_face)];
+            const NetworkFace& w = before_set->face(static_cast<std::size_t>(was_face));
             pieces = pieces_of(*from);
-            loop = spliced_loop(t, f, w.loops, before->cycles[from->cycle], pieces);
+            loop = spliced_loop(t, f, w.loops, *before->cycles[from->cycle], pieces);
             if (loop) path = spliced_path(net, w.path, cycle, *from, pieces, offset);
         }
         if (path) {
@@ -1268,32 +1280,36 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
             face.path.append(h->shape->path);
             face.area -= h->area;
         }
-        t.face_of[f] = static_cast<std::int64_t>(set.faces.size());
         if (!whole) {
-            set.faces.push_back(std::move(face));
+            t.face_of[f] = static_cast<std::int64_t>(plain->size());
+            plain->push_back(std::move(face));
             continue;
         }
+        t.face_of[f] = static_cast<std::int64_t>(set.entries.size());
+        NetworkFaceSet::Entry entry;
         std::optional<Rect> box;
         std::optional<FaceRows> rows;
         if (was_face >= 0 && face.loops.size() == 1) {
             const auto w = static_cast<std::size_t>(was_face);
-            auto key = spliced_key(before_set->keys[w], before->cycles[from->cycle], cycle, *from, pieces);
-            set.keys.push_back(key ? std::move(*key) : canonical(face.loops, net.segments.size()));
-            box = spliced_box(before_set->faces[w].path, before_set->boxes[w], face.path, *from, pieces);
+            auto key = spliced_key(before_set->key(w), *before->cycles[from->cycle], cycle, *from, pieces);
+            entry.key = key ? std::move(*key) : canonical(face.loops, net.segments.size());
+            box = spliced_box(before_set->face(w).path, before_set->box(w), face.path, *from, pieces);
             if (!box) box = face_box(face.path);
-            if (box) rows = spliced_rows(before_set->rows[w], face.path, *box, *from, pieces);
+            if (box) rows = spliced_rows(before_set->rows(w), face.path, *box, *from, pieces);
         } else {
-            set.keys.push_back(canonical(face.loops, net.segments.size()));
+            entry.key = canonical(face.loops, net.segments.size());
         }
         if (!box) box = face_box(face.path);
         // A face without a box holds no point.
-        set.boxes.push_back(box.value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}));
-        set.rows.push_back(rows ? std::move(*rows) : rows_of(face.path, set.boxes.back()));
-        set.faces.push_back(std::move(face));
+        entry.box = box.value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY});
+        entry.rows = rows ? std::move(*rows) : rows_of(face.path, entry.box);
+        entry.face = std::move(face);
+        set.entries.push_back(std::make_shared<const NetworkFaceSet::Entry>(std::move(entry)));
     }
     if (whole) {
-        for (std::size_t i = 0; i < set.faces.size(); ++i)
-            if (!set.faces[i].loops.front().empty()) set.first_segments.emplace_back(set.faces[i].loops.front().front(), i);
+        for (std::size_t i = 0; i < set.size(); ++i)
+            if (const Loop& first = set.face(i).loops.front(); !first.empty())
+                set.first_segments.emplace_back(first.front(), i);
         std::sort(set.first_segments.begin(), set.first_segments.end());
     }
     return set;
@@ -1304,14 +1320,18 @@ std::optional<Point> interior_point(const BezPath& path, const Rect& b);
 // The same for a face from its rows: only the segments listed near the scan lines are read.
 std::optional<Point> interior_point(const FaceRows& rows, const Rect& b);
 
-// A region's key: the key of the face whose loops it has as they stand (as a fill leaves them), or
-// its loops sorted.
-Loops region_key(const NetworkFaceSet& set, const Loops& loops, std::size_t segments) {
+// A region's key: the key of the face whose loops it has as they stand (as a fill leaves them;
+// `a_face` is set then), or its loops sorted.
+Loops region_key(const NetworkFaceSet& set, const Loops& loops, std::size_t segments, bool& a_face) {
+    a_face = false;
     if (!loops.empty() && !loops.front().empty()) {
         const auto& firsts = set.first_segments;
         const auto from = std::lower_bound(firsts.begin(), firsts.end(), std::pair{loops.front().front(), std::size_t{0}});
         for (auto it = from; it != firsts.end() && it->first == loops.front().front(); ++it)
-            if (set.faces[it->second].loops == loops) return set.keys[it->second];
+            if (set.face(it->second).loops == loops) {
+                a_face = true;
+                return set.key(it->second);
+            }
     }
     return canonical(loops, segments);
 }
@@ -1341,7 +1361,9 @@ void note_points(FaceCache& cache, const VectorNetwork& net) {
 
 std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net) {
     Tracing t = trace_all(net);
-    return finish(net, t, nullptr, nullptr, {}, false).faces;
+    std::vector<NetworkFace> faces;
+    (void)finish(net, t, nullptr, nullptr, {}, &faces);
+    return faces;
 }
 
 std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net) {
@@ -1356,7 +1378,8 @@ std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& 
     if (ch && cache.tracing) t = retrace(*cache.tracing, cache.points.size(), cache.segments, *ch, net, kept);
     std::shared_ptr<const NetworkFaceSet> set;
     if (t) {
-        set = std::make_shared<const NetworkFaceSet>(finish(net, *t, &*cache.tracing, cache.set.get(), kept, true, ch->shift));
+        set = std::make_shared<const NetworkFaceSet>(
+            finish(net, *t, &*cache.tracing, cache.set.get(), kept, nullptr, ch->shift));
         // Only what changed is written back.
         cache.segments.resize(net.segments.size());
         for (std::uint64_t i : ch->segments) cache.segments[i] = net.segments[i];
@@ -1385,7 +1408,7 @@ std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p
     const auto set = doc_network_face_set(net);
     const auto at = face_index_at(*set, p);
     if (!at) return std::nullopt;
-    NetworkFace face = set->faces[*at];
+    NetworkFace face = set->face(*at);
     if (!(set->offset == Point{})) move_path(face.path, set->offset);
     return face;
 }
@@ -1400,28 +1423,38 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
         if (!set) set = doc_network_face_set(net);
         const auto at = face_index_at(*set, p);
         if (!at) continue;
-        const NetworkFace& face = set->faces[*at];
-        const Loops& want = set->keys[*at];
+        const NetworkFace& face = set->face(*at);
+        const Loops& want = set->key(*at);
         if (answer == 2) {
             // The first face found: regions that don't match the faces (after import, say) are
             // rebuilt from what the fill covers. Later ones only add and remove faces' regions.
+            // The faces' keys are sorted only when a region's loops are no face's as they stand.
+            std::vector<char> found;
+            for (const Region& r : net.regions) {
+                bool a_face = false;
+                region_keys.push_back(region_key(*set, r.loops, net.segments.size(), a_face));
+                found.push_back(a_face ? 1 : 0);
+            }
             std::vector<const Loops*> sorted;
-            for (const Loops& k : set->keys) sorted.push_back(&k);
-            std::sort(sorted.begin(), sorted.end(), [](const Loops* a, const Loops* b) { return *a < *b; });
-            const auto is_face = [&](const Loops& k) {
-                return std::binary_search(sorted.begin(), sorted.end(), &k,
-                                          [](const Loops* a, const Loops* b) { return *a < *b; });
+            if (std::ranges::find(found, 0) != found.end()) {
+                for (std::size_t i = 0; i < set->size(); ++i) sorted.push_back(&set->key(i));
+                std::sort(sorted.begin(), sorted.end(), [](const Loops* a, const Loops* b) { return *a < *b; });
+            }
+            const auto is_face = [&](std::size_t j) {
+                return found[j] != 0 || std::binary_search(sorted.begin(), sorted.end(), &region_keys[j],
+                                                           [](const Loops* a, const Loops* b) { return *a < *b; });
             };
-            for (const Region& r : net.regions) region_keys.push_back(region_key(*set, r.loops, net.segments.size()));
-            if (!std::all_of(region_keys.begin(), region_keys.end(), is_face)) {
+            bool all_faces = true;
+            for (std::size_t j = 0; all_faces && j < region_keys.size(); ++j) all_faces = is_face(j);
+            if (!all_faces) {
                 std::vector<Region> rebuilt;
                 region_keys.clear();
                 const bool even_odd = std::any_of(net.regions.begin(), net.regions.end(),
                                                   [](const Region& r) { return r.winding == WindingRule::evenOdd; });
                 std::vector<Point> inner;
                 std::vector<std::size_t> inner_face;
-                for (std::size_t i = 0; i < set->faces.size(); ++i)
-                    if (auto q = set->rows[i].row_first.empty() ? std::nullopt : interior_point(set->rows[i], set->boxes[i])) {
+                for (std::size_t i = 0; i < set->size(); ++i)
+                    if (auto q = set->rows(i).empty() ? std::nullopt : interior_point(set->rows(i), set->box(i))) {
                         inner.push_back(*q + set->offset);
                         inner_face.push_back(i);
                     }
@@ -1429,8 +1462,8 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
                 for (std::size_t j = 0; j < inner.size(); ++j) {
                     const std::size_t i = inner_face[j];
                     if (const int w = windings[j]; even_odd ? w % 2 != 0 : w != 0) {
-                        rebuilt.push_back(region_of(set->faces[i]));
-                        region_keys.push_back(set->keys[i]);
+                        rebuilt.push_back(region_of(set->face(i)));
+                        region_keys.push_back(set->key(i));
                     }
                 }
                 net.regions = std::move(rebuilt);
@@ -1530,8 +1563,15 @@ std::optional<Point> interior_point(const FaceRows& rows, const Rect& b) {
         std::vector<std::uint32_t> near;
         for (const double y : ys)
             for (std::size_t row = row_of(rows, y - reach), last = row_of(rows, y + reach); row <= last; ++row)
-                near.insert(near.end(), rows.row_items.begin() + rows.row_first[row],
-                            rows.row_items.begin() + rows.row_first[row + 1]);
+            {
+                const FaceRows::Lists& base = *rows.base_rows;
+                for (std::uint32_t i = base.first[row]; i < base.first[row + 1]; ++i)
+                    if (!rows.is_gone(base.items[i])) near.push_back(base.items[i]);
+                if (rows.own_rows.first.empty()) continue;
+                const auto own_base = static_cast<std::uint32_t>(rows.base_size());
+                for (std::uint32_t i = rows.own_rows.first[row]; i < rows.own_rows.first[row + 1]; ++i)
+                    near.push_back(own_base + rows.own_rows.items[i]);
+            }
         std::sort(near.begin(), near.end());
         near.erase(std::unique(near.begin(), near.end()), near.end());
         for (const std::uint32_t k : near) visit(rows.segment(k), rows.box(k));

@@ -278,20 +278,24 @@ void expect_faces_under(const VectorNetwork& n, const std::vector<NetworkFace>& 
         }
 }
 
+std::vector<NetworkFace> faces_of(const NetworkFaceSet& set) {
+    std::vector<NetworkFace> out;
+    for (std::size_t i = 0; i < set.size(); ++i) out.push_back(set.face(i));
+    return out;
+}
+
 // The kept set of `n` (traced from whatever was traced last) is the set traced afresh, and a click
 // in each face fills what it fills there.
 void expect_fresh(const VectorNetwork& n, const std::string& what) {
     const auto kept = doc_network_face_set(n);
     const auto fresh = doc_network_faces(n);
-    ASSERT_EQ(kept->faces, fresh) << what;
-    ASSERT_EQ(kept->keys.size(), fresh.size()) << what;
-    ASSERT_EQ(kept->boxes.size(), fresh.size()) << what;
+    ASSERT_EQ(faces_of(*kept), fresh) << what;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         Loops key = fresh[i].loops;
         for (auto& l : key) std::sort(l.begin(), l.end());
         std::sort(key.begin(), key.end());
-        EXPECT_EQ(kept->keys[i], key) << what << " face " << i;
-        EXPECT_EQ(kept->boxes[i], path_bbox(fresh[i].path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}))
+        EXPECT_EQ(kept->key(i), key) << what << " face " << i;
+        EXPECT_EQ(kept->box(i), path_bbox(fresh[i].path).value_or(Rect{INFINITY, INFINITY, -INFINITY, -INFINITY}))
             << what << " face " << i;
         expect_click_fills(n, fresh, i, what + " face " + std::to_string(i));
     }
@@ -598,17 +602,17 @@ TEST(FaceSet, ManyPointsAddedInTurnRetraceToWhatAFreshTraceGives) {
 // The kept set of `n`, moved by its offset, has the fresh trace's faces in its order with the same
 // loops and keys, and their areas, outlines and boxes up to the rounding of an offset; a click
 // inside each fresh face fills that face's loops alone. Returns whether any face of the set before
-// (`before`) was kept as it stood, its offset grown by `shift`, rather than traced again.
+// (`before`) was kept as it stood (the same shared face), its offset grown by `shift`, rather than traced again.
 bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::string& what,
                               const NetworkFaceSet* before = nullptr) {
     const auto kept = doc_network_face_set(n);
     const auto fresh = doc_network_faces(n);
-    EXPECT_EQ(kept->faces.size(), fresh.size()) << what;
-    if (kept->faces.size() != fresh.size()) return false;
+    EXPECT_EQ(kept->size(), fresh.size()) << what;
+    if (kept->size() != fresh.size()) return false;
     const Point at_offset = kept->offset;
     bool moved = false;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
-        const NetworkFace& k = kept->faces[i];
+        const NetworkFace& k = kept->face(i);
         const NetworkFace& f = fresh[i];
         const std::string at = what + " face " + std::to_string(i);
         EXPECT_EQ(k.loops, f.loops) << at;
@@ -625,14 +629,14 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
         Loops key = f.loops;
         for (auto& l : key) std::sort(l.begin(), l.end());
         std::sort(key.begin(), key.end());
-        EXPECT_EQ(kept->keys[i], key) << at;
-        const Rect b = kept->boxes[i];
+        EXPECT_EQ(kept->key(i), key) << at;
+        const Rect b = kept->box(i);
         const Rect fb = path_bbox(f.path).value();
         EXPECT_TRUE(near(Point{b.x0, b.y0} + at_offset, Point{fb.x0, fb.y0}) &&
                     near(Point{b.x1, b.y1} + at_offset, Point{fb.x1, fb.y1}))
             << at;
         if (before && !(shift == Point{}) && near(kept->offset - before->offset, shift))
-            moved = moved || std::ranges::any_of(before->faces, [&](const NetworkFace& w) { return w == k; });
+            moved = moved || std::ranges::find(before->entries, kept->entries[i]) != before->entries.end();
         expect_click_fills(n, fresh, i, at);
         // Regions that match no face (a face's one loop twice) are rebuilt first from what they
         // fill: that face is filled, so a click inside it empties it.
@@ -872,7 +876,7 @@ TEST(FaceSet, KeptFacesMatchFreshOnesOverRandomEdits) {
         }
         expect_fresh(n, "step " + std::to_string(step));
         const auto set = doc_network_face_set(n);
-        ASSERT_EQ(set->faces, doc_network_faces(n)) << "step " << step;
+        ASSERT_EQ(faces_of(*set), doc_network_faces(n)) << "step " << step;
         ASSERT_EQ(set, doc_network_face_set(n));  // unchanged: the same set again
         std::vector<Point> drag;
         for (int k = 0; k < 6; ++k) drag.push_back({static_cast<double>(next(50)) - 3.5, static_cast<double>(next(50)) - 3.5});

@@ -46,6 +46,11 @@ struct FaceRows {
         std::vector<PathSeg> segments;
         std::vector<Rect> boxes;
     };
+    // Row r lists the items items[first[r] .. first[r + 1]).
+    struct Lists {
+        std::vector<std::uint32_t> first;
+        std::vector<std::uint32_t> items;
+    };
     // Segment k is base's k-th, or own's (k - base size)-th: rows spliced from earlier ones share
     // the earlier store and add only their new segments, so an edit copies none of the others.
     std::shared_ptr<const Store> base;
@@ -54,10 +59,16 @@ struct FaceRows {
     std::vector<std::uint32_t> place;
     double y0 = 0;
     double row_height = 0;
-    // Row r lists the segments row_items[row_first[r] .. row_first[r + 1]).
-    std::vector<std::uint32_t> row_first;
-    std::vector<std::uint32_t> row_items;
+    // The base segments' rows, shared with the store: an edit marks those it drops in `gone` (a bit
+    // each, empty when none) and lists the own segments in rows of their own (items own's indices),
+    // so it rebuilds none of the shared rows.
+    std::shared_ptr<const Lists> base_rows;
+    std::vector<std::uint64_t> gone;
+    Lists own_rows;
 
+    bool empty() const { return !base_rows; }
+    std::size_t row_count() const { return base_rows ? base_rows->first.size() - 1 : 0; }
+    bool is_gone(std::uint32_t k) const { return !gone.empty() && (gone[k / 64] >> (k % 64) & 1) != 0; }
     std::size_t base_size() const { return base ? base->segments.size() : 0; }
     const PathSeg& segment(std::uint32_t k) const {
         return k < base_size() ? base->segments[k] : own.segments[k - base_size()];
@@ -66,17 +77,28 @@ struct FaceRows {
 };
 
 // The faces of one state of a network's points and segments, with each face's key (loops with
-// their segment indices sorted, then sorted) and box; regions play no part. The faces' paths,
-// boxes and rows stand where they were traced: moved by `offset` they stand where the network's
-// points are now (refitting a layer's box moves every point by one offset, which changes no face).
+// their segment indices sorted, then sorted), box and rows; regions play no part. The faces'
+// paths, boxes and rows stand where they were traced: moved by `offset` they stand where the
+// network's points are now (refitting a layer's box moves every point by one offset, which changes
+// no face). Each face is held shared and read-only: a later set keeps the faces an edit left as
+// they stood without copying them.
 struct NetworkFaceSet {
+    struct Entry {
+        NetworkFace face;
+        std::vector<std::vector<std::uint64_t>> key;
+        Rect box;
+        FaceRows rows;
+    };
     Point offset;
-    std::vector<NetworkFace> faces;
-    std::vector<std::vector<std::vector<std::uint64_t>>> keys;
-    std::vector<Rect> boxes;
-    std::vector<FaceRows> rows;
+    std::vector<std::shared_ptr<const Entry>> entries;
     // (first segment of the first loop, face), sorted: finds the face a region's loops came from.
     std::vector<std::pair<std::uint64_t, std::size_t>> first_segments;
+
+    std::size_t size() const { return entries.size(); }
+    const NetworkFace& face(std::size_t i) const { return entries[i]->face; }
+    const std::vector<std::vector<std::uint64_t>>& key(std::size_t i) const { return entries[i]->key; }
+    const Rect& box(std::size_t i) const { return entries[i]->box; }
+    const FaceRows& rows(std::size_t i) const { return entries[i]->rows; }
 };
 // The face set of the network's current points and segments: kept from the last call while they
 // are unchanged, traced afresh (and kept in place of the old one) when they differ.
