@@ -154,7 +154,13 @@ public:
     }
 
     StoreResult<void> migrate() {
-        if (auto ok = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768;"); !ok) return ok;
+        // A new database's pages are 16 KiB: a snapshot of many megabytes is written to the log and copied
+        // back page by page, a quarter as many pages as at the default 4 KiB (an older database keeps its
+        // size; this pragma changes nothing there).
+        if (auto ok = exec("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+                           "PRAGMA cache_size=-32768;");
+            !ok)
+            return ok;
         SqliteStmt v(db_, "PRAGMA user_version");
         auto row = v.step();
         if (!row) return std::unexpected(row.error());
