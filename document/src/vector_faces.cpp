@@ -421,8 +421,7 @@ struct Hole {
 struct Tracing {
     std::vector<std::uint64_t> next;
     std::vector<double> share;
-    // Shared: a retrace keeps the cycles it doesn't walk again without copying them.
-    std::vector<std::shared_ptr<const Cycle>> cycles;
+    std::vector<Cycle> cycles;
     std::vector<std::uint32_t> cycle_of;
     // Each half-edge's place in its cycle.
     std::vector<std::uint32_t> pos_of;
@@ -532,7 +531,7 @@ std::optional<Cycle> walk_retraced(const VectorNetwork& net, const Tracing& t, c
             continue;
         }
         const auto cyc = before.cycle_of[k];
-        const auto& was = before.cycles[cyc]->edges;
+        const auto& was = before.cycles[cyc].edges;
         const std::size_t m = was.size(), p = before.pos_of[k];
         // The next dirty place after p, round the cycle's end; p itself when the cycle has none.
         auto it = std::upper_bound(br.at.begin(), br.at.end(), std::pair{cyc, static_cast<std::uint32_t>(p)});
@@ -569,8 +568,8 @@ void index_cycles(Tracing& t) {
     t.cycle_of.assign(t.next.size(), 0);
     t.pos_of.assign(t.next.size(), 0);
     for (std::size_t i = 0; i < t.cycles.size(); ++i)
-        for (std::size_t j = 0; j < t.cycles[i]->edges.size(); ++j) {
-            const std::uint64_t k = key_of(t.cycles[i]->edges[j]);
+        for (std::size_t j = 0; j < t.cycles[i].edges.size(); ++j) {
+            const std::uint64_t k = key_of(t.cycles[i].edges[j]);
             t.cycle_of[k] = static_cast<std::uint32_t>(i);
             t.pos_of[k] = static_cast<std::uint32_t>(j);
         }
@@ -599,7 +598,7 @@ Tracing trace_all(const VectorNetwork& net) {
     std::vector<char> seen(2 * ns, 0);
     for (std::uint64_t k = 0; k < 2 * ns; ++k)
         if (t.next[k] != kNoEdge && !seen[k])
-            if (auto c = walk_from(net, t, k, seen)) t.cycles.push_back(std::make_shared<const Cycle>(std::move(*c)));
+            if (auto c = walk_from(net, t, k, seen)) t.cycles.push_back(std::move(*c));
     return t;
 }
 
@@ -828,8 +827,8 @@ std::optional<Tracing> retrace(const Tracing& before, std::size_t nv0, const std
     for (std::size_t j = 0; j <= before.cycles.size(); ++j) {
         const bool more = j < before.cycles.size();
         if (more && stale[j]) continue;
-        while (w < walked.size() && (!more || first_key(walked[w]) < first_key(*before.cycles[j]))) {
-            t.cycles.push_back(std::make_shared<const Cycle>(std::move(walked[w++])));
+        while (w < walked.size() && (!more || first_key(walked[w]) < first_key(before.cycles[j]))) {
+            t.cycles.push_back(std::move(walked[w++]));
             kept.push_back(-1);
         }
         if (!more) break;
@@ -910,7 +909,7 @@ std::optional<Splice> splice_of(const Tracing& before, const Cycle& now, const s
     while (i0 < n && !stood(b[i0])) ++i0;
     if (i0 == n) return std::nullopt;
     const std::size_t cycle = before.cycle_of[key_of(b[i0])];
-    const auto& a = before.cycles[cycle]->edges;
+    const auto& a = before.cycles[cycle].edges;
     const std::size_t m = a.size();
     // Whether b[i + d] stands d places after a[p] (both round their ends).
     const auto runs_on = [&](std::size_t i, std::size_t p, std::size_t d) {
@@ -959,7 +958,7 @@ std::optional<Splice> splice_of(const Tracing& before, const Cycle& now, const s
 // way, and it passes its first point once), tracing its loops gives its segments in order.
 std::optional<Loop> spliced_loop(const Tracing& t, std::size_t f, const Loops& was_loops, const Cycle& was,
                                  const std::vector<Piece>& pieces) {
-    const Cycle& now = *t.cycles[f];
+    const Cycle& now = t.cycles[f];
     if (was_loops.size() != 1 || was_loops[0].size() != was.edges.size()) return std::nullopt;
     if (!std::equal(was.edges.begin(), was.edges.end(), was_loops[0].begin(),
                     [](const NetworkHalfEdge& h, std::uint64_t seg) { return h.segment == seg; }))
@@ -1159,14 +1158,14 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         }
     std::vector<std::uint64_t> component(t.cycles.size());
     for (std::size_t f = 0; f < t.cycles.size(); ++f)
-        component[f] = find_root(parent, start_of(net, t.cycles[f]->edges.front()));
+        component[f] = find_root(parent, start_of(net, t.cycles[f].edges.front()));
     std::vector<std::optional<std::size_t>> outer(nv);
     std::vector<std::optional<Point>> rep(nv);
     for (std::size_t f = 0; f < t.cycles.size(); ++f) {
         const auto c = component[f];
-        if (!rep[c]) rep[c] = doc_vertex_pos(net.vertices[start_of(net, t.cycles[f]->edges.front())]);
-        const double area = t.cycles[f]->area;
-        if (area < -kTinyArea && (!outer[c] || area < t.cycles[*outer[c]]->area)) outer[c] = f;
+        if (!rep[c]) rep[c] = doc_vertex_pos(net.vertices[start_of(net, t.cycles[f].edges.front())]);
+        const double area = t.cycles[f].area;
+        if (area < -kTinyArea && (!outer[c] || area < t.cycles[*outer[c]].area)) outer[c] = f;
     }
     const auto earlier_hole = [&](std::size_t cycle) -> const Hole* {
         if (!before || kept[cycle] < 0) return nullptr;
@@ -1177,7 +1176,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
     // The earlier cycle a cycle walked again starts from, with how it was spliced, for patching.
     const auto earlier_splice = [&](std::size_t f) -> std::optional<Splice> {
         if (!before || t.reshaped.empty() || kept[f] >= 0) return std::nullopt;
-        return splice_of(*before, *t.cycles[f], t.reshaped);
+        return splice_of(*before, t.cycles[f], t.reshaped);
     };
     // A hole's loops and path, traced when first needed: patched from the earlier boundary it was
     // walked again from where that one's were traced, else traced whole.
@@ -1193,14 +1192,14 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         std::optional<BezPath> path;
         if (spliced) {
             const auto pieces = pieces_of(*from);
-            loop = spliced_loop(t, h.cycle, spliced->shape->loops, *before->cycles[from->cycle], pieces);
-            if (loop) path = spliced_path(net, spliced->shape->path, *t.cycles[h.cycle], *from, pieces, offset);
+            loop = spliced_loop(t, h.cycle, spliced->shape->loops, before->cycles[from->cycle], pieces);
+            if (loop) path = spliced_path(net, spliced->shape->path, t.cycles[h.cycle], *from, pieces, offset);
         }
         if (path) {
             shape->loops = {std::move(*loop)};
             shape->path = std::move(*path);
         } else {
-            shape->loops = doc_face_loops(net, t.cycles[h.cycle]->edges);
+            shape->loops = doc_face_loops(net, t.cycles[h.cycle].edges);
             shape->path = traced(shape->loops);
         }
         h.shape = std::move(shape);
@@ -1212,7 +1211,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         Hole h;
         if (const Hole* e = earlier_hole(*outer[c])) h.shape = e->shape;
         h.component = c;
-        h.area = -t.cycles[*outer[c]]->area;
+        h.area = -t.cycles[*outer[c]].area;
         h.rep = *rep[c];
         h.cycle = *outer[c];
         hole_of[c] = static_cast<std::int64_t>(t.holes.size());
@@ -1231,7 +1230,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
     set.offset = offset;
     t.face_of.assign(t.cycles.size(), -1);
     for (std::size_t f = 0; f < t.cycles.size(); ++f) {
-        const Cycle& cycle = *t.cycles[f];
+        const Cycle& cycle = t.cycles[f];
         if (!(cycle.area > kTinyArea)) continue;
         if (holes_stand && kept[f] >= 0 && before->own_hole[static_cast<std::size_t>(kept[f])] == t.own_hole[f]) {
             const std::int64_t e = before->face_of[static_cast<std::size_t>(kept[f])];
@@ -1253,7 +1252,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         if (was_face >= 0) {
             const NetworkFace& w = before_set->face(static_cast<std::size_t>(was_face));
             pieces = pieces_of(*from);
-            loop = spliced_loop(t, f, w.loops, *before->cycles[from->cycle], pieces);
+            loop = spliced_loop(t, f, w.loops, before->cycles[from->cycle], pieces);
             if (loop) path = spliced_path(net, w.path, cycle, *from, pieces, offset);
         }
         if (path) {
@@ -1291,7 +1290,7 @@ NetworkFaceSet finish(const VectorNetwork& net, Tracing& t, const Tracing* befor
         std::optional<FaceRows> rows;
         if (was_face >= 0 && face.loops.size() == 1) {
             const auto w = static_cast<std::size_t>(was_face);
-            auto key = spliced_key(before_set->key(w), *before->cycles[from->cycle], cycle, *from, pieces);
+            auto key = spliced_key(before_set->key(w), before->cycles[from->cycle], cycle, *from, pieces);
             entry.key = key ? std::move(*key) : canonical(face.loops, net.segments.size());
             box = spliced_box(before_set->face(w).path, before_set->box(w), face.path, *from, pieces);
             if (!box) box = face_box(face.path);
