@@ -78,7 +78,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
                         "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
                         "lastError", "leftOut", "leftTab", "live", "mainMenu", "online", "palette", "panels", "pluginForm", "pluginsTab", "pluginsWindow", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaint", "repaintCauses", "rightTab",
-                        "status", "stylePicker", "stylePickerEdit", "stylePickerView", "tabs", "textPreview", "toast", "tool",
+                        "status", "stylePicker", "stylePickerEdit", "stylePickerView", "tabs", "textPreview", "toast", "toasts", "tool",
                         "variables", "versionHistory", "window", "windows", "workers"}));
     // The canvas has not been drawn: its corners are infinite and come out as null.
     EXPECT_EQ(s["canvas"], (Json{{"rect", {nullptr, nullptr, nullptr, nullptr}}, {"renderWork", nullptr}}));
@@ -91,6 +91,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(s["repaint"], (Json{{"after", nullptr}, {"now", false}}));
     EXPECT_EQ(s["lastError"], nullptr);
     EXPECT_EQ(s["toast"], nullptr);
+    EXPECT_EQ(s["toasts"], (Json{{"count", 0}, {"recent", Json::array()}}));
     EXPECT_EQ(s["panels"], (Json{{"left", 240.0}, {"leftCollapsed", false}, {"right", 240.0}}));
     EXPECT_EQ(s["rightTab"], "Design");
     EXPECT_EQ(s["status"]["document"], "Menu");

@@ -534,16 +534,18 @@ TEST_F(LiveShare, AGuestJoiningBySharedCodeIsToldTheFilesNameAndWhenTheHostEndsI
         tap(k.c_str());
     }
     inspect_until([&](const Json& j) { return j["live"]["joinField"].get<std::string>().size() == code.size(); });
+    const std::uint64_t toasts = app().toasts_set();
     tap("Return");
-    const Json joined = inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["toast"].is_string(); });
-    EXPECT_EQ(joined["toast"], "Joined Kit");
+    const Json joined =
+        inspect_until([&](const Json& j) { return j["live"]["status"] == "live" && !toasts_since(j, toasts).empty(); });
+    EXPECT_EQ(newest_toast(joined), "Joined Kit");
     (void)settled_shot("live_joined_toast");
 
     EXPECT_EQ(host.execute("collab.stop"), (Json{{"ended", true}}));
     const Json ended = inspect_until([](const Json& j) { return j["live"]["status"] != "live"; });
     if (widgets(Role::PushButton, "Start sharing").empty()) press(share);
     (void)settled_shot("live_host_ended");
-    EXPECT_EQ(ended["toast"], "The host ended the session") << ended.dump();
+    EXPECT_EQ(newest_toast(ended), "The host ended the session") << ended.dump();
     // The popup is where the guest was: on the local network, its code's way, not online.
     EXPECT_EQ(live()["local"], true);
     EXPECT_FALSE(widgets(Role::PushButton, "Start sharing").empty());
