@@ -26,7 +26,7 @@
 #include "widgets/common.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

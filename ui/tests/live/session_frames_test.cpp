@@ -21,7 +21,7 @@
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/live_state.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 #include "i18n/translate_watch.hpp"
 #include "zelto/ui/live/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"

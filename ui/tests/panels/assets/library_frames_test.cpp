@@ -25,7 +25,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/testkit/temp_dir.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
