@@ -72,7 +72,7 @@ public:
     std::unique_ptr<Prefs> prefs;
     // Where installed plugins keep their folders; none without a config folder.
     std::optional<std::filesystem::path> plugins_dir;
-    std::unique_ptr<ToolState> tool;
+    ToolStatePtr tool;
     LiveState live_state;
     // The open documents in tab order. Tabs are added and removed only by the engine's own calls
     // (engine_ops.hpp, drop_tabs_if), so each gets its id and a tab moves only as one opens or closes.
