@@ -15,6 +15,7 @@
 #include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"

@@ -5,6 +5,7 @@
 #include "fixtures/a11y_find.hpp"
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "colorpicker/popup.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/window_tab.hpp"

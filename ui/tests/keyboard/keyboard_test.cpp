@@ -14,6 +14,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

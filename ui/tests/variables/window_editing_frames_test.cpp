@@ -11,6 +11,7 @@
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/variables.hpp"
 #include "zelto/ui/variables/window.hpp"

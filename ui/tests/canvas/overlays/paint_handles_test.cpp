@@ -9,6 +9,7 @@
 #include "zelto/ui/state/window_ui.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "canvas/overlays/paint_handles.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"

@@ -11,6 +11,7 @@
 #include "zelto/engine/undo.hpp"
 #include "canvas/overlays/spacing.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tab_reads.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -23,6 +23,7 @@
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

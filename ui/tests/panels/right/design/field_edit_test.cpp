@@ -20,6 +20,7 @@
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/tab_reads.hpp"
 
 namespace zelto::shell {
 namespace {

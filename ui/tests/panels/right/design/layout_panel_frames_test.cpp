@@ -15,6 +15,7 @@
 #include "zelto/ui/panels/right/design/layout_panel.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tab_reads.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -14,6 +14,7 @@
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 

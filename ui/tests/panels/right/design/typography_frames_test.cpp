@@ -12,6 +12,7 @@
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/variables/binding.hpp"

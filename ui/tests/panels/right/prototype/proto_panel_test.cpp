@@ -33,6 +33,7 @@
 #include "zelto/ui/host/proto_slots.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/variables/binding.hpp"
