@@ -149,13 +149,7 @@ private:
     friend void engine_drop_tabs(Engine& e, std::size_t from);
     friend void engine_set_dark_theme(Engine& e, bool dark);
     friend LayerClipboard& engine_clipboard(Engine& e);
-    std::size_t active = 0;  // no document when not below tabs_.size()
-    std::vector<DocTab> tabs_;
-    std::vector<UiEffect> effects_;
-    std::optional<std::string> notice_;
-    std::vector<LogEntry> command_log_;
-    int batch_depth_ = 0;
-    std::vector<std::pair<TabId, DocPtr>> batch_bases_;
+    // In the order they had as public members, so an engine still drops its live state after its tabs.
     LiveState live_state_;
     std::optional<LogEntry> last_command_;
     std::uint8_t dark_theme_ = 2;
@@ -163,6 +157,13 @@ private:
     std::vector<CommandSpec> local_commands_;
     bool repeating_ = false;
     std::uint64_t next_tab_id_ = 1;
+    std::size_t active = 0;  // no document when not below tabs_.size()
+    std::vector<DocTab> tabs_;
+    std::vector<UiEffect> effects_;
+    std::optional<std::string> notice_;
+    std::vector<LogEntry> command_log_;
+    int batch_depth_ = 0;
+    std::vector<std::pair<TabId, DocPtr>> batch_bases_;
 };
 
 
