@@ -164,8 +164,8 @@ const zelto::Engine* g_left_to_the_end = nullptr;
 int end_of_input(zelto::Engine& engine) {
     std::cout.flush();
     // A link held elsewhere as well would not go with the reset: the engine then ends as it always did.
-    if (engine.live_state.link.use_count() > 1) return 0;
-    engine.live_state.link.reset();
+    if (engine.live_state().link.use_count() > 1) return 0;
+    engine.live_state().link.reset();
     g_left_to_the_end = new zelto::Engine(std::move(engine));
     return 0;
 }
