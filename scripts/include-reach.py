@@ -28,7 +28,7 @@ LIMITS = {
     "engine/include/zelto/engine/catalogue.hpp": 218,
     "engine/include/zelto/engine/engine.hpp": 348,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
-    "ui/include/zelto/ui/a11y/node.hpp": 21,
+    "ui/src/a11y/node.hpp": 21,
     "ui/include/zelto/ui/state/state.hpp": 140,
     "ui/include/zelto/ui/host/context.hpp": 235,
     "ui/include/zelto/ui/state/window_ui.hpp": 228,

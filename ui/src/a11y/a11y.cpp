@@ -13,7 +13,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto {
 namespace {

@@ -1,5 +1,5 @@
 #include "zelto/ui/a11y/publish.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -65,7 +65,7 @@ void set_status_left_out(UiState& ui, std::string text, std::string file, const 
             if (w.is_string()) list.kinds.push_back(w.get<std::string>());
     const bool listed = !list.kinds.empty();
     if (listed) ui.left_out = std::move(list);
-    ui.status = StatusLine{std::move(text), std::nullopt, listed};
+    set_status_line(ui, StatusLine{std::move(text), std::nullopt, listed});
 }
 
 namespace {

@@ -14,7 +14,15 @@
 
 namespace zelto::shell {
 
-void set_status(UiState& ui, std::string text) { ui.status = StatusLine{std::move(text), std::nullopt}; }
+void set_status(UiState& ui, std::string text) { set_status_line(ui, StatusLine{std::move(text), std::nullopt}); }
+
+void set_status_line(UiState& ui, StatusLine line) {
+    ToastLog& log = ui.toasts;
+    ++log.count;
+    if (log.recent.size() == ToastLog::kKept) log.recent.erase(log.recent.begin());
+    log.recent.push_back(line.text);
+    ui.status = std::move(line);
+}
 
 std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params) {
     CmdResult result = shell_execute(ui, id, params);

@@ -26,7 +26,7 @@
 #include "widgets/common.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -410,7 +410,7 @@ UiRect toolbar_frame(UiState& ui, UiRect canvas, float width, UiColor fill, UiCo
 
 void show_toolbar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = window_tab(ui);
-    if (tab && live_edit_block_reason_for_tab(ui.engine.live_state, tab->id)) {
+    if (tab && live_edit_block_reason_for_tab(ui.engine.live_state(), tab->id)) {
         show_view_only_bar(ui, ctx, canvas);
     } else if (tab && tab->vector_edit) {
         show_vector_edit_bar(ui, ctx, canvas);

@@ -9,7 +9,7 @@
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "comments/editor.hpp"
 #include "zelto/ui/comments/pins.hpp"

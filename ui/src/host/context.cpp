@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "zelto/base/internal_error.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto {
 

@@ -50,7 +50,7 @@
 #include "zelto/ui/variables/binding.hpp"
 #include "panels/right/prototype/picks.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

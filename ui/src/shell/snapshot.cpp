@@ -254,6 +254,8 @@ const SnapshotKey kSnapshotKeys[] = {
     {"status", [](const UiState& ui) { return engine_status_json(ui.engine, window_tab_id(ui)); }},
     {"lastError", [](const UiState& ui) { return ui.last_error ? Json(*ui.last_error) : Json(nullptr); }},
     {"toast", [](const UiState& ui) { return ui.status ? Json(ui.status->text) : Json(nullptr); }},
+    {"toasts",
+     [](const UiState& ui) { return Json{{"count", ui.toasts.count}, {"recent", ui.toasts.recent}}; }},
     {"window", [](const UiState& ui) { return Json(current_window_id(ui)); }},
     {"windows", shell_window_list},
 };

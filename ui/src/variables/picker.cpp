@@ -32,7 +32,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

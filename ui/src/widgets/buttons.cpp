@@ -6,7 +6,7 @@
 
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 #include "host/headings.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 

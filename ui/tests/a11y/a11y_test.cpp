@@ -6,7 +6,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto {
 namespace {

@@ -18,7 +18,7 @@
 #include "zelto/ui/a11y/publish.hpp"
 #include "zelto/ui/host/store.hpp"
 #include "zelto/ui/host/input.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto {
 namespace {

@@ -2,6 +2,9 @@
 // too; the toast's three seconds.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -27,8 +30,8 @@ CmdResult queue_then_succeed(Engine& e, const Json&) {
 struct RunnerFixture : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.engine.local_commands.push_back({"test.fail", "Fail", "{}", queue_then_fail, false});
-        ui.engine.local_commands.push_back({"test.succeed", "Succeed", "{}", queue_then_succeed, false});
+        ui.engine.add_local_command({"test.fail", "Fail", "{}", queue_then_fail, false});
+        ui.engine.add_local_command({"test.succeed", "Succeed", "{}", queue_then_succeed, false});
     }
 };
 
@@ -92,6 +95,26 @@ TEST_F(ShellFixture, ToastShowsThreeSecondsFromItsFirstFrameAndTheNewestWins) {
     // Three seconds after its first frame it is gone, even when frames came rarely.
     EXPECT_FALSE(status_toast_tick(ui, 105.0));
     EXPECT_FALSE(ui.status);
+}
+
+// A controller that looks after a toast has gone, or after a slow frame, still reads what it said.
+TEST_F(ShellFixture, EveryToastSetIsLoggedAndOutlivesItsShowing) {
+    set_status(ui, "first");
+    ASSERT_TRUE(status_toast_tick(ui, 100.0));
+    EXPECT_FALSE(status_toast_tick(ui, 103.0));  // gone from the window
+    EXPECT_EQ(ui.toasts.count, 1u);
+    EXPECT_EQ(ui.toasts.recent, std::vector<std::string>{"first"});
+    // A line with its Details button and a refused command go through the same log.
+    set_status_line(ui, StatusLine{"Opened x.json; 1 kind of content was left out", std::nullopt, true});
+    set_status(ui, "first");  // the same text again is a new toast: the count tells them apart
+    EXPECT_EQ(ui.toasts.count, 3u);
+    EXPECT_EQ(ui.toasts.recent.back(), "first");
+    // Only the newest are kept, oldest first.
+    for (int i = 0; i < 40; ++i) set_status(ui, "t" + std::to_string(i));
+    EXPECT_EQ(ui.toasts.count, 43u);
+    ASSERT_EQ(ui.toasts.recent.size(), ToastLog::kKept);
+    EXPECT_EQ(ui.toasts.recent.front(), "t24");
+    EXPECT_EQ(ui.toasts.recent.back(), "t39");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/testkit/image_bytes.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "colorpicker/image_choice.hpp"
 #include "colorpicker/paint_switch.hpp"

@@ -7,7 +7,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/state.hpp"
 

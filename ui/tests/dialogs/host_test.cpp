@@ -12,7 +12,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 #include "zelto/testkit/required_install.hpp"
 
 namespace zelto::shell {

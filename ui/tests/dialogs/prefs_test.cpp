@@ -10,7 +10,7 @@
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/engine/prefs.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -24,6 +24,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 #include "zelto/ui/host/texture.hpp"
+#include "zelto/testkit/required_install.hpp"
 
 namespace zelto {
 namespace {
@@ -48,20 +49,21 @@ TEST(UiTextureSize, LimitAndFit) {
     }
 }
 
-// An OpenGL 3 context without a display; the tests skip where the machine has no offscreen GL.
+// An OpenGL 3 context without a display; the tests skip where the machine has no offscreen GL (Mesa, which
+// scripts/setup.sh installs: under CI its absence fails them).
 class OffscreenGl : public ::testing::Test {
 protected:
     // The GL driver keeps allocations to the end of the process: they are not this program's leaks.
     void SetUp() override {
         ZELTO_LSAN_OFF();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+        ZELTO_REQUIRE_INSTALLED(SDL_Init(SDL_INIT_VIDEO) == 0, "no offscreen video: " << SDL_GetError());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
         window_ = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window_) gl_ = SDL_GL_CreateContext(window_);
-        if (!gl_) GTEST_SKIP() << "no offscreen OpenGL: " << SDL_GetError();
+        ZELTO_REQUIRE_INSTALLED(gl_, "no offscreen OpenGL: " << SDL_GetError());
         SDL_GL_MakeCurrent(window_, gl_);
     }
     void TearDown() override {

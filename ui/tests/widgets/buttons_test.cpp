@@ -7,7 +7,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto {
 namespace {

@@ -7,7 +7,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto {
 namespace {

@@ -14,7 +14,7 @@
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "widgets/shortcut_label.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto {
 namespace {

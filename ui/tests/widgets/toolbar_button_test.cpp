@@ -11,7 +11,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "widgets/floating_bar.hpp"
 #include "widgets/toolbar_button.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto {
 namespace {

@@ -31,7 +31,7 @@ TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
     });
     ZELTO_REQUIRE_INSTALLED(text, "xclip could not read the clipboard");
     EXPECT_EQ(*text, want);
-    EXPECT_EQ(app().call("ui.inspect")["toast"], "Copied as CSS");
+    EXPECT_EQ(newest_toast(app().call("ui.inspect")), "Copied as CSS");
 }
 
 }  // namespace

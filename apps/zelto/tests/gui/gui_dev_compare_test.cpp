@@ -77,7 +77,7 @@ TEST_F(DevCompare, TheWindowListsTheChangeSelectsItAndResolves) {
     click_at(resolve.cx(), resolve.cy());
     const Json closed = inspect_until([](const Json& j) { return j["devCompare"].is_null(); });
     EXPECT_TRUE(closed["devCompare"].is_null());
-    EXPECT_EQ(closed["toast"], "Change resolved");
+    EXPECT_EQ(newest_toast(closed), "Change resolved");
 }
 
 }  // namespace

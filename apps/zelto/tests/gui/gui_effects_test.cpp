@@ -220,8 +220,8 @@ TEST_F(Sections, ExportSettingsPdfRowAndTheButton) {
     hand_click(reveal(Role::PushButton, "Export Card"));
     inspect_until([&](const Json&) { return fs::exists(out); });
     EXPECT_TRUE(fs::exists(out));
-    const Json status = inspect_until([&](const Json& j) { return j["toast"] == "Exported Card.png"; });
-    EXPECT_EQ(status["toast"], "Exported Card.png") << status.dump();
+    const Json status = inspect_until([&](const Json& j) { return newest_toast(j) == "Exported Card.png"; });
+    EXPECT_EQ(newest_toast(status), "Exported Card.png") << status.dump();
     (void)app().screenshot("export_toast");
 
     // As PDF: a file the system's PDF reader takes, one page the card's size.
@@ -230,7 +230,7 @@ TEST_F(Sections, ExportSettingsPdfRowAndTheButton) {
     const fs::path pdf = chooser.dir / "Card.pdf";
     chooser.answer(pdf);
     hand_click(reveal(Role::PushButton, "Export Card"));
-    inspect_until([&](const Json& j) { return j["toast"] == "Exported Card.pdf"; });
+    inspect_until([&](const Json& j) { return newest_toast(j) == "Exported Card.pdf"; });
     ASSERT_TRUE(fs::exists(pdf));
     const testkit::ProgramOutput info = testkit::run_with_input("pdfinfo '" + pdf.string() + "' 2>&1", "/dev/null");
     EXPECT_EQ(info.status, 0) << info.out;

@@ -52,14 +52,14 @@ TEST_F(ExportDialog, OneClickTypesTheBleedReturnCommitsItAndThePdfCarriesIt) {
     chord({"Control_L"}, "a");
     tap("1");
     tap("2");
+    const std::uint64_t toasts = app().toasts_set();
     tap("Return");
     app().await_frames(3);
     (void)app().screenshot("export_dialog_bleed");
     EXPECT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Return in the bleed field closed the dialog";
     EXPECT_EQ(opacity(), 1.0) << "the digits typed into the field set the layer's opacity";
-    const Json toast = app().call("ui.inspect")["toast"];
-    EXPECT_TRUE(toast.is_null() || toast.get<std::string>().find("Export") == std::string::npos)
-        << "Return started an export: " << toast.dump();
+    for (const std::string& toast : toasts_since(app().call("ui.inspect"), toasts))
+        EXPECT_EQ(toast.find("Export"), std::string::npos) << "Return started an export: " << toast;
 
     // The PDF row: a 200 x 100 layer with 12 points of bleed on each side.
     const std::filesystem::path out = chooser.dir / "rect.pdf";

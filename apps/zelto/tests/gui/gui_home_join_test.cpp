@@ -29,7 +29,7 @@ TEST_F(HomeJoin, TheRecentsPagesJoinBoxJoinsByCodeAndLeavesTheHomeView) {
 
     // Shared on the local network, as the Share popup's "Start sharing" does: the session gets its code.
     const Json shared = app().execute("collab.share", Json{{"via", "local"}});
-    if (!shared.is_object()) GTEST_SKIP() << "no network link: " << shared.dump();
+    ZELTO_REQUIRE_NETWORK_LINK(shared.is_object(), "no network link: " << shared.dump());
     const Json live = inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"];
     ASSERT_TRUE(live["code"].is_string()) << live.dump();
     const std::string code = live["code"];

@@ -63,8 +63,8 @@ TEST_F(Inspect, AReadyFrameIsListedSelectedByItsRowAndItsCodeCopied) {
     ASSERT_LE(copy.y1, canvas_.y1 - 20) << "the code's button did not scroll into view";
     (void)app().screenshot("inspect_layer");
     click_at(copy.cx(), copy.cy());
-    inspect_until([](const Json& j) { return j["toast"] == "Copied CSS"; });
-    EXPECT_EQ(app().call("ui.inspect")["toast"], "Copied CSS");
+    inspect_until([](const Json& j) { return newest_toast(j) == "Copied CSS"; });
+    EXPECT_EQ(newest_toast(app().call("ui.inspect")), "Copied CSS");
     std::optional<std::string> text;
     inspect_until([&](const Json&) {
         text = clipboard_text();
@@ -128,8 +128,8 @@ TEST_F(Inspect, TheCopyButtonStaysInSightAboveALongCodeBlock) {
     EXPECT_LE(copy.y1, canvas_.y1) << "the button lies out of sight below the block";
     EXPECT_LT(copy.y0 - language.y1, 80) << "the button is not next to the choices";
     click_at(copy.cx(), copy.cy());
-    inspect_until([](const Json& j) { return j["toast"] == "Copied CSS"; });
-    EXPECT_EQ(app().call("ui.inspect")["toast"], "Copied CSS");
+    inspect_until([](const Json& j) { return newest_toast(j) == "Copied CSS"; });
+    EXPECT_EQ(newest_toast(app().call("ui.inspect")), "Copied CSS");
 }
 
 TEST_F(Inspect, FocusViewShowsTheBarAndItsExitEndsIt) {

@@ -159,9 +159,9 @@ TEST_F(LayersWindow, ALayerDroppedOnANewPageMovesThereWithAToast) {
     click_at(first_page.cx(), first_page.cy());
     EXPECT_EQ(app().call("ui.inspect")["status"]["page"], before["page"]);
     const Box second_page = widget(Role::Option, "Page 2");
+    const std::uint64_t toasts = app().toasts_set();
     drag(on_row("F3"), {second_page.cx(), second_page.cy()});
-    const Json s = inspect_until([](const Json& j) { return j["toast"].is_string(); });
-    EXPECT_EQ(s["toast"], "Moved to Page 2");
+    EXPECT_EQ(app().toast_after(toasts), "Moved to Page 2");
     app().screenshot("layers_moved_to_page");
 }
 
@@ -170,9 +170,10 @@ TEST_F(LayersWindow, ClosingAnUnsavedTabOnlyWarns) {
     // its tab and shown while the pointer is over the tab, only warns.
     const Box tab = widget(Role::PageTab, app().call("window.list")[0]["active"].get<std::string>());
     pointer_to(tab.cx(), tab.cy());
+    const std::uint64_t toasts = app().toasts_set();
     click_at(tab.x1 - 16, tab.cy());
-    const Json s = inspect_until([](const Json& j) { return j["toast"].is_string(); });
-    EXPECT_EQ(s["toast"], "Unsaved changes: save first, or close again with Alt to discard");
+    EXPECT_EQ(app().toast_after(toasts), "Unsaved changes: save first, or close again with Alt to discard");
+    const Json s = app().call("ui.inspect");
     EXPECT_EQ(s["status"]["documents"], 1u);
     app().screenshot("tabs_unsaved");
 }

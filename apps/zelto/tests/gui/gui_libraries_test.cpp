@@ -10,9 +10,11 @@ namespace {
 
 class Libraries : public PanelWindow {
 protected:
-    std::string toast() {
-        const Json t = app().call("ui.inspect")["toast"];
-        return t.is_string() ? t.get<std::string>() : std::string();
+    // Presses the button and gives the toast that follows.
+    std::string toast_of(const Box& button) {
+        const std::uint64_t before = app().toasts_set();
+        press(button);
+        return app().toast_after(before);
     }
 };
 
@@ -27,9 +29,7 @@ TEST_F(Libraries, PublishEnablePlaceAndRemove) {
     app().execute("view.assets");
     settle();
     press(widget(Role::PushButton, "Libraries"));
-    press(widget(Role::PushButton, "Publish"));
-    inspect_until([&](const Json& i) { return i["toast"].is_string(); });
-    EXPECT_EQ(toast(), "Published version 1");
+    EXPECT_EQ(toast_of(widget(Role::PushButton, "Publish")), "Published version 1");
     (void)app().screenshot("libraries_published");
 
     app().execute("file.new");
@@ -77,21 +77,19 @@ TEST_F(Libraries, ThePublishFormSaysWhetherThereAreUnpublishedChanges) {
     app().execute("view.assets");
     settle();
     press(widget(Role::PushButton, "Libraries"));
-    press(widget(Role::PushButton, "Publish"));
-    inspect_until([&](const Json& i) { return i["toast"].is_string(); });
-    ASSERT_EQ(toast(), "Published version 1");
+    ASSERT_EQ(toast_of(widget(Role::PushButton, "Publish")), "Published version 1");
     const Box again = widget(Role::PushButton, "Publish changes");
     (void)app().screenshot("libraries_no_changes");
+    const std::uint64_t toasts = app().toasts_set();
     press(again);
     app().await_frames(3);
-    EXPECT_EQ(toast().find("no changes"), std::string::npos) << toast();
+    for (const std::string& toast : toasts_since(app().call("ui.inspect"), toasts))
+        EXPECT_EQ(toast.find("no changes"), std::string::npos) << toast;
 
     app().execute("object.rename", Json{{"ids", {card}}, {"name", "Big card"}});
     settle();
     (void)app().screenshot("libraries_unpublished_changes");
-    press(widget(Role::PushButton, "Publish changes"));
-    inspect_until([&](const Json&) { return toast() == "Published version 2"; });
-    EXPECT_EQ(toast(), "Published version 2");
+    EXPECT_EQ(toast_of(widget(Role::PushButton, "Publish changes")), "Published version 2");
 }
 
 // Two saved kits, each publishing a "Card"; the file places the first kit's card, then swaps the
@@ -123,9 +121,7 @@ TEST_F(Libraries, TheSwapMenuMovesToTheOtherKitAndSaysHowManyAssets) {
     EXPECT_TRUE(widgets(Role::MenuItem, "Swap to Kit").empty()) << "a row never offers its own library";
     const Box to_other = widget(Role::MenuItem, "Swap to Other");
     (void)app().screenshot("libraries_swap_menu");
-    press(to_other);
-    inspect_until([&](const Json& i) { return i["toast"].is_string(); });
-    EXPECT_EQ(toast(), "Swapped 1 asset");
+    EXPECT_EQ(toast_of(to_other), "Swapped 1 asset");
     (void)app().screenshot("libraries_swapped");
     const Json now = node(placed["id"]);
     EXPECT_EQ(now["type"], "INSTANCE");

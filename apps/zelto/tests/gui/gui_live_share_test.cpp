@@ -40,7 +40,8 @@ protected:
         auto started = std::make_unique<GuiProgram>(screen_->display());
         ASSERT_TRUE(started->ready());
         const Json hosted = started->execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
-        if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+        ZELTO_REQUIRE_NETWORK_LINK(hosted.is_object() && hosted.value("status", "") == "live",
+            "no network link: " << hosted.dump());
         ASSERT_TRUE(input_->raise(*window));  // the host's came later, over it
         if (!name.empty()) app().execute("pref.userName", Json{{"name", name}});
         (void)app().execute("collab.join", Json{{"link", hosted["link"]}});
@@ -112,7 +113,7 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
 // The popup reaches left over the right panel's resize edge: a real click there lands on the popup.
 TEST_F(LiveShare, ThePopupTakesARealClickOverThePanelsResizeEdge) {
     press(widget(Role::PushButton, "Share"));
-    if (widgets(Role::PushButton, "Start sharing").empty()) GTEST_SKIP() << "no network link in this build";
+    ZELTO_REQUIRE_NETWORK_LINK(!widgets(Role::PushButton, "Start sharing").empty(), "no network link in this build");
     press(widget(Role::ToggleButton, "Local network"));
     inspect_until([](const Json& j) { return j["live"]["local"] == true; });
     const Box online = widget(Role::ToggleButton, "Online");
@@ -129,7 +130,7 @@ TEST_F(LiveShare, ThePopupTakesARealClickOverThePanelsResizeEdge) {
 // other buttons look as they did with no tip up.
 TEST_F(LiveShare, ThePopupsTipsShowBesideItAndCoverNoneOfItsButtons) {
     press(widget(Role::PushButton, "Share"));
-    if (widgets(Role::PushButton, "Start sharing").empty()) GTEST_SKIP() << "no network link in this build";
+    ZELTO_REQUIRE_NETWORK_LINK(!widgets(Role::PushButton, "Start sharing").empty(), "no network link in this build");
     press(widget(Role::ToggleButton, "Local network"));
     inspect_until([](const Json& j) { return j["live"]["local"] == true; });
     press(widget(Role::PushButton, "Start sharing"));
@@ -168,7 +169,8 @@ TEST_F(LiveShare, ThePopupsTipsShowBesideItAndCoverNoneOfItsButtons) {
 
 TEST_F(LiveShare, StopSessionEndsAHostedSessionWhileTheWindowKeepsDrawing) {
     const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
-    if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+    ZELTO_REQUIRE_NETWORK_LINK(hosted.is_object() && hosted.value("status", "") == "live",
+        "no network link: " << hosted.dump());
     press(widget(Role::PushButton, "Share"));
     const Box stop = widget(Role::PushButton, "Stop session");
     const Pixmap before = settled_shot("live_hosted_section");
@@ -185,7 +187,7 @@ TEST_F(LiveShare, StopSessionEndsAHostedSessionWhileTheWindowKeepsDrawing) {
 TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachTheHost) {
     const Box share = widget(Role::PushButton, "Share");
     press(share);
-    if (widgets(Role::PushButton, "Start sharing").empty()) GTEST_SKIP() << "no network link in this build";
+    ZELTO_REQUIRE_NETWORK_LINK(!widgets(Role::PushButton, "Start sharing").empty(), "no network link in this build");
     // The guest's window lays its popup out as this one does before sharing: its join field is here.
     const Box field = widget(Role::Entry, "Code or invite link");
     press(widget(Role::ToggleButton, "Local network"));
@@ -522,7 +524,7 @@ TEST_F(LiveShare, AGuestJoiningBySharedCodeIsToldTheFilesNameAndWhenTheHostEndsI
     // Saved as Kit.zelto from a document nobody named: the tab shows "Kit", the document "Untitled".
     host.execute("file.saveAs", Json{{"path", (host.dir() / "Kit.zelto").string()}});
     const Json shared = host.execute("collab.share", Json{{"via", "local"}});
-    if (!shared.is_object() || shared.contains("error")) GTEST_SKIP() << "no network link: " << shared.dump();
+    ZELTO_REQUIRE_NETWORK_LINK(shared.is_object() && !shared.contains("error"), "no network link: " << shared.dump());
     const std::string code = host.inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"]["code"];
     ASSERT_TRUE(input_->raise(*window));
     ASSERT_TRUE(input_->focus(*window));  // the keys typed go to this window, not the host's
@@ -534,16 +536,18 @@ TEST_F(LiveShare, AGuestJoiningBySharedCodeIsToldTheFilesNameAndWhenTheHostEndsI
         tap(k.c_str());
     }
     inspect_until([&](const Json& j) { return j["live"]["joinField"].get<std::string>().size() == code.size(); });
+    const std::uint64_t toasts = app().toasts_set();
     tap("Return");
-    const Json joined = inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["toast"].is_string(); });
-    EXPECT_EQ(joined["toast"], "Joined Kit");
+    const Json joined =
+        inspect_until([&](const Json& j) { return j["live"]["status"] == "live" && !toasts_since(j, toasts).empty(); });
+    EXPECT_EQ(newest_toast(joined), "Joined Kit");
     (void)settled_shot("live_joined_toast");
 
     EXPECT_EQ(host.execute("collab.stop"), (Json{{"ended", true}}));
     const Json ended = inspect_until([](const Json& j) { return j["live"]["status"] != "live"; });
     if (widgets(Role::PushButton, "Start sharing").empty()) press(share);
     (void)settled_shot("live_host_ended");
-    EXPECT_EQ(ended["toast"], "The host ended the session") << ended.dump();
+    EXPECT_EQ(newest_toast(ended), "The host ended the session") << ended.dump();
     // The popup is where the guest was: on the local network, its code's way, not online.
     EXPECT_EQ(live()["local"], true);
     EXPECT_FALSE(widgets(Role::PushButton, "Start sharing").empty());
@@ -558,7 +562,8 @@ TEST_F(LiveShare, AGuestSeesItsHostGoneAndKeepsItsEditsForTheNextSession) {
     host.execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 40}, {"height", 40}, {"name", "One"}});
     host.execute("file.saveAs", Json{{"path", board.string()}});
     const Json hosted = host.execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
-    if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+    ZELTO_REQUIRE_NETWORK_LINK(hosted.is_object() && hosted.value("status", "") == "live",
+        "no network link: " << hosted.dump());
     const std::string address = hosted.value("address", "");
     const std::uint16_t port = static_cast<std::uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
     ASSERT_TRUE(input_->focus("Zelto"));

@@ -19,9 +19,9 @@ TEST_F(MenuRefusal, ThePalettesRefusalUsesTheLabelInWords) {
     inspect_until([](const Json& i) { return i.value("palette", false); });
     send(Json::array({Json{{"text", "Add interaction"}}}));
     (void)app().screenshot("palette_add_interaction");
+    const std::uint64_t toasts = app().toasts_set();
     send(Json::array({Json{{"key", "Enter"}}}));
-    const Json shown = inspect_until([](const Json& i) { return i.value("toast", Json()).is_string(); });
-    const std::string toast = shown.value("toast", Json()).is_string() ? shown["toast"].get<std::string>() : "";
+    const std::string toast = app().toast_after(toasts);
     EXPECT_NE(toast.find("\"Add interaction\""), std::string::npos) << toast;
     EXPECT_EQ(toast.find("proto."), std::string::npos) << toast;
     EXPECT_EQ(toast.find('`'), std::string::npos) << toast;

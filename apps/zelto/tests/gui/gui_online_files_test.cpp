@@ -165,10 +165,12 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
     EXPECT_FALSE(some_pixel(asking, Box{remove.x0, remove.y0 - 70, remove.x0 + 380, remove.y0 - 50}, danger))
         << "the question itself is in the text colour";
     EXPECT_EQ(server_->connections_done(), 3) << "nothing went to the server before Remove";
+    const std::uint64_t toasts = app().toasts_set();
     press(remove);
     ASSERT_TRUE(served(4)) << "the removal did not reach the server";
-    const Json gone = inspect_until([](const Json& j) { return j["online"]["files"].empty() && !j["toast"].is_null(); });
-    EXPECT_EQ(gone["toast"], "road map was removed from the server");
+    const Json gone =
+        inspect_until([&](const Json& j) { return j["online"]["files"].empty() && !toasts_since(j, toasts).empty(); });
+    EXPECT_EQ(newest_toast(gone), "road map was removed from the server");
     EXPECT_TRUE(gone["online"]["confirmRemove"].is_null());
     EXPECT_TRUE(unpublished(Role::PushButton, "Actions for road map"));
     settle();

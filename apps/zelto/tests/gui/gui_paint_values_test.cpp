@@ -74,9 +74,9 @@ TEST_F(PaintValues, ChangingAStyledLayersOwnFillSaysTheStyleWasDetached) {
     open_fill_popup(fixture_["rect"]);
     if (HasFatalFailure()) return;
     const double sx = popup_x(), sy = kPopupY + kSquareTop;
+    const std::uint64_t toasts = app().toasts_set();
     click(sx + 60, sy + 120);
-    const Json shown = inspect_until([](const Json& i) { return i.value("toast", Json()).is_string(); });
-    EXPECT_EQ(shown.value("toast", Json()), "Fill style \"Brand\" detached: the layer has its own fill now");
+    EXPECT_EQ(app().toast_after(toasts), "Fill style \"Brand\" detached: the layer has its own fill now");
     EXPECT_EQ(node(fixture_["rect"]).dump().find(style.get<std::string>()), std::string::npos) << "the link stayed";
     (void)app().screenshot("style_detached_notice");
 }

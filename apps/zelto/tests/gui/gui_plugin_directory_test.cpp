@@ -117,6 +117,7 @@ TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
     EXPECT_EQ(server.received().size(), 2u) << "only the listing was asked for";
     (void)app().screenshot("plugin_directory_confirm");
 
+    const std::uint64_t toasts = app().toasts_set();
     press(confirm_install[0]);
     ASSERT_TRUE(frames_until([&] { return app().execute("plugin.list")["plugins"].size() == 1; }))
         << "not installed: " << app().call("ui.inspect")["lastError"];
@@ -125,8 +126,7 @@ TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
     EXPECT_EQ(installed["version"], "1.2.0");
     EXPECT_EQ(installed["source"], address);
     EXPECT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Install plugin"); }, 20)) << "the confirmation stayed";
-    const Json after = inspect_until([](const Json& j) { return j["toast"].is_string(); });
-    EXPECT_EQ(after["toast"], "Installed Stamp");
+    EXPECT_EQ(app().toast_after(toasts), "Installed Stamp");
     // The row now offers to remove what is installed.
     EXPECT_EQ(buttons_in(widget(Role::Dialog, "Plugins"), "Install").size(), 1u);
     EXPECT_EQ(buttons_in(widget(Role::Dialog, "Plugins"), "Remove").size(), 1u);

@@ -248,12 +248,14 @@ TEST_F(PluginWindows, AFormStartsWithTheDefaultsAndRunsWithTheValuesChanged) {
     EXPECT_EQ(app().call("ui.inspect")["pluginForm"]["values"]["mode"], "fill");
     EXPECT_TRUE(app().execute("plugin.list")["last"].is_null()) << "nothing runs before Run";
 
+    const std::uint64_t toasts = app().toasts_set();
     press(widget_from(Role::PushButton, "Run", window.x0));
     // The plugin echoes its input: the toast shows it, with the form's values.
     const Json after = app().call("ui.inspect");
     EXPECT_TRUE(after["pluginForm"].is_null()) << "the form stayed";
-    ASSERT_TRUE(after["toast"].is_string()) << after["lastError"];
-    const std::string toast = after["toast"].get<std::string>();
+    const std::vector<std::string> said = toasts_since(after, toasts);
+    ASSERT_FALSE(said.empty()) << after["lastError"];
+    const std::string toast = said.back();
     EXPECT_EQ(app().execute("plugin.list")["last"], (Json{{"id", "resizer"}, {"command", "scale"}}));
     EXPECT_NE(toast.find(R"("keep":true)"), std::string::npos) << toast;
     EXPECT_NE(toast.find(R"("mode":"fill")"), std::string::npos) << toast;

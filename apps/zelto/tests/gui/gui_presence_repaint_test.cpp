@@ -47,7 +47,8 @@ protected:
         ASSERT_TRUE(window);
         host_window_ = *window;
         const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
-        if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+        ZELTO_REQUIRE_NETWORK_LINK(hosted.is_object() && hosted.value("status", "") == "live",
+            "no network link: " << hosted.dump());
         guest_ = std::make_unique<GuiProgram>(screen_->display(), R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
         ASSERT_TRUE(guest_->ready()) << "the second program did not report its control port";
         (void)guest_->execute("collab.join", Json{{"link", hosted["link"]}});

@@ -1,5 +1,6 @@
 #include "gui_program.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -119,6 +120,33 @@ Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok) {
     }
     ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
     return s;
+}
+
+Json newest_toast(const Json& snapshot) {
+    const Json& recent = snapshot.is_object() && snapshot.contains("toasts") ? snapshot["toasts"]["recent"] : Json();
+    return recent.is_array() && !recent.empty() ? recent.back() : Json(nullptr);
+}
+
+std::vector<std::string> toasts_since(const Json& snapshot, std::uint64_t before) {
+    std::vector<std::string> out;
+    if (!snapshot.is_object() || !snapshot.contains("toasts")) return out;
+    const Json& log = snapshot["toasts"];
+    const std::uint64_t count = log["count"].get<std::uint64_t>();
+    const Json& recent = log["recent"];
+    const std::uint64_t fresh = std::min<std::uint64_t>(count > before ? count - before : 0, recent.size());
+    for (std::size_t i = recent.size() - fresh; i < recent.size(); ++i) out.push_back(recent[i].get<std::string>());
+    return out;
+}
+
+std::uint64_t GuiProgram::toasts_set() {
+    const Json s = call("ui.inspect");
+    return s.is_object() && s.contains("toasts") ? s["toasts"]["count"].get<std::uint64_t>() : 0;
+}
+
+std::string GuiProgram::toast_after(std::uint64_t before) {
+    const Json s = inspect_until([&](const Json& j) { return !toasts_since(j, before).empty(); });
+    const std::vector<std::string> fresh = toasts_since(s, before);
+    return fresh.empty() ? std::string() : fresh.back();
 }
 
 void GuiProgram::await_frames(std::uint64_t count) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "test_dir.hpp"
 #include "zelto/base/json.hpp"
@@ -53,6 +54,11 @@ public:
     void settle();
     // Looks at the interface until `ok` holds for the snapshot (ten seconds at most); the last snapshot.
     Json inspect_until(const std::function<bool(const Json&)>& ok);
+    // Toasts go 3 s after they first draw, so a slow frame or look can miss one in the window; these read
+    // the program's log of them (`toasts` in the snapshot). How many toasts were set so far:
+    std::uint64_t toasts_set();
+    // Waits until more than `before` toasts were set; the newest text, empty when none came.
+    std::string toast_after(std::uint64_t before);
     // Waits for the program to end; its exit code, -1 when it did not end within `limit`.
     int wait_exit(std::chrono::seconds limit = std::chrono::seconds(60));
     // The program's process id (0 once it has ended).
@@ -68,6 +74,11 @@ private:
     std::unique_ptr<testkit::LineConnection> conn_;
     int next_id_ = 1;
 };
+
+// The newest toast the snapshot's log holds, whether or not it still shows; null when none was set.
+Json newest_toast(const Json& snapshot);
+// The toasts set after the first `before`, oldest first (as far back as the log keeps them).
+std::vector<std::string> toasts_since(const Json& snapshot, std::uint64_t before);
 
 struct Rgb {
     int r = 0, g = 0, b = 0;

@@ -97,7 +97,7 @@ TEST_F(CrashRecovery, AKilledProgramComesBackWithItsBranchTabsVersionsAndName) {
     program_ = std::make_unique<GuiProgram>(screen_->display(), "", appdata_.path);
     ASSERT_TRUE(program_->ready()) << "the program did not start again";
     const Json s = inspect_until([](const Json& j) { return j["tabs"].size() == 2; });
-    EXPECT_EQ(s["toast"], "Recovered an unsaved file after the app quit unexpectedly: save it to keep it") << s.dump();
+    EXPECT_EQ(newest_toast(s), "Recovered an unsaved file after the app quit unexpectedly: save it to keep it") << s.dump();
     const Json tabs = app().execute("doc.list");
     ASSERT_EQ(tabs.size(), 2u) << tabs.dump();
     EXPECT_EQ(tabs[0]["name"], "Poster");

@@ -31,7 +31,7 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
 
     const Json after = inspect_until([](const Json& j) { return j["status"]["document"] == "Shop"; });
     EXPECT_EQ(after["status"]["document"], "Shop");
-    EXPECT_EQ(after["toast"], "Opened shop.json; 1 kind of content was left out");
+    EXPECT_EQ(newest_toast(after), "Opened shop.json; 1 kind of content was left out");
     settle();
     const Box home = widget(Role::Option, "Home");
     const Box checkout = widget(Role::Option, "Checkout");

@@ -200,7 +200,8 @@ protected:
         if (!started()) return;
         app().execute("file.saveAs", Json{{"path", (app().dir() / "Board.zelto").string()}});
         const Json hosted = app().execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
-        if (!hosted.is_object() || hosted.value("status", "") != "live") GTEST_SKIP() << "no network link: " << hosted.dump();
+        ZELTO_REQUIRE_NETWORK_LINK(hosted.is_object() && hosted.value("status", "") == "live",
+            "no network link: " << hosted.dump());
         settle();
         host_window_ = input_->window_titled("Board");
         ASSERT_TRUE(host_window_);

@@ -107,9 +107,9 @@ TEST_F(VariablesImport, ImportReadsTheChosenFile) {
     inspect_until([](const Json& s) { return s["variables"] == true; });
     press(widget(Role::PushButton, "Import…"));
     const Json after = inspect_until([](const Json& s) {
-        return s["toast"].is_string() && s["toast"].get<std::string>().starts_with("Imported");
+        return newest_toast(s).is_string() && newest_toast(s).get<std::string>().starts_with("Imported");
     });
-    EXPECT_EQ(after["toast"], "Imported 2 new variables, updated 0");
+    EXPECT_EQ(newest_toast(after), "Imported 2 new variables, updated 0");
     const Json list = variables();
     ASSERT_EQ(list["collections"].size(), 1u) << list.dump();
     EXPECT_EQ(list["collections"][0]["name"], "Brand");

@@ -51,8 +51,8 @@ TEST_F(Versions, SavePreviewAndRestore) {
 
     // Restoring brings the rectangle back and says so.
     hand_click(restore);
-    const Json status = inspect_until([](const Json& j) { return j["toast"] == "Restored “draft”"; });
-    EXPECT_EQ(status["toast"], "Restored “draft”") << status.dump();
+    const Json status = inspect_until([](const Json& j) { return newest_toast(j) == "Restored “draft”"; });
+    EXPECT_EQ(newest_toast(status), "Restored “draft”") << status.dump();
     EXPECT_TRUE(unpublished(Role::PushButton, "Restore this version"));
     EXPECT_TRUE(node(fixture_["rect"]).is_object());
     (void)app().screenshot("versions_restored");
@@ -84,8 +84,8 @@ TEST_F(Versions, BranchFromTheHistoryAndItsBannerOpensTheReview) {
     settle();
     hand_click(widget(Role::PushButton, "Review and merge"));
     hand_click(widget(Role::PushButton, "Merge into main"));
-    const Json merged = inspect_until([](const Json& j) { return j["toast"] == "Branch merged"; });
-    EXPECT_EQ(merged["toast"], "Branch merged") << merged.dump();
+    const Json merged = inspect_until([](const Json& j) { return newest_toast(j) == "Branch merged"; });
+    EXPECT_EQ(newest_toast(merged), "Branch merged") << merged.dump();
     EXPECT_EQ(merged["status"]["document"], "Untitled");
     EXPECT_TRUE(merged["branchReview"].is_null());
     (void)app().screenshot("branch_merged");

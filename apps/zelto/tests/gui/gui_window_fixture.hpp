@@ -18,6 +18,16 @@
 #include "x_display.hpp"
 #include "zelto/testkit/required_install.hpp"
 
+// Hosting a session needs this machine's loopback network: a developer's sandbox may lack it, so a test that
+// hosts skips there; under CI, where it is always there, a failure to host fails the test instead of hiding.
+#define ZELTO_REQUIRE_NETWORK_LINK(present, what)                                                   \
+    do {                                                                                          \
+        if (!(present)) {                                                                         \
+            if (::zelto::testkit::installs_required()) FAIL() << what << " (under CI it must host)"; \
+            GTEST_SKIP() << what;                                                                 \
+        }                                                                                         \
+    } while (false)
+
 namespace zelto::gui_test {
 
 constexpr int kScreenW = 1600, kScreenH = 1000;

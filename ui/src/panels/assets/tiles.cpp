@@ -18,7 +18,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 
 namespace zelto::shell {
 

@@ -12,7 +12,7 @@
 
 #include "dialogs/window.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/plugin_panel_reads.hpp"
 #include "zelto/engine/plugin_run_slices.hpp"

@@ -6,7 +6,7 @@
 #include "zelto/engine/command_log.hpp"
 #include "panels/assets/asset_frames.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {

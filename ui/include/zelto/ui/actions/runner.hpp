@@ -16,6 +16,7 @@ class UiContext;
 namespace zelto::shell {
 
 struct UiState;
+struct StatusLine;
 
 inline constexpr double kToastSeconds = 3.0;
 // A toast with a Details button stays long enough to reach it.
@@ -23,6 +24,8 @@ inline constexpr double kToastDetailsSeconds = 8.0;
 
 // Replaces the status line with `text`, not yet drawn.
 void set_status(UiState& ui, std::string text);
+// The same for a whole line; both note it in the toast log.
+void set_status_line(UiState& ui, StatusLine line);
 
 // Runs the command, applies the effects it queued (after a failure too) and reports a failure.
 // None when it failed.

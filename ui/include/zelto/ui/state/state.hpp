@@ -88,7 +88,8 @@ struct UiState : UiEngineHold {
     const WindowView* view = nullptr;  // a secondary window's, for the length of its frame
 
     // The program's status message and last error: every window shows the same.
-    std::optional<StatusLine> status;
+    std::optional<StatusLine> status;  // written only through set_status_line
+    ToastLog toasts;
     std::optional<LeftOutList> left_out;  // kept until the next file leaves something out
     std::optional<std::string> last_error;
 

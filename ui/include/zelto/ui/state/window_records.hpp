@@ -1,6 +1,7 @@
 #pragma once
 // The small records a window keeps for its panels and dialogs: selection boxes, the status line,
 // presentation options, the compare window, the rename dialog, the context menu, the style picker.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,14 @@ struct StatusLine {
     std::optional<double> shown_since;  // none: new, not drawn yet
     bool details = false;               // a Details button opens the list of what was left out
     friend bool operator==(const StatusLine&, const StatusLine&) = default;
+};
+
+// Every toast set, for a controller: a toast goes 3 s after it first draws, so one that looks later reads
+// what was said here (the newest last) and how many were set, to tell a new one from an old.
+struct ToastLog {
+    static constexpr std::size_t kKept = 16;
+    std::uint64_t count = 0;
+    std::vector<std::string> recent;  // at most kKept texts, oldest first
 };
 
 // What the last import, open or export of a file could not carry, kind by kind, as the command said.

@@ -6,6 +6,7 @@
 #include "panels/right/design/component_panel.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/components/comp_ops.hpp"
@@ -76,7 +77,7 @@ void instance_swap_list(UiState& ui, UiContext& ctx, const Document& doc, const 
     bool first = true;
     std::optional<NodeId> page;
     for (const LocalComponent& c : list) {
-        const std::optional<NodeId> at = component_page_of(doc, c.id);
+        const std::optional<NodeId> at = doc_page_of(doc, c.id);
         if (first || at != page) {
             page = at;
             const Node* p = at ? doc_node(doc, *at) : nullptr;

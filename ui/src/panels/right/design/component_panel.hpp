@@ -60,8 +60,6 @@ std::vector<NodeId> preferred_toggled(std::span<const NodeId> list, NodeId id);
 std::optional<NodeId> swap_value_component(const Document& doc, const Json& value);
 // The first 10,000 scalar values of a description.
 std::string description_cut(std::string_view text);
-// The page a layer lies on, looking at no more than 10,000 layers.
-std::optional<NodeId> component_page_of(const Document& doc, NodeId id);
 // The rows of the instance actions menu for the state, in order (English labels).
 std::vector<std::string_view> instance_menu_rows(bool main_missing, bool nested);
 

@@ -41,7 +41,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kOverrid
 }};
 
 constexpr std::size_t kDescriptionMax = 10'000;
-constexpr std::size_t kPageWalkMax = 10'000;
 
 }  // namespace
 
@@ -112,17 +111,6 @@ std::string description_cut(std::string_view text) {
     // Only text longer than the limit in bytes can be longer in characters.
     if (text.size() <= kDescriptionMax) return std::string(text);
     return utf8_prefix(text, kDescriptionMax);
-}
-
-std::optional<NodeId> component_page_of(const Document& doc, NodeId id) {
-    std::optional<NodeId> at = id;
-    for (std::size_t seen = 0; at && seen < kPageWalkMax; ++seen) {
-        const Node* n = doc_node(doc, *at);
-        if (!n) return std::nullopt;
-        if (n->is<PageKind>()) return at;
-        at = n->parent;
-    }
-    return std::nullopt;
 }
 
 std::vector<std::string_view> instance_menu_rows(bool main_missing, bool nested) {

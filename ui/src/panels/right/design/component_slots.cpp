@@ -4,6 +4,7 @@
 
 #include "panels/right/design/component_panel.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
@@ -15,20 +16,6 @@
 namespace zelto::shell {
 
 namespace {
-
-constexpr std::size_t kAncestorsMax = 10'000;
-
-// Whether the entry is the slot or one of its ancestors (a slot can't hold what holds it).
-bool holds_slot(const Document& doc, NodeId slot, NodeId entry) {
-    std::optional<NodeId> at = slot;
-    for (std::size_t seen = 0; at && seen <= kAncestorsMax; ++seen) {
-        if (*at == entry) return true;
-        const Node* n = doc_node(doc, *at);
-        if (!n) return false;
-        at = n->parent;
-    }
-    return false;
-}
 
 void insert(UiState& ui, UiContext& ctx, NodeId slot, NodeId component) {
     (void)shell_run_command(ui, "instance.slotInsert", Json{{"id", slot}, {"component", component}});
@@ -50,7 +37,7 @@ void slot_content_menu(UiState& ui, UiContext& ctx, const Document& doc, NodeId 
     menu_caption(ctx, caption, ui_tr_text("All components"));
     ImGui::BeginChild("slot_all", ImVec2(0, std::min(240.0f, kMenuRowHeight * static_cast<float>(list.size()) + 2)));
     for (const LocalComponent& c : list) {
-        if (holds_slot(doc, slot, c.id)) continue;
+        if (doc_is_ancestor_or_self(doc, c.id, slot)) continue;  // a slot can't hold what holds it
         comp_push_id(c.id);
         if (ui_menu_item(ctx, c.name, {})) insert(ui, ctx, slot, c.id);
         ImGui::PopID();

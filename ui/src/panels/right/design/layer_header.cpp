@@ -28,7 +28,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "widgets/shortcut_label.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 
 namespace zelto::shell {
 

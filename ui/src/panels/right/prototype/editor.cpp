@@ -29,7 +29,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 #include "host/window_fit.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
 #include "panels/right/prototype/clauses.hpp"

@@ -97,5 +97,25 @@ TEST_F(ComponentFrames, ASlotOfAnInstanceIsFilledFromItsMenu) {
     EXPECT_TRUE(node(frame_id).overrides().contains("slot"));
 }
 
+// A slot can't hold what holds it: a component around the instance is left out of the slot's menu.
+TEST_F(ComponentFrames, TheSlotsMenuLeavesOutTheComponentsThatHoldIt) {
+    const NodeId holder = add(FrameKind{}, 0, 0, 40, 40, card);
+    run("component.makeSlot", Json{{"id", holder}});
+    const NodeId outer = make_component("Outer", 600);
+    (void)make_component("Badge", 800);
+    const NodeId slotted =
+        run("instance.create", Json{{"component", card}, {"x", 0}, {"y", 0}, {"parent", outer}})["id"].get<NodeId>();
+    show(slotted);
+    press("Empty");
+    // Rows in the panel's menu, not the layer list's names.
+    const auto offered = [&](std::string_view name) {
+        for (std::size_t n = 0; auto r = find(name, n); ++n)
+            if (r->x0 > 1300) return true;
+        return false;
+    };
+    EXPECT_TRUE(offered("Badge"));
+    EXPECT_FALSE(offered("Outer")) << "the component the instance lies in is offered for its own slot";
+}
+
 }  // namespace
 }  // namespace zelto::shell

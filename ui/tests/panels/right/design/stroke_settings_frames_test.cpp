@@ -11,7 +11,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/panels/right/design/stroke_style.hpp"
-#include "zelto/ui/a11y/node.hpp"
+#include "a11y/node.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelto/ui/a11y/role.hpp"
+#include "a11y/role.hpp"
 
 namespace zelto {
 
