@@ -1,12 +1,13 @@
 // What a peer's pointer costs the program that shows it. Two real programs in offscreen windows: one
 // hosts its file on this machine, the other joins it and moves its pointer over its canvas ten times
 // a second (synthetic input through its control channel), as a scripted peer. Over the same second
-// each program's processor time is read from the system, in cores: `watcher_cores` for the host that
+// each program's processor time is read from the system (to the nanosecond where it keeps it), in cores: `watcher_cores` for the host that
 // draws the moving arrow, `mover_cores` for the program whose own pointer moves. Goal: the watcher's
 // cost at most the mover's (`watcher_over_mover` ≤ 1); `watcher_fps` and `mover_fps`: the frames each drew
 // a second; `watcher_raster_cores` and `mover_raster_cores`: the part of each program's cost spent in the
 // software GL's rasterizer threads (none on a GPU). Arg 1: the same with the watcher reducing motion.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,7 +46,25 @@ std::optional<double> stat_cpu_seconds(const std::filesystem::path& stat) {
     return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-std::optional<double> process_cpu_seconds(int pid) { return stat_cpu_seconds("/proc/" + std::to_string(pid) + "/stat"); }
+// A thread's time on the processor to the nanosecond, where the system keeps it (the stat file counts in
+// ticks of 10 ms: over the benchmark's seconds the mover's cost is a few ticks, and the ratio would move
+// by a tenth with one more or less).
+std::optional<double> thread_cpu_seconds(const std::filesystem::path& task) {
+    std::ifstream in(task / "schedstat");
+    double ns = 0;
+    if (in >> ns && ns > 0) return ns / 1e9;
+    return stat_cpu_seconds(task / "stat");
+}
+
+// The process's time, its ended threads' included, from its processor clock; the stat file's where that clock
+// can't be read.
+std::optional<double> process_cpu_seconds(int pid) {
+    clockid_t clock{};
+    timespec t{};
+    if (::clock_getcpuclockid(pid, &clock) == 0 && ::clock_gettime(clock, &t) == 0)
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    return stat_cpu_seconds("/proc/" + std::to_string(pid) + "/stat");
+}
 
 // The time of the process's threads that Mesa's software GL rasterizes in (named "llvmpipe-N"; the
 // program keeps them while it runs), in seconds.
@@ -56,7 +75,7 @@ double raster_cpu_seconds(int pid) {
         std::ifstream comm(t.path() / "comm");
         std::string name;
         if (!std::getline(comm, name) || !name.starts_with("llvmpipe")) continue;
-        sum += stat_cpu_seconds(t.path() / "stat").value_or(0);
+        sum += thread_cpu_seconds(t.path()).value_or(0);
     }
     return sum;
 }

@@ -48,14 +48,15 @@ void theme(Engine& e, int colors, int numbers) {
     }
 }
 
-// Layers bound straight in the records (set-up, not timed): fill to a colour variable and opacity
-// to a number variable.
-void bind_all(Engine& e, const std::vector<NodeId>& ids, int colors, int numbers) {
+// Layers bound straight in the records (set-up, not timed): fill to one of the first `colors` colour
+// variables and opacity to one of the first `numbers` number variables (which follow the theme's
+// `theme_colors` colours).
+void bind_all(Engine& e, const std::vector<NodeId>& ids, int colors, int numbers, int theme_colors) {
     Document& d = doc_mut(e.tabs()[0]);
     for (std::size_t i = 0; i < ids.size(); ++i) {
         Node* n = doc_node_mut_opt(d, ids[i]);
         n->bound_mut()["fill"] = d.variables->variables[i % static_cast<std::size_t>(colors)].id;
-        n->bound_mut()["opacity"] = d.variables->variables[static_cast<std::size_t>(colors) + i % static_cast<std::size_t>(numbers)].id;
+        n->bound_mut()["opacity"] = d.variables->variables[static_cast<std::size_t>(theme_colors) + i % static_cast<std::size_t>(numbers)].id;
     }
     d.changed.clear();
 }
@@ -70,7 +71,7 @@ void BM_VariableSetModeOnBoundFrame(benchmark::State& state) {
         ids.push_back(*doc_create_node(doc, frame, RectangleKind{}, "R", i % 100 * 20, i / 100 * 20, 10, 10));
     Engine e = engine_new_with_document(std::move(doc));
     theme(e, 100, 100);
-    bind_all(e, ids, 100, 100);
+    bind_all(e, ids, 100, 100, 100);
     variables_must(e, "variable.set", args({{"variable", "c0"}, {"value", "#000001"}}));
     const Json to[2] = {args({{"ids", Json::array({frame})}, {"collection", "Theme"}, {"mode", "Dark"}}),
                         args({{"ids", Json::array({frame})}, {"collection", "Theme"}, {"mode", "Light"}})};
@@ -94,7 +95,7 @@ void BM_VariableSetAmongBoundLayers(benchmark::State& state) {
     Engine e = engine_new_with_document(std::move(doc));
     theme(e, 1000, 1);
     // Layers 0, 1000, 2000, ... share c0 when there are 100,000; with 100 layers all of them do.
-    bind_all(e, ids, bound >= 1000 ? 1000 : 1, 1);
+    bind_all(e, ids, bound >= 1000 ? 1000 : 1, 1, 1000);
     const Json set[2] = {args({{"variable", "c0"}, {"mode", "Light"}, {"value", "#FF0000"}}),
                          args({{"variable", "c0"}, {"mode", "Light"}, {"value", "#00FF00"}})};
     std::size_t k = 0;

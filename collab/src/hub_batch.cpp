@@ -424,8 +424,11 @@ std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, Cli
     record.last_batch = std::max(record.last_batch, batch.batch_id);
     if (result) {
         Accepted accepted{hub.seq, client, batch.batch_id, std::move(batch.changes)};
-        collab_hub_record_accepted(hub, accepted, *result);
-        return {{Recipients::everyone, client, ServerChanges{std::move(accepted)}}};
+        collab_hub_record_accepted(hub, accepted, *result);  // the history's copy, the one made
+        // Not from a braced list: its elements are const, so the vector would copy the batch again.
+        std::vector<OutgoingMessage> out;
+        out.push_back(OutgoingMessage{Recipients::everyone, client, ServerChanges{std::move(accepted)}});
+        return out;
     }
     record.refused.push_back(batch.batch_id);
     if (record.refused.size() > kHubMaxRefused)

@@ -164,8 +164,8 @@ const zelto::Engine* g_left_to_the_end = nullptr;
 int end_of_input(zelto::Engine& engine) {
     std::cout.flush();
     // A link held elsewhere as well would not go with the reset: the engine then ends as it always did.
-    if (engine.live_state.link.use_count() > 1) return 0;
-    engine.live_state.link.reset();
+    if (engine.live_state().link.use_count() > 1) return 0;
+    engine.live_state().link.reset();
     g_left_to_the_end = new zelto::Engine(std::move(engine));
     return 0;
 }
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     // The link wakes nobody: the loop below looks at its events at least every 16 ms. Its seams carry the
     // one-off server requests (publishing, share links, join codes, the directory) over ws and wss, as the
     // program's do, so scripts publish to and join from a server.
-    engine.live_state.link = std::make_shared<NetLink>([] {}, net_link_network_seams());
+    engine.live_state().link = std::make_shared<NetLink>([] {}, net_link_network_seams());
     engine.context->recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // At most one copy a second: a busy session isn't written out on every change.

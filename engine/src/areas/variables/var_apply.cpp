@@ -160,6 +160,9 @@ void gather(const Node& layer, const ModeChoices* modes, ResolveMemo& resolve, L
             if (key.starts_with(kComponentProps)) w.component_props.emplace_back(key.substr(kComponentProps.size()), *value);
             else if (key == "opacity" && number && std::isfinite(*number))
                 w.opacity = static_cast<float>(std::clamp(*number / 100, 0.0, 1.0));
+            // The property table refuses a colour for opacity and stops at its refusal, which would
+            // cost a message per layer and drop the layer's other plain keys with it.
+            else if (key == "opacity" && std::holds_alternative<Color>(*value)) continue;
             else w.props[key] = var_plain_value_json(key, *value);
             continue;
         }
@@ -297,10 +300,10 @@ void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair
     if (Node* m = layer_for_writing(doc, id)) m->as_mut<InstanceKind>()->props = std::move(values);
 }
 
-}  // namespace
-
-void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
-    if (doc.variables->variables.empty()) return;
+// Writes the bound values; true when only values were written (no trip through the property
+// table, which may write bindings or other layers).
+bool write_bound_values(Document& doc, const std::vector<NodeId>* scope) {
+    if (doc.variables->variables.empty()) return true;
     std::vector<NodeId> layers;
     if (scope) {
         NodeFinder finder;
@@ -314,7 +317,7 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
         for (const auto& [id, record] : doc.nodes)
             if (!record->bound().empty()) layers.push_back(id);
     }
-    if (layers.empty()) return;
+    if (layers.empty()) return true;
     // The store is only read while layers are written; a copy of its handle keeps it alive.
     const Cow<Variables> vars = doc.variables;
     ResolveMemo resolve(*vars);
@@ -344,7 +347,12 @@ void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) {
         apply_update(doc, id, std::move(u));
         if (!w.component_props.empty()) apply_component_props(doc, id, w.component_props);
     }
+    return !props_written;
 }
+
+}  // namespace
+
+void var_apply_bound_values(Document& doc, const std::vector<NodeId>* scope) { (void)write_bound_values(doc, scope); }
 
 std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, const Document& previous,
                                                          EngineCaches& caches) {
@@ -398,7 +406,9 @@ std::optional<std::vector<NodeId>> var_values_only_scope(const Document& doc, co
     if (!changed.empty()) {
         // A binding names its variable by id or name, so a reference that finds a changed variable
         // is one of those two texts of it.
-        const VarBindingIndex& bound = var_binding_index(caches, doc.nodes);
+        // The kept index usually describes the version before this edit (the last pass carried it
+        // over its own writes), so only the records the edit changed are read.
+        const VarBindingIndex& bound = var_binding_index(caches, doc.nodes, previous.nodes, *edited);
         for (const Variable& v : now.variables) {
             if (!changed.contains(v.id)) continue;
             for (const std::string* ref : {&v.id, &v.name}) {
@@ -418,7 +428,8 @@ void var_apply_bound_values(Document& doc, const Document* previous, const std::
                             EngineCaches& caches) {
     if (!scope && previous && !doc.variables->variables.empty()) {
         if (auto narrowed = var_values_only_scope(doc, *previous, caches)) {
-            var_apply_bound_values(doc, &*narrowed);
+            const NodeMap before = doc.nodes;
+            if (write_bound_values(doc, &*narrowed)) var_binding_index_carry(caches, before, doc.nodes);
             return;
         }
     }

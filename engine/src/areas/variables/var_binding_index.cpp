@@ -28,6 +28,22 @@ void remove(VarBindingIndex& index, NodeId id, const Node& n) {
     }
 }
 
+// Brings the index from the records of `k.nodes` to those of `nodes` under these ids.
+void update(VarBindingCache& k, const NodeMap& nodes, const std::vector<NodeId>& ids) {
+    for (NodeId id : ids) {
+        const NodeRef* old = k.nodes.find(id);
+        const NodeRef* now = nodes.find(id);
+        const Node* before = old && *old ? &**old : nullptr;
+        const Node* after = now && *now ? &**now : nullptr;
+        if (before == after) continue;
+        // Most edits leave a layer's bindings alone; a variable bound by many layers holds a
+        // large set, and touching it per edited layer would cost more than the edit.
+        if (before && after && before->bound() == after->bound()) continue;
+        if (before) remove(k.by_ref, id, *before);
+        if (after) add(k.by_ref, id, *after);
+    }
+}
+
 }  // namespace
 
 const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& nodes) {
@@ -36,17 +52,7 @@ const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& no
     if (k.built && k.nodes.same_tree(nodes)) return k.by_ref;
     const std::optional<std::vector<NodeId>> differing = kept_map_differing(k.nodes, k.built, nodes);
     if (differing) {
-        for (NodeId id : *differing) {
-            const NodeRef* old = k.nodes.find(id);
-            const NodeRef* now = nodes.find(id);
-            const Node* before = old && *old ? &**old : nullptr;
-            const Node* after = now && *now ? &**now : nullptr;
-            // Most edits leave a layer's bindings alone; a variable bound by many layers holds a
-            // large set, and touching it per edited layer would cost more than the edit.
-            if (before && after && before->bound() == after->bound()) continue;
-            if (before) remove(k.by_ref, id, *before);
-            if (after) add(k.by_ref, id, *after);
-        }
+        update(k, nodes, *differing);
     } else {
         k.by_ref.clear();
         for (const auto& [id, record] : nodes)
@@ -55,6 +61,20 @@ const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& no
     k.nodes = nodes;
     k.built = true;
     return k.by_ref;
+}
+
+const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& nodes, const NodeMap& base,
+                                         const std::vector<NodeId>& differing) {
+    VarBindingCache& k = caches.var_bindings.get();
+    if (!k.built || !k.nodes.same_tree(base) || k.nodes.same_tree(nodes)) return var_binding_index(caches, nodes);
+    update(k, nodes, differing);
+    k.nodes = nodes;
+    return k.by_ref;
+}
+
+void var_binding_index_carry(EngineCaches& caches, const NodeMap& before, const NodeMap& after) {
+    VarBindingCache& k = caches.var_bindings.get();
+    if (k.built && k.nodes.same_tree(before)) k.nodes = after;
 }
 
 }  // namespace zelto

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "zelto/document/document.hpp"
 
@@ -18,5 +19,14 @@ using VarBindingIndex = std::unordered_map<std::string, std::set<NodeId>>;
 // records that differ, so a run of edits pays for what each changed; it is valid until the engine's
 // next call.
 const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& nodes);
+
+// The same, told which records may differ: `nodes` differs from `base` only under `differing` (any
+// order). When the kept index describes `base`, only those records are read; otherwise as above.
+const VarBindingIndex& var_binding_index(EngineCaches& caches, const NodeMap& nodes, const NodeMap& base,
+                                         const std::vector<NodeId>& differing);
+
+// `after` holds the same bindings as `before` (the bound-value pass writes values, never bindings):
+// a kept index of `before` describes `after` too, so the next edit is read from there.
+void var_binding_index_carry(EngineCaches& caches, const NodeMap& before, const NodeMap& after);
 
 }  // namespace zelto

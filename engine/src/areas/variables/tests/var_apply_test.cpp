@@ -87,6 +87,25 @@ TEST_F(VarApply, NumbersAreConvertedPerKey) {
     }
 }
 
+// A colour bound to opacity can't apply; the layer's other bindings still do, those applied after
+// opacity too (position comes last).
+TEST_F(VarApply, AColourOnOpacityLeavesItAndTheOtherKeysApply) {
+    const std::string c = collection("Mixed", Json::array({"One"}));
+    const std::string red = variable(c, "Red", "color", "#FF0000");
+    const std::string n = variable(c, "N", "number", 5);
+    const NodeId r = rect(0, 0, 10, 10);
+    const float opacity = node(r).opacity;
+    // As a file may hold them: the bind command refuses a colour for opacity.
+    auto& bound = doc_node_mut_opt(doc_mut(tab()), r)->bound_mut();
+    bound["opacity"] = red;
+    bound["x"] = n;
+    for (double v : {7.0, 12.0}) {
+        run("variable.set", args_of({{"variable", n}, {"value", v}}));
+        EXPECT_DOUBLE_EQ(node(r).transform.m[4], v);
+        EXPECT_FLOAT_EQ(node(r).opacity, opacity);
+    }
+}
+
 TEST_F(VarApply, AliasChainsResolveUpToTheLimit) {
     const std::string c = collection("C", Json::array({"M"}));
     Document& d = doc_mut(tab());

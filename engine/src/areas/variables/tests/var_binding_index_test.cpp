@@ -4,8 +4,11 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+#include <map>
 #include <random>
 
+#include "areas/variables/var_apply.hpp"
 #include "areas/variables/var_binding_index.hpp"
 #include "core/engine_caches.hpp"
 #include "zelto/document/tree_edit.hpp"
@@ -62,6 +65,85 @@ TEST(VarBindingIndex, EqualsAScanOfEveryVersionAskedFor) {
         doc.changed.clear();
         versions.push_back(doc);
         ASSERT_EQ(var_binding_index(caches, doc.nodes), scanned(doc.nodes)) << "step " << step << " kind " << what;
+    }
+}
+
+// The pass after a value change brings the kept index along with the edit and carries it over its
+// own writes; read back without a diff, it must equal a fresh scan after every kind of edit.
+TEST(VarBindingIndex, ThePassKeepsItAsAFreshScanAfterEachKindOfEdit) {
+    Document doc = new_empty_document("Pass");
+    Variables& store = doc.variables.mut();
+    store.collections.push_back(Collection{"C", "Theme", {Mode{"C/1", "Light"}}, std::nullopt});
+    for (int i = 0; i < 4; ++i) {
+        Variable v;
+        v.id = fmt::format("VariableID:{}", i + 1);
+        v.name = fmt::format("v{}", i);
+        v.collection = "C";
+        v.values = {{"C/1", Color{0, 0, 0, 1}}};
+        store.variables.push_back(std::move(v));
+    }
+    Variable n;
+    n.id = "VariableID:9";
+    n.name = "n";
+    n.collection = "C";
+    n.resolvedType = VariableType::number;
+    n.values = {{"C/1", 50.0}};
+    store.variables.push_back(std::move(n));
+    const NodeId page = doc.pages.front();
+    std::vector<NodeId> layers;
+    for (int i = 0; i < 40; ++i) {
+        layers.push_back(*doc_create_node(doc, page, RectangleKind{}, "R", i * 10.0, 0, 5, 5));
+        doc_node_mut_opt(doc, layers.back())->bound_mut()["fill"] = fmt::format("VariableID:{}", i % 4 + 1);
+    }
+    doc.changed.clear();
+    EngineCaches caches;
+    (void)var_binding_index(caches, doc.nodes);
+    std::vector<Document> versions{doc};
+    auto bound = [&](std::size_t i) -> std::map<std::string, std::string>& {
+        return doc_node_mut_opt(doc, layers[i])->bound_mut();
+    };
+    struct Step {
+        const char* kind;
+        std::function<void()> edit;
+    };
+    const Step steps[] = {
+        {"a value alone", [] {}},
+        {"bind", [&] { bound(3)["stroke"] = "VariableID:2"; }},
+        {"bind by name", [&] { bound(4)["stroke"] = "v3"; }},
+        {"rebind", [&] { bound(5)["fill"] = "VariableID:3"; }},
+        {"unbind", [&] { bound(6).erase("fill"); }},
+        {"two fields on one variable", [&] { bound(7)["stroke"] = bound(7)["fill"]; }},
+        {"an edit that leaves bindings", [&] { doc_node_mut_opt(doc, layers[8])->name = "Moved"; }},
+        {"delete", [&] { (void)doc_remove_node(doc, layers[9]); }},
+        {"create", [&] {
+             const NodeId id = *doc_create_node(doc, page, RectangleKind{}, "N", 0, 0, 5, 5);
+             doc_node_mut_opt(doc, id)->bound_mut()["fill"] = "VariableID:1";
+         }},
+        {"opacity on a colour beside a plain key", [&] {
+             bound(10)["opacity"] = "VariableID:1";
+             bound(10)["visible"] = "VariableID:9";
+         }},
+        {"undo to the start", [&] { doc = versions.front(); }},
+        {"redo to the last", [&] { doc = versions.back(); }},
+        {"the variable's other layers bound away", [&] {
+             for (std::size_t i = 0; i < layers.size(); i += 4)
+                 if (doc_node(doc, layers[i])) bound(i)["fill"] = "VariableID:2";
+         }},
+    };
+    int shade = 0;
+    for (int round = 0; round < 2; ++round) {
+        for (const Step& step : steps) {
+            const Document previous = doc;
+            step.edit();
+            // Every step changes a value too, so the pass narrows to the layers reading it.
+            const std::size_t which = static_cast<std::size_t>(++shade) % 4;
+            doc.variables.mut().variables.mut(which).values["C/1"] = Color{static_cast<float>(shade % 10) / 10, 0, 0, 1};
+            doc.changed.clear();
+            var_apply_bound_values(doc, &previous, nullptr, caches);
+            doc.changed.clear();
+            versions.push_back(doc);
+            ASSERT_EQ(var_binding_index(caches, doc.nodes), scanned(doc.nodes)) << step.kind << ", round " << round;
+        }
     }
 }
 
