@@ -91,7 +91,13 @@ const PrivateBuses* reader_buses() {
         // accessibility bus through it rather than through the X screen.
         ::setenv("DBUS_SESSION_BUS_ADDRESS", buses.address().c_str(), 1);
         ::unsetenv("DISPLAY");
-        return atspi_init() >= 0;
+        if (atspi_init() < 0) return false;
+        // The library gives a call 0.8 s (15 s while the answering process is new) and keeps what it got: a
+        // registry that answered the first list of applications late left the reader an empty desktop for the
+        // rest of the process. On a loaded machine the registry and the program answer late, not never; a
+        // program that is gone still fails a call at once.
+        atspi_set_timeout(20000, 60000);
+        return true;
     }();
     return connected ? &buses : nullptr;
 }
