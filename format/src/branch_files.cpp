@@ -16,8 +16,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::uint64_t kIndexCap = 16ull << 20;
-constexpr std::uint64_t kDocumentCap = 512ull << 20;
 constexpr std::uint64_t kBranchBudget = 1ull << 30;
 constexpr std::size_t kMaxBranches = 100;
 
@@ -70,7 +68,7 @@ std::expected<void, FormatError> write_branches(ZipWriter& zip, const std::vecto
 std::expected<std::shared_ptr<const Document>, FormatError> read_branch_document(
     const ZipArchive& archive, std::string_view id, ReadBudget& budget, const Json& index_entry,
     const ImageTable& images, std::string_view part, std::string_view image_key) {
-    auto bytes = read_zip_member(archive, fmt::format("branches/{}/{}.json", id, part), kDocumentCap, &budget);
+    auto bytes = read_zip_member(archive, fmt::format("branches/{}/{}.json", id, part), kDocumentMemberCap, &budget);
     if (!bytes) return std::unexpected(bytes.error());
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (auto bad = utf8_error_text(text)) return std::unexpected(FormatError::invalid(*bad));
@@ -90,7 +88,7 @@ std::vector<BranchRecord> read_branches(const ZipArchive& archive, const ImageTa
         std::vector<std::string>& from;
         ~Flush() { history_append_capped(to, std::move(from), "{} more branch warnings were left out"); }
     } flush{warnings, own};
-    auto index = history_read_index(archive, "branches/index.json", kIndexCap, file_budget);
+    auto index = history_read_index(archive, "branches/index.json", kHistoryIndexCap, file_budget);
     if (!index) {
         own.push_back(fmt::format("the branches were skipped: {}", format_error_display(index.error())));
         return out;

@@ -17,7 +17,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::uint64_t kDocumentCap = 512ull << 20;
 constexpr std::uint64_t kImageCap = 512ull << 20;
 constexpr std::uint64_t kVersionBudget = 1ull << 30;
 
@@ -117,7 +116,7 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     if (std::count(names.begin(), names.end(), "document.json") > 1)
         return std::unexpected(FormatError::invalid("document.json stands more than once in the archive"));
     ReadBudget budget{kOpenReadBudget};
-    auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentCap, &budget);
+    auto doc_bytes = read_zip_member(*archive, "document.json", kDocumentMemberCap, &budget);
     if (!doc_bytes) return std::unexpected(doc_bytes.error());
     // Where nothing but images stands beside the document, the archive is read out first and
     // freed, so that it is never held beside the text and the document read from it.

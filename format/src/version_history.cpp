@@ -15,7 +15,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::uint64_t kIndexCap = 16ull << 20;
 constexpr std::uint64_t kVersionFileCap = 512ull << 20;
 constexpr std::size_t kMaxVersions = 100;
 
@@ -75,7 +74,7 @@ std::vector<VersionEntry> read_version_history(const ZipArchive& archive, std::s
     } flush{warnings, own};
     const std::string index_name = fmt::format("{}/index.json", prefix);
     if (!archive.has_member(index_name)) return out;
-    auto index = history_read_index(archive, index_name, kIndexCap, &budget);
+    auto index = history_read_index(archive, index_name, kHistoryIndexCap, &budget);
     if (!index) {
         own.push_back(fmt::format("the version history was skipped: {}", format_error_display(index.error())));
         return out;

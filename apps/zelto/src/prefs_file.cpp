@@ -23,7 +23,6 @@ namespace zelto {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::size_t kRecentMax = 20;
 // Far above any real record (200 online files, plugins and their settings); a bigger file is not read.
 constexpr std::size_t kMaxStateFile = std::size_t{16} << 20;
 
@@ -111,7 +110,7 @@ std::optional<Prefs> prefs_load(const fs::path& dir, const TokenProtector& tp) {
     if (rec->recent_files.empty() && top.contains("recents") && top["recents"].is_array())
         for (const auto& e : top["recents"])
             if (e.is_string()) rec->recent_files.push_back(e.get<std::string>());
-    if (rec->recent_files.size() > kRecentMax) rec->recent_files.resize(kRecentMax);
+    if (rec->recent_files.size() > kRecentFilesMax) rec->recent_files.resize(kRecentFilesMax);
     return std::move(*rec);
 }
 

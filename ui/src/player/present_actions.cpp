@@ -15,8 +15,6 @@
 namespace zelto::shell {
 namespace {
 
-constexpr std::uint32_t kMaxDelayMs = 600000;
-
 template <class T>
 bool is_trigger(const Trigger& t) {
     return std::holds_alternative<T>(t);
@@ -117,7 +115,7 @@ bool present_fire_interaction(PresentState& s, NodeId layer, std::size_t index, 
     const Interaction* i = interaction_at(s, layer, index);
     if (i && (is_trigger<TriggerMouseEnter>(i->trigger) || is_trigger<TriggerMouseLeave>(i->trigger) ||
               is_trigger<TriggerMouseDown>(i->trigger) || is_trigger<TriggerMouseUp>(i->trigger))) {
-        const double delay = static_cast<double>(std::min(i->delay_ms, kMaxDelayMs)) / 1000.0;
+        const double delay = static_cast<double>(std::min(i->delay_ms, kMaxInteractionDelayMs)) / 1000.0;
         if (delay > 0) {
             const bool queued = std::ranges::any_of(
                 s.pending_triggers, [&](const PendingTrigger& p) { return p.layer == layer && p.index == index; });

@@ -28,6 +28,9 @@ using ExportSize = std::variant<ExportScale, ExportWidth, ExportHeight>;
 
 enum class ExportFormat : std::uint8_t { png, jpg, svg, pdf, webp };
 
+// The longest bleed a print setting takes, in points (2 in).
+inline constexpr double kExportBleedMax = 144;
+
 struct PrintSettings {
     double bleed = 0;  // points
     bool cropMarks = false;

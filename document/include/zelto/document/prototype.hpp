@@ -198,6 +198,9 @@ inline bool operator==(const ActionConditional& a, const ActionConditional& b) {
 #undef ZELTO_DOC_UNIT_VARIANT
 
 // ---- Interactions, flows, settings
+// The longest delay an interaction's trigger waits, in milliseconds (ten minutes).
+inline constexpr std::uint32_t kMaxInteractionDelayMs = 600'000;
+
 struct Interaction {
     Trigger trigger;
     std::vector<Action> actions;

@@ -63,6 +63,9 @@ Manifest manifest_default();
 // (ZELTO_PUBLISH_SERVER), empty in a build that shares on the local network only.
 [[nodiscard]] std::string builtin_publish_server();
 
+// The recent files kept, newest first.
+inline constexpr std::size_t kRecentFilesMax = 20;
+
 struct Prefs {
     // Copies, moves and destruction live in the source file: inline, every file that holds one
     // compiled them again.

@@ -24,7 +24,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kRecentMax = 20;
 
 // Reverting under a live session would fork the file from everyone else's copy.
 constexpr CommandPolicy kLeaveAndRefuseLive{
@@ -114,7 +113,7 @@ void engine_recent_add(Engine& e, const std::string& path) {
     auto& list = engine_prefs(e).recent_files;
     std::erase(list, path);
     list.insert(list.begin(), path);
-    if (list.size() > kRecentMax) list.resize(kRecentMax);
+    if (list.size() > kRecentFilesMax) list.resize(kRecentFilesMax);
 }
 
 CmdResult cmd_file_new(const CmdCtx& ctx, const Json& args) {

@@ -19,7 +19,6 @@ constexpr std::string_view kSizeHelp = "size: 2x, 512w or 512h (or {by: scale|wi
 constexpr std::string_view kBleedHelp =
     R"(bleed: points, or a length like "3mm" or "0.125in" (up to 144 pt, 2 in))";
 constexpr std::size_t kSuffixMax = 200;
-constexpr double kBleedMax = 144;
 constexpr double kPixelsMax = 16384;
 
 bool size_in_limits(const ExportSize& s) {
@@ -56,7 +55,7 @@ std::optional<double> read_bleed(const Json& v) {
     std::optional<double> pt;
     if (v.is_number()) pt = v.get<double>();
     else if (v.is_string()) pt = doc_parse_length_pt(v.get_ref<const std::string&>());
-    if (!pt || !std::isfinite(*pt) || *pt < 0 || *pt > kBleedMax) return std::nullopt;
+    if (!pt || !std::isfinite(*pt) || *pt < 0 || *pt > kExportBleedMax) return std::nullopt;
     return pt;
 }
 

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kArgLevels = 64;
 constexpr double kMaxDuration = 60'000;
-constexpr double kMaxDelay = 600'000;
 constexpr double kOffsetLimit = 100'000;
 
 CmdStatus condition_type_ok(std::string_view cmd, const Expr& expr, const Variables& vars) {
@@ -108,7 +107,7 @@ std::expected<std::optional<std::uint32_t>, CmdError> proto_arg_delay(std::strin
     if (!v) return std::optional<std::uint32_t>{};
     const auto ms = cmd_json_number(*v);
     if (!ms || !std::isfinite(*ms) || *ms < 0) return std::unexpected(cmd_error(cmd, "delayMs: milliseconds, 0 or more"));
-    return std::optional<std::uint32_t>{saturating_round<std::uint32_t>(std::min(*ms, kMaxDelay))};
+    return std::optional<std::uint32_t>{saturating_round<std::uint32_t>(std::min(*ms, static_cast<double>(kMaxInteractionDelayMs)))};
 }
 
 void proto_overlay_offset_normalize(Action& action) {

@@ -31,6 +31,9 @@ std::uint64_t history_count(const Json& entry, std::string_view key);
 // The images of `table` named by the strings of the array member `key` (bytes shared).
 std::map<std::string, ImageEntry> history_images(const Json& entry, std::string_view key,
                                                  const std::map<std::string, ImageEntry>& table);
+// The largest document member a file or a branch holds, and the largest version or branch index.
+inline constexpr std::uint64_t kDocumentMemberCap = 512ull << 20;
+inline constexpr std::uint64_t kHistoryIndexCap = 16ull << 20;
 // An index stops after this many skipped entries: a huge index of junk costs no more than that.
 inline constexpr std::size_t kHistoryMaxSkipped = 1000;
 // Warnings of one kind kept whole: the first 20, then one "{} more ..." line with the number dropped.

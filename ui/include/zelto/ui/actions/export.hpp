@@ -41,9 +41,7 @@ std::string_view export_format_label(ExportFormat f);
 std::string_view export_format_extension(ExportFormat f);
 // {bleed (0..144, 0 when not finite), cropMarks, bleedMarks, cmyk}: always all four keys.
 Json export_print_params(const PrintSettings& p);
-// The longest bleed a print setting takes, in points, and a stored bleed held within 0..144 (0 when
-// it is not finite).
-inline constexpr double kExportBleedMax = 144;
+// A stored bleed held within 0..kExportBleedMax (0 when it is not finite).
 double export_bleed_clamped(double bleed);
 
 }  // namespace zelto::shell
