@@ -190,6 +190,8 @@ std::optional<WindowRect> window_rect_of(AtspiAccessible* a) {
 
 bool reader_buses_ready() { return reader_buses() != nullptr; }
 
+bool application_published() { return find_application(std::chrono::seconds(20)).node != nullptr; }
+
 std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name, int frames) {
     AtspiRole want = ATSPI_ROLE_PUSH_BUTTON;
     switch (role) {

@@ -80,6 +80,9 @@ enum class Role {
 // widget's name is the name given or starts with it and a comma or colon (any name when empty).
 // Looked for frame by frame until at least one shows (at most `frames` frames), none after that.
 std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name, int frames = 60);
+// The program's application is on the reader's desktop (looked for up to 20 s): without it every widget
+// reads as not published.
+bool application_published();
 // True when the reader buses run, every program started afterwards publishing its tree on them.
 bool reader_buses_ready();
 
@@ -121,6 +124,7 @@ protected:
     std::vector<Box> widgets(Role role, const std::string& name) { return published_widgets(app(), role, name); }
     // Whether no widget of `role` named `name` is published any more, looked for frame by frame.
     bool unpublished(Role role, const std::string& name) {
+        if (!application_published()) return false;
         for (int look = 0; look < 60; ++look) {
             if (published_widgets(app(), role, name, 1).empty()) return true;
             app().await_frames(1);
