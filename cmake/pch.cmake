@@ -82,12 +82,15 @@ endif()
 # The header's inline functions and the templates it instantiates are compiled once, into an object of the
 # target's own made from the precompiled header (clang's -fpch-codegen), instead of again in every batch that
 # reads it: the engine's tests' batches with their header and its object, side by side on the same load without
-# the compiler cache, 272 -> 251 CPU-s. Only the sanitizer builds, and only a shared library or a program, which
-# link that object themselves (cmake/objects_linked.cmake adds the libraries' to a program made from their
-# objects); a benchmark's header is shared between programs (REUSE_FROM), and full optimisation wants the bodies
-# where they are called. The object holds every inline function of the headers, called or not, and a few of
-# those call what the standard library doesn't export (a private constructor of the filesystem path, which the
-# JSON library brings in): they are hidden, one function a section, and the link drops those nothing calls.
+# the compiler cache, 272 -> 251 CPU-s. Only the address sanitizer's build (CI's; the thread sanitizer's is
+# untried), and only a shared library or a program, which link that object themselves (cmake/objects_linked.cmake
+# adds the libraries' to a program made from their objects); a benchmark's header is shared between programs
+# (REUSE_FROM), and full optimisation wants the bodies where they are called. The object holds every inline
+# function of the headers, called or not, and a few of those call what the standard library doesn't export (a
+# private constructor of the filesystem path, which the JSON library brings in): they are hidden, one function a
+# section, and the link drops those nothing calls.
+option(ZELTO_PCH_CODEGEN "With ZELTO_PCH and clang in the Asan build, compile the header's inline code once" ON)
+
 # zelto_pch_object(<target>): the object of the target's precompiled header, linked into it. It is compiled in a
 # target of its own from a link to the header (CMake crashes on a target's own header named as its source, and a
 # dependency of the target on it would order it before the header); CMake has no kind of source for a
@@ -102,7 +105,8 @@ function(zelto_pch_object target)
   add_custom_command(OUTPUT ${link} COMMAND ${CMAKE_COMMAND} -E create_hardlink ${dir}/cmake_pch.hxx.pch ${link}
                      DEPENDS ${dir}/cmake_pch.hxx.pch VERBATIM)
   add_library(${code} OBJECT ${link})
-  set_source_files_properties(${link} PROPERTIES LANGUAGE CXX COMPILE_OPTIONS "-x;none;-Wno-unused-command-line-argument;-ffunction-sections")
+  set_source_files_properties(${link} PROPERTIES LANGUAGE CXX
+                              COMPILE_OPTIONS "-x;none;-Wno-unused-command-line-argument;-ffunction-sections")
   get_target_property(kind ${target} TYPE)
   set_target_properties(${code} PROPERTIES POSITION_INDEPENDENT_CODE $<STREQUAL:${kind},SHARED_LIBRARY>)
   target_compile_options(${code} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
@@ -145,7 +149,7 @@ function(zelto_pch target)
   set_source_files_properties(${ZELTO_PCH_NONE} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   zelto_pch_cache_flags(${target})
   get_target_property(kind ${target} TYPE)
-  if(ZELTO_PCH_CODEGEN AND CMAKE_BUILD_TYPE MATCHES "^(Asan|Tsan)$" AND kind MATCHES "^(SHARED_LIBRARY|EXECUTABLE)$")
+  if(ZELTO_PCH_CODEGEN AND CMAKE_BUILD_TYPE STREQUAL "Asan" AND kind MATCHES "^(SHARED_LIBRARY|EXECUTABLE)$")
     zelto_pch_object(${target})
   endif()
 endfunction()
