@@ -38,7 +38,7 @@ Engine make_engine() {
     for (int i = 0; i < kLayers; ++i)
         (void)doc_create_node(doc, doc.pages[0], RectangleKind{}, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
     Engine e = engine_new_with_document(std::move(doc));
-    e.local_commands.push_back({"bench.set", "Set position", "{id, x}", set_x, true});
+    e.add_local_command({"bench.set", "Set position", "{id, x}", set_x, true});
     return e;
 }
 
@@ -78,7 +78,7 @@ void BM_UndoMemoryThousandSteps(benchmark::State& state) {
         }
         // The log is not undo memory.
         engine_command_log_trim(e, 0);
-        e.last_command.reset();
+        e.set_last_command(std::nullopt);
         const long long after = bench::g_live_bytes.load();
         state.counters["undo_steps"] = static_cast<double>(e.tabs()[0].undo.size());
         state.counters["undo_MiB"] = static_cast<double>(after - before) / (1024.0 * 1024.0);
@@ -116,7 +116,7 @@ BENCHMARK(BM_FirstEditUndoAndEditAgain)->Iterations(3)->Unit(benchmark::kMicrose
 // page.list on a one-page document (the row's door: lookup, document check, context, guard).
 void BM_ExecuteNoop(benchmark::State& state) {
     Engine e = engine_new_with_document(new_empty_document("Small"));
-    e.local_commands.push_back({"bench.noop", "No-op", "{}", [](Engine&, const Json&) -> CmdResult { return cmd_ok(); }, false});
+    e.add_local_command({"bench.noop", "No-op", "{}", [](Engine&, const Json&) -> CmdResult { return cmd_ok(); }, false});
     const char* command = state.range(0) == 0 ? "bench.noop" : "page.list";
     const Json args = Json::object();
     for (auto _ : state) {

@@ -94,10 +94,10 @@ struct Guest {
     std::uint64_t session = 0;
 
     explicit Guest(const ServerMessage& welcome) {
-        e->live_state.link = link;
+        e->live_state().link = link;
         (void)e->execute("file.new", Json::object());
         (void)e->execute("collab.join", Json{{"link", "ws://127.0.0.1:9/?file=f&token=t"}});
-        session = e->live_state.last_session_id;
+        session = e->live_state().last_session_id;
         SessionInfo info;
         info.role = SessionRole::guest;
         info.client_id = 2;
@@ -157,7 +157,7 @@ void BM_LiveBackgroundStep(benchmark::State& state) {
         state.ResumeTiming();
         live_background_step(*g->e);
         state.PauseTiming();
-        const LiveSession& s = g->e->live_state.sessions.at(g->session);
+        const LiveSession& s = g->e->live_state().sessions.at(g->session);
         if (!s.replica || s.replica->seq != static_cast<std::uint64_t>(state.range(0)))
             state.SkipWithError("the batches were not all applied");
         state.ResumeTiming();
@@ -183,7 +183,7 @@ void BM_LiveSendLocalEdit(benchmark::State& state) {
         edit_one_property(g.tab(), ++n);
         // The server confirms now and then, so the unconfirmed batches don't pile up without end.
         if (n % 256 == 0) {
-            ClientReplica& r = *g.e->live_state.sessions.at(g.session).replica;
+            ClientReplica& r = *g.e->live_state().sessions.at(g.session).replica;
             while (!r.pending.empty()) {
                 const std::uint64_t seq = r.seq + 1;
                 Accepted a{seq, 2, r.pending.front().batch_id, r.pending.front().changes};
@@ -221,7 +221,7 @@ BENCHMARK(BM_CollabDiffOneEdit)->Unit(benchmark::kMicrosecond);
 
 void BM_LiveStatusJson(benchmark::State& state) {
     Guest g(remote_batches(0).welcome);
-    LiveSession& s = g.e->live_state.sessions.at(g.session);
+    LiveSession& s = g.e->live_state().sessions.at(g.session);
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(state.range(0)); ++i) {
         const std::uint32_t id = 10 + i;
         s.peers[id] = LivePeer{id, "Person " + std::to_string(i), "#1E88E5"};
@@ -239,7 +239,7 @@ void BM_PresenceSend(benchmark::State& state) {
     Guest g(remote_batches(0).welcome);
     DocTab& tab = g.tab();
     tab.selection = {kFirst, kFirst + 1, kFirst + 2};
-    LiveSession& s = g.e->live_state.sessions.at(g.session);
+    LiveSession& s = g.e->live_state().sessions.at(g.session);
     std::uint64_t frame = 0;
     for (auto _ : state) {
         // The pointer moved since the last frame, so each frame sends.

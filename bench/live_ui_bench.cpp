@@ -96,9 +96,9 @@ LiveSession& hosted_session(shell::UiState& ui, std::size_t peers) {
         const auto client = static_cast<std::uint32_t>(i + 2);
         s.peers[client] = LivePeer{client, fmt::format("Guest Number {}", i), fmt::format("#{:06X}", (i * 2654435761u) & 0xFFFFFF)};
     }
-    auto& sessions = ui.engine.live_state.sessions;
+    auto& sessions = ui.engine.live_state().sessions;
     sessions[1] = std::move(s);
-    ui.engine.live_state.last_session_id = 1;
+    ui.engine.live_state().last_session_id = 1;
     return sessions.at(1);
 }
 
@@ -234,7 +234,7 @@ BENCHMARK(BM_PresenceOverlayKeepingFrame)->Unit(benchmark::kMicrosecond);
 // new selections are looked up again.
 void BM_PresenceOverlaySelectionsChanging(benchmark::State& state) {
     PresencePage p(50);
-    LiveSession& s = p.ui->engine.live_state.sessions.at(1);
+    LiveSession& s = p.ui->engine.live_state().sessions.at(1);
     std::size_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -41,7 +41,7 @@ void BM_NodeSetTenPaintProps(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Engine e = engine_new_with_document(base);
-        if (!use_real) e.local_commands = {{cmd, "Set properties", "{ids?, props}", bench_node_set, true}};
+        if (!use_real) e.add_local_command({cmd, "Set properties", "{ids?, props}", bench_node_set, true});
         e.active_tab()->selection = ids;
         state.ResumeTiming();
         auto r = e.execute(cmd, args);

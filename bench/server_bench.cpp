@@ -215,6 +215,19 @@ void BM_ServerPublish100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerPublish100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
 
+// One batch committed to the stored 100,000-layer file: each commit updates the file's row, which should
+// cost what it costs for a small file, not a rewrite of its snapshot.
+void BM_ServerCommitOnBigFile(benchmark::State& state) {
+    ServerBenchStore s(0, server_bench_big_document());
+    std::uint64_t seq = 0;
+    for (auto _ : state) {
+        ++seq;
+        if (auto ok = s.store->append_batch("f1", StoredBatch{seq, 1, seq, StoreBytes(200, 1)}, 1); !ok)
+            return state.SkipWithError(ok.error().c_str());
+    }
+}
+BENCHMARK(BM_ServerCommitOnBigFile)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(20));
+
 // A guest's welcome into the open 100,000-layer file: the app's hub (admission and the encoded
 // Welcome) beside the server's session of the stored file (goal: at most 1.5x), and the first guest's,
 // who also has the file loaded from storage.

@@ -9,7 +9,9 @@
 // Not among the benchmarks CI runs once (a run takes minutes); by hand, for example:
 //   bench_server_cluster --processes 1,3 --files 100 --guests 10 --seconds 10 --server-cores 1,2,3
 // `--store sqlite` runs one process on its embedded store; `--db-cores` pins the database; `--tls on`
-// has the guests speak TLS to the proxy, which ends it as the shipped layout does.
+// has the guests speak TLS to the proxy, which ends it as the shipped layout does; `--tls server` has
+// each process end it (`--tls-cert`), its files' guests connecting to it without the proxy;
+// `--proxy off` has them connect so over plain WebSocket.
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -80,6 +82,8 @@ struct LoadOptions {
     std::vector<int> db_cores;      // the database's; none: the benchmark's own
     bool sqlite = false;            // one process on its embedded store instead of PostgreSQL
     bool tls = false;               // the guests speak TLS to the proxy, which ends it
+    bool tls_in_server = false;     // or to the processes, which end it, with no proxy between
+    bool proxy = true;              // false: the guests connect to their file's process
     unsigned threads = 1;           // each process's thread pool
 };
 
@@ -516,10 +520,13 @@ int load_run(const LoadOptions& o, int processes) {
         }
         SSL_CTX_set_verify(tls.get(), SSL_VERIFY_PEER, nullptr);
     }
-    auto proxy = ClusterProxy::start(dir.path, ports, pem);
-    if (!proxy) {
-        std::puts("no haproxy on this machine");
-        return 1;
+    std::unique_ptr<ClusterProxy> proxy;
+    if (o.proxy && !o.tls_in_server) {
+        proxy = ClusterProxy::start(dir.path, ports, pem);
+        if (!proxy) {
+            std::puts("no haproxy on this machine");
+            return 1;
+        }
     }
     std::vector<LoadFile> files;
     for (std::size_t i = 0; i < o.files; ++i) {
@@ -532,11 +539,27 @@ int load_run(const LoadOptions& o, int processes) {
         }
         files.push_back({up->join_file, up->join_token});
     }
+    // Published over plain WebSocket, the processes start again on the same data and ports ending TLS.
+    if (o.tls_in_server) {
+        for (int i = 0; i < processes; ++i) {
+            procs[static_cast<std::size_t>(i)]->run->stop(SIGTERM);
+            if (!o.server_cores.empty()) load_pin({o.server_cores[static_cast<std::size_t>(i) % o.server_cores.size()]});
+            std::vector<std::string> args{"--config", conf, "--tls-cert", dir.path + "/proxy.crt", "--tls-key", dir.path + "/proxy.key"};
+            if (pg) args.insert(args.begin(), {"--db", pg->url()});
+            procs[static_cast<std::size_t>(i)] = test::ServerProcess::start(data, args, ports[static_cast<std::size_t>(i)]);
+            load_pin(mine);
+            if (!procs[static_cast<std::size_t>(i)] || !procs[static_cast<std::size_t>(i)]->secure) {
+                std::puts("a process didn't start again over TLS");
+                return 1;
+            }
+        }
+    }
     LoadShared shared(o.files);
     std::vector<std::unique_ptr<LoadGuest>> guests;
     for (std::size_t f = 0; f < o.files; ++f)
         for (std::size_t g = 0; g < o.guests; ++g)
-            guests.push_back(std::make_unique<LoadGuest>(shared, o, proxy->port, guests.size(), f, files[f], tls.get()));
+            guests.push_back(std::make_unique<LoadGuest>(shared, o, proxy ? proxy->port : ports[f % ports.size()], guests.size(),
+                                                         f, files[f], tls.get()));
     // Every guest stops and is joined before the processes and the database are stopped, on every way out.
     struct GuestThreads {
         LoadShared& shared;
@@ -558,6 +581,7 @@ int load_run(const LoadOptions& o, int processes) {
         cpu0.push_back(load_cpu_s(procs[i]->run->pid));
         commits0.push_back(load_commit_buckets(ports[i]));
     }
+    const double proxy_cpu0 = proxy ? load_cpu_s(proxy->pid()) : 0;
     const std::uint64_t accepted0 = shared.accepted;
     shared.measuring = true;
     const auto t0 = Clock::now();
@@ -571,6 +595,7 @@ int load_run(const LoadOptions& o, int processes) {
         cpu += fmt::format("{}{:.2f}", i ? " " : "", (load_cpu_s(procs[i]->run->pid) - cpu0[i]) / took);
         commits1.push_back(load_commit_buckets(ports[i]));
     }
+    const double proxy_cores = proxy ? (load_cpu_s(proxy->pid()) - proxy_cpu0) / took : 0;
     std::vector<double> lat;
     {
         std::lock_guard lock(shared.mutex);
@@ -578,15 +603,17 @@ int load_run(const LoadOptions& o, int processes) {
     }
     // The servers' own share of the wait, apart from the guests' and the proxy's: from a batch's handling to its commit.
     std::printf("processes %d (%s%s): %zu files x %zu guests joined %llu, accepted %.0f batches/s, edit-to-receipt p50 %.1f ms "
-                "p99 %.1f ms (the servers' commit wait: p50 under %.1f ms, p99 under %.1f ms), rejected %llu, server cores used %s\n",
-                processes, pg ? "PostgreSQL" : "SQLite", o.tls ? ", TLS at the proxy" : "", o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
+                "p99 %.1f ms (the servers' commit wait: p50 under %.1f ms, p99 under %.1f ms), rejected %llu, server cores used %s, "
+                "proxy cores used %.2f\n",
+                processes, pg ? "PostgreSQL" : "SQLite", o.tls_in_server ? ", TLS in the processes" : o.tls ? ", TLS at the proxy" : proxy ? "" : ", no proxy", o.files, o.guests, static_cast<unsigned long long>(shared.joined.load()), per_s,
                 load_percentile(lat, 0.5), load_percentile(lat, 0.99), load_commit_bound_ms(commits0, commits1, 0.5),
                 load_commit_bound_ms(commits0, commits1, 0.99), static_cast<unsigned long long>(shared.rejected.load()),
-                cpu.c_str());
+                cpu.c_str(), proxy_cores);
     std::fflush(stdout);
 
     std::vector<double> worst;
-    for (int k = 1; k <= o.kills && processes > 1; ++k) {
+    // Kills are timed through the proxy only.
+    for (int k = 1; k <= o.kills && processes > 1 && proxy; ++k) {
         const std::size_t victim = static_cast<std::size_t>(k) % procs.size();
         std::string members;
         for (std::uint16_t port : ports) members += fmt::format("{}{}", members.empty() ? "" : " ", load_gauge(port, "zelto_guests"));
@@ -666,7 +693,11 @@ int main(int argc, char** argv) {
         else if (a == "--server-cores") o.server_cores = load_ints(v);
         else if (a == "--db-cores") o.db_cores = load_ints(v);
         else if (a == "--store") o.sqlite = std::string_view(v) == "sqlite";
-        else if (a == "--tls") o.tls = std::string_view(v) == "on";
+        else if (a == "--tls") {
+            o.tls = std::string_view(v) == "on" || std::string_view(v) == "server";
+            o.tls_in_server = std::string_view(v) == "server";
+        }
+        else if (a == "--proxy") o.proxy = std::string_view(v) != "off";
         else if (a == "--threads") o.threads = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);

@@ -15,10 +15,12 @@
 #include "zelto/ui/state/state_with_document.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto {
 namespace {
@@ -75,14 +77,14 @@ void BM_RelativeWidthTimesTwo(benchmark::State& state) {
     BigDocument big;
     const std::vector<NodeId> selected = big.first(1000);
     shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
-    const std::size_t undo_before = engine_undo_depths(ui.engine).first;
+    const std::size_t undo_before = engine_undo_depths(ui.engine, window_tab_id(ui)).first;
     std::size_t runs = 0;
     for (auto _ : state) {
         shell::ui_node_edit_width(ui, selected, "width",
                                   shell::RelativeEdit{runs % 2 ? shell::RelativeOp::Divide : shell::RelativeOp::Multiply, 2});
         ++runs;
     }
-    state.counters["steps_per_run"] = static_cast<double>(engine_undo_depths(ui.engine).first - undo_before) /
+    state.counters["steps_per_run"] = static_cast<double>(engine_undo_depths(ui.engine, window_tab_id(ui)).first - undo_before) /
                                       static_cast<double>(std::max<std::size_t>(runs, 1));
 }
 BENCHMARK(BM_RelativeWidthTimesTwo)->Unit(benchmark::kMillisecond);

@@ -153,15 +153,20 @@ function(zelto_unity_batch target index text)
   target_sources(${target} PRIVATE ${file})
 endfunction()
 
-# zelto_add_library(<name> [TESTS_IN_FOLDERS | TESTS_BESIDE_SOURCES] [DEPS targets...] [PRIVATE_DEPS targets...]
-#                   [TEST_DEPS targets...])
-# Builds zelto_<name> from src/**.cpp with include/ public, and zelto_<name>_tests from tests/*.cpp
+# zelto_add_library(<name> [TESTS_IN_FOLDERS | TESTS_BESIDE_SOURCES] [SOURCES <folder>] [DEPS targets...]
+#                   [PRIVATE_DEPS targets...] [TEST_DEPS targets...])
+# Builds zelto_<name> from src/**.cpp (src/<folder>/**.cpp with SOURCES) with include/ public, and zelto_<name>_tests
+# from tests/*.cpp
 # (tests/**.cpp with TESTS_IN_FOLDERS, for a library whose tests mirror the folders of its sources; with
 # TESTS_BESIDE_SOURCES the tests live in a tests/ folder beside the sources they test, src/**/tests/*.cpp, and
 # tests/ keeps the helpers and data they share).
 function(zelto_add_library name)
-  cmake_parse_arguments(A "TESTS_IN_FOLDERS;TESTS_BESIDE_SOURCES" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  cmake_parse_arguments(A "TESTS_IN_FOLDERS;TESTS_BESIDE_SOURCES" "SOURCES" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  set(from src)
+  if(A_SOURCES)
+    set(from src/${A_SOURCES})
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${from}/*.cpp)
   if(A_TESTS_BESIDE_SOURCES)
     list(FILTER srcs EXCLUDE REGEX "/tests/[^/]*\\.cpp$")
   endif()

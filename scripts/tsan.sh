@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # On demand: builds the thread-sanitizer tree (build/tsan) and runs the tests that share data between threads:
 # node map readers, document caches read by several threads, glyph and text layout caches (also under a font
-# reset), band rendering, the control server and its transports, the recovery writer and concurrent settings
-# saves, the platform's program runs and the desktop chooser's bus thread, the network event inbox and the
-# channel between network threads, the network library's hub, its connection threads, guests, link, health
-# probe, TLS streams and peers, and the collaboration server (its connection pool, sessions, store writer and
-# leases; the server and zelto-run processes the tests start are built with the sanitizer too).
+# reset), band rendering and the parallel measure of hidden layers, the network event inbox and the channel
+# between network threads, the network library's hub, its connection threads, guests, link, health probe, TLS
+# streams and peers, and the collaboration server (its connection pool, sessions, store writer and leases; the
+# server and zelto-run processes the tests start are built with the sanitizer too). The app's test program runs
+# whole: besides the control server and its transports, the recovery writer, concurrent settings saves, the
+# platform's program runs and the desktop chooser's bus thread, it starts the program itself, whose window
+# loop, control thread, canvas worker and band renders share documents and frames.
 # Any data race fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -15,21 +17,29 @@ start=$(date +%s)
 export CCACHE_BASEDIR="$root"
 # Debug info names the build folder; without this every clone would miss the cache.
 export CCACHE_NOHASHDIR=1
-# The tests are picked by name below, so each is listed on its own.
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON >/dev/null
+# The tests are picked by name below, so each is listed on its own. The sources compile in batches, as in CI's
+# sanitizer build: the six test programs take 134 compiles instead of 1,504 one file at a time.
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON -DZELTO_UNITY=ON \
+  >/dev/null
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
   zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests zelto_collab_net_tests zelto_server_tests
 built=$(date +%s)
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
-tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|ControlServer\.|ControlQueue\.|ControlTransports\.'
-tests+='|Recovery\.|PrefsFile\.Concurrent|HostServices\.|PortalChooser\.|Inbox\.ThreadsPush|Channel\.'
+tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|Occlusion\.|Inbox\.ThreadsPush|Channel\.'
 # The network library's threads: the hub's connections and loop, guests, the link, TLS and the peers.
 # Parameterised suites carry their instance's name first (WsAndWss/LinkOverTheNetwork.).
 tests+='|Hub[A-Za-z]*\.|BroadcastLog\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|(WsAndWss/)?Link[A-Za-z]*\.|.*Publish[a-z]*\.'
 tests+='|TlsStream\.|TlsConnect\.|WsServer\.|HealthProbe\.|ConnThread\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.'
 # The server's: every suite of its test program (the engine rows run on SQLite and PostgreSQL).
 tests+='|FileSession\.|StoreCommitter\.|Server[A-Za-z]*\.|Engines/[A-Za-z]*\.)'
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}
+# The suppressions (scripts/tsan-suppressions.txt) name outside libraries whose own hand-offs it can't see.
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1} suppressions=$root/scripts/tsan-suppressions.txt"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
-ctest --test-dir "$dir" -R "$tests" -j "${ZELTO_JOBS:-$(nproc)}" --output-on-failure --timeout 600
+# The software renderer draws on the calling thread: its own worker threads hand off work in ways the
+# sanitizer can't see (it isn't built with it) and reported its locks.
+export LP_NUM_THREADS=0
+jobs=${ZELTO_JOBS:-$(nproc)}
+ctest --test-dir "$dir" -R "$tests" -j "$jobs" --output-on-failure --timeout 600
+# Placeholders stand for the test programs this tree doesn't build.
+ctest --test-dir "$dir/apps/zelto" -E '_NOT_BUILT$' -j "$jobs" --output-on-failure --timeout 600
 echo "tsan: build $((built - start)) s, tests $(($(date +%s) - built)) s"

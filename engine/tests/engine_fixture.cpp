@@ -97,7 +97,7 @@ CmdResult test_activate(Engine& e, const Json& args) {
 CmdCtx on_current(Engine& e) { return CmdCtx(e, e.active_tab()); }
 
 void add_test_commands(Engine& e) {
-    e.local_commands = {
+    for (CommandSpec& command : std::vector<CommandSpec>{
         {"test.rename", "Rename layer", "{id, name}", test_rename, true},
         {"test.renameQuietly", "Rename quietly", "{id, name}", test_rename, false},
         {"test.renameThenFail", "Rename and fail", "{id, name}", test_rename_then_fail, true},
@@ -109,7 +109,8 @@ void add_test_commands(Engine& e) {
         {"test.open", "Open", "{name?}", test_open, false},
         {"test.close", "Close", "{}", test_close, false},
         {"test.activate", "Activate", "{index}", test_activate, false},
-    };
+         })
+        e.add_local_command(std::move(command));
 }
 
 }  // namespace zelto::test

@@ -155,6 +155,21 @@ std::expected<std::vector<std::uint8_t>, std::string> write_recovery_copy(const 
     return std::move(*bytes);
 }
 
+// The end of a run that hosts nothing. The link ends its sessions and joins its threads, as the engine's
+// own end would; the documents, their history and the command log go with the process instead of being
+// freed one record at a time (after 100,000 creations, a tenth of the run). Held from here, where a leak
+// check still finds it.
+const zelto::Engine* g_left_to_the_end = nullptr;
+
+int end_of_input(zelto::Engine& engine) {
+    std::cout.flush();
+    // A link held elsewhere as well would not go with the reset: the engine then ends as it always did.
+    if (engine.live_state().link.use_count() > 1) return 0;
+    engine.live_state().link.reset();
+    g_left_to_the_end = new zelto::Engine(std::move(engine));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,7 +189,7 @@ int main(int argc, char** argv) {
     // The link wakes nobody: the loop below looks at its events at least every 16 ms. Its seams carry the
     // one-off server requests (publishing, share links, join codes, the directory) over ws and wss, as the
     // program's do, so scripts publish to and join from a server.
-    engine.live_state.link = std::make_shared<NetLink>([] {}, net_link_network_seams());
+    engine.live_state().link = std::make_shared<NetLink>([] {}, net_link_network_seams());
     engine.context->recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // At most one copy a second: a busy session isn't written out on every change.
@@ -197,12 +212,12 @@ int main(int argc, char** argv) {
         std::string_view line;
         ControlFramer::Next next = framer.next(line);
         if (next == ControlFramer::Next::line) {
-            if (!answer(engine, line) && !host) return 0;
+            if (!answer(engine, line) && !host) return end_of_input(engine);
             continue;
         }
         if (next == ControlFramer::Next::too_large) {
             std::cout << control_reply_error(nullptr, "message too large") << '\n';
-            if (!host) return 0;
+            if (!host) return end_of_input(engine);
             framer = ControlFramer{};
         }
         // Sessions are served while no request comes: else their inbox would only fill.
@@ -237,5 +252,5 @@ int main(int argc, char** argv) {
     }
     // A last line without its LF is still a request.
     if (framer.mid_line()) answer(engine, framer.rest());
-    return 0;
+    return end_of_input(engine);
 }

@@ -5,11 +5,9 @@
 #include <cstring>
 #include <optional>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include "zelto/curves/shapes.hpp"
 #include "zelto/render/backdrop.hpp"
+#include "parallel_loop.hpp"
 
 namespace zelto {
 namespace {
@@ -102,8 +100,8 @@ std::vector<bool> render_covered_layers(const RenderCtx& ctx, std::span<const No
     // Only layers below an opaque box can be covered. Their reach (text laid out for its ink)
     // is measured on all threads, as the walk below needs it for nearly every layer.
     std::vector<std::optional<PixelBox>> reach(last);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, last, 64), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t i = r.begin(); i < r.end(); ++i)
+    render_parallel_for(last, 64, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
             if (nodes[i]) reach[i] = footprint(ctx, *nodes[i], to_pixels * nodes[i]->transform, width, height);
     });
     // One byte per target pixel, set where a later layer paints an opaque colour.

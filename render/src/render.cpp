@@ -1,9 +1,5 @@
 #include "zelto/render/render.hpp"
 
-#include <tbb/global_control.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,6 +14,7 @@
 #include "occlusion.hpp"
 #include "doc_summary.hpp"
 #include "page_index.hpp"
+#include "parallel_loop.hpp"
 
 namespace zelto {
 namespace {
@@ -66,12 +63,6 @@ void render_draw_list(const Document& doc, const std::vector<NodeId>& ids, const
 
 namespace {
 
-std::uint32_t pool_threads() {
-    return std::uint32_t(std::max<std::size_t>(
-        1, std::min<std::size_t>(tbb::global_control::active_value(tbb::global_control::max_allowed_parallelism),
-                                 std::size_t(tbb::this_task_arena::max_concurrency()))));
-}
-
 // The target drawn band by band on the worker pool: `rows_of(top, rows)` draws rows [top, top +
 // rows) of the whole image, each band with the plan's margin above and below so that effects
 // reading their surroundings see the same pixels as in one piece.
@@ -79,7 +70,7 @@ template <class Rows>
 std::optional<Pixmap> draw_in_bands(const RenderTarget& target, const BandPlan& plan, Rows rows_of) {
     const std::uint32_t n = plan.count, r = plan.rows, m = plan.margin, height = target.height;
     std::vector<std::optional<Pixmap>> bands(n);
-    tbb::parallel_for(std::uint32_t(0), n, [&](std::uint32_t i) {
+    const auto draw_band = [&](std::uint32_t i) {
         const std::uint32_t y = i * r;
         std::uint32_t c = y > height ? 0 : std::min(height - y, r);
         c = std::max<std::uint32_t>(c, 1);
@@ -97,6 +88,9 @@ std::optional<Pixmap> draw_in_bands(const RenderTarget& target, const BandPlan& 
         const std::size_t len = std::min(crop->data.size(), pix->data.size() - std::min(pix->data.size(), from));
         std::memcpy(crop->data.data(), pix->data.data() + from, len);
         bands[i] = std::move(crop);
+    };
+    render_parallel_for(n, 1, [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) draw_band(std::uint32_t(i));
     });
     return render_join_bands(bands, target.width, target.height, r);
 }
@@ -114,7 +108,7 @@ std::optional<Pixmap> render_rasterize_nodes(const Document& doc, const std::vec
     const double w = dim((bounds.x1 - bounds.x0) * scale), h = dim((bounds.y1 - bounds.y0) * scale);
     if (w > kMaxPixmapSide || h > kMaxPixmapSide) return std::nullopt;
     RenderTarget target{bounds.x0, bounds.y0, scale, std::uint32_t(w), std::uint32_t(h)};
-    const BandPlan plan = render_band_plan(doc, target, pool_threads());
+    const BandPlan plan = render_band_plan(doc, target, render_loop_threads());
     // One budget for the image. Bands drawn at once each hold layers as wide as the image: up to
     // four of them get room of their own.
     const std::uint64_t sharing = std::clamp<std::uint64_t>(plan.count, 1, 4);
@@ -250,7 +244,7 @@ BandPlan render_band_plan(const Document& doc, const RenderTarget& target, std::
 
 std::optional<Pixmap> render_parallel_bands(const Document& doc, NodeId page, const RenderTarget& target,
                                             const RenderOptions& options) {
-    const BandPlan plan = render_band_plan(doc, target, pool_threads());
+    const BandPlan plan = render_band_plan(doc, target, render_loop_threads());
     if (plan.count <= 1) return render_page(doc, page, target, options);
     // The bands of a new version share one index, made here before they start.
     if (const Node* p = doc_node(doc, page); p && p->children.size() >= kIndexedChildren)

@@ -188,8 +188,9 @@ public:
             sql += " ON CONFLICT (file, client) DO UPDATE SET last_batch = GREATEST(clients.last_batch, excluded.last_batch)";
             out.push_back({std::move(sql), std::move(args)});
         }
-        out.push_back({"UPDATE files SET snapshot = $1, snapshot_seq = $2, bytes = $3 WHERE id = $4",
-                       PgArgs().blob(snapshot).integer(seq).integer(snapshot.size()).text(id)});
+        out.push_back({"UPDATE snapshots SET body = $1 WHERE file = $2", PgArgs().blob(snapshot).text(id)});
+        out.push_back({"UPDATE files SET snapshot_seq = $1, bytes = $2 WHERE id = $3",
+                       PgArgs().integer(seq).integer(snapshot.size()).text(id)});
         out.push_back({"DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq)});
         return out;
     }
@@ -257,13 +258,16 @@ public:
     StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> snapshot, std::span<const StoredLink> links,
                                      std::span<const std::string> names) override {
         std::lock_guard lock(mutex_);
-        const auto row = [&] {
-            return exec("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
-                        "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
-                        "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13,$14)",
-                        PgArgs().text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened)
-                            .integer(f.seq).integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest)
-                            .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq).blob_view(snapshot));
+        const auto row = [&]() -> StoreResult<void> {
+            if (auto ok = exec("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
+                               "owner_digest, idle_secs, ip, snapshot_seq) "
+                               "VALUES ($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12,$13)",
+                               PgArgs().text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened)
+                                   .integer(f.seq).integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest)
+                                   .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq));
+                !ok)
+                return ok;
+            return exec("INSERT INTO snapshots (file, body) VALUES ($1,$2)", PgArgs().text(f.id).blob_view(snapshot));
         };
         return transaction([&] {
             return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
@@ -317,7 +321,7 @@ public:
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT snapshot FROM files WHERE id = $1", PgArgs().text(id));
+        auto r = run("SELECT body FROM snapshots WHERE file = $1", PgArgs().text(id));
         if (!r) return std::unexpected(r.error());
         if (PQntuples(r->get()) == 0) return std::unexpected(std::string("the file is gone from the server"));
         return pg_blob(r->get(), 0, 0);

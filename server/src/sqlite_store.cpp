@@ -144,15 +144,23 @@ public:
                                "ON CONFLICT (file, client) DO UPDATE SET last_batch = max(last_batch, excluded.last_batch)");
         for (const auto& [author, last] : authors)
             if (auto ok = client.again().text(id).integer(author).integer(last).run(); !ok) return ok;
-        if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot = ?, snapshot_seq = ?, bytes = ? WHERE id = ?")
-                          .blob(snapshot).integer(seq).integer(snapshot.size()).text(id).run();
+        if (auto ok = SqliteStmt(db_, "UPDATE snapshots SET body = ? WHERE file = ?").blob(snapshot).text(id).run(); !ok)
+            return ok;
+        if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot_seq = ?, bytes = ? WHERE id = ?")
+                          .integer(seq).integer(snapshot.size()).text(id).run();
             !ok)
             return ok;
         return SqliteStmt(db_, "DELETE FROM batches WHERE file = ? AND seq <= ?").text(id).integer(seq).run();
     }
 
     StoreResult<void> migrate() {
-        if (auto ok = exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-32768;"); !ok) return ok;
+        // A new database's pages are 16 KiB: a snapshot of many megabytes is written to the log and copied
+        // back page by page, a quarter as many pages as at the default 4 KiB (an older database keeps its
+        // size; this pragma changes nothing there).
+        if (auto ok = exec("PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON; "
+                           "PRAGMA cache_size=-32768;");
+            !ok)
+            return ok;
         SqliteStmt v(db_, "PRAGMA user_version");
         auto row = v.step();
         if (!row) return std::unexpected(row.error());
@@ -196,14 +204,17 @@ public:
     StoreResult<void> write_new_file(const StoredFile& f, std::span<const std::uint8_t> snapshot, std::span<const StoredLink> links,
                                      std::span<const std::string> names) override {
         std::lock_guard lock(mutex_);
-        const auto row = [&] {
-            return SqliteStmt(db_, "INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
-                                   "owner_digest, idle_secs, ip, snapshot_seq, snapshot) "
-                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                .text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened).integer(f.seq)
-                .integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest).integer(f.idle_secs)
-                .text(f.ip).integer(f.snapshot_seq).blob_kept(snapshot)
-                .run();
+        const auto row = [&]() -> StoreResult<void> {
+            if (auto ok = SqliteStmt(db_, "INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, "
+                                          "owner_digest, idle_secs, ip, snapshot_seq) "
+                                          "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                              .text(f.id).text(f.name).integer(f.created).integer(f.updated).integer(f.opened).integer(f.seq)
+                              .integer(f.bytes).integer(f.session).integer(f.next_client).text(f.owner_digest).integer(f.idle_secs)
+                              .text(f.ip).integer(f.snapshot_seq)
+                              .run();
+                !ok)
+                return ok;
+            return SqliteStmt(db_, "INSERT INTO snapshots (file, body) VALUES (?,?)").text(f.id).blob_kept(snapshot).run();
         };
         return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", [&] {
             return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
@@ -266,7 +277,7 @@ public:
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT snapshot FROM files WHERE id = ?");
+        SqliteStmt s(db_, "SELECT body FROM snapshots WHERE file = ?");
         s.text(id);
         auto row = s.step();
         if (!row) return std::unexpected(row.error());

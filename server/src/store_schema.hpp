@@ -68,6 +68,12 @@ inline constexpr std::array<std::string_view, kStoreSchemaVersion> kStoreMigrati
     R"(ALTER TABLE plugins ADD COLUMN search TEXT NOT NULL DEFAULT '';
        ALTER TABLE plugins ADD COLUMN newest {int} NOT NULL DEFAULT 0;
        CREATE INDEX plugins_newest ON plugins(newest, id {bytes});)",
+    // A file's snapshot in a row of its own: the embedded engine rewrites a whole row on any update, so
+    // each commit's seq and each join's time would copy the file's snapshot again.
+    R"(CREATE TABLE snapshots (
+         file TEXT PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE, body {blob} NOT NULL);
+       INSERT INTO snapshots (file, body) SELECT id, snapshot FROM files;
+       ALTER TABLE files DROP COLUMN snapshot;)",
 };
 
 // The migration after whose SQL the listing columns are backfilled.

@@ -120,6 +120,7 @@ public:
         }
     }
     std::uint16_t port = 0;
+    pid_t pid() const { return pid_; }
 
     // How the proxy sees process `i` (in the order started), from its stats socket: "UP", "DOWN", or
     // on the way between ("UP 1/2"); empty when the socket doesn't answer.

@@ -44,6 +44,22 @@ TEST(ServerRun, AScriptPublishesAFileThatAGuestThenJoins) {
     ASSERT_TRUE(guest.settled(1));
     ASSERT_FALSE(guest.failure(1)) << *guest.failure(1);
 }
+
+// The runner's input ends while it hosts a session a guest is in: the session ends for the guest as the
+// runner goes (its link stops the hub, which tells its guests), and the runner ends normally.
+TEST(ServerRun, ARunnerWhoseInputEndsEndsTheSessionItHosts) {
+    ScriptRunner runner;
+    ASSERT_FALSE(runner.run("file.new", Json{{"name", "Hosted"}}).contains("error"));
+    const Json hosted = runner.run("collab.host", Json{{"port", 0}});
+    ASSERT_TRUE(hosted.contains("link") && hosted["link"].is_string()) << hosted.dump();
+    test::ServerTestApp guest;
+    ASSERT_TRUE(guest.link.join(1, hosted["link"].get<std::string>(), "Ann"));
+    ASSERT_TRUE(guest.settled(1));
+    ASSERT_FALSE(guest.failure(1)) << *guest.failure(1);
+
+    EXPECT_EQ(runner.end_input(std::chrono::seconds(30)), std::optional<int>(0));
+    ASSERT_TRUE(guest.until([&](const test::AppSeen&) { return guest.first<net_event::Ended>(1) != nullptr; }));
+}
 #endif
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,25 @@ public:
             ::waitpid(pid_, nullptr, 0);
         }
         if (from_ >= 0) ::close(from_);
+    }
+    // Closes the runner's input and waits for it to end: its exit status, or none if it is still running
+    // after `limit` (or ended by a signal).
+    std::optional<int> end_input(std::chrono::milliseconds limit) {
+        if (to_ >= 0) ::close(to_);
+        to_ = -1;
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
+            int status = 0;
+            const pid_t got = ::waitpid(pid_, &status, WNOHANG);
+            if (got == pid_) {
+                pid_ = -1;
+                if (!WIFEXITED(status)) return std::nullopt;
+                return WEXITSTATUS(status);
+            }
+            if (got < 0) return std::nullopt;
+            ::usleep(5'000);
+        }
+        return std::nullopt;
     }
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;

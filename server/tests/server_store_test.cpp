@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <fmt/format.h>
 
 #include <cstdlib>
 #include <string>
@@ -7,6 +11,7 @@
 
 #include "pg_cluster.hpp"
 #include "server_test_dir.hpp"
+#include "store_schema.hpp"
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/testkit/required_install.hpp"
@@ -263,6 +268,59 @@ TEST_P(StoreEngines, ADatabaseThatGoesAwayFailsWithASentenceAndIsUsedAgainWhenBa
     ASSERT_TRUE(pg_->restart());
     EXPECT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 121));
     EXPECT_EQ((*(*store)->file("f1"))->seq, 1U);
+}
+
+// A database an older server left, with each file's snapshot in the file's row: opened now, the
+// snapshots move to their own table and the files read, fold and go as before.
+TEST_P(StoreEngines, AnOlderDatabasesSnapshotsAreKeptWhenTheyMoveToTheirOwnRows) {
+    constexpr std::size_t kBefore = kStoreMigrations.size() - 1;
+    const StoreDialect d = pg_ ? StoreDialect::postgres : StoreDialect::sqlite;
+    std::vector<std::string> sql;
+    for (std::size_t i = 0; i < kBefore; ++i) sql.push_back(store_migration_sql(d, i));
+    const auto file = [&](std::string_view id, std::string_view bytes) {
+        return fmt::format("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, "
+                           "idle_secs, ip, snapshot_seq, snapshot) VALUES ('{}', 'Poster', 100, 100, 100, 1, 3, 7, 1, '', 0, "
+                           "'127.0.0.1', 0, {})",
+                           id, bytes);
+    };
+    sql.push_back(file("f1", pg_ ? "'\\x010203'" : "x'010203'"));
+    sql.push_back(file("f2", pg_ ? "'\\x09'" : "x'09'"));
+    sql.push_back(fmt::format("INSERT INTO batches (file, seq, author, batch_id, body) VALUES ('f1', 1, 5, 1, {})",
+                              pg_ ? "'\\x08'" : "x'08'"));
+    if (pg_) {
+        PGconn* c = PQconnectdb(pg_->url().c_str());
+        ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        sql.insert(sql.begin(), "CREATE TABLE zelto_schema (version INTEGER NOT NULL)");
+        sql.push_back(fmt::format("INSERT INTO zelto_schema (version) VALUES ({})", kBefore));
+        for (const std::string& q : sql) {
+            PGresult* r = PQexec(c, q.c_str());
+            EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << q << ": " << PQerrorMessage(c);
+            PQclear(r);
+        }
+        PQfinish(c);
+    } else {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_.path + "/server.db").c_str(), &db), SQLITE_OK);
+        sql.push_back(fmt::format("PRAGMA user_version={}", kBefore));
+        for (const std::string& q : sql) EXPECT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << q;
+        sqlite3_close(db);
+    }
+
+    auto store = open();
+    ASSERT_TRUE(store) << store.error();
+    EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{1, 2, 3}));
+    EXPECT_EQ(*(*store)->snapshot("f2"), (StoreBytes{9}));
+    ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{2, 5, 2, {7}}, 120));
+    EXPECT_EQ((*(*store)->file("f1"))->seq, 2U);
+    ASSERT_TRUE((*store)->compact("f1", 2, {4, 4}));
+    EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{4, 4}));
+    EXPECT_EQ(*(*store)->snapshot("f2"), (StoreBytes{9}));
+    EXPECT_TRUE((*store)->batches_after("f1", 0)->empty());
+    // A removed file's snapshot goes with it: its id can be published again.
+    ASSERT_TRUE(*(*store)->remove_file("f1"));
+    EXPECT_FALSE((*store)->snapshot("f1"));
+    ASSERT_TRUE((*store)->create_file(store_test_file("f1"), StoreBytes{6}));
+    EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{6}));
 }
 
 TEST(ServerSecrets, KeyFileIsMadeOnceReadableByItsUserAlone) {

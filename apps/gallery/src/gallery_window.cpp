@@ -23,6 +23,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/host/sdl_start.hpp"
+#include "zelto/ui/host/sdl_wait.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 
@@ -95,7 +96,7 @@ int run_gallery_window(const std::function<void(std::string_view)>& report, bool
         // Idle, the page waits for input or for the frame a caret asked for.
         const double wait = frames_owed > 0 ? 0 : std::clamp(wake_at - now_seconds(), 0.0, 0.5);
         SDL_Event ev;
-        if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait * 1000)) == 1) {
+        if (ui_sdl_wait_event(&ev, static_cast<int>(wait * 1000)) == 1) {
             handle(ev);
             while (SDL_PollEvent(&ev)) handle(ev);
         }

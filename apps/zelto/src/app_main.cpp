@@ -82,7 +82,7 @@ int app_main(const std::vector<std::string>& args) {
     const NetLogInfo net_log = [](std::string_view target, std::string_view line) {
         named_logger(std::string(target))->info("{}", line);
     };
-    engine.live_state.link =
+    engine.live_state().link =
         std::make_shared<NetLink>([slot] { slot->request_repaint(); }, net_link_network_seams(std::nullopt, net_log));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
     engine.context->recovery_writer =

@@ -30,6 +30,7 @@
 #include "zelto/ui/host/frame_memory.hpp"
 #include "zelto/ui/host/kept_frame.hpp"
 #include "zelto/ui/host/sdl_start.hpp"
+#include "zelto/ui/host/sdl_wait.hpp"
 #include "zelto/ui/a11y/bridge.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/render_worker.hpp"
@@ -410,7 +411,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
         const double wait =
             frames_owed > 0 || secondary_owed ? 0.0 : std::clamp(soonest - now_seconds(), 0.0, kLongestWait);
         SDL_Event ev;
-        if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait * 1000.0)) == 1) {
+        if (ui_sdl_wait_event(&ev, static_cast<int>(wait * 1000.0)) == 1) {
             handle(ev);
             while (SDL_PollEvent(&ev)) handle(ev);
         }

@@ -5,9 +5,11 @@
 #include "zelto/engine/app_actions.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -86,19 +88,19 @@ TEST_F(UiKey, EscapeClosesTheTopmostDialogOrThePaletteBeforeTheCanvasSeesIt) {
     EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}}), (Json{{"ok", true}}));
     EXPECT_FALSE(w.preferences_open);
     EXPECT_TRUE(w.about_open);
-    EXPECT_EQ(engine_selection_ids(ui->engine).size(), 1u);
+    EXPECT_EQ(engine_selection_ids(ui->engine, window_tab_id(*ui)).size(), 1u);
     EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}, {"shift", true}}), (Json{{"ok", true}}));
     EXPECT_FALSE(w.about_open);
-    EXPECT_EQ(engine_selection_ids(ui->engine).size(), 1u);
+    EXPECT_EQ(engine_selection_ids(ui->engine, window_tab_id(*ui)).size(), 1u);
     // The action palette, with no dialog over it, closes next.
     w.palette_query = "zoom";
     EXPECT_EQ(ok("ui.key", Json{{"key", "Escape"}}), (Json{{"ok", true}}));
     EXPECT_FALSE(w.palette_query);
-    EXPECT_EQ(engine_selection_ids(ui->engine).size(), 1u);
+    EXPECT_EQ(engine_selection_ids(ui->engine, window_tab_id(*ui)).size(), 1u);
     // No dialog or palette left: Escape is the canvas's again and clears the selection.
     EXPECT_FALSE(shell::dialog_escape_target(w));
     (void)call("ui.key", Json{{"key", "Escape"}});
-    EXPECT_TRUE(engine_selection_ids(ui->engine).empty());
+    EXPECT_TRUE(engine_selection_ids(ui->engine, window_tab_id(*ui)).empty());
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(ControlMethods, CursorChatWithoutATextOpensTheBoxItAnswersOpen) {
     s.origin_tab = s.tab = ui->engine.active_tab()->id;
     s.status = live_status::Live{};
     s.signals = true;
-    ui->engine.live_state.sessions[1] = std::move(s);
+    ui->engine.live_state().sessions[1] = std::move(s);
     auto open = call("engine.execute", Json{{"command", "collab.cursorChat"}, {"params", Json::object()}});
     ASSERT_TRUE(open) << open.error();
     EXPECT_EQ((*open)["open"], true);

@@ -12,20 +12,22 @@
 #include "zelto/base/json.hpp"
 #include "core/run_row.hpp"
 #include "zelto/base/named_logger.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 
 namespace {
 
-struct CommandRegistry {
+struct CatalogueIndex {
     std::vector<CommandSpec> rows;
     std::unordered_map<std::string_view, std::size_t> index;
 };
 
-const CommandRegistry& registry() {
-    static const CommandRegistry reg = [] {
-        CommandRegistry r;
-        for (const CommandArea& area : engine_command_areas()) {
+const CatalogueIndex& registry() {
+    static const CatalogueIndex reg = [] {
+        CatalogueIndex r;
+        const auto areas = engine_build().command_areas;
+        for (const CommandArea& area : areas ? areas() : std::span<const CommandArea>{}) {
             auto rows = area.rows();
             r.rows.insert(r.rows.end(), rows.begin(), rows.end());
         }

@@ -18,8 +18,6 @@ struct CommandArea {
     std::span<const CommandSpec> (*rows)();
 };
 
-// Every built area; each of its rows appears once in the catalogue, through one list function.
-std::span<const CommandArea> engine_command_areas();
 
 // The gathering groups: the thousands of a row's rank name its group.
 enum class CatalogueGroup : std::uint32_t {

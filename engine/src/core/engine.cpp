@@ -14,6 +14,7 @@
 #include "zelto/document/doc_repair.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args_ids.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/services.hpp"
@@ -98,7 +99,7 @@ EnginePtr engine_make_with_document(Document doc) {
 }
 
 DocTab& engine_add_tab(Engine& e, DocTab tab) {
-    tab.id = e.next_tab_id++;
+    tab.id = e.new_tab_id();
     return e.tabs_.emplace_back(std::move(tab));
 }
 
@@ -144,8 +145,6 @@ const ToolState& engine_tools(const Engine& e) { return *e.tool; }
 static std::vector<NodeId> selection_ids_in(const DocTab* tab) {
     return tab ? tab->selection : std::vector<NodeId>{};
 }
-
-std::vector<NodeId> engine_selection_ids(const Engine& e) { return selection_ids_in(e.active_tab()); }
 
 std::vector<NodeId> engine_selection_ids(const Engine& e, TabId tab) {
     return selection_ids_in(engine_tab_by_id(e, tab));
@@ -247,9 +246,11 @@ void engine_end_text_preview(DocTab& tab) {
     ++tab.revision;
 }
 
+void Engine::add_local_command(CommandSpec command) { local_commands_.push_back(std::move(command)); }
+
 void engine_set_dark_theme(Engine& e, bool dark) {
-    const std::uint8_t previous = e.dark_theme;
-    e.dark_theme = dark ? 1 : 0;
+    const std::uint8_t previous = e.dark_theme_;
+    e.dark_theme_ = dark ? 1 : 0;
     if (!dark || previous != 2) return;
     const Color light{kLightPage, kLightPage, kLightPage, 1};
     for (DocTab& tab : e.tabs()) {

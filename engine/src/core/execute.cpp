@@ -101,7 +101,7 @@ void settle_text_edit(Engine& e, DocTab& tab, const DocPtr& before) {
 // session that blocks its edits.
 std::optional<std::string> tab_edit_block(const Engine& e, const CommandPolicy& policy, const DocTab& tab) {
     if (tab.version_preview && !policy.edits_version_preview) return std::string(kVersionPreviewReason);
-    return live_edit_block_reason_for_tab(e.live_state, tab.id);
+    return live_edit_block_reason_for_tab(e.live_state(), tab.id);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ std::optional<std::string> engine_check_document_edit(const EngineServices& svc,
 }
 
 std::optional<std::string> engine_edit_refusal(const Engine& e, const CommandSpec& command, const DocTab& tab) {
-    if (command.policy.refused_in_live_session && live_session_shown_in(e.live_state, tab.id))
+    if (command.policy.refused_in_live_session && live_session_shown_in(e.live_state(), tab.id))
         return std::string(command.policy.live_session_reason);
     return tab_edit_block(e, command.policy, tab);
 }
@@ -158,9 +158,9 @@ std::optional<std::string> engine_validate_edit(Engine& e, std::string_view id, 
     const DocTab* tab = e.tab_by_id(snap.tab);
     if (!tab || tab->document == snap.document) return std::nullopt;
     std::string_view checked_id = id;
-    if (e.last_command)
+    if (e.last_command())
         if (const CommandSpec* command = engine_command_lookup(id); command && command->policy.repeats_last_command)
-            checked_id = e.last_command->id;
+            checked_id = e.last_command()->id;
     return engine_check_document_edit(*e.context->services, checked_id, *snap.document, *tab->document,
                                       e.context->caches.get());
 }
@@ -201,7 +201,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
     const CommandPolicy& policy = command.policy;
     // Reverting under a live session would fork the file from everyone else's.
     if (policy.refused_in_live_session) {
-        if (target && live_session_shown_in(e.live_state, target->id))
+        if (target && live_session_shown_in(e.live_state(), target->id))
             return std::unexpected(CmdError::unavailable(std::string(id), std::string(policy.live_session_reason)));
     }
     // Branch records follow their open branch tabs before anything reads them.
@@ -315,7 +315,7 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
         }
     }
     const SharedJson kept = held ? *held : SharedJson(args);
-    if (command.repeatable()) e.last_command = LogEntry{std::string(id), kept};
+    if (command.repeatable()) e.set_last_command(LogEntry{std::string(id), kept});
     append_log(e, id, kept);
     return result;
 }
@@ -335,7 +335,7 @@ bool finds_tab_in_context(const Engine& e, const CommandSpec& row) {
     if (!row.handler.takes_context()) return false;
     // A repeat runs the last command's handler: it finds its tab as that one does.
     if (!row.policy.repeats_last_command) return true;
-    const CommandSpec* repeated = e.last_command ? engine_command_lookup(e.last_command->id) : nullptr;
+    const CommandSpec* repeated = e.last_command() ? engine_command_lookup(e.last_command()->id) : nullptr;
     return repeated && !repeated->policy.repeats_last_command && finds_tab_in_context(e, *repeated);
 }
 
@@ -362,7 +362,7 @@ CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Js
     try {
         const CommandSpec* row = e.context->registry ? e.context->registry->find(id) : engine_command_lookup(id);
         if (row) return execute_row(e, index, *row, args, held);
-        for (const CommandSpec& c : e.local_commands)
+        for (const CommandSpec& c : e.local_commands())
             if (c.id == id) {
                 const CommandSpec command = c;  // a handler may add local commands while it runs
                 return execute_row(e, index, command, args, held);

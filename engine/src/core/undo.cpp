@@ -21,7 +21,7 @@ namespace {
 [[nodiscard]] std::expected<bool, CmdError> step(Engine& e, DocTab* tab, bool undo) {
     if (!tab) return std::unexpected(CmdError::no_document());
     engine_end_text_preview(*tab);
-    const bool live = live_tab_in_session(e.live_state, tab->id);
+    const bool live = live_tab_in_session(e.live_state(), tab->id);
     if (tab->version_preview)
         return std::unexpected(CmdError::unavailable(undo ? "edit.undo" : "edit.redo", kVersionPreviewReason));
     if (tab->gesture) {
@@ -30,7 +30,7 @@ namespace {
         tab->gesture.reset();
     }
     tab->text_edit.reset();
-    if (live) return e.live_state.undo_redo ? e.live_state.undo_redo(e, tab->id, undo) : false;
+    if (live) return e.live_state().undo_redo ? e.live_state().undo_redo(e, tab->id, undo) : false;
 
     // The two stacks are of different kinds (undo trims at its front); each step is one pop and
     // one push.
@@ -59,8 +59,8 @@ namespace {
 
 void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string> label, DocPtr before,
                       std::vector<NodeId> selection, NodeId page) {
-    if (live_tab_in_session(e.live_state, tab_id)) {
-        if (e.live_state.send_local_changes) e.live_state.send_local_changes(e, tab_id, label);
+    if (live_tab_in_session(e.live_state(), tab_id)) {
+        if (e.live_state().send_local_changes) e.live_state().send_local_changes(e, tab_id, label);
         return;
     }
     DocTab* tab = e.tab_by_id(tab_id);
@@ -83,7 +83,7 @@ namespace {
                                      std::string_view owner, bool& opened) {
     opened = false;
     engine_end_text_preview(tab);
-    if (auto reason = live_edit_block_reason_for_tab(e.live_state, tab.id))
+    if (auto reason = live_edit_block_reason_for_tab(e.live_state(), tab.id))
         return std::unexpected(CmdError::unavailable(name, *reason));
     if (tab.version_preview) return std::unexpected(CmdError::unavailable(name, kVersionPreviewReason));
     if (tab.gesture) return {};  // nested begins share the outer gesture
@@ -219,16 +219,14 @@ namespace {
 
 std::pair<std::size_t, std::size_t> undo_depths_of(const Engine& e, const DocTab* tab) {
     if (!tab) return {0, 0};
-    if (live_tab_in_session(e.live_state, tab->id)) {
-        const LiveSession* s = live_session_shown_in(e.live_state, tab->id);
+    if (live_tab_in_session(e.live_state(), tab->id)) {
+        const LiveSession* s = live_session_shown_in(e.live_state(), tab->id);
         return {s->undo_labels.size(), s->redo_labels.size()};
     }
     return {tab->undo.size(), tab->redo.size()};
 }
 
 }  // namespace
-
-std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e) { return undo_depths_of(e, e.active_tab()); }
 
 std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e, TabId tab) {
     return undo_depths_of(e, engine_tab_by_id(e, tab));
@@ -239,8 +237,8 @@ namespace {
 std::vector<std::string> undo_labels_of(const Engine& e, const DocTab* tab, std::size_t n) {
     std::vector<std::string> out;
     if (!tab) return out;
-    if (live_tab_in_session(e.live_state, tab->id)) {
-        const auto& labels = live_session_shown_in(e.live_state, tab->id)->undo_labels;
+    if (live_tab_in_session(e.live_state(), tab->id)) {
+        const auto& labels = live_session_shown_in(e.live_state(), tab->id)->undo_labels;
         for (auto it = labels.rbegin(); it != labels.rend() && out.size() < n; ++it) out.push_back(*it);
         return out;
     }
@@ -249,8 +247,6 @@ std::vector<std::string> undo_labels_of(const Engine& e, const DocTab* tab, std:
 }
 
 }  // namespace
-
-std::vector<std::string> engine_undo_labels(const Engine& e, std::size_t n) { return undo_labels_of(e, e.active_tab(), n); }
 
 std::vector<std::string> engine_undo_labels(const Engine& e, TabId tab, std::size_t n) {
     return undo_labels_of(e, engine_tab_by_id(e, tab), n);
@@ -315,7 +311,7 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
     } bases_guard{e, outermost};
 
     std::vector<std::uint64_t> held;
-    for (auto& [sid, s] : e.live_state.sessions) {
+    for (auto& [sid, s] : e.live_state().sessions) {
         if (s.kind == LiveSessionKind::onlineFile || !s.tab) continue;
         bool shown = std::any_of(snaps.begin(), snaps.end(), [&](const BatchSnapshot& b) { return b.tab.id == *s.tab; });
         if (!shown) continue;
@@ -350,8 +346,8 @@ std::expected<std::vector<Json>, CmdError> engine_batch_run(Engine& e, TabId tab
     }
 
     for (std::uint64_t sid : held) {
-        auto it = e.live_state.sessions.find(sid);
-        if (it != e.live_state.sessions.end() && it->second.hold > 0) --it->second.hold;
+        auto it = e.live_state().sessions.find(sid);
+        if (it != e.live_state().sessions.end() && it->second.hold > 0) --it->second.hold;
     }
 
     if (!failure) {

@@ -65,8 +65,8 @@ CmdResult cmd_collab_join(const CmdCtx& ctx, const Json& args) {
     if (!link) return std::unexpected(CmdError::invalid_params("collab.join", link.error()));
     auto id = live_join_start(e, ctx.tab_id(), "collab.join", *link, std::nullopt, std::nullopt, std::nullopt);
     if (!id) return std::unexpected(id.error());
-    const auto it = e.live_state.sessions.find(*id);
-    return it == e.live_state.sessions.end() ? Json(nullptr) : live_status_json(e, it->second);
+    const auto it = e.live_state().sessions.find(*id);
+    return it == e.live_state().sessions.end() ? Json(nullptr) : live_status_json(e, it->second);
 }
 
 CmdResult cmd_collab_publish(const CmdCtx& ctx, const Json& args) {
@@ -79,17 +79,17 @@ CmdResult cmd_collab_publish(const CmdCtx& ctx, const Json& args) {
 
 CmdResult cmd_collab_leave(const CmdCtx& ctx, const Json&) {
     Engine& e = ctx.engine;
-    const auto id = live_session_of_tab(e.live_state, ctx.tab_id());
+    const auto id = live_session_of_tab(e.live_state(), ctx.tab_id());
     if (!id) return Json{{"ended", false}};
-    if (e.live_state.link) e.live_state.link->close_session(*id);
-    const auto it = e.live_state.sessions.find(*id);
+    if (e.live_state().link) e.live_state().link->close_session(*id);
+    const auto it = e.live_state().sessions.find(*id);
     const LiveSession gone = std::move(it->second);
-    e.live_state.sessions.erase(it);
+    e.live_state().sessions.erase(it);
     if (gone.replica && gone.participant && gone.participant->guest) {
         e.notify("You left the session; your copy stays open here");
         if (gone.tab)
             if (const DocTab* t = e.tab_by_id(*gone.tab))
-                e.live_state.left_copies[*gone.tab] = LiveState::LeftCopy{gone.server, t->document};
+                e.live_state().left_copies[*gone.tab] = LiveState::LeftCopy{gone.server, t->document};
     }
     return Json{{"ended", live_status_active(gone.status)}};
 }
@@ -156,7 +156,7 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
     if (local) {
         auto id = live_host_start(e, ctx.tab, "collab.share", args, bind_choice::Lan{}, true);
         if (!id) return std::unexpected(id.error());
-        LiveSession& s = e.live_state.sessions.at(*id);
+        LiveSession& s = e.live_state().sessions.at(*id);
         LiveShare share;
         share.local = true;
         if (s.participant) {
@@ -179,7 +179,7 @@ CmdResult cmd_collab_share(const CmdCtx& ctx, const Json& args) {
     LiveShare share;
     share.server = server;
     share.view_access = access == Access::view;
-    e.live_state.sessions.at(*id).share = std::move(share);
+    e.live_state().sessions.at(*id).share = std::move(share);
     return open_session_status(ctx);
 }
 
@@ -245,14 +245,14 @@ double live_steady_secs() {
 }
 
 LiveDeferred& live_deferred(Engine& e) {
-    if (!e.live_state.deferred) e.live_state.deferred = std::make_shared<LiveDeferred>();
-    return *e.live_state.deferred;
+    if (!e.live_state().deferred) e.live_state().deferred = std::make_shared<LiveDeferred>();
+    return *e.live_state().deferred;
 }
 
 bool live_request_matches(const ServerRequest& a, const ServerRequest& b) { return std::visit(SameQuestion{}, a, b); }
 
 std::expected<ServerExchange, CmdError> live_server_exchange(Engine& e, ServerRequest request) {
-    NetworkLink* link = e.live_state.link.get();
+    NetworkLink* link = e.live_state().link.get();
     if (!link) return std::unexpected(CmdError::message(no_link_text(request)));
     LiveDeferred& d = live_deferred(e);
     if (AnswerContext* ctx = d.context ? &*d.context : nullptr) {
@@ -310,12 +310,12 @@ DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
 }
 
 bool cmd_is_waiting(const Engine& e, std::string_view command) {
-    const LiveDeferred* d = e.live_state.deferred.get();
+    const LiveDeferred* d = e.live_state().deferred.get();
     return d && std::ranges::any_of(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
 }
 
 void cmd_forget_waiting(Engine& e, std::string_view command) {
-    if (LiveDeferred* d = e.live_state.deferred.get())
+    if (LiveDeferred* d = e.live_state().deferred.get())
         std::erase_if(d->waiting, [&](const DeferredCommand& w) { return w.command == command; });
 }
 
@@ -334,7 +334,7 @@ void live_deferred_answer(Engine& e, std::uint64_t number, ServerResponse answer
 }
 
 bool live_deferred_expire(Engine& e) {
-    LiveDeferred* d = e.live_state.deferred.get();
+    LiveDeferred* d = e.live_state().deferred.get();
     if (!d || d->waiting.empty()) return false;
     const double now = d->clock();
     bool any = false;
@@ -348,7 +348,7 @@ bool live_deferred_expire(Engine& e) {
 }
 
 std::vector<DeferredOutcome> live_take_deferred_results(Engine& e) {
-    LiveDeferred* d = e.live_state.deferred.get();
+    LiveDeferred* d = e.live_state().deferred.get();
     if (!d) return {};
     return std::exchange(d->finished, {});
 }
@@ -400,7 +400,7 @@ std::expected<std::size_t, CmdError> live_online_file_find(std::string_view comm
 }
 
 void live_online_set_shared(Engine& e, std::string_view server, std::string_view file, const std::optional<SharedLinks>& links) {
-    for (auto& [id, s] : e.live_state.sessions)
+    for (auto& [id, s] : e.live_state().sessions)
         if (s.share && on_file(s, server, file)) s.share->links = links;
     OnlineFile* f = live_online_record(e, server, file);
     if (!f) return;
@@ -453,11 +453,11 @@ void live_online_rename_or_remove(Engine& e, std::string_view server, std::strin
 
 void live_online_close_sessions(Engine& e, std::string_view server, std::string_view file) {
     std::vector<std::uint64_t> ids;
-    for (const auto& [id, s] : e.live_state.sessions)
+    for (const auto& [id, s] : e.live_state().sessions)
         if (on_file(s, server, file)) ids.push_back(id);
     for (std::uint64_t id : ids) {
-        if (e.live_state.link) e.live_state.link->close_session(id);
-        e.live_state.sessions.erase(id);
+        if (e.live_state().link) e.live_state().link->close_session(id);
+        e.live_state().sessions.erase(id);
     }
 }
 
@@ -469,7 +469,7 @@ std::string live_server_display(std::string_view address) {
 }
 
 const LiveSession* live_online_session_for_file(const Engine& e, const OnlineFile& f) {
-    for (const auto& [id, s] : e.live_state.sessions)
+    for (const auto& [id, s] : e.live_state().sessions)
         if (live_status_active(s.status) && on_file(s, f.server, f.file)) return &s;
     return nullptr;
 }
@@ -541,7 +541,7 @@ std::expected<std::uint64_t, CmdError> live_online_open_at(Engine& e, std::optio
     auto id = live_join_start(e, from, command, f.edit, std::move(published), std::move(share), std::move(resume));
     if (!id) return std::unexpected(id.error());
     // The session answers for the file on its server, as the record names them.
-    LiveSession& s = e.live_state.sessions.at(*id);
+    LiveSession& s = e.live_state().sessions.at(*id);
     s.server = f.server;
     s.file = f.file;
     auto& list = e.prefs->online_files;
@@ -671,7 +671,7 @@ std::expected<void, CmdError> live_online_refresh(Engine& e) {
         auto answer = live_server_request(e, server_request::OwnerAction{server, "", "", manage::admin::CheckFiles{asked}});
         if (!answer) return std::unexpected(answer.error());
         const RefreshOutcome out = refresh_outcome_of(*answer, asked.size());
-        auto& problems = e.live_state.online_problems;
+        auto& problems = e.live_state().online_problems;
         std::erase_if(problems, [&](const auto& p) { return live_same_server(p.first, server); });
         if (out.problem) problems.insert_or_assign(server, *out.problem);
         if (!out.owned) continue;
@@ -685,7 +685,7 @@ std::expected<void, CmdError> live_online_refresh(Engine& e) {
 
 Json live_online_problem_json(const Engine& e) {
     Json out = Json::array();
-    for (const auto& [server, reason] : e.live_state.online_problems)
+    for (const auto& [server, reason] : e.live_state().online_problems)
         out.push_back(Json{{"server", server},
                            {"host", live_server_display(server)},
                            {"state", reason ? "offline" : "unsupported"},
@@ -763,17 +763,17 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
                              std::move(secret)};
     auto id = live_online_open_at(e, ctx.tab_id(), kRecoverCmd, *index, resume);
     if (!id) return std::unexpected(id.error());
-    e.live_state.recoveries.push_back(std::make_shared<LiveRecovery>(
+    e.live_state().recoveries.push_back(std::make_shared<LiveRecovery>(
         LiveRecovery{*id, std::move(*tab), *session, *seq, static_cast<std::uint32_t>(*client)}));
     return Json{{"session", *id}, {"status", "connecting"}};
 }
 
 void live_recover_pending(Engine& e) {
-    std::vector<std::shared_ptr<LiveRecovery>> list = std::exchange(e.live_state.recoveries, {});
+    std::vector<std::shared_ptr<LiveRecovery>> list = std::exchange(e.live_state().recoveries, {});
     for (std::shared_ptr<LiveRecovery>& entry : list) {
         LiveRecovery& r = *entry;
-        const auto it = e.live_state.sessions.find(r.session);
-        LiveSession* s = it == e.live_state.sessions.end() ? nullptr : &it->second;
+        const auto it = e.live_state().sessions.find(r.session);
+        LiveSession* s = it == e.live_state().sessions.end() ? nullptr : &it->second;
         if (!s || (!live_status_active(s->status) && !s->replica)) {
             const std::string name = r.tab.document->name;
             engine_add_tab(e, std::move(r.tab));
@@ -784,7 +784,7 @@ void live_recover_pending(Engine& e) {
             continue;
         }
         if (!s->replica) {
-            e.live_state.recoveries.push_back(std::move(entry));
+            e.live_state().recoveries.push_back(std::move(entry));
             continue;
         }
         if (!s->tab) continue;
@@ -809,16 +809,16 @@ void live_recover_pending(Engine& e) {
 
 std::vector<std::uint64_t> live_recovery_sessions(const Engine& e) {
     std::vector<std::uint64_t> out;
-    for (const auto& r : e.live_state.recoveries) out.push_back(r->session);
+    for (const auto& r : e.live_state().recoveries) out.push_back(r->session);
     return out;
 }
 
-bool live_has_recoveries(const Engine& e) { return !e.live_state.recoveries.empty(); }
+bool live_has_recoveries(const Engine& e) { return !e.live_state().recoveries.empty(); }
 
 std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::uint64_t tab) {
-    const auto id = live_session_of_tab(e.live_state, tab);
+    const auto id = live_session_of_tab(e.live_state(), tab);
     if (!id || !e.prefs) return std::nullopt;
-    const LiveSession& s = e.live_state.sessions.at(*id);
+    const LiveSession& s = e.live_state().sessions.at(*id);
     const bool connected = std::holds_alternative<live_status::Live>(s.status) ||
                            std::holds_alternative<live_status::Reconnecting>(s.status);
     if (!connected || s.tab != tab || !s.replica) return std::nullopt;
@@ -838,9 +838,9 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
 namespace zelto {
 
 std::optional<std::string> live_edit_link_of_tab(const Engine& e, std::optional<std::uint64_t> active) {
-    const auto id = live_session_of_tab(e.live_state, active);
+    const auto id = live_session_of_tab(e.live_state(), active);
     if (!id || !active) return std::nullopt;
-    const LiveSession& s = e.live_state.sessions.at(*id);
+    const LiveSession& s = e.live_state().sessions.at(*id);
     if (!s.replica || s.tab != active || !s.participant || !s.participant->guest || s.participant->view_only ||
         s.view_only)
         return std::nullopt;

@@ -42,7 +42,7 @@ std::expected<void, CmdError> signals_ready(const LiveSession& s, std::string_vi
 }
 
 void send_signal(Engine& e, const LiveSession& s, std::string kind, std::string text) {
-    if (e.live_state.link) e.live_state.link->send(s.id, ClientSignal{PeerSignal{std::move(kind), std::move(text)}});
+    if (e.live_state().link) e.live_state().link->send(s.id, ClientSignal{PeerSignal{std::move(kind), std::move(text)}});
 }
 
 Json cursor_json(const LiveSession& s) {
@@ -70,7 +70,7 @@ std::expected<std::string, CmdError> live_send_cursor_chat(Engine& e, std::optio
     // The store turns controls into spaces and cuts; the line is trimmed after that.
     std::string line = cleaned ? std::string(utf8_trim_white_space(cleaned->text)) : std::string();
     LiveSession* s = live_open_session_mut(e, tab);
-    const LiveSession& view = s ? *s : e.live_state.idle_session;
+    const LiveSession& view = s ? *s : e.live_state().idle_session;
     if (line.empty() && view.own_chat.empty()) return line;
     if (auto ok = signals_ready(view, "collab.cursorChat"); !ok) return std::unexpected(ok.error());
     if (s && line != s->own_chat) {
@@ -82,7 +82,7 @@ std::expected<std::string, CmdError> live_send_cursor_chat(Engine& e, std::optio
 
 std::expected<void, CmdError> live_set_spotlighting(Engine& e, std::optional<std::uint64_t> tab, bool on) {
     LiveSession* s = live_open_session_mut(e, tab);
-    const LiveSession& view = s ? *s : e.live_state.idle_session;
+    const LiveSession& view = s ? *s : e.live_state().idle_session;
     if (view.spotlighting == on) return {};
     if (on) {
         if (auto ok = signals_ready(view, "collab.spotlight"); !ok) return std::unexpected(ok.error());

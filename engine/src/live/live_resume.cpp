@@ -30,7 +30,7 @@ std::optional<std::string> resume_text(const Json& j, const char* key) {
 }  // namespace
 
 std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64_t tab) {
-    for (const auto& [id, s] : e.live_state.sessions) {
+    for (const auto& [id, s] : e.live_state().sessions) {
         if (s.tab != tab || !s.hosted || !s.replica || !s.participant || s.participant->guest) continue;
         if (!live_status_active(s.status)) continue;
         HostResume r = *s.hosted;
@@ -42,13 +42,13 @@ std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64
         return r;
     }
     // Recovered and not shared again yet: the next copy keeps what the last one had.
-    if (const auto it = e.live_state.host_resumes.find(tab); it != e.live_state.host_resumes.end() && it->second)
+    if (const auto it = e.live_state().host_resumes.find(tab); it != e.live_state().host_resumes.end() && it->second)
         return *it->second;
     return std::nullopt;
 }
 
 void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume) {
-    e.live_state.host_resumes[tab] = std::make_shared<const HostResume>(std::move(resume));
+    e.live_state().host_resumes[tab] = std::make_shared<const HostResume>(std::move(resume));
 }
 
 Json live_host_resume_json(const HostResume& r) {

@@ -35,7 +35,7 @@ bool tab_exists(const Engine& e, std::uint64_t id) {
 }
 
 void close_on_link(Engine& e, std::uint64_t id) {
-    if (e.live_state.link) e.live_state.link->close_session(id);
+    if (e.live_state().link) e.live_state().link->close_session(id);
 }
 
 }  // namespace
@@ -47,23 +47,23 @@ std::uint64_t live_next_session_id(const LiveState& live) {
 
 void live_session_insert(Engine& e, LiveSession record) {
     std::vector<std::uint64_t> replaced;
-    for (const auto& [id, s] : e.live_state.sessions) {
+    for (const auto& [id, s] : e.live_state().sessions) {
         if (s.origin_tab != record.origin_tab) continue;
         if (!live_status_active(s.status) || (record.tab && s.tab)) replaced.push_back(id);
     }
     for (std::uint64_t id : replaced) {
         close_on_link(e, id);
-        e.live_state.sessions.erase(id);
+        e.live_state().sessions.erase(id);
     }
     const std::uint64_t id = record.id;
-    e.live_state.sessions.insert_or_assign(id, std::move(record));
+    e.live_state().sessions.insert_or_assign(id, std::move(record));
 }
 
 void live_session_fail(Engine& e, std::uint64_t id, const std::string& message) {
     named_logger("zelto_engine::live")->warn("live session: {}", message);
     close_on_link(e, id);
     std::string notice = message;
-    if (auto it = e.live_state.sessions.find(id); it != e.live_state.sessions.end()) {
+    if (auto it = e.live_state().sessions.find(id); it != e.live_state().sessions.end()) {
         LiveSession ended;
         ended.id = id;
         ended.origin_tab = it->second.tab ? it->second.tab : it->second.origin_tab;
@@ -99,7 +99,7 @@ void live_prune_sessions(Engine& e) {
     const std::optional<std::uint64_t> active = engine_current_tab_id(e);
     std::vector<std::uint64_t> removed;
     bool left_live = false;
-    for (auto& [id, s] : e.live_state.sessions) {
+    for (auto& [id, s] : e.live_state().sessions) {
         if (s.origin_tab ? (s.origin_tab == active || tab_exists(e, *s.origin_tab)) : !active) continue;
         if (s.tab || !live_status_active(s.status)) {
             removed.push_back(id);
@@ -110,20 +110,20 @@ void live_prune_sessions(Engine& e) {
     }
     for (std::uint64_t id : removed) {
         close_on_link(e, id);
-        e.live_state.sessions.erase(id);
+        e.live_state().sessions.erase(id);
     }
     if (left_live) e.notify("The live session's file was closed, so you left the session");
 }
 
 const LiveSession& live_open_session(const Engine& e, std::optional<std::uint64_t> tab) {
-    const auto id = live_session_of_tab(e.live_state, tab);
-    if (!id) return e.live_state.idle_session;
-    return e.live_state.sessions.at(*id);
+    const auto id = live_session_of_tab(e.live_state(), tab);
+    if (!id) return e.live_state().idle_session;
+    return e.live_state().sessions.at(*id);
 }
 
 LiveSession* live_open_session_mut(Engine& e, std::optional<std::uint64_t> tab) {
-    const auto id = live_session_of_tab(e.live_state, tab);
-    return id ? &e.live_state.sessions.at(*id) : nullptr;
+    const auto id = live_session_of_tab(e.live_state(), tab);
+    return id ? &e.live_state().sessions.at(*id) : nullptr;
 }
 
 LiveParticipant live_participant_of(const SessionInfo& info) {
@@ -372,7 +372,7 @@ CmdResult cmd_collab_report(const CmdCtx& ctx, const Json& args) {
     if (!s.server_info)
         return std::unexpected(CmdError::invalid_params(
             "collab.report", "this server doesn't take reports (it is older than this app); contact its operator another way"));
-    if (e.live_state.link) e.live_state.link->send(s.id, Report{std::move(reason)});
+    if (e.live_state().link) e.live_state().link->send(s.id, Report{std::move(reason)});
     return Json{{"sent", true}};
 }
 

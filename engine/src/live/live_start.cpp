@@ -59,7 +59,7 @@ CmdError live_start_refusal(std::string_view cmd, NetError failure) {
 
 // The link took the start: the id is used up and the record shows the tab it started from.
 LiveSession accepted_record(Engine& e, std::uint64_t id, std::uint64_t tab, LiveStatus status) {
-    e.live_state.last_session_id = id;
+    e.live_state().last_session_id = id;
     LiveSession record;
     record.id = id;
     record.origin_tab = tab;
@@ -89,22 +89,22 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     auto port = read_port(cmd, args);
     if (!port) return std::unexpected(port.error());
     if (tab)
-        if (const auto kept = e.live_state.host_resumes.find(tab->id); kept != e.live_state.host_resumes.end() &&
+        if (const auto kept = e.live_state().host_resumes.find(tab->id); kept != e.live_state().host_resumes.end() &&
                                                                         kept->second && kept->second->local_share == share)
             default_bind = kept->second->network ? BindChoice{bind_choice::Lan{}} : BindChoice{bind_choice::Local{}};
     auto bind = read_bind(cmd, args, std::move(default_bind));
     if (!bind) return std::unexpected(bind.error());
     if (!tab) return std::unexpected(CmdError::no_document());
-    if (!e.live_state.link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
+    if (!e.live_state().link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
     live_name_after_file(*tab);
     HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind), std::nullopt};
     // A tab recovered from a hosted file takes its session up again when shared the same way.
-    const auto kept = e.live_state.host_resumes.find(tab->id);
-    std::shared_ptr<const HostResume> resume = kept != e.live_state.host_resumes.end() ? kept->second : nullptr;
+    const auto kept = e.live_state().host_resumes.find(tab->id);
+    std::shared_ptr<const HostResume> resume = kept != e.live_state().host_resumes.end() ? kept->second : nullptr;
     if (resume && resume->local_share == share) options.resume = *resume;
     const std::uint64_t tab_id = tab->id;
-    const std::uint64_t id = live_next_session_id(e.live_state);
-    auto info = e.live_state.link->host(id, std::move(options));
+    const std::uint64_t id = live_next_session_id(e.live_state());
+    auto info = e.live_state().link->host(id, std::move(options));
     if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error().text)));
     LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
@@ -116,7 +116,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     if (resume && resume->local_share == share) {
         // Its members come back as who they were, with their batches.
         for (const auto& [client, last] : resume->members) record.member_batches.try_emplace(client, last);
-        e.live_state.host_resumes.erase(tab_id);
+        e.live_state().host_resumes.erase(tab_id);
         if (info->hosted && info->hosted->port != resume->port)
             e.notify(fmt::format("The session was taken up again on port {} ({} was taken): the others need the new "
                                  "invite",
@@ -147,17 +147,17 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<
                                                        std::optional<LiveShare> share,
                                                        std::optional<ResumePoint> resume) {
     const std::string name = user_display_name(e);
-    if (!e.live_state.link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
+    if (!e.live_state().link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
     // Changes of this tab that an earlier session never confirmed go into the one it joins now: the
     // same client again when the host took its session up, else made anew on the file that arrives.
     std::shared_ptr<ClientReplica> carried;
-    for (const auto& [sid, s] : e.live_state.sessions)
+    for (const auto& [sid, s] : e.live_state().sessions)
         if (origin && s.origin_tab == origin && s.carried && e.tab_by_id(*origin)) carried = s.carried;
     if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id, carried->secret};
-    const std::uint64_t id = live_next_session_id(e.live_state);
-    auto accepted = e.live_state.link->join_with(id, link, name, std::move(resume));
+    const std::uint64_t id = live_next_session_id(e.live_state());
+    auto accepted = e.live_state().link->join_with(id, link, name, std::move(resume));
     if (!accepted) return std::unexpected(live_start_refusal(cmd, std::move(accepted.error())));
-    e.live_state.last_session_id = id;
+    e.live_state().last_session_id = id;
     LiveSession record;
     record.id = id;
     record.origin_tab = origin;
@@ -168,12 +168,12 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<
         record.synced_document = doc_share(carried->local.doc);
     } else if (origin) {
         // The copy this tab kept when it left the same invite, untouched since: the file comes back into it.
-        const auto left = e.live_state.left_copies.find(*origin);
+        const auto left = e.live_state().left_copies.find(*origin);
         const DocTab* tab = e.tab_by_id(*origin);
-        if (left != e.live_state.left_copies.end() && tab && left->second.link == link && left->second.document == tab->document)
+        if (left != e.live_state().left_copies.end() && tab && left->second.link == link && left->second.document == tab->document)
             record.tab = origin;
     }
-    if (origin) e.live_state.left_copies.erase(*origin);
+    if (origin) e.live_state().left_copies.erase(*origin);
     record.server = link;
     record.published = std::move(published);
     record.share = std::move(share);
@@ -195,10 +195,10 @@ std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, DocTab* tab
     if (file_name.empty() && tab->document) file_name = tab->document->name;
     PublishOptions options{std::string(utf8_trim_white_space(server)), std::move(file_name), user_display_name(e),
                            std::move(key), tab->document, share};
-    if (!e.live_state.link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
-    const std::uint64_t id = live_next_session_id(e.live_state);
+    if (!e.live_state().link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
+    const std::uint64_t id = live_next_session_id(e.live_state());
     const std::string address = options.server;
-    auto accepted = e.live_state.link->publish(id, std::move(options));
+    auto accepted = e.live_state().link->publish(id, std::move(options));
     if (!accepted) return std::unexpected(live_start_refusal(cmd, std::move(accepted.error())));
     LiveSession record = accepted_record(e, id, tab->id, live_status::Connecting{});
     record.server = address;

@@ -126,17 +126,17 @@ Json live_status_json(const Engine& e, const LiveSession& s) {
     const auto index = tab_index(e, s.tab);
     const DocTab* tab = index ? &e.tabs()[*index] : nullptr;
     const auto& p = s.participant;
-    const NetworkLink* link = e.live_state.link.get();
+    const NetworkLink* link = e.live_state().link.get();
 
     Json sessions = Json::array();
-    for (const auto& [id, other] : e.live_state.sessions) sessions.push_back(live_status_session_json(other, e));
+    for (const auto& [id, other] : e.live_state().sessions) sessions.push_back(live_status_session_json(other, e));
     Json peers = Json::array();
     for (const auto& [id, peer] : s.peers) peers.push_back(peer_json(peer, s, tab));
 
     Json access = nullptr;
     if (s.replica) access = s.replica->access == Access::view ? "view" : "edit";
     else if (p) access = p->view_only ? "view" : "edit";
-    const bool read_only = s.tab && live_edit_block_reason_for_tab(e.live_state, *s.tab).has_value();
+    const bool read_only = s.tab && live_edit_block_reason_for_tab(e.live_state(), *s.tab).has_value();
     const auto* reconnecting = std::get_if<live_status::Reconnecting>(&s.status);
 
     Json pages = nullptr;

@@ -75,7 +75,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
         live_session_fail(e, id, fmt::format("Couldn't open the shared file: {}", collab_error_text(made.error())));
         return;
     }
-    LiveSession& s = e.live_state.sessions.at(id);
+    LiveSession& s = e.live_state().sessions.at(id);
     auto replica = std::make_shared<ClientReplica>(std::move(*made));
     DocTab* tab = s.tab ? e.tab_by_id(*s.tab) : nullptr;
     DocPtr synced;
@@ -102,7 +102,7 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
     if (replica->access == Access::view && e.active_tab() == tab && tool_active(e) != tool_kind::Move &&
         tool_active(e) != tool_kind::Hand)
         tool_select(e, tab, tool_kind::Move);
-    LiveSession& after = e.live_state.sessions.at(id);
+    LiveSession& after = e.live_state().sessions.at(id);
     if (after.participant) {
         after.participant->file_name = tab->document->name;
         after.participant->pages.clear();
@@ -146,8 +146,8 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
     } else if (signal->kind == "ready") {
         if (!s.participant || s.participant->client_id != client) return;
         s.signals = true;
-        if (s.spotlighting && e.live_state.link)
-            e.live_state.link->send(s.id, ClientSignal{PeerSignal{"spotlight", "on"}});
+        if (s.spotlighting && e.live_state().link)
+            e.live_state().link->send(s.id, ClientSignal{PeerSignal{"spotlight", "on"}});
     } else if (signal->kind == "name") {
         // The host's word on a name: ours as the others now see it, or a peer's new one.
         if (s.participant && s.participant->client_id == client)
@@ -173,24 +173,24 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
 // A name changed in the preferences goes to every session whose host speaks signals, once per
 // connection: a reconnect's hello carries the name the session began with.
 void live_send_name_changes(Engine& e) {
-    if (e.live_state.sessions.empty()) return;
+    if (e.live_state().sessions.empty()) return;
     const std::string wanted = live_display_name(e.prefs ? e.prefs->user_name : std::string_view());
     if (wanted.empty()) return;
-    for (auto& [id, s] : e.live_state.sessions) {
+    for (auto& [id, s] : e.live_state().sessions) {
         if (!s.signals || !s.participant || s.participant->name == wanted || s.name_asked == wanted) continue;
         s.name_asked = wanted;
-        e.live_state.link->send(id, ClientSignal{PeerSignal{"name", wanted}});
+        e.live_state().link->send(id, ClientSignal{PeerSignal{"name", wanted}});
     }
 }
 
 void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
-    auto it = e.live_state.sessions.find(id);
-    if (it == e.live_state.sessions.end()) return;
+    auto it = e.live_state().sessions.find(id);
+    if (it == e.live_state().sessions.end()) return;
     LiveSession& s = it->second;
     const std::string suffix = file_suffix(e, s);
     auto close = [&] {
-        if (e.live_state.link) e.live_state.link->close_session(id);
-        e.live_state.sessions.erase(id);
+        if (e.live_state().link) e.live_state().link->close_session(id);
+        e.live_state().sessions.erase(id);
     };
     std::visit(
         [&](auto& ev) {
@@ -263,7 +263,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 // What came before the end is the host's last word: its batches and its confirmations
                 // of ours, so a member whose changes all got through isn't left failed.
                 live_apply_incoming(e, id);
-                if (!e.live_state.sessions.contains(id)) return;
+                if (!e.live_state().sessions.contains(id)) return;
                 if (std::holds_alternative<live_status::Failed>(s.status)) return;
                 if (s.replica && s.participant && s.participant->guest && live_unconfirmed_changes(*s.replica) > 0) {
                     live_session_fail(e, id, said);  // keeps what never reached the host
@@ -334,8 +334,8 @@ manage::HostInfo live_host_info_clean(manage::HostInfo info) {
 }
 
 void live_follow_apply(Engine& e, std::uint64_t id) {
-    auto it = e.live_state.sessions.find(id);
-    if (it == e.live_state.sessions.end() || !it->second.follow) return;
+    auto it = e.live_state().sessions.find(id);
+    if (it == e.live_state().sessions.end() || !it->second.follow) return;
     LiveSession& s = it->second;
     const std::uint32_t c = *s.follow;
     if (!s.peers.contains(c)) {
@@ -365,17 +365,17 @@ void live_follow_apply(Engine& e, std::uint64_t id) {
 }
 
 bool live_background_step(Engine& e) {
-    if (!e.live_state.link) return false;
+    if (!e.live_state().link) return false;
     // Runs parked on a server that never answers end here, events or not.
     const bool expired = live_deferred_expire(e);
-    auto events = e.live_state.link->poll_events();
+    auto events = e.live_state().link->poll_events();
     if (events.empty()) {
         live_send_name_changes(e);
         return expired;
     }
     for (auto& [id, event] : events) {
         if (const auto* library = std::get_if<net_event::TeamLibrary>(&event)) {
-            if (e.live_state.team_library_answer) e.live_state.team_library_answer(e, *library);
+            if (e.live_state().team_library_answer) e.live_state().team_library_answer(e, *library);
             continue;
         }
         if (auto* answer = std::get_if<net_event::Answer>(&event)) {
@@ -386,7 +386,7 @@ bool live_background_step(Engine& e) {
     }
     live_prune_sessions(e);
     std::vector<std::uint64_t> ids;
-    for (const auto& [id, s] : e.live_state.sessions) ids.push_back(id);
+    for (const auto& [id, s] : e.live_state().sessions) ids.push_back(id);
     for (std::uint64_t id : ids) {
         live_apply_incoming(e, id);
         live_follow_apply(e, id);

@@ -24,14 +24,14 @@ namespace zelto {
 namespace {
 
 LiveSession* session_shown_in(Engine& e, std::uint64_t tab) {
-    for (auto& [id, s] : e.live_state.sessions)
+    for (auto& [id, s] : e.live_state().sessions)
         if (s.tab == tab) return &s;
     return nullptr;
 }
 
 void send_all(Engine& e, std::uint64_t session, std::vector<ClientMessage> messages) {
-    if (!e.live_state.link) return;
-    for (ClientMessage& m : messages) e.live_state.link->send(session, std::move(m));
+    if (!e.live_state().link) return;
+    for (ClientMessage& m : messages) e.live_state().link->send(session, std::move(m));
 }
 
 DocPtr replica_document(const ClientReplica& replica) { return doc_share(replica.local.doc); }
@@ -87,7 +87,7 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
     LiveSession* s = session_shown_in(e, tab_id);
     if (!s || live_tab_busy(*tab) || s->hold > 0) return;
     if (s->synced_document && s->synced_document == tab->document) return;
-    if (live_edit_block_reason_for_tab(e.live_state, tab_id)) {
+    if (live_edit_block_reason_for_tab(e.live_state(), tab_id)) {
         if (s->synced_document) live_tab_set_document(e, tab_id, s->synced_document);
         return;
     }
@@ -105,15 +105,15 @@ void live_send_local_changes(Engine& e, std::uint64_t tab_id, const std::optiona
 }
 
 void live_apply_incoming(Engine& e, std::uint64_t id) {
-    auto it = e.live_state.sessions.find(id);
-    if (it == e.live_state.sessions.end() || it->second.incoming.empty() || !it->second.replica || !it->second.tab)
+    auto it = e.live_state().sessions.find(id);
+    if (it == e.live_state().sessions.end() || it->second.incoming.empty() || !it->second.replica || !it->second.tab)
         return;
     const std::uint64_t tab_id = *it->second.tab;
     const DocTab* tab = e.tab_by_id(tab_id);
     if (!tab || live_tab_busy(*tab)) return;
     live_send_local_changes(e, tab_id, std::nullopt);
-    it = e.live_state.sessions.find(id);
-    if (it == e.live_state.sessions.end() || !it->second.replica) return;
+    it = e.live_state().sessions.find(id);
+    if (it == e.live_state().sessions.end() || !it->second.replica) return;
     LiveSession& s = it->second;
     std::vector<LiveIncoming> queue = std::move(s.incoming);
     s.incoming.clear();
@@ -165,28 +165,28 @@ bool live_session_undo(Engine& e, std::uint64_t tab_id, bool undo) {
 }
 
 void live_send_presence(Engine& e, std::uint64_t id) {
-    const auto it = e.live_state.sessions.find(id);
-    if (it != e.live_state.sessions.end())
-        live_send_presence_of(it->second, e.tabs(), e.active_tab(), e.live_state.link.get());
+    const auto it = e.live_state().sessions.find(id);
+    if (it != e.live_state().sessions.end())
+        live_send_presence_of(it->second, e.tabs(), e.active_tab(), e.live_state().link.get());
 }
 
 void live_sync_now(Engine& e) {
     if (live_has_recoveries(e)) live_recover_pending(e);
-    if (e.live_state.sessions.empty()) return;
+    if (e.live_state().sessions.empty()) return;
     live_prune_sessions(e);
     std::vector<std::uint64_t> ids;
-    for (const auto& [id, s] : e.live_state.sessions) ids.push_back(id);
+    for (const auto& [id, s] : e.live_state().sessions) ids.push_back(id);
     for (std::uint64_t id : ids) {
         live_apply_incoming(e, id);
-        const auto it = e.live_state.sessions.find(id);
-        if (it != e.live_state.sessions.end() && it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
+        const auto it = e.live_state().sessions.find(id);
+        if (it != e.live_state().sessions.end() && it->second.tab) live_send_local_changes(e, *it->second.tab, std::nullopt);
         live_send_presence(e, id);
     }
 }
 
 void live_install_hooks(Engine& e) {
-    e.live_state.send_local_changes = live_send_local_changes;
-    e.live_state.undo_redo = live_session_undo;
+    e.live_state().send_local_changes = live_send_local_changes;
+    e.live_state().undo_redo = live_session_undo;
 
 }
 

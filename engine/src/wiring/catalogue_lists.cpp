@@ -47,6 +47,7 @@
 #include "areas/templates/template.hpp"
 #include "zelto/engine/annotations.hpp"
 #include "core/command_modules.hpp"
+#include "wiring/build_parts.hpp"
 #include "zelto/engine/catalogue.hpp"
 
 namespace zelto {
@@ -66,6 +67,7 @@ constexpr RaisedHandler kRaisedHandlers[] = {
     {"file.versionHistory", cmd_file_version_history},
     {"component.playground", cmd_component_playground},
     {"file.newFromTemplate", cmd_file_new_from_template},
+    {"collab.recoverFile", cmd_collab_recover_file},
 };
 
 // An area's rows with the raised handlers filled in.
@@ -135,7 +137,7 @@ std::span<const CommandArea> engine_command_areas() {
         {"section", section_rows},
         {"dev", dev_rows},
         {"measure", measure_rows},
-        {"collab", collab_rows},
+        {"collab", with_raised_handlers<collab_rows>},
         {"plugin", plugin_rows},
         {"plugins", plugins_rows},
         {"widget", widget_rows},

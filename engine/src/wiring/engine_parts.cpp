@@ -1,7 +1,7 @@
-// The engine is put together here, above every level, because its parts belong to several: the
-// context and preferences to the core, the tool state and the marquee's boxes to the tools. Its
-// status, which names the active tool, is read here for the same reason, and so is `collab.recoverFile`,
-// which joins the live sessions with the files area.
+// The engine's parts that belong to several levels are given to the core here, above every level: the
+// areas' table of functions, the command areas, the tools' state (with the marquee's boxes) and the hooks
+// of the live sessions and team libraries. Its status, which names the active tool, is read here for the
+// same reason, and so is `collab.recoverFile`, which joins the live sessions with the files area.
 #include "zelto/engine/engine.hpp"
 
 #include <cmath>
@@ -9,36 +9,57 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine_build.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/on_tab.hpp"
-#include "zelto/engine/prefs.hpp"
-#include "zelto/engine/services.hpp"
 #include "zelto/engine/team_libraries.hpp"
 #include "zelto/engine/tab_reads.hpp"
 #include "zelto/engine/tools/marquee_boxes.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/undo.hpp"
+#include "areas/dev/plugin_panels.hpp"
 #include "areas/files/file.hpp"
 #include "live/live_recovery.hpp"
+#include "wiring/build_parts.hpp"
 #include <string>
 
 namespace zelto {
 
-EngineContext::EngineContext()
-    : services(engine_build_services()), marquee_boxes(std::make_unique<MarqueeBoxCache>()) {}
-EngineContext::EngineContext(EngineContext&&) noexcept = default;
-EngineContext& EngineContext::operator=(EngineContext&&) noexcept = default;
-EngineContext::~EngineContext() = default;
+namespace {
 
-Engine::Engine()
-    : context(std::make_unique<EngineContext>()), prefs(std::make_unique<Prefs>()), tool(std::make_unique<ToolState>()) {
-    live_install_hooks(*this);
-    lib_install_team_library_hook(*this);
+ToolStatePtr new_tools() {
+    return ToolStatePtr(new ToolState(), [](ToolState* t) { delete t; });
 }
-Engine::Engine(Engine&&) noexcept = default;
-Engine& Engine::operator=(Engine&&) noexcept = default;
-Engine::~Engine() = default;
+
+void prepare(Engine& e) {
+    e.context->marquee_boxes = std::make_shared<MarqueeBoxCache>();
+    e.context->plugin_panels = plugin_panels_new();
+    live_install_hooks(e);
+    lib_install_team_library_hook(e);
+}
+
+// Given as the program loads, before any engine is made (a static engine of another file aside).
+const bool kGiven = [] {
+    engine_set_build({.services = engine_area_services,
+                      .command_areas = engine_command_areas,
+                      .new_tools = new_tools,
+                      .prepare = prepare});
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace zelto
+
+// Named by every program that links the engine (engine/CMakeLists.txt), so a static link keeps this file
+// and its table is given.
+extern "C" {
+extern const bool zelto_engine_parts_given;
+const bool zelto_engine_parts_given = zelto::kGiven;
+}
+
+namespace zelto {
 
 namespace {
 

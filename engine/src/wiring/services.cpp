@@ -1,4 +1,5 @@
 #include "zelto/engine/services.hpp"
+#include "wiring/build_parts.hpp"
 
 #include "areas/proto/proto.hpp"
 
@@ -17,7 +18,7 @@
 namespace zelto {
 
 // Modules add their functions here as they join the build.
-const EngineServices& engine_build_services() {
+const EngineServices& engine_area_services() {
     static const EngineServices kServices = [] {
         EngineServices s;
         s.lib_check_protected_edit = lib_guard_library_copies;

@@ -33,7 +33,7 @@ std::pair<double, double> view_middle(const UiState& ui) {
     return {tab->viewport.cx, tab->viewport.cy};
 }
 
-bool engine_clipboard_has_layers(const UiState& ui) { return ui.engine.clipboard && !ui.engine.clipboard->roots.empty(); }
+bool engine_clipboard_has_layers(const UiState& ui) { return ui.engine.clipboard() && !ui.engine.clipboard()->roots.empty(); }
 
 std::optional<PasteCommand> paste_image(UiState& ui) {
     auto image = ui.host->clipboard_image();

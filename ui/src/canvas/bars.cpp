@@ -93,7 +93,7 @@ bool toolbar_done_button(UiContext& ctx, UiColor separator_colour, UiColor hover
 
 void show_view_only_bar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = window_tab(ui);
-    const std::string reason = tab ? live_edit_block_reason_for_tab(ui_engine(ui).live_state, tab->id).value_or("") : "";
+    const std::string reason = tab ? live_edit_block_reason_for_tab(ui_engine(ui).live_state(), tab->id).value_or("") : "";
     const ToolKind current = ui_engine(ui).tool->active;
     if (current != tool_kind::Move && current != tool_kind::Hand) run(ui, "tool.set", "tool", "move");
     const Tokens t = tokens_now(ctx);

@@ -410,7 +410,7 @@ UiRect toolbar_frame(UiState& ui, UiRect canvas, float width, UiColor fill, UiCo
 
 void show_toolbar(UiState& ui, UiContext& ctx, UiRect canvas) {
     const DocTab* tab = window_tab(ui);
-    if (tab && live_edit_block_reason_for_tab(ui.engine.live_state, tab->id)) {
+    if (tab && live_edit_block_reason_for_tab(ui.engine.live_state(), tab->id)) {
         show_view_only_bar(ui, ctx, canvas);
     } else if (tab && tab->vector_edit) {
         show_vector_edit_bar(ui, ctx, canvas);

@@ -321,7 +321,7 @@ UiColor CommentAvatarColors::of(std::string_view name) const {
 CommentAvatarColors comment_avatar_colors(const UiState& ui) {
     CommentAvatarColors out;
     const DocTab* tab = window_tab(ui);
-    const LiveSession* s = tab ? live_session_shown_in(ui_engine(ui).live_state, tab->id) : nullptr;
+    const LiveSession* s = tab ? live_session_shown_in(ui_engine(ui).live_state(), tab->id) : nullptr;
     if (!s) return out;
     const auto add = [&](const std::string& name, std::string_view hex) {
         if (const auto color = comment_presence_color(hex); color && !name.empty()) out.people.emplace_back(name, *color);

@@ -163,7 +163,7 @@ bool context_menu_body(UiState& ui, UiContext& ctx, UiVec2 pos, const std::vecto
             close)
             continue;
         close = true;
-        if (e.action == "edit.paste" && ui.engine.clipboard && !ui.engine.clipboard->roots.empty()) {
+        if (e.action == "edit.paste" && ui.engine.clipboard() && !ui.engine.clipboard()->roots.empty()) {
             const auto [x, y] = window_tab(ui) ? screen_to_page(ui, pos.x, pos.y) : std::pair{0.0, 0.0};
             shell_run_command(ui, "edit.paste", Json{{"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
         } else {

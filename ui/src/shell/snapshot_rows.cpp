@@ -45,7 +45,7 @@ const char* online_state_name(OnlineStatus s) {
 
 Json snapshot_tabs(const UiState& ui) {
     Json out = Json::array();
-    const LiveState& live = ui_engine(ui).live_state;
+    const LiveState& live = ui_engine(ui).live_state();
     for (const DocTab& tab : ui_engine(ui).tabs()) {
         const auto session = live_session_of_tab(live, tab.id);
         const auto it = session ? live.sessions.find(*session) : live.sessions.end();

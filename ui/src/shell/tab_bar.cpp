@@ -93,9 +93,9 @@ float tab_width(std::size_t name_chars, TabMarker marker, bool unsaved) {
 }
 
 TabMarker tab_marker(const Engine& engine, std::uint64_t tab_id) {
-    const LiveSession* s = live_session_shown_in(engine.live_state, tab_id);
+    const LiveSession* s = live_session_shown_in(engine.live_state(), tab_id);
     if (!s) {
-        for (const auto& [id, ended] : engine.live_state.sessions)
+        for (const auto& [id, ended] : engine.live_state().sessions)
             if (ended.origin_tab == tab_id && ended.carried) return TabMarker::Lost;
         return TabMarker::None;
     }

@@ -244,7 +244,7 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     // Theme and its tokens, into the toolkit's look.
     const bool dark = theme_is_dark(prefs.theme, ui.host ? ui.host->system_dark() : std::nullopt);
     ui.dark = dark;
-    if (ui.engine.dark_theme != (dark ? 1 : 0)) engine_set_dark_theme(ui.engine, dark);
+    if (ui.engine.dark_theme() != (dark ? 1 : 0)) engine_set_dark_theme(ui.engine, dark);
     const Tokens& tokens = dark ? ui_tokens_dark() : ui_tokens_light();
     ui_tokens_set(ctx, tokens);
     if (ImGuiStyle* style = ui_toolkit_style(ctx.imgui())) ui_look_apply(ui_visuals_from_tokens(tokens), *style);

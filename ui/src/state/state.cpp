@@ -53,8 +53,8 @@ UiState::~UiState() = default;
 
 // ---- The live parts: which session a window shows, and the openers the effects and menu actions call.
 
-const zelto::LiveState& live_state_of(const UiState& ui) { return ui.engine.live_state; }
-zelto::LiveState& live_state_of(UiState& ui) { return ui.engine.live_state; }
+const zelto::LiveState& live_state_of(const UiState& ui) { return ui.engine.live_state(); }
+zelto::LiveState& live_state_of(UiState& ui) { return ui.engine.live_state(); }
 const zelto::Prefs& live_prefs_of(const UiState& ui) { return *ui.engine.prefs; }
 std::optional<std::string> live_notice_take(UiState& ui) { return ui.engine.take_notice(); }
 zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args) { return ui.engine.execute(id, args); }
@@ -62,14 +62,14 @@ zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args
 
 std::optional<std::uint64_t> live_open_session_id(const UiState& ui) {
     const DocTab* tab = window_tab(ui);
-    const auto id = live_session_of_tab(ui.engine.live_state, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt);
-    if (!id || !ui.engine.live_state.sessions.contains(*id)) return std::nullopt;
+    const auto id = live_session_of_tab(ui.engine.live_state(), tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt);
+    if (!id || !ui.engine.live_state().sessions.contains(*id)) return std::nullopt;
     return id;
 }
 
 const zelto::LiveSession& live_open_session(const UiState& ui) {
     const auto id = live_open_session_id(ui);
-    return id ? ui.engine.live_state.sessions.at(*id) : ui.engine.live_state.idle_session;
+    return id ? ui.engine.live_state().sessions.at(*id) : ui.engine.live_state().idle_session;
 }
 
 void live_chat_box_open(UiState& ui) {
@@ -85,7 +85,7 @@ void live_join_dialog_open(UiState& ui, std::string text) {
 }
 
 bool live_publish_form_open(UiState& ui) {
-    if (!ui.engine.live_state.link || !ui.engine.live_state.link->is_available()) return false;
+    if (!ui.engine.live_state().link || !ui.engine.live_state().link->is_available()) return false;
     const DocTab* tab = window_tab(ui);
     ui.live.publish_form = PublishForm{ui.win().live.publish_server_last, tab ? tab->document->name : std::string(), std::nullopt, false, false, {}};
     ui.live.publish_dialog_opened = true;

@@ -59,7 +59,7 @@ A11yEvent with_number(A11yEvent e, double v) {
     return e;
 }
 
-struct Case {
+struct EventCase {
     const char* what;
     std::function<void(A11yPublished&)> before, after;
     std::vector<A11yEvent> expected;
@@ -80,7 +80,7 @@ TEST(A11yEvents, FollowWhatAReaderHears) {
     };
     const auto typed = text("ab", "abc"), erased = text("abc", "ac"), swapped = text("añb", "aüb"),
                cleared = text("日本", "");
-    const std::vector<Case> cases = {
+    const std::vector<EventCase> cases = {
         {"an unchanged tree says nothing", focus(1), focus(1), {}},
         {"a name change away from the focus says nothing", focus(1),
          [&](A11yPublished& t) {
@@ -144,7 +144,7 @@ TEST(A11yEvents, FollowWhatAReaderHears) {
         {"something said", [](A11yPublished&) {}, [](A11yPublished& t) { t.announcements = {"Copied", ""}; },
          {ev(T::Announcement, 0, "", kA11yPolite, 0, "Copied")}},
     };
-    for (const Case& c : cases) {
+    for (const EventCase& c : cases) {
         A11yPublished before = window(), after = window();
         c.before(before);
         c.after(after);

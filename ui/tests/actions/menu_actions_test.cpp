@@ -29,8 +29,8 @@ TEST_F(KeysFixture, CopyAndCutFillTheEngineClipboardAndPutSvgOrTheMarker) {
     else
         EXPECT_EQ(put, "zelto://clipboard/3");
     EXPECT_EQ(ui.clipboard_marker, put);
-    ASSERT_TRUE(ui.engine.clipboard);
-    EXPECT_EQ(ui.engine.clipboard->roots.size(), 3u);
+    ASSERT_TRUE(ui.engine.clipboard());
+    EXPECT_EQ(ui.engine.clipboard()->roots.size(), 3u);
 
     canvas_menu_action(ui, "edit.cut");
     EXPECT_EQ(page_children(), 0u);

@@ -110,7 +110,7 @@ CmdResult echo_output(Engine&, const Json& args) {
 struct PluginStart : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.engine.local_commands.push_back({"test.output", "Output", "{}", echo_output, false});
+        ui.engine.add_local_command({"test.output", "Output", "{}", echo_output, false});
         Manifest m;
         m.id = "p";
         m.name = "Resize";
@@ -473,7 +473,7 @@ struct PluginBrowseRows : test::FrameFixture {
             if (i % 3 == 0) d.description = "Tidies layer names, sorts frames by where they sit and exports the selection as tokens.";
             entries.push_back(std::move(d));
         }
-        ui.engine.live_state.link = link;
+        ui.engine.live_state().link = link;
         link->answers.push_back(response::PluginDirectory{manage::plugins::Listed{entries}});
         ASSERT_TRUE(ui.engine.execute("plugin.directory.list", Json{{"server", "ws://127.0.0.1:47900/"}}));
         ASSERT_NE(plugin_dir_listing(ui.engine), nullptr);

@@ -27,8 +27,8 @@ CmdResult queue_then_succeed(Engine& e, const Json&) {
 struct RunnerFixture : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.engine.local_commands.push_back({"test.fail", "Fail", "{}", queue_then_fail, false});
-        ui.engine.local_commands.push_back({"test.succeed", "Succeed", "{}", queue_then_succeed, false});
+        ui.engine.add_local_command({"test.fail", "Fail", "{}", queue_then_fail, false});
+        ui.engine.add_local_command({"test.succeed", "Succeed", "{}", queue_then_succeed, false});
     }
 };
 

@@ -14,7 +14,9 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tab_reads.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -37,8 +39,8 @@ struct ColorHost : test::ShellFixture {
         if (!r) throw std::runtime_error(cmd_error_fmt(r.error()));
         return *r;
     }
-    std::size_t depth() { return engine_undo_depths(ui.engine).first; }
-    std::string newest() { return engine_undo_labels(ui.engine, 1).at(0); }
+    std::size_t depth() { return engine_undo_depths(ui.engine, window_tab_id(ui)).first; }
+    std::string newest() { return engine_undo_labels(ui.engine, window_tab_id(ui), 1).at(0); }
     Color solid(const Paint& p) { return std::get<SolidPaint>(p.kind).color; }
     std::vector<Color>& recent() { return ui.engine.tool->picked_colors; }
 };

@@ -163,7 +163,7 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     s.host_user_name_before = " Ann ";
     s.peers[3] = LivePeer{3, "Cy", "#405060"};
     s.peer_earlier_names[3] = {"Dee"};
-    ui.engine.live_state.sessions[1] = std::move(s);
+    ui.engine.live_state().sessions[1] = std::move(s);
     struct Case {
         const char* author;
         bool drags;
@@ -210,7 +210,7 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     EXPECT_EQ(listed, want);
     comments().filter = 0;
     // A guest owns no local name: the host's alone may be its messages from before the session.
-    ui.engine.live_state.sessions.at(1).participant->guest = true;
+    ui.engine.live_state().sessions.at(1).participant->guest = true;
     const auto pins = visible_comment_pins(ui);
     for (const char* author : {"Ann", "Pat"})
         EXPECT_FALSE(std::ranges::find(pins, author, &CommentPin::author)->mine) << author;
@@ -261,7 +261,7 @@ TEST_F(CommentPins, ASecondWindowsDocumentInASessionIsCommentedOnUnderItsSession
     LiveParticipant me;
     me.name = "Ada";
     s.participant = me;
-    ui.engine.live_state.sessions[1] = std::move(s);
+    ui.engine.live_state().sessions[1] = std::move(s);
     SecondaryWindow w;
     w.id = 1;
     w.tabs = {joined};

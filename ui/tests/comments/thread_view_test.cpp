@@ -249,7 +249,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNam
     ui_comment_thread_open(comments(), id);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ui.engine.live_state.sessions.clear();
+        ui.engine.live_state().sessions.clear();
         if (c.guest) {
             LiveSession s = test::live_session_on(1, tab().id);
             LiveParticipant me;
@@ -257,7 +257,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNam
             me.guest = *c.guest;
             s.participant = me;
             s.earlier_names = c.earlier;
-            ui.engine.live_state.sessions[1] = std::move(s);
+            ui.engine.live_state().sessions[1] = std::move(s);
         }
         zelto::test::HeadlessToolkit tk{800, 600};
         UiContext ctx{tk.context()};

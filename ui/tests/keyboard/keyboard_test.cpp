@@ -14,7 +14,9 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -190,7 +192,7 @@ TEST_F(KeysFixture, SelectAreaKeysMoveSizeCancelAndCommit) {
     ui.win().select_area = start;
     press("Enter");
     EXPECT_FALSE(ui.win().select_area);
-    EXPECT_EQ(engine_selection_ids(ui.engine), std::vector<NodeId>{inside});
+    EXPECT_EQ(engine_selection_ids(ui.engine, window_tab_id(ui)), std::vector<NodeId>{inside});
 }
 
 TEST_F(KeysFixture, DigitsSetOpacityAloneOrAsPairsWithinTheWindow) {

@@ -36,7 +36,7 @@ struct PublishFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         a11y = true;
-        ui.engine.live_state.link = link;
+        ui.engine.live_state().link = link;
         started();
     }
     void open_form(std::string server) {
@@ -187,9 +187,9 @@ struct PublishResultFrames : PublishFrames {
             f.owner = std::move(owner);
             s.published = f;
         }
-        ui.engine.live_state.sessions[4] = std::move(s);
+        ui.engine.live_state().sessions[4] = std::move(s);
         ui.live.publish_result_session = 4;
-        return ui.engine.live_state.sessions.at(4);
+        return ui.engine.live_state().sessions.at(4);
     }
     bool result_shown() {
         const test::LookedUp keys = seen();
@@ -222,7 +222,7 @@ TEST_F(PublishResultFrames, TheWindowShowsOnlyOnceTheOwnerTokenCameAndIsGivenUpW
         EXPECT_EQ(ui.live.publish_result_session.has_value(), k.waits);
         EXPECT_EQ(live_ui_snapshot(ui)["ownerDialog"], k.shown);
         ui.live.publish_result_session.reset();
-        ui.engine.live_state.sessions.erase(4);
+        ui.engine.live_state().sessions.erase(4);
         frame();
     }
 }
@@ -262,7 +262,7 @@ TEST_F(PublishResultFrames, TheSessionGoingGivesItUpAndEscapeClosesOnlyTheForm) 
     EXPECT_FALSE(ui.live.publish_form);
     EXPECT_TRUE(ui.live.publish_result_session);
     EXPECT_TRUE(result_shown());
-    ui.engine.live_state.sessions.erase(4);
+    ui.engine.live_state().sessions.erase(4);
     frame();
     EXPECT_FALSE(ui.live.publish_result_session);
     EXPECT_FALSE(result_shown());

@@ -42,10 +42,10 @@ struct PeopleFrames : test::FrameFixture {
         s.participant = me;
         s.peers[7] = LivePeer{7, "Bo", "#14AE5C"};
         s.peers[9] = LivePeer{9, "Cy", "#9747FF"};
-        ui.engine.live_state.sessions[1] = std::move(s);
+        ui.engine.live_state().sessions[1] = std::move(s);
         started();
     }
-    LiveSession& session() { return ui.engine.live_state.sessions.at(1); }
+    LiveSession& session() { return ui.engine.live_state().sessions.at(1); }
     // Presses the widget a reader knows by `label`; false when there is none.
     bool press(std::string_view label) { return test::a11y_press(*this, label); }
     std::size_t runs() const { return engine_command_log(ui.engine).size(); }
@@ -241,7 +241,7 @@ TEST_F(PeopleFrames, TheChatBoxClosesAfterSixSecondsUntouchedOrWhenTheSessionRec
 TEST_F(PeopleFrames, TheJoinDialogWarnsOfALinksHostJoinsNothingByItselfAndEscapeClosesIt) {
     ui.live.join_dialog_text = "ws://far.example:47900/s/k";
     ui.live.join_dialog_host = "far.example:47900";
-    const std::size_t sessions = ui.engine.live_state.sessions.size();
+    const std::size_t sessions = ui.engine.live_state().sessions.size();
     test::LookedUp seen;
     ui_tr_watch_lookups(&seen);
     frame();
@@ -250,13 +250,13 @@ TEST_F(PeopleFrames, TheJoinDialogWarnsOfALinksHostJoinsNothingByItselfAndEscape
     ui_tr_watch_lookups(nullptr);
     EXPECT_TRUE(seen.keys.contains("This link connects to {host}. Join only if you trust who sent it."));
     EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], true);
-    EXPECT_EQ(ui.engine.live_state.sessions.size(), sessions) << "nothing joins before Join is pressed";
+    EXPECT_EQ(ui.engine.live_state().sessions.size(), sessions) << "nothing joins before Join is pressed";
     frame(std::nullopt, false, {zelto::test::key("Escape")});
     frame();
     EXPECT_FALSE(ui.live.join_dialog_text);
     EXPECT_FALSE(ui.live.join_dialog_host);
     EXPECT_EQ(live_ui_snapshot(ui)["joinDialog"], false);
-    EXPECT_EQ(ui.engine.live_state.sessions.size(), sessions);
+    EXPECT_EQ(ui.engine.live_state().sessions.size(), sessions);
 }
 
 TEST_F(PeopleFrames, CanEditAndCanViewAskForTheOtherAccessOnly) {

@@ -84,7 +84,7 @@ TEST_F(FrameFixture, TheAutosaveTimerArmsFirstThenRunsEveryHalfHour) {
 struct AutosaveFixture : ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
-        ui.engine.local_commands.push_back(
+        ui.engine.add_local_command(
             {"test.autosave", "Autosave", "{}", [](Engine& e, const Json&) -> CmdResult {
                  // Notes which document was active when it ran.
                  engine_log_command(e, {"seen", Json(static_cast<std::uint64_t>(engine_current_index(e)))});

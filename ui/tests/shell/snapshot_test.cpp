@@ -256,13 +256,13 @@ TEST_F(Snapshot, TabsOnlineFilesAndHotspots) {
     s.kind = LiveSessionKind::onlineFile;
     s.server = "wss://a.example";
     s.file = "f2";
-    ui.engine.live_state.sessions[1] = s;
+    ui.engine.live_state().sessions[1] = s;
     EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "private");
-    ui.engine.live_state.sessions[1].file = "f1";
+    ui.engine.live_state().sessions[1].file = "f1";
     EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "shared");
-    ui.engine.live_state.sessions[1].kind = LiveSessionKind::live;
+    ui.engine.live_state().sessions[1].kind = LiveSessionKind::live;
     EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], "shared");
-    ui.engine.live_state.sessions[1].tab = tab().id + 1;  // shown elsewhere
+    ui.engine.live_state().sessions[1].tab = tab().id + 1;  // shown elsewhere
     EXPECT_EQ(ui_state_snapshot(ui)["tabs"][0]["live"], nullptr);
 
     const HotspotRow spots[] = {{3, {1, 2, 3, 4}}, {4, {0, std::numeric_limits<float>::quiet_NaN(), 1, 1}}};
@@ -290,7 +290,7 @@ struct LiveUiFixture : ShellFixture {
         share.local = true;
         share.links = SharedLinks{SharedLink{"", p.link, std::string("ABCDEFGHJKMNPQRSTVWX")}, std::nullopt};
         s.share = share;
-        return ui.engine.live_state.sessions[id] = std::move(s);
+        return ui.engine.live_state().sessions[id] = std::move(s);
     }
 };
 
@@ -310,7 +310,7 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     other.tab = tab().id + 99;
     other.origin_tab = tab().id + 99;
     other.status = live_status::Live{};
-    ui.engine.live_state.sessions[4] = other;
+    ui.engine.live_state().sessions[4] = other;
     const Json j = live_ui_snapshot(ui);
     EXPECT_EQ(j["sessions"], 1);
     EXPECT_EQ(j["session"], nullptr);
@@ -388,8 +388,8 @@ TEST_F(LiveUiFixture, RemovalNeedsAnOwnerTokenOrAMatchingOnlineFile) {
 
 TEST_F(LiveUiFixture, LinkGivenAtStartJoinsNothingUntilTheUserSaysSo) {
     live_join_at_start(ui, "  zelto://join?server=wss://evil.example/&code=K7M2QX9TD  ");
-    EXPECT_TRUE(ui.engine.live_state.sessions.empty());
-    EXPECT_EQ(ui.engine.live_state.last_session_id, 0u);
+    EXPECT_TRUE(ui.engine.live_state().sessions.empty());
+    EXPECT_EQ(ui.engine.live_state().last_session_id, 0u);
     ASSERT_TRUE(ui.live.join_dialog_text);
     EXPECT_EQ(*ui.live.join_dialog_text, "zelto://join?server=wss://evil.example/&code=K7M2QX9TD");
     EXPECT_EQ(ui.live.join_dialog_host, "evil.example");

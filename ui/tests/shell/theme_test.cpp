@@ -96,7 +96,7 @@ TEST_F(ThemeFixture, TheSystemThemeFollowsTheDesktopOnTheNextFrame) {
     apply();
     EXPECT_TRUE(ui.dark);
     EXPECT_EQ(ui_tokens(ctx), ui_tokens_dark());
-    EXPECT_EQ(ui.engine.dark_theme, 1);
+    EXPECT_EQ(ui.engine.dark_theme(), 1);
 }
 
 TEST_F(ThemeFixture, ReducedMotionFromThePreferenceOrTheDesktop) {

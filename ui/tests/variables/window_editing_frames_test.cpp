@@ -11,9 +11,11 @@
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/variables.hpp"
 #include "zelto/ui/variables/window.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -115,7 +117,7 @@ TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     EXPECT_EQ(depth(), before + 1);
     EXPECT_GT(std::get<double>(vars().variables[0].values.at(mode0)), 0.0);
     EXPECT_FALSE(ui.win().variables->drag.has_value());
-    EXPECT_EQ(engine_undo_labels(ui.engine, 1).front(), "Edit variable");
+    EXPECT_EQ(engine_undo_labels(ui.engine, window_tab_id(ui), 1).front(), "Edit variable");
     (void)c;
 }
 

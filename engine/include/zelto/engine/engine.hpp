@@ -72,8 +72,10 @@ public:
     std::unique_ptr<Prefs> prefs;
     // Where installed plugins keep their folders; none without a config folder.
     std::optional<std::filesystem::path> plugins_dir;
-    std::unique_ptr<ToolState> tool;
-    LiveState live_state;
+    ToolStatePtr tool;
+    // The live sessions' state of this engine: hosted and joined sessions, presence, follows.
+    LiveState& live_state() { return live_state_; }
+    const LiveState& live_state() const { return live_state_; }
     // The open documents in tab order. Tabs are added and removed only by the engine's own calls
     // (engine_ops.hpp, drop_tabs_if), so each gets its id and a tab moves only as one opens or closes.
     TabList<DocTab> tabs() { return TabList<DocTab>(tabs_); }
@@ -102,12 +104,19 @@ public:
     const std::optional<std::string>& notice() const { return notice_; }
     void notify(std::string text) { notice_ = std::move(text); }
     std::optional<std::string> take_notice() { return std::exchange(notice_, std::nullopt); }
-    std::optional<LogEntry> last_command;
-    std::uint8_t dark_theme = 2;  // 2: not yet told, 0: light, 1: dark
-    // Copied layers and properties, shared by every tab; made on first use (layer_clipboard.hpp).
-    std::shared_ptr<LayerClipboard> clipboard;
+    // The last repeatable command run, which `edit.repeat` runs again.
+    const std::optional<LogEntry>& last_command() const { return last_command_; }
+    void set_last_command(std::optional<LogEntry> entry) { last_command_ = std::move(entry); }
+    // The scheme the interface last told (engine_set_dark_theme, which also recolours untouched
+    // pages): 2 not yet told, 0 light, 1 dark. Set alone by tests that start from one.
+    std::uint8_t dark_theme() const { return dark_theme_; }
+    void set_dark_theme(std::uint8_t told) { dark_theme_ = told; }
+    // Copied layers and properties, shared by every tab; none before the first copy
+    // (engine_clipboard, layer_clipboard.hpp, makes it).
+    const LayerClipboard* clipboard() const { return clipboard_.get(); }
     // Commands this engine adds for itself (scratch engines, tests), found after the catalogue.
-    std::vector<CommandSpec> local_commands;
+    const std::vector<CommandSpec>& local_commands() const { return local_commands_; }
+    void add_local_command(CommandSpec command);
     // How deep command batches are nested right now (a batch may hold batches).
     int batch_depth() const { return batch_depth_; }
     bool in_batch() const { return !batch_bases_.empty(); }
@@ -116,9 +125,10 @@ public:
     // compare with these.
     const DocPtr* batch_base(TabId tab) const;
     // A repeated command is running: it may not ask for a repeat itself.
-    bool repeating = false;
-    // The id the next added tab gets; ids of closed tabs are not handed out again.
-    std::uint64_t next_tab_id = 1;
+    bool repeating() const { return repeating_; }
+    void set_repeating(bool on) { repeating_ = on; }
+    // An id for a new tab; ids of closed tabs are not handed out again.
+    TabId new_tab_id() { return next_tab_id_++; }
 
 private:
     // Read and set only through engine_current_index and engine_show_tab (on_tab.hpp), so what runs
@@ -137,6 +147,16 @@ private:
     friend DocTab& engine_insert_tab(Engine& e, std::size_t index, DocTab tab);
     friend DocTab engine_take_tab(Engine& e, std::size_t index);
     friend void engine_drop_tabs(Engine& e, std::size_t from);
+    friend void engine_set_dark_theme(Engine& e, bool dark);
+    friend LayerClipboard& engine_clipboard(Engine& e);
+    // In the order they had as public members, so an engine still drops its live state after its tabs.
+    LiveState live_state_;
+    std::optional<LogEntry> last_command_;
+    std::uint8_t dark_theme_ = 2;
+    std::shared_ptr<LayerClipboard> clipboard_;
+    std::vector<CommandSpec> local_commands_;
+    bool repeating_ = false;
+    std::uint64_t next_tab_id_ = 1;
     std::size_t active = 0;  // no document when not below tabs_.size()
     std::vector<DocTab> tabs_;
     std::vector<UiEffect> effects_;

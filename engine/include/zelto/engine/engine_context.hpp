@@ -45,12 +45,10 @@ EngineCachesPtr engine_caches_new();
 // deleter of its own, as for the caches.
 struct PluginPanels;
 using PluginPanelsPtr = std::unique_ptr<PluginPanels, void (*)(PluginPanels*)>;
-PluginPanelsPtr plugin_panels_new();
 
 // What an engine calls outside itself. Each engine holds its own; its owner (the program, the
 // headless runner, a test) fills it in, and no other engine sees the change.
 struct EngineContext {
-    // Made with the engine, where the tools' caches are known (wiring/engine_parts.cpp).
     EngineContext();
     EngineContext(EngineContext&&) noexcept;
     EngineContext& operator=(EngineContext&&) noexcept;
@@ -72,8 +70,9 @@ struct EngineContext {
     std::shared_ptr<LinkRegistrar> link_registrar;
     // Bounds indexes of the pages this engine hit-tests.
     HitIndexCache hit_index;
-    // The boxes a marquee drag reads on every move; behind a pointer, as the tools own its type.
-    std::unique_ptr<MarqueeBoxCache> marquee_boxes;
+    // The boxes a marquee drag reads on every move, made by the tools on first use (they own its type;
+    // a shared pointer drops it without it).
+    std::shared_ptr<MarqueeBoxCache> marquee_boxes;
     // This engine's derived caches: component copies, inspected names and walks, region outlines,
     // variable bindings.
     EngineCachesPtr caches = engine_caches_new();
@@ -87,8 +86,8 @@ struct EngineContext {
         JsonBox params;  // as checked for that run
     };
     std::optional<PluginLastRun> plugin_last_run;
-    // Not saved: none is open at start-up.
-    PluginPanelsPtr plugin_panels = plugin_panels_new();
+    // Not saved: none is open at start-up. Made with the engine by the dev area (engine_build.hpp).
+    PluginPanelsPtr plugin_panels{nullptr, nullptr};
 };
 
 }  // namespace zelto

@@ -24,6 +24,9 @@ struct LogEntry;
 struct CommandSpec;
 struct VectorEditSession;
 
+// The tools' state with the tools' own deleter, so the core drops it without its type.
+using ToolStatePtr = std::unique_ptr<ToolState, void (*)(ToolState*)>;
+
 // The active tool, ids 0 to 17 (tools/tool_state.hpp names them).
 using ToolKind = std::uint8_t;
 

@@ -24,7 +24,6 @@ DocTab engine_take_tab(Engine& e, std::size_t index);
 void engine_drop_tabs(Engine& e, std::size_t from = 0);
 void engine_push_effect(Engine& e, std::string name, Json args);
 void engine_set_selection(Engine& e, std::vector<NodeId> ids);
-std::vector<NodeId> engine_selection_ids(const Engine& e);
 void engine_set_dark_theme(Engine& e, bool dark);
 
 }  // namespace zelto

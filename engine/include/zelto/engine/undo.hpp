@@ -59,9 +59,5 @@ bool engine_gesture_holds(const Engine& e, const GestureToken& token);
 // did as its own step. Nothing when the gesture is not held by that owner.
 void engine_gesture_close_orphan(Engine& e, DocTab& tab, std::string_view owner, const DocPtr& upto);
 
-// (undo, redo) depths of the active tab; the session's own lists in a live session.
-std::pair<std::size_t, std::size_t> engine_undo_depths(const Engine& e);
-// Labels of the newest n undo steps, newest first.
-std::vector<std::string> engine_undo_labels(const Engine& e, std::size_t n);
 
 }  // namespace zelto

@@ -20,7 +20,7 @@ namespace {
 
 bool edits_documents(const Engine& e, std::string_view command) {
     if (const CommandSpec* row = engine_command_lookup(command)) return row->mutates;
-    for (const CommandSpec& c : e.local_commands)
+    for (const CommandSpec& c : e.local_commands())
         if (c.id == command) return c.mutates;
     return false;
 }

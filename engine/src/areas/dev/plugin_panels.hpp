@@ -36,6 +36,8 @@ struct PluginPanels {
     std::shared_ptr<PluginSlicedRun> running;
 };
 
+// An engine's empty set, made with it (wiring/engine_parts.cpp).
+PluginPanelsPtr plugin_panels_new();
 PluginPanels& plugin_panels(Engine& e);
 const PluginPanels& plugin_panels(const Engine& e);
 

@@ -17,7 +17,7 @@ PluginTransaction::PluginTransaction(Engine& e)
         tabs_.push_back({t.id, t.document, t.selection, t.page, t.undo.size(), t.undo_limit});
         t.undo_limit = std::numeric_limits<std::size_t>::max();
     }
-    for (auto& [sid, s] : e.live_state.sessions) {
+    for (auto& [sid, s] : e.live_state().sessions) {
         if (s.kind == LiveSessionKind::onlineFile || !s.tab) continue;
         if (std::ranges::none_of(tabs_, [&](const TabSnapshot& t) { return t.id == *s.tab; })) continue;
         if (s.hold < std::numeric_limits<std::uint32_t>::max()) ++s.hold;
@@ -32,8 +32,8 @@ PluginTransaction::~PluginTransaction() {
 void PluginTransaction::end() {
     ended_ = true;
     for (std::uint64_t sid : held_) {
-        auto it = e_.live_state.sessions.find(sid);
-        if (it != e_.live_state.sessions.end() && it->second.hold > 0) --it->second.hold;
+        auto it = e_.live_state().sessions.find(sid);
+        if (it != e_.live_state().sessions.end() && it->second.hold > 0) --it->second.hold;
     }
     held_.clear();
     for (const TabSnapshot& s : tabs_) {

@@ -37,8 +37,8 @@ void collect_images(const Document& doc, const Node& n, std::map<std::string, Im
 }  // namespace
 
 LayerClipboard& engine_clipboard(Engine& e) {
-    if (!e.clipboard) e.clipboard = std::make_shared<LayerClipboard>();
-    return *e.clipboard;
+    if (!e.clipboard_) e.clipboard_ = std::make_shared<LayerClipboard>();
+    return *e.clipboard_;
 }
 
 CmdStatus clipboard_copy(const CmdCtx& ctx, const std::vector<NodeId>& ids) {

@@ -28,15 +28,15 @@ CmdResult cmd_edit_redo(const CmdCtx& ctx, const Json&) {
 }
 
 CmdResult cmd_edit_repeat(const CmdCtx& ctx, const Json&) {
-    if (!ctx.engine.last_command || ctx.engine.last_command->id == "edit.repeat")
+    if (!ctx.engine.last_command() || ctx.engine.last_command()->id == "edit.repeat")
         return std::unexpected(CmdError::unavailable("edit.repeat", "nothing to repeat"));
-    const LogEntry last = *ctx.engine.last_command;
+    const LogEntry last = *ctx.engine.last_command();
     // A copy: the repeated command may add local commands while it runs.
     std::optional<CommandSpec> command;
     if (const CommandSpec* row = engine_command_lookup(last.id)) {
         command = *row;
     } else {
-        for (const CommandSpec& c : ctx.engine.local_commands)
+        for (const CommandSpec& c : ctx.engine.local_commands())
             if (c.id == last.id) {
                 command = c;
                 break;
@@ -44,13 +44,13 @@ CmdResult cmd_edit_repeat(const CmdCtx& ctx, const Json&) {
     }
     if (!command) return std::unexpected(CmdError::unknown_command(last.id));
     // A repeated command that itself asks for a repeat would repeat itself without end.
-    if (ctx.engine.repeating)
+    if (ctx.engine.repeating())
         return std::unexpected(CmdError::unavailable("edit.repeat", "a repeated command can't repeat again"));
-    ctx.engine.repeating = true;
+    ctx.engine.set_repeating(true);
     struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{ctx.engine.repeating};
+        Engine& engine;
+        ~Reset() { engine.set_repeating(false); }
+    } reset{ctx.engine};
     return command->run(ctx, last.args);
 }
 

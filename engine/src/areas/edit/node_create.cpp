@@ -154,7 +154,7 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     }
     const Json* props = cmd_arg_value_opt(args, "props");
     std::optional<std::vector<Paint>> text_fills;
-    if (ctx.engine.dark_theme != 2 && dname == "Text" && !(props && cmd_props_set_fill(*props))) {
+    if (ctx.engine.dark_theme() != 2 && dname == "Text" && !(props && cmd_props_set_fill(*props))) {
         text_fills = tool_default_text_fills(cur, parent_id);
     }
 

@@ -31,7 +31,7 @@ bool divider_name(std::string_view name) { return !name.empty() && name.front() 
 }  // namespace
 
 Color page_new_background(const Engine& e) {
-    const float v = e.dark_theme == 1 ? kDarkBackground : kLightBackground;
+    const float v = e.dark_theme() == 1 ? kDarkBackground : kLightBackground;
     return Color{v, v, v, 1};
 }
 

@@ -100,15 +100,15 @@ std::expected<std::shared_ptr<const PublishedLibrary>, CmdError> lib_fetch_team_
 }
 
 void lib_refresh_team_libraries(Engine& e, const Document& doc) {
-    if (!e.live_state.link) return;
+    if (!e.live_state().link) return;
     std::vector<TeamLibraryJob> jobs;
     for (const LibraryLink& l : doc.libraries->enabled)
         if (lib_is_server_link(l.path)) jobs.push_back(TeamLibraryJob{l.path, team_fetch(e, &doc, l.path, l.id)});
-    if (!jobs.empty()) e.live_state.link->team_libraries(std::move(jobs));
+    if (!jobs.empty()) e.live_state().link->team_libraries(std::move(jobs));
 }
 
 void lib_install_team_library_hook(Engine& e) {
-    e.live_state.team_library_answer = [](Engine& engine, const net_event::TeamLibrary& answer) {
+    e.live_state().team_library_answer = [](Engine& engine, const net_event::TeamLibrary& answer) {
         (void)lib_server_answer_apply(engine, answer.link, answer.answer);
     };
 }

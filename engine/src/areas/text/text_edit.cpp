@@ -158,7 +158,7 @@ CmdStatus text_edit_begin(Engine& e, DocTab* tab, NodeId layer, std::optional<st
     tab->selection = {layer};
     engine_tab_sanitize(*tab);
     ++tab->revision;
-    if (auto notice = live_shared_edit_notice(e.live_state, tab->id, layer)) e.notify(std::move(*notice));
+    if (auto notice = live_shared_edit_notice(e.live_state(), tab->id, layer)) e.notify(std::move(*notice));
     return {};
 }
 

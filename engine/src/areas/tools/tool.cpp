@@ -32,7 +32,7 @@ std::optional<std::uint8_t> tool_kind_from_name(std::string_view name) {
 
 CmdResult tool_choose(const CmdCtx& ctx, std::uint8_t kind) {
     if (kind != tool_kind::Move && kind != kHand && ctx.tab)
-        if (auto reason = live_edit_block_reason_for_tab(ctx.engine.live_state, ctx.tab->id))
+        if (auto reason = live_edit_block_reason_for_tab(ctx.engine.live_state(), ctx.tab->id))
             return std::unexpected(CmdError::unavailable("tool." + std::string(tool_name(kind)), *reason));
     tool_select(ctx.engine, ctx.tab, kind);
     Json out = Json::object();

@@ -176,7 +176,7 @@ CmdResult cmd_branch_create(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "branch.create";
     DocTab* tab = ctx.tab;
     if (tab->branch) return std::unexpected(unavailable(kCmd, "this tab is a branch: make branches from the main file"));
-    if (live_tab_in_session(ctx.engine.live_state, tab->id))
+    if (live_tab_in_session(ctx.engine.live_state(), tab->id))
         return std::unexpected(unavailable(kCmd, std::string(kBranchLiveReason)));
     if (tab->branches.size() >= kBranchMaxRecords)
         return std::unexpected(

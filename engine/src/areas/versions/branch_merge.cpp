@@ -92,7 +92,7 @@ CmdResult branch_update_or_merge(const CmdCtx& ctx, const Json& args, BranchDire
         if (record.state != BranchState::active)
             return std::unexpected(CmdError::unavailable(std::string(cmd), "the branch was merged or archived"));
     }
-    if (live_tab_in_session(e.live_state, main_id))
+    if (live_tab_in_session(e.live_state(), main_id))
         return std::unexpected(CmdError::unavailable(std::string(cmd), std::string(kBranchLiveReason)));
     auto resolutions = branch_collect_resolutions(cmd, args);
     if (!resolutions) return std::unexpected(resolutions.error());

@@ -19,7 +19,7 @@ CmdResult cmd_collab_diff(const CmdCtx& ctx, const Json& args) {
     if (against == "saved") {
         earlier = ctx.tab->saved;
     } else if (against == "undo") {
-        if (live_tab_in_session(ctx.engine.live_state, ctx.tab->id))
+        if (live_tab_in_session(ctx.engine.live_state(), ctx.tab->id))
             return std::unexpected(CmdError::unavailable(
                 std::string(kCmd), "in a live session undo is per user: compare against \"saved\""));
         if (ctx.tab->undo.empty()) return std::unexpected(collab_diff_nothing_to_undo());

@@ -95,7 +95,7 @@ CmdResult cmd_version_restore(const CmdCtx& ctx, const Json& args) {
     auto tab = active(ctx);
     if (!tab) return std::unexpected(tab.error());
     DocTab& t = **tab;
-    if (auto blocked = live_edit_block_reason_for_tab(ctx.engine.live_state, t.id))
+    if (auto blocked = live_edit_block_reason_for_tab(ctx.engine.live_state(), t.id))
         return std::unexpected(CmdError::unavailable("version.restore", *blocked));
     auto index = version_resolve("version.restore", t.version_list, args);
     if (!index) return std::unexpected(index.error());

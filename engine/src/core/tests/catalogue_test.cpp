@@ -16,6 +16,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "core/command_modules.hpp"
+#include "wiring/build_parts.hpp"
 #include "zelto_test_paths.hpp"
 
 namespace zelto {

@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 
+#include "current_tab_tools.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "current_tab_tools.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/inspect.hpp"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "current_tab_tools.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/codec/json_write.hpp"
 #include "zelto/engine/engine.hpp"

@@ -45,7 +45,7 @@ TEST_F(ExecFixture, UnknownAndUnbuiltCommandsTouchNothing) {
     tab().text_preview_base = nullptr;
 
     // A caller's own command without a handler is refused, never reported as done.
-    e.local_commands.push_back({"test.unbuilt", "Not built", "{}", nullptr, false});
+    e.add_local_command({"test.unbuilt", "Not built", "{}", nullptr, false});
     auto m = e.execute("test.unbuilt", Json::object());
     ASSERT_FALSE(m);
     EXPECT_EQ(m.error().kind, CmdError::Kind::Unavailable);
@@ -66,17 +66,17 @@ TEST_F(ExecFixture, EditCommitsUndoStepLogAndLastCommand) {
     EXPECT_GT(tab().revision, rev);
     ASSERT_EQ(engine_command_log(e).size(), 1u);
     EXPECT_EQ(engine_command_log(e)[0].id, "test.rename");
-    EXPECT_EQ(e.last_command->id, "test.rename");
+    EXPECT_EQ(e.last_command()->id, "test.rename");
     EXPECT_TRUE(tab().document->changed.empty());  // the post-edit pass consumed the set
     // The log and the last command read the arguments as given, from one copy held by both.
     EXPECT_EQ(engine_command_log(e)[0].args, rename(r1, "A"));
-    EXPECT_EQ(&*engine_command_log(e)[0].args, &*e.last_command->args);
+    EXPECT_EQ(&*engine_command_log(e)[0].args, &*e.last_command()->args);
 }
 
 TEST_F(ExecFixture, ReadsAndUnflaggedEditsRecordNoStep) {
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "A")));
     ASSERT_TRUE(e.execute("edit.repeat", Json::object()));  // never the last command itself
-    EXPECT_EQ(e.last_command->id, "test.rename");
+    EXPECT_EQ(e.last_command()->id, "test.rename");
     ASSERT_TRUE(engine_undo(e).value());
     ASSERT_EQ(tab().redo.size(), 1u);
 
@@ -89,7 +89,7 @@ TEST_F(ExecFixture, ReadsAndUnflaggedEditsRecordNoStep) {
     EXPECT_EQ(name_of(r2), "Q");
     EXPECT_EQ(tab().undo.size(), depth);
     EXPECT_EQ(tab().redo.size(), 1u);
-    EXPECT_EQ(e.last_command->id, "test.rename");
+    EXPECT_EQ(e.last_command()->id, "test.rename");
     EXPECT_EQ(engine_command_log(e).size(), 4u);
 }
 
@@ -104,7 +104,7 @@ TEST_F(ExecFixture, FailuresPutTheTabBack) {
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{r1}));
     EXPECT_EQ(tab().revision, rev);
     EXPECT_TRUE(engine_command_log(e).empty());
-    EXPECT_FALSE(e.last_command);
+    EXPECT_FALSE(e.last_command());
 
     auto p = e.execute("test.renameThenPanic", rename(r1, "X"));
     ASSERT_FALSE(p);
@@ -125,7 +125,7 @@ TEST_F(ExecFixture, GuardTurnsAnyExceptionIntoInternal) {
 // Running out of memory fails the one request, in a handler or in the post-edit pass after it, and
 // leaves the document, history and the engine as they were; the next request works.
 TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
-    e.local_commands.push_back({"test.exhaust", "Exhaust", "{}",
+    e.add_local_command({"test.exhaust", "Exhaust", "{}",
                                 [](Engine& en, const Json&) -> CmdResult {
                                     Document& d = doc_mut(*en.active_tab());
                                     if (Node* n = doc_node_mut_opt(d, d.pages.front())) n->name = "half";
@@ -151,7 +151,7 @@ TEST_F(ExecFixture, AllocationFailureFailsTheCommandNotTheProcess) {
     EXPECT_EQ(name_of(r1), "Rectangle");
     EXPECT_EQ(tab().revision, rev);
     EXPECT_TRUE(tab().undo.empty());
-    EXPECT_FALSE(e.last_command);
+    EXPECT_FALSE(e.last_command());
 
     // Another engine never saw that service.
     Document other_doc = new_empty_document("Other");
@@ -184,7 +184,7 @@ TEST_F(ExecFixture, ViewOnlySessionRefusesChangesButNotReads) {
     LiveSession s;
     s.tab = tab().id;
     s.view_only = true;
-    e.live_state.sessions[7] = s;
+    e.live_state().sessions[7] = s;
     const DocPtr before = tab().document;
     auto r = e.execute("test.rename", rename(r1, "A"));
     ASSERT_FALSE(r);
@@ -194,7 +194,7 @@ TEST_F(ExecFixture, ViewOnlySessionRefusesChangesButNotReads) {
     EXPECT_EQ(tab().document, before);
     // An edit command that leaves the document untouched is never refused.
     ASSERT_TRUE(e.execute("test.readMutating", Json::object()));
-    EXPECT_EQ(e.last_command->id, "test.readMutating");
+    EXPECT_EQ(e.last_command()->id, "test.readMutating");
     EXPECT_EQ(engine_command_log(e).size(), 1u);
     EXPECT_TRUE(tab().undo.empty());
 }
@@ -220,7 +220,7 @@ DocPtr g_file_version;
 }
 
 TEST_F(ExecFixture, RevertedTabReadsAsSaved) {
-    e.local_commands.push_back({"test.revert", "Revert", "{}", revert_to_file, false});
+    e.add_local_command({"test.revert", "Revert", "{}", revert_to_file, false});
     Document file = doc_document_clone(*tab().document);
     Variable v;
     v.id = "v";
@@ -248,12 +248,12 @@ TEST_F(ExecFixture, CommandsEndTextPreviewFirst) {
 
 // The executor's special cases come from the row's policy, whatever the id.
 TEST_F(ExecFixture, RowPolicyDecidesPreviewsSessionsAndRepeat) {
-    e.local_commands.push_back({"test.previewText", "Preview text", "{id, name}", test::test_rename, false,
+    e.add_local_command({"test.previewText", "Preview text", "{id, name}", test::test_rename, false,
                                 {.runs_during_text_preview = true}});
-    e.local_commands.push_back({"test.save", "Save", "{}", test::test_read, false, {.leaves_version_preview = true}});
-    e.local_commands.push_back({"test.forkingRead", "Forking read", "{}", test::test_read, false,
+    e.add_local_command({"test.save", "Save", "{}", test::test_read, false, {.leaves_version_preview = true}});
+    e.add_local_command({"test.forkingRead", "Forking read", "{}", test::test_read, false,
                                 {.refused_in_live_session = true, .live_session_reason = "not while live"}});
-    e.local_commands.push_back({"test.again", "Again", "{}", test::test_read, true, {.repeats_last_command = true}});
+    e.add_local_command({"test.again", "Again", "{}", test::test_read, true, {.repeats_last_command = true}});
 
     // A text-preview command keeps the preview and leaves no trace in the log or the undo stack.
     tab().text_preview_base = tab().document;
@@ -271,16 +271,16 @@ TEST_F(ExecFixture, RowPolicyDecidesPreviewsSessionsAndRepeat) {
     // Refused while a live session is shown in the tab, with the row's reason.
     LiveSession s;
     s.tab = tab().id;
-    e.live_state.sessions[3] = s;
+    e.live_state().sessions[3] = s;
     auto r = e.execute("test.forkingRead", Json::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().text, "not while live");
-    e.live_state.sessions.clear();
+    e.live_state().sessions.clear();
 
     // A command that repeats another never becomes the last command.
     ASSERT_TRUE(e.execute("test.rename", rename(r1, "A")));
     ASSERT_TRUE(e.execute("test.again", Json::object()));
-    EXPECT_EQ(e.last_command->id, "test.rename");
+    EXPECT_EQ(e.last_command()->id, "test.rename");
 }
 
 TEST_F(ExecFixture, CommandLogDropsTheOldestThousandAtFiveThousand) {

@@ -49,8 +49,8 @@ CmdResult switch_then_throw(Engine& e, const Json&) {
 }
 
 void add_failing_switches(Engine& e) {
-    e.local_commands.push_back({"test.switchThenFail", "Switch and fail", "{}", switch_then_fail, true});
-    e.local_commands.push_back({"test.switchThenThrow", "Switch and throw", "{}", switch_then_throw, true});
+    e.add_local_command({"test.switchThenFail", "Switch and fail", "{}", switch_then_fail, true});
+    e.add_local_command({"test.switchThenThrow", "Switch and throw", "{}", switch_then_throw, true});
 }
 
 Json rename_args(NodeId id, const std::string& name) { return args_of({{"id", id}, {"name", name}}); }
@@ -213,8 +213,8 @@ TEST_F(DragOnTwoTabs, ADragEndThatThrowsOnItsOwnTabLeavesTheCurrentTabCurrent) {
     // The drag's tab is shown in a live session whose sending fails by throwing.
     LiveSession s;
     s.tab = tab().id;
-    e.live_state.sessions[1] = s;
-    e.live_state.send_local_changes = [](Engine&, std::uint64_t, const std::optional<std::string>&) {
+    e.live_state().sessions[1] = s;
+    e.live_state().send_local_changes = [](Engine&, std::uint64_t, const std::optional<std::string>&) {
         throw std::runtime_error("send failed");
     };
     ASSERT_EQ(press(5, 5), "ok");
@@ -248,8 +248,8 @@ struct NamedTab : DragOnTwoTabs {
     void record_sends() {
         LiveSession s;
         s.tab = second;
-        e.live_state.sessions[1] = s;
-        e.live_state.send_local_changes = [this](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
+        e.live_state().sessions[1] = s;
+        e.live_state().send_local_changes = [this](Engine& en, std::uint64_t tab, const std::optional<std::string>&) {
             sent.emplace_back(tab, engine_current_index(en));
         };
     }
@@ -652,9 +652,9 @@ TEST_F(NamedTab, CommandsForTheNamedTabNeverMakeItCurrent) {
     EXPECT_EQ(sent, on_second) << "the editing's one step";
 
     // The named tab's live session takes the cursor (started from that tab, so the sync keeps it).
-    e.live_state.sessions.at(1).origin_tab = second;
+    e.live_state().sessions.at(1).origin_tab = second;
     ASSERT_TRUE(e.execute(second, "collab.cursor", args_of({{"x", 7}, {"y", 8}})));
-    EXPECT_EQ(e.live_state.sessions.at(1).cursor, (std::pair<double, double>{7, 8}));
+    EXPECT_EQ(e.live_state().sessions.at(1).cursor, (std::pair<double, double>{7, 8}));
     // The tab list marks the current tab, not the one the list was asked on.
     const auto listed = e.execute(second, "doc.list", Json::object());
     ASSERT_TRUE(listed);

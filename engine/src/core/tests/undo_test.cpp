@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "current_tab_tools.hpp"
 #include "engine_test_support.hpp"
 #include "core/batch_run.hpp"
 #include "zelto/engine/command_log.hpp"
@@ -103,7 +104,7 @@ TEST_F(UndoFixture, CommandsThatChangeNothingPushNoStep) {
 }
 
 TEST_F(UndoFixture, StepsThroughHistoryComeBackToTheVeryVersions) {
-    e.local_commands.push_back({"test.addVariable", "Add variable", "{name?}", add_variable, true});
+    e.add_local_command({"test.addVariable", "Add variable", "{name?}", add_variable, true});
     auto dirty = [&] { return engine_status_json(e, tab().id)["dirty"].get<bool>(); };
     const DocPtr opened = tab().document;
     EXPECT_TRUE(opened->changed.empty());  // what was built before the tab opened is not pending
@@ -201,10 +202,10 @@ TEST_F(UndoFixture, LiveSessionTabsSendChangesAndDelegateUndo) {
     LiveSession s;
     s.tab = tab().id;
     s.undo_labels = {"a", "b"};
-    e.live_state.sessions[1] = s;
+    e.live_state().sessions[1] = s;
     int sent = 0, undone = 0;
-    e.live_state.send_local_changes = [&](Engine&, std::uint64_t, const std::optional<std::string>&) { ++sent; };
-    e.live_state.undo_redo = [&](Engine&, std::uint64_t, bool) {
+    e.live_state().send_local_changes = [&](Engine&, std::uint64_t, const std::optional<std::string>&) { ++sent; };
+    e.live_state().undo_redo = [&](Engine&, std::uint64_t, bool) {
         ++undone;
         return true;
     };

@@ -49,7 +49,7 @@ struct OnlineShare : LiveFixture {
         share.links = links("e1", "v1");
         s.share = share;
         s.published = PublishedFile{kServer, "f1", "Doc", "wss://s.example/f1?t=edit", "", std::nullopt, std::nullopt};
-        e.live_state.sessions[6] = s;
+        e.live_state().sessions[6] = s;
         OnlineFile f;
         f.server = kServer;
         f.file = "f1";
@@ -63,7 +63,7 @@ struct OnlineShare : LiveFixture {
         return SharedLinks{SharedLink{edit, "wss://s.example/j/" + edit, std::nullopt},
                            SharedLink{view, "wss://s.example/j/" + view, std::nullopt}};
     }
-    LiveSession& session() { return e.live_state.sessions.at(6); }
+    LiveSession& session() { return e.live_state().sessions.at(6); }
     const server_request::Links& asked() const { return std::get<server_request::Links>(link->background.back().second); }
     // Runs the command deferred, answers its one request, and gives the rerun's result.
     CmdResult answered(const std::string& command, const Json& args, ServerResponse answer) {
@@ -87,7 +87,7 @@ TEST_F(OnlineShare, StopRevokesWhatOthersGotAndShareMakesNewLinksForTheSameFile)
     EXPECT_FALSE(session().share->links);
     EXPECT_FALSE(e.prefs->online_files[0].shared);
     EXPECT_EQ(e.notice(), "Sharing stopped: the file stays on the server, open only to you");
-    EXPECT_TRUE(e.live_state.sessions.contains(6)) << "the user stays in the file";
+    EXPECT_TRUE(e.live_state().sessions.contains(6)) << "the user stays in the file";
 
     const auto fresh = links("e2", "v2");
     const CmdResult shared =
@@ -124,7 +124,7 @@ TEST_F(OnlineShare, AFailedStopOrANoLinksAnswerChangesNothing) {
 TEST_F(OnlineShare, StopOnAFileNotSharedOnlineLeavesItsSession) {
     session().share->local = true;
     EXPECT_EQ(*e.execute("collab.stop", Json::object()), (Json{{"ended", true}}));
-    EXPECT_FALSE(e.live_state.sessions.contains(6));
+    EXPECT_FALSE(e.live_state().sessions.contains(6));
     EXPECT_TRUE(link->background.empty());
 }
 
@@ -176,13 +176,13 @@ TEST_F(OnlineShare, ManageFileAnswersAndKeepsTheRecordInLine) {
                                     owner_answer(manage::answer::Failed{"not yours"}));
     EXPECT_EQ(kept.error(), CmdError::message("not yours"));
     EXPECT_EQ(e.prefs->online_files.size(), 1u);
-    EXPECT_TRUE(e.live_state.sessions.contains(6));
+    EXPECT_TRUE(e.live_state().sessions.contains(6));
 
     const CmdResult removed = answered("collab.manageFile", Json{{"file", "f1"}, {"action", "remove"}},
                                        owner_answer(manage::answer::Done{}));
     EXPECT_EQ(*removed, (Json{{"done", true}}));
     EXPECT_TRUE(e.prefs->online_files.empty());
-    EXPECT_FALSE(e.live_state.sessions.contains(6)) << "the session on the removed file ended";
+    EXPECT_FALSE(e.live_state().sessions.contains(6)) << "the session on the removed file ended";
     EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{6}));
 }
 
@@ -304,7 +304,7 @@ TEST_F(Publishing, AFilePublishedWithoutTheKeyIsRecordedFirstWithItsOwnerToken) 
     e.context->unix_clock = [] { return std::int64_t{1'700'000'000}; };
     LiveSession s = record(3, tab(), tab(), live_status::Connecting{});
     s.server = "wss://s.example/?key=secret";
-    e.live_state.sessions[3] = s;
+    e.live_state().sessions[3] = s;
     OnlineFile old;
     old.server = "wss://S.example";
     old.file = "f9";
@@ -364,7 +364,7 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
     EXPECT_EQ(e.execute("collab.openFile", Json{{"file", "nope"}}).error().text,
               "no online file with that id is recorded on this computer (`collab.files` lists them)");
 
-    e.live_state.sessions.erase(6);
+    e.live_state().sessions.erase(6);
     e.context->unix_clock = [] { return std::int64_t{1'800'000'000}; };
     OnlineFile second = e.prefs->online_files[0];
     second.file = "f2";
@@ -375,7 +375,7 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
     EXPECT_EQ((*opened)["alreadyOpen"], false);
     const std::uint64_t id = (*opened)["session"].get<std::uint64_t>();
     EXPECT_EQ(link->joined.at(id), "wss://s.example/f1?t=edit");
-    const LiveSession& s = e.live_state.sessions.at(id);
+    const LiveSession& s = e.live_state().sessions.at(id);
     ASSERT_TRUE(s.published);
     EXPECT_FALSE(s.published->owner) << "the owner token stays in the record";
     ASSERT_TRUE(s.share && s.share->links);
@@ -389,7 +389,7 @@ TEST_F(OnlineShare, OpeningAFileOpenAlreadyBringsItForwardAndForgettingAsksNobod
     EXPECT_EQ(*forgot, (Json{{"forgotten", true}, {"file", "f2"}, {"server", kServer}, {"onServer", true}}));
     EXPECT_EQ(e.prefs->online_files.size(), 1u);
     EXPECT_EQ(link->background.size(), asks);
-    EXPECT_TRUE(e.live_state.sessions.contains(id)) << "no session is touched";
+    EXPECT_TRUE(e.live_state().sessions.contains(id)) << "no session is touched";
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ struct PresenceFixture : LiveFixture {
         LiveSession s = record(4, tab(), tab(), live_status::Live{});
         s.signals = signals;
         s.peers[3] = LivePeer{3, "Bo", "#112233"};
-        e.live_state.sessions[4] = s;
-        return e.live_state.sessions.at(4);
+        e.live_state().sessions[4] = s;
+        return e.live_state().sessions.at(4);
     }
     std::vector<PeerSignal> signals_sent() const {
         std::vector<PeerSignal> out;
@@ -156,8 +156,8 @@ TEST(LiveUserInitials, FirstCharactersOfTheFirstTwoWordsFullyUpperCased) {
 
 struct PresenceSend : LiveFixture {
     LiveSession& live() {
-        e.live_state.sessions[4] = record(4, tab(), tab(), live_status::Live{});
-        return e.live_state.sessions.at(4);
+        e.live_state().sessions[4] = record(4, tab(), tab(), live_status::Live{});
+        return e.live_state().sessions.at(4);
     }
     DocTab& active() { return e.tabs()[engine_current_index(e)]; }
     std::size_t sends() const { return link->presences.size(); }
@@ -167,10 +167,10 @@ struct PresenceSend : LiveFixture {
 TEST_F(PresenceSend, OnlyALiveSessionSendsAndOnlyWhatChanged) {
     for (LiveStatus st : {LiveStatus(live_status::Connecting{}), LiveStatus(live_status::Reconnecting{}),
                           LiveStatus(live_status::Failed{"x"}), LiveStatus(live_status::Off{})}) {
-        e.live_state.sessions[4] = record(4, tab(), tab(), st);
+        e.live_state().sessions[4] = record(4, tab(), tab(), st);
         live_send_presence(e, 4);
         EXPECT_EQ(sends(), 0u);
-        EXPECT_FALSE(e.live_state.sessions.at(4).sent_presence);
+        EXPECT_FALSE(e.live_state().sessions.at(4).sent_presence);
     }
     LiveSession& s = live();
     live_send_presence(e, 4);
@@ -229,7 +229,7 @@ TEST_F(PresenceSend, TheSelectionIsCutToTenThousandIds) {
 
 TEST_F(PresenceSend, WithoutALinkTheSentPresenceIsStillKept) {
     LiveSession& s = live();
-    e.live_state.link.reset();
+    e.live_state().link.reset();
     live_send_presence(e, 4);
     EXPECT_TRUE(s.sent_presence);
 }
@@ -276,9 +276,9 @@ TEST_F(PresenceSend, StartingToTypeWherePeersTypeGivesTheNotice) {
         p.editing_text = EditingText{c == 9 ? text + 1 : text, 0, std::nullopt};
         s.presences[c] = std::make_shared<const PeerPresence>(p);
     }
-    EXPECT_EQ(live_shared_edit_notice(e.live_state, tab(), text),
+    EXPECT_EQ(live_shared_edit_notice(e.live_state(), tab(), text),
               "Ana and Bo are editing this text too: the version finished last is kept");
-    EXPECT_FALSE(live_shared_edit_notice(e.live_state, tab(), text + 7));
+    EXPECT_FALSE(live_shared_edit_notice(e.live_state(), tab(), text + 7));
     // Starting the edit itself shows it.
     e.take_notice();
     ASSERT_TRUE(run("text.edit.begin", Json{{"id", text}}));

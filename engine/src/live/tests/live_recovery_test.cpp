@@ -83,7 +83,7 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
     arrive(id);
     EXPECT_TRUE(live_recovery_sessions(e).empty());
     ASSERT_EQ(e.tabs().size(), 2u) << "no second copy opens";
-    const LiveSession& s = e.live_state.sessions.at(id);
+    const LiveSession& s = e.live_state().sessions.at(id);
     const DocTab& shown = *e.tab_by_id(*s.tab);
     ASSERT_NE(doc_node(*shown.document, own), nullptr);
     EXPECT_EQ(s.synced_document, shown.document) << "sent";
@@ -107,7 +107,7 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
 // note beside it bring them back in the next run, and they go out once the file arrives.
 TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryCopy) {
     ASSERT_TRUE(run("collab.openFile", Json{{"file", "f1"}}));
-    const std::uint64_t first = e.live_state.last_session_id;
+    const std::uint64_t first = e.live_state().last_session_id;
     arrive(first);
     link->queue(first, net_event::Status{status::Reconnecting{1}});
     live_background_step(e);
@@ -116,7 +116,7 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     ASSERT_TRUE(made) << cmd_error_fmt(made.error());
     const NodeId offline = (*made)["id"].get<NodeId>();
     ASSERT_TRUE(run("node.set", Json{{"id", offline}, {"name", "Offline, renamed"}}));
-    ASSERT_FALSE(e.live_state.sessions.at(first).replica->pending.empty()) << "the edits wait for the server";
+    ASSERT_FALSE(e.live_state().sessions.at(first).replica->pending.empty()) << "the edits wait for the server";
 
     // What the program's recovery writes for the tab: the copy and its note.
     const DocTab& shown = e.tabs()[engine_current_index(e)];
@@ -136,7 +136,7 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
     Engine next;
     ASSERT_EQ(next.active_tab(), nullptr);
     auto next_link = std::make_shared<test::FakeNetworkLink>();
-    next.live_state.link = next_link;
+    next.live_state().link = next_link;
     next.prefs->online_files = {test::online_file("wss://s.example/", "f1", "Shared")};
     const CmdResult started = next.execute(
         "collab.recoverFile", Json{{"path", path}, {"file", note_of->file}, {"server", note_of->server},
@@ -160,7 +160,7 @@ TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryC
         const auto* create = std::get_if<ChangeCreate>(&c);
         return create && create->id == offline;
     })) << "the layer made offline went out";
-    const LiveSession& s = next.live_state.sessions.at(id);
+    const LiveSession& s = next.live_state().sessions.at(id);
     ASSERT_TRUE(s.tab);
     const Node* back = doc_node(*next.tab_by_id(*s.tab)->document, offline);
     ASSERT_NE(back, nullptr);
@@ -183,7 +183,7 @@ TEST_F(Recovering, ACopyTheServerMovedPastOpensBesideTheFile) {
     for (const Case& c : cases) {
         engine_drop_tabs(e, 1);
         engine_show_tab(e, 0);
-        e.live_state.sessions.clear();
+        e.live_state().sessions.clear();
         Document copy = copy_with_own_layer();
         if (c.host_layer) doc_node_mut_opt(copy, file.rect)->name = "Mine";
         const CmdResult started = recover(c.note, std::move(copy));
@@ -211,7 +211,7 @@ TEST_F(Recovering, NothingNewIsDroppedQuietlyAndAFileThatCannotBeJoinedOpensTheC
 
     engine_drop_tabs(e, 1);
     engine_show_tab(e, 0);
-    e.live_state.sessions.clear();
+    e.live_state().sessions.clear();
     const CmdResult lost = recover(note(), copy_with_own_layer());
     ASSERT_TRUE(lost);
     const std::uint64_t id = (*lost)["session"].get<std::uint64_t>();
@@ -259,7 +259,7 @@ TEST_F(Recovering, ArgumentsAreCheckedInOrderBeforeTheCopyIsRead) {
     LiveSession open = test::record(4, tab(), tab(), live_status::Live{});
     open.server = "wss://s.example";
     open.file = "f1";
-    e.live_state.sessions[4] = open;
+    e.live_state().sessions[4] = open;
     EXPECT_EQ(e.execute("collab.recoverFile", note()).error(),
               CmdError::invalid_params("collab.recoverFile", "this file is open already"));
 }

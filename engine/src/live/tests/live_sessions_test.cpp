@@ -37,13 +37,13 @@ TEST_F(LiveFixture, IdsStartAtOneARefusedStartUsesNoneAndHostingAgainReplaces) {
     ASSERT_TRUE(first) << cmd_error_fmt(first.error());
     EXPECT_EQ((*first)["session"], 1);
     EXPECT_EQ((*first)["status"], "live");
-    EXPECT_EQ(e.live_state.last_session_id, 1u);
+    EXPECT_EQ(e.live_state().last_session_id, 1u);
 
     link->refuse = "port taken";
     auto refused = run("collab.host");
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), CmdError::message("couldn't start the live session: port taken"));
-    EXPECT_EQ(e.live_state.last_session_id, 1u);
+    EXPECT_EQ(e.live_state().last_session_id, 1u);
     link->refuse.reset();
 
     // A join from this file leaves its hosted session running; hosting again ends it.
@@ -52,10 +52,10 @@ TEST_F(LiveFixture, IdsStartAtOneARefusedStartUsesNoneAndHostingAgainReplaces) {
     ASSERT_TRUE(again);
     EXPECT_EQ((*again)["session"], 3);
     EXPECT_EQ(link->closed, std::vector<std::uint64_t>{1});
-    EXPECT_EQ(e.live_state.sessions.size(), 2u);  // the join on its way and the new host
+    EXPECT_EQ(e.live_state().sessions.size(), 2u);  // the join on its way and the new host
 
-    e.live_state.last_session_id = std::numeric_limits<std::uint64_t>::max();
-    EXPECT_EQ(live_next_session_id(e.live_state), std::numeric_limits<std::uint64_t>::max());
+    e.live_state().last_session_id = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(live_next_session_id(e.live_state()), std::numeric_limits<std::uint64_t>::max());
 }
 
 // A join or publish the link turns down says why in its own kind: what was asked can't be used, this app
@@ -79,14 +79,14 @@ TEST_F(LiveFixture, ARefusedJoinOrPublishReportsItsKindOfFailure) {
             SCOPED_TRACE(std::string(cmd) + " " + std::to_string(static_cast<int>(c.kind)));
             link->refuse = "can't start the connection: no threads";
             link->refuse_kind = c.kind;
-            const std::uint64_t last = e.live_state.last_session_id;
+            const std::uint64_t last = e.live_state().last_session_id;
             const auto r = run(cmd, args);
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().kind, c.want) << cmd_error_fmt(r.error());
             EXPECT_EQ(r.error().text, "can't start the connection: no threads");
             if (c.want != CmdError::Kind::Message) EXPECT_EQ(r.error().command, cmd);
-            EXPECT_EQ(e.live_state.last_session_id, last) << "a refused start used an id";
-            EXPECT_TRUE(e.live_state.sessions.empty());
+            EXPECT_EQ(e.live_state().last_session_id, last) << "a refused start used an id";
+            EXPECT_TRUE(e.live_state().sessions.empty());
         }
     }
 }
@@ -104,37 +104,37 @@ TEST_F(LiveFixture, InsertReplacesTheEndedAndTheShownOfTheSameOrigin) {
     live_session_insert(e, record(6, t, t, live_status::Live{}));
     EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{2, 1}));
     std::vector<std::uint64_t> ids;
-    for (const auto& [id, s] : e.live_state.sessions) ids.push_back(id);
+    for (const auto& [id, s] : e.live_state().sessions) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<std::uint64_t>{3, 4, 5, 6}));
 }
 
 TEST_F(LiveFixture, TheOpenFilesSessionIsTheShownOneThenTheHigherId) {
     const std::uint64_t t = tab();
-    EXPECT_EQ(live_session_of_tab(e.live_state, t), std::nullopt);
-    EXPECT_EQ(live_session_of_tab(e.live_state, std::nullopt), std::nullopt);
-    e.live_state.sessions[1] = record(1, t, t, live_status::Live{});
-    e.live_state.sessions[2] = record(2, t, std::nullopt, live_status::Connecting{});
-    EXPECT_EQ(live_session_of_tab(e.live_state, t), 1u);
-    e.live_state.sessions.erase(1);
-    e.live_state.sessions[3] = record(3, t, std::nullopt, live_status::Connecting{});
-    EXPECT_EQ(live_session_of_tab(e.live_state, t), 3u);
-    EXPECT_EQ(live_session_of_tab(e.live_state, std::nullopt), std::nullopt);
-    e.live_state.sessions[4] = record(4, std::nullopt, std::nullopt, live_status::Connecting{});
-    EXPECT_EQ(live_session_of_tab(e.live_state, std::nullopt), 4u);
+    EXPECT_EQ(live_session_of_tab(e.live_state(), t), std::nullopt);
+    EXPECT_EQ(live_session_of_tab(e.live_state(), std::nullopt), std::nullopt);
+    e.live_state().sessions[1] = record(1, t, t, live_status::Live{});
+    e.live_state().sessions[2] = record(2, t, std::nullopt, live_status::Connecting{});
+    EXPECT_EQ(live_session_of_tab(e.live_state(), t), 1u);
+    e.live_state().sessions.erase(1);
+    e.live_state().sessions[3] = record(3, t, std::nullopt, live_status::Connecting{});
+    EXPECT_EQ(live_session_of_tab(e.live_state(), t), 3u);
+    EXPECT_EQ(live_session_of_tab(e.live_state(), std::nullopt), std::nullopt);
+    e.live_state().sessions[4] = record(4, std::nullopt, std::nullopt, live_status::Connecting{});
+    EXPECT_EQ(live_session_of_tab(e.live_state(), std::nullopt), 4u);
 }
 
 TEST_F(LiveFixture, AFailedSessionKeepsItsReasonAndStopsGating) {
     const std::uint64_t t = tab();
-    e.live_state.sessions[1] = record(1, t, t, live_status::Connecting{});
-    EXPECT_TRUE(live_edit_block_reason_for_tab(e.live_state, t));
+    e.live_state().sessions[1] = record(1, t, t, live_status::Connecting{});
+    EXPECT_TRUE(live_edit_block_reason_for_tab(e.live_state(), t));
     live_session_fail(e, 1, "Couldn't open the shared file: bad");
-    const LiveSession& s = e.live_state.sessions.at(1);
+    const LiveSession& s = e.live_state().sessions.at(1);
     EXPECT_EQ(s.origin_tab, t);
     EXPECT_EQ(s.tab, std::nullopt);
     EXPECT_EQ(std::get<live_status::Failed>(s.status).reason, "Couldn't open the shared file: bad");
     EXPECT_EQ(e.notice(), "Couldn't open the shared file: bad");
     EXPECT_EQ(link->closed, std::vector<std::uint64_t>{1});
-    EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, t));
+    EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state(), t));
     const Json st = live_status_json(e, s);
     EXPECT_EQ(st["status"], "failed");
     EXPECT_EQ(st["reason"], "Couldn't open the shared file: bad");
@@ -142,21 +142,21 @@ TEST_F(LiveFixture, AFailedSessionKeepsItsReasonAndStopsGating) {
 
 TEST_F(LiveFixture, PruningEndsSessionsOfClosedTabsAndMovesJoinsOnTheirWay) {
     const std::uint64_t gone = 777;
-    e.live_state.sessions[1] = record(1, gone, gone, live_status::Live{});
-    e.live_state.sessions[2] = record(2, gone, std::nullopt, live_status::Connecting{});
-    e.live_state.sessions[3] = record(3, gone, std::nullopt, live_status::Failed{"x"});
-    e.live_state.sessions[4] = record(4, tab(), tab(), live_status::Live{});
+    e.live_state().sessions[1] = record(1, gone, gone, live_status::Live{});
+    e.live_state().sessions[2] = record(2, gone, std::nullopt, live_status::Connecting{});
+    e.live_state().sessions[3] = record(3, gone, std::nullopt, live_status::Failed{"x"});
+    e.live_state().sessions[4] = record(4, tab(), tab(), live_status::Live{});
     live_prune_sessions(e);
     EXPECT_EQ(link->closed, (std::vector<std::uint64_t>{1, 3}));
-    EXPECT_EQ(e.live_state.sessions.at(2).origin_tab, tab());
-    EXPECT_TRUE(e.live_state.sessions.contains(4));
+    EXPECT_EQ(e.live_state().sessions.at(2).origin_tab, tab());
+    EXPECT_TRUE(e.live_state().sessions.contains(4));
     EXPECT_EQ(e.notice(), "The live session's file was closed, so you left the session");
 
     // A failed session's closed tab goes silently.
     e.take_notice();
-    e.live_state.sessions[5] = record(5, gone, std::nullopt, live_status::Failed{"x"});
+    e.live_state().sessions[5] = record(5, gone, std::nullopt, live_status::Failed{"x"});
     live_prune_sessions(e);
-    EXPECT_FALSE(e.live_state.sessions.contains(5));
+    EXPECT_FALSE(e.live_state().sessions.contains(5));
     EXPECT_EQ(e.notice(), std::nullopt);
 }
 
@@ -192,14 +192,14 @@ TEST_F(LiveFixture, TheGateSpeaksForViewOnlyReplicasAndFilesOnTheirWay) {
         LiveSession s = record(1, t, t, c.status);
         s.participant = c.participant;
         s.replica = c.replica;
-        e.live_state.sessions[1] = s;
-        EXPECT_EQ(live_edit_block_reason_for_tab(e.live_state, t), c.reason) << c.what;
+        e.live_state().sessions[1] = s;
+        EXPECT_EQ(live_edit_block_reason_for_tab(e.live_state(), t), c.reason) << c.what;
         EXPECT_EQ(live_status_json(e, s)["readOnly"], c.reason.has_value()) << c.what;
         // Another tab's session never blocks this tab.
-        EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, t + 1)) << c.what;
+        EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state(), t + 1)) << c.what;
     }
     // View only: Move and Hand stay, Rectangle is refused with the reason.
-    e.live_state.sessions[1].replica = view_replica;
+    e.live_state().sessions[1].replica = view_replica;
     EXPECT_TRUE(run("tool.hand"));
     EXPECT_TRUE(run("tool.move"));
     auto rect = run("tool.rectangle");
@@ -298,7 +298,7 @@ TEST_F(LiveFixture, HostArgumentsAreCheckedBeforeTheDocumentAndTheLink) {
 
     // With no document: the argument error first, then the missing document; without a link, refused.
     Engine bare;
-    bare.live_state.link = link;
+    bare.live_state().link = link;
     EXPECT_EQ(bare.execute("collab.host", Json{{"port", -1}}).error(), CmdError::invalid_params("collab.host", port));
     EXPECT_EQ(bare.execute("collab.host", Json::object()).error(), CmdError::no_document());
     Engine offline;
@@ -341,7 +341,7 @@ TEST_F(LiveFixture, JoinTakesTheCodeFirstAndSendsTheDisplayName) {
     EXPECT_EQ((*both)["status"], "connecting");
     EXPECT_EQ((*both)["document"], nullptr);
     EXPECT_EQ(link->joined.at(1), "ws://a:1/?file=x&token=y");
-    EXPECT_EQ(e.live_state.sessions.at(1).origin_tab, tab());
+    EXPECT_EQ(e.live_state().sessions.at(1).origin_tab, tab());
 
     struct Name {
         std::string pref;
@@ -355,7 +355,7 @@ TEST_F(LiveFixture, JoinTakesTheCodeFirstAndSendsTheDisplayName) {
 }
 
 TEST_F(LiveFixture, StatusObjectOfTheIdleRecordAndOfAReconnectingSession) {
-    Json idle = live_status_json(e, e.live_state.idle_session);
+    Json idle = live_status_json(e, e.live_state().idle_session);
     EXPECT_EQ(idle.size(), 32u);
     for (const char* k : {"session", "reason", "attempt", "role", "me", "name", "color", "fileName", "pages", "link",
                           "url", "address", "network", "access", "published", "code", "share", "hosting", "follow",
@@ -375,7 +375,7 @@ TEST_F(LiveFixture, StatusObjectOfTheIdleRecordAndOfAReconnectingSession) {
     s.server_info = std::make_shared<const manage::HostInfo>(manage::HostInfo{true, "Ops", "https://t", 129600, 50, std::nullopt});
     s.peers[5] = LivePeer{5, "Bo", "#112233"};
     s.chats[5] = "hi";
-    e.live_state.sessions[1] = s;
+    e.live_state().sessions[1] = s;
     Json j = live_status_json(e, s);
     EXPECT_EQ(j["attempt"], 3);
     EXPECT_TRUE(j["reason"].is_null());
@@ -390,8 +390,8 @@ TEST_F(LiveFixture, StatusObjectOfTheIdleRecordAndOfAReconnectingSession) {
     EXPECT_EQ(live_server_info_json(manage::HostInfo{})["idleDays"], nullptr);
 
     Engine offline;
-    EXPECT_EQ(live_status_json(offline, offline.live_state.idle_session)["available"], false);
-    EXPECT_EQ(live_status_json(offline, offline.live_state.idle_session)["canHost"], false);
+    EXPECT_EQ(live_status_json(offline, offline.live_state().idle_session)["available"], false);
+    EXPECT_EQ(live_status_json(offline, offline.live_state().idle_session)["canHost"], false);
 }
 
 TEST_F(LiveFixture, LeaveAndStopEndTheOpenFilesSession) {
@@ -399,19 +399,19 @@ TEST_F(LiveFixture, LeaveAndStopEndTheOpenFilesSession) {
     ASSERT_TRUE(run("collab.share", Json{{"via", "local"}}));
     EXPECT_EQ(*run("collab.stop"), (Json{{"ended", true}}));
     EXPECT_EQ(link->closed, std::vector<std::uint64_t>{1});
-    EXPECT_TRUE(e.live_state.sessions.empty());
+    EXPECT_TRUE(e.live_state().sessions.empty());
 
     // A joined session left after its file arrived says the copy stays.
     LiveSession joined = record(2, tab(), tab(), live_status::Live{});
     joined.replica = std::make_shared<ClientReplica>();
     joined.participant = LiveParticipant{};
     joined.participant->guest = true;
-    e.live_state.sessions[2] = joined;
+    e.live_state().sessions[2] = joined;
     EXPECT_EQ(*run("collab.leave"), (Json{{"ended", true}}));
     EXPECT_EQ(e.notice(), "You left the session; your copy stays open here");
-    e.live_state.sessions[3] = record(3, tab(), std::nullopt, live_status::Failed{"x"});
+    e.live_state().sessions[3] = record(3, tab(), std::nullopt, live_status::Failed{"x"});
     EXPECT_EQ(*run("collab.leave"), (Json{{"ended", false}}));
-    EXPECT_TRUE(e.live_state.sessions.empty());
+    EXPECT_TRUE(e.live_state().sessions.empty());
 }
 
 TEST_F(LiveFixture, ShareArgumentsAndTheLocalCode) {

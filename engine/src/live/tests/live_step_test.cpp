@@ -55,11 +55,11 @@ struct StepFixture : LiveFixture {
     std::uint64_t join() {
         auto r = run("collab.join", Json{{"link", "ws://127.0.0.1:9/?file=f&token=t"}});
         EXPECT_TRUE(r);
-        const std::uint64_t id = e.live_state.last_session_id;
+        const std::uint64_t id = e.live_state().last_session_id;
         link->queue(id, net_event::Joined{guest(2), {Peer{3, "Bo", "#112233"}}});
         return id;
     }
-    LiveSession& session(std::uint64_t id) { return e.live_state.sessions.at(id); }
+    LiveSession& session(std::uint64_t id) { return e.live_state().sessions.at(id); }
     bool step() { return live_background_step(e); }
     // Joined with the snapshot in, then the member renames the rectangle "Mine": its one batch is on
     // its way. Called under ASSERT_NO_FATAL_FAILURE, so a failed step stops the test.
@@ -75,9 +75,9 @@ struct StepFixture : LiveFixture {
 };
 
 TEST_F(StepFixture, NoEventsNoWork) {
-    e.live_state.sessions[1] = record(1, 777, 777, live_status::Live{});  // its tab is gone, but nothing runs
+    e.live_state().sessions[1] = record(1, 777, 777, live_status::Live{});  // its tab is gone, but nothing runs
     EXPECT_FALSE(step());
-    EXPECT_TRUE(e.live_state.sessions.contains(1));
+    EXPECT_TRUE(e.live_state().sessions.contains(1));
     Engine offline;
     EXPECT_FALSE(live_background_step(offline));
 }
@@ -103,7 +103,7 @@ TEST_F(StepFixture, TheFirstSnapshotOpensTheJoinedFileInATabOfItsOwn) {
     EXPECT_EQ(e.notice(), "Joined Shared");
     EXPECT_EQ(doc_node(*e.tabs()[1].document, file.rect)->name, "Rectangle");
     EXPECT_TRUE(std::holds_alternative<live_status::Live>(s.status));
-    EXPECT_EQ(live_session_of_tab(e.live_state, tab()), id);
+    EXPECT_EQ(live_session_of_tab(e.live_state(), tab()), id);
 
     // Later batches are applied at the end of the step, with the post-edit pass.
     link->queue(id, net_event::Server{file.rename("Renamed", 1)});
@@ -152,7 +152,7 @@ TEST_F(StepFixture, ABatchThatDoesNotApplyEndsTheSessionAndDropsTheRest) {
     EXPECT_TRUE(std::get<live_status::Failed>(s.status).reason.starts_with("The live session got out of step ("));
     EXPECT_TRUE(std::get<live_status::Failed>(s.status).reason.ends_with("); join again"));
     EXPECT_TRUE(link->sent.empty());
-    EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state, tab()));
+    EXPECT_FALSE(live_edit_block_reason_for_tab(e.live_state(), tab()));
 }
 
 // A rejoin's welcome and the loss of that connection reach the session in one step, the next welcome
@@ -303,14 +303,14 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
 
     link->queue(id, net_event::Ended{"The host stopped the session"});
     ASSERT_TRUE(step());
-    EXPECT_FALSE(e.live_state.sessions.contains(id));
+    EXPECT_FALSE(e.live_state().sessions.contains(id));
     EXPECT_EQ(e.notice(), "The host stopped the session");
     EXPECT_EQ(link->closed.back(), id);
 
     const std::uint64_t off = join();
     link->queue(off, net_event::Status{status::Off{}});
     ASSERT_TRUE(step());
-    EXPECT_FALSE(e.live_state.sessions.contains(off));
+    EXPECT_FALSE(e.live_state().sessions.contains(off));
     link->queue(12345, net_event::Status{status::Live{}});  // no such session: dropped
     EXPECT_TRUE(step());
 }
@@ -366,7 +366,7 @@ TEST_F(StepFixture, TheMembersEarlierNamesOfTheSessionAreKept) {
     as_ann.name = "Ann";
     auto r = run("collab.join", Json{{"link", "ws://127.0.0.1:9/?file=f&token=t"}});
     ASSERT_TRUE(r);
-    const std::uint64_t id = e.live_state.last_session_id;
+    const std::uint64_t id = e.live_state().last_session_id;
     link->queue(id, net_event::Joined{as_ann, {}});
     ASSERT_TRUE(step());
     const auto renamed = [&](const std::string& name) {
@@ -402,7 +402,7 @@ TEST_F(StepFixture, TheHostsMessagesFromBeforeTheSessionStayItsOwnAfterItsRename
     const auto made = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "From before"}});
     ASSERT_TRUE(made);
     ASSERT_TRUE(run("collab.host"));
-    const std::uint64_t id = e.live_state.last_session_id;
+    const std::uint64_t id = e.live_state().last_session_id;
     LiveSession& s = session(id);
     s.replica = std::make_shared<ClientReplica>();
     // Where the hub's answers to "Ann" and then "Hal" leave it.
@@ -424,7 +424,7 @@ TEST_F(StepFixture, TheMineFilterListsTheThreadsOfEachOfTheUsersNames) {
     for (const char* author : {"Ann (2)", "Bo"})
         ASSERT_TRUE(run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Earlier"}, {"author", author}}));
     ASSERT_TRUE(run("collab.host"));
-    LiveSession& s = session(e.live_state.last_session_id);
+    LiveSession& s = session(e.live_state().last_session_id);
     s.replica = std::make_shared<ClientReplica>();
     s.participant->name = "Hal";
     s.earlier_names = {"Ann (2)"};
@@ -468,7 +468,7 @@ TEST_F(StepFixture, AnEndRightAfterTheHostConfirmedEverythingLeavesTheMemberOff)
     link->queue(id, net_event::Server{ServerChanges{Accepted{2, 3, 1, added->changes}}});
     link->queue(id, net_event::Ended{"The host ended the session"});
     ASSERT_TRUE(step());
-    EXPECT_FALSE(e.live_state.sessions.contains(id)) << "the member was left failed";
+    EXPECT_FALSE(e.live_state().sessions.contains(id)) << "the member was left failed";
     EXPECT_EQ(e.notice(), "The host ended the session");
     const DocTab* kept = e.tab_by_id(tab_id);
     ASSERT_NE(kept, nullptr);
@@ -688,11 +688,11 @@ TEST(LiveRunners, AHostsCommentsFromBeforeTheSessionStayItsOwn) {
 namespace zelto::test {
 
 InProcessGuest::InProcessGuest() : engine_(std::make_unique<Engine>(engine_new_with_document(new_empty_document("Untitled")))) {
-    engine_->live_state.link = std::make_shared<NetLink>([] {});
+    engine_->live_state().link = std::make_shared<NetLink>([] {});
 }
 
 // The link's threads end before the engine goes.
-InProcessGuest::~InProcessGuest() { engine_->live_state.link.reset(); }
+InProcessGuest::~InProcessGuest() { engine_->live_state().link.reset(); }
 
 Json InProcessGuest::run(std::string_view command, const Json& params) {
     auto r = engine_->execute(command, params);

@@ -55,7 +55,7 @@ void promote_first(UiState& ui) {
 
 // A joined file's changes are the host's once it has confirmed them all: closing loses nothing.
 bool tab_work_lives_with_host(const Engine& e, const DocTab& t) {
-    const LiveSession* s = live_session_shown_in(e.live_state, t.id);
+    const LiveSession* s = live_session_shown_in(e.live_state(), t.id);
     return s && s->replica && s->participant && s->participant->guest && s->replica->pending.empty();
 }
 
@@ -80,7 +80,7 @@ std::vector<HostedAtClose> window_hosted_sessions(const UiState& ui, std::option
     std::vector<HostedAtClose> out;
     for (const DocTab& t : ui.engine.tabs()) {
         if (!tab_of_window(ui, t, window)) continue;
-        const LiveSession* s = live_session_shown_in(ui.engine.live_state, t.id);
+        const LiveSession* s = live_session_shown_in(ui.engine.live_state(), t.id);
         if (s && s->participant && !s->participant->guest && live_status_active(s->status) && !s->peers.empty())
             out.push_back({engine_tab_name(t), s->peers.size()});
     }

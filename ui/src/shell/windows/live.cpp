@@ -23,21 +23,21 @@ bool EngineLiveSessionPump::has_recovered_changes(const Engine& e) const { retur
 // Recovery copies whose online file has come back from its server go in now.
 void EngineLiveSessionPump::recover(Engine& e) { live_recover_pending(e); }
 
-bool EngineLiveSessionPump::any_session(const Engine& e) const { return !e.live_state.sessions.empty(); }
+bool EngineLiveSessionPump::any_session(const Engine& e) const { return !e.live_state().sessions.empty(); }
 
 void EngineLiveSessionPump::bookkeeping(Engine& e) { live_prune_sessions(e); }
 
 std::vector<PumpedSession> EngineLiveSessionPump::pumped_sessions(const Engine& e) const {
     std::vector<PumpedSession> out;
-    for (const auto& [id, s] : e.live_state.sessions) out.push_back({id, s.tab});
+    for (const auto& [id, s] : e.live_state().sessions) out.push_back({id, s.tab});
     return out;
 }
 
 void EngineLiveSessionPump::receive(Engine& e, std::uint64_t session) { live_apply_incoming(e, session); }
 
 std::optional<std::uint64_t> EngineLiveSessionPump::session_tab(const Engine& e, std::uint64_t session) const {
-    const auto it = e.live_state.sessions.find(session);
-    return it == e.live_state.sessions.end() ? std::nullopt : it->second.tab;
+    const auto it = e.live_state().sessions.find(session);
+    return it == e.live_state().sessions.end() ? std::nullopt : it->second.tab;
 }
 
 void EngineLiveSessionPump::send_local_changes(Engine& e, std::uint64_t tab, const std::optional<std::string>& label) {

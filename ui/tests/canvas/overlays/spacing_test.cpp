@@ -5,11 +5,13 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "fixtures/ui_events.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/undo.hpp"
 #include "canvas/overlays/spacing.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/engine/tab_reads.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -82,7 +84,7 @@ TEST_F(SpacingFixture, BandsAreAtLeastFourThickAndOnlyForOneUnrotatedLayoutFrame
 }
 
 TEST_F(SpacingFixture, ADragSetsThePaddingInOneUndoStep) {
-    const std::size_t undo_before = engine_undo_depths(ui_engine(ui)).first;
+    const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
     EXPECT_TRUE(step({250, 110}, {moved({250, 110})}));  // hovering the top band takes the pointer
     EXPECT_FALSE(handles_drag(ctx));
     step({250, 110}, {button(UiButton::primary, true, {250, 110})});
@@ -92,7 +94,7 @@ TEST_F(SpacingFixture, ADragSetsThePaddingInOneUndoStep) {
     step({250, 140}, {button(UiButton::primary, false, {250, 140})});
     EXPECT_FALSE(handles_drag(ctx));
     EXPECT_FALSE(tab().gesture);
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, undo_before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, undo_before + 1);
     ASSERT_TRUE(engine_undo(ui_engine(ui)));
     EXPECT_EQ(padding(0), 20);
 }
@@ -211,14 +213,14 @@ TEST_F(GapFixture, DraggingASpreadGapStartsFromTheMeasuredDistanceAndPacksTheRow
     const auto h = spacing_handles(ui);
     ASSERT_TRUE(h && h->gaps.size() == 1);
     EXPECT_EQ(h->gaps[0].value, 280);
-    const std::size_t undo_before = engine_undo_depths(ui_engine(ui)).first;
+    const std::size_t undo_before = engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first;
     ASSERT_TRUE(engine_gesture_begin(ui_engine(ui), "Gap"));
     spacing_drag_apply(ui, GapDrag{false, frame, {200, 100}, 280, "gap"}, {180, 100}, false);
     const auto& now = doc_node(*tab().document, frame)->layout();
     EXPECT_EQ(now->gap, 260);
     EXPECT_EQ(now->main_align, MainAlign::min);
     ASSERT_TRUE(engine_gesture_end(ui_engine(ui)));
-    EXPECT_EQ(engine_undo_depths(ui_engine(ui)).first, undo_before + 1);
+    EXPECT_EQ(engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first, undo_before + 1);
 }
 
 TEST(GapDrag, FollowsItsAxisAndNeverGoesBelowZero) {

@@ -115,8 +115,8 @@ TEST_F(LivePump, TheEnginesPumpListsItsSessionsInIdOrderWithTheirShownTabs) {
     LiveSession joining;
     joining.id = 3;
     joining.origin_tab = menu;
-    ui.engine.live_state.sessions.emplace(7, shown);
-    ui.engine.live_state.sessions.emplace(3, joining);
+    ui.engine.live_state().sessions.emplace(7, shown);
+    ui.engine.live_state().sessions.emplace(3, joining);
     EXPECT_TRUE(engine_pump.any_session(ui.engine));
     const auto listed = engine_pump.pumped_sessions(ui.engine);
     ASSERT_EQ(listed.size(), 2u);
@@ -128,7 +128,7 @@ TEST_F(LivePump, TheEnginesPumpListsItsSessionsInIdOrderWithTheirShownTabs) {
     EXPECT_FALSE(engine_pump.session_tab(ui.engine, 99));
     // Without a link or a replica the steps change nothing and throw nothing.
     EXPECT_NO_THROW(shell_live_pump_window(ui, engine_pump));
-    EXPECT_EQ(ui.engine.live_state.sessions.size(), 2u);
+    EXPECT_EQ(ui.engine.live_state().sessions.size(), 2u);
 }
 
 // The interface's frames pump a live session over real links on loopback: a guest that only runs
@@ -165,14 +165,14 @@ struct LiveLinkFrames : test::FrameFixture {
     void SetUp() override {
         FrameFixture::SetUp();
         auto waker = [w = wakes] { w->wake(); };
-        host.live_state.link = std::make_shared<NetLink>(waker);
-        ui.engine.live_state.link = std::make_shared<NetLink>(waker);
+        host.live_state().link = std::make_shared<NetLink>(waker);
+        ui.engine.live_state().link = std::make_shared<NetLink>(waker);
         started();
     }
     void TearDown() override {
         // The links' threads end with them, before the fixture's state goes.
-        host.live_state.link.reset();
-        ui.engine.live_state.link.reset();
+        host.live_state().link.reset();
+        ui.engine.live_state().link.reset();
     }
     // The host pumps as the command runner does; the guest only runs frames.
     bool until(const std::function<bool()>& done) {
@@ -222,7 +222,7 @@ TEST_F(LiveLinkFrames, AGuestRunningOnlyFramesSharesEditsAndItsViewWithTheHost) 
     // The guest's view travels as its presence, sent by the frames' after-step.
     ui.engine.active_tab()->viewport.cx = 4321;
     const auto host_sees_view = [&] {
-        for (const auto& [sid, s] : host.live_state.sessions)
+        for (const auto& [sid, s] : host.live_state().sessions)
             for (const auto& [client, p] : s.presences)
                 if (p && p->viewport && std::abs(p->viewport->x + p->viewport->width / 2 - 4321) < 1e-6) return true;
         return false;

@@ -289,7 +289,7 @@ TEST_F(PluginRun, TitlesNameTheCommandWhenThePluginOffersMore) {
 
 // A command of this test that opens a second tab and makes it current.
 void add_opening_command(Engine& e) {
-    e.local_commands.push_back({"test.openTab", "Open tab", "{}", [](Engine& en, const Json&) -> CmdResult {
+    e.add_local_command({"test.openTab", "Open tab", "{}", [](Engine& en, const Json&) -> CmdResult {
                                     engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt));
                                     engine_show_tab(en, en.tabs().size() - 1);
                                     return Json::object();
@@ -298,7 +298,7 @@ void add_opening_command(Engine& e) {
 
 TEST_F(PluginRun, AFailingRunPutsEveryTabBackAndClosesTheTabsItOpened) {
     add_opening_command(e);
-    e.local_commands.push_back({"test.fail", "Fail", "{}", [](Engine&, const Json&) -> CmdResult {
+    e.add_local_command({"test.fail", "Fail", "{}", [](Engine&, const Json&) -> CmdResult {
                                     return std::unexpected(CmdError::message("no"));
                                 }});
     struct Case {
@@ -416,21 +416,21 @@ struct PluginHostCalls : test::EngineFixture {
         manifest.name = "Shapes";
         manifest.permissions.access = PluginAccess::write;
         add_opening_command(e);
-        e.local_commands.push_back({"test.openThenFail", "Open, fail", "{}", [](Engine& en, const Json&) -> CmdResult {
+        e.add_local_command({"test.openThenFail", "Open, fail", "{}", [](Engine& en, const Json&) -> CmdResult {
                                         engine_add_tab(en, engine_tab_new(new_empty_document("Opened"), std::nullopt));
                                         engine_show_tab(en, en.tabs().size() - 1);
                                         return std::unexpected(CmdError::message("no"));
                                     }});
-        e.local_commands.push_back({"test.dialog", "Dialog", "{}", [](Engine& en, const Json&) -> CmdResult {
+        e.add_local_command({"test.dialog", "Dialog", "{}", [](Engine& en, const Json&) -> CmdResult {
                                         engine_push_effect(en, "dialog.saveAs", Json::object());
                                         return Json::object();
                                     }});
-        e.local_commands.push_back({"test.dialogThenFail", "Dialog, fail", "{}", [](Engine& en, const Json&) -> CmdResult {
+        e.add_local_command({"test.dialogThenFail", "Dialog, fail", "{}", [](Engine& en, const Json&) -> CmdResult {
                                         engine_push_effect(en, "dialog.saveAs", Json::object());
                                         return std::unexpected(CmdError::message("no"));
                                     }});
         // Changes the last tab's document though the catalogue doesn't know it as an edit.
-        e.local_commands.push_back({"test.editLast", "Edit last", "{}", [](Engine& en, const Json&) -> CmdResult {
+        e.add_local_command({"test.editLast", "Edit last", "{}", [](Engine& en, const Json&) -> CmdResult {
                                         doc_mut(en.tabs().back()).name = "Changed";
                                         return Json::object();
                                     }});

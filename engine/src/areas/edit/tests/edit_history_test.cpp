@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "current_tab_tools.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/cmd_error.hpp"
@@ -54,7 +55,7 @@ TEST_F(HistoryFixture, UndoAndRedoReportWhetherAStepWasTaken) {
     EXPECT_TRUE(tab().redo.empty());
     // Undo and redo record no step of their own and never become the repeated command.
     EXPECT_EQ(tab().undo.size(), 1u);
-    EXPECT_EQ(e.last_command->id, "test.rename");
+    EXPECT_EQ(e.last_command()->id, "test.rename");
     (void)after;
 
     tab().version_preview = VersionPreview{};
@@ -73,7 +74,7 @@ TEST_F(HistoryFixture, UndoAndRedoReportWhetherAStepWasTaken) {
 TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
     EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: nothing to repeat");
-    e.local_commands.push_back({"test.append", "Append", "{id}", [](Engine& en, const Json& a) -> CmdResult {
+    e.add_local_command({"test.append", "Append", "{id}", [](Engine& en, const Json& a) -> CmdResult {
                                     const NodeId id = a.at("id").get<NodeId>();
                                     Node* n = doc_node_mut_opt(doc_mut(*en.active_tab()), id);
                                     n->name += "+";
@@ -88,23 +89,23 @@ TEST_F(HistoryFixture, RepeatRunsTheLastEditAgain) {
     EXPECT_EQ(name_of(r2), "Rectangle");
     EXPECT_EQ(engine_undo_labels(e, 3),
               (std::vector<std::string>{"Repeat last command", "Repeat last command", "Append"}));
-    EXPECT_EQ(e.last_command->id, "test.append");
+    EXPECT_EQ(e.last_command()->id, "test.append");
     EXPECT_EQ(engine_command_log(e).back().id, "edit.repeat");
 
-    e.last_command = LogEntry{"no.such", Json::object()};
+    e.set_last_command(LogEntry{"no.such", Json::object()});
     EXPECT_EQ(outcome("edit.repeat", Json::object()), "unknown command `no.such`");
-    e.last_command = LogEntry{"edit.repeat", Json::object()};
+    e.set_last_command(LogEntry{"edit.repeat", Json::object()});
     EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: nothing to repeat");
 
     // An edit that asks for a repeat while it is being repeated ends instead of recursing.
-    e.local_commands.push_back({"test.repeatInside", "Repeat inside", "{}",
+    e.add_local_command({"test.repeatInside", "Repeat inside", "{}",
                                 [](Engine& en, const Json&) -> CmdResult { return en.execute("edit.repeat", Json::object()); },
                                 true});
-    e.last_command = LogEntry{"test.append", args_of({{"id", r2}})};
+    e.set_last_command(LogEntry{"test.append", args_of({{"id", r2}})});
     EXPECT_EQ(outcome("test.repeatInside", Json::object()), R"({"ok":true})");
     EXPECT_EQ(name_of(r2), "Rectangle+");
-    EXPECT_EQ(e.last_command->id, "test.repeatInside");
+    EXPECT_EQ(e.last_command()->id, "test.repeatInside");
     EXPECT_EQ(outcome("edit.repeat", Json::object()),
               "command `edit.repeat` is not available right now: a repeated command can't repeat again");
     EXPECT_EQ(name_of(r2), "Rectangle+");
@@ -152,7 +153,7 @@ TEST_F(HistoryFixture, BatchLeavesOneStepPerChangedTab) {
 // keeps the version it found, so a step writes in place instead of copying what it changes (a page's
 // children, grown by every creation). Nothing changed by the whole batch records nothing.
 TEST_F(HistoryFixture, BatchStepsEditOnePrivateCopy) {
-    e.local_commands.push_back({"test.probe", "Probe", "{}",
+    e.add_local_command({"test.probe", "Probe", "{}",
                                 [](Engine& en, const Json&) -> CmdResult {
                                     const DocTab& t = *en.active_tab();
                                     Json out = Json::object();
@@ -256,7 +257,7 @@ TEST_F(HistoryFixture, EachEngineCountsItsOwnBatches) {
     static Json deep;
     deep = batch({step("test.rename", rename(o1, "deep"))});
     for (int i = 0; i < 62; ++i) deep = batch({step("command.batch", deep)});
-    e.local_commands.push_back({"test.otherBatch", "Other batch", "{}",
+    e.add_local_command({"test.otherBatch", "Other batch", "{}",
                                 [](Engine&, const Json&) -> CmdResult { return other->execute("command.batch", deep); },
                                 true});
     Json outer = batch({step("test.otherBatch", Json::object())});

@@ -198,7 +198,7 @@ TEST_F(NodeCreate, TextNamesAndWhiteText) {
     (*doc_node_mut_opt(doc_mut(tab()), tab().page)->as_mut<PageKind>()).background = Color{0.1f, 0.1f, 0.1f, 1};
     NodeId black = create("text.create", args_of({{"text", "a"}}));
     EXPECT_EQ(node(black).fills().front(), doc_solid_paint(Color{0, 0, 0, 1}));
-    e.dark_theme = 1;
+    e.set_dark_theme(1);
     NodeId white = create("text.create", args_of({{"text", "a"}}));
     EXPECT_EQ(node(white).fills().front(), doc_solid_paint(Color{1, 1, 1, 1}));
 }

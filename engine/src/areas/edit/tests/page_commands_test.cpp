@@ -66,7 +66,7 @@ TEST_F(PageFixture, NewPageBackgroundFollowsTheKnownTheme) {
         float component;
     } cases[] = {{1, 30.0f / 255.0f}, {0, 245.0f / 255.0f}, {2, 245.0f / 255.0f}};
     for (const auto& c : cases) {
-        e.dark_theme = c.theme;
+        e.set_dark_theme(c.theme);
         const Color bg = background(add("P"));
         EXPECT_EQ(bg, (Color{c.component, c.component, c.component, 1})) << int(c.theme);
     }

@@ -92,7 +92,7 @@ TEST_F(FileFixture, NewDocumentsTakeTheirNameAndTheThemesBackground) {
              {args_of({{"name", 42}}), 2, "42", 245.0f / 255},
              {args_of({{"name", "Plan"}}), 1, "Plan", 30.0f / 255},
          })) {
-        e.dark_theme = c.theme;
+        e.set_dark_theme(c.theme);
         const Json r = run("file.new", c.args);
         EXPECT_EQ(r, args_of({{"index", e.tabs().size() - 1}}));
         EXPECT_EQ(engine_current_index(e), e.tabs().size() - 1);

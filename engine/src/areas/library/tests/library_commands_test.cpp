@@ -291,13 +291,13 @@ TEST_F(Guarded, EditsOfLibraryCopiesAreRefusedAndUndone) {
 
 // A repeat is judged as the command it repeats: an edit of a copy is refused, a library command passes.
 TEST_F(Guarded, ARepeatIsJudgedAsTheCommandItRepeats) {
-    e.local_commands.push_back({"library.testRename", "Rename", "{id, name}", test::test_rename, true, {}});
+    e.add_local_command({"library.testRename", "Rename", "{id, name}", test::test_rename, true, {}});
     const DocPtr before = tab().document;
-    e.last_command = LogEntry{"node.set", args_of({{"id", inner}, {"props", args_of({{"name", "X"}})}})};
+    e.set_last_command(LogEntry{"node.set", args_of({{"id", inner}, {"props", args_of({{"name", "X"}})}})});
     EXPECT_EQ(err("edit.repeat"),
               std::string("command `edit.repeat` is not available right now: ") + std::string(kLibraryCopyRefusal));
     EXPECT_EQ(tab().document, before);
-    e.last_command = LogEntry{"library.testRename", args_of({{"id", inner}, {"name", "Y"}})};
+    e.set_last_command(LogEntry{"library.testRename", args_of({{"id", inner}, {"name", "Y"}})});
     EXPECT_EQ(err("edit.repeat"), "ok");
     EXPECT_EQ(node(inner).name, "Y");
 }

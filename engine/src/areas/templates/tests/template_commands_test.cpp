@@ -66,11 +66,11 @@ TEST(TemplateBuild, TheFirstCommandErrorComesBackUnchanged) {
 
 TEST(TemplateKitEngine, RunForIdReadsIntegerAndTextIdsAndFailsWithoutOne) {
     TemplateKit kit = tpl_kit_new("Kit");
-    kit.engine->local_commands.push_back({"test.idText", "Id text", "{}",
+    kit.engine->add_local_command({"test.idText", "Id text", "{}",
                                          [](Engine&, const Json&) -> CmdResult { return Json{{"id", "x:42"}}; }});
-    kit.engine->local_commands.push_back({"test.noId", "No id", "{}",
+    kit.engine->add_local_command({"test.noId", "No id", "{}",
                                          [](Engine&, const Json&) -> CmdResult { return Json{{"ok", true}}; }});
-    kit.engine->local_commands.push_back({"test.badId", "Bad id", "{}",
+    kit.engine->add_local_command({"test.badId", "Bad id", "{}",
                                          [](Engine&, const Json&) -> CmdResult { return Json{{"id", "S:"}}; }});
     EXPECT_EQ(kit_run_for_id(kit, "test.idText", Json::object()), NodeId{42});
     for (std::string_view cmd : {"test.noId", "test.badId"})
@@ -92,7 +92,7 @@ TEST(TemplateKitEngine, NodesAreMadeUnselectedAndNoTabMeansNoDocument) {
 TEST(TemplateKitEngines, AHandlerOfOneEngineRunsCommandsOnAnother) {
     // The outer command builds on a scratch engine from inside its handler.
     Engine outer;
-    outer.local_commands.push_back({"test.nested", "Nested", "{}", [](Engine&, const Json&) -> CmdResult {
+    outer.add_local_command({"test.nested", "Nested", "{}", [](Engine&, const Json&) -> CmdResult {
                                         TemplateKit kit = tpl_kit_new("Inner");
                                         auto id = tpl_sized_node(kit, "rectangle", *kit_current_page(kit), "R",
                                                                  TplRect{0, 0, 10, 10}, Json::object());
@@ -173,7 +173,7 @@ TEST_F(TemplateCommands, PagesTakeTheReportedThemesBackground) {
     // Dark only while the interface is known to be dark.
     const std::pair<std::uint8_t, float> cases[] = {{0, 245.0f / 255}, {1, 30.0f / 255}, {2, 245.0f / 255}};
     for (const auto& [theme, v] : cases) {
-        e.dark_theme = theme;
+        e.set_dark_theme(theme);
         run("file.newFromTemplate", Json{{"template", "design-system"}});
         ASSERT_GE(last().pages.size(), 2u);
         for (NodeId page : last().pages)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "current_tab_tools.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/routines/text_routines.hpp"
 #include "zelto/engine/text_edit.hpp"

@@ -22,7 +22,7 @@ namespace {
 
 CmdStatus escape_on(Engine& e, DocTab* tab) {
     // Following a peer is the first thing Escape leaves.
-    if (live_follow_stop(e.live_state, tab ? std::optional(tab->id) : std::nullopt)) return {};
+    if (live_follow_stop(e.live_state(), tab ? std::optional(tab->id) : std::nullopt)) return {};
     if (e.tool->pen_path)
         if (const EditMode* m = tool_edit_mode_of_tool(tool_kind::Pen); m && m->tool_finish)
             return m->tool_finish(e, tab);

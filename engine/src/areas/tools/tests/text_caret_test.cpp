@@ -130,7 +130,7 @@ TEST(TextDefaults, OptionalTextArguments) {
 // `node.create` takes `characters` for `text`, and gives white text on a dark page but not inside a
 // frame there.
 TEST_F(CaretFixture, NodeCreateUsesTheDefaults) {
-    e.dark_theme = 1;
+    e.set_dark_theme(1);
     edit(page).as_mut<PageKind>()->background = Color{0.1f, 0.1f, 0.1f, 1};
     const Json on_page = run("node.create", args_of({{"type", "text"}, {"characters", "Hi"}}));
     const Node& t = node(on_page["id"].get<NodeId>());

@@ -70,7 +70,7 @@ TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
     LiveSession s;
     s.tab = e.active_tab()->id;
     s.view_only = true;
-    e.live_state.sessions[1] = s;
+    e.live_state().sessions[1] = s;
     const std::string view_only = "View only: the link you joined with lets you see this file, not change it";
     EXPECT_EQ(error_text(e.execute("tool.frame", Json::object())),
               "command `tool.frame` is not available right now: " + view_only);
@@ -82,9 +82,9 @@ TEST_F(ToolCommands, RefusedWhileTheDocumentCannotBeEdited) {
     EXPECT_TRUE(e.execute("tool.hand", Json::object()));
     EXPECT_TRUE(e.execute("tool.move", Json::object()));
 
-    e.live_state.sessions[1].kind = LiveSessionKind::onlineFile;
-    e.live_state.sessions[1].view_only = false;
-    e.live_state.sessions[1].publishing = true;
+    e.live_state().sessions[1].kind = LiveSessionKind::onlineFile;
+    e.live_state().sessions[1].view_only = false;
+    e.live_state().sessions[1].publishing = true;
     EXPECT_EQ(error_text(e.execute("tool.scale", Json::object())),
               "command `tool.scale` is not available right now: The file is being published: you can edit it "
               "again once it is on the server");
@@ -159,7 +159,7 @@ TEST_F(ToolCommands, PlaceRefusals) {
     LiveSession s;
     s.tab = e.active_tab()->id;
     s.view_only = true;
-    e.live_state.sessions[4] = s;
+    e.live_state().sessions[4] = s;
     EXPECT_EQ(error_text(e.execute("tool.place", args_of({{"tool", "star"}}))),
               "command `tool.star` is not available right now: View only: the link you joined with lets you see "
               "this file, not change it");

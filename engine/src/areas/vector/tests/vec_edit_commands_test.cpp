@@ -129,7 +129,7 @@ TEST_F(VecEdit, BeginInAReadOnlyTabRefusesAConversionButEntersOnVectors) {
     LiveSession live;
     live.tab = tab().id;
     live.view_only = true;
-    e.live_state.sessions[3] = live;
+    e.live_state().sessions[3] = live;
     const DocPtr before = tab().document;
     EXPECT_EQ(fail("vector.edit.begin", args_of({{"ids", ids({r})}})),
               "command `vector.edit.begin` is not available right now: View only: the link you joined with lets you "
@@ -141,7 +141,7 @@ TEST_F(VecEdit, BeginInAReadOnlyTabRefusesAConversionButEntersOnVectors) {
     EXPECT_EQ(tab().document, before);
     EXPECT_TRUE(tab().vector_edit);
 
-    e.live_state.sessions.clear();
+    e.live_state().sessions.clear();
     tab().version_preview = VersionPreview{"v1", "Version", 0, {}, tab().document, tab().page};
     EXPECT_EQ(fail("vector.edit.begin", args_of({{"ids", ids({r})}})),
               "command `vector.edit.begin` is not available right now: you're viewing an earlier version: restore it "

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "current_tab_tools.hpp"
 #include "wiring/tests/control_script.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"

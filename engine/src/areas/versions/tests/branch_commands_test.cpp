@@ -126,7 +126,7 @@ TEST_F(BranchCommands, RefusalsLeaveTabsAndRecordsAsTheyWere) {
     main().branches[0].client = 2;
     LiveSession live;
     live.tab = main().id;
-    e.live_state.sessions[1] = live;
+    e.live_state().sessions[1] = live;
     EXPECT_EQ(fail("branch.create"), "command `branch.create` is not available right now: branches aren't available in a live session");
     EXPECT_EQ(tabs_state(), state);
 

@@ -106,7 +106,7 @@ TEST_F(CollabDiffCommand, AgainstTheSaveAndTheRefusals) {
     }
     LiveSession live;
     live.tab = tab().id;
-    e.live_state.sessions[1] = live;
+    e.live_state().sessions[1] = live;
     auto r = e.execute("collab.diff", Json::object());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), CmdError::unavailable("collab.diff", "in a live session undo is per user: compare against \"saved\""));

@@ -155,7 +155,7 @@ TEST(ViewList, ViewCommandsRecordNoHistory) {
     for (const char* id : {"view.rulers", "view.zoomIn", "pref.keepTool", "view.layers", "tool.rectangle"})
         ASSERT_TRUE(e.execute(id, Json::object())) << id;
     EXPECT_TRUE(e.active_tab()->undo.empty());
-    EXPECT_FALSE(e.last_command.has_value());  // nothing here is repeatable
+    EXPECT_FALSE(e.last_command().has_value());  // nothing here is repeatable
     EXPECT_EQ(engine_command_log(e).size(), 5u);
 }
 

@@ -18,7 +18,9 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/tab_reads.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -41,8 +43,8 @@ struct FieldEdits : ShellFixture {
     }
     const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
     Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
-    std::string newest() { return engine_undo_labels(ui_engine(ui), 1).at(0); }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
+    std::string newest() { return engine_undo_labels(ui_engine(ui), window_tab_id(ui), 1).at(0); }
     const Json& last_props() { return engine_command_log(ui_engine(ui)).back().args->at("props"); }
 };
 
@@ -452,7 +454,7 @@ CommandSpec recorder(std::vector<Json>& seen) {
 
 TEST_F(FieldEdits, PointEditorsSendTheirArgumentsAndADragIsOneStep) {
     std::vector<Json> seen;
-    ui_engine(ui).local_commands.push_back(recorder(seen));
+    ui_engine(ui).add_local_command(recorder(seen));
     ui_point_edit_width_t(ui, "test.point", commit(50), 3);
     ui_point_edit_width_t(ui, "test.point", commit(150), 3);
     ui_point_edit_width_side(ui, "test.point", commit(-3), 1, "left");

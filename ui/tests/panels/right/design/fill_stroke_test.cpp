@@ -6,11 +6,13 @@
 #include "fixtures/frame_fixture.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -110,7 +112,7 @@ struct FillSectionFrames : test::FrameFixture {
         return w ? std::optional(w->rect) : std::nullopt;
     }
     const std::vector<Paint>& fills() { return doc_node(*tab().document, rect)->fills(); }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
     void click_at(UiVec2 at) {
         frame(at, false, {moved(at)});
         frame(at, true, {button(UiButton::primary, true, at)});

@@ -14,7 +14,9 @@
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/tab_reads.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell::test {
 
@@ -26,7 +28,7 @@ struct SectionFrames : FrameFixture {
     }
     Node& edit(NodeId id) { return **doc_node_mut(doc_mut(tab()), id); }
     const Node& node(NodeId id) { return *doc_node(*tab().document, id); }
-    std::size_t depth() { return engine_undo_depths(ui_engine(ui)).first; }
+    std::size_t depth() { return engine_undo_depths(ui_engine(ui), window_tab_id(ui)).first; }
     const LogEntry& last() {
         EXPECT_FALSE(engine_command_log(ui_engine(ui)).empty());
         return engine_command_log(ui_engine(ui)).back();

@@ -1,4 +1,4 @@
-// The canvas edit modes of this build, in the order the tools ask them.
+// The canvas edit modes of this build, in the order the tools ask them: the vector area's is the only one.
 #include <array>
 
 #include "areas/tools/edit_modes.hpp"
