@@ -83,8 +83,8 @@ endif()
 # target's own made from the precompiled header (clang's -fpch-codegen), instead of again in every batch that
 # reads it: the engine's tests' batches with their header and its object, side by side on the same load without
 # the compiler cache, 272 -> 251 CPU-s. Only the address sanitizer's build (CI's; the thread sanitizer's is
-# untried), and only a shared library or a program, which link that object themselves (cmake/objects_linked.cmake
-# adds the libraries' to a program made from their objects); a benchmark's header is shared between programs
+# untried), and only a shared library or a program, which link that object themselves (as does a target made
+# from their objects, zelto_pch_objects_linked); a benchmark's header is shared between programs
 # (REUSE_FROM), and full optimisation wants the bodies where they are called. The object holds every inline
 # function of the headers, called or not, and a few of those call what the standard library doesn't export (a
 # private constructor of the filesystem path, which the JSON library brings in): they are hidden, one function a
@@ -115,6 +115,35 @@ function(zelto_pch_object target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${object})
   set_property(TARGET ${target} PROPERTY ZELTO_PCH_OBJECT ${object})
 endfunction()
+
+# Every target made from another's objects ($<TARGET_OBJECTS:...> among its sources) links that one's header
+# object too: run once all folders are read.
+function(zelto_pch_objects_linked)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${sub})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(srcs ${t} SOURCES)
+      string(REGEX MATCHALL "\\$<TARGET_OBJECTS:[^>]+>" used "${srcs}")
+      foreach(u IN LISTS used)
+        string(REGEX REPLACE "^\\$<TARGET_OBJECTS:(.+)>$" "\\1" from "${u}")
+        if(TARGET ${from})
+          get_target_property(object ${from} ZELTO_PCH_OBJECT)
+          if(object)
+            set_property(TARGET ${t} APPEND PROPERTY LINK_OPTIONS ${object} -Wl,--gc-sections)
+            set_property(TARGET ${t} APPEND PROPERTY LINK_DEPENDS ${object})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+endfunction()
+if(ZELTO_PCH AND ZELTO_PCH_CODEGEN)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zelto_pch_objects_linked)
+endif()
 
 # The compiler cache takes a precompiled header only without clang's timestamp in it (and with the sloppiness
 # scripts/build.sh sets).
