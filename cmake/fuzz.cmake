@@ -72,19 +72,28 @@ zelto_add_fuzzer(rest_import_fuzz ${_src}/format/fuzz/rest_import_fuzz.cpp DEPS 
 zelto_add_fuzzer(fig_path_blob_fuzz ${_src}/format/fuzz/fig_path_blob_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(fig_network_blob_fuzz ${_src}/format/fuzz/fig_network_blob_fuzz.cpp DEPS zelto_format)
 zelto_add_fuzzer(fig_map_fuzz ${_src}/format/fuzz/fig_map_fuzz.cpp DEPS zelto_format)
-# Built from their own sources, so they need only the libraries below them, not the whole engine or program
-# (the preferences record compares servers through the engine's live-state helpers, hence live_state.cpp,
-# which holds a session's replica).
-zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/wiring/control_line.cpp
-                 INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
-zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_src}/engine/src/areas/comments/comment_link.cpp
-                 INCLUDES ${_src}/engine/include DEPS zelto_base)
-zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
-                 ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/core/prefs.cpp
-                 ${_src}/engine/src/core/live_state.cpp ${_src}/engine/src/live/online_file_clean.cpp
-                 ${_src}/engine/src/core/builtin_publish_server.cpp
-                 INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include ${_src}/engine/src
-                 DEPS zelto_codec zelto_collab)
+# In a fuzzing build (ZELTO_FUZZ) every library compiles again with the fuzzer's coverage: these three compile the
+# few engine and program sources they read, not the whole engine and program (the preferences record compares
+# servers through the engine's live-state helpers, hence live_state.cpp, which holds a session's replica). Every
+# other build has those libraries already and links them: compiled again here, their 11 files took 34.8 CPU-s of the
+# sanitizer build (their own three 5.1).
+if(ZELTO_FUZZ)
+  zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp ${_src}/engine/src/wiring/control_line.cpp
+                   INCLUDES ${_src}/engine/include DEPS zelto_codec fmt::fmt)
+  zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp ${_src}/engine/src/areas/comments/comment_link.cpp
+                   INCLUDES ${_src}/engine/include DEPS zelto_base)
+  zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp ${_src}/apps/zelto/src/prefs_record.cpp
+                   ${_src}/apps/zelto/src/stored_records.cpp ${_src}/engine/src/core/prefs.cpp
+                   ${_src}/engine/src/core/live_state.cpp ${_src}/engine/src/live/online_file_clean.cpp
+                   ${_src}/engine/src/core/builtin_publish_server.cpp
+                   INCLUDES ${_src}/apps/zelto/include ${_src}/apps/zelto/src ${_src}/engine/include ${_src}/engine/src
+                   DEPS zelto_codec zelto_collab)
+else()
+  zelto_add_fuzzer(control_line_fuzz ${_src}/engine/fuzz/control_line_fuzz.cpp DEPS zelto_engine)
+  zelto_add_fuzzer(comment_link_fuzz ${_src}/engine/fuzz/comment_link_fuzz.cpp DEPS zelto_engine)
+  zelto_add_fuzzer(prefs_fuzz ${_src}/apps/zelto/fuzz/prefs_fuzz.cpp INCLUDES ${_src}/apps/zelto/src ${_src}/engine/src
+                   DEPS zelto_app)
+endif()
 zelto_add_fuzzer(collab_fuzz ${_src}/collab/fuzz/collab_fuzz.cpp DEPS zelto_collab)
 zelto_add_fuzzer(code_template_fuzz ${_src}/engine/fuzz/code_template_fuzz.cpp DEPS zelto_engine)
 # Seeds for these two in engine/fuzz/corpus/<target>, taken from the commands' tests.

@@ -79,6 +79,72 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       -Xclang cmake_pch.hxx -x c++-header)
 endif()
 
+# The header's inline functions and the templates it instantiates are compiled once, into an object of the
+# target's own made from the precompiled header (clang's -fpch-codegen), instead of again in every batch that
+# reads it: the engine's tests' batches with their header and its object, side by side on the same load without
+# the compiler cache, 272 -> 251 CPU-s. Only the address sanitizer's build (CI's; the thread sanitizer's is
+# untried), and only a shared library or a program, which link that object themselves (as does a target made
+# from their objects, zelto_pch_objects_linked); a benchmark's header is shared between programs
+# (REUSE_FROM), and full optimisation wants the bodies where they are called. The object holds every inline
+# function of the headers, called or not, and a few of those call what the standard library doesn't export (a
+# private constructor of the filesystem path, which the JSON library brings in): they are hidden, one function a
+# section, and the link drops those nothing calls.
+option(ZELTO_PCH_CODEGEN "With ZELTO_PCH and clang in the Asan build, compile the header's inline code once" ON)
+
+# zelto_pch_object(<target>): the object of the target's precompiled header, linked into it. It is compiled in a
+# target of its own from a link to the header (CMake crashes on a target's own header named as its source, and a
+# dependency of the target on it would order it before the header); CMake has no kind of source for a
+# precompiled header, so it is named C++ and the compiler told to go by its extension (-x none after CMake's -x
+# c++). The link depends on the object by its file alone.
+function(zelto_pch_object target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.dir)
+  set(code ${target}_pch_code)
+  set(link ${CMAKE_CURRENT_BINARY_DIR}/${code}.pch)
+  set_source_files_properties(${dir}/cmake_pch.hxx.cxx PROPERTIES
+                              COMPILE_OPTIONS "-Xclang;-fmodules-codegen;-fvisibility-inlines-hidden")
+  add_custom_command(OUTPUT ${link} COMMAND ${CMAKE_COMMAND} -E create_hardlink ${dir}/cmake_pch.hxx.pch ${link}
+                     DEPENDS ${dir}/cmake_pch.hxx.pch VERBATIM)
+  add_library(${code} OBJECT ${link})
+  set_source_files_properties(${link} PROPERTIES LANGUAGE CXX
+                              COMPILE_OPTIONS "-x;none;-Wno-unused-command-line-argument;-ffunction-sections")
+  get_target_property(kind ${target} TYPE)
+  set_target_properties(${code} PROPERTIES POSITION_INDEPENDENT_CODE $<STREQUAL:${kind},SHARED_LIBRARY>)
+  target_compile_options(${code} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${code}.dir/${code}.pch.o)
+  target_link_options(${target} PRIVATE ${object} -Wl,--gc-sections)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${object})
+  set_property(TARGET ${target} PROPERTY ZELTO_PCH_OBJECT ${object})
+endfunction()
+
+# Every target made from another's objects ($<TARGET_OBJECTS:...> among its sources) links that one's header
+# object too: run once all folders are read.
+function(zelto_pch_objects_linked)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${sub})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(srcs ${t} SOURCES)
+      string(REGEX MATCHALL "\\$<TARGET_OBJECTS:[^>]+>" used "${srcs}")
+      foreach(u IN LISTS used)
+        string(REGEX REPLACE "^\\$<TARGET_OBJECTS:(.+)>$" "\\1" from "${u}")
+        if(TARGET ${from})
+          get_target_property(object ${from} ZELTO_PCH_OBJECT)
+          if(object)
+            set_property(TARGET ${t} APPEND PROPERTY LINK_OPTIONS ${object} -Wl,--gc-sections)
+            set_property(TARGET ${t} APPEND PROPERTY LINK_DEPENDS ${object})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+endfunction()
+if(ZELTO_PCH AND ZELTO_PCH_CODEGEN)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zelto_pch_objects_linked)
+endif()
+
 # The compiler cache takes a precompiled header only without clang's timestamp in it (and with the sloppiness
 # scripts/build.sh sets).
 function(zelto_pch_cache_flags target)
@@ -111,6 +177,10 @@ function(zelto_pch target)
   # Source properties belong to the folder: this runs in the target's own (cmake/unity-alone.cmake names them).
   set_source_files_properties(${ZELTO_PCH_NONE} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   zelto_pch_cache_flags(${target})
+  get_target_property(kind ${target} TYPE)
+  if(ZELTO_PCH_CODEGEN AND CMAKE_BUILD_TYPE STREQUAL "Asan" AND kind MATCHES "^(SHARED_LIBRARY|EXECUTABLE)$")
+    zelto_pch_object(${target})
+  endif()
 endfunction()
 
 # The benchmark programs are one source each: a header of their own would cost what it saves. They share one
