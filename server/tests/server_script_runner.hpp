@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "zelto/base/json.hpp"
+#include "zelto/testkit/process.hpp"
 #include "zelto_test_paths.hpp"
 
 extern char** environ;
@@ -52,19 +53,11 @@ public:
     std::optional<int> end_input(std::chrono::milliseconds limit) {
         if (to_ >= 0) ::close(to_);
         to_ = -1;
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (pid_ > 0 && std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            const pid_t got = ::waitpid(pid_, &status, WNOHANG);
-            if (got == pid_) {
-                pid_ = -1;
-                if (!WIFEXITED(status)) return std::nullopt;
-                return WEXITSTATUS(status);
-            }
-            if (got < 0) return std::nullopt;
-            ::usleep(5'000);
-        }
-        return std::nullopt;
+        int status = 0;
+        if (pid_ <= 0 || !testkit::wait_child(pid_, limit, status)) return std::nullopt;
+        pid_ = -1;
+        if (!WIFEXITED(status)) return std::nullopt;
+        return WEXITSTATUS(status);
     }
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;

@@ -100,19 +100,19 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     group_ = pid;
 }
 
-int ChildProcess::wait(std::chrono::milliseconds limit) {
-    if (pid_ <= 0) return -1;
+bool wait_child(pid_t pid, std::chrono::milliseconds limit, int& status) {
     const auto end = std::chrono::steady_clock::now() + limit;
     // A process descriptor wakes us the moment the child ends; the timed poll is only for kernels
     // without one.
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-    int status = 0;
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool ended = false;
     for (;;) {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = 0;
-            if (fd >= 0) ::close(fd);
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid) {
+            ended = true;
+            break;
         }
+        if (got < 0) break;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         if (fd >= 0) {
@@ -123,7 +123,15 @@ int ChildProcess::wait(std::chrono::milliseconds limit) {
         }
     }
     if (fd >= 0) ::close(fd);
-    return -1;
+    return ended;
+}
+
+int ChildProcess::wait(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    if (!wait_child(pid_, limit, status)) return -1;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void ChildProcess::signal(int sig) const {

@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "zelto/ui/host/sdl_wait.hpp"
@@ -37,19 +40,28 @@ protected:
         getrusage(RUSAGE_THREAD, &u);
         return u.ru_nvcsw;
     }
+    // The thread is asleep in the kernel (its state in /proc is S): preempted it would read R, so
+    // after it announced itself this means it is blocked in the wait.
+    static bool blocked(pid_t tid) {
+        std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+    }
     Uint32 wake_ = 0;
 };
 
 TEST_F(OffscreenEvents, AnEventPushedMeanwhileEndsTheWaitThatSleptUntilThen) {
-    // Pushed by another thread once this one has waited a while, well within the time allowed.
-    std::atomic<bool> waiting{false};
+    // Pushed by another thread once this one is blocked in the wait, well within the time allowed.
+    std::atomic<pid_t> waiter{0};
     std::thread pusher([&] {
-        while (!waiting) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        while (waiter == 0) std::this_thread::yield();
+        while (!blocked(waiter)) std::this_thread::yield();
         push();
     });
     const long before = yields();
-    waiting = true;
+    waiter = static_cast<pid_t>(::syscall(SYS_gettid));
     SDL_Event ev{};
     const int got = ui_sdl_wait_event(&ev, 20000);
     const long slept = yields() - before;

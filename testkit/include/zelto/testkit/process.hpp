@@ -26,6 +26,10 @@ struct ProgramOutput {
 // Runs `program` with standard input read from `input` and gives what it wrote.
 ProgramOutput run_with_input(const std::string& program, const std::filesystem::path& input);
 
+// Waits up to `limit` for the child `pid` to end: true, with its wait status in `status`, once it has
+// ended and been reaped; false while it still runs (or when it is no child of ours).
+bool wait_child(pid_t pid, std::chrono::milliseconds limit, int& status);
+
 // A started program in a process group of its own; when this goes, the group is killed (the program
 // and whatever it started) and the program reaped. The program is also killed when the thread that
 // started it ends (the test, even one that aborts): start it from the test's own thread.
