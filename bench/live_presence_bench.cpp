@@ -1,8 +1,9 @@
 // What a peer's pointer costs the program that shows it. Two real programs in offscreen windows: one
 // hosts its file on this machine, the other joins it and moves its pointer over its canvas ten times
 // a second (synthetic input through its control channel), as a scripted peer. Over the same second
-// each program's processor time is read from the system (to the nanosecond where it keeps it), in cores: `watcher_cores` for the host that
-// draws the moving arrow, `mover_cores` for the program whose own pointer moves. Goal: the watcher's
+// each program's processor time is read from the system (to the nanosecond where it keeps it), in
+// cores: `watcher_cores` for the host that draws the moving arrow, `mover_cores` for the program whose
+// own pointer moves. Goal: the watcher's
 // cost at most the mover's (`watcher_over_mover` ≤ 1); `watcher_fps` and `mover_fps`: the frames each drew
 // a second; `watcher_raster_cores` and `mover_raster_cores`: the part of each program's cost spent in the
 // software GL's rasterizer threads (none on a GPU). Arg 1: the same with the watcher reducing motion.

@@ -1,7 +1,8 @@
 #pragma once
 // The parts of an engine that live above the core: the areas' table of functions, the command areas,
-// the tools' state and what every new engine installs (the live sessions' and team libraries' hooks). The level above every area gives them once, as the program loads
-// (wiring/engine_parts.cpp); the core reaches them only through this table, so it links alone.
+// the tools' state and what every new engine installs (the live sessions' and team libraries' hooks).
+// The level above every area gives them once, as the program loads (wiring/engine_parts.cpp); the core
+// reaches them only through this table, so it links alone.
 #include <span>
 
 #include "zelto/engine/engine_fwd.hpp"
