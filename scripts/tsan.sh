@@ -8,7 +8,9 @@
 # whole: besides the control server and its transports, the recovery writer, concurrent settings saves, the
 # platform's program runs and the desktop chooser's bus thread, it starts the program itself, whose window
 # loop, control thread, canvas worker and band renders share documents and frames.
-# Any data race fails the run.
+# ZELTO_TSAN_GUI=1 also builds the window tests' program and runs every window test (the program on a virtual
+# X screen, built with the sanitizer too); any other value is a test-name pattern for the window tests to run.
+# Any data race fails the run, the programs' that the tests start included.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir="$root/build/tsan"
@@ -21,8 +23,10 @@ export CCACHE_NOHASHDIR=1
 # sanitizer build: the six test programs take 134 compiles instead of 1,504 one file at a time.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON -DZELTO_UNITY=ON \
   >/dev/null
-cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target \
-  zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests zelto_collab_net_tests zelto_server_tests
+targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests zelto_collab_net_tests zelto_server_tests)
+gui=${ZELTO_TSAN_GUI:-}
+[ -z "$gui" ] || targets+=(zelto_gui_tests)
+cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target "${targets[@]}"
 built=$(date +%s)
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|Occlusion\.|Inbox\.ThreadsPush|Channel\.'
@@ -33,13 +37,31 @@ tests+='|TlsStream\.|TlsConnect\.|WsServer\.|HealthProbe\.|ConnThread\.|Interop\
 # The server's: every suite of its test program (the engine rows run on SQLite and PostgreSQL).
 tests+='|FileSession\.|StoreCommitter\.|Server[A-Za-z]*\.|Engines/[A-Za-z]*\.)'
 # The suppressions (scripts/tsan-suppressions.txt) name outside libraries whose own hand-offs it can't see.
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1} suppressions=$root/scripts/tsan-suppressions.txt"
+# Reports go to files: a program a test starts writes its standard error into the test's own temporary folder,
+# which goes with the test, and a test may not look at how that program ended.
+reports="$dir/tsan-reports"
+rm -rf "$reports" && mkdir -p "$reports"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1} suppressions=$root/scripts/tsan-suppressions.txt log_path=$reports/report"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 # The software renderer draws on the calling thread: its own worker threads hand off work in ways the
 # sanitizer can't see (it isn't built with it) and reported its locks.
 export LP_NUM_THREADS=0
 jobs=${ZELTO_JOBS:-$(nproc)}
-ctest --test-dir "$dir" -R "$tests" -j "$jobs" --output-on-failure --timeout 600
+failed=0
+ctest --test-dir "$dir" -R "$tests" -j "$jobs" --output-on-failure --timeout 600 || failed=1
 # Placeholders stand for the test programs this tree doesn't build.
-ctest --test-dir "$dir/apps/zelto" -E '_NOT_BUILT$' -j "$jobs" --output-on-failure --timeout 600
-echo "tsan: build $((built - start)) s, tests $(($(date +%s) - built)) s"
+ctest --test-dir "$dir/apps/zelto" -E '_NOT_BUILT$' -LE gui -j "$jobs" --output-on-failure --timeout 600 || failed=1
+tested=$(date +%s)
+if [ -n "$gui" ]; then
+  # A window test counts as three cores (apps/zelto/CMakeLists.txt): ZELTO_JOBS of them run side by side.
+  pick=()
+  [ "$gui" = 1 ] || pick=(-R "$gui")
+  ctest --test-dir "$dir/apps/zelto" -L gui "${pick[@]}" -j "$((3 * jobs))" --output-on-failure --timeout 600 || failed=1
+fi
+for f in "$reports"/report.*; do
+  [ -e "$f" ] || continue
+  echo "== $f" && cat "$f"
+  failed=1
+done
+echo "tsan: build $((built - start)) s, tests $((tested - built)) s${gui:+, window tests $(($(date +%s) - tested)) s}"
+exit "$failed"
