@@ -9,6 +9,7 @@
 
 #include "zelto/codec/change_codec.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "host/stroke.hpp"
 #include "zelto/ui/live/texts.hpp"
 
@@ -16,11 +17,10 @@ namespace zelto::shell {
 
 namespace {
 
-constexpr std::size_t kPageWalkMax = 10000;
 constexpr float kOutlineWidth = 1.5f;
 
-// The node's page-space transform and the page it is on, walking at most so many parents; none when
-// the chain is broken or too long.
+// The node's page-space transform and the page it is on, walking up as far as a page-of walk goes;
+// none when the chain is broken or too long.
 struct Placed {
     NodeId page = 0;
     Affine world;
@@ -29,7 +29,7 @@ std::optional<Placed> place(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     if (!n || !n->parent) return std::nullopt;
     Affine world = n->transform;
-    for (std::size_t step = 0; step < kPageWalkMax; ++step) {
+    for (std::size_t step = 0; step < kPageOfLimit; ++step) {
         const Node* p = doc_node(doc, *n->parent);
         if (!p) return std::nullopt;
         if (!p->parent) return Placed{p->id, world};  // the page
