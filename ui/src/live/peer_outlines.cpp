@@ -97,7 +97,8 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
     if (!draw || !doc || !ImGui::GetCurrentContext()) return;
     const ImGuiIO& io = ImGui::GetIO();
     Key key{{}, map.left, map.top, canvas, io.Fonts->TexID,
-            io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y};
+            io.Fonts->TexUvWhitePixel.x, io.Fonts->TexUvWhitePixel.y, draw->_FringeScale,
+            ui_stroke_quad_keeps(*draw, kOutlineWidth)};
     key.peers.reserve(shown.size());
     std::map<std::uint32_t, Peer> kept;  // the peers outlined this frame; the others are let go
     for (const PeerSelectionShown& s : shown) {
@@ -141,7 +142,7 @@ void PeerOutlines::draw(ImDrawList* draw, const DocPtr& doc, NodeId page, const 
             : std::nullopt;
     if (at) {
         canvas_vertex_run_replay(kept_, draw, *at);
-    } else if (ui_stroke_quad_keeps(*draw, kOutlineWidth)) {
+    } else if (key.written) {
         // Drawn into the run, which this frame draws as later ones do: new outlines are kept at once,
         // so a frame where a few change writes only those over the kept ones.
         kept_ = outlines_run(*draw, key, map);
@@ -197,8 +198,9 @@ std::shared_ptr<CanvasVertexRun> PeerOutlines::outlines_run(const ImDrawList& li
 
 bool PeerOutlines::place_again(CanvasVertexRun& run, const ImDrawList& like, const Key& key, const CanvasMap& map) const {
     const Key& was = *kept_key_;
-    if (was.peers.size() != key.peers.size() || was.canvas != key.canvas || was.texture != key.texture ||
-        was.white_u != key.white_u || was.white_v != key.white_v)
+    if (!was.written || was.peers.size() != key.peers.size() || was.canvas != key.canvas ||
+        was.texture != key.texture || was.white_u != key.white_u || was.white_v != key.white_v ||
+        was.fringe != key.fringe)
         return false;
     std::size_t outlines = 0;
     for (std::size_t k = 0; k < key.peers.size(); ++k) {

@@ -74,6 +74,10 @@ private:
         UiRect canvas;
         void* texture = nullptr;
         float white_u = 0, white_v = 0;
+        // The list's fringe, and whether its strokes take the kept writer's form (else they were
+        // taken from the list as the toolkit drew them, in a form of their own).
+        float fringe = 0;
+        bool written = false;
         friend bool operator==(const Key&, const Key&) = default;
     };
 

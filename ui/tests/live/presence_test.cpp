@@ -240,6 +240,13 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
         {"that layer back", [&] {
              doc_node_mut_opt(doc_mut(tab()), b)->transform = Affine::translate(300, 200) * Affine::rotate(0.3);
          }, true, Shown::anew},
+        // Strokes the kept writer doesn't make are kept as the list drew them, in a form of their own:
+        // never written over as if the writer had made them.
+        {"the lines drawn unsmoothed", [] { ImGui::GetStyle().AntiAliasedLines = false; }, true, Shown::anew},
+        {"smoothed again with a selection of as many", [&] {
+             ImGui::GetStyle().AntiAliasedLines = true;
+             select({a, b});
+         }, true, Shown::anew},
         {"a moved layer", [&] { doc_node_mut_opt(doc_mut(tab()), c)->transform = Affine::translate(520, 380); }, true, Shown::anew},
         {"a peer leaving", [&] {
              session().peers.erase(3);
