@@ -212,7 +212,7 @@ bool PeerOutlines::place_again(CanvasVertexRun& run, const ImDrawList& like, con
     if (run.vertices.size() != outlines * kUiQuadStrokeVertices) return false;
     const bool same_view = map.origin_x == kept_x_ && map.origin_y == kept_y_ && map.zoom == kept_zoom_ &&
                            key.left == was.left && key.top == was.top;
-    // Writes outline `i` of `quads` at vertex `at`; false when a corner is past the float range.
+    // Writes the outline of `quad` at vertex `at`; false when a corner is past the float range.
     const auto place = [&](std::size_t at, const std::array<Point, 4>& quad) {
         std::array<UiVec2, 4> pts;
         for (std::size_t i = 0; i < 4; ++i) {
@@ -229,6 +229,7 @@ bool PeerOutlines::place_again(CanvasVertexRun& run, const ImDrawList& like, con
         const Peer& p = peers_.at(now.client);
         const std::uint64_t then = was.peers[k].stamp;
         if (same_view && now.stamp == then) {
+            // As kept.
         } else if (same_view && p.before == then) {
             for (const std::uint32_t i : p.changed)
                 if (!place(at + i * kUiQuadStrokeVertices, p.corners.quads[i])) return false;
