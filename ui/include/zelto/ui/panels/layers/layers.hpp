@@ -5,8 +5,8 @@
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
-#include "zelto/ui/panels/layers/select.hpp"
-#include "zelto/ui/actions/layer_rename.hpp"
+#include "panels/layers/select.hpp"
+#include "actions/layer_rename.hpp"
 #include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {
