@@ -108,7 +108,7 @@ std::optional<NodeKind> kind_text_one_road(std::string_view text, const ReadCtx&
         if (k && tags == 1 && std::ranges::any_of(rest, named) && r.finish()) return std::move(*k);
         r.rewind(start);
     }
-    const auto index = codec_detail::flat_text_tag(text, start.at, kKindNames);
+    const auto index = codec_detail::flat_text_tag(text, start.at, start.depth, kKindNames);
     if (!index) return std::nullopt;
     // The tag is no member of any kind's record, so the record's reader passes over it (checked as a
     // value; the scan found it the one tag, naming this kind).

@@ -231,6 +231,30 @@ TEST(KeyOrderReads, OddSpellingsReadAndFaultsKeepTheirSentences) {
             {R"({"type":"star","count":5,"ratio":0.5})", "missing field `inner_ratio`"},
         },
         [](const std::string& t) { return json_de_node_kind_text(t, kStoreRead); });
+    // A member the kind doesn't know, after the tag, nested to the reader's limit and one past it.
+    const auto nested = [](const char* open, int levels) {
+        const std::string close = std::string(open) == "{\"a\":" ? "}" : "]";
+        std::string out;
+        for (int i = 0; i < levels; ++i) out += open;
+        out += "0";
+        for (int i = 0; i < levels; ++i) out += close;
+        return out;
+    };
+    // Refused where the value tree's reader and the general rule refuse them: at the bracket too many.
+    const std::pair<const char*, std::pair<int, int>> forms[] = {{"[", {160, 207}}, {"{\"a\":", {664, 711}}};
+    for (const auto& [open, columns] : forms) {
+        const std::string last = R"({"count":5,"type":"polygon","zz":)" + nested(open, kJsonReadDepth - 2) + "}";
+        const std::string past = R"({"count":5,"type":"polygon","zz":)" + nested(open, kJsonReadDepth - 1) + "}";
+        SCOPED_TRACE(open);
+        EXPECT_TRUE(json_de_node_kind_text(last, kStoreRead));
+        auto r = json_de_node_kind_text(past, kStoreRead);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().text, "recursion limit exceeded at line 1 column " + std::to_string(columns.first));
+        const std::string paint = R"({"blend":"normal","color":RED,"type":"solid","zz":)" + nested(open, kJsonReadDepth - 1) + "}";
+        auto p = key_order_read<ValueCodec<Paint>>(key_order_text(paint.c_str()));
+        ASSERT_FALSE(p);
+        EXPECT_EQ(p.error().text, "recursion limit exceeded at line 1 column " + std::to_string(columns.second));
+    }
 }
 
 }  // namespace

@@ -29,10 +29,11 @@ namespace codec_detail {
 // The index of the tag `type` by name in the object whose `{` stands at `at`, found from the
 // object's quotes and brackets alone, reading no value; none for a missing, repeated or unnamed tag,
 // a tag that is no string of plain bytes, an escape in any of the object's own keys (one could spell
-// `type`), or text that ends first. Nothing else is checked: the read that follows checks every
-// member and meets the tag where it stands, so in valid text this finds what a walk over the
-// members would, and in faulty text the read refuses.
-inline std::optional<std::size_t> flat_text_tag(std::string_view t, std::size_t at, std::span<const std::string_view> names) {
+// `type`), nesting as deep as the `levels` a reader has left there, or text that ends first. Nothing
+// else is checked: the read that follows checks every member and meets the tag where it stands, so
+// in valid text this finds what a walk over the members would, and in faulty text the read refuses.
+inline std::optional<std::size_t> flat_text_tag(std::string_view t, std::size_t at, int levels,
+                                                std::span<const std::string_view> names) {
     auto past_blanks = [&](std::size_t i) {
         while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
         return i;
@@ -44,7 +45,9 @@ inline std::optional<std::size_t> flat_text_tag(std::string_view t, std::size_t 
         const char c = t[i];
         if (c != '"') {
             if (c == '{' || c == '[') {
-                key_next = ++depth == 1;
+                // The depth a walk over the members would refuse, skipping no deeper than a read.
+                if (static_cast<int>(++depth) >= levels) return std::nullopt;
+                key_next = depth == 1;
             } else if (c == '}' || c == ']') {
                 if (--depth == 0) return index;
             } else if (c == ',') {
@@ -115,7 +118,7 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
         if (!i) return std::nullopt;
         index = *i;
     } else {
-        index = flat_text_tag(r.text(), start.at, names);
+        index = flat_text_tag(r.text(), start.at, start.depth, names);
         if (!index) return std::nullopt;
         tag_ahead = true;
     }
