@@ -14,6 +14,7 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {
