@@ -71,6 +71,8 @@ trap stop_early_build EXIT
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 stop_early_build
 env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
+# The header limits hold over both trees together: the benchmarks' units are only in this one.
+python3 "$root/scripts/include-reach.py" "$dir" "$release"
 # The benchmarks' batches are only in this tree: their file-scope names are checked here, and each benchmark of a
 # program that several areas share must be one area's (scripts/bench-area.sh runs one area by its names).
 python3 "$root/scripts/unity-names.py" "$release"
