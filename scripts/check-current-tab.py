@@ -17,12 +17,11 @@ import sys
 # A file of engine/src or ui/src that may use a no-tab form, and why.
 ALLOWED = {
     "engine/src/core/execute.cpp": "engine_execute without a tab is Engine::execute's door for files without the engine",
-    "engine/src/core/reply_text.cpp": "a control reply's text: control requests address the tab the user sees",
+    "engine/src/core/reply_text.cpp": "engine_execute_text answers as a control request does, on the tab the user "
+                                      "sees (only tests call it; the control path runs engine_execute_held)",
     "engine/src/core/undo.cpp": "a batch step whose tab closed while none is current runs as it does without a tab",
     "engine/src/live/live_commands.cpp": "a deferred run started without a tab, or whose tab closed, runs a command that "
                                          "needs none where the engine stands",
-    "engine/src/shared/batch_routines.cpp": "cmd_batch_step runs a routine's entries where the engine stands; only tests "
-                                            "call it",
     "engine/src/wiring/control_requests.cpp": "control requests address the tab the user sees",
     "engine/src/wiring/host_keep.cpp": "taking a hosted session's kept copy up at start opens it in a new tab: none "
                                        "to name yet",
