@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/player/snapshot.hpp"
@@ -198,7 +197,7 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"devFocus",
      [](const UiState& ui) {
-         const DocTab* tab = engine_current_tab(ui.engine);
+         const DocTab* tab = window_tab(ui);
          const std::optional<NodeId> id = tab ? dev_focus_shown(*tab) : std::nullopt;
          return id ? Json(*id) : Json(nullptr);
      }},
