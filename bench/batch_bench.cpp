@@ -12,9 +12,12 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/control_requests.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 
 namespace zelto {
 namespace {
@@ -87,17 +90,17 @@ void BM_HundredThousandCreationsInOneBatch(benchmark::State& state) {
     long long held = 0, peak = 0, opened = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto e = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        auto e = engine_make_with_document(new_empty_document("Bench"));
         engine_command_log_trim(*e, 0);
         const long long base = bench::restart_heap_peak();
         state.ResumeTiming();
-        if (!e->execute("command.batch", batch)) state.SkipWithError("command.batch failed");
+        if (!engine_execute(*e, "command.batch", batch)) state.SkipWithError("command.batch failed");
         state.PauseTiming();
         // The command log keeps each step's arguments: a copy of the request, not the document.
         engine_command_log_trim(*e, 0);
         held = bench::g_live_bytes.load() - base;
         peak = bench::g_peak_bytes.load() - base;
-        opened = opened_bytes(*e->tabs()[0].document);
+        opened = opened_bytes(*engine_current_tab(*e)->document);
         e.reset();
         state.ResumeTiming();
     }
@@ -113,9 +116,9 @@ void BM_HundredThousandMixedCreationsInOneBatch(benchmark::State& state) {
     const Json batch = mixed_create_batch(100'000 / bench::kDataDivisor);
     for (auto _ : state) {
         state.PauseTiming();
-        auto e = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        auto e = engine_make_with_document(new_empty_document("Bench"));
         state.ResumeTiming();
-        if (auto r = e->execute("command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
+        if (auto r = engine_execute(*e, "command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();
@@ -132,7 +135,7 @@ void BM_HundredThousandMixedCreationsAsAControlLine(benchmark::State& state) {
             .dump();
     for (auto _ : state) {
         state.PauseTiming();
-        auto e = std::make_unique<Engine>(engine_new_with_document(new_empty_document("Bench")));
+        auto e = engine_make_with_document(new_empty_document("Bench"));
         state.ResumeTiming();
         ControlOutcome out = control_handle_line(*e, line, std::nullopt);
         if (!out.reply || out.reply->find(R"("ok":true)") == std::string::npos) state.SkipWithError("command.batch failed");
@@ -151,9 +154,9 @@ void BM_TwoThousandCreationsInOneBatch(benchmark::State& state) {
         (void)doc_create_node(doc, doc.pages[0], RectangleKind{}, "Layer", (i % 400) * 20.0, (i / 400) * 20.0, 10, 10);
     for (auto _ : state) {
         state.PauseTiming();
-        auto e = std::make_unique<Engine>(engine_new_with_document(doc_document_clone(doc)));
+        auto e = engine_make_with_document(doc_document_clone(doc));
         state.ResumeTiming();
-        if (!e->execute("command.batch", batch)) state.SkipWithError("command.batch failed");
+        if (!engine_execute(*e, "command.batch", batch)) state.SkipWithError("command.batch failed");
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 
 #include "data_scale.hpp"
 #include "mixed_layers.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
+#include "zelto/engine/engine_ops.hpp"
 
 namespace {
 
@@ -29,12 +31,12 @@ std::string bench_path() {
 }
 
 void BM_FileSave(benchmark::State& state) {
-    Engine e = engine_new_with_document(document());
+    EnginePtr e = engine_make_with_document(document());
     const std::string path = bench_path();
     const Json args{{"path", path}};
     std::uint64_t bytes = 0;
     for (auto _ : state) {
-        auto r = e.execute("file.save", args);
+        auto r = engine_execute(*e, "file.save", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         bytes = (*r)["bytes"].get<std::uint64_t>();
     }
@@ -46,17 +48,17 @@ BENCHMARK(BM_FileSave)->Unit(benchmark::kMillisecond);
 void BM_FileOpen(benchmark::State& state) {
     const std::string path = bench_path();
     {
-        Engine writer = engine_new_with_document(document());
-        if (auto r = writer.execute("file.save", Json{{"path", path}}); !r)
+        EnginePtr writer = engine_make_with_document(document());
+        if (auto r = engine_execute(*writer, "file.save", Json{{"path", path}}); !r)
             return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
     }
-    Engine e;
+    EnginePtr e = engine_make();
     const Json args{{"path", path}};
     for (auto _ : state) {
-        auto r = e.execute("file.open", args);
+        auto r = engine_execute(*e, "file.open", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
-        engine_drop_tabs(e);  // the next open reads the file again
+        engine_drop_tabs(*e);  // the next open reads the file again
         state.ResumeTiming();
     }
     std::remove(path.c_str());

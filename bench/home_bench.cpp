@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "fixtures/imgui_fixture.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/home/home.hpp"
@@ -19,6 +18,9 @@
 #include "zelto/ui/home/templates.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/engine_ops.hpp"
+#include "zelto/engine/engine_parts.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 
 namespace zelto {
 namespace {
@@ -27,12 +29,12 @@ namespace {
 struct HomeFrames {
     test::HeadlessToolkit tk{1600, 1000};
     UiContext ctx{tk.context()};
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Home")), nullptr);
+    shell::UiState ui = shell::new_ui_state(new_empty_document("Home"), nullptr);
     double time = 0;
 
     HomeFrames() {
         engine_drop_tabs(ui.engine);
-        ui.engine.prefs->getting_started_dismissed = true;
+        engine_prefs(ui.engine).getting_started_dismissed = true;
         ui.win().home = true;
     }
     void frame() {
@@ -47,7 +49,7 @@ struct HomeFrames {
 void BM_HomeTwelveRecentsWithThumbnails(benchmark::State& state) {
     HomeFrames h;
     auto& ui = h.ui;
-    for (int i = 0; i < 12; ++i) ui.engine.prefs->recent_files.push_back("/projects/file " + std::to_string(i) + ".zelto");
+    for (int i = 0; i < 12; ++i) engine_prefs(ui.engine).recent_files.push_back("/projects/file " + std::to_string(i) + ".zelto");
     auto reader = std::make_shared<shell::RecentsReader>();
     const auto ui_thread = std::this_thread::get_id();
     auto reads_here = std::make_shared<std::atomic<int>>(0);

@@ -26,7 +26,6 @@
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/doc_tab.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/prefs.hpp"
@@ -38,6 +37,7 @@
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 
 namespace zelto {
 namespace {
@@ -96,9 +96,9 @@ LiveSession& hosted_session(shell::UiState& ui, std::size_t peers) {
         const auto client = static_cast<std::uint32_t>(i + 2);
         s.peers[client] = LivePeer{client, fmt::format("Guest Number {}", i), fmt::format("#{:06X}", (i * 2654435761u) & 0xFFFFFF)};
     }
-    auto& sessions = ui.engine.live_state().sessions;
+    auto& sessions = live_state_of(ui).sessions;
     sessions[1] = std::move(s);
-    ui.engine.live_state().last_session_id = 1;
+    live_state_of(ui).last_session_id = 1;
     return sessions.at(1);
 }
 
@@ -124,7 +124,7 @@ struct PresencePage {
               })) {
         const NodeId page = made.page;
         std::vector<NodeId> children = made.children;
-        ui = std::make_unique<shell::UiState>(shell::new_ui_state(engine_new_with_document(std::move(made.doc)), nullptr));
+        ui = std::make_unique<shell::UiState>(shell::new_ui_state(std::move(made.doc), nullptr));
         ui->win().canvas_rect = canvas;
         DocTab& tab = *shell::window_tab(*ui);
         tab.viewport.vw = canvas.width();
@@ -234,7 +234,7 @@ BENCHMARK(BM_PresenceOverlayKeepingFrame)->Unit(benchmark::kMicrosecond);
 // new selections are looked up again.
 void BM_PresenceOverlaySelectionsChanging(benchmark::State& state) {
     PresencePage p(50);
-    LiveSession& s = p.ui->engine.live_state().sessions.at(1);
+    LiveSession& s = live_state_of(*p.ui).sessions.at(1);
     std::size_t n = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -255,7 +255,7 @@ BENCHMARK(BM_PresenceOverlaySelectionsChanging)->Unit(benchmark::kMicrosecond);
 
 void BM_HeaderWith256Peers(benchmark::State& state) {
     LiveFrames f;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Bench")), nullptr);
+    shell::UiState ui = shell::new_ui_state(new_empty_document("Bench"), nullptr);
     LiveSession& s = hosted_session(ui, 256);
     SharedLinks links;
     links.edit = SharedLink{"e1", "zelto://join/K7M2QX9TD", std::string("K7M2QX9TD")};
@@ -296,7 +296,7 @@ BENCHMARK(BM_HeaderWith256Peers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // ---- the live part of the snapshot: 256 peers, their chats (1) or none (0), 50 arrows shown
 
 void BM_LiveUiSnapshot(benchmark::State& state) {
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Bench")), nullptr);
+    shell::UiState ui = shell::new_ui_state(new_empty_document("Bench"), nullptr);
     LiveSession& s = hosted_session(ui, 256);
     SharedLinks links;
     links.edit = SharedLink{"e1", "zelto://join/K7M2QX9TD", std::string("K7M2QX9TD")};
@@ -318,7 +318,7 @@ BENCHMARK(BM_LiveUiSnapshot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_OnlineSection500Files(benchmark::State& state) {
     LiveFrames f;
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Bench")), nullptr);
+    shell::UiState ui = shell::new_ui_state(new_empty_document("Bench"), nullptr);
     std::vector<OnlineFile>& files = engine_prefs(ui.engine).online_files;
     for (std::size_t i = 0; i < 500; ++i) {
         OnlineFile o;

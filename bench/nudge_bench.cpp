@@ -9,6 +9,7 @@
 #include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

@@ -215,6 +215,24 @@ void BM_ServerPublish100k(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerPublish100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
 
+// The reading alone of that publish: its decoded changes read into a store document (the check a
+// publish makes before it stores the request).
+void BM_ServerPublishRead100k(benchmark::State& state) {
+    const auto changes = collab_snapshot_changes(collab_doc_from_document(server_bench_big_document()));
+    if (!changes) return state.SkipWithError("no snapshot");
+    const auto frame = *wire_encode_client_msg(AdminCall{manage::admin::Publish{"Big", *changes}});
+    auto m = wire_decode(frame, frame.size() + 1);
+    auto* call = m ? std::get_if<AdminCall>(&*m) : nullptr;
+    auto* publish = call ? std::get_if<manage::admin::Publish>(&call->request) : nullptr;
+    if (publish == nullptr) return state.SkipWithError("the request didn't decode");
+    for (auto _ : state) {
+        auto doc = collab_doc_from_snapshot(publish->changes);
+        if (!doc) return state.SkipWithError("the changes didn't read");
+        benchmark::DoNotOptimize(doc);
+    }
+}
+BENCHMARK(BM_ServerPublishRead100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
+
 // One batch committed to the stored 100,000-layer file: each commit updates the file's row, which should
 // cost what it costs for a small file, not a rewrite of its snapshot.
 void BM_ServerCommitOnBigFile(benchmark::State& state) {

@@ -5,33 +5,39 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
-#include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
+#include "zelto/engine/tools/tool_on_tab.hpp"
+#include "zelto/engine/tools/tool_kinds.hpp"
 
 namespace {
 
 using namespace zelto;
 
 // Argument: the layers on the page, overlapping rectangles in rows.
-Engine page_of(int layers, Json& ids) {
+EnginePtr page_of(int layers, Json& ids) {
     Document doc = new_empty_document("Bench");
     ids = Json::array();
     for (int i = 0; i < layers; ++i)
         ids.push_back(Json(*doc_create_node(doc, doc.pages[0], RectangleKind{}, "R", (i % 300) * 20.0,
                                             (i / 300) * 20.0, 30, 30)));
-    return engine_new_with_document(std::move(doc));
+    return engine_make_with_document(std::move(doc));
 }
 
 void BM_RegionsOfEveryLayer(benchmark::State& state) {
     Json ids;
-    Engine e = page_of(static_cast<int>(state.range(0)), ids);
+    EnginePtr e = page_of(static_cast<int>(state.range(0)), ids);
     Json args = Json::object();
     args["ids"] = ids;
     for (auto _ : state) {
         // Another tool empties the cache: each round computes.
-        e.tool->region_cache.reset();
-        if (!e.execute("shapeBuilder.regions", args)) state.SkipWithError("shapeBuilder.regions failed");
+        state.PauseTiming();
+        tool_select(*e, engine_current_tab(*e), tool_kind::Move);
+        state.ResumeTiming();
+        if (!engine_execute(*e, "shapeBuilder.regions", args)) state.SkipWithError("shapeBuilder.regions failed");
     }
     state.SetComplexityN(state.range(0));
 }
@@ -39,15 +45,15 @@ BENCHMARK(BM_RegionsOfEveryLayer)->Arg(100'000)->Arg(300'000)->Iterations(2)->Un
 
 void BM_RemoveARegionOfEveryLayer(benchmark::State& state) {
     Json ids;
-    Engine e = page_of(static_cast<int>(state.range(0)), ids);
+    EnginePtr e = page_of(static_cast<int>(state.range(0)), ids);
     Json args = Json::object();
     args["ids"] = ids;
     args["regions"] = Json::array({0});
     for (auto _ : state) {
         state.PauseTiming();
-        Engine copy = engine_new_with_document(doc_document_clone(*e.tabs()[0].document));
+        EnginePtr copy = engine_make_with_document(doc_document_clone(*engine_current_tab(*e)->document));
         state.ResumeTiming();
-        if (!copy.execute("shapeBuilder.remove", args)) state.SkipWithError("shapeBuilder.remove failed");
+        if (!engine_execute(*copy, "shapeBuilder.remove", args)) state.SkipWithError("shapeBuilder.remove failed");
     }
 }
 BENCHMARK(BM_RemoveARegionOfEveryLayer)->Arg(100'000)->Arg(300'000)->Iterations(2)->Unit(benchmark::kMillisecond);

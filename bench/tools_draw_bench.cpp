@@ -16,6 +16,7 @@
 #include "zelto/engine/tools/tool_choice.hpp"
 #include "zelto/engine/tools/tool_on_tab.hpp"
 #include "zelto/render/stroke_cache.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/tools/pointer.hpp"
 #include "zelto/engine/undo.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace {
 

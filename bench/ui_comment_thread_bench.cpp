@@ -10,7 +10,6 @@
 #include "canvas_state.hpp"
 #include "ui_headless.hpp"
 #include "zelto/base/json.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
@@ -19,6 +18,9 @@
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -67,22 +69,24 @@ BENCHMARK(BM_CommentsListOfTheSameThreadFrame)->Unit(benchmark::kMillisecond);
 void BM_SlotFramesOfAThousandInstances(benchmark::State& state) {
     UiState ui = thread_state();
     Engine& e = ui.engine;
-    auto card = doc_create_node(doc_mut(*e.active_tab()), e.active_tab()->page, ComponentKind{}, "Card", -2000, 0, 40, 110);
+    DocTab& tab = *engine_current_tab(e);
+    auto card = doc_create_node(doc_mut(tab), tab.page, ComponentKind{}, "Card", -2000, 0, 40, 110);
     if (!card) throw std::runtime_error(card.error().message());
     for (int i = 0; i < 10; ++i) {
-        auto f = doc_create_node(doc_mut(*e.active_tab()), *card, FrameKind{}, "Slot", 2, 1 + 11 * i, 36, 10);
+        auto f = doc_create_node(doc_mut(tab), *card, FrameKind{}, "Slot", 2, 1 + 11 * i, 36, 10);
         if (!f) throw std::runtime_error(f.error().message());
-        if (!e.execute("component.makeSlot", Json{{"id", *f}, {"name", "Slot " + std::to_string(i)}}))
+        if (!engine_execute(e, tab.id, "component.makeSlot", Json{{"id", *f}, {"name", "Slot " + std::to_string(i)}}))
             throw std::runtime_error("makeSlot");
     }
     std::vector<NodeId> instances;
     for (int i = 0; i < 1000; ++i) {
-        auto r = e.execute("instance.create", Json{{"component", *card}, {"x", (i % 40) * 40}, {"y", (i / 40) * 40}});
+        auto r = engine_execute(e, tab.id, "instance.create",
+                                Json{{"component", *card}, {"x", (i % 40) * 40}, {"y", (i / 40) * 40}});
         if (!r) throw std::runtime_error(r.error().text);
         instances.push_back((*r)["id"].get<NodeId>());
     }
     const CanvasMap map = canvas_map_make(800, 500, 1, 1600, 1000, 0, 0);
-    const std::shared_ptr<const Document> doc = e.active_tab()->document;
+    const std::shared_ptr<const Document> doc = tab.document;
     CanvasPainter painter(canvas_measure_fixed);
     CanvasSlotFrameCache cache;
     std::size_t shapes = 0;

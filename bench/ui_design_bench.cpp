@@ -21,6 +21,7 @@
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

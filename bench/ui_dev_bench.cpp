@@ -24,6 +24,7 @@
 #include "zelto/ui/host/kept_vertices.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

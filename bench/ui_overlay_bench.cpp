@@ -13,7 +13,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/state/state.hpp"
-#include "zelto/engine/engine.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -85,23 +85,23 @@ void BM_HoveredHundredThousandPointVector(benchmark::State& state) {
     Document d = new_empty_document("Overlay");
     const NodeId id = add_vector(d, 300, 0, 100000, 450);
     UiState ui = state_with(std::move(d), 800, 500, 1);
-    ui.engine.active_tab()->hovered = id;
+    engine_current_tab(ui.engine)->hovered = id;
     paint_loop(state, ui);
 }
 BENCHMARK(BM_HoveredHundredThousandPointVector)->Unit(benchmark::kMillisecond);
 
 void BM_RulersAndGridFarFromTheOrigin(benchmark::State& state) {
     UiState ui = state_with(new_empty_document("Overlay"), 1e300, 1e300, 256);
-    ui.engine.active_tab()->viewport.rulers = true;
-    ui.engine.active_tab()->viewport.pixel_grid = true;
+    engine_current_tab(ui.engine)->viewport.rulers = true;
+    engine_current_tab(ui.engine)->viewport.pixel_grid = true;
     paint_loop(state, ui);
 }
 BENCHMARK(BM_RulersAndGridFarFromTheOrigin)->Unit(benchmark::kMicrosecond);
 
 void BM_RulersAndGridNearTheOrigin(benchmark::State& state) {
     UiState ui = state_with(new_empty_document("Overlay"), 0, 0, 256);
-    ui.engine.active_tab()->viewport.rulers = true;
-    ui.engine.active_tab()->viewport.pixel_grid = true;
+    engine_current_tab(ui.engine)->viewport.rulers = true;
+    engine_current_tab(ui.engine)->viewport.pixel_grid = true;
     paint_loop(state, ui);
 }
 BENCHMARK(BM_RulersAndGridNearTheOrigin)->Unit(benchmark::kMicrosecond);

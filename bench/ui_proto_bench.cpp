@@ -34,6 +34,7 @@
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

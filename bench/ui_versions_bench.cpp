@@ -9,7 +9,6 @@
 
 #include "fixtures/imgui_fixture.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/branches.hpp"
 #include "zelto/ui/branch_ui/branch_ui.hpp"
@@ -17,6 +16,10 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/versions/versions.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 
 namespace zelto {
 namespace {
@@ -24,8 +27,8 @@ namespace {
 void BM_VersionHistoryFrame(benchmark::State& state) {
     test::HeadlessToolkit tk{1600, 1000};
     UiContext ctx(tk.context());
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(new_empty_document("Versions")), nullptr);
-    DocTab& tab = *ui.engine.active_tab();
+    shell::UiState ui = shell::new_ui_state(new_empty_document("Versions"), nullptr);
+    DocTab& tab = *engine_current_tab(ui.engine);
     for (int i = 0; i < 100; ++i)
         tab.version_list.push_back(VersionEntry{"v" + std::to_string(i), "Version " + std::to_string(i),
                                                 i % 3 ? "" : "What changed in this one, told in a line or two.",
@@ -52,13 +55,14 @@ void BM_BranchReviewFrameUnchanged(benchmark::State& state) {
     Document doc = new_empty_document("Main");
     const NodeId page = doc.pages.front();
     (void)doc_create_node(doc, page, FrameKind{}, "Frame", 0, 0, 100, 100);
-    shell::UiState ui = shell::new_ui_state(engine_new_with_document(std::move(doc)), nullptr);
-    const CmdResult made = ui.engine.execute("branch.create", Json{{"name", "Idea"}});
+    shell::UiState ui = shell::new_ui_state(std::move(doc), nullptr);
+    const TabId main_tab = engine_current_tab(ui.engine)->id;
+    const CmdResult made = engine_execute(ui.engine, main_tab, "branch.create", Json{{"name", "Idea"}});
     if (!made) {
         state.SkipWithError("branch.create failed");
         return;
     }
-    const auto at = file_find_branch(ui.engine, ui.engine.active_tab(), "branch.review", std::nullopt);
+    const auto at = file_find_branch(ui.engine, engine_current_tab(ui.engine), "branch.review", std::nullopt);
     const auto docs = at ? file_branch_review_docs(ui.engine, at->tab, at->record) : std::nullopt;
     if (!docs) {
         state.SkipWithError("no review documents");
@@ -75,7 +79,7 @@ void BM_BranchReviewFrameUnchanged(benchmark::State& state) {
         c.properties.push_back(PropertyChange{"Layer", "opacity", "1", "0.5", "Opacity 100% → 50%"});
         review.branch.layers.push_back(std::move(c));
     }
-    shell::branch_review_open_for(ui, (*made).at("id").get<std::string>(), ui.engine.tabs().front().id);
+    shell::branch_review_open_for(ui, (*made).at("id").get<std::string>(), main_tab);
     shell::BranchReviewCache cache;
     cache.review = std::move(review);
     cache.base = docs->base;

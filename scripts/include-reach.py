@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
 """Counts how many translation units reach each of a few heavy headers through the include graph, prints the
 figures and fails when one of them is past its limit. A unit is one source file: the sources of a batch (the
-unity build's files that only include sources) count one by one. The graph is read from the compile commands of a
-configured build folder: each unit's include folders, then every quoted or angled include line of the checkout's
-files, resolved as the compiler does. Lines inside #if count as taken, so a figure can only be too high.
-Usage: include-reach.py [build folder] (default: build/asan) [--objects] [--who=HEADER]
-With --objects it also counts the compiled objects (a batch is one) that an edit of each header rebuilds.
+unity build's files that only include sources) count one by one. The graph is read from the compile commands of
+configured build folders: each unit's include folders, then every quoted or angled include line of the checkout's
+files, resolved as the compiler does. Lines inside #if count as taken, so a figure can only be too high. Given
+several folders, the units are those of all of them, a source built in more than one counted once: the sanitizer
+tree has the fuzz targets, the Release tree the benchmarks, and the limits hold over every source.
+Usage: include-reach.py [build folder...] (default: build/asan) [--objects] [--who=HEADER]
+With --objects it also counts the compiled objects (a batch is one, in each folder) that an edit of each header
+rebuilds.
 With --who=HEADER (below the checkout) it lists the files that include the header themselves, by how many
 units reach it through each and how many through that file alone: the edges worth cutting first.
-Run by scripts/test.sh after the sanitizer build is configured."""
+Run by scripts/test.sh on the sanitizer tree once it is configured, and on both trees after the Release build."""
 import json
 import os
 import re
 import shlex
 import sys
 
-# Header (below the checkout) and the most units that may reach it. The engine header's limit is where it
-# stands in a tree with the benchmarks, so it comes down as units stop compiling the engine's record;
+# Header (below the checkout) and the most units that may reach it, over the sanitizer tree and the Release tree with
+# the benchmarks together. The catalogue, the engine, the tools' state and the accessibility nodes hold their goals
+# (400, 350, 100 and 20; the catalogue stands well below its goal and keeps where it stands); the engine header comes
+# down as units stop compiling the engine's record (a benchmark that only runs commands makes its engine with
+# engine_make.hpp and runs them through engine_execute.hpp);
 # splitting a test file into parts raises the count by the new parts without compiling more (each part is a
 # unit of its own). The interface's headers stand a few units above where they are: its points, events and
 # style have headers of their own (`host/geometry.hpp`, `host/event.hpp`, `host/style.hpp`), and a header that
@@ -25,14 +31,14 @@ import sys
 # the engine through `state/ui_engine.hpp`, not the whole state.
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
-    "engine/include/zelto/engine/catalogue.hpp": 218,
-    "engine/include/zelto/engine/engine.hpp": 348,
+    "engine/include/zelto/engine/catalogue.hpp": 220,
+    "engine/include/zelto/engine/engine.hpp": 350,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
-    "ui/src/a11y/node.hpp": 21,
-    "ui/include/zelto/ui/state/state.hpp": 140,
-    "ui/include/zelto/ui/host/context.hpp": 235,
-    "ui/include/zelto/ui/state/window_ui.hpp": 228,
-    "engine/include/zelto/engine/tools/drag_state.hpp": 150,
+    "ui/src/a11y/node.hpp": 20,
+    "ui/include/zelto/ui/state/state.hpp": 163,
+    "ui/include/zelto/ui/host/context.hpp": 258,
+    "ui/include/zelto/ui/state/window_ui.hpp": 251,
+    "engine/include/zelto/engine/tools/drag_state.hpp": 158,
 }
 
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
@@ -137,13 +143,14 @@ def main():
     objects = "--objects" in sys.argv[1:]
     asked = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--who=")]
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    build = os.path.abspath(args[0] if args else os.path.join(root, "build", "asan"))
-    db = os.path.join(build, "compile_commands.json")
-    if not os.path.isfile(db):
-        print(f"include reach: no {db}: configure the build first")
-        return 1
-    with open(db) as f:
-        entries = json.load(f)
+    entries = []
+    for build in args or [os.path.join(root, "build", "asan")]:
+        db = os.path.join(os.path.abspath(build), "compile_commands.json")
+        if not os.path.isfile(db):
+            print(f"include reach: no {db}: configure the build first")
+            return 1
+        with open(db) as f:
+            entries += json.load(f)
     graph = Graph(root)
     if asked:
         return who(graph, entries, root, asked[0])

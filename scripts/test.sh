@@ -9,6 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/check-ui-layers.sh"
 bash "$root/scripts/check-engine-layers.sh"
+python3 "$root/scripts/check-current-tab.py"
 bash "$root/scripts/check-library-includes.sh"
 bash "$root/scripts/setup.sh"
 # CI builds warning-free: a new warning fails the run. The sanitizer build compiles every library's and test
@@ -70,6 +71,8 @@ trap stop_early_build EXIT
 ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 600 -LE long
 stop_early_build
 env "${release_env[@]}" bash "$root/scripts/build.sh" Release "${targets[@]}"
+# The header limits hold over both trees together: the benchmarks' units are only in this one.
+python3 "$root/scripts/include-reach.py" "$dir" "$release"
 # The benchmarks' batches are only in this tree: their file-scope names are checked here, and each benchmark of a
 # program that several areas share must be one area's (scripts/bench-area.sh runs one area by its names).
 python3 "$root/scripts/unity-names.py" "$release"

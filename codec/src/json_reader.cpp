@@ -281,11 +281,15 @@ struct NumberText {
     return std::nullopt;
 }
 
-// The short forms, [-]digits[.digits] with 15 digits at most and no exponent, worked out as the
-// general rule works them out (no digit is dropped, no sum can overflow and every sum is an exact
-// double); false, nothing taken, for any other number.
+// The plain forms, [-]digits[.digits] with 19 digits at most and no exponent, in one pass, worked out
+// as the general rule works them out: the digits fit a u64, so an integer is exact, a fraction with
+// a mantissa a double holds is one correctly rounded division, and any other is handed to
+// from_chars as it stands (no such number leaves a double's range). False, nothing taken, for any
+// other number.
 bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    constexpr int kMostDigits = 19;
     std::size_t j = i;
     const bool neg = t[j] == '-';
     if (neg) ++j;
@@ -295,7 +299,7 @@ bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
     if (t[j] == '0') {
         ++j;
     } else {
-        while (j < t.size() && is_digit(t[j]) && digits < 15) {
+        while (j < t.size() && is_digit(t[j]) && digits < kMostDigits) {
             mag = mag * 10 + static_cast<std::uint64_t>(t[j] - '0');
             ++digits;
             ++j;
@@ -304,7 +308,7 @@ bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
     int fraction = 0;
     if (j < t.size() && t[j] == '.') {
         ++j;
-        while (j < t.size() && is_digit(t[j]) && digits + fraction < 15) {
+        while (j < t.size() && is_digit(t[j]) && digits + fraction < kMostDigits) {
             mag = mag * 10 + static_cast<std::uint64_t>(t[j] - '0');
             ++fraction;
             ++j;
@@ -312,18 +316,23 @@ bool short_number(std::string_view t, std::size_t& i, FoundValue& v) {
         if (fraction == 0) return false;
     }
     if (j < t.size() && (is_digit(t[j]) || t[j] == 'e' || t[j] == 'E' || t[j] == '.')) return false;
-    if (fraction == 0) {
-        if (!neg || mag == 0) {
-            v.kind = FoundValue::Kind::u64;
-            v.u = mag;
-        } else {
-            v.kind = FoundValue::Kind::i64;
-            v.i = -static_cast<std::int64_t>(mag);
-        }
-    } else {
+    constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
+    if (fraction == 0 && (!neg || mag == 0)) {
+        v.kind = FoundValue::Kind::u64;
+        v.u = mag;
+    } else if (fraction == 0 && mag <= std::uint64_t{1} << 63) {
+        v.kind = FoundValue::Kind::i64;
+        v.i = mag == std::uint64_t{1} << 63 ? INT64_MIN : -static_cast<std::int64_t>(mag);
+    } else if (mag <= kExact) {
         const double d = static_cast<double>(mag) / kPow10[fraction];
         v.kind = FoundValue::Kind::f64;
         v.f = neg ? -d : d;
+    } else {
+        double d = 0;
+        auto [p, ec] = std::from_chars(t.data() + i, t.data() + j, d);
+        if (ec != std::errc{} || p != t.data() + j) return false;
+        v.kind = FoundValue::Kind::f64;
+        v.f = d;
     }
     i = j;
     return true;

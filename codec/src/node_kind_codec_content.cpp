@@ -108,10 +108,10 @@ std::optional<NodeKind> kind_text_one_road(std::string_view text, const ReadCtx&
         if (k && tags == 1 && std::ranges::any_of(rest, named) && r.finish()) return std::move(*k);
         r.rewind(start);
     }
-    const auto index = codec_detail::flat_text_tag(r, kKindNames);
+    const auto index = codec_detail::flat_text_tag(text, start.at, start.depth, kKindNames);
     if (!index) return std::nullopt;
-    r.rewind(start);
-    // The tag is no member of any kind's record, so the record's reader passes over it.
+    // The tag is no member of any kind's record, so the record's reader passes over it (checked as a
+    // value; the scan found it the one tag, naming this kind).
     auto k = make_kind(*index, [&](const auto& d, std::string_view) { return codec_read_record_text(d, r, body); });
     if (!k || !r.finish()) return std::nullopt;
     return std::move(*k);

@@ -7,8 +7,10 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 using namespace zelto;
 
@@ -17,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const NodeId page = doc.pages.front();
     (void)doc_create_node(doc, page, ComponentKind{}, "Button", 0, 0, 100, 40);
     (void)doc_create_node(doc, page, ComponentSetKind{}, "Card", 200, 0, 300, 300);
-    Engine e = engine_new_with_document(std::move(doc));
+    EnginePtr e = engine_make_with_document(std::move(doc));
+    const TabId tab = engine_current_tab_id(*e).value_or(TabId{0});
     Json args = Json::object();
     args["json"] = std::string(reinterpret_cast<const char*>(data), size);
-    if (e.execute("codeConnect.import", args) && !e.execute("codeConnect.export", Json::object())) std::abort();
+    if (engine_execute(*e, tab, "codeConnect.import", args) && !engine_execute(*e, tab, "codeConnect.export", Json::object()))
+        std::abort();
     return 0;
 }

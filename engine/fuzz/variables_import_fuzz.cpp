@@ -10,8 +10,11 @@
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/document/variable_cycles.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
+#include "zelto/engine/on_tab.hpp"
 
 using namespace zelto;
 
@@ -26,15 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)var_css_text(read->store, all);
         }
     }
-    Engine e = engine_new_with_document(new_empty_document("Doc"));
-    const Variables before = *e.tabs().at(0).document->variables;
+    EnginePtr e = engine_make_with_document(new_empty_document("Doc"));
+    const TabId tab = engine_current_tab_id(*e).value_or(TabId{0});
+    const Variables before = *engine_tab_by_id(*e, tab)->document->variables;
     // Text that doesn't open an object would be read as a file name: only JSON text goes in.
     const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
     if (first == std::string::npos || text[first] != '{') return 0;
     Json args = Json::object();
     args["variables"] = text;
-    auto r = e.execute("variable.import", args);
-    const Variables& after = *e.tabs().at(0).document->variables;
+    auto r = engine_execute(*e, tab, "variable.import", args);
+    const Variables& after = *engine_tab_by_id(*e, tab)->document->variables;
     if (!r && after != before) std::abort();
     if (!doc_alias_loop_links(after).empty()) std::abort();
     return 0;

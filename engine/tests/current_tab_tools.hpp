@@ -4,6 +4,7 @@
 // the interface shows is current.
 #include <string_view>
 
+#include "core/tests/current_tab_steps.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_reads.hpp"

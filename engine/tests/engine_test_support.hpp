@@ -29,6 +29,7 @@
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto::test {
 

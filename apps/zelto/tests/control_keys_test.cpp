@@ -6,6 +6,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/tab_selection.hpp"
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -78,7 +79,7 @@ TEST_F(UiKey, WhileTextIsEditedKeysGoToTheEditorUnlessAnActionTakesThem) {
 }
 
 TEST_F(UiKey, EscapeClosesTheTopmostDialogOrThePaletteBeforeTheCanvasSeesIt) {
-    engine_set_selection(ui->engine, {rect["id"].get<NodeId>()});
+    engine_set_selection(*ui->engine.active_tab(), {rect["id"].get<NodeId>()});
     shell::WindowUi& w = ui->win();
     w.about_open = true;
     w.preferences_open = true;

@@ -122,10 +122,6 @@ void engine_push_effect(Engine& e, std::string name, Json args) {
     e.effects_.push_back({std::move(name), std::move(args)});
 }
 
-void engine_set_selection(Engine& e, std::vector<NodeId> ids) {
-    if (DocTab* tab = e.active_tab()) engine_set_selection(*tab, std::move(ids));
-}
-
 void engine_set_selection(DocTab& tab, std::vector<NodeId> ids) {
     tab.selection = std::move(ids);
     engine_tab_sanitize(tab);

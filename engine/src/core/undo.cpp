@@ -71,8 +71,6 @@ void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string
     tab->redo.clear();
 }
 
-std::expected<bool, CmdError> engine_undo(Engine& e) { return step(e, e.active_tab(), true); }
-std::expected<bool, CmdError> engine_redo(Engine& e) { return step(e, e.active_tab(), false); }
 std::expected<bool, CmdError> engine_undo(Engine& e, DocTab& tab) { return step(e, &tab, true); }
 std::expected<bool, CmdError> engine_redo(Engine& e, DocTab& tab) { return step(e, &tab, false); }
 
@@ -146,7 +144,7 @@ std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, DocTab& ta
 
 namespace {
 
-// The current-tab and named-tab forms: "no document" without the tab.
+// The named-tab forms: "no document" without the tab.
 CmdStatus gesture_begin_on(Engine& e, DocTab* tab, std::string name) {
     if (!tab) return std::unexpected(CmdError::no_document());
     return engine_gesture_begin(e, *tab, std::move(name));
@@ -169,18 +167,11 @@ CmdStatus gesture_close_on(Engine& e, DocTab* tab, bool keep) {
 
 }  // namespace
 
-CmdStatus engine_gesture_begin(Engine& e, std::string name) { return gesture_begin_on(e, e.active_tab(), std::move(name)); }
-CmdStatus engine_gesture_cancel(Engine& e) { return gesture_close_on(e, e.active_tab(), false); }
-CmdStatus engine_gesture_end(Engine& e) { return gesture_close_on(e, e.active_tab(), true); }
 CmdStatus engine_gesture_begin(Engine& e, TabId tab, std::string name) {
     return gesture_begin_on(e, e.tab_by_id(tab), std::move(name));
 }
 CmdStatus engine_gesture_cancel(Engine& e, TabId tab) { return gesture_close_on(e, e.tab_by_id(tab), false); }
 CmdStatus engine_gesture_end(Engine& e, TabId tab) { return gesture_close_on(e, e.tab_by_id(tab), true); }
-
-std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name, std::string_view owner) {
-    return gesture_begin_owned_on(e, e.active_tab(), std::move(name), owner);
-}
 
 std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, TabId tab, std::string name,
                                                            std::string_view owner) {

@@ -18,10 +18,10 @@
 
 namespace zelto {
 
-std::expected<std::vector<Json>, CmdError> cmd_batch_step(Engine& e, const std::vector<BatchEntry>& entries) {
+std::expected<std::vector<Json>, CmdError> cmd_batch_step(Engine& e, TabId tab, const std::vector<BatchEntry>& entries) {
     std::vector<Json> out;
     for (const auto& entry : entries) {
-        auto r = e.execute(entry.command, entry.params);
+        auto r = e.execute(tab, entry.command, entry.params);
         if (!r) return std::unexpected(r.error());
         out.push_back(std::move(*r));
     }

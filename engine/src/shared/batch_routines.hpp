@@ -21,6 +21,7 @@
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/execute.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/text/font_face.hpp"
 
 namespace zelto {
@@ -30,7 +31,8 @@ struct BatchEntry {
     Json params;
 };
 
-// Runs the entries in order; the first error stops the batch and is its error.
-[[nodiscard]] std::expected<std::vector<Json>, CmdError> cmd_batch_step(Engine& e, const std::vector<BatchEntry>& entries);
+// Runs the entries in order on the tab; the first error stops the batch and is its error.
+[[nodiscard]] std::expected<std::vector<Json>, CmdError> cmd_batch_step(Engine& e, TabId tab,
+                                                                    const std::vector<BatchEntry>& entries);
 
 }  // namespace zelto

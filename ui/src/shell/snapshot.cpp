@@ -1,4 +1,3 @@
-#include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/player/snapshot.hpp"
@@ -198,7 +197,7 @@ const SnapshotKey kSnapshotKeys[] = {
      }},
     {"devFocus",
      [](const UiState& ui) {
-         const DocTab* tab = engine_current_tab(ui.engine);
+         const DocTab* tab = window_tab(ui);
          const std::optional<NodeId> id = tab ? dev_focus_shown(*tab) : std::nullopt;
          return id ? Json(*id) : Json(nullptr);
      }},
@@ -255,7 +254,9 @@ const SnapshotKey kSnapshotKeys[] = {
     {"lastError", [](const UiState& ui) { return ui.last_error ? Json(*ui.last_error) : Json(nullptr); }},
     {"toast", [](const UiState& ui) { return ui.status ? Json(ui.status->text) : Json(nullptr); }},
     {"toasts",
-     [](const UiState& ui) { return Json{{"count", ui.toasts.count}, {"recent", ui.toasts.recent}}; }},
+     [](const UiState& ui) {
+         return Json{{"count", ui.toasts.count}, {"recent", ui.toasts.recent}, {"held", ui.toasts.held}};
+     }},
     {"window", [](const UiState& ui) { return Json(current_window_id(ui)); }},
     {"windows", shell_window_list},
 };

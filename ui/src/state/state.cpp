@@ -57,7 +57,11 @@ const zelto::LiveState& live_state_of(const UiState& ui) { return ui.engine.live
 zelto::LiveState& live_state_of(UiState& ui) { return ui.engine.live_state(); }
 const zelto::Prefs& live_prefs_of(const UiState& ui) { return *ui.engine.prefs; }
 std::optional<std::string> live_notice_take(UiState& ui) { return ui.engine.take_notice(); }
-zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args) { return ui.engine.execute(id, args); }
+// On the drawn window's tab, as the window's other commands: a chat or join from a second window is that
+// window's, not the main window's.
+zelto::CmdResult live_execute(UiState& ui, std::string_view id, const Json& args) {
+    return shell::shell_execute(ui, id, args);
+}
 
 
 std::optional<std::uint64_t> live_open_session_id(const UiState& ui) {

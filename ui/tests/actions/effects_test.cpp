@@ -16,6 +16,7 @@
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

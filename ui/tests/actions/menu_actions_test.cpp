@@ -8,6 +8,7 @@
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -10,6 +10,7 @@
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "actions/paste.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -17,6 +17,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tab_reads.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -17,6 +17,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -8,6 +8,7 @@
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

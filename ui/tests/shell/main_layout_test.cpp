@@ -17,6 +17,7 @@
 #include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -26,35 +26,72 @@ template <class V>
 
 namespace codec_detail {
 
-// The index of the tag `type` by name, from a walk over the object at `{` that reads no other
-// member; none for a missing, repeated, unnamed or faulty tag, or any fault of the object.
-inline std::optional<std::size_t> flat_text_tag(JsonReader& r, std::span<const std::string_view> names) {
-    if (!r.begin_object()) return std::nullopt;
+// The index of the tag `type` by name in the object whose `{` stands at `at`, found from the
+// object's quotes and brackets alone, reading no value; none for a missing, repeated or unnamed tag,
+// a tag that is no string of plain bytes, an escape in any of the object's own keys (one could spell
+// `type`), nesting as deep as the `levels` a reader has left there, or text that ends first. Nothing
+// else is checked: the read that follows checks every member and meets the tag where it stands, so
+// in valid text this finds what a walk over the members would, and in faulty text the read refuses.
+inline std::optional<std::size_t> flat_text_tag(std::string_view t, std::size_t at, int levels,
+                                                std::span<const std::string_view> names) {
+    auto past_blanks = [&](std::size_t i) {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+        return i;
+    };
     std::optional<std::size_t> index;
-    std::string_view key;
-    for (bool first = true;;) {
-        auto more = r.next_key(first, key);
-        if (!more) return std::nullopt;
-        if (!*more) return index;
-        if (!r.colon()) return std::nullopt;
-        if (key != "type") {
-            if (!r.skip(true)) return std::nullopt;
+    std::size_t depth = 0;
+    bool key_next = false;
+    for (std::size_t i = at; i < t.size();) {
+        const char c = t[i];
+        if (c != '"') {
+            if (c == '{' || c == '[') {
+                // The depth a walk over the members would refuse, skipping no deeper than a read.
+                if (static_cast<int>(++depth) >= levels) return std::nullopt;
+                key_next = depth == 1;
+            } else if (c == '}' || c == ']') {
+                if (--depth == 0) return index;
+            } else if (c == ',') {
+                key_next = depth == 1;
+            }
+            ++i;
             continue;
         }
-        if (index || r.peek() != '"') return std::nullopt;
-        auto tag = r.token();
-        if (!tag) return std::nullopt;
-        auto i = codec_match_name(tag->s, names);
-        if (!i) return std::nullopt;
-        index = *i;
+        const std::size_t from = i + 1;
+        bool escaped = false;
+        std::size_t j = json_plain_run(t, from);
+        while (j < t.size() && t[j] != '"') {
+            if (t[j] == '\\') {
+                escaped = true;
+                ++j;
+            }
+            if (j < t.size()) j = json_plain_run(t, j + 1);
+        }
+        if (j >= t.size()) return std::nullopt;
+        i = j + 1;
+        const bool key = key_next;
+        key_next = false;
+        if (!key) continue;
+        if (escaped) return std::nullopt;
+        if (t.substr(from, j - from) != "type") continue;
+        i = past_blanks(i);
+        if (i >= t.size() || t[i] != ':') return std::nullopt;
+        i = past_blanks(i + 1);
+        if (index || i >= t.size() || t[i] != '"') return std::nullopt;
+        const std::size_t end = json_plain_run(t, i + 1);
+        if (end >= t.size() || t[end] != '"') return std::nullopt;
+        auto named = codec_match_name(t.substr(i + 1, end - i - 1), names);
+        if (!named) return std::nullopt;
+        index = *named;
+        i = end + 1;
     }
+    return std::nullopt;
 }
 
 // The written form read in one pass: `type` as a name, the record's own members and the kind's
 // straight from the text in any order. Where the tag is not the first member (text with its keys in
-// order puts it among them) it is found first by a walk that reads nothing else. `make_kind(index,
-// body)` builds the union's variant `index` from `body(def)`, which reads that variant's members by
-// its table. Anything else, or any fault, gives nothing and the caller reads the object again by the
+// order puts it among them) it is found first by a scan of the object's brackets and quotes, and
+// checked where it stands. `make_kind(index, body)` builds the union's variant `index` from
+// `body(def)`, which reads that variant's members by its table. Anything else, or any fault, gives nothing and the caller reads the object again by the
 // general rule (which alone decides what is refused and how).
 template <class T, class V, class MakeKind>
 std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::span<const std::string_view> names,
@@ -81,11 +118,8 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
         if (!i) return std::nullopt;
         index = *i;
     } else {
-        r.rewind(start);
-        index = flat_text_tag(r, names);
+        index = flat_text_tag(r.text(), start.at, start.depth, names);
         if (!index) return std::nullopt;
-        r.rewind(start);
-        if (!r.begin_object()) return std::nullopt;
         tag_ahead = true;
     }
     auto k = make_kind(*index, [&]<class K>(const RecordDef<K>& d) -> CodecResult<K> {
@@ -109,7 +143,11 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
                 continue;
             }
             if (key == "type") {
-                if (!tag_ahead || !r.colon() || !r.token()) return std::unexpected(CodecError{});
+                if (!tag_ahead || !r.colon()) return std::unexpected(CodecError{});
+                auto tag = r.token();
+                if (!tag || tag->kind != FoundValue::Kind::string) return std::unexpected(CodecError{});
+                auto named = codec_match_name(tag->s, names);
+                if (!named || *named != *index) return std::unexpected(CodecError{});
                 tag_ahead = false;
                 continue;
             }
@@ -119,6 +157,7 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
                 return std::unexpected(CodecError{});
             }
         }
+        if (tag_ahead) return std::unexpected(CodecError{});
         for (std::size_t j = 0; j < d.fields.size(); ++j)
             if (!kind_seen.test(j) && d.fields[j].absent == Absent::required) return std::unexpected(CodecError{});
         return body;

@@ -5,7 +5,8 @@
 
 namespace zelto {
 
-// The current tab; none while no tab is open.
+// The tab the user sees (the current one); none while no tab is open. For callers that address what the
+// user sees and hold no tab; one that holds a tab reads that one.
 DocTab* engine_current_tab(Engine& e);
 const DocTab* engine_current_tab(const Engine& e);
 

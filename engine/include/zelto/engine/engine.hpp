@@ -56,7 +56,10 @@ public:
     Engine& operator=(Engine&&) noexcept;
     ~Engine();
 
-    // Runs a command by id on the engine's own current tab: the door for callers that name none.
+    // Runs a command by id on the tab the user sees (the current one), for callers that address what the
+    // user sees and hold no tab: control requests, the command line, zelto-run, scripts, start-up's first
+    // file, tests driving one tab. A caller that holds or means a tab names it (the form below);
+    // scripts/check-current-tab.py keeps this one out of the engine's and the interface's sources.
     [[nodiscard]] CmdResult execute(std::string_view id, const Json& args);
     // Runs a command by id on the named tab, whatever tab is current; an id no open tab has fails.
     [[nodiscard]] CmdResult execute(TabId tab, std::string_view id, const Json& args);

@@ -11,7 +11,7 @@
 
 namespace zelto {
 
-// `Engine::execute` on the current tab.
+// `Engine::execute` on the tab the user sees, for callers that hold none (see `Engine::execute`).
 [[nodiscard]] CmdResult engine_execute(Engine& e, std::string_view id, const Json& args);
 // `Engine::execute` on the named tab, whatever tab is current; an id no open tab has fails.
 [[nodiscard]] CmdResult engine_execute(Engine& e, TabId tab, std::string_view id, const Json& args);

@@ -23,7 +23,6 @@ DocTab engine_take_tab(Engine& e, std::size_t index);
 // Drops the tabs from `from` on, all of them by default; the current index stays as it is.
 void engine_drop_tabs(Engine& e, std::size_t from = 0);
 void engine_push_effect(Engine& e, std::string name, Json args);
-void engine_set_selection(Engine& e, std::vector<NodeId> ids);
 void engine_set_dark_theme(Engine& e, bool dark);
 
 }  // namespace zelto

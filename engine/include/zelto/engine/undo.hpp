@@ -20,11 +20,9 @@ namespace zelto {
 // Records one change of the tab: an undo step when labelled, a session batch in a live session.
 void engine_push_undo(Engine& e, std::uint64_t tab_id, std::optional<std::string> label, DocPtr before,
                       std::vector<NodeId> selection, NodeId page);
-// True when a step was applied, false when there was nothing to apply; on the tab, or the current one.
+// True when a step was applied, false when there was nothing to apply.
 [[nodiscard]] std::expected<bool, CmdError> engine_undo(Engine& e, DocTab& tab);
 [[nodiscard]] std::expected<bool, CmdError> engine_redo(Engine& e, DocTab& tab);
-[[nodiscard]] std::expected<bool, CmdError> engine_undo(Engine& e);
-[[nodiscard]] std::expected<bool, CmdError> engine_redo(Engine& e);
 
 // Opens a gesture on the tab, or joins the one already open there.
 [[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, DocTab& tab, std::string name);
@@ -36,16 +34,11 @@ void engine_gesture_end(Engine& e, DocTab& tab);
 [[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, DocTab& tab, std::string name,
                                                                          std::string_view owner);
 
-// The same on the current tab, and on the tab with that id: "no document" without it.
-[[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, std::string name);
-[[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e);
-[[nodiscard]] CmdStatus engine_gesture_end(Engine& e);
+// The same on the tab with that id: "no document" without it.
 [[nodiscard]] CmdStatus engine_gesture_begin(Engine& e, TabId tab, std::string name);
 [[nodiscard]] CmdStatus engine_gesture_cancel(Engine& e, TabId tab);
 [[nodiscard]] CmdStatus engine_gesture_end(Engine& e, TabId tab);
 
-[[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, std::string name,
-                                                                         std::string_view owner);
 [[nodiscard]] std::expected<GestureToken, CmdError> engine_gesture_begin(Engine& e, TabId tab, std::string name,
                                                                          std::string_view owner);
 // Closes the token's gesture as one step; nothing for a joined token or a gesture already closed.

@@ -41,11 +41,14 @@ std::expected<Document, CmdError> kit_take_document(TemplateKit& kit) {
 }
 
 CmdResult kit_execute(TemplateKit& kit, std::string_view command, const Json& args) {
-    return kit.engine->execute(command, args);
+    // The kit's engine holds the one tab it builds, named; none once the document was taken.
+    Engine& e = *kit.engine;
+    if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
+    return e.execute(e.tabs().front().id, command, args);
 }
 
 CmdStatus kit_run(TemplateKit& kit, std::string_view command, const Json& args) {
-    auto r = kit.engine->execute(command, args);
+    auto r = kit_execute(kit, command, args);
     if (!r) return std::unexpected(std::move(r.error()));
     return {};
 }
@@ -70,7 +73,7 @@ Json tpl_merge_props(Json a, Json b) {
 Json tpl_num(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 KitId kit_run_for_id(TemplateKit& kit, std::string_view command, const Json& args) {
-    CmdResult r = kit.engine->execute(command, args);
+    CmdResult r = kit_execute(kit, command, args);
     if (!r) return std::unexpected(std::move(r.error()));
     if (r->is_object()) {
         if (const auto it = r->find("id"); it != r->end()) {

@@ -16,6 +16,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/undo.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

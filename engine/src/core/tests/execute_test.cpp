@@ -15,6 +15,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/services.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

@@ -30,6 +30,7 @@
 #include "zelto/engine/vector/pen.hpp"
 #include "zelto/engine/vector/session_edit.hpp"
 #include "current_tab_tools.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

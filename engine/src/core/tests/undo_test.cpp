@@ -10,6 +10,7 @@
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

@@ -29,6 +29,7 @@
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/tokens.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -14,6 +14,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

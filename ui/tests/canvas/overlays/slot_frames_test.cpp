@@ -13,6 +13,7 @@
 #include "zelto/ui/canvas/overlays/order.hpp"
 #include "zelto/ui/canvas/overlays/outline.hpp"
 #include "zelto/ui/canvas/overlays/slot_frames.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

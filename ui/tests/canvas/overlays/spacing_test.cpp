@@ -12,6 +12,7 @@
 #include "canvas/overlays/spacing.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tab_reads.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

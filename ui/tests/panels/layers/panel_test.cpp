@@ -15,6 +15,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

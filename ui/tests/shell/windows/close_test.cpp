@@ -20,6 +20,7 @@
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -11,9 +11,12 @@
 
 #include "shell/windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/shell/snapshot.hpp"
+#include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -212,6 +215,37 @@ TEST_F(Windows, TheWindowListAndTitles) {
     shell_show_windows(ui);
     EXPECT_EQ(platform->declared[1].title, "Zelto");
     EXPECT_EQ(shell_window_list(ui)[1]["active"], Json(nullptr));
+}
+
+// The live dialogs' and the chat box's commands from a second window run on the document that window
+// shows, not on the main window's (which is the engine's current one here).
+TEST_F(Windows, ALiveCommandFromASecondWindowRunsOnItsDocument) {
+    open_index(1);
+    engine_show_tab(ui.engine, *index(first));
+    const std::size_t second_pages = ui.engine.tab_by_id(second)->document->pages.size();
+    const std::size_t first_pages = ui.engine.tab_by_id(first)->document->pages.size();
+    ui.current_window = 1;
+    const CmdResult added = live_execute(ui, "page.add", Json{{"name", "From window 1"}});
+    ui.current_window.reset();
+    ASSERT_TRUE(added) << cmd_error_fmt(added.error());
+    EXPECT_EQ(ui.engine.tab_by_id(second)->document->pages.size(), second_pages + 1);
+    EXPECT_EQ(ui.engine.tab_by_id(first)->document->pages.size(), first_pages);
+}
+
+// The snapshot's dev-mode focus is the main window's document's, as the rest of the snapshot, also while
+// the engine's current tab is a second window's.
+TEST_F(Windows, TheSnapshotsDevFocusIsTheMainWindowsDocuments) {
+    NodeId focused = 0;
+    {
+        DocTab& menu = *ui.engine.tab_by_id(first);
+        auto frame = doc_create_node(doc_mut(menu), menu.page, FrameKind{}, "Focused", 0, 0, 100, 100);
+        ASSERT_TRUE(frame);
+        focused = *frame;
+        menu.focused_frame = focused;
+    }
+    open_index(1);
+    engine_show_tab(ui.engine, *index(second));
+    EXPECT_EQ(ui_state_snapshot(ui)["devFocus"], Json(focused));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

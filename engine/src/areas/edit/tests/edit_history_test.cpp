@@ -8,6 +8,7 @@
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

@@ -9,6 +9,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/props/apply_props.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

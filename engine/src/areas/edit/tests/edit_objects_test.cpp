@@ -3,6 +3,7 @@
 #include "engine_test_support.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

@@ -41,12 +41,13 @@ TEST(EditRoutines, WidthPoints) {
 }
 
 TEST(EditRoutines, BatchStopsAtFirstError) {
-    Engine e;
-    auto r = cmd_batch_step(e, {{"no.such.command", Json::object()}, {"no.such.other", Json::object()}});
+    Engine e = engine_new_with_document(doc_new_document("t"));
+    const TabId tab = e.tabs().at(0).id;
+    auto r = cmd_batch_step(e, tab, {{"no.such.command", Json::object()}, {"no.such.other", Json::object()}});
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind, CmdError::Kind::UnknownCommand);
     EXPECT_EQ(r.error().command, "no.such.command");
-    auto empty = cmd_batch_step(e, {});
+    auto empty = cmd_batch_step(e, tab, {});
     EXPECT_TRUE(empty.has_value() && empty->empty());
 }
 

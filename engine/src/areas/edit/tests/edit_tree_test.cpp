@@ -6,6 +6,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

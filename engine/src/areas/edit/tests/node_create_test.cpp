@@ -10,6 +10,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/execute.hpp"
 #include "zelto/engine/undo.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

@@ -7,6 +7,7 @@
 #include "areas/paint/fill.hpp"
 #include "edit_lists_fixture.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

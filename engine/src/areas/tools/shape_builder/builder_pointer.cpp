@@ -121,7 +121,8 @@ CmdStatus tool_builder_pointer(Engine& e, DocTab* tab, const PointerEvent& ev) {
             args["regions"] = std::move(picked);
             const std::string_view id = d->remove ? "shapeBuilder.remove" : "shapeBuilder.merge";
             const std::optional<TabId> on = tab ? std::optional(tab->id) : std::nullopt;
-            auto ran = on ? e.execute(*on, id, args) : e.execute(id, args);
+            // No tab only while none is open: the command has no document to work on.
+            CmdResult ran = on ? e.execute(*on, id, args) : CmdResult(std::unexpected(CmdError::no_document()));
             if (!ran) result = std::unexpected(ran.error());
             if (on) tab = e.tab_by_id(*on);  // the command may move the tab in the engine's list
         } else if (distance({ev.x, ev.y}, d->start) * z < kClickReach) {

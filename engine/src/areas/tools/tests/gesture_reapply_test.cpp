@@ -11,6 +11,7 @@
 #include "areas/tools/pointer/gesture_reapply.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/undo.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

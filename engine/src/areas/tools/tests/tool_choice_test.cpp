@@ -10,6 +10,7 @@
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
 #include "current_tab_tools.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

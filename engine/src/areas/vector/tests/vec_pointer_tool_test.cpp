@@ -22,6 +22,7 @@
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector/regions.hpp"
 #include "current_tab_tools.hpp"
+#include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
 namespace {

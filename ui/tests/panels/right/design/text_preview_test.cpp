@@ -7,6 +7,7 @@
 #include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
+#include "current_tab_steps.hpp"
 
 namespace zelto::shell {
 namespace {
