@@ -30,15 +30,24 @@ struct CompBuiltCache {
         // Found so by this edit's post-edit pass, which leaves its layers out.
         bool settled = false;
     };
+    // An instance as built from a main that builds from its own layers alone, and the main's layers
+    // then: kept past the command, so a later instance of the main while it is still those (or
+    // equal) layers is a copy of this one instead of a build.
+    struct Kept {
+        NodeId main = 0;
+        std::vector<NodeRef> main_layers;  // preorder
+        std::vector<NodeRef> layers;       // the instance's, preorder
+    };
     std::mutex mu;
     std::vector<Entry> entries;
+    std::vector<Kept> kept;
+    std::uint64_t copies = 0;
 };
 
 namespace {
 
 // Entries beyond this are dropped oldest first: a command that builds more simply syncs them.
 constexpr std::size_t kBuiltEntries = 64;
-
 // Appends the records of the subtree in preorder; false when a listed child is missing.
 bool append_subtree(const Document& doc, NodeId root, std::vector<NodeRef>& out) {
     std::vector<NodeId> stack{root};
@@ -71,6 +80,30 @@ bool same_subtree(const Document& doc, NodeId root, const std::vector<NodeRef>& 
     return true;
 }
 
+// Mains whose last instance is kept for copies; the oldest goes first.
+constexpr std::size_t kKeptMains = 8;
+
+// Whether an instance of the main is built from the main's layers alone: no property values below
+// it to apply, so no copy shows another main or reads the layers of one.
+bool builds_from_own_layers(const std::vector<NodeRef>& main_layers) {
+    for (const NodeRef& r : main_layers) {
+        if (const ComponentKind* c = r->as<ComponentKind>(); c && !c->props.empty()) return false;
+        if (const InstanceKind* i = r->as<InstanceKind>(); i && !i->props.empty()) return false;
+    }
+    return !main_layers.empty() && main_layers.front()->is<ComponentKind>();
+}
+
+// Keeps the instance, just built, for copies of its main.
+void keep_for_copies(CompBuiltCache& cache, const Document& doc, NodeId instance, NodeId main) {
+    CompBuiltCache::Kept k{main, {}, {}};
+    if (!append_subtree(doc, main, k.main_layers) || !builds_from_own_layers(k.main_layers)) return;
+    if (!append_subtree(doc, instance, k.layers)) return;
+    std::lock_guard lock(cache.mu);
+    std::erase_if(cache.kept, [&](const CompBuiltCache::Kept& e) { return e.main == main; });
+    if (cache.kept.size() >= kKeptMains) cache.kept.erase(cache.kept.begin());
+    cache.kept.push_back(std::move(k));
+}
+
 }  // namespace
 
 void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance) {
@@ -84,6 +117,8 @@ void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance)
     const bool main_written = doc.changed.contains(inst->component);
     const Node* main = doc_node(doc, inst->component);
     const ComponentKind* kind = main ? main->as<ComponentKind>() : nullptr;
+    if (kind && kind->props.empty() && n->source == inst->component && n->as<InstanceKind>()->props.empty())
+        keep_for_copies(caches.comp_built.get(), doc, instance, inst->component);
     if (!main_written && (!kind || !kind->props.empty())) return;
     CompBuiltCache::Entry entry{instance, inst->component, {}, 0, !main_written, false};
     if (!append_subtree(doc, instance, entry.records)) return;
@@ -94,6 +129,30 @@ void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance)
     std::erase_if(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.instance == instance; });
     if (cache.entries.size() >= kBuiltEntries) cache.entries.erase(cache.entries.begin());
     cache.entries.push_back(std::move(entry));
+}
+
+std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Document& doc, NodeId component,
+                                                        NodeId parent, double x, double y, ChildIndex index) {
+    std::vector<NodeRef> built;
+    {
+        CompBuiltCache& cache = caches.comp_built.get();
+        std::lock_guard lock(cache.mu);
+        const auto k = std::ranges::find(cache.kept, component, &CompBuiltCache::Kept::main);
+        // Current: the main is still the very records (or equal ones) it was built from.
+        std::size_t at = 0;
+        if (k != cache.kept.end() && same_subtree(doc, component, k->main_layers, at) && at == k->main_layers.size()) {
+            built = k->layers;
+            ++cache.copies;
+        }
+    }
+    if (built.empty()) return comp_instantiate(doc, component, parent, x, y, index);
+    return comp_instantiate_as_built(doc, component, parent, x, y, index, built);
+}
+
+std::uint64_t comp_built_copies(EngineCaches& caches) {
+    CompBuiltCache& cache = caches.comp_built.get();
+    std::lock_guard lock(cache.mu);
+    return cache.copies;
 }
 
 bool comp_built_current(EngineCaches& caches, const Document& doc, NodeId instance) {
