@@ -37,6 +37,8 @@ struct CompBuiltCache {
         NodeId main = 0;
         std::vector<NodeRef> main_layers;  // preorder
         std::vector<NodeRef> layers;       // the instance's, preorder
+        // The last instance copied from this one while the main was current: its note keeps this.
+        NodeId last_copy = 0;
     };
     std::mutex mu;
     std::vector<Entry> entries;
@@ -95,7 +97,12 @@ bool builds_from_own_layers(const std::vector<NodeRef>& main_layers) {
 
 // Keeps the instance, just built, for copies of its main.
 void keep_for_copies(CompBuiltCache& cache, const Document& doc, NodeId instance, NodeId main) {
-    CompBuiltCache::Kept k{main, {}, {}};
+    {
+        std::lock_guard lock(cache.mu);
+        const auto k = std::ranges::find(cache.kept, main, &CompBuiltCache::Kept::main);
+        if (k != cache.kept.end() && k->last_copy == instance) return;
+    }
+    CompBuiltCache::Kept k{main, {}, {}, 0};
     if (!append_subtree(doc, main, k.main_layers) || !builds_from_own_layers(k.main_layers)) return;
     if (!append_subtree(doc, instance, k.layers)) return;
     std::lock_guard lock(cache.mu);
@@ -146,7 +153,14 @@ std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Do
         }
     }
     if (built.empty()) return comp_instantiate(doc, component, parent, x, y, index);
-    return comp_instantiate_as_built(doc, component, parent, x, y, index, built);
+    auto made = comp_instantiate_as_built(doc, component, parent, x, y, index, built);
+    if (made) {
+        CompBuiltCache& cache = caches.comp_built.get();
+        std::lock_guard lock(cache.mu);
+        const auto k = std::ranges::find(cache.kept, component, &CompBuiltCache::Kept::main);
+        if (k != cache.kept.end() && !k->layers.empty() && k->layers.front().get() == built.front().get()) k->last_copy = *made;
+    }
+    return made;
 }
 
 std::uint64_t comp_built_copies(EngineCaches& caches) {
