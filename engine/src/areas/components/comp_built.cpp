@@ -95,20 +95,26 @@ bool builds_from_own_layers(const std::vector<NodeRef>& main_layers) {
     return !main_layers.empty() && main_layers.front()->is<ComponentKind>();
 }
 
-// Keeps the instance, just built, for copies of its main.
-void keep_for_copies(CompBuiltCache& cache, const Document& doc, NodeId instance, NodeId main) {
-    {
-        std::lock_guard lock(cache.mu);
-        const auto k = std::ranges::find(cache.kept, main, &CompBuiltCache::Kept::main);
-        if (k != cache.kept.end() && k->last_copy == instance) return;
+// Whether the subtree is, in preorder, the very records listed.
+bool very_records(const Document& doc, NodeId root, const std::vector<NodeRef>& records) {
+    std::vector<NodeId> stack{root};
+    std::size_t at = 0;
+    while (!stack.empty()) {
+        const NodeRef* r = doc.nodes.find(stack.back());
+        stack.pop_back();
+        if (!r || at >= records.size() || r->get() != records[at].get()) return false;
+        ++at;
+        const auto& kids = (*r)->children;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
-    CompBuiltCache::Kept k{main, {}, {}, 0};
-    if (!append_subtree(doc, main, k.main_layers) || !builds_from_own_layers(k.main_layers)) return;
-    if (!append_subtree(doc, instance, k.layers)) return;
+    return at == records.size();
+}
+
+// Whether the instance was copied from the kept build of its main: that build stays kept.
+bool copied_from_kept(CompBuiltCache& cache, NodeId main, NodeId instance) {
     std::lock_guard lock(cache.mu);
-    std::erase_if(cache.kept, [&](const CompBuiltCache::Kept& e) { return e.main == main; });
-    if (cache.kept.size() >= kKeptMains) cache.kept.erase(cache.kept.begin());
-    cache.kept.push_back(std::move(k));
+    const auto k = std::ranges::find(cache.kept, main, &CompBuiltCache::Kept::main);
+    return k != cache.kept.end() && k->last_copy == instance;
 }
 
 }  // namespace
@@ -124,18 +130,32 @@ void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance)
     const bool main_written = doc.changed.contains(inst->component);
     const Node* main = doc_node(doc, inst->component);
     const ComponentKind* kind = main ? main->as<ComponentKind>() : nullptr;
-    if (kind && kind->props.empty() && n->source == inst->component && n->as<InstanceKind>()->props.empty())
-        keep_for_copies(caches.comp_built.get(), doc, instance, inst->component);
-    if (!main_written && (!kind || !kind->props.empty())) return;
-    CompBuiltCache::Entry entry{instance, inst->component, {}, 0, !main_written, false};
-    if (!append_subtree(doc, instance, entry.records)) return;
-    entry.instance_layers = entry.records.size();
-    if (main_written && !append_subtree(doc, inst->component, entry.records)) return;
     CompBuiltCache& cache = caches.comp_built.get();
+    bool note = main_written || (kind && kind->props.empty());
+    // Kept past the command for copies: a new instance of a main without properties.
+    bool keep = kind && kind->props.empty() && n->source == inst->component && inst->props.empty() &&
+                      !copied_from_kept(cache, inst->component, instance);
+    if (!note && !keep) return;
+    // Each subtree walked once for both records.
+    std::vector<NodeRef> layers, main_layers;
+    if (!append_subtree(doc, instance, layers)) return;
+    if ((main_written || keep) && !append_subtree(doc, inst->component, main_layers)) {
+        keep = false;
+        note = note && !main_written;
+    }
     std::lock_guard lock(cache.mu);
-    std::erase_if(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.instance == instance; });
-    if (cache.entries.size() >= kBuiltEntries) cache.entries.erase(cache.entries.begin());
-    cache.entries.push_back(std::move(entry));
+    if (note) {
+        CompBuiltCache::Entry entry{instance, inst->component, layers, layers.size(), !main_written, false};
+        if (main_written) entry.records.insert(entry.records.end(), main_layers.begin(), main_layers.end());
+        std::erase_if(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.instance == instance; });
+        if (cache.entries.size() >= kBuiltEntries) cache.entries.erase(cache.entries.begin());
+        cache.entries.push_back(std::move(entry));
+    }
+    if (keep && builds_from_own_layers(main_layers)) {
+        std::erase_if(cache.kept, [&](const CompBuiltCache::Kept& e) { return e.main == inst->component; });
+        if (cache.kept.size() >= kKeptMains) cache.kept.erase(cache.kept.begin());
+        cache.kept.push_back(CompBuiltCache::Kept{inst->component, std::move(main_layers), std::move(layers), 0});
+    }
 }
 
 std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Document& doc, NodeId component,
@@ -145,9 +165,9 @@ std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Do
         CompBuiltCache& cache = caches.comp_built.get();
         std::lock_guard lock(cache.mu);
         const auto k = std::ranges::find(cache.kept, component, &CompBuiltCache::Kept::main);
-        // Current: the main is still the very records (or equal ones) it was built from.
-        std::size_t at = 0;
-        if (k != cache.kept.end() && same_subtree(doc, component, k->main_layers, at) && at == k->main_layers.size()) {
+        // Current: the main is still the very records it was built from. Equal ones are not looked
+        // for: a main copied in again compares its every layer in full only to be built anyway.
+        if (k != cache.kept.end() && very_records(doc, component, k->main_layers)) {
             built = k->layers;
             ++cache.copies;
         }
