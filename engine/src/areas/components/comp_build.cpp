@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -182,8 +183,12 @@ std::map<NodeId, std::string> comp_layer_paths(const Document& doc, NodeId root,
     return out;
 }
 
-std::expected<NodeId, DocError> comp_instantiate(Document& doc, NodeId component, NodeId parent, double x, double y,
-                                                 ChildIndex index) {
+namespace {
+
+// The instance's own record, inserted under the parent with no layers yet; the checks of a new
+// instance come first.
+std::expected<NodeId, DocError> insert_instance_root(Document& doc, NodeId component, NodeId parent, double x, double y,
+                                                     ChildIndex index) {
     const Node* c = doc_node(doc, component);
     if (!c) return std::unexpected(DocError::no_such_node(component));
     if (!c->is<ComponentKind>()) return std::unexpected(DocError::other(fmt::format("{} is not a component", component)));
@@ -209,10 +214,116 @@ std::expected<NodeId, DocError> comp_instantiate(Document& doc, NodeId component
     if (!r.dev_resources().empty()) r.set_dev_resources({});
     if (!r.interactions().empty()) r.set_interactions({});
     r.transform = Affine::translate(std::isfinite(x) ? x : 0, std::isfinite(y) ? y : 0);
-    auto inserted = doc_insert_node(doc, std::move(r), parent, index);
+    return doc_insert_node(doc, std::move(r), parent, index);
+}
+
+// The instance's record after a build: the main's, with what belongs to the instance taken from its
+// record before (`I`), over the copies listed in `children`.
+Node built_root_record(const Document& doc, const Node& I, const Node& C, NodeId main, std::vector<NodeId> children) {
+    Node r0 = C;
+    r0.id = I.id;
+    r0.parent = I.parent;
+    r0.children = std::move(children);
+    r0.transform = I.transform;
+    r0.kind = I.kind;
+    if (r0.bound() != C.bound()) r0.set_bound(C.bound());
+    comp_copy_property_bindings(I, r0);
+    const bool nested = comp_is_inside_instance(doc, I.id);
+    r0.source = nested ? I.source : std::optional<NodeId>(main);
+    r0.constraints = I.constraints;
+    r0.set_child_layout(I.child_layout());
+    r0.set_interactions(I.interactions());
+    r0.set_exports(I.exports());
+    r0.set_prop_refs(I.prop_refs());
+    r0.set_plugin_data(I.plugin_data());
+    r0.set_annotations(I.annotations());
+    r0.set_dev_resources(I.dev_resources());
+    r0.visible = I.visible;
+    r0.locked = I.locked;
+    r0.set_var_modes(I.var_modes());
+    r0.is_mask = I.is_mask;
+    r0.exposed = I.exposed;
+    r0.set_guides(I.guides());
+    r0.dev_changed = I.dev_changed;
+    r0.dev_status = I.dev_status;
+    r0.set_dev_note(I.dev_note());
+    r0.constrain_proportions = I.constrain_proportions;
+    r0.bool_op = I.bool_op;
+    if (!r0.code_links().empty()) r0.set_code_links({});
+    r0.name = (nested && I.source && comp_instance_renamed(doc, *I.source)) ? I.name : comp_default_instance_name(doc, main);
+    Node inst_overrides = I;
+    if (I.source)
+        if (const Node* prev = comp_sibling_variant_record(doc_node(doc, *I.source), doc, main)) {
+            std::set<std::string> kept = I.overrides();
+            for (const std::string& g : comp_override_diff(*prev, C)) kept.erase(g);
+            inst_overrides.set_overrides(std::move(kept));
+        }
+    comp_carry_overrides(inst_overrides, r0, CompCarry::all_but_position);
+    return r0;
+}
+
+}  // namespace
+
+std::expected<NodeId, DocError> comp_instantiate(Document& doc, NodeId component, NodeId parent, double x, double y,
+                                                 ChildIndex index) {
+    auto inserted = insert_instance_root(doc, component, parent, x, y, index);
     if (!inserted) return std::unexpected(inserted.error());
     try {
         comp_rebuild_instance(doc, *inserted);
+    } catch (const InternalError& e) {
+        return std::unexpected(DocError::other(e.what()));
+    }
+    return *inserted;
+}
+
+std::expected<NodeId, DocError> comp_instantiate_as_built(Document& doc, NodeId component, NodeId parent, double x,
+                                                          double y, ChildIndex index, std::span<const NodeRef> built) {
+    const InstanceKind* kept = built.empty() ? nullptr : built.front()->as<InstanceKind>();
+    if (!kept || kept->component != component) return comp_instantiate(doc, component, parent, x, y, index);
+    // Each kept layer's place in preorder, and every parent and child among them: a list that
+    // doesn't hold together is built afresh instead.
+    std::unordered_map<NodeId, std::size_t> at;
+    at.reserve(built.size());
+    for (std::size_t i = 0; i < built.size(); ++i)
+        if (!at.emplace(built[i]->id, i).second) return comp_instantiate(doc, component, parent, x, y, index);
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        if (i > 0 && (!built[i]->parent || !at.contains(*built[i]->parent)))
+            return comp_instantiate(doc, component, parent, x, y, index);
+        if (!std::ranges::all_of(built[i]->children, [&](NodeId c) { return at.contains(c); }))
+            return comp_instantiate(doc, component, parent, x, y, index);
+    }
+    auto inserted = insert_instance_root(doc, component, parent, x, y, index);
+    if (!inserted) return std::unexpected(inserted.error());
+    try {
+        // Fresh ids in preorder, as a build hands them out.
+        std::vector<NodeId> ids(built.size());
+        ids[0] = *inserted;
+        for (std::size_t i = 1; i < built.size(); ++i) ids[i] = fresh_id(doc);
+        const auto mapped = [&](const std::vector<NodeId>& from) {
+            std::vector<NodeId> out;
+            out.reserve(from.size());
+            for (NodeId c : from) out.push_back(ids[at.at(c)]);
+            return out;
+        };
+        std::vector<Node> fresh;
+        fresh.reserve(built.size() - 1);
+        for (std::size_t i = 1; i < built.size(); ++i) {
+            Node r = *built[i];
+            r.id = ids[i];
+            r.parent = ids[at.at(*r.parent)];
+            r.children = mapped(r.children);
+            fresh.push_back(std::move(r));
+        }
+        if (auto batch = doc_insert_nodes(doc, std::move(fresh)); !batch)
+            for (Node& r : fresh) {
+                const NodeId p = *r.parent;
+                r.children.clear();
+                (void)doc_insert_node(doc, std::move(r), p);
+            }
+        const NodeRef main_ref = *doc.nodes.find(component);
+        const NodeRef inst_ref = *doc.nodes.find(*inserted);
+        *doc_node_mut_opt(doc, *inserted) =
+            built_root_record(doc, *inst_ref, *main_ref, component, mapped(built.front()->children));
     } catch (const InternalError& e) {
         return std::unexpected(DocError::other(e.what()));
     }
@@ -452,49 +563,10 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
 
     // Phase 7: the instance's own record.
     const NodeRef inst_ref = *doc.nodes.find(instance);
-    const Node& I = *inst_ref;
-    Node r0 = C;
-    r0.id = instance;
-    r0.parent = I.parent;
-    r0.children.clear();
+    std::vector<NodeId> root_children;
     for (NodeId c : C.children)
-        if (auto it = paired.find(c); it != paired.end() && doc_node(doc, it->second)) r0.children.push_back(it->second);
-    r0.transform = I.transform;
-    r0.kind = I.kind;
-    if (r0.bound() != C.bound()) r0.set_bound(C.bound());
-    comp_copy_property_bindings(I, r0);
-    const bool nested = comp_is_inside_instance(doc, instance);
-    r0.source = nested ? I.source : std::optional<NodeId>(main);
-    r0.constraints = I.constraints;
-    r0.set_child_layout(I.child_layout());
-    r0.set_interactions(I.interactions());
-    r0.set_exports(I.exports());
-    r0.set_prop_refs(I.prop_refs());
-    r0.set_plugin_data(I.plugin_data());
-    r0.set_annotations(I.annotations());
-    r0.set_dev_resources(I.dev_resources());
-    r0.visible = I.visible;
-    r0.locked = I.locked;
-    r0.set_var_modes(I.var_modes());
-    r0.is_mask = I.is_mask;
-    r0.exposed = I.exposed;
-    r0.set_guides(I.guides());
-    r0.dev_changed = I.dev_changed;
-    r0.dev_status = I.dev_status;
-    r0.set_dev_note(I.dev_note());
-    r0.constrain_proportions = I.constrain_proportions;
-    r0.bool_op = I.bool_op;
-    if (!r0.code_links().empty()) r0.set_code_links({});
-    r0.name = (nested && I.source && comp_instance_renamed(doc, *I.source)) ? I.name : comp_default_instance_name(doc, main);
-    Node inst_overrides = I;
-    if (I.source)
-        if (const Node* prev = comp_sibling_variant_record(doc_node(doc, *I.source), doc, main)) {
-            std::set<std::string> kept = I.overrides();
-            for (const std::string& g : comp_override_diff(*prev, C)) kept.erase(g);
-            inst_overrides.set_overrides(std::move(kept));
-        }
-    comp_carry_overrides(inst_overrides, r0, CompCarry::all_but_position);
-    *doc_node_mut_opt(doc, instance) = std::move(r0);
+        if (auto it = paired.find(c); it != paired.end() && doc_node(doc, it->second)) root_children.push_back(it->second);
+    *doc_node_mut_opt(doc, instance) = built_root_record(doc, *inst_ref, C, main, std::move(root_children));
 
     // Phase 8: a resized instance lays out its layers by their constraints.
     const Node* now = doc_node(doc, instance);

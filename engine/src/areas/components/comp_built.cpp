@@ -30,15 +30,26 @@ struct CompBuiltCache {
         // Found so by this edit's post-edit pass, which leaves its layers out.
         bool settled = false;
     };
+    // An instance as built from a main that builds from its own layers alone, and the main's layers
+    // then: kept past the command, so a later instance of the main while it is still those (or
+    // equal) layers is a copy of this one instead of a build.
+    struct Kept {
+        NodeId main = 0;
+        std::vector<NodeRef> main_layers;  // preorder
+        std::vector<NodeRef> layers;       // the instance's, preorder
+        // The last instance copied from this one while the main was current: its note keeps this.
+        NodeId last_copy = 0;
+    };
     std::mutex mu;
     std::vector<Entry> entries;
+    std::vector<Kept> kept;
+    std::uint64_t copies = 0;
 };
 
 namespace {
 
 // Entries beyond this are dropped oldest first: a command that builds more simply syncs them.
 constexpr std::size_t kBuiltEntries = 64;
-
 // Appends the records of the subtree in preorder; false when a listed child is missing.
 bool append_subtree(const Document& doc, NodeId root, std::vector<NodeRef>& out) {
     std::vector<NodeId> stack{root};
@@ -71,6 +82,41 @@ bool same_subtree(const Document& doc, NodeId root, const std::vector<NodeRef>& 
     return true;
 }
 
+// Mains whose last instance is kept for copies; the oldest goes first.
+constexpr std::size_t kKeptMains = 8;
+
+// Whether an instance of the main is built from the main's layers alone: no property values below
+// it to apply, so no copy shows another main or reads the layers of one.
+bool builds_from_own_layers(const std::vector<NodeRef>& main_layers) {
+    for (const NodeRef& r : main_layers) {
+        if (const ComponentKind* c = r->as<ComponentKind>(); c && !c->props.empty()) return false;
+        if (const InstanceKind* i = r->as<InstanceKind>(); i && !i->props.empty()) return false;
+    }
+    return !main_layers.empty() && main_layers.front()->is<ComponentKind>();
+}
+
+// Whether the subtree is, in preorder, the very records listed.
+bool very_records(const Document& doc, NodeId root, const std::vector<NodeRef>& records) {
+    std::vector<NodeId> stack{root};
+    std::size_t at = 0;
+    while (!stack.empty()) {
+        const NodeRef* r = doc.nodes.find(stack.back());
+        stack.pop_back();
+        if (!r || at >= records.size() || r->get() != records[at].get()) return false;
+        ++at;
+        const auto& kids = (*r)->children;
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    return at == records.size();
+}
+
+// Whether the instance was copied from the kept build of its main: that build stays kept.
+bool copied_from_kept(CompBuiltCache& cache, NodeId main, NodeId instance) {
+    std::lock_guard lock(cache.mu);
+    const auto k = std::ranges::find(cache.kept, main, &CompBuiltCache::Kept::main);
+    return k != cache.kept.end() && k->last_copy == instance;
+}
+
 }  // namespace
 
 void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance) {
@@ -84,16 +130,63 @@ void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance)
     const bool main_written = doc.changed.contains(inst->component);
     const Node* main = doc_node(doc, inst->component);
     const ComponentKind* kind = main ? main->as<ComponentKind>() : nullptr;
-    if (!main_written && (!kind || !kind->props.empty())) return;
-    CompBuiltCache::Entry entry{instance, inst->component, {}, 0, !main_written, false};
-    if (!append_subtree(doc, instance, entry.records)) return;
-    entry.instance_layers = entry.records.size();
-    if (main_written && !append_subtree(doc, inst->component, entry.records)) return;
+    CompBuiltCache& cache = caches.comp_built.get();
+    bool note = main_written || (kind && kind->props.empty());
+    // Kept past the command for copies: a new instance of a main without properties.
+    bool keep = kind && kind->props.empty() && n->source == inst->component && inst->props.empty() &&
+                      !copied_from_kept(cache, inst->component, instance);
+    if (!note && !keep) return;
+    // Each subtree walked once for both records.
+    std::vector<NodeRef> layers, main_layers;
+    if (!append_subtree(doc, instance, layers)) return;
+    if ((main_written || keep) && !append_subtree(doc, inst->component, main_layers)) {
+        keep = false;
+        note = note && !main_written;
+    }
+    std::lock_guard lock(cache.mu);
+    if (note) {
+        CompBuiltCache::Entry entry{instance, inst->component, layers, layers.size(), !main_written, false};
+        if (main_written) entry.records.insert(entry.records.end(), main_layers.begin(), main_layers.end());
+        std::erase_if(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.instance == instance; });
+        if (cache.entries.size() >= kBuiltEntries) cache.entries.erase(cache.entries.begin());
+        cache.entries.push_back(std::move(entry));
+    }
+    if (keep && builds_from_own_layers(main_layers)) {
+        std::erase_if(cache.kept, [&](const CompBuiltCache::Kept& e) { return e.main == inst->component; });
+        if (cache.kept.size() >= kKeptMains) cache.kept.erase(cache.kept.begin());
+        cache.kept.push_back(CompBuiltCache::Kept{inst->component, std::move(main_layers), std::move(layers), 0});
+    }
+}
+
+std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Document& doc, NodeId component,
+                                                        NodeId parent, double x, double y, ChildIndex index) {
+    std::vector<NodeRef> built;
+    {
+        CompBuiltCache& cache = caches.comp_built.get();
+        std::lock_guard lock(cache.mu);
+        const auto k = std::ranges::find(cache.kept, component, &CompBuiltCache::Kept::main);
+        // Current: the main is still the very records it was built from. Equal ones are not looked
+        // for: a main copied in again compares its every layer in full only to be built anyway.
+        if (k != cache.kept.end() && very_records(doc, component, k->main_layers)) {
+            built = k->layers;
+            ++cache.copies;
+        }
+    }
+    if (built.empty()) return comp_instantiate(doc, component, parent, x, y, index);
+    auto made = comp_instantiate_as_built(doc, component, parent, x, y, index, built);
+    if (made) {
+        CompBuiltCache& cache = caches.comp_built.get();
+        std::lock_guard lock(cache.mu);
+        const auto k = std::ranges::find(cache.kept, component, &CompBuiltCache::Kept::main);
+        if (k != cache.kept.end() && !k->layers.empty() && k->layers.front().get() == built.front().get()) k->last_copy = *made;
+    }
+    return made;
+}
+
+std::uint64_t comp_built_copies(EngineCaches& caches) {
     CompBuiltCache& cache = caches.comp_built.get();
     std::lock_guard lock(cache.mu);
-    std::erase_if(cache.entries, [&](const CompBuiltCache::Entry& e) { return e.instance == instance; });
-    if (cache.entries.size() >= kBuiltEntries) cache.entries.erase(cache.entries.begin());
-    cache.entries.push_back(std::move(entry));
+    return cache.copies;
 }
 
 bool comp_built_current(EngineCaches& caches, const Document& doc, NodeId instance) {

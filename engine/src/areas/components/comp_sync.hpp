@@ -1,6 +1,7 @@
 #pragma once
 // Keeping instances in step after an edit: edits inside instances become overrides (or stop being
 // ones), new instances are linked, and changes of main components reach every instance and copy.
+#include <expected>
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
+#include "zelto/document/tree_edit.hpp"
 
 namespace zelto {
 
@@ -44,6 +46,12 @@ void engine_instance_structure_errors(const Document& doc, NodeId instance_side,
 // write copies them), rebuilding the instance gives what it holds and the sync can leave it.
 void comp_note_built(EngineCaches& caches, const Document& doc, NodeId instance);
 bool comp_built_current(EngineCaches& caches, const Document& doc, NodeId instance);
+// A new instance of the main: a copy of the last one noted as built while the main is unchanged
+// since (and builds from its own layers alone), else built. `comp_built_copies` counts the copies.
+[[nodiscard]] std::expected<NodeId, DocError> comp_instantiate_cached(EngineCaches& caches, Document& doc,
+                                                                      NodeId component, NodeId parent, double x,
+                                                                      double y, ChildIndex index = std::nullopt);
+std::uint64_t comp_built_copies(EngineCaches& caches);
 void comp_built_forget(EngineCaches& caches);
 // The layers below instances new in this edit that were built, and left as built, from a main the
 // edit has not written, with the same variable modes above the instance as above its main: each is

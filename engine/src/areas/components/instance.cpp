@@ -44,6 +44,13 @@ CmdError not_invertible(std::string_view cmd, NodeId container) {
                                  fmt::format("{} is scaled to nothing, so no layer can be placed in it", container));
 }
 
+// Through the engine's record of built instances when there is one.
+std::expected<NodeId, DocError> instantiate(const CmdCtx& ctx, NodeId main, NodeId parent, double x, double y,
+                                            ChildIndex index = std::nullopt) {
+    if (EngineCaches* caches = engine_caches_of(ctx.engine)) return comp_instantiate_cached(*caches, ctx.doc(), main, parent, x, y, index);
+    return comp_instantiate(ctx.doc(), main, parent, x, y, index);
+}
+
 CmdResult made(const CmdCtx& ctx, std::expected<NodeId, DocError> id, std::optional<NodeId> parent) {
     if (!id) return std::unexpected(cmd_error_from_doc(id.error()));
     if (EngineCaches* caches = engine_caches_of(ctx.engine)) comp_note_built(*caches, *ctx.tab->document, *id);
@@ -77,7 +84,7 @@ CmdResult cmd_instance_create(const CmdCtx& ctx, const Json& args) {
         if (!p && doc_node(*ctx.tab->document, parent)) return std::unexpected(not_invertible(kInstanceCreate, parent));
         if (p) at = *p;
     }
-    return made(ctx, comp_instantiate(ctx.doc(), *main, parent, at.x, at.y), std::nullopt);
+    return made(ctx, instantiate(ctx, *main, parent, at.x, at.y), std::nullopt);
 }
 
 CmdResult cmd_instance_place(const CmdCtx& ctx, const Json& args) {
@@ -98,7 +105,7 @@ CmdResult cmd_instance_place(const CmdCtx& ctx, const Json& args) {
     auto p = into_container(doc, target.container, {*x - m->width / 2, *y - m->height / 2});
     if (!p) return std::unexpected(not_invertible(kPlace, target.container));
     const NodeId container = target.container;
-    return made(ctx, comp_instantiate(ctx.doc(), *main, container, p->x, p->y, target.index), container);
+    return made(ctx, instantiate(ctx, *main, container, p->x, p->y, target.index), container);
 }
 
 std::span<const CommandSpec> instance_rows() {

@@ -47,6 +47,10 @@ LibVariableMaps lib_import_variables(Document& doc, const PublishedLibrary& libr
 [[nodiscard]] std::expected<std::map<NodeId, NodeId>, CmdError> lib_import_components(
     Document& doc, const PublishedLibrary& library, const std::vector<NodeId>& ids, bool update,
     LibClosureMemo* closures = nullptr);
+// The local copy of the layer when its component and everything it needs are copied in already (an
+// import would copy nothing): found in the components' own records, without the map of every layer.
+std::optional<NodeId> lib_imported_copy(const Document& doc, const PublishedLibrary& library, NodeId id,
+                                        LibClosureMemo* closures = nullptr);
 // Points a copied layer at local things only.
 void lib_remap_copied_node(Node& node, const Document& library, const std::map<NodeId, NodeId>& ids,
                            const LibIdTextMap* styles, const LibVariableMaps* variables);

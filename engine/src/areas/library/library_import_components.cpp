@@ -137,6 +137,25 @@ void lib_remap_copied_node(Node& node, const Document& library, const std::map<N
     }
 }
 
+std::optional<NodeId> lib_imported_copy(const Document& doc, const PublishedLibrary& library, NodeId id,
+                                        LibClosureMemo* closures) {
+    const Document& lib = *library.document;
+    const std::optional<NodeId> root = lib_asset_root(lib, id);
+    if (!root) return std::nullopt;
+    const std::string& from = library.manifest.id;
+    std::map<NodeId, const ImportedComponent*> before;
+    for (const ImportedComponent& c : doc.libraries->components)
+        if (c.library == from && doc_node(doc, c.root)) before.insert_or_assign(c.key, &c);
+    const std::vector<NodeId> closure = lib_component_closure(lib, {*root}, closures);
+    if (!std::ranges::all_of(closure, [&](NodeId r) { return before.contains(r); })) return std::nullopt;
+    // The last record naming the layer wins, as in the whole map.
+    for (auto it = closure.rbegin(); it != closure.rend(); ++it) {
+        const auto& ids = before.at(*it)->ids;
+        if (auto found = ids.find(id); found != ids.end()) return found->second;
+    }
+    return std::nullopt;
+}
+
 std::expected<std::map<NodeId, NodeId>, CmdError> lib_import_components(Document& doc, const PublishedLibrary& library,
                                                                         const std::vector<NodeId>& ids, bool update,
                                                                         LibClosureMemo* closures) {

@@ -69,6 +69,7 @@ std::expected<ResolvedComponent, CmdError> resolve_component(const CmdCtx& ctx, 
 std::expected<NodeId, CmdError> import_one(const CmdCtx& ctx, const ResolvedComponent& r) {
     // A copy placed again walks the component's dependencies in the library once, not per place.
     LibClosureMemo* closures = lib_cache_closures(lib_engine_cache(ctx.engine), r.link.path, *r.library);
+    if (auto copy = lib_imported_copy(*ctx.tab->document, *r.library, r.node, closures)) return *copy;
     auto map = lib_import_components(ctx.doc(), *r.library, {r.node}, false, closures);
     if (!map) return std::unexpected(map.error());
     auto it = map->find(r.node);

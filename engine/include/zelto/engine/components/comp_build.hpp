@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ using CompOldRecords = std::map<NodeId, NodeRef>;
 // the component or inside a main that the component holds an instance of, no id left).
 [[nodiscard]] std::expected<NodeId, DocError> comp_instantiate(Document& doc, NodeId component, NodeId parent, double x,
                                                                double y, ChildIndex index = std::nullopt);
+// The same instance made from the layers of one built earlier (`built`: its layers in preorder, the
+// instance first, as the build left them) of this main, which must be unchanged since: each copied
+// with a fresh id, handed out in the order a build would.
+[[nodiscard]] std::expected<NodeId, DocError> comp_instantiate_as_built(Document& doc, NodeId component, NodeId parent,
+                                                                        double x, double y, ChildIndex index,
+                                                                        std::span<const NodeRef> built);
 void comp_rebuild_instance(Document& doc, NodeId instance);
 void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, const CompOldRecords& old);
 CompPropValues comp_default_prop_values(const Node& component);

@@ -16,6 +16,7 @@
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/document/variables.hpp"
 #include "zelto/engine/engine_parts.hpp"
+#include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
 
@@ -322,6 +323,93 @@ TEST_F(CompSync, TheBuiltRecordHoldsOnlyWhileTheInstanceAndItsMainAreAsBuilt) {
     comp_note_built(caches, d, inst);
     EXPECT_FALSE(comp_built_current(caches, d, inst));
     comp_built_forget(caches);
+}
+
+// A second instance of a main is a copy of the last one placed while the main is as it was then,
+// and is what a fresh build makes: the same records under the same ids. A main with values to apply
+// or one changed since is built again.
+TEST_F(CompSync, ASecondInstanceIsWhatAFreshBuildWouldMake) {
+    EngineCaches& caches = *engine_context(e).caches;
+    struct Case {
+        const char* what;
+        // Sets up the main on the tab's document and gives it.
+        std::function<NodeId(Document&)> main;
+        // Runs between the first instance and the second.
+        std::function<void()> between;
+        bool copied;
+    };
+    const auto nothing = [] {};
+    const std::vector<Case> cases = {
+        {"a main without properties", [&](Document&) { return card; }, nothing, true},
+        {"a main with properties",
+         [&](Document& d) {
+             doc_node_mut_opt(d, card)->as_mut<ComponentKind>()->props["Shown"] = PropBoolean{false};
+             doc_node_mut_opt(d, bg)->prop_refs_mut()["visible"] = "Shown";
+             return card;
+         },
+         nothing, false},
+        {"nested instances",
+         [&](Document& d) {
+             const NodeId row = add_node(d, ComponentKind{}, "Row", 0, 200, 300, 60);
+             (void)*comp_instantiate(d, card, row, 0, 0);
+             (void)*comp_instantiate(d, card, row, 120, 0);
+             (void)add_rect(d, 250, 0, 10, 10, row);
+             return row;
+         },
+         nothing, true},
+        {"a nested instance with a value to apply",
+         [&](Document& d) {
+             doc_node_mut_opt(d, card)->as_mut<ComponentKind>()->props["Shown"] = PropBoolean{true};
+             doc_node_mut_opt(d, bg)->prop_refs_mut()["visible"] = "Shown";
+             const NodeId row = add_node(d, ComponentKind{}, "Row", 0, 200, 300, 60);
+             const NodeId inner = *comp_instantiate(d, card, row, 0, 0);
+             doc_node_mut_opt(d, inner)->as_mut<InstanceKind>()->props["Shown"] = DocValue(Json(false));
+             comp_rebuild_instance(d, inner);
+             return row;
+         },
+         nothing, false},
+        {"a variant",
+         [&](Document& d) {
+             const NodeId set = add_node(d, ComponentSetKind{}, "Chips", 0, 300, 200, 80);
+             const NodeId on = add_node(d, ComponentKind{}, "State=On", 10, 10, 60, 30, set);
+             (void)add_rect(d, 0, 0, 60, 30, on);
+             return on;
+         },
+         nothing, true},
+        {"the main edited between", [&](Document&) { return card; },
+         [&] { set(bg, R"({"fills": "#00FF00"})"); }, false},
+        {"a layer added to the main between", [&](Document&) { return card; },
+         [&] { (void)add_rect(doc_mut(tab()), 5, 5, 5, 5, card); }, false},
+        {"the main renamed between", [&](Document&) { return card; }, [&] { set(card, R"({"name": "Tile"})"); }, false},
+    };
+    const DocPtr start = tab().document;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tab().document = start;
+        const NodeId main = c.main(doc_mut(tab()));
+        (void)instance(main, 400, 0);
+        c.between();
+        // The same instance made on two copies of the document: built, and through the kept build.
+        Document built = doc(), kept = doc();
+        const std::uint64_t copies = comp_built_copies(caches);
+        auto a = comp_instantiate(built, main, page, 500, 40);
+        auto b = comp_instantiate_cached(caches, kept, main, page, 500, 40);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(comp_built_copies(caches) - copies, c.copied ? 1u : 0u);
+        EXPECT_EQ(*a, *b);
+        EXPECT_EQ(built.next_id, kept.next_id);
+        for (NodeId id : doc_subtree_ids(built, *a)) {
+            const Node* k = doc_node(kept, id);
+            ASSERT_NE(k, nullptr) << id;
+            EXPECT_EQ(*doc_node(built, id), *k) << id;
+        }
+        EXPECT_TRUE(engine_document_eq(built, kept));
+        // The command takes the same way.
+        const std::uint64_t before = comp_built_copies(caches);
+        const NodeId second = instance(main, 600, 0);
+        EXPECT_EQ(comp_built_copies(caches) - before, c.copied ? 1u : 0u);
+        EXPECT_EQ(doc_subtree_ids(doc(), second).size(), doc_subtree_ids(built, *a).size());
+    }
 }
 
 // A main on the page whose "Bg" is bound to a colour variable of two modes (Light first), a frame

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "areas/files/tests/file_test_support.hpp"
+#include "areas/components/comp_sync.hpp"
 #include "areas/library/library_updates.hpp"
+#include "core/engine_caches.hpp"
 #include "engine_test_support.hpp"
 #include "library_fixture.hpp"
 #include "library_kit_fixture.hpp"
@@ -10,7 +12,11 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/variables.hpp"
+#include "zelto/engine/components/comp_build.hpp"
+#include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/library/library_cache.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -188,6 +194,31 @@ TEST_F(KitInUse, AcceptingAnUpdateRefreshesTheCopy) {
     EXPECT_EQ(run("library.updates")["count"], 0u);
     run("edit.undo");
     EXPECT_EQ(doc().libraries->enabled[0].version, 1u) << "one undo step";
+}
+
+// Placing the copy again copies the instance placed first, until an accepted update gives the copy
+// new layers: the next place builds from them, as a fresh build would.
+TEST_F(KitInUse, APlaceAfterAnAcceptedUpdateIsBuiltFromTheUpdatedCopy) {
+    EngineCaches& caches = *engine_context(e).caches;
+    const NodeId copy = node(instance).as<InstanceKind>()->component;
+    const auto place = [&] { return run("library.place", args_of({{"library", "Kit"}, {"component", "Card"}}))["id"].get<NodeId>(); };
+    std::uint64_t copies = comp_built_copies(caches);
+    const NodeId again = place();
+    EXPECT_EQ(comp_built_copies(caches), copies + 1);
+    EXPECT_EQ(node(again).as<InstanceKind>()->component, copy) << "the same copy, found in its record";
+    publish_kit([&](Engine& k) {
+        ASSERT_TRUE(k.execute("node.set", args_of({{"id", bg}, {"props", args_of({{"name", "Backdrop"}})}})));
+    });
+    run("library.acceptUpdates", args_of({{"ids", "Kit"}}));
+    Document built = doc(), kept = doc();
+    copies = comp_built_copies(caches);
+    auto a = comp_instantiate(built, copy, built.pages.front(), 10, 10);
+    auto b = comp_instantiate_cached(caches, kept, copy, kept.pages.front(), 10, 10);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(comp_built_copies(caches), copies) << "the updated copy is built";
+    EXPECT_TRUE(engine_document_eq(built, kept));
+    const NodeId after = place();
+    EXPECT_EQ(node(node(after).children.at(0)).name, "Backdrop");
 }
 
 // Accepting an update keeps what the instance changed in its own layers, and a layer bound to the
