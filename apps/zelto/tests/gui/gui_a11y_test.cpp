@@ -1,12 +1,17 @@
 // What a screen reader sees of the program's window: on a private session bus with the desktop's
 // accessibility bus started on it, a reader client finds the application, the tool bar with the
 // pressed Move button, and the canvas; pressing a tool through the reader chooses it; a dialog by its title.
+// The buses are the test's own.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
 
 #include "a11y_reader.hpp"
 #include "gui_program.hpp"
+#include "test_dir.hpp"
 #include "x_display.hpp"
 #include "zelto/testkit/required_install.hpp"
 
@@ -116,6 +121,34 @@ TEST(ScreenReader, FindsToolbarPressedMoveAndCanvasAndPressesATool) {
 
     EXPECT_EQ(program.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(program.wait_exit(), 0);
+}
+
+// What a bus call printed, or nothing when it failed.
+std::string bus_call(const PrivateBuses& buses, const std::string& args) {
+    const std::filesystem::path out = buses.dir() / "call-out.txt";
+    testkit::ChildProcess call("/bin/sh",
+                               {"-c", "dbus-send --bus='" + buses.address() + "' --print-reply " + args + " > " + out.string()},
+                               {}, buses.dir() / "call-err.txt");
+    return call.wait(std::chrono::seconds(20)) == 0 ? test::read(out) : std::string();
+}
+
+TEST(ReaderBuses, TheSessionBusStartsNothingAndHandsOutTheTestsOwnAccessibilityBus) {
+    const PrivateBuses* buses = reader_buses();
+    ZELTO_REQUIRE_INSTALLED(buses, "no private accessibility bus could be started");
+    // A name nobody owns is refused at once instead of starting a program for it.
+    const std::string names =
+        bus_call(*buses, "--dest=org.freedesktop.DBus / org.freedesktop.DBus.ListActivatableNames");
+    std::set<std::string> startable;
+    for (std::size_t at = names.find("string \""); at != std::string::npos; at = names.find("string \"", at + 1)) {
+        const std::size_t from = at + 8;
+        startable.insert(names.substr(from, names.find('"', from) - from));
+    }
+    EXPECT_EQ(startable, (std::set<std::string>{"org.freedesktop.DBus"})) << names;
+    // The accessibility bus is the one in the test's own folder, not one that another launcher keeps.
+    const std::string address = bus_call(*buses, "--dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress");
+    EXPECT_NE(address.find("\"unix:path=" + (buses->dir() / "run" / "at-spi" / "bus").string() + ","),
+              std::string::npos)
+        << address;
 }
 
 }  // namespace
