@@ -1,18 +1,22 @@
 // What a screen reader sees of the program's window: on a private session bus with the desktop's
 // accessibility bus started on it, a reader client finds the application, the tool bar with the
 // pressed Move button, and the canvas; pressing a tool through the reader chooses it; a dialog by its title.
-// The buses are the test's own.
+// The buses are the test's own, and a stopped registry stops neither the window nor the test's control channel.
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "a11y_reader.hpp"
 #include "gui_program.hpp"
 #include "test_dir.hpp"
 #include "x_display.hpp"
+#include "zelto/app/control.hpp"
 #include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
@@ -149,6 +153,50 @@ TEST(ReaderBuses, TheSessionBusStartsNothingAndHandsOutTheTestsOwnAccessibilityB
     EXPECT_NE(address.find("\"unix:path=" + (buses->dir() / "run" / "at-spi" / "bus").string() + ","),
               std::string::npos)
         << address;
+}
+
+// The registry process of the test's own accessibility bus (started there on the first call for it), or 0.
+int own_registry(const PrivateBuses& buses) {
+    const std::string bus = "DBUS_STARTER_ADDRESS=unix:path=" + (buses.dir() / "run" / "at-spi" / "bus").string() + ",";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (test::read(entry.path() / "comm") != "at-spi2-registr\n") continue;
+        const std::string env = test::read(entry.path() / "environ");
+        if ((std::string(1, '\0') + env).find(std::string(1, '\0') + bus) != std::string::npos) return std::stoi(pid);
+    }
+    return 0;
+}
+
+TEST(ScreenReader, AStoppedRegistryLeavesTheProgramAnsweringAndATestThatWaitedOnItIsAnsweredAfter) {
+    const PrivateBuses* buses = reader_buses();
+    ZELTO_REQUIRE_INSTALLED(buses, "no private accessibility bus could be started");
+    VirtualScreen screen(1280, 800, 24);
+    ZELTO_REQUIRE_SCREEN(screen.display());
+    GuiProgram program(screen.display());
+    ASSERT_TRUE(program.ready()) << "the program did not report its control port";
+    int registry = 0;
+    ASSERT_TRUE(wait_until([&] { return (registry = own_registry(*buses)) > 0; }, std::chrono::seconds(30)))
+        << "no registry on the test's accessibility bus";
+    ASSERT_EQ(::kill(registry, SIGSTOP), 0);
+    struct Resume {
+        int pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{registry};
+    // The bridge's calls wait on the registry on a thread of their own: the window goes on drawing and answering.
+    const std::uint64_t before = program.frames_drawn();
+    program.await_frames(10);
+    EXPECT_GE(program.frames_drawn(), before + 10);
+    program.execute("doc.home");
+    // A test whose reader waits on the registry says nothing meanwhile, past the program's limit for a silent
+    // connection (the wait is the case itself, not a wait for a state).
+    std::this_thread::sleep_for(kControlTimeout + std::chrono::seconds(2));
+    const Json s = program.call("ui.inspect");
+    ASSERT_TRUE(s.is_object()) << program.stderr_tail();
+    EXPECT_GT(s["framesDrawn"].get<std::uint64_t>(), before);
+    EXPECT_EQ(program.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(program.wait_exit(), 0) << program.stderr_tail();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/app/control.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -56,11 +57,23 @@ void GuiProgram::start(const std::string& display, const fs::path& appdata) {
     const std::optional<std::uint16_t> port = test::await_control_port(err);
     if (!port) return;
     auto conn = std::make_unique<testkit::LineConnection>(*port, 300, std::chrono::milliseconds(50));
-    if (conn->connected()) conn_ = std::move(conn);
+    if (!conn->connected()) return;
+    conn_ = std::move(conn);
+    port_ = *port;
+    last_asked_ = std::chrono::steady_clock::now();
 }
 
 Json GuiProgram::reply(const std::string& method, const Json& params) {
     if (!conn_) return Json();
+    // The program closes a connection that stays silent for its limit, as a test does while its screen
+    // reader waits for a late registry: a client that paused that long asks on a new one. A connection
+    // closed sooner is the program's fault and stays a failed call.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_asked_ >= kControlTimeout && conn_->closed_by_server()) {
+        auto again = std::make_unique<testkit::LineConnection>(port_, 1, std::chrono::milliseconds(0));
+        if (again->connected()) conn_ = std::move(again);
+    }
+    last_asked_ = now;
     Json line{{"id", next_id_++}, {"method", method}, {"params", params}, {"token", kToken}};
     auto text = conn_->ask(line.dump());
     if (!text) return Json();

@@ -72,6 +72,8 @@ private:
     test::TempDir dir_;
     std::unique_ptr<testkit::ChildProcess> process_;
     std::unique_ptr<testkit::LineConnection> conn_;
+    std::uint16_t port_ = 0;
+    std::chrono::steady_clock::time_point last_asked_;
     int next_id_ = 1;
 };
 
