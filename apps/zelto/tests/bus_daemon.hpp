@@ -24,8 +24,8 @@ struct BusDaemon {
         const std::string kind = config.empty() ? std::string("--session") : "--config-file=" + config.string();
         process = std::make_unique<testkit::ChildProcess>(
             "/bin/sh",
-            std::vector<std::string>{"-c", "exec " + daemon + " " + kind + " --nofork --address=unix:dir=" + dir.string() +
-                                               " --print-address=1 > " + fifo.string()},
+            std::vector<std::string>{"-c", "exec " + daemon + " " + kind + " --nofork --address=unix:dir=" +
+                                               dir.string() + " --print-address=1 > " + fifo.string()},
             std::vector<std::string>{}, dir / "bus-err.txt");
         // Opening blocks until the shell opens the FIFO for its redirection; the line comes when the
         // daemon listens, and the end of the file when it gave up.

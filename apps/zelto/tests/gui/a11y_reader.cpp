@@ -23,7 +23,8 @@ constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
 // owned its name: that one won, and every test doing the same at once shared its bus in the home folder
 // (a test's reader then read another test's desktop, and lost it when that test ended). Without service
 // folders only the launcher started here can answer.
-constexpr const char* kSessionConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+constexpr const char* kSessionConfig = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>

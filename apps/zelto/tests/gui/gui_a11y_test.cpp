@@ -130,9 +130,8 @@ TEST(ScreenReader, FindsToolbarPressedMoveAndCanvasAndPressesATool) {
 // What a bus call printed, or nothing when it failed.
 std::string bus_call(const PrivateBuses& buses, const std::string& args) {
     const std::filesystem::path out = buses.dir() / "call-out.txt";
-    testkit::ChildProcess call("/bin/sh",
-                               {"-c", "dbus-send --bus='" + buses.address() + "' --print-reply " + args + " > " + out.string()},
-                               {}, buses.dir() / "call-err.txt");
+    const std::string line = "dbus-send --bus='" + buses.address() + "' --print-reply " + args + " > " + out.string();
+    testkit::ChildProcess call("/bin/sh", {"-c", line}, {}, buses.dir() / "call-err.txt");
     return call.wait(std::chrono::seconds(20)) == 0 ? test::read(out) : std::string();
 }
 
