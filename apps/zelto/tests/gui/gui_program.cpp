@@ -23,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kLongestWait{10};
+// A wait ends at its time only after this many looks: on a loaded machine one frame can take longer than the
+// whole time, and the state asked for comes a frame or two after the request that brings it.
+constexpr int kFewestLooks = 5;
 
 }  // namespace
 
@@ -126,10 +129,10 @@ std::uint64_t GuiProgram::frames_drawn() {
 Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok) {
     const auto end = std::chrono::steady_clock::now() + kLongestWait;
     Json s;
-    while (ready()) {
+    for (int look = 1; ready(); ++look) {
         s = call("ui.inspect");
         if (s.is_object() && ok(s)) return s;
-        if (std::chrono::steady_clock::now() > end) break;
+        if (std::chrono::steady_clock::now() > end && (look >= kFewestLooks || !s.is_object())) break;
     }
     ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
     return s;

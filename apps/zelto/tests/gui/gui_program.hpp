@@ -52,7 +52,8 @@ public:
     // asks for no further repaint of its own soon (an animation, a thumbnail arriving), thirty looks
     // at most, as a window that asks for every frame never stops asking.
     void settle();
-    // Looks at the interface until `ok` holds for the snapshot (ten seconds at most); the last snapshot.
+    // Looks at the interface until `ok` holds for the snapshot (ten seconds at most, and five looks at
+    // least); the last snapshot.
     Json inspect_until(const std::function<bool(const Json&)>& ok);
     // Toasts go 3 s after they first draw, so a slow frame or look can miss one in the window; these read
     // the program's log of them (`toasts` in the snapshot). How many toasts were set so far:
