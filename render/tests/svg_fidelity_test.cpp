@@ -663,7 +663,9 @@ TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
         const auto again = ours(*written);
         ASSERT_TRUE(again);
         EXPECT_LE(share_apart(*mine, *again), 0.01) << *written;
-        if (const auto reference = theirs(*written)) EXPECT_LE(share_apart(*mine, *reference), 0.01) << *written;
+        if (const auto reference = theirs(*written)) {
+            EXPECT_LE(share_apart(*mine, *reference), 0.01) << *written;
+        }
     }
 }
 

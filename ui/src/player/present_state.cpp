@@ -13,8 +13,6 @@
 namespace zelto::shell {
 namespace {
 
-constexpr std::size_t kSettingsWalkLimit = 10000;
-
 bool exists(const std::optional<Document>& doc, NodeId id) { return doc && doc_node(*doc, id) != nullptr; }
 
 double finite_or_zero(double v) { return std::isfinite(v) ? v : 0.0; }
@@ -258,13 +256,10 @@ Vec2 present_scroll_range(const PresentState& s, const Document& doc, ScrollTarg
 }
 
 PrototypeSettings present_page_settings(const Document& doc, NodeId layer) {
-    const Node* n = doc_node(doc, layer);
-    for (std::size_t step = 0; n && step <= kSettingsWalkLimit; ++step) {
-        if (const auto* page = n->as<PageKind>()) return page->prototype;
-        if (!n->parent) break;
-        n = doc_node(doc, *n->parent);
-    }
-    return PrototypeSettings{};
+    const std::optional<NodeId> page = doc_page_of(doc, layer);
+    const Node* n = page ? doc_node(doc, *page) : nullptr;
+    const auto* kind = n ? n->as<PageKind>() : nullptr;
+    return kind ? kind->prototype : PrototypeSettings{};
 }
 
 std::optional<Vec2> present_device_viewport(const Document& doc, NodeId frame) {

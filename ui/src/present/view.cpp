@@ -39,7 +39,6 @@ constexpr std::array kPaneButtons{PresentToolbarButton{"Close preview", kPresent
 
 constexpr UiColor kAccent{0x0D, 0x99, 0xFF, 255};
 constexpr float kLabelSize = 11.5f;
-constexpr std::size_t kWalkLimit = 10000;
 
 struct Colors {
     UiColor bar, separator, label, name, secondary, icon, hover;
@@ -70,20 +69,10 @@ std::shared_ptr<PresentImage> gpu_upload(const std::string& name, const UiColorI
     return std::make_shared<GpuImage>(std::move(*t));
 }
 
-std::optional<NodeId> page_of(const Document& doc, NodeId id) {
-    const Node* n = doc_node(doc, id);
-    for (std::size_t step = 0; n && step <= kWalkLimit; ++step) {
-        if (n->as<PageKind>()) return n->id;
-        if (!n->parent) return std::nullopt;
-        n = doc_node(doc, *n->parent);
-    }
-    return std::nullopt;
-}
-
 // The next or previous top-level frame of the page in reading order; none at either end.
 std::optional<NodeId> step_frame(const PresentState& s, int by) {
     if (!s.live_document || !s.overlays.empty()) return std::nullopt;
-    const std::optional<NodeId> page = page_of(*s.live_document, s.current_frame);
+    const std::optional<NodeId> page = doc_page_of(*s.live_document, s.current_frame);
     if (!page) return std::nullopt;
     const std::vector<NodeId> frames = doc_page_frames_sorted(*s.live_document, *page);
     const auto it = std::ranges::find(frames, s.current_frame);
@@ -105,7 +94,7 @@ struct FlowsInfo {
 FlowsInfo flows_of(const PresentState& s) {
     FlowsInfo out;
     if (!s.live_document) return out;
-    const auto page = page_of(*s.live_document, s.start_frame);
+    const auto page = doc_page_of(*s.live_document, s.start_frame);
     if (!page) return out;
     if (const auto* p = doc_node(*s.live_document, *page)->as<PageKind>()) out.flows = p->flows;
     for (const Flow& f : out.flows)

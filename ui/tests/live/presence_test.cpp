@@ -171,10 +171,11 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
     select({c}, 3);
     std::uint64_t serial = 0, fresh_serial = 0;
     std::vector<zelto::test::DrawnCorner> before = drawn(*gpu, ctx, serial);
-    EXPECT_EQ(serial, 0u) << "kept before the view stayed put for a frame";
-    // The frame the view stays put draws the outlines and keeps what it drew; the next one draws those.
+    ASSERT_NE(serial, 0u) << "the first frame's outlines were not kept";
+    // The next frames draw the kept ones.
+    const std::uint64_t first = serial;
     for (int frame = 0; frame < 2; ++frame) EXPECT_EQ(drawn(*gpu, ctx, serial), before) << "frame " << frame;
-    ASSERT_NE(serial, 0u) << "the outlines were not kept";
+    EXPECT_EQ(serial, first) << "drawn again although nothing changed";
     ASSERT_FALSE(before.empty());
     // How a step's outlines are shown: the kept ones (moved by a pan), the kept ones scaled on the frame
     // of a zoom and drawn anew the frame after, or drawn anew at once.
@@ -226,6 +227,26 @@ TEST_F(PresenceFrames, KeptOutlinesAreTheOnesAFreshFrameDrawsAfterEachChange) {
         {"a zoom too far to scale the kept outlines", [&] { tab().viewport.zoom *= 2.5; }, true, Shown::anew},
         {"a pan too far to move the kept outlines", [&] { tab().viewport.cx += 20000; }, true, Shown::anew},
         {"a peer's new selection", [&] { select({a, c}); }, true, Shown::anew},
+        // As many outlines of each peer: those that changed are written over the kept ones.
+        {"a peer's selection in another order, drawn in it", [&] { select({c, a}); }, true, Shown::anew},
+        {"one layer of a selection for another", [&] { select({c, b}); }, true, Shown::anew},
+        {"a new selection while the view pans", [&] {
+             select({b, c});
+             tab().viewport.cx += 12.5;
+         }, true, Shown::anew},
+        {"a selected layer moved past the float range", [&] {
+             doc_node_mut_opt(doc_mut(tab()), b)->transform = Affine::translate(1e39, 200);
+         }, true, Shown::anew},
+        {"that layer back", [&] {
+             doc_node_mut_opt(doc_mut(tab()), b)->transform = Affine::translate(300, 200) * Affine::rotate(0.3);
+         }, true, Shown::anew},
+        // Strokes the kept writer doesn't make are kept as the list drew them, in a form of their own:
+        // never written over as if the writer had made them.
+        {"the lines drawn unsmoothed", [] { ImGui::GetStyle().AntiAliasedLines = false; }, true, Shown::anew},
+        {"smoothed again with a selection of as many", [&] {
+             ImGui::GetStyle().AntiAliasedLines = true;
+             select({a, b});
+         }, true, Shown::anew},
         {"a moved layer", [&] { doc_node_mut_opt(doc_mut(tab()), c)->transform = Affine::translate(520, 380); }, true, Shown::anew},
         {"a peer leaving", [&] {
              session().peers.erase(3);
