@@ -284,11 +284,12 @@ FaceRows rows_of(const BezPath& path, const Rect& box) {
 
 // The winding ray runs to +x: a segment whose control box misses p's height, or lies wholly left
 // of p, adds nothing, and every other one is listed in p's row. p stands where the rows were traced.
-int winding_at(const FaceRows& r, Point p) {
+// `reversed`: of the outline walked back, each segment turned round.
+int winding_at(const FaceRows& r, Point p, bool reversed = false) {
     int w = 0;
     const std::size_t row = row_of(r, p.y);
     const auto count = [&](const Rect& b, const PathSeg& seg) {
-        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(seg, p);
+        if (p.y >= b.y0 && p.y <= b.y1 && p.x < b.x1) w += seg_winding(reversed ? seg.reversed() : seg, p);
     };
     const FaceRows::Lists& base = *r.base_rows;
     const Rect* boxes = r.base->boxes.data();
@@ -306,8 +307,16 @@ int winding_at(const FaceRows& r, Point p) {
 // The winding numbers at the points of the path doc_network_fill_path gives (all 0 where it is not
 // finite), as path_winding gives them, without building it: each region's loop walked as that path
 // walks it, each segment counted only at the points whose height its control box reaches, right
-// of them (as in the rows).
-std::vector<int> regions_windings_at(const VectorNetwork& plain, std::span<const Point> points) {
+// of them (as in the rows). A region given rows (`by_rows`, one per region or none) has the path of
+// the face they were made for (or that path walked back), standing off the points by `offset` (as
+// a face set's do): it is counted there instead, unless corners are rounded (the fill's path then
+// is not the faces').
+struct RegionRows {
+    const FaceRows* rows = nullptr;
+    bool reversed = false;
+};
+std::vector<int> regions_windings_at(const VectorNetwork& plain, std::span<const Point> points,
+                                     std::span<const RegionRows> by_rows = {}, Point offset = {}) {
     const auto rounded = doc_network_round_corners(plain);
     const VectorNetwork& net = rounded ? *rounded : plain;
     std::vector<int> w(points.size(), 0);
@@ -328,8 +337,12 @@ std::vector<int> regions_windings_at(const VectorNetwork& plain, std::span<const
     };
     const auto& segs = net.segments;
     std::vector<std::uint64_t> entries;
-    for (const Region& r : net.regions)
-        for (const auto& loop : r.loops) {
+    for (std::size_t j = 0; j < net.regions.size(); ++j) {
+        if (!rounded && j < by_rows.size() && by_rows[j].rows) {
+            for (std::size_t i = 0; i < points.size(); ++i) w[i] += winding_at(*by_rows[j].rows, points[i] - offset, by_rows[j].reversed);
+            continue;
+        }
+        for (const auto& loop : net.regions[j].loops) {
             // As doc_network_append_loop walks it.
             entries.clear();
             for (const std::uint64_t e : loop)
@@ -354,6 +367,7 @@ std::vector<int> regions_windings_at(const VectorNetwork& plain, std::span<const
             }
             if (!(last == start)) visit(PathSeg::line(last, start));
         }
+    }
     if (!finite) std::fill(w.begin(), w.end(), 0);
     return w;
 }
@@ -693,7 +707,9 @@ std::optional<NetworkChanges> changes_since(const std::vector<Point>& v0, const 
 // again. Points that all moved by one offset count as unmoved: their cycles stand as they stood,
 // moved by it. Then every point where three or more half-edges meet is ordered again too, since
 // the offset's rounding may tip a tie there. `kept` gets, per cycle, the earlier cycle it is (or -1).
-std::optional<Tracing> retrace(const Tracing& before, std::size_t nv0, const std::vector<Segment>& s0,
+// The earlier trace's shares and the cycles that stand move into this one rather than being copied:
+// it is dropped after this, read only for the cycles walked again.
+std::optional<Tracing> retrace(Tracing& before, std::size_t nv0, const std::vector<Segment>& s0,
                                const NetworkChanges& ch, const VectorNetwork& net, std::vector<std::int64_t>& kept) {
     const std::size_t ns0 = s0.size();
     const std::size_t nv = net.vertices.size(), ns = net.segments.size();
@@ -730,7 +746,7 @@ std::optional<Tracing> retrace(const Tracing& before, std::size_t nv0, const std
     t.next = before.next;
     t.next.resize(2 * ns, kNoEdge);
     // Shares stand for the segments whose shape stands (those moved by the offset among them).
-    t.share = before.share;
+    t.share = std::move(before.share);
     t.share.resize(2 * ns, 0);
     std::vector<char> reshaped(ns, 0);
     const auto reshape = [&](std::uint64_t i) {
@@ -832,7 +848,7 @@ std::optional<Tracing> retrace(const Tracing& before, std::size_t nv0, const std
             kept.push_back(-1);
         }
         if (!more) break;
-        t.cycles.push_back(before.cycles[j]);
+        t.cycles.push_back(std::move(before.cycles[j]));
         kept.push_back(static_cast<std::int64_t>(j));
     }
     index_cycles(t);
@@ -1120,17 +1136,28 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
 std::optional<Loops> spliced_key(const Loops& was_key, const Cycle& was, const Cycle& now, const Splice& s,
                                  const std::vector<Piece>& pieces) {
     if (s.gone() > kSpliceMost) return std::nullopt;
-    Loop gone, come, rest, key;
+    Loop gone, come, key;
     for (std::size_t k = 0; k < s.gone(); ++k) gone.push_back(was.edges[s.gone_at(k)].segment);
     for (const Piece& p : pieces)
         if (!p.earlier)
             for (std::size_t i = p.begin; i < p.end; ++i) come.push_back(now.edges[i].segment);
     std::sort(gone.begin(), gone.end());
     std::sort(come.begin(), come.end());
-    rest.resize(was_key[0].size());
-    rest.erase(std::set_difference(was_key[0].begin(), was_key[0].end(), gone.begin(), gone.end(), rest.begin()), rest.end());
-    key.resize(rest.size() + come.size());
-    std::merge(rest.begin(), rest.end(), come.begin(), come.end(), key.begin());
+    // The earlier key less what went (as a set difference) merged with what came, in one pass.
+    key.resize(was_key[0].size() + come.size());
+    std::uint64_t* out = key.data();
+    auto g = gone.begin(), c = come.begin();
+    for (const std::uint64_t v : was_key[0]) {
+        while (g != gone.end() && *g < v) ++g;
+        if (g != gone.end() && *g == v) {
+            ++g;
+            continue;
+        }
+        while (c != come.end() && *c < v) *out++ = *c++;
+        *out++ = v;
+    }
+    out = std::copy(c, come.end(), out);
+    key.resize(static_cast<std::size_t>(out - key.data()));
     return Loops{std::move(key)};
 }
 
@@ -1319,20 +1346,20 @@ std::optional<Point> interior_point(const BezPath& path, const Rect& b);
 // The same for a face from its rows: only the segments listed near the scan lines are read.
 std::optional<Point> interior_point(const FaceRows& rows, const Rect& b);
 
-// A region's key: the key of the face whose loops it has as they stand (as a fill leaves them;
-// `a_face` is set then), or its loops sorted.
-Loops region_key(const NetworkFaceSet& set, const Loops& loops, std::size_t segments, bool& a_face) {
-    a_face = false;
-    if (!loops.empty() && !loops.front().empty()) {
-        const auto& firsts = set.first_segments;
-        const auto from = std::lower_bound(firsts.begin(), firsts.end(), std::pair{loops.front().front(), std::size_t{0}});
-        for (auto it = from; it != firsts.end() && it->first == loops.front().front(); ++it)
-            if (set.face(it->second).loops == loops) {
-                a_face = true;
-                return set.key(it->second);
-            }
-    }
-    return canonical(loops, segments);
+// The face of the set whose loops the region has as they stand (as a fill leaves them).
+std::optional<std::size_t> face_with_loops(const NetworkFaceSet& set, const Loops& loops) {
+    if (loops.empty() || loops.front().empty()) return std::nullopt;
+    const auto& firsts = set.first_segments;
+    const auto from = std::lower_bound(firsts.begin(), firsts.end(), std::pair{loops.front().front(), std::size_t{0}});
+    for (auto it = from; it != firsts.end() && it->first == loops.front().front(); ++it)
+        if (set.face(it->second).loops == loops) return it->second;
+    return std::nullopt;
+}
+
+std::size_t total_size(const Loops& loops) {
+    std::size_t n = 0;
+    for (const Loop& l : loops) n += l.size();
+    return n;
 }
 
 // The last traced state: paint drags, and clicks between edits that leave the outline alone,
@@ -1344,6 +1371,16 @@ struct FaceCache {
     std::vector<Segment> segments;
     std::shared_ptr<const NetworkFaceSet> set;
     std::optional<Tracing> tracing;
+    // Where `set` was retraced from the one before: that set, and what changed from its state.
+    std::shared_ptr<const NetworkFaceSet> before;
+    NetworkChanges changes;
+};
+
+// A face set with the set it was retraced from (none when traced afresh) and what changed since.
+struct FaceState {
+    std::shared_ptr<const NetworkFaceSet> set;
+    std::shared_ptr<const NetworkFaceSet> before;
+    NetworkChanges changes;
 };
 
 FaceCache& face_cache() {
@@ -1365,13 +1402,15 @@ std::vector<NetworkFace> doc_network_faces(const VectorNetwork& net) {
     return faces;
 }
 
-std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net) {
+namespace {
+
+FaceState face_state(const VectorNetwork& net) {
     FaceCache& cache = face_cache();
     const std::lock_guard hold(cache.lock);
     std::optional<NetworkChanges> ch;
     if (cache.set) ch = changes_since(cache.points, cache.segments, net);
     if (ch && ch->none() && cache.points.size() == net.vertices.size() && cache.segments.size() == net.segments.size())
-        return cache.set;
+        return {cache.set, cache.before, cache.changes};
     std::vector<std::int64_t> kept;
     std::optional<Tracing> t;
     if (ch && cache.tracing) t = retrace(*cache.tracing, cache.points.size(), cache.segments, *ch, net, kept);
@@ -1390,17 +1429,25 @@ std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& 
         } else {
             note_points(cache, net);
         }
+        cache.before = cache.set;
+        cache.changes = std::move(*ch);
     } else {
         t = trace_all(net);
         index_cycles(*t);
         set = std::make_shared<const NetworkFaceSet>(finish(net, *t, nullptr, nullptr, {}));
         note_points(cache, net);
         cache.segments = net.segments;
+        cache.before.reset();
+        cache.changes = {};
     }
     cache.set = set;
     cache.tracing = std::move(t);
-    return set;
+    return {set, cache.before, cache.changes};
 }
+
+}  // namespace
+
+std::shared_ptr<const NetworkFaceSet> doc_network_face_set(const VectorNetwork& net) { return face_state(net).set; }
 
 std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p) {
     if (!is_finite(p)) return std::nullopt;
@@ -1412,14 +1459,104 @@ std::optional<NetworkFace> doc_network_face_at(const VectorNetwork& net, Point p
     return face;
 }
 
+namespace {
+
+// Whether the region's path is, segment for segment, the path of a face of the state before the
+// last edit: none of its segments changed or added since, none of their ends moved (other than by
+// the offset every point moved by, which the set's offset takes).
+bool stands_since(const VectorNetwork& net, const Loops& loops, const NetworkChanges& ch, std::vector<char>& changed,
+                  std::vector<char>& moved) {
+    if (changed.empty()) {
+        changed.assign(net.segments.size(), 0);
+        moved.assign(net.vertices.size(), 0);
+        for (const std::uint64_t i : ch.segments) changed[i] = 1;
+        for (const std::uint64_t v : ch.moved) moved[v] = 1;
+    }
+    for (const Loop& l : loops)
+        for (const std::uint64_t e : l)
+            if (e >= changed.size() || changed[e] || net.segments[e].a >= moved.size() || net.segments[e].b >= moved.size() ||
+                moved[net.segments[e].a] || moved[net.segments[e].b])
+                return false;
+    return true;
+}
+
+// How the fill's path walks each of the loop's segments (`ways`: 1 forward, 2 back), where it runs
+// from each segment's end on to the next one and back to its start; false where it doesn't, or
+// where a segment comes twice, closes on itself or lacks a point.
+bool walk_ways(const VectorNetwork& net, const Loop& loop, std::vector<char>& ways) {
+    for (const std::uint64_t e : loop)
+        if (e >= net.segments.size()) return false;
+    const auto start = doc_network_loop_start(net, loop);
+    if (!start) return false;
+    std::uint64_t cur = *start;
+    for (const std::uint64_t e : loop) {
+        const Segment& sg = net.segments[e];
+        if (!doc_segment_ends_exist(net, sg) || sg.a == sg.b || (cur != sg.a && cur != sg.b) || ways[e] != 0) return false;
+        ways[e] = cur == sg.a ? 1 : 2;
+        cur = cur == sg.a ? sg.b : sg.a;
+    }
+    return cur == *start;
+}
+
+// The face of the set whose one loop has the region's one loop's segments, each walked the same
+// way or each the other way (`reversed`): the fill's path of the region then has the face's
+// segments in another order, or each of them turned round.
+std::optional<std::size_t> face_walked_alike(const VectorNetwork& net, const NetworkFaceSet& set, const Loops& loops,
+                                             bool& reversed) {
+    if (loops.size() != 1) return std::nullopt;
+    const std::size_t n = loops[0].size();
+    std::optional<Loops> key;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        const Loops& k = set.key(i);
+        if (k.size() != 1 || k[0].size() != n) continue;
+        if (!key) key = canonical(loops, net.segments.size());
+        if (k != *key) continue;
+        std::vector<char> region(net.segments.size(), 0), face(net.segments.size(), 0);
+        if (!walk_ways(net, loops[0], region) || !walk_ways(net, set.face(i).loops[0], face)) return std::nullopt;
+        reversed = region[loops[0].front()] != face[loops[0].front()];
+        for (const std::uint64_t e : loops[0])
+            if ((region[e] != face[e]) != reversed) return std::nullopt;
+        return i;
+    }
+    return std::nullopt;
+}
+
+// Each region's rows where its path is a face's, the set's now or the one's before the last edit,
+// and reading them at `points` costs less than walking its segments; none elsewhere. The earlier
+// set's faces stand off the points as the set's do now: its offset and the points' shift since
+// make the set's offset.
+std::vector<RegionRows> regions_rows(const VectorNetwork& net, const FaceState& st,
+                                     std::span<const std::optional<std::size_t>> face_now, std::size_t points) {
+    std::vector<RegionRows> out(net.regions.size());
+    std::vector<char> changed, moved;
+    for (std::size_t j = 0; j < net.regions.size(); ++j) {
+        const Loops& loops = net.regions[j].loops;
+        if (total_size(loops) <= points) continue;
+        RegionRows r;
+        if (const auto now = face_now[j] ? face_now[j] : face_walked_alike(net, *st.set, loops, r.reversed))
+            r.rows = &st.set->rows(*now);
+        if (!r.rows && st.before && stands_since(net, loops, st.changes, changed, moved)) {
+            r.reversed = false;
+            auto was = face_with_loops(*st.before, loops);
+            if (!was) was = face_walked_alike(net, *st.before, loops, r.reversed);
+            if (was) r.rows = &st.before->rows(*was);
+        }
+        if (r.rows && !r.rows->empty()) out[j] = r;
+    }
+    return out;
+}
+
+}  // namespace
+
 int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, int mode) {
-    std::shared_ptr<const NetworkFaceSet> set;
+    FaceState st;
     // The regions' keys, kept beside them while the drag edits them.
     std::vector<Loops> region_keys;
     int answer = 2;
     for (Point p : points) {
         if (!is_finite(p)) continue;
-        if (!set) set = doc_network_face_set(net);
+        if (!st.set) st = face_state(net);
+        const NetworkFaceSet* set = st.set.get();
         const auto at = face_index_at(*set, p);
         if (!at) continue;
         const NetworkFace& face = set->face(*at);
@@ -1427,24 +1564,33 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
         if (answer == 2) {
             // The first face found: regions that don't match the faces (after import, say) are
             // rebuilt from what the fill covers. Later ones only add and remove faces' regions.
-            // The faces' keys are sorted only when a region's loops are no face's as they stand.
-            std::vector<char> found;
-            for (const Region& r : net.regions) {
-                bool a_face = false;
-                region_keys.push_back(region_key(*set, r.loops, net.segments.size(), a_face));
-                found.push_back(a_face ? 1 : 0);
-            }
-            std::vector<const Loops*> sorted;
-            if (std::ranges::find(found, 0) != found.end()) {
-                for (std::size_t i = 0; i < set->size(); ++i) sorted.push_back(&set->key(i));
-                std::sort(sorted.begin(), sorted.end(), [](const Loops* a, const Loops* b) { return *a < *b; });
-            }
-            const auto is_face = [&](std::size_t j) {
-                return found[j] != 0 || std::binary_search(sorted.begin(), sorted.end(), &region_keys[j],
-                                                           [](const Loops* a, const Loops* b) { return *a < *b; });
-            };
+            // The faces' keys are sorted only when a region's loops are no face's as they stand,
+            // and a region of a size no face has is no face, unsorted.
+            std::vector<std::optional<std::size_t>> face_now;
+            for (const Region& r : net.regions) face_now.push_back(face_with_loops(*set, r.loops));
+            region_keys.assign(net.regions.size(), {});
             bool all_faces = true;
-            for (std::size_t j = 0; all_faces && j < region_keys.size(); ++j) all_faces = is_face(j);
+            std::vector<const Loops*> sorted;
+            std::vector<std::size_t> sizes;
+            for (std::size_t j = 0; all_faces && j < net.regions.size(); ++j) {
+                if (face_now[j]) {
+                    region_keys[j] = set->key(*face_now[j]);
+                    continue;
+                }
+                if (sorted.empty()) {
+                    for (std::size_t i = 0; i < set->size(); ++i) {
+                        sorted.push_back(&set->key(i));
+                        sizes.push_back(total_size(set->key(i)));
+                    }
+                    std::sort(sorted.begin(), sorted.end(), [](const Loops* a, const Loops* b) { return *a < *b; });
+                    std::sort(sizes.begin(), sizes.end());
+                }
+                all_faces = std::binary_search(sizes.begin(), sizes.end(), total_size(net.regions[j].loops));
+                if (!all_faces) break;
+                region_keys[j] = canonical(net.regions[j].loops, net.segments.size());
+                all_faces = std::binary_search(sorted.begin(), sorted.end(), &region_keys[j],
+                                               [](const Loops* a, const Loops* b) { return *a < *b; });
+            }
             if (!all_faces) {
                 std::vector<Region> rebuilt;
                 region_keys.clear();
@@ -1457,7 +1603,8 @@ int doc_network_paint_drag(VectorNetwork& net, std::span<const Point> points, in
                         inner.push_back(*q + set->offset);
                         inner_face.push_back(i);
                     }
-                const std::vector<int> windings = regions_windings_at(net, inner);
+                const std::vector<int> windings =
+                    regions_windings_at(net, inner, regions_rows(net, st, face_now, inner.size()), set->offset);
                 for (std::size_t j = 0; j < inner.size(); ++j) {
                     const std::size_t i = inner_face[j];
                     if (const int w = windings[j]; even_odd ? w % 2 != 0 : w != 0) {

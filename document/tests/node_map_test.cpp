@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,6 +200,148 @@ TEST(NodeMap, FinderAndSortedEraseMatchStdMap) {
         m.insert(range + 1, 1);
         ref[range + 1] = 1;
         ASSERT_EQ(to_std(m), ref);
+    }
+}
+
+// A value that counts its copies: a chunk copy copies each value it holds.
+int counted_copies = 0;
+struct Counted {
+    int v = 0;
+    Counted() = default;
+    explicit Counted(int x) : v(x) {}
+    Counted(const Counted& o) : v(o.v) { ++counted_copies; }
+    Counted(Counted&&) noexcept = default;
+    Counted& operator=(const Counted& o) {
+        v = o.v;
+        ++counted_copies;
+        return *this;
+    }
+    Counted& operator=(Counted&&) noexcept = default;
+};
+
+template <class M>
+std::map<std::uint64_t, int> counted_to_std(const M& m) {
+    std::map<std::uint64_t, int> out;
+    for (auto [k, v] : m) out.emplace(k, v.v);
+    return out;
+}
+
+// Many keys written in one pass into a map another version shares: each present key once, in order,
+// the other version unchanged, and no more chunk copies than writing the keys one at a time.
+TEST(NodeMap, WriteManyCopiesEachChunkOnceAndLeavesTheOlderVersion) {
+    using M = PersistentMap<std::uint64_t, Counted>;
+    M base;
+    std::map<std::uint64_t, int> base_ref;
+    for (std::uint64_t k = 0; k < 1000; ++k) {
+        base.insert(k, Counted(static_cast<int>(k)));
+        base_ref[k] = static_cast<int>(k);
+    }
+    std::vector<std::uint64_t> every;
+    for (std::uint64_t k = 1000; k-- > 0;) every.push_back(k);
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> keys;
+        bool shared;
+    };
+    const std::vector<Case> cases = {
+        {"keys in one chunk", {18, 16, 20, 31}, true},
+        {"keys across chunks", {999, 0, 100, 500, 998}, true},
+        {"absent keys only", {1000, 5000, 123456}, true},
+        {"absent keys among present ones", {1000, 3, 77777, 40}, true},
+        {"repeated keys", {7, 7, 300, 7, 300}, true},
+        {"every key, descending", every, true},
+        {"a map held by no other", {999, 0, 100, 500, 998}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint64_t> want;
+        for (std::uint64_t k : c.keys)
+            if (base_ref.contains(k)) want.push_back(k);
+        std::sort(want.begin(), want.end());
+        want.erase(std::unique(want.begin(), want.end()), want.end());
+
+        // The copies writing the keys one at a time makes.
+        M one_by_one = base;
+        counted_copies = 0;
+        for (std::uint64_t k : want) one_by_one.find_mut(k)->v = -1;
+        const int copies_one_by_one = counted_copies;
+
+        M m = base;
+        if (!c.shared) {
+            m = M();
+            for (std::uint64_t k = 0; k < 1000; ++k) m.insert(k, Counted(static_cast<int>(k)));
+        }
+        std::vector<std::uint64_t> seen;
+        counted_copies = 0;
+        const std::size_t written = m.write_many(c.keys, [&](std::uint64_t k, Counted& v) {
+            seen.push_back(k);
+            v.v = -v.v - 1;
+        });
+        EXPECT_EQ(seen, want) << c.name;
+        EXPECT_EQ(written, want.size()) << c.name;
+        if (c.shared) {
+            EXPECT_LE(counted_copies, copies_one_by_one) << c.name;
+        } else {
+            EXPECT_EQ(counted_copies, 0) << c.name << ": a sole holder is written in place";
+        }
+        std::map<std::uint64_t, int> ref = base_ref;
+        for (std::uint64_t k : want) ref[k] = -ref[k] - 1;
+        EXPECT_EQ(counted_to_std(m), ref) << c.name;
+        EXPECT_EQ(counted_to_std(base), base_ref) << c.name << ": the older version changed";
+        if (c.shared) {
+            EXPECT_EQ(m.diff(base, ~std::uint64_t{0}, [](const Counted& a, const Counted& b) { return a.v == b.v; }), want)
+                << c.name;
+            EXPECT_EQ(m.same_tree(base), want.empty()) << c.name << ": a miss copies nothing";
+        }
+    }
+    // One chunk: one leaf copied, not one per key.
+    M m = base;
+    counted_copies = 0;
+    m.write_many({16, 17, 18, 19, 20}, [](std::uint64_t, Counted& v) { v.v = 0; });
+    EXPECT_LE(counted_copies, 16);
+    EXPECT_EQ(M().write_many({1, 2}, [](std::uint64_t, Counted&) { ADD_FAILURE() << "an empty map has no keys"; }), 0u);
+}
+
+// Random maps of small chunks (deep trees), versions kept: batch writes and batch reads against
+// std::map and against single lookups.
+TEST(NodeMap, WriteManyAndFindSortedMatchStdMap) {
+    using M = PersistentMap<std::uint64_t, int, 4, 4>;
+    std::mt19937_64 rng(23);
+    for (int round = 0; round < 40; ++round) {
+        M m;
+        std::map<std::uint64_t, int> ref;
+        const std::uint64_t range = 1 + rng() % 3000;
+        for (int i = 0, n = static_cast<int>(rng() % 2000); i < n; ++i) {
+            std::uint64_t k = rng() % range;
+            m.insert(k, i);
+            ref[k] = i;
+        }
+        std::vector<std::pair<M, std::map<std::uint64_t, int>>> versions;
+        for (int pass = 0; pass < 4; ++pass) {
+            if (rng() % 2) versions.emplace_back(m, ref);
+            std::vector<std::uint64_t> keys;
+            for (int i = 0, n = static_cast<int>(rng() % 300); i < n; ++i) keys.push_back(rng() % (range + 10));
+            const int add = static_cast<int>(rng() % 100);
+            std::uint64_t last = 0;
+            bool first = true;
+            m.write_many(keys, [&](std::uint64_t k, int& v) {
+                EXPECT_TRUE(first || last < k) << "keys out of order or twice";
+                first = false;
+                last = k;
+                v += add;
+            });
+            for (std::uint64_t k : std::set<std::uint64_t>(keys.begin(), keys.end()))
+                if (auto it = ref.find(k); it != ref.end()) it->second += add;
+            ASSERT_EQ(to_std(m), ref);
+
+            std::sort(keys.begin(), keys.end());
+            std::vector<const int*> got(keys.size(), nullptr);
+            m.find_sorted(keys, [&](std::size_t i, const int& v) {
+                EXPECT_EQ(got[i], nullptr);
+                got[i] = &v;
+            });
+            for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(got[i], m.find(keys[i])) << keys[i];
+        }
+        for (auto& [old, old_ref] : versions) ASSERT_EQ(to_std(old), old_ref) << "an older version changed";
     }
 }
 

@@ -530,6 +530,147 @@ TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
         }
 }
 
+Loops sorted_key(Loops key) {
+    for (auto& l : key) std::sort(l.begin(), l.end());
+    std::sort(key.begin(), key.end());
+    return key;
+}
+
+Region region_of_face(const NetworkFace& f) {
+    return Region{f.loops, f.loops.size() > 1 ? WindingRule::evenOdd : WindingRule::nonZero};
+}
+
+// What a toggling click at p leaves, from the faces traced afresh: when any region is no face, the
+// regions are first rebuilt as the faces whose inner point the fill covers.
+std::vector<Region> painted_as_fresh(const VectorNetwork& n, const std::vector<NetworkFace>& fresh, Point p) {
+    std::vector<Loops> keys;
+    for (const NetworkFace& f : fresh) keys.push_back(sorted_key(f.loops));
+    std::vector<Region> regions = n.regions;
+    if (std::ranges::any_of(regions, [&](const Region& r) { return std::ranges::find(keys, sorted_key(r.loops)) == keys.end(); })) {
+        regions.clear();
+        for (const NetworkFace& f : fresh)
+            if (const auto inner = doc_path_interior_point(f.path); inner && doc_network_fill_contains(n, *inner))
+                regions.push_back(region_of_face(f));
+    }
+    std::optional<std::size_t> under;
+    for (std::size_t j = 0; j < fresh.size(); ++j)
+        if (path_winding(fresh[j].path, p) % 2 != 0 && (!under || fresh[j].area < fresh[*under].area)) under = j;
+    if (!under) return n.regions;
+    const auto it = std::ranges::find_if(regions, [&](const Region& r) { return sorted_key(r.loops) == keys[*under]; });
+    if (it != regions.end()) regions.erase(it);
+    else regions.push_back(region_of_face(fresh[*under]));
+    return regions;
+}
+
+// A closed wavy path of `count` curved segments, its handles along it.
+VectorNetwork wavy(std::uint64_t count) {
+    VectorNetwork n;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(count);
+        Vertex v;
+        v.x = 100 + (80 + 4 * std::sin(12 * a)) * std::cos(a);
+        v.y = 100 + (80 + 4 * std::sin(12 * a)) * std::sin(a);
+        n.vertices.push_back(v);
+    }
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const Point third = (doc_vertex_pos(n.vertices[(i + 1) % count]) - doc_vertex_pos(n.vertices[i])) * (1.0 / 3);
+        n.segments.push_back({i, (i + 1) % count, third, third * -1});
+    }
+    return n;
+}
+
+// Filled faces traced before an edit, painted after it: the regions the click leaves are those a
+// fresh trace gives, where the filled faces stand, are cut in two, move, bend or all move alike (a
+// region kept as the face it was is read from that face's outline), with every face or every other
+// one filled, their loops as traced, from another segment or walked back.
+TEST(PaintFace, RegionsPaintedAfterEachKindOfEditAreWhatAFreshTraceGives) {
+    VectorNetwork holes;
+    add_square(holes, 0, 0, 100);
+    add_square(holes, 20, 20, 20);
+    add_square(holes, 60, 60, 20);
+    add_square(holes, 64, 64, 8);
+    VectorNetwork curved = holes;
+    bend_all(curved);
+    struct Edit {
+        const char* name;
+        std::function<void(VectorNetwork&)> apply;
+    };
+    const std::vector<Edit> edits{
+        {"nothing", [](VectorNetwork&) {}},
+        {"connect across", [](VectorNetwork& n) { n.segments.push_back({0, 2, {}, {}}); }},
+        {"connect halfway round", [](VectorNetwork& n) { n.segments.push_back({1, n.vertices.size() / 2 + 1, {}, {}}); }},
+        {"connect to the inside", [](VectorNetwork& n) { n.segments.push_back({0, 4, {}, {}}); }},
+        {"add a point", [](VectorNetwork& n) { add_point_on(n, 1); }},
+        {"move a point", [](VectorNetwork& n) { n.vertices[1].x += 3; }},
+        {"move a point across another segment", [](VectorNetwork& n) { n.vertices[5].y -= 30; }},
+        {"bend a segment", [](VectorNetwork& n) { n.segments[0].ta = {3, 40}; }},
+        {"split a point", [](VectorNetwork& n) { split_point(n, 1); }},
+        {"round a corner", [](VectorNetwork& n) { n.vertices[2].radius = 4; }},
+        // Every point moved by one offset, as refitting the layer's box moves them.
+        {"move every point alike",
+         [](VectorNetwork& n) {
+             for (Vertex& v : n.vertices) {
+                 v.x -= 7.3;
+                 v.y += 3.1;
+             }
+         }},
+        {"connect across, every point moved alike",
+         [](VectorNetwork& n) {
+             n.segments.push_back({0, 2, {}, {}});
+             for (Vertex& v : n.vertices) {
+                 v.x -= 7.3;
+                 v.y += 3.1;
+             }
+         }},
+    };
+    struct Fixture {
+        const char* name;
+        VectorNetwork net;
+    };
+    // Every face or every other one, as traced or with its loops from another segment or walked back;
+    // or every face twice, the second walked back (a fill that cancels out: nothing filled).
+    struct Filling {
+        const char* name;
+        std::size_t every;
+        std::size_t turn;
+        bool back;
+        bool twice;
+    };
+    const std::vector<Filling> fillings{{"every face", 1, 0, false, false},
+                                        {"every other face", 2, 0, false, false},
+                                        {"every face from another segment", 1, 3, false, false},
+                                        {"every other face walked back", 2, 1, true, false},
+                                        {"every face twice, once walked back", 1, 0, true, true}};
+    const std::vector<Fixture> fixtures{{"grid", grid_of(4)},       {"holes", holes},   {"curved", curved},
+                                        {"bulging", bulging_of(holes)}, {"star", star()}, {"wavy", wavy(120)}};
+    for (const Fixture& f : fixtures)
+        for (const Edit& e : edits)
+            for (const Filling& fill : fillings) {
+                const std::string what = std::string(f.name) + ", " + e.name + ", " + fill.name;
+                VectorNetwork n = f.net;
+                const auto before = doc_network_faces(n);
+                for (std::size_t i = 0; i < before.size(); i += fill.every) {
+                    Region r = region_of_face(before[i]);
+                    for (auto& l : r.loops)
+                        std::rotate(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(fill.turn % l.size()), l.end());
+                    if (fill.twice) n.regions.push_back(r);
+                    if (fill.back)
+                        for (auto& l : r.loops) std::reverse(l.begin(), l.end());
+                    n.regions.push_back(std::move(r));
+                }
+                (void)doc_network_face_set(n);
+                e.apply(n);
+                // A split star has no face left to click.
+                const auto fresh = doc_network_faces(n);
+                for (std::size_t i = 0; i < fresh.size(); ++i) {
+                    const Point click = doc_path_interior_point(fresh[i].path).value();
+                    VectorNetwork painted = n;
+                    EXPECT_NE(doc_network_paint_face(painted, click, 2), 2) << what << ", face " << i;
+                    EXPECT_EQ(painted.regions, painted_as_fresh(n, fresh, click)) << what << ", face " << i;
+                }
+            }
+}
+
 // Edits one after another, each traced from the state the last one left (patched there): what a
 // fresh trace gives at every step, also where a patch lands on the run the one before added.
 TEST(FaceSet, EditsInTurnRetraceToWhatAFreshTraceGives) {

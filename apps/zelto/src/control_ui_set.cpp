@@ -444,6 +444,14 @@ Applied reset_frame_stats(SetScope& s, const Json& v) {
     return {};
 }
 
+// For tests on a slow machine that click a toast's button: the toast stays until let go.
+Applied hold_toasts(SetScope& s, const Json& v) {
+    const auto held = as_bool(v);
+    if (!held) return fail("holdToasts: true|false");
+    s.ui().toasts.held = *held;
+    return {};
+}
+
 const Row kRows[] = {
     {"rightTab", right_tab},
     {"leftTab", left_tab},
@@ -491,6 +499,7 @@ const Row kRows[] = {
     {"branchReviewPicks", branch_review_picks},
     {"annotationFilter", annotation_filter},
     {"resetFrameStats", reset_frame_stats},
+    {"holdToasts", hold_toasts},
 };
 
 }  // namespace

@@ -50,6 +50,8 @@ TEST_F(UiSet, MembersAreReadAsTheTableSays) {
         {{{"annotationFilter", "none"}}, "annotationFilter", "none"},
         {{{"annotationFilter", " ALL "}}, "annotationFilter", "all"},
         {{{"noSuchMember", 1}}, "home", true},
+        {{{"holdToasts", true}}, "toasts", Json{{"count", 0}, {"recent", Json::array()}, {"held", true}}},
+        {{{"holdToasts", false}}, "toasts", Json{{"count", 0}, {"recent", Json::array()}, {"held", false}}},
     };
     for (const Case& c : cases) {
         const Json s = ok("ui.set", c.params);
@@ -80,6 +82,7 @@ TEST_F(UiSet, ErrorsStopAtTheFailingMemberInTableOrder) {
         {{{"annotationFilter", "nowhere"}}, "annotationFilter: all|none|a category id or name"},
         {{{"devCompare", 4}, {"devCompareMode", "stacked"}}, "devCompareMode: sideBySide|overlay"},
         {{{"commentOpen", 99}, {"commentEdit", 0}}, "commentEdit: no such message"},
+        {{{"holdToasts", "yes"}}, "holdToasts: true|false"},
     };
     for (const Case& c : cases) EXPECT_EQ(error_of("ui.set", c.params), c.error) << c.params.dump();
     // The members before the failing one (in table order, not request order) stay applied; the

@@ -31,22 +31,12 @@ inline void sort_unique(std::vector<NodeId>& ids) {
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
-// The record under each of the ascending ids, null where absent. When the ids are many next to
-// the map, one walk along the map beats a descent per id (a big delete leaves a small map).
+// The record under each of the ascending ids, null where absent: one walk down the map for all of
+// them, entering each chunk on their paths once (ids that are many next to the map visit its
+// leaves in order; few spread ones share the chunks near the root).
 inline std::vector<const Node*> records_of(const NodeMap& nodes, const IdList& ids) {
     std::vector<const Node*> out(ids.size(), nullptr);
-    if (ids.empty() || nodes.empty()) return out;
-    if (ids.size() * 8 < nodes.size()) {
-        // Ascending ids often share a chunk (siblings made together): the finder skips the descent.
-        NodeFinder finder;
-        for (std::size_t i = 0; i < ids.size(); ++i) out[i] = doc_nodes_get(nodes, ids[i], finder);
-        return out;
-    }
-    auto it = nodes.lower_bound(ids.front());
-    for (std::size_t i = 0; i < ids.size() && !it.at_end(); ++i) {
-        while (!it.at_end() && it.key() < ids[i]) ++it;
-        if (!it.at_end() && it.key() == ids[i]) out[i] = it.value().get();
-    }
+    nodes.find_sorted(ids, [&](std::size_t i, const NodeRef& record) { out[i] = record.get(); });
     return out;
 }
 

@@ -12,7 +12,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tree_order.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/actions/layer_rename.hpp"
+#include "actions/layer_rename.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/player/present.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/ui/actions/export.hpp"
+#include "actions/export.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "zelto/ui/actions/layer_rename.hpp"
+#include "actions/layer_rename.hpp"
 
 #include <vector>
 

@@ -83,6 +83,10 @@ std::optional<double> status_toast_tick(UiState& ui, double now) {
     auto& status = ui.status;
     if (!status) return std::nullopt;
     const double seconds = status->details ? kToastDetailsSeconds : kToastSeconds;
+    if (ui.toasts.held) {
+        status->shown_since = now;
+        return seconds;
+    }
     if (status->shown_since == kAfterWait) {
         status->shown_since.reset();
         return seconds;

@@ -13,7 +13,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
-#include "zelto/ui/actions/export.hpp"
+#include "actions/export.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"

@@ -255,7 +255,9 @@ const SnapshotKey kSnapshotKeys[] = {
     {"lastError", [](const UiState& ui) { return ui.last_error ? Json(*ui.last_error) : Json(nullptr); }},
     {"toast", [](const UiState& ui) { return ui.status ? Json(ui.status->text) : Json(nullptr); }},
     {"toasts",
-     [](const UiState& ui) { return Json{{"count", ui.toasts.count}, {"recent", ui.toasts.recent}}; }},
+     [](const UiState& ui) {
+         return Json{{"count", ui.toasts.count}, {"recent", ui.toasts.recent}, {"held", ui.toasts.held}};
+     }},
     {"window", [](const UiState& ui) { return Json(current_window_id(ui)); }},
     {"windows", shell_window_list},
 };

@@ -97,6 +97,25 @@ TEST_F(ShellFixture, ToastShowsThreeSecondsFromItsFirstFrameAndTheNewestWins) {
     EXPECT_FALSE(ui.status);
 }
 
+// A controller holds the toast with a Details button until it has reached the button, however slow the frames;
+// let go, the toast has its full time again from the next frame.
+TEST_F(ShellFixture, AHeldToastStaysUntilLetGo) {
+    set_status_line(ui, StatusLine{"Opened x.json; 1 kind of content was left out", std::nullopt, true});
+    ui.toasts.held = true;
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 100.0), 8.0);
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 160.0), 8.0);
+    EXPECT_EQ(ui.status->text, "Opened x.json; 1 kind of content was left out");
+    ui.toasts.held = false;
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 161.0), 7.0);
+    EXPECT_FALSE(status_toast_tick(ui, 168.0));
+    // Held again with nothing shown, and a plain toast set while held: it waits too.
+    ui.toasts.held = true;
+    EXPECT_FALSE(status_toast_tick(ui, 170.0));
+    set_status(ui, "plain");
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 200.0), 3.0);
+    EXPECT_DOUBLE_EQ(*status_toast_tick(ui, 300.0), 3.0);
+}
+
 // A controller that looks after a toast has gone, or after a slow frame, still reads what it said.
 TEST_F(ShellFixture, EveryToastSetIsLoggedAndOutlivesItsShowing) {
     set_status(ui, "first");

@@ -9,7 +9,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/engine/export_jobs.hpp"
-#include "zelto/ui/actions/export.hpp"
+#include "actions/export.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/state/state.hpp"
 

@@ -91,7 +91,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(s["repaint"], (Json{{"after", nullptr}, {"now", false}}));
     EXPECT_EQ(s["lastError"], nullptr);
     EXPECT_EQ(s["toast"], nullptr);
-    EXPECT_EQ(s["toasts"], (Json{{"count", 0}, {"recent", Json::array()}}));
+    EXPECT_EQ(s["toasts"], (Json{{"count", 0}, {"recent", Json::array()}, {"held", false}}));
     EXPECT_EQ(s["panels"], (Json{{"left", 240.0}, {"leftCollapsed", false}, {"right", 240.0}}));
     EXPECT_EQ(s["rightTab"], "Design");
     EXPECT_EQ(s["status"]["document"], "Menu");

@@ -9,6 +9,7 @@
 
 #include "gui_window_fixture.hpp"
 #include "bus_daemon.hpp"
+#include "process_guard.hpp"
 #include "test_dir.hpp"
 
 namespace zelto::gui_test {
@@ -99,6 +100,9 @@ PrivateBuses::PrivateBuses(const fs::path& dir) : dir_(dir) {
             return set.wait(std::chrono::seconds(5)) == 0;
         },
         std::chrono::seconds(10));
+    // The launcher's accessibility bus daemon is no child of this process: a test killed with its process
+    // group would leave it running.
+    test::end_with_this_process({bus_->pid(), launcher_->pid()});
 }
 
 PrivateBuses::~PrivateBuses() {

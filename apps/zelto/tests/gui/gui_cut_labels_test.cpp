@@ -161,19 +161,19 @@ TEST_F(CutLabels, PreferencesKeepEveryLabelInsideTheirBodyInEveryLanguage) {
 
 TEST_F(CutLabels, TheCommentsHintWrapsInsideThePanelInEveryLanguage) {
     if (!started()) return;
-    keyboard_to_canvas();
+    ZELTO_STEP(keyboard_to_canvas());
     tap("c");
     inspect_until([](const Json& j) { return j["tool"]["tool"] == "comment"; });
     // No comment yet, then one that the search leaves out: the panel's two empty-list hints.
     for (const Language& l : kLanguages) {
         app().execute("pref.language", Json{{"language", l.code}});
-        expect_hint_inside_the_panel(l.code, l.search, std::string("cut_labels_comments_none_") + l.code);
+        ZELTO_STEP(expect_hint_inside_the_panel(l.code, l.search, std::string("cut_labels_comments_none_") + l.code));
     }
     app().execute("comment.add", Json{{"x", 600}, {"y", 300}, {"text", "Where does the logo go?"}});
     type_into(widget_from(Role::Entry, kLanguages[std::size(kLanguages) - 1].search, canvas_.x1), "zzz");
     for (const Language& l : kLanguages) {
         app().execute("pref.language", Json{{"language", l.code}});
-        expect_hint_inside_the_panel(l.code, l.search, std::string("cut_labels_comments_unmatched_") + l.code);
+        ZELTO_STEP(expect_hint_inside_the_panel(l.code, l.search, std::string("cut_labels_comments_unmatched_") + l.code));
     }
     app().execute("pref.language", Json{{"language", "en"}});
 }

@@ -33,7 +33,7 @@ protected:
     }
     // The keyboard on the canvas, then the layers given selected.
     void canvas_with(const Json& ids) {
-        keyboard_to_canvas();
+        ZELTO_STEP(keyboard_to_canvas());
         app().execute("select.set", Json{{"ids", ids}});
         settle();
     }
@@ -72,7 +72,7 @@ TEST_F(DialogKeys, EveryDialogKeepsTheKeysAndEscapeClosesOnlyIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        canvas_with(c.selected);
+        ZELTO_STEP(canvas_with(c.selected));
         c.open();
         ASSERT_FALSE(widgets(Role::Dialog, c.title).empty()) << c.title << " did not open";
         type_canvas_keys();
@@ -85,7 +85,7 @@ TEST_F(DialogKeys, EveryDialogKeepsTheKeysAndEscapeClosesOnlyIt) {
         app().execute("node.set", Json{{"ids", {fixture_["rect"]}}, {"props", Json{{"opacity", 1}}}});
     }
     // With no dialog open the same digit reaches the canvas.
-    canvas_with(rect);
+    ZELTO_STEP(canvas_with(rect));
     tap("5");
     inspect_until([&](const Json&) { return opacity(fixture_["rect"]) == 0.5; });
     EXPECT_EQ(opacity(fixture_["rect"]), 0.5) << "the digit does nothing on the canvas either";
@@ -93,7 +93,7 @@ TEST_F(DialogKeys, EveryDialogKeepsTheKeysAndEscapeClosesOnlyIt) {
 
 TEST_F(DialogKeys, TheShortcutsSearchTakesTheTypingWhenItOpens) {
     if (!started()) return;
-    canvas_with(Json::array({fixture_["rect"]}));
+    ZELTO_STEP(canvas_with(Json::array({fixture_["rect"]})));
     chord({"Control_L", "Shift_L"}, "question");
     ASSERT_FALSE(widgets(Role::Dialog, "Keyboard shortcuts").empty());
     EXPECT_EQ(focused(), "Search shortcuts") << "the search has no keyboard when the window opens";
@@ -117,7 +117,7 @@ TEST_F(DialogKeys, PopupsKeepTheKeysAndOneEscapeOnlyClosesThem) {
     const Json selected = Json::array({inner});
 
     // The colour popup, opened by a click on the fill's swatch.
-    canvas_with(selected);
+    ZELTO_STEP(canvas_with(selected));
     std::optional<Box> swatch;
     for (const Box& b : widgets(Role::PushButton, "Color"))
         if (b.x0 > canvas_.x1 && !swatch) swatch = b;
@@ -140,7 +140,7 @@ TEST_F(DialogKeys, PopupsKeepTheKeysAndOneEscapeOnlyClosesThem) {
     EXPECT_EQ(app().execute("node.get", Json{{"id", inner}})["fills"], fills);
 
     // The canvas's context menu, opened by a right click on the rectangle.
-    canvas_with(selected);
+    ZELTO_STEP(canvas_with(selected));
     const View v = view();
     const auto [px, py] = page_to_screen(v, 90, 270);
     pointer_to(px, py);

@@ -38,7 +38,7 @@ std::optional<double> media_width(const std::string& pdf) {
 
 TEST_F(ExportDialog, OneClickTypesTheBleedReturnCommitsItAndThePdfCarriesIt) {
     if (!started()) return;
-    keyboard_to_canvas();
+    ZELTO_STEP(keyboard_to_canvas());
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     settle();
     chord({"Control_L", "Shift_L"}, "e");

@@ -29,7 +29,7 @@ TEST_F(FrameLabel, AClickOnOneLabelOfTwoSelectedFramesSelectsThatFrame) {
     const Json left = frame(0, "Left"), right = frame(240, "Right");
     const Json both = Json::array({left, right});
     app().execute("view.set", Json{{"zoom", 1}, {"cx", 200}, {"cy", 250}});
-    keyboard_to_canvas();
+    ZELTO_STEP(keyboard_to_canvas());
     app().execute("select.set", Json{{"ids", both}});
     settle();
     // A nudge and its undo: the pair comes back selected.

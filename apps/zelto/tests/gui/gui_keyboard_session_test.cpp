@@ -64,7 +64,7 @@ TEST_F(KeyboardSession, OpenRenameMenuPreferencesAndContextMenuWithoutAPointer) 
 
     // The main menu from its button, the first region entered with nothing selected; its Actions row
     // opens the palette, whose highlighted row runs on Enter.
-    reach_region("layers");
+    ZELTO_STEP(reach_region("layers"));
     tap("Return");
     inspect_until([](const Json& j) { return j["mainMenu"] == true && j["focus"]["control"] == "Actions\u2026"; });
     shot("keys_main_menu");
@@ -77,7 +77,7 @@ TEST_F(KeyboardSession, OpenRenameMenuPreferencesAndContextMenuWithoutAPointer) 
     inspect_until([&](const Json& j) { return j["palette"] == false && j["status"]["zoom"].get<double>() > zoom; });
 
     // The layers list: the down arrow selects a layer, F2 renames it.
-    reach_region("layers");
+    ZELTO_STEP(reach_region("layers"));
     tap("Down");
     Json status = inspect_until([](const Json& j) { return j["status"]["selection"].size() == 1; })["status"];
     const Json layer = status["selection"][0];

@@ -85,9 +85,9 @@ protected:
 TEST_F(KeyboardTasks, ARectangleIsDrawnByKeys) {
     if (!started()) return;
     Listener ear;
-    start(ear);
+    ZELTO_STEP(start(ear));
     app().execute("select.set", Json{{"ids", Json::array()}});
-    reach_region("canvas");
+    ZELTO_STEP(reach_region("canvas"));
     // The rectangle tool's key, then Enter: one is placed in the view and selected; the canvas says so.
     tap("r");
     tap("Return");
@@ -107,9 +107,9 @@ TEST_F(KeyboardTasks, AVariantIsSwitchedByKeys) {
     const Json &secondary = made.secondary, &inst = made.instance;
     app().execute("select.set", Json{{"ids", {inst}}});
     Listener ear;
-    start(ear);
-    reach_region("properties");
-    tab_to(ear, "Type");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("properties"));
+    ZELTO_STEP(tab_to(ear, "Type"));
     // The list opens at its current value, the arrow goes on to the other, Enter picks it and the
     // keyboard goes back to the drop-down.
     tap("Return");
@@ -133,9 +133,9 @@ TEST_F(KeyboardTasks, TabAfterACommittedFieldGoesOnToTheNextField) {
     if (!started()) return;
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     Listener ear;
-    start(ear);
-    reach_region("properties");
-    tab_to(ear, "Width");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("properties"));
+    ZELTO_STEP(tab_to(ear, "Width"));
     // Where Tab goes from the field before any edit, and back.
     const std::string next = tab_once(ear, "Tab from Width").value_or("");
     ASSERT_FALSE(next.empty());
@@ -160,9 +160,9 @@ TEST_F(KeyboardTasks, TheArrowKeysGoFromSectionHeadingToSectionHeading) {
     if (!started()) return;
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     Listener ear;
-    start(ear);
-    reach_region("properties");
-    tab_to(ear, "Appearance");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("properties"));
+    ZELTO_STEP(tab_to(ear, "Appearance"));
     for (const auto& [key, name] : {std::pair{"Down", "Fill"}, std::pair{"Down", "Stroke"}, std::pair{"Up", "Fill"}}) {
         tap(key);
         EXPECT_TRUE(hear_focus(ear, name, std::string(key) + " on a heading"));
@@ -180,14 +180,14 @@ TEST_F(KeyboardTasks, AColourIsChosenInThePopupByKeys) {
     if (!started()) return;
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     Listener ear;
-    start(ear);
-    reach_region("properties");
-    tab_to(ear, "Color");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("properties"));
+    ZELTO_STEP(tab_to(ear, "Color"));
     const Json red = node(fixture_["rect"])["fills"];
     tap("Return");
     (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Color"; },
                "the focus going into the colour popup");
-    tab_to(ear, "Colour area");
+    ZELTO_STEP(tab_to(ear, "Colour area"));
     tap("Left");
     inspect_until([&](const Json&) { return node(fixture_["rect"])["fills"] != red; });
     EXPECT_NE(node(fixture_["rect"])["fills"], red) << "the arrow did not move the area's point";
@@ -203,11 +203,11 @@ TEST_F(KeyboardTasks, AVariableIsBoundFromThePickerByKeys) {
     ASSERT_FALSE(accent.empty());
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     Listener ear;
-    start(ear);
-    reach_region("properties");
-    tab_to(ear, "Color");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("properties"));
+    ZELTO_STEP(tab_to(ear, "Color"));
     (void)tab_once(ear);
-    tab_to(ear, "Apply variable");
+    ZELTO_STEP(tab_to(ear, "Apply variable"));
     tap("Return");
     hear_focus(ear, "Search", "opening the picker");
     for (const char* k : {"a", "c", "c"}) tap(k);
@@ -231,8 +231,8 @@ TEST_F(KeyboardTasks, TheExportDialogIsOpenedWalkedAndClosedByKeys) {
     if (!started()) return;
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     Listener ear;
-    start(ear);
-    reach_region("properties");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("properties"));
     const std::string before = tab_once(ear).value_or("");
     ASSERT_FALSE(before.empty());
     chord({"Control_L", "Shift_L"}, "e");
@@ -254,11 +254,11 @@ TEST_F(KeyboardTasks, APathsPointsAreEditedByKeysAndTold) {
     app().execute("stroke.add", Json{{"ids", {path}}});
     app().execute("select.set", Json{{"ids", {path}}});
     Listener ear;
-    start(ear);
+    ZELTO_STEP(start(ear));
     // The pointer rests off the canvas, so its hover never reaches a point.
     pointer_to(canvas_.x1 + 100, canvas_.y1 - 40);
     settle();
-    reach_region("canvas");
+    ZELTO_STEP(reach_region("canvas"));
     // Enter edits the selected path: the mode is announced and the canvas describes it.
     tap("Return");
     (void)hear(ear, announced("Vector edit mode"), "the mode being entered");
@@ -278,8 +278,8 @@ TEST_F(KeyboardTasks, APathsPointsAreEditedByKeysAndTold) {
 TEST_F(KeyboardTasks, ACommentIsPlacedAndPostedByKeys) {
     if (!started()) return;
     Listener ear;
-    start(ear);
-    reach_region("canvas");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("canvas"));
     // The comment tool's key and Enter start a draft in the middle of the view, its field holding the
     // keyboard; the letters go into it, not to the shortcuts, and Enter posts it.
     tap("c");
@@ -307,7 +307,7 @@ TEST_F(KeyboardTasks, AnInstanceIsMadeAndPlacedFromThePaletteByKeys) {
         return s.size() == 1 && s[0] != card && node(s[0])["type"] == "INSTANCE" && node(s[0])["mainComponent"] == card;
     };
     Listener ear;
-    start(ear);
+    ZELTO_STEP(start(ear));
     // With the component selected, the palette's row runs on it: the reader hears the query field take
     // the keyboard, the row the typing highlights, and the list going when Enter runs it.
     for (const auto& [words, action] : {std::pair{"create instance", "Create instance"}, {"place instance", "Place instance"}}) {
@@ -345,11 +345,11 @@ TEST_F(KeyboardTasks, AnAssetTileTakesTheKeyboardAndPlacesAnInstance) {
     app().execute("view.assets");
     const auto selection = [&] { return inspect()["status"]["selection"]; };
     Listener ear;
-    start(ear);
-    reach_region("layers");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("layers"));
     // The tile is a stop of the panel's Tab order, named by its component; Enter places it in the
     // middle of the view and the keyboard stays on the tile for the next one.
-    tab_to(ear, "Card");
+    ZELTO_STEP(tab_to(ear, "Card"));
     settle();
     (void)app().screenshot("keyboard_tasks_asset_tile");
     for (int round = 1; round <= 2; ++round) {
@@ -378,9 +378,9 @@ TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
     ASSERT_FALSE(make_brand_and_accent(app()).empty());
     app().execute("select.set", Json{{"ids", Json::array()}});
     Listener ear;
-    start(ear);
-    reach_region("properties");
-    tab_to(ear, "Local variables");
+    ZELTO_STEP(start(ear));
+    ZELTO_STEP(reach_region("properties"));
+    ZELTO_STEP(tab_to(ear, "Local variables"));
     // The section's heading comes first, then the button of the same name that opens the window.
     ASSERT_EQ(tab_once(ear, "Tab from the section's heading").value_or(""), "Local variables");
     const auto window_open = [&] { return inspect()["variables"] == true; };
@@ -401,14 +401,14 @@ TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
         EXPECT_EQ(region(), "properties");
     };
     // Tab enters it and walks its controls up to a variable's colour.
-    open_window();
+    ZELTO_STEP(open_window());
     EXPECT_NE(tab_once(ear, "Tab entering the window").value_or("Local variables"), "Local variables");
-    tab_to(ear, "Edit colour");
+    ZELTO_STEP(tab_to(ear, "Edit colour"));
     settle();
     (void)app().screenshot("keyboard_tasks_variables");
     close_window("Tab");
     // F6 enters it too.
-    open_window();
+    ZELTO_STEP(open_window());
     tap("F6");
     (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Local variables"; },
                "F6 entering the window");
@@ -416,9 +416,9 @@ TEST_F(KeyboardTasks, TheVariablesWindowIsEnteredWalkedAndLeftByKeys) {
     close_window("F6");
     // A colour popup opened from inside it takes the keyboard and gives it back to the swatch; the
     // window's own Escape comes after.
-    open_window();
+    ZELTO_STEP(open_window());
     (void)tab_once(ear, "Tab entering the window");
-    tab_to(ear, "Edit colour");
+    ZELTO_STEP(tab_to(ear, "Edit colour"));
     tap("Return");
     (void)hear(ear, [](const Heard& h) { return gained_focus(h) && !h.source.empty() && h.source != "Edit colour"; },
                "the focus going into the colour popup");

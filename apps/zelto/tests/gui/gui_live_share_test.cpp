@@ -33,7 +33,8 @@ class LiveShare : public PanelWindow {
 protected:
     Json live() { return app().call("ui.inspect")["live"]; }
     // Another program hosts its file on this machine and this window, raised over it, joins the
-    // session under `name`; skipped when this build has no network link. `host` is set once joined.
+    // session under `name`; skipped when this build has no network link (call it through ZELTO_STEP). `host` is
+    // set once joined.
     void join_another_host(std::unique_ptr<GuiProgram>& host, const std::string& name = "") {
         const std::optional<unsigned long> window = input_->window_titled("Zelto");
         ASSERT_TRUE(window);
@@ -346,8 +347,7 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
 
 TEST_F(LiveShare, ACommentsAvatarHasItsAuthorsPresenceColour) {
     std::unique_ptr<GuiProgram> host;
-    join_another_host(host, "Gus");
-    if (!host) return;
+    ZELTO_STEP(join_another_host(host, "Gus"));
     const Json me = app().execute("collab.peers");
     const std::string name = me.value("name", ""), colour = me.value("color", "");
     ASSERT_EQ(colour.size(), 7u) << me.dump();
@@ -380,8 +380,7 @@ TEST_F(LiveShare, ANameChangedInPreferencesReachesTheHostDuringTheSession) {
     const std::optional<unsigned long> mine = input_->window_titled("Zelto");
     ASSERT_TRUE(mine);
     std::unique_ptr<GuiProgram> host;
-    join_another_host(host, "Gus");
-    if (!host) return;
+    ZELTO_STEP(join_another_host(host, "Gus"));
     ASSERT_TRUE(input_->focus(*mine));  // the keys go to this window, not to the host's shown later
     ASSERT_EQ(app().call("ui.menu.invoke", Json{{"id", "app.preferences"}}).value("ok", false), true);
     settle();
@@ -419,8 +418,7 @@ TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
     const std::optional<unsigned long> mine = input_->window_titled("Zelto");
     ASSERT_TRUE(mine);
     std::unique_ptr<GuiProgram> host;
-    join_another_host(host, "Gus");
-    if (!host) return;
+    ZELTO_STEP(join_another_host(host, "Gus"));
     ASSERT_TRUE(input_->focus(*mine));  // the keys go to this window, not to the host's shown later
     const Json made = app().execute("comment.add", Json{{"x", 100}, {"y", 220}, {"text", "Bigger logo?"}});
     ASSERT_TRUE(made.contains("id")) << made.dump();
@@ -481,8 +479,7 @@ TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
 // height it has when opened afresh, with no room left over from the joined section.
 TEST_F(LiveShare, ThePopupFitsItsSectionAfterLeave) {
     std::unique_ptr<GuiProgram> host;
-    join_another_host(host);
-    if (!host) return;
+    ZELTO_STEP(join_another_host(host));
     const Box share = widget(Role::PushButton, "Share");
     press(share);
     const Box leave = widget(Role::PushButton, "Leave session");

@@ -101,7 +101,7 @@ TEST_F(PluginRunWindow, ARunOverTheControlChannelMatchesTheRunnerAndSurvivesARes
     if (!started()) return;
     const fs::path folder = write_stamp();
     ZELTO_REQUIRE_INSTALLED(!folder.empty(), "wat2wasm is not installed");
-    find_canvas();
+    ZELTO_STEP(find_canvas());
     const Json import = Json{{"path", folder.string()}};
     const Json imported = app().execute("plugin.import", import);
     EXPECT_EQ(imported["path"], (folder / "zelto-plugin.json").string());

@@ -140,7 +140,7 @@ protected:
     // A run of `name`, started by `start`, that its short limit ends, leaving its limit's error in window `w`.
     void run_to_its_limit(std::uint64_t w, const std::string& name, const std::function<void(const std::string&)>& start) {
         run_limit(kLimitEndedRunMs);
-        start(name);
+        ZELTO_STEP(start(name));
         ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running " + name); })) << "the run never ended";
         EXPECT_TRUE(last_error(w).starts_with(name + ": ") && last_error(w).find("longer than 300 ms") != std::string::npos)
             << last_error(w);
@@ -276,7 +276,7 @@ TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
     // A run goes on while the window draws frames, its progress window with Cancel showing in them, and
     // the menu's commands are held off; Cancel ends it and leaves nothing of it.
     run_limit(kHandEndedRunMs);
-    start_run("Spinner");
+    ZELTO_STEP(start_run("Spinner"));
     const Box running = widget(Role::Dialog, "Running Spinner");
     const std::uint64_t first_seen = app().frames_drawn();
     const Json refused = app().call("ui.menu.invoke", Json{{"id", "edit.undo"}});
@@ -290,7 +290,7 @@ TEST_F(PluginWindows, ALongRunKeepsTheWindowDrawingAndCancelLeavesNothingOfIt) {
     (void)app().screenshot("plugin_run_cancelled");
 
     // One that its time limit ends leaves nothing either.
-    run_to_its_limit(0, "Stopper", start_run);
+    ZELTO_STEP(run_to_its_limit(0, "Stopper", start_run));
     EXPECT_EQ(page_children(), layers) << "a failed run left its rectangle";
     EXPECT_EQ(undo_depth(), depth);
 }
@@ -307,7 +307,7 @@ TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
     const std::size_t main_layers = layers_in(0), second_layers = layers_in(1);
     const auto start_run = [&](const std::string& name) { start_in_second(*origin, name); };
     run_limit(kHandEndedRunMs);
-    start_run("Spinner");
+    ZELTO_STEP(start_run("Spinner"));
 
     // Its first slice made its rectangle in window 1's document, none in the main window's.
     const Box running = progress_window(1, "Spinner");
@@ -320,7 +320,7 @@ TEST_F(PluginWindows, ALongRunFromASecondWindowActsOnItsDocumentInItsFrames) {
                                    std::filesystem::copy_options::overwrite_existing);
     cancel_run(1, *origin, "Spinner", widget_from(Role::PushButton, "Cancel", running.x0));
 
-    run_to_its_limit(1, "Stopper", start_run);
+    ZELTO_STEP(run_to_its_limit(1, "Stopper", start_run));
     EXPECT_EQ(layers_in(1), second_layers) << "a failed run left its rectangle";
     EXPECT_EQ(layers_in(0), main_layers);
 }
@@ -334,7 +334,7 @@ TEST_F(PluginWindows, CancelInASecondWindowsProgressWindowEndsTheRun) {
     ASSERT_TRUE(origin) << "window 1 never showed";
     const std::size_t before = layers_in(1);
     run_limit(kHandEndedRunMs);
-    start_in_second(*origin, "Spinner");
+    ZELTO_STEP(start_in_second(*origin, "Spinner"));
     const Box running = progress_window(1, "Spinner");
     EXPECT_EQ(layers_in(1), before + 1) << "the run's edit is not in window 1's document";
     cancel_run(1, *origin, "Spinner", widget_from(Role::PushButton, "Cancel", running.x0));

@@ -44,8 +44,8 @@ protected:
         app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
         ASSERT_TRUE(input_->focus("Zelto"));
         settle();
-        reach_region("properties");
-        tab_to("Color");
+        ZELTO_STEP(reach_region("properties"));
+        ZELTO_STEP(tab_to("Color"));
     }
 };
 
@@ -57,8 +57,8 @@ TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
     app().execute("select.set", Json{{"ids", {inst}}});
     ASSERT_TRUE(input_->focus("Zelto"));
     settle();
-    reach_region("properties");
-    tab_to("Type");
+    ZELTO_STEP(reach_region("properties"));
+    ZELTO_STEP(tab_to("Type"));
 
     // Enter opens the list, whose row of the current value takes the keyboard; Escape closes it, back to
     // the drop-down.
@@ -102,7 +102,7 @@ TEST_F(PopupKeys, ADropDownOpensWalksPicksAndClosesByKeys) {
 
 TEST_F(PopupKeys, TheColourPopupTakesTheKeyboardAndItsAreaAndBarsMoveByArrows) {
     if (!started()) return;
-    to_fill_swatch();
+    ZELTO_STEP(to_fill_swatch());
     const Json red = fills();
     tap("Return");
     ASSERT_FALSE(widgets(Role::Entry, "Hex").empty()) << "Enter on the swatch did not open the colour popup";
@@ -110,7 +110,7 @@ TEST_F(PopupKeys, TheColourPopupTakesTheKeyboardAndItsAreaAndBarsMoveByArrows) {
     EXPECT_NE(first, "Color") << "the popup did not take the keyboard";
     EXPECT_FALSE(first.empty());
     // Tab walks its controls, wrapping inside it, to the colour area.
-    tab_to("Colour area");
+    ZELTO_STEP(tab_to("Colour area"));
     // Left lowers the saturation: the red pales, one step per press.
     tap("Left");
     inspect_until([&](const Json&) { return fills() != red; });
@@ -121,7 +121,7 @@ TEST_F(PopupKeys, TheColourPopupTakesTheKeyboardAndItsAreaAndBarsMoveByArrows) {
     EXPECT_NE(fills(), paler);
     (void)app().screenshot("popup_keys_colour_area");
     // The hue bar: right raises the hue.
-    tab_to("Hue");
+    ZELTO_STEP(tab_to("Hue"));
     const Json before_hue = fills();
     tap("Right");
     inspect_until([&](const Json&) { return fills() != before_hue; });
@@ -169,9 +169,9 @@ TEST_F(PopupKeys, TheVariablePickerIsWalkedAndPickedByKeys) {
     if (!started()) return;
     const std::string accent = make_brand_and_accent(app());
     ASSERT_FALSE(accent.empty());
-    to_fill_swatch();
+    ZELTO_STEP(to_fill_swatch());
     tap("Tab");
-    tab_to("Apply variable");
+    ZELTO_STEP(tab_to("Apply variable"));
     tap("Return");
     // The picker's search takes the keyboard and is named to readers and the channel; the arrows go on
     // through its rows; Escape closes it.
@@ -202,7 +202,7 @@ TEST_F(PopupKeys, TheExportDialogTakesTheKeyboardAndGivesItBack) {
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     ASSERT_TRUE(input_->focus("Zelto"));
     settle();
-    reach_region("properties");
+    ZELTO_STEP(reach_region("properties"));
     tap("Tab");
     const std::string before = focused_after_frames();
     ASSERT_FALSE(before.empty());

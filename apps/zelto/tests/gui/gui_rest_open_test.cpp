@@ -26,6 +26,8 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
       {"type":"CANVAS","name":"Checkout","children":[]},
       {"type":"STICKY"},{"type":"STICKY"}]}})";
     chooser.answer(file);
+    // The toast with Details goes 8 s after it shows, which a loaded machine can spend before the click below.
+    ASSERT_EQ(app().call("ui.set", Json{{"holdToasts", true}})["toasts"]["held"], true);
 
     choose_in_main_menu({"File", "Open…"});
 
@@ -42,6 +44,7 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
     const Box details = widget(Role::PushButton, "Details");
     click_at(details.cx(), details.cy());
     settle();
+    (void)app().call("ui.set", Json{{"holdToasts", false}});
     const Box list = widget(Role::Dialog, "What was left out");
     EXPECT_GT(list.x1, list.x0) << "Details opened no list";
     (void)app().screenshot("rest_open_left_out");

@@ -156,7 +156,7 @@ TEST_F(Tools, ClickMoveDuplicateAndDraw) {
 
 TEST_F(Tools, EscapeMidDragThenResizeAndRotateByHandles) {
     const View v = view();
-    for (auto [px, py] : {std::pair{0.0, 0.0}, {320.0, 240.0}, {65.0, 240.0}}) expect_on_canvas(v, px, py);
+    for (auto [px, py] : {std::pair{0.0, 0.0}, {320.0, 240.0}, {65.0, 240.0}}) ZELTO_STEP(expect_on_canvas(v, px, py));
     const Json rect = fixture_["rect"];
     const std::uint64_t undo0 = undo_depth();
     click_page(v, 100, 50);
@@ -229,7 +229,7 @@ TEST_F(Tools, EscapeMidDragThenResizeAndRotateByHandles) {
 TEST_F(Tools, PenPencilPickColourAndShapeBuilder) {
     const View v = view();
     for (auto [px, py] : {std::pair{350.0, 150.0}, {500.0, 300.0}, {-300.0, 250.0}, {0.0, 360.0}})
-        expect_on_canvas(v, px, py);
+        ZELTO_STEP(expect_on_canvas(v, px, py));
     std::uint64_t undo = undo_depth();
 
     // The pen: three clicks, then a click on the first anchor closes a path filled #D9D9D9.

@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         Window::SetUp();
         if (!started()) return;
-        keyboard_to_canvas();
+        ZELTO_STEP(keyboard_to_canvas());
     }
     // A click in the middle of a widget, drawn before the next look.
     void press(const Box& b) {
@@ -143,7 +143,7 @@ TEST_F(Traps, CtrlQAsksOnceForEveryWindowThenTheProgramEnds) {
         ASSERT_TRUE(input_->raise(*main_window));
         click_at(b.cx(), b.cy());
     };
-    front_click(widget(Role::PushButton, "Cancel"));
+    ZELTO_STEP(front_click(widget(Role::PushButton, "Cancel")));
     settle();
     EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
     EXPECT_EQ(app().call("window.list").size(), 2u);
@@ -151,7 +151,7 @@ TEST_F(Traps, CtrlQAsksOnceForEveryWindowThenTheProgramEnds) {
     // Asked again, the question's way out ends the program with both windows.
     chord({"Control_L"}, "q");
     ASSERT_EQ(widgets(Role::Dialog, "Unsaved changes").size(), 1u);
-    front_click(widget(Role::PushButton, "Quit without saving"));
+    ZELTO_STEP(front_click(widget(Role::PushButton, "Quit without saving")));
     EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
     program_.reset();
 }

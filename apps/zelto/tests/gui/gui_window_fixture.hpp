@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui_program.hpp"
+#include "test_step.hpp"
 #include "x_display.hpp"
 #include "zelto/testkit/required_install.hpp"
 

@@ -129,6 +129,60 @@ class PersistentMap {
         }
     }
 
+    // Splits the ascending keys [b, e) over the kids of `in`, calling f(kid index, run begin, run end).
+    template <class F>
+    static void split_keys(const Inner* in, const K* b, const K* e, F&& f) {
+        while (b != e) {
+            const int i = child_index(in, *b);
+            const K* run_end = i + 1 < in->n ? std::lower_bound(b, e, in->keys[i + 1]) : e;
+            f(i, b, run_end);
+            b = run_end;
+        }
+    }
+    template <class F>
+    static void find_run(const Chunk* c, const K* first, const K* b, const K* e, F& f) {
+        if (c->leaf) {
+            // The keys ascend: one step along the leaf for all of them.
+            const Leaf* l = as_leaf(c);
+            int i = 0;
+            for (const K* k = b; k != e; ++k) {
+                while (i < l->n && l->keys[i] < *k) ++i;
+                if (i == l->n) return;
+                if (!(*k < l->keys[i])) f(static_cast<std::size_t>(k - first), l->vals[i]);
+            }
+            return;
+        }
+        split_keys(as_inner(c), b, e, [&](int i, const K* rb, const K* re) { find_run(as_inner(c)->kids[i], first, rb, re, f); });
+    }
+    // Writes the present keys of [b, e) below `c` and returns the chunk now standing for it: `c`
+    // itself when it was written in place or nothing below it was present, else its copy. A chunk
+    // another map holds, or one below such a chunk, is copied, and only when a key below it is present.
+    template <class F>
+    static Chunk* write_run(Chunk* c, bool shared_above, const K* b, const K* e, F& f, std::size_t& written) {
+        const bool shared = shared_above || c->count.load(std::memory_order_acquire) != 1;
+        if (c->leaf) {
+            Leaf* l = as_leaf(c);
+            for (const K* k = b; k != e; ++k) {
+                const int i = leaf_index(l, *k);
+                if (i >= l->n || *k < l->keys[i]) continue;
+                if (shared && l == c) l = as_leaf(clone(c));
+                f(*k, l->vals[i]);
+                ++written;
+            }
+            return l;
+        }
+        Inner* in = as_inner(c);
+        Inner* out = shared ? nullptr : in;
+        split_keys(in, b, e, [&](int i, const K* rb, const K* re) {
+            Chunk* kid = in->kids[i];
+            Chunk* now = write_run(kid, shared, rb, re, f, written);
+            if (now == kid) return;
+            if (!out) out = as_inner(clone(in));
+            release(std::exchange(out->kids[i], now));
+        });
+        return out ? out : in;
+    }
+
     struct Split {
         K key;
         Chunk* right;
@@ -445,6 +499,30 @@ public:
             Inner* in = as_inner(c);
             slot = &in->kids[child_index(in, key)];
         }
+    }
+
+    // Calls f(key, writable slot) for each key of `keys` present in the map, in ascending order and
+    // once per key; returns how many were. The keys may come in any order, repeated. Each chunk on
+    // their paths is walked once and, when another map shares it, copied once; absent keys copy
+    // nothing. `f` must leave the map itself alone.
+    template <class F>
+    std::size_t write_many(std::vector<K> keys, F&& f) {
+        if (!root_ || keys.empty()) return 0;
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        std::size_t written = 0;
+        Chunk* now = write_run(root_, false, keys.data(), keys.data() + keys.size(), f, written);
+        if (now != root_) release(std::exchange(root_, now));
+        return written;
+    }
+
+    // Calls f(position, value) for each key of the ascending `keys` present in the map, in order:
+    // the chunks shared by their paths are walked once, not once per key.
+    template <class F>
+    void find_sorted(const std::vector<K>& keys, F&& f) const {
+        if (!root_ || keys.empty()) return;
+        zelto_assert(std::is_sorted(keys.begin(), keys.end()), "find_sorted: keys out of order");
+        find_run(root_, keys.data(), keys.data(), keys.data() + keys.size(), f);
     }
 
     // Stores the value under the key; returns the value stored there before, if any.

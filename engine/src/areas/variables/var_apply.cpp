@@ -244,15 +244,28 @@ void update_grids(const Node& n, const std::vector<GridWrite>& writes, LayerUpda
     if (grids != n.grids()) u.grids = std::move(grids);
 }
 
-void apply_update(Document& doc, NodeId id, LayerUpdate&& u) {
-    if (!u.any()) return;
-    Node* m = layer_for_writing(doc, id);
-    if (!m) return;
-    if (u.opacity) m->opacity = *u.opacity;
-    if (u.fills) m->set_fills(std::move(*u.fills));
-    if (u.strokes) m->set_strokes(std::move(*u.strokes));
-    if (u.effects) m->set_effects(std::move(*u.effects));
-    if (u.grids) m->set_grids(std::move(*u.grids));
+void apply_update(Node& m, LayerUpdate&& u) {
+    if (u.opacity) m.opacity = *u.opacity;
+    if (u.fills) m.set_fills(std::move(*u.fills));
+    if (u.strokes) m.set_strokes(std::move(*u.strokes));
+    if (u.effects) m.set_effects(std::move(*u.effects));
+    if (u.grids) m.set_grids(std::move(*u.grids));
+}
+
+// Layers' updates in ascending id order, written in one pass over the map: the chunks the layers
+// share are copied once for all of them instead of walked and checked once per layer.
+void write_updates(Document& doc, std::vector<std::pair<NodeId, LayerUpdate>>& pending) {
+    if (pending.empty()) return;
+    std::vector<NodeId> ids;
+    ids.reserve(pending.size());
+    for (const auto& [id, u] : pending) ids.push_back(id);
+    std::size_t at = 0;
+    doc.nodes.write_many(std::move(ids), [&](NodeId id, NodeRef& slot) {
+        while (pending[at].first < id) ++at;
+        doc_mark_changed(doc, id);
+        apply_update(doc_node_make_mut(slot), std::move(pending[at].second));
+    });
+    pending.clear();
 }
 
 void apply_component_props(Document& doc, NodeId id, const std::vector<std::pair<std::string, VariableValue>>& writes) {
@@ -325,15 +338,19 @@ bool write_bound_values(Document& doc, const std::vector<NodeId>* scope) {
     // Layers are read in id order from the version before any write, where the finder's leaves stay
     // as they were; the other writes touch only their own layer. Once the property applier has run,
     // which may write more than its layer, they are read as they stand.
+    // The updates of lists and opacity wait and go into the map together; the property applier and
+    // the component writes, which read layers as they stand, have the waiting ones written first.
     const NodeMap before = doc.nodes;
     NodeFinder finder;
     bool props_written = false;
     LayerWrites w;
+    std::vector<std::pair<NodeId, LayerUpdate>> pending;
     for (NodeId id : layers) {
         const Node* n = props_written ? doc_node(doc, id) : doc_nodes_get(before, id, finder);
         if (!n) continue;
         gather(*n, modes.of(id, *n), resolve, w);
         if (!w.props.empty()) {
+            write_updates(doc, pending);
             apply_props(doc, id, w.props);
             props_written = true;
             n = doc_node(doc, id);
@@ -344,9 +361,13 @@ bool write_bound_values(Document& doc, const std::vector<NodeId>* scope) {
         if (!w.paints.empty()) update_paints(*n, w.paints, u);
         if (!w.effects.empty()) update_effects(*n, w.effects, u);
         if (!w.grids.empty()) update_grids(*n, w.grids, u);
-        apply_update(doc, id, std::move(u));
-        if (!w.component_props.empty()) apply_component_props(doc, id, w.component_props);
+        if (u.any()) pending.emplace_back(id, std::move(u));
+        if (!w.component_props.empty()) {
+            write_updates(doc, pending);
+            apply_component_props(doc, id, w.component_props);
+        }
     }
+    write_updates(doc, pending);
     return !props_written;
 }
 

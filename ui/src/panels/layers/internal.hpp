@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "actions/layer_rename.hpp"
+#include "panels/layers/select.hpp"
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/theme/tokens.hpp"

@@ -1,4 +1,4 @@
-#include "zelto/ui/panels/layers/select.hpp"
+#include "panels/layers/select.hpp"
 
 #include <algorithm>
 

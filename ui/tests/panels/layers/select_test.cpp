@@ -3,7 +3,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/new_document.hpp"
-#include "zelto/ui/panels/layers/select.hpp"
+#include "panels/layers/select.hpp"
 
 namespace zelto {
 namespace {

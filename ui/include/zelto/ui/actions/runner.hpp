@@ -45,7 +45,8 @@ void shell_cancel_pending(UiState& ui, std::string_view id);
 void shell_report_error(UiState& ui, std::string_view id, const CmdError& error);
 
 // The toast's timing for a frame at input time `now`: marks a new status shown, clears one shown for
-// 3 seconds. Gives the seconds left (the frame asks for a repaint after them), none when nothing shows.
+// 3 seconds (one with Details 8), not while the toast log is held. Gives the seconds left (the frame asks for a
+// repaint after them), none when nothing shows.
 std::optional<double> status_toast_tick(UiState& ui, double now);
 // After a frame that waited (a file dialog stayed open): a status not yet shown starts its 3 seconds
 // with the next frame, since this frame's input time is from before the wait.

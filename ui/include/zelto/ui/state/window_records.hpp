@@ -35,6 +35,9 @@ struct ToastLog {
     static constexpr std::size_t kKept = 16;
     std::uint64_t count = 0;
     std::vector<std::string> recent;  // at most kKept texts, oldest first
+    // Set by a controller that must reach a toast's button on a slow machine: the shown toast stays while
+    // held and its clock starts again when let go. Nothing of the interface sets it.
+    bool held = false;
 };
 
 // What the last import, open or export of a file could not carry, kind by kind, as the command said.

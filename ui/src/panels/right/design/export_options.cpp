@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actions/export.hpp"
 #include "panels/right/design/list_rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/ui/i18n/translate.hpp"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "actions/export.hpp"
 #include "panels/right/design/list_rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/args_ids.hpp"

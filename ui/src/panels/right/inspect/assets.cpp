@@ -10,7 +10,7 @@
 #include "panels/right/inspect/rows.hpp"
 #include "widgets/common.hpp"
 #include "zelto/engine/inspect.hpp"
-#include "zelto/ui/actions/export.hpp"
+#include "actions/export.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/state_fwd.hpp"

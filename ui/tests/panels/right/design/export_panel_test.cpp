@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "actions/export.hpp"
 #include "panels/right/design/section_frames.hpp"
 #include "zelto/engine/command_log.hpp"
 #include "zelto/engine/engine.hpp"

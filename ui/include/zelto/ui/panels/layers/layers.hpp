@@ -1,12 +1,12 @@
 #pragma once
 // The left rail, the left panel (file name, pages) and the layers list (toolkit frame must be open).
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/panels/layers/rows.hpp"
-#include "zelto/ui/panels/layers/select.hpp"
-#include "zelto/ui/actions/layer_rename.hpp"
 #include "zelto/document/node_id.hpp"
 
 namespace zelto::shell {

@@ -13,7 +13,6 @@
 #include "zelto/document/document.hpp"
 #include "zelto/document/export_setting.hpp"
 #include "zelto/engine/export_jobs.hpp"
-#include "zelto/ui/actions/export.hpp"
 #include "zelto/ui/host/context_fwd.hpp"
 #include "zelto/ui/host/geometry.hpp"
 #include "zelto/ui/host/id.hpp"
