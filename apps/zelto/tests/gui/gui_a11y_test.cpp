@@ -15,6 +15,7 @@
 #include "a11y_reader.hpp"
 #include "gui_program.hpp"
 #include "test_dir.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "x_display.hpp"
 #include "zelto/app/control.hpp"
 #include "zelto/testkit/required_install.hpp"
@@ -188,9 +189,11 @@ TEST(ScreenReader, AStoppedRegistryLeavesTheProgramAnsweringAndATestThatWaitedOn
     program.await_frames(10);
     EXPECT_GE(program.frames_drawn(), before + 10);
     program.execute("doc.home");
-    // A test whose reader waits on the registry says nothing meanwhile, past the program's limit for a silent
-    // connection (the wait is the case itself, not a wait for a state).
-    std::this_thread::sleep_for(kControlTimeout + std::chrono::seconds(2));
+    // A test whose reader waits on the registry says nothing meanwhile, until the program closes the silent
+    // connection at its limit; the test's next call asks on a new one.
+    ASSERT_TRUE(testkit::wait_until([&] { return program.closed_by_program(); },
+                                    kControlTimeout + std::chrono::seconds(30), std::chrono::milliseconds(200)))
+        << "the program kept a silent connection past its limit";
     const Json s = program.call("ui.inspect");
     ASSERT_TRUE(s.is_object()) << program.stderr_tail();
     EXPECT_GT(s["framesDrawn"].get<std::uint64_t>(), before);

@@ -6,8 +6,11 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "zelto/testkit/wait_until.hpp"
 
 #include "gui_window_fixture.hpp"
 
@@ -105,15 +108,19 @@ protected:
 TEST_F(ControlPaced, AWaitLooksAgainAfterAFrameLongerThanItsTime) {
     if (!started()) return;
     const std::uint64_t before = app().frames_drawn();
-    // A frame as long as on a loaded machine, longer than a wait's ten seconds: the program stopped that long.
+    // A frame as long as on a loaded machine, longer than the whole wait: the program stopped for twice the
+    // wait's time from when the wait began (the length of that frame is the case itself).
+    constexpr std::chrono::milliseconds kWait{300};
     const int pid = app().pid();
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-    std::thread resume([pid] {
-        std::this_thread::sleep_for(std::chrono::seconds(11));
+    std::atomic<bool> looking{false};
+    std::thread resume([pid, &looking] {
+        testkit::wait_until([&] { return looking.load(); }, std::chrono::seconds(30), std::chrono::milliseconds(1));
+        std::this_thread::sleep_until(std::chrono::steady_clock::now() + 2 * kWait);
         ::kill(pid, SIGCONT);
     });
-    const Json s =
-        app().inspect_until([&](const Json& j) { return j["framesDrawn"].get<std::uint64_t>() >= before + 3; });
+    const Json s = app().inspect_until(
+        [&](const Json& j) { return j["framesDrawn"].get<std::uint64_t>() >= before + 3; }, kWait, &looking);
     resume.join();
     ASSERT_TRUE(s.is_object());
     EXPECT_GE(s["framesDrawn"].get<std::uint64_t>(), before + 3);

@@ -125,9 +125,17 @@ std::uint64_t GuiProgram::frames_drawn() {
     return s.is_object() && s["framesDrawn"].is_number_unsigned() ? s["framesDrawn"].get<std::uint64_t>() : 0;
 }
 
+bool GuiProgram::closed_by_program() { return conn_ && conn_->closed_by_server(); }
+
 // Every look is answered in a frame of its own, so these loops pace themselves by the window's frames.
 Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok) {
-    const auto end = std::chrono::steady_clock::now() + kLongestWait;
+    return inspect_until(ok, kLongestWait);
+}
+
+Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok, std::chrono::milliseconds longest,
+                               std::atomic<bool>* looking) {
+    const auto end = std::chrono::steady_clock::now() + longest;
+    if (looking) looking->store(true);
     Json s;
     for (int look = 1; ready(); ++look) {
         s = call("ui.inspect");
