@@ -19,6 +19,26 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLauncher = "/usr/libexec/at-spi-bus-launcher";
 
+// The standard session bus starts the machine's services for names nobody owns yet. The first call for
+// the accessibility bus could so start a second launcher, in the machine's environment, before this one
+// owned its name: that one won, and every test doing the same at once shared its bus in the home folder
+// (a test's reader then read another test's desktop, and lost it when that test ended). Without service
+// folders only the launcher started here can answer.
+constexpr const char* kSessionConfig = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
 std::string find_program(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string_view rest = path ? path : "/usr/bin:/bin";
@@ -51,16 +71,20 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
     return done();
 }
 
-PrivateBuses::PrivateBuses(const fs::path& dir) {
+PrivateBuses::PrivateBuses(const fs::path& dir) : dir_(dir) {
     const std::string daemon = find_program("dbus-daemon");
     if (daemon.empty() || ::access(kLauncher, X_OK) != 0) return;
     fs::create_directories(dir / "run");
-    test::BusDaemon bus(daemon, dir);
+    std::ofstream(dir / "session.conf") << kSessionConfig;
+    test::BusDaemon bus(daemon, dir, dir / "session.conf");
     address_ = bus.address;
     bus_ = std::move(bus.process);
     if (address_.empty()) return;
+    // The launcher reads the switch back from its settings, which would go to a settings service this bus
+    // no longer starts: they stay in its memory.
     const std::vector<std::string> env{"DBUS_SESSION_BUS_ADDRESS=" + address_, "DISPLAY", "WAYLAND_DISPLAY",
-                                       "XDG_RUNTIME_DIR=" + (dir / "run").string(), "HOME=" + dir.string()};
+                                       "XDG_RUNTIME_DIR=" + (dir / "run").string(), "HOME=" + dir.string(),
+                                       "GSETTINGS_BACKEND=memory"};
     launcher_ = std::make_unique<testkit::ChildProcess>(kLauncher, std::vector<std::string>{"--launch-immediately"},
                                                         env, dir / "launcher-err.txt");
     const std::string send = find_program("dbus-send");

@@ -28,9 +28,12 @@ public:
 
     bool ready() const { return enabled_; }
     const std::string& address() const { return address_; }
+    // The folder the buses keep their sockets in.
+    const std::filesystem::path& dir() const { return dir_; }
 
 private:
     std::unique_ptr<testkit::ChildProcess> bus_, launcher_;
+    std::filesystem::path dir_;
     std::string address_;
     bool enabled_ = false;
 };

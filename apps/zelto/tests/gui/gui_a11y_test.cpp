@@ -1,13 +1,23 @@
 // What a screen reader sees of the program's window: on a private session bus with the desktop's
 // accessibility bus started on it, a reader client finds the application, the tool bar with the
 // pressed Move button, and the canvas; pressing a tool through the reader chooses it; a dialog by its title.
+// The buses are the test's own, and a stopped registry stops neither the window nor the test's control channel.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
 
 #include "a11y_reader.hpp"
 #include "gui_program.hpp"
+#include "test_dir.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "x_display.hpp"
+#include "zelto/app/control.hpp"
 #include "zelto/testkit/required_install.hpp"
 
 namespace zelto::gui_test {
@@ -116,6 +126,79 @@ TEST(ScreenReader, FindsToolbarPressedMoveAndCanvasAndPressesATool) {
 
     EXPECT_EQ(program.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(program.wait_exit(), 0);
+}
+
+// What a bus call printed, or nothing when it failed.
+std::string bus_call(const PrivateBuses& buses, const std::string& args) {
+    const std::filesystem::path out = buses.dir() / "call-out.txt";
+    const std::string line = "dbus-send --bus='" + buses.address() + "' --print-reply " + args + " > " + out.string();
+    testkit::ChildProcess call("/bin/sh", {"-c", line}, {}, buses.dir() / "call-err.txt");
+    return call.wait(std::chrono::seconds(20)) == 0 ? test::read(out) : std::string();
+}
+
+TEST(ReaderBuses, TheSessionBusStartsNothingAndHandsOutTheTestsOwnAccessibilityBus) {
+    const PrivateBuses* buses = reader_buses();
+    ZELTO_REQUIRE_INSTALLED(buses, "no private accessibility bus could be started");
+    // A name nobody owns is refused at once instead of starting a program for it.
+    const std::string names =
+        bus_call(*buses, "--dest=org.freedesktop.DBus / org.freedesktop.DBus.ListActivatableNames");
+    std::set<std::string> startable;
+    for (std::size_t at = names.find("string \""); at != std::string::npos; at = names.find("string \"", at + 1)) {
+        const std::size_t from = at + 8;
+        startable.insert(names.substr(from, names.find('"', from) - from));
+    }
+    EXPECT_EQ(startable, (std::set<std::string>{"org.freedesktop.DBus"})) << names;
+    // The accessibility bus is the one in the test's own folder, not one that another launcher keeps.
+    const std::string address = bus_call(*buses, "--dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress");
+    EXPECT_NE(address.find("\"unix:path=" + (buses->dir() / "run" / "at-spi" / "bus").string() + ","),
+              std::string::npos)
+        << address;
+}
+
+// The registry process of the test's own accessibility bus (started there on the first call for it), or 0.
+int own_registry(const PrivateBuses& buses) {
+    const std::string bus = "DBUS_STARTER_ADDRESS=unix:path=" + (buses.dir() / "run" / "at-spi" / "bus").string() + ",";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (test::read(entry.path() / "comm") != "at-spi2-registr\n") continue;
+        const std::string env = test::read(entry.path() / "environ");
+        if ((std::string(1, '\0') + env).find(std::string(1, '\0') + bus) != std::string::npos) return std::stoi(pid);
+    }
+    return 0;
+}
+
+TEST(ScreenReader, AStoppedRegistryLeavesTheProgramAnsweringAndATestThatWaitedOnItIsAnsweredAfter) {
+    const PrivateBuses* buses = reader_buses();
+    ZELTO_REQUIRE_INSTALLED(buses, "no private accessibility bus could be started");
+    VirtualScreen screen(1280, 800, 24);
+    ZELTO_REQUIRE_SCREEN(screen.display());
+    GuiProgram program(screen.display());
+    ASSERT_TRUE(program.ready()) << "the program did not report its control port";
+    int registry = 0;
+    ASSERT_TRUE(wait_until([&] { return (registry = own_registry(*buses)) > 0; }, std::chrono::seconds(30)))
+        << "no registry on the test's accessibility bus";
+    ASSERT_EQ(::kill(registry, SIGSTOP), 0);
+    struct Resume {
+        int pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume{registry};
+    // The bridge's calls wait on the registry on a thread of their own: the window goes on drawing and answering.
+    const std::uint64_t before = program.frames_drawn();
+    program.await_frames(10);
+    EXPECT_GE(program.frames_drawn(), before + 10);
+    program.execute("doc.home");
+    // A test whose reader waits on the registry says nothing meanwhile, until the program closes the silent
+    // connection at its limit; the test's next call asks on a new one.
+    ASSERT_TRUE(testkit::wait_until([&] { return program.closed_by_program(); },
+                                    kControlTimeout + std::chrono::seconds(30), std::chrono::milliseconds(200)))
+        << "the program kept a silent connection past its limit";
+    const Json s = program.call("ui.inspect");
+    ASSERT_TRUE(s.is_object()) << program.stderr_tail();
+    EXPECT_GT(s["framesDrawn"].get<std::uint64_t>(), before);
+    EXPECT_EQ(program.call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    EXPECT_EQ(program.wait_exit(), 0) << program.stderr_tail();
 }
 
 }  // namespace

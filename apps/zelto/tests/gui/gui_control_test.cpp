@@ -1,7 +1,16 @@
 // The control channel driving a real window: ui.set opens the main menu and ui.input's pointer and
 // key events reach the toolkit as a mouse and a keyboard would, one press or release a frame; the
-// window's title on the X server names the document; reading the title draws no frame.
+// window's title on the X server names the document; reading the title draws no frame. A wait for a state
+// looks again after a frame that took longer than the wait's time.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "zelto/testkit/wait_until.hpp"
 
 #include "gui_window_fixture.hpp"
 
@@ -89,6 +98,32 @@ TEST_F(ControlDriven, ReadingTheTitleDrawsNoFrame) {
     for (int i = 0; i < 30; ++i) EXPECT_EQ(app().call("app.title"), title);
     EXPECT_EQ(app().call("window.list")[0]["title"], title);
     EXPECT_LT(app().frames_drawn() - before, 20U);
+}
+
+class ControlPaced : public ProgramOnScreen {
+protected:
+    void SetUp() override { start_program(); }
+};
+
+TEST_F(ControlPaced, AWaitLooksAgainAfterAFrameLongerThanItsTime) {
+    if (!started()) return;
+    const std::uint64_t before = app().frames_drawn();
+    // A frame as long as on a loaded machine, longer than the whole wait: the program stopped for twice the
+    // wait's time from when the wait began (the length of that frame is the case itself).
+    constexpr std::chrono::milliseconds kWait{300};
+    const int pid = app().pid();
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    std::atomic<bool> looking{false};
+    std::thread resume([pid, &looking] {
+        testkit::wait_until([&] { return looking.load(); }, std::chrono::seconds(30), std::chrono::milliseconds(1));
+        std::this_thread::sleep_until(std::chrono::steady_clock::now() + 2 * kWait);
+        ::kill(pid, SIGCONT);
+    });
+    const Json s = app().inspect_until(
+        [&](const Json& j) { return j["framesDrawn"].get<std::uint64_t>() >= before + 3; }, kWait, &looking);
+    resume.join();
+    ASSERT_TRUE(s.is_object());
+    EXPECT_GE(s["framesDrawn"].get<std::uint64_t>(), before + 3);
 }
 
 }  // namespace

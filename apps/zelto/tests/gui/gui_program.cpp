@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/app/control.hpp"
 #include "zelto/base/file_io.hpp"
 #include "zelto/document/color.hpp"
 #include "zelto/render/image_decode.hpp"
@@ -22,6 +23,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kLongestWait{10};
+// A wait ends at its time only after this many looks: on a loaded machine one frame can take longer than the
+// whole time, and the state asked for comes a frame or two after the request that brings it.
+constexpr int kFewestLooks = 5;
 
 }  // namespace
 
@@ -56,11 +60,23 @@ void GuiProgram::start(const std::string& display, const fs::path& appdata) {
     const std::optional<std::uint16_t> port = test::await_control_port(err);
     if (!port) return;
     auto conn = std::make_unique<testkit::LineConnection>(*port, 300, std::chrono::milliseconds(50));
-    if (conn->connected()) conn_ = std::move(conn);
+    if (!conn->connected()) return;
+    conn_ = std::move(conn);
+    port_ = *port;
+    last_asked_ = std::chrono::steady_clock::now();
 }
 
 Json GuiProgram::reply(const std::string& method, const Json& params) {
     if (!conn_) return Json();
+    // The program closes a connection that stays silent for its limit, as a test does while its screen
+    // reader waits for a late registry: a client that paused that long asks on a new one. A connection
+    // closed sooner is the program's fault and stays a failed call.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_asked_ >= kControlTimeout && conn_->closed_by_server()) {
+        auto again = std::make_unique<testkit::LineConnection>(port_, 1, std::chrono::milliseconds(0));
+        if (again->connected()) conn_ = std::move(again);
+    }
+    last_asked_ = now;
     Json line{{"id", next_id_++}, {"method", method}, {"params", params}, {"token", kToken}};
     auto text = conn_->ask(line.dump());
     if (!text) return Json();
@@ -109,14 +125,22 @@ std::uint64_t GuiProgram::frames_drawn() {
     return s.is_object() && s["framesDrawn"].is_number_unsigned() ? s["framesDrawn"].get<std::uint64_t>() : 0;
 }
 
+bool GuiProgram::closed_by_program() { return conn_ && conn_->closed_by_server(); }
+
 // Every look is answered in a frame of its own, so these loops pace themselves by the window's frames.
 Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok) {
-    const auto end = std::chrono::steady_clock::now() + kLongestWait;
+    return inspect_until(ok, kLongestWait);
+}
+
+Json GuiProgram::inspect_until(const std::function<bool(const Json&)>& ok, std::chrono::milliseconds longest,
+                               std::atomic<bool>* looking) {
+    const auto end = std::chrono::steady_clock::now() + longest;
+    if (looking) looking->store(true);
     Json s;
-    while (ready()) {
+    for (int look = 1; ready(); ++look) {
         s = call("ui.inspect");
         if (s.is_object() && ok(s)) return s;
-        if (std::chrono::steady_clock::now() > end) break;
+        if (std::chrono::steady_clock::now() > end && (look >= kFewestLooks || !s.is_object())) break;
     }
     ADD_FAILURE() << "the interface never reached the state asked for: " << s.dump();
     return s;

@@ -3,6 +3,7 @@
 // through the port it reports, looked at through its screenshots.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -52,8 +53,14 @@ public:
     // asks for no further repaint of its own soon (an animation, a thumbnail arriving), thirty looks
     // at most, as a window that asks for every frame never stops asking.
     void settle();
-    // Looks at the interface until `ok` holds for the snapshot (ten seconds at most); the last snapshot.
+    // Looks at the interface until `ok` holds for the snapshot (ten seconds at most, and five looks at
+    // least); the last snapshot.
     Json inspect_until(const std::function<bool(const Json&)>& ok);
+    // The same with its own longest time; `looking` is set once the wait has begun.
+    Json inspect_until(const std::function<bool(const Json&)>& ok, std::chrono::milliseconds longest,
+                       std::atomic<bool>* looking = nullptr);
+    // Whether the program has closed the control connection (as it does after a silence past its limit).
+    bool closed_by_program();
     // Toasts go 3 s after they first draw, so a slow frame or look can miss one in the window; these read
     // the program's log of them (`toasts` in the snapshot). How many toasts were set so far:
     std::uint64_t toasts_set();
@@ -72,6 +79,8 @@ private:
     test::TempDir dir_;
     std::unique_ptr<testkit::ChildProcess> process_;
     std::unique_ptr<testkit::LineConnection> conn_;
+    std::uint16_t port_ = 0;
+    std::chrono::steady_clock::time_point last_asked_;
     int next_id_ = 1;
 };
 
