@@ -110,7 +110,7 @@ TEST_F(ControlPaced, AWaitLooksAgainAfterAFrameLongerThanItsTime) {
     const std::uint64_t before = app().frames_drawn();
     // A frame as long as on a loaded machine, longer than the whole wait: the program stopped for twice the
     // wait's time from when the wait began (the length of that frame is the case itself).
-    constexpr std::chrono::milliseconds kWait{300};
+    static constexpr std::chrono::milliseconds kWait{300};
     const int pid = app().pid();
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     std::atomic<bool> looking{false};
