@@ -14,6 +14,8 @@ import os
 import re
 import sys
 
+from cpp_text import strip_code
+
 # A file of engine/src or ui/src that may use a no-tab form, and why.
 ALLOWED = {
     "engine/src/core/execute.cpp": "engine_execute without a tab is Engine::execute's door for files without the engine",
@@ -47,40 +49,6 @@ NO_TAB_ARGS = {"execute": 2, "engine_execute": 3, "engine_execute_held": 3}
 DECLARED = re.compile(r"(?:CmdResult|DocTab\s*\*|::)\s*$")
 
 
-def strip(text):
-    """Comments, strings and characters blanked out, keeping the lines where they are."""
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("".join(ch if ch == "\n" else " " for ch in text[i:j]))
-            i = j
-        elif c == '"' and text.startswith('R"', i - 1):
-            d = text.find("(", i)
-            end = ")" + text[i + 1:d] + '"'
-            j = text.find(end, d)
-            j = n if j < 0 else j + len(end)
-            out.append('"' + "".join(ch if ch == "\n" else " " for ch in text[i + 1:j - 1]) + '"')
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + " " * (j - i - 1) + (c if j < n else ""))
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
-
-
 def arg_count(text, i):
     """How many arguments the call whose '(' ends before i has."""
     depth, count, empty = 0, 1, True
@@ -106,7 +74,7 @@ def arg_count(text, i):
 
 def no_tab_calls(text):
     """(line, form) of each no-tab call in the text."""
-    text = strip(text)
+    text = strip_code(text)
     found = []
     for m in CALL.finditer(text):
         name = m.group(1) or m.group(2)
@@ -172,7 +140,7 @@ def main():
         bad = True
     for rel, path in sources(root, "engine/include"):
         with open(path, encoding="utf-8", errors="replace") as f:
-            text = strip(f.read())
+            text = strip_code(f.read())
         for m in HELPERS.finditer(text):
             print(f"{rel}:{text.count(chr(10), 0, m.start()) + 1}: a current-tab form of selection, undo or "
                   "gestures: the engine's take the tab (tests: core/tests/current_tab_steps.hpp)")
