@@ -379,6 +379,16 @@ void bend_all(VectorNetwork& n) {
     }
 }
 
+// A square with two holes, one of them holding a hole of its own.
+VectorNetwork nested_squares() {
+    VectorNetwork n;
+    add_square(n, 0, 0, 100);
+    add_square(n, 20, 20, 20);
+    add_square(n, 60, 60, 20);
+    add_square(n, 64, 64, 8);
+    return n;
+}
+
 TEST(InteriorPoint, ScanLinesFindWhatFlatteningEverythingFinds) {
     VectorNetwork holes;
     add_square(holes, 0, 0, 100);
@@ -454,11 +464,7 @@ TEST(PaintFace, RebuiltRegionsAreTheFacesTheFillCovers) {
 
 TEST(FaceSet, EditsRetraceToWhatAFreshTraceGives) {
     const VectorNetwork grid = grid_of(4);
-    VectorNetwork holes;
-    add_square(holes, 0, 0, 100);
-    add_square(holes, 20, 20, 20);
-    add_square(holes, 60, 60, 20);
-    add_square(holes, 64, 64, 8);  // a hole in a hole
+    const VectorNetwork holes = nested_squares();
     VectorNetwork curved = holes;
     bend_all(curved);
     VectorNetwork touching;
@@ -584,11 +590,7 @@ VectorNetwork wavy(std::uint64_t count) {
 // region kept as the face it was is read from that face's outline), with every face or every other
 // one filled, their loops as traced, from another segment or walked back.
 TEST(PaintFace, RegionsPaintedAfterEachKindOfEditAreWhatAFreshTraceGives) {
-    VectorNetwork holes;
-    add_square(holes, 0, 0, 100);
-    add_square(holes, 20, 20, 20);
-    add_square(holes, 60, 60, 20);
-    add_square(holes, 64, 64, 8);
+    const VectorNetwork holes = nested_squares();
     VectorNetwork curved = holes;
     bend_all(curved);
     struct Edit {
@@ -800,11 +802,7 @@ bool expect_fresh_up_to_shift(const VectorNetwork& n, Point shift, const std::st
 TEST(FaceSet, EditsWithTheBoxRefittedRetraceToWhatAFreshTraceGives) {
     const Point away{123.456789, 98.7654321};  // no sum with it is exact
     const VectorNetwork grid = grid_of(5);
-    VectorNetwork holes;
-    add_square(holes, 0, 0, 100);
-    add_square(holes, 20, 20, 20);
-    add_square(holes, 60, 60, 20);
-    add_square(holes, 64, 64, 8);
+    const VectorNetwork holes = nested_squares();
     VectorNetwork curved = holes;
     bend_all(curved);
     VectorNetwork touching;
