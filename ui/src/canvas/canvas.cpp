@@ -33,6 +33,8 @@ namespace zelto::shell {
 
 namespace {
 
+// How far a double click's second press may drift before it is a drag (the toolkit's drag distance).
+constexpr float kDoubleClickDrift = 6.0f;
 constexpr UiColor kZoomRectFill{1, 15, 26, 26};
 
 bool inside(UiRect r, UiVec2 p) { return p.x >= r.x0 && p.x <= r.x1 && p.y >= r.y0 && p.y <= r.y1; }
@@ -218,6 +220,7 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
     if (hovered && in.primary_pressed) {
         c.canvas_press = true;
         c.double_click_press = in.primary_double_pressed;
+        c.double_click_at = pointer;
         ui.win().context_menu.reset();
         ui.win().open_flyout.reset();
         ui_focus_clear(ctx);
@@ -227,6 +230,9 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
         c.double_click_press = false;
         kind = PointerKind::Release;
     } else if (in.primary_down && c.canvas_press) {
+        if (c.double_click_press &&
+            std::hypot(pointer.x - c.double_click_at.x, pointer.y - c.double_click_at.y) > kDoubleClickDrift)
+            c.double_click_press = false;
         kind = PointerKind::Move;
     } else if (hovered) {
         c.hover_sent = true;

@@ -280,6 +280,28 @@ TEST_F(ViewFixture, ZoomToolDragZoomsToTheAreaOrStepsAtTheRelease) {
                                                  PointerKind::Release}));
 }
 
+// A quick second press that drags is a drag: its release ends the drag the press began, whether the
+// pointer comes back or not; one that stays within the drag distance is still the double click.
+TEST_F(ViewFixture, ASecondPressThatDragsEndsWithARelease) {
+    struct Case {
+        float drift, back;
+        PointerKind last;
+    };
+    for (const Case& c : {Case{40, 40, PointerKind::Release}, Case{40, 0, PointerKind::Release},
+                          Case{5, 5, PointerKind::DoubleClick}}) {
+        SCOPED_TRACE(c.drift);
+        events.clear();
+        route(press(300, 300));
+        route(release(300, 300));
+        route(press(300, 300, true));
+        route(drag(300 + c.drift, 300));
+        route(release(300 + c.back, 300));
+        EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press, PointerKind::Release, PointerKind::Press,
+                                                     PointerKind::Move, c.last}));
+        EXPECT_FALSE(ui.win().canvas.canvas_press);
+    }
+}
+
 TEST_F(ViewFixture, ToolsSeePressDragReleaseHoverAndOneDoubleClickInPlaceOfTheSecondRelease) {
     route(at(300, 300));
     route(press(300, 300));

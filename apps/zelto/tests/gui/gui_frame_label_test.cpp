@@ -65,5 +65,27 @@ TEST_F(FrameLabel, AClickOnOneLabelOfTwoSelectedFramesSelectsThatFrame) {
     EXPECT_EQ(selection(), both);
 }
 
+// A second press soon after a click, within a double click's time, that drags moves the frame: the
+// release ends the drag instead of counting as the double click.
+TEST_F(FrameLabel, AQuickSecondPressThatDragsMovesTheFrame) {
+    if (!started()) return;
+    const Json left = frame(0, "Left");
+    app().execute("view.set", Json{{"zoom", 1}, {"cx", 200}, {"cy", 250}});
+    ZELTO_STEP(keyboard_to_canvas());
+    settle();
+    const auto [sx, sy] = page_to_screen(view(), 80, 250);
+    pointer_to(sx, sy);
+    settle();
+    // Sent at once: the program reads them in the frames that follow, well within the double click's time.
+    input_->button(1, true);
+    input_->button(1, false);
+    input_->button(1, true);
+    for (int step = 1; step <= 5; ++step) pointer_to(sx + 8 * step, sy);
+    input_->button(1, false);
+    settle();
+    inspect_until([&](const Json&) { return x_of(left) != 0; });
+    EXPECT_NEAR(x_of(left), 40, 2) << "the drag of a quick second press was lost";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

@@ -84,8 +84,10 @@ struct CanvasUiState {
     std::optional<std::pair<double, double>> last_pointer_page;
     std::optional<float> pressure;
     // The press that opened the canvas press was the second of a double click: its release is the
-    // double-click event.
+    // double-click event, unless the pointer moved off it by a drag's distance first (a quick second press
+    // that drags is a drag).
     bool double_click_press = false;
+    UiVec2 double_click_at;
     // Tabs whose view this window has fitted to their page on first showing.
     std::set<std::uint64_t> fitted_tabs;
     // The full cursor code of the last frame (the window keeps its kind byte).
