@@ -219,6 +219,17 @@ std::expected<NodeId, DocError> insert_instance_root(Document& doc, NodeId compo
 
 // The instance's record after a build: the main's, with what belongs to the instance taken from its
 // record before (`I`), over the copies listed in `children`.
+// Copied layers, each parent before its children, as one batch; when one of them can't go in, each goes
+// in alone (appended to its parent, which rebuilds the child lists as listed), less those that fail.
+void insert_copies(Document& doc, std::vector<Node>&& fresh) {
+    if (doc_insert_nodes(doc, std::move(fresh))) return;
+    for (Node& r : fresh) {
+        const NodeId parent = *r.parent;
+        r.children.clear();
+        (void)doc_insert_node(doc, std::move(r), parent);
+    }
+}
+
 Node built_root_record(const Document& doc, const Node& I, const Node& C, NodeId main, std::vector<NodeId> children) {
     Node r0 = C;
     r0.id = I.id;
@@ -314,12 +325,7 @@ std::expected<NodeId, DocError> comp_instantiate_as_built(Document& doc, NodeId 
             r.children = mapped(r.children);
             fresh.push_back(std::move(r));
         }
-        if (auto batch = doc_insert_nodes(doc, std::move(fresh)); !batch)
-            for (Node& r : fresh) {
-                const NodeId p = *r.parent;
-                r.children.clear();
-                (void)doc_insert_node(doc, std::move(r), p);
-            }
+        insert_copies(doc, std::move(fresh));
         const NodeRef main_ref = *doc.nodes.find(component);
         const NodeRef inst_ref = *doc.nodes.find(*inserted);
         *doc_node_mut_opt(doc, *inserted) =
@@ -553,13 +559,7 @@ void comp_build_instance_tree(Document& doc, NodeId instance, unsigned depth, co
 
     // Phase 6: insertion, parents first. The copies come in the main's order (each parent, then
     // its children in turn), so appending each to its parent rebuilds every child list as listed.
-    // They go in as one batch; when one of them can't, each goes in alone, less those that fail.
-    if (auto batch = doc_insert_nodes(doc, std::move(fresh)); !batch)
-        for (Node& r : fresh) {
-            const NodeId parent = *r.parent;
-            r.children.clear();
-            (void)doc_insert_node(doc, std::move(r), parent);
-        }
+    insert_copies(doc, std::move(fresh));
 
     // Phase 7: the instance's own record.
     const NodeRef inst_ref = *doc.nodes.find(instance);
