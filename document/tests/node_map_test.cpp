@@ -150,20 +150,35 @@ TEST(NodeMap, AscendingAndDescendingBuildsThenDrain) {
     EXPECT_EQ(*keep.find(9999), -4999);
 }
 
+// A map of small chunks (deep trees) filled with up to `most` inserts of keys below a range of up to
+// `widest`, and the same entries in a std::map.
+struct RandomMap {
+    PersistentMap<std::uint64_t, int, 4, 4> map;
+    std::map<std::uint64_t, int> ref;
+    std::uint64_t range = 0;
+};
+
+RandomMap random_map(std::mt19937_64& rng, std::uint64_t widest, std::uint64_t most) {
+    RandomMap r;
+    r.range = 1 + rng() % widest;
+    for (int i = 0, n = static_cast<int>(rng() % most); i < n; ++i) {
+        const std::uint64_t k = rng() % r.range;
+        r.map.insert(k, i);
+        r.ref[k] = i;
+    }
+    return r;
+}
+
 // Lookups through a finder and removals of sorted key lists, on maps of many shapes, against std::map;
 // a copy taken before the removal keeps every entry.
 TEST(NodeMap, FinderAndSortedEraseMatchStdMap) {
     using M = PersistentMap<std::uint64_t, int, 4, 4>;
     std::mt19937_64 rng(11);
     for (int round = 0; round < 60; ++round) {
-        M m;
-        std::map<std::uint64_t, int> ref;
-        const std::uint64_t range = 1 + rng() % 600;
-        for (int i = 0, n = static_cast<int>(rng() % 500); i < n; ++i) {
-            std::uint64_t k = rng() % range;
-            m.insert(k, i);
-            ref[k] = i;
-        }
+        RandomMap made = random_map(rng, 600, 500);
+        M& m = made.map;
+        std::map<std::uint64_t, int>& ref = made.ref;
+        const std::uint64_t range = made.range;
         M::Finder finder;
         std::vector<std::uint64_t> probes;
         for (std::uint64_t k = 0; k <= range; ++k) probes.push_back(k);
@@ -307,14 +322,10 @@ TEST(NodeMap, WriteManyAndFindSortedMatchStdMap) {
     using M = PersistentMap<std::uint64_t, int, 4, 4>;
     std::mt19937_64 rng(23);
     for (int round = 0; round < 40; ++round) {
-        M m;
-        std::map<std::uint64_t, int> ref;
-        const std::uint64_t range = 1 + rng() % 3000;
-        for (int i = 0, n = static_cast<int>(rng() % 2000); i < n; ++i) {
-            std::uint64_t k = rng() % range;
-            m.insert(k, i);
-            ref[k] = i;
-        }
+        RandomMap made = random_map(rng, 3000, 2000);
+        M& m = made.map;
+        std::map<std::uint64_t, int>& ref = made.ref;
+        const std::uint64_t range = made.range;
         std::vector<std::pair<M, std::map<std::uint64_t, int>>> versions;
         for (int pass = 0; pass < 4; ++pass) {
             if (rng() % 2) versions.emplace_back(m, ref);
