@@ -99,6 +99,32 @@ CodecResult<Color> read_color(const V& v) {
     return std::unexpected(codec_untagged(kColorRepr));
 }
 
+// The object as a writer gives it: the four components as numbers with no blanks, keys in byte
+// order (a, b, g, r) as compact text with sorted keys has them, or r, g, b, a as this program writes
+// them. Each key is matched as its bytes stand and each number read where it is, not through the
+// general walk's key lookups and tokens. Nothing, perhaps part taken, for anything else.
+std::optional<Color> written_form(JsonReader& r) {
+    static constexpr std::string_view kSorted[] = {"\"a\":", ",\"b\":", ",\"g\":", ",\"r\":"};
+    static constexpr std::size_t kSortedSlot[] = {3, 2, 1, 0};
+    static constexpr std::string_view kWritten[] = {"\"r\":", ",\"g\":", ",\"b\":", ",\"a\":"};
+    static constexpr std::size_t kWrittenSlot[] = {0, 1, 2, 3};
+    const std::string_view t = r.text().substr(r.offset());
+    if (t.size() < 3 || (t[2] != 'a' && t[2] != 'r') || !r.take_object_open()) return std::nullopt;
+    const bool sorted = t[2] == 'a';
+    const auto& keys = sorted ? kSorted : kWritten;
+    const auto& slots = sorted ? kSortedSlot : kWrittenSlot;
+    float c[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        FoundValue n;
+        if (!r.take_literal(keys[k]) || !r.take_number(n)) return std::nullopt;
+        auto x = component(n);
+        if (!x) return std::nullopt;
+        c[slots[k]] = *x;
+    }
+    if (!r.take_object_close()) return std::nullopt;
+    return normalised(c);
+}
+
 // The object and array forms read in one pass, numbers only; anything else, or any fault, gives
 // nothing and the caller takes the value whole by the general rule.
 std::optional<Color> quick_text(JsonReader& r) {
@@ -114,6 +140,9 @@ std::optional<Color> quick_text(JsonReader& r) {
     bool first = true;
     const int open = r.peek();
     if (open == '{') {
+        const auto start = r.mark();
+        if (auto w = written_form(r)) return w;
+        r.rewind(start);
         if (!r.begin_object()) return std::nullopt;
         bool seen[4] = {false, false, false, false};
         std::string_view key;

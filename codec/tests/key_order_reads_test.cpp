@@ -257,5 +257,52 @@ TEST(KeyOrderReads, OddSpellingsReadAndFaultsKeepTheirSentences) {
     }
 }
 
+// Colours in both written orders (sorted keys, and r, g, b, a as this program writes them) with
+// the odd numbers, and the spellings beside them: each reads as the value tree's reader reads it.
+TEST(KeyOrderReads, ColoursReadInEitherWrittenOrderAndEveryOtherSpelling) {
+    const struct {
+        const char* text;
+        Color want;
+    } cases[] = {
+        {R"({"a":1.0,"b":0.5,"g":0.25,"r":0.125})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"r":0.125,"g":0.25,"b":0.5,"a":1.0})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"a":0.003921568859368563,"b":0.4000000059604645,"g":5e-324,"r":-0.0})", {0, 0, 0.4f, 1.0f / 255}},
+        {R"({"r":1e-45,"g":0.1,"b":0.30000000000000004,"a":0.699999988079071})", {1e-45f, 0.1f, 0.3f, 0.7f}},
+        {R"({"a":2,"b":-1,"g":1.7976931348623157e308,"r":-3})", {0, 0, 0, 1}},
+        {R"({"r":1e39,"g":1,"b":0,"a":0})", {0, 1, 0, 0}},
+        {R"({"b":0.5,"g":0.25,"r":0.125})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"r":0.125,"g":0.25,"b":0.5})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"a":1.0,"b":0.5,"g":0.25,"r":0.125,"x":[true]})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"r":0.125,"g":0.25,"b":0.5,"a":1.0,"x":{}})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"g":0.25,"r":0.125,"a":1.0,"b":0.5})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({ "a":1.0,"b":0.5,"g":0.25,"r":0.125})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"a": 1.0,"b":0.5,"g":0.25,"r":0.125 })", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"\u0061":1.0,"b":0.5,"g":0.25,"r":0.125})", {0.125f, 0.25f, 0.5f, 1}},
+        {R"({"a":1,"b":0,"g":0,"r":1})", {1, 0, 0, 1}},
+        {R"([0.125,0.25,0.5])", {0.125f, 0.25f, 0.5f, 1}},
+        {R"("#FF0000")", {1, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto back = key_order_read_both<ValueCodec<Color>>(c.text);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_TRUE(*back == c.want) << back->r << " " << back->g << " " << back->b << " " << back->a;
+    }
+    key_order_cases(
+        {
+            {R"({"a":1.0,"a":1.0,"b":0.0,"g":0.0,"r":1.0})", "data did not match any variant of untagged enum ColorRepr at line 1 column 41"},
+            {R"({"a":1.0,"b":"x","g":0.0,"r":1.0})", "data did not match any variant of untagged enum ColorRepr at line 1 column 33"},
+            {R"({"r":1.0,"g":0.0,"b":null,"a":1.0})", "data did not match any variant of untagged enum ColorRepr at line 1 column 34"},
+            {R"({"a":1.0,"b":0.0,"g":0.0})", "data did not match any variant of untagged enum ColorRepr at line 1 column 25"},
+            {R"({"a":1.0,"b":0.0,"g":0.0,"r":1.0)", "EOF while parsing an object at line 1 column 32"},
+            {R"({"a":1.0,"b":0.0,"g":0.0,"r":1.0])", "expected `,` or `}` at line 1 column 33"},
+            {R"({"r":1.0,"g":0.0,"b":0.0,"a":1.0x})", "expected `,` or `}` at line 1 column 33"},
+            {R"({"r":1.0,"g":0.0,"b":0.0,"a":01})", "invalid number at line 1 column 31"},
+            {R"({"r":1.0,"g":0.0,"b":0.0,"a":1e999})", "number out of range at line 1 column 35"},
+            {R"({"r":1.0,"g":0.0,"b":0.0,"a":-})", "invalid number at line 1 column 31"},
+        },
+        [](const std::string& t) { return key_order_read<ValueCodec<Color>>(t); });
+}
+
 }  // namespace
 }  // namespace zelto
