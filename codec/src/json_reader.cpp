@@ -549,9 +549,14 @@ CodecResult<void> JsonReader::close_array() {
 // One loop, no recursion: the open brackets are bits, set for an object.
 CodecResult<void> JsonReader::skip(bool limited) {
     std::size_t open = 0;
+    bool deep = false;
     auto push = [&](bool object) -> CodecResult<void> {
         // Held to the nesting limit when asked: at the bracket, as a read would be.
-        if (limited && open + 1 >= static_cast<std::size_t>(depth_)) return fail(JsonSyntax::recursion_limit);
+        if (open + 1 >= static_cast<std::size_t>(depth_)) {
+            if (limited) return fail(JsonSyntax::recursion_limit);
+            if (!deep) ++deep_skips_;
+            deep = true;
+        }
         if (open / 64 >= open_.size()) open_.push_back(0);
         auto& w = open_[open / 64];
         const std::uint64_t bit = std::uint64_t{1} << (open % 64);

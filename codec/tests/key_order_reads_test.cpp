@@ -11,6 +11,7 @@
 #include "layer_gen.hpp"
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/json_text.hpp"
+#include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
 #include "zelto/codec/plain_forms.hpp"
@@ -302,6 +303,85 @@ TEST(KeyOrderReads, ColoursReadInEitherWrittenOrderAndEveryOtherSpelling) {
             {R"({"r":1.0,"g":0.0,"b":0.0,"a":-})", "invalid number at line 1 column 31"},
         },
         [](const std::string& t) { return key_order_read<ValueCodec<Color>>(t); });
+}
+
+// A kind whose tag stands among its members is taken from the first member that isn't the record's
+// own; where the tag then names another kind (a shadow's members in an inner shadow, a member of one
+// kind left in another), the object is read again by the tag. Each reads as the value tree's reader
+// reads it, and to the value written.
+TEST(KeyOrderReads, AKindTakenFromItsFirstMemberIsReadAgainWhereTheTagNamesAnother) {
+    const Json red = json_parse(kKeyOrderRed);
+    auto with = [](Json j, std::initializer_list<std::pair<const char*, Json>> extra) {
+        for (const auto& [k, v] : extra) j[k] = v;
+        return j.dump();
+    };
+    Gradient g;
+    g.stops = {ColorStop{0.5f, Color{0, 0.5f, 1, 0.25f}}};
+    const Paint gradient = key_order_paint(g, 0.5f, true, BlendMode::screen);
+    const Paint solid = key_order_paint(SolidPaint{Color{0.25f, 0.5f, 0.75f, 1}}, 1, false, BlendMode::normal);
+    const Json gj = ValueCodec<Paint>::write(gradient), sj = ValueCodec<Paint>::write(solid);
+    const std::pair<std::string, Paint> paints[] = {
+        {with(gj, {{"color", red}}), gradient},
+        {with(gj, {{"aaa", Json(1)}, {"color", red}}), gradient},
+        {with(sj, {{"aaa", json_parse(R"({"type":"gradient"})")}}), solid},
+        {with(sj, {{"stops", Json::array()}}), solid},
+        {R"({"blend":"normal","opacity":1.0,"type":"solid","visible":false,"color":{"a":1.0,"b":0.75,"g":0.5,"r":0.25}})", solid},
+    };
+    for (const auto& [text, want] : paints) {
+        SCOPED_TRACE(text);
+        auto back = key_order_read_both<ValueCodec<Paint>>(text);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_TRUE(*back == want);
+    }
+    Blur b;
+    b.radius = 3;
+    const Effect blur{BackgroundBlur{b}, true};
+    const std::pair<std::string, Effect> effects[] = {
+        {with(ValueCodec<Effect>::write(blur), {{"blend", Json("normal")}}), blur},
+        {with(ValueCodec<Effect>::write(blur), {{"color", red}, {"spread", Json(2)}}), blur},
+    };
+    for (const auto& [text, want] : effects) {
+        SCOPED_TRACE(text);
+        auto back = key_order_read_both<ValueCodec<Effect>>(text);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_TRUE(*back == want);
+    }
+    // Whole layers, whose kinds share members (a polygon's `count` in a star).
+    test::LayerGen gen(20270102);
+    for (int i = 0; i < 200; ++i) {
+        Node n;
+        n.id = static_cast<NodeId>(i + 2);
+        n.name = gen.text();
+        n.kind = gen.kind();
+        n.set_fills(gen.list([&] { return gen.paint(); }));
+        n.set_effects(gen.list([&] { return gen.effect(); }));
+        const std::string text = ValueCodec<Node>::write(n).dump();
+        SCOPED_TRACE(text);
+        auto back = key_order_read_both<ValueCodec<Node>>(text);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_TRUE(*back == n);
+    }
+}
+
+// A member no record knows, nested in a kind's member (a gradient's stop) to the reader's limit and
+// one past it, with the tag first and among the members: read and refused where the value tree's
+// reader reads and refuses them.
+TEST(KeyOrderReads, AMemberPassedOverInsideAKindIsHeldToTheNestingLimit) {
+    for (const char* order : {"first", "among"}) {
+        for (int levels = kJsonReadDepth - 6; levels < kJsonReadDepth; ++levels) {
+            std::string deep = "0";
+            for (int i = 0; i < levels; ++i) deep = "[" + deep + "]";
+            const std::string stop = R"({"color":)" + std::string(kKeyOrderRed) + R"(,"position":0.5,"zz":)" + deep + "}";
+            const std::string text = std::string(order) == "first"
+                                         ? R"({"type":"gradient","kind":"linear","stops":[)" + stop + R"(],"from":[0.0,0.0],"to":[1.0,1.0],"width":[1.0,0.0]})"
+                                         : R"({"blend":"normal","from":[0.0,0.0],"kind":"linear","stops":[)" + stop + R"(],"to":[1.0,1.0],"type":"gradient","width":[1.0,0.0]})";
+            SCOPED_TRACE(text);
+            const bool tree = codec_parse_json(text).has_value();
+            auto direct = key_order_read_both<ValueCodec<Paint>>(text);
+            EXPECT_EQ(direct.has_value(), tree) << order << " " << levels;
+            if (!tree && !direct) EXPECT_EQ(direct.error().text.substr(0, 24), "recursion limit exceeded");
+        }
+    }
 }
 
 }  // namespace

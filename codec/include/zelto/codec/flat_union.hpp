@@ -32,8 +32,11 @@ namespace codec_detail {
 // `type`), nesting as deep as the `levels` a reader has left there, or text that ends first. Nothing
 // else is checked: the read that follows checks every member and meets the tag where it stands, so
 // in valid text this finds what a walk over the members would, and in faulty text the read refuses.
-inline std::optional<std::size_t> flat_text_tag(std::string_view t, std::size_t at, int levels,
-                                                std::span<const std::string_view> names) {
+// Before the tag, each other key of the object's own is offered to `guess`: an index it gives ends
+// the scan there (a guess the read must meet the tag to confirm).
+template <class Guess>
+std::optional<std::size_t> flat_text_scan(std::string_view t, std::size_t at, int levels,
+                                          std::span<const std::string_view> names, Guess&& guess) {
     auto past_blanks = [&](std::size_t i) {
         while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
         return i;
@@ -72,7 +75,11 @@ inline std::optional<std::size_t> flat_text_tag(std::string_view t, std::size_t 
         key_next = false;
         if (!key) continue;
         if (escaped) return std::nullopt;
-        if (t.substr(from, j - from) != "type") continue;
+        if (t.substr(from, j - from) != "type") {
+            if (!index)
+                if (auto g = guess(t.substr(from, j - from))) return g;
+            continue;
+        }
         i = past_blanks(i);
         if (i >= t.size() || t[i] != ':') return std::nullopt;
         i = past_blanks(i + 1);
@@ -87,19 +94,39 @@ inline std::optional<std::size_t> flat_text_tag(std::string_view t, std::size_t 
     return std::nullopt;
 }
 
-// The written form read in one pass: `type` as a name, the record's own members and the kind's
-// straight from the text in any order. Where the tag is not the first member (text with its keys in
-// order puts it among them) it is found first by a scan of the object's brackets and quotes, and
-// checked where it stands. `make_kind(index, body)` builds the union's variant `index` from
-// `body(def)`, which reads that variant's members by its table. Anything else, or any fault, gives nothing and the caller reads the object again by the
-// general rule (which alone decides what is refused and how).
-template <class T, class V, class MakeKind>
-std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::span<const std::string_view> names,
-                                    JsonReader& r, const ReadCtx& ctx, MakeKind make_kind) {
+inline std::optional<std::size_t> flat_text_tag(std::string_view t, std::size_t at, int levels,
+                                                std::span<const std::string_view> names) {
+    return flat_text_scan(t, at, levels, names, [](std::string_view) { return std::optional<std::size_t>(); });
+}
+
+// Every key (and alias) of the record's own, with no variant, then each variant's in the variants'
+// order, as `make_kind` reaches them: the first entry of a key is the one that takes it.
+template <class T, class MakeKind>
+std::vector<std::pair<std::string_view, std::optional<std::size_t>>> flat_kind_keys(const RecordDef<T>& own, MakeKind& make_kind,
+                                                                                    std::size_t variants) {
+    std::vector<std::pair<std::string_view, std::optional<std::size_t>>> out;
+    for (const auto& f : own.fields) {
+        out.emplace_back(f.key, std::nullopt);
+        if (!f.alias.empty()) out.emplace_back(f.alias, std::nullopt);
+    }
+    for (std::size_t index = 0; index < variants; ++index)
+        (void)make_kind(index, [&]<class K>(const RecordDef<K>& d) -> CodecResult<K> {
+            for (const auto& f : d.fields) {
+                out.emplace_back(f.key, index);
+                if (!f.alias.empty()) out.emplace_back(f.alias, index);
+            }
+            return std::unexpected(CodecError{});
+        });
+    return out;
+}
+
+// One read of flat_text_one_pass below; `wrong` set where the tag named another kind than one `guess` gave.
+template <class T, class V, class MakeKind, class Guess>
+std::optional<T> flat_text_read(const RecordDef<T>& own, V T::*kind, std::span<const std::string_view> names,
+                                JsonReader& r, const ReadCtx& ctx, MakeKind& make_kind, Guess& guess, bool& wrong) {
     FieldFinder<T> own_fields(own);
     static const RecordDef<T>* const own_first = &own;
     const bool kind_guess = &own == own_first;
-    if (r.peek() != '{') return std::nullopt;
     const auto start = r.mark();
     if (!r.begin_object()) return std::nullopt;
     T out = own.defaults;
@@ -108,8 +135,8 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
     bool first = true;
     std::string_view key;
     std::optional<std::size_t> index;
-    // The tag still to be met among the members (it was found by the walk).
-    bool tag_ahead = false;
+    // The tag still to be met among the members (found by the scan, or guessed).
+    bool tag_ahead = false, guessed = false;
     if (r.take_key(first, "type")) {
         if (!r.colon() || r.peek() != '"') return std::nullopt;
         auto tag = r.token();
@@ -118,7 +145,11 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
         if (!i) return std::nullopt;
         index = *i;
     } else {
-        index = flat_text_tag(r.text(), start.at, start.depth, names);
+        index = flat_text_scan(r.text(), start.at, start.depth, names, [&](std::string_view k) {
+            auto g = guess(k);
+            guessed = guessed || g;
+            return g;
+        });
         if (!index) return std::nullopt;
         tag_ahead = true;
     }
@@ -147,7 +178,10 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
                 auto tag = r.token();
                 if (!tag || tag->kind != FoundValue::Kind::string) return std::unexpected(CodecError{});
                 auto named = codec_match_name(tag->s, names);
-                if (!named || *named != *index) return std::unexpected(CodecError{});
+                if (!named || *named != *index) {
+                    wrong = named && guessed;
+                    return std::unexpected(CodecError{});
+                }
                 tag_ahead = false;
                 continue;
             }
@@ -167,6 +201,42 @@ std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::sp
         if (!own_seen.test(i) && own.fields[i].absent == Absent::required) return std::nullopt;
     out.*kind = std::move(*k);
     return out;
+}
+
+// The written form read in one pass: `type` as a name, the record's own members and the kind's
+// straight from the text in any order. Where the tag is not the first member (text with its keys in
+// order puts it among them) the kind is the first whose record has the object's first key that
+// isn't the record's own (a solid paint's `color`), found by a scan of the object's brackets and
+// quotes up to that key, or else the tag's found by the scan of the whole object; either is checked
+// where the tag stands, and a kind guessed wrong is read again with the scan's. `make_kind(index,
+// body)` builds the union's variant `index` from `body(def)`, which reads that variant's members by
+// its table. Anything else, or any fault, gives nothing and the caller reads the object again by
+// the general rule (which alone decides what is refused and how).
+template <class T, class V, class MakeKind>
+std::optional<T> flat_text_one_pass(const RecordDef<T>& own, V T::*kind, std::span<const std::string_view> names,
+                                    JsonReader& r, const ReadCtx& ctx, MakeKind make_kind) {
+    if (r.peek() != '{') return std::nullopt;
+    static const RecordDef<T>* const own_first = &own;
+    static const auto keys = flat_kind_keys(own, make_kind, names.size());
+    const auto start = r.mark();
+    const auto deep = r.deep_skips();
+    bool may_guess = true, wrong = false;
+    auto guess = [&](std::string_view key) -> std::optional<std::size_t> {
+        // The table was made from the first record of the type met (nearly every type has one).
+        if (!may_guess || &own != own_first) return std::nullopt;
+        for (const auto& [k, index] : keys)
+            if (k.size() == key.size() && json_same_bytes(k.data(), key.data(), k.size())) return index;
+        return std::nullopt;
+    };
+    auto v = flat_text_read(own, kind, names, r, ctx, make_kind, guess, wrong);
+    if (!v && wrong) {
+        r.rewind(start);
+        may_guess = false;
+        v = flat_text_read(own, kind, names, r, ctx, make_kind, guess, wrong);
+    }
+    // A member passed over as deep as a read may not go: the general rule decides.
+    if (r.deep_skips() != deep) return std::nullopt;
+    return v;
 }
 
 }  // namespace codec_detail

@@ -243,6 +243,9 @@ public:
 
     // Levels of nesting left.
     int depth_left() const { return depth_; }
+    // Values skipped in full (not `limited`) that went as deep as a read may not: a one-pass read
+    // that passed over such a member gives up, as the general rule, which buffers it, refuses it.
+    std::uint64_t deep_skips() const { return deep_skips_; }
 
     // A place to come back to: a one-pass read that gives up rewinds here and the general rule
     // reads the value again, without a copy of the reader.
@@ -262,6 +265,7 @@ private:
     int depth_ = kJsonReadDepth;
     std::string scratch_;
     std::vector<std::uint64_t> open_;  // skip: one bit per open bracket, set for an object
+    std::uint64_t deep_skips_ = 0;
 
     std::unexpected<CodecError> fail(JsonSyntax code) const { return std::unexpected(error(code)); }
     bool take_escaped_string(std::string_view& s);
