@@ -170,24 +170,8 @@ TEST(Buttons, ShortcutTextIsDescribedApart) {
     EXPECT_EQ(n.shortcut, "Ctrl+Shift+E");
 }
 
+// A new press of Enter or Space activates it; a held key's repeats and a key with a modifier don't.
 TEST(Buttons, KeyboardActivationOfTheFocusedButton) {
-    WidgetHarness h;
-    int clicks = 0;
-    UiResult r;
-    auto body = [&] {
-        r = ui_text_button(h.ctx, "OK", true, true);
-        clicks += r.clicked;
-    };
-    h.frame(body);
-    ui_focus_request(h.ctx, r.id);
-    h.key_press("Enter", ImGuiKey_Enter);
-    h.frame(body);
-    h.key_press("Space", ImGuiKey_Space);
-    h.frame(body);
-    EXPECT_EQ(clicks, 2);
-}
-
-TEST(Buttons, AHeldKeysRepeatsDoNotActivateTheFocusedButtonAgain) {
     struct Case {
         const char* key;
         int toolkit_key;
