@@ -293,9 +293,14 @@ public:
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
         std::lock_guard lock(mutex_);
+        // Its size first, so the parts go into one buffer instead of one doubling as they come.
+        SqliteStmt size(db_, "SELECT sum(length(body)) FROM snapshot_parts WHERE file = ?");
+        size.text(id);
+        if (auto row = size.step(); !row) return std::unexpected(row.error());
+        StoreBytes out;
+        out.reserve(size.col_u64(0));
         SqliteStmt s(db_, "SELECT body FROM snapshot_parts WHERE file = ? ORDER BY part");
         s.text(id);
-        StoreBytes out;
         for (bool any = false;; any = true) {
             auto row = s.step();
             if (!row) return std::unexpected(row.error());
