@@ -76,7 +76,9 @@ TEST(GuestReader, CloseCodesTellWhetherToReconnect) {
         EXPECT_EQ(r.index(), c.variant) << c.code << " " << c.text;
         EXPECT_EQ(text_of(r), c.want) << c.code;
         // Only a restart's close asks for another try.
-        if (const auto* lost = std::get_if<end_reason::Lost>(&r)) EXPECT_EQ(lost->again, c.code == 1012) << c.code;
+        if (const auto* lost = std::get_if<end_reason::Lost>(&r)) {
+            EXPECT_EQ(lost->again, c.code == 1012) << c.code;
+        }
     }
     const std::string huge(2000, 'a');
     EXPECT_EQ(text_of(GuestReader::close_reason(1001, huge)).size(), 500U);

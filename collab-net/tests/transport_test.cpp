@@ -339,7 +339,9 @@ TEST(WsServer, HandshakeRefusesNonUpgrades) {
         }
         ASSERT_TRUE(error) << k.name;
         EXPECT_EQ(error->kind, k.kind) << k.name << ": " << error->text;
-        if (!k.text.empty()) EXPECT_EQ(error->text, k.text) << k.name;
+        if (!k.text.empty()) {
+            EXPECT_EQ(error->text, k.text) << k.name;
+        }
         EXPECT_TRUE(got.starts_with(k.answered)) << k.name << ": " << got;
     }
 }

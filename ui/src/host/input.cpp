@@ -117,6 +117,11 @@ bool ui_key_pressed_bare(UiContext& ctx, std::string_view key) {
     if (!w || w->held.any()) return false;
     return any_event(ctx, [&](const UiEvent& e) { return is_press(e) && e.key == key; });
 }
+bool ui_key_pressed_fresh(UiContext& ctx, std::string_view key) {
+    const UiWindowFrame* w = cur(ctx);
+    if (!w || w->held.any()) return false;
+    return any_event(ctx, [&](const UiEvent& e) { return is_press(e) && !e.repeat && e.key == key && !e.mods.any(); });
+}
 bool ui_shortcut_pressed(UiContext& ctx, std::string_view key, const UiWantMods& mods) {
     return any_event(ctx, [&](const UiEvent& e) { return is_press(e) && e.key == key && ui_mods_match_exact(e.mods, mods); });
 }

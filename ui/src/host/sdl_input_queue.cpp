@@ -8,6 +8,7 @@
 
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
+#include "host/toolkit_state.hpp"
 
 namespace zelto {
 namespace {
@@ -173,7 +174,7 @@ void ui_toolkit_input_apply(ImGuiIO& io, const UiToolkitInput& in) {
         if (key < 0 || key >= IM_ARRAYSIZE(io.KeysDown)) continue;
         // A press of a key already down is a repeat: the toolkit sees it as a press of its own, at
         // the system's repeat rate, instead of a key merely held.
-        if (down && io.KeysDown[key]) io.KeysDownDuration[key] = -1.0f;
+        if (down && io.KeysDown[key]) ui_toolkit_key_repeat(io, key);
         io.KeysDown[key] = down;
     }
     io.KeyShift = in.mods.shift;

@@ -78,6 +78,22 @@ void ui_toolkit_hide_release(ImGuiContext* g, int toolkit_key) {
     if (key_slot(g, toolkit_key)) g->IO.KeysDownDurationPrev[toolkit_key] = -1.0f;
 }
 
+namespace {
+// Any time below zero starts the key's press at the frame's beginning; the toolkit keeps this one as the
+// previous frame's time, where a key that was up has -1.
+constexpr float kRepeatMark = -2.0f;
+}  // namespace
+
+void ui_toolkit_key_repeat(ImGuiIO& io, int toolkit_key) {
+    if (toolkit_key >= 0 && toolkit_key < IM_ARRAYSIZE(io.KeysDownDuration)) io.KeysDownDuration[toolkit_key] = kRepeatMark;
+}
+
+bool ui_toolkit_key_fresh(ImGuiContext* g, int key) {
+    if (!g || key < 0 || key >= ImGuiKey_COUNT) return false;
+    const int slot = g->IO.KeyMap[key];
+    return key_slot(g, slot) && g->IO.KeysDownDuration[slot] == 0.0f && g->IO.KeysDownDurationPrev[slot] != kRepeatMark;
+}
+
 void ui_toolkit_navigation_off(ImGuiContext* g) {
     if (!g) return;
     g->IO.ConfigFlags &= ~(ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad);

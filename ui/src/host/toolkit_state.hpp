@@ -12,6 +12,7 @@
 #include "zelto/ui/host/context.hpp"
 
 struct ImDrawList;
+struct ImGuiIO;
 struct ImGuiStyle;
 
 namespace zelto {
@@ -48,6 +49,11 @@ bool ui_toolkit_in_frame(ImGuiContext* g);
 // release is not seen as one in this frame.
 void ui_toolkit_hide_press(ImGuiContext* g, int toolkit_key);
 void ui_toolkit_hide_release(ImGuiContext* g, int toolkit_key);
+// A system repeat of a held key, given before the toolkit's frame begins: the toolkit sees it as a press
+// (its text fields repeat at the system's rate), and `ui_toolkit_key_fresh` knows it for a repeat.
+void ui_toolkit_key_repeat(ImGuiIO& io, int toolkit_key);
+// Whether the toolkit's key (`ImGuiKey_Enter`, ...) went down in this frame and not by a system repeat.
+bool ui_toolkit_key_fresh(ImGuiContext* g, int key);
 // The toolkit's own keyboard and gamepad navigation off; a Tab move it already started is dropped.
 void ui_toolkit_navigation_off(ImGuiContext* g);
 // Drops the toolkit's pending focus move (Tab or arrows).

@@ -116,6 +116,11 @@ void show_palette(UiState& ui, UiContext& ctx) {
     const std::string before = *query;
     const bool entered = ImGui::InputTextWithHint("##palette_search", std::string(ui_tr_text("Search actions, layers and tools")).c_str(),
                                                   buf.data(), buf.size(), ImGuiInputTextFlags_EnterReturnsTrue);
+    // The field reports a repeat of a held Enter too: only a new press runs a row, or holding the Enter
+    // that opened the palette would run its first row. The field's own frame is asked, not the window's
+    // events, which can hold an Enter typed just after text a frame before the field sees it.
+    const bool new_enter = entered && (ui_toolkit_key_fresh(ctx.imgui(), ImGuiKey_Enter) ||
+                                       ui_toolkit_key_fresh(ctx.imgui(), ImGuiKey_KeyPadEnter));
     *query = std::string(buf.data());
     // Readers follow the query field, which keeps the keyboard, and the row it highlights.
     const UiId field = ui_toolkit_item_id();
@@ -129,7 +134,9 @@ void show_palette(UiState& ui, UiContext& ctx) {
     const std::size_t shown = std::min(rows.size(), kPaletteMaxRows);
     const std::uint32_t window = ctx.current_window();
     const bool down = ui_consume_arrow_down(ctx, window) && !fresh, up = ui_consume_arrow_up(ctx, window) && !fresh;
-    const bool enter = (ui_consume_enter(ctx, window) || entered) && !fresh;
+    // The window's Enter is the field's: taken so that nothing drawn after acts on it.
+    (void)ui_consume_enter(ctx, window);
+    const bool enter = new_enter && !fresh;
     const std::size_t highlight = palette_highlight_step(*query == before ? palette_highlight(ctx) : 0, shown, down, up);
     palette_highlight_set(ctx, highlight);
     std::optional<std::string> chosen;

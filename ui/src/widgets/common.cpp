@@ -58,7 +58,7 @@ UiRect alloc(float w, float h) {
 
 float available_width() { return ImGui::GetContentRegionAvail().x; }
 
-bool activation_key(UiContext& ctx) { return ui_key_pressed_bare(ctx, "Enter") || ui_key_pressed_bare(ctx, "Space"); }
+bool activation_key(UiContext& ctx) { return ui_key_pressed_fresh(ctx, "Enter") || ui_key_pressed_fresh(ctx, "Space"); }
 
 UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enabled) {
     UiResult r;

@@ -52,7 +52,8 @@ struct Sense {
     bool focusable = false;
 };
 UiResult interact(UiContext& ctx, UiId id, UiRect rect, Sense sense, bool enabled = true);
-// Whether this frame's input holds a keyboard activation (Enter or Space without modifiers).
+// Whether this frame's input holds a keyboard activation: a new press of Enter or Space without
+// modifiers, not a repeat of one held down.
 bool activation_key(UiContext& ctx);
 
 ImDrawList* painter();

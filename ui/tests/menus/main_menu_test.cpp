@@ -244,7 +244,9 @@ TEST_F(MenuFrames, PaletteRunsTheHighlightedRowOnEnterAndAClickedRow) {
     frame();
     for (std::size_t i = 0; i < steps; ++i) frame(std::nullopt, false, {zelto::test::key("ArrowDown")});
     EXPECT_EQ(palette_highlight(ctx), steps);
-    frame(std::nullopt, false, {zelto::test::key("Enter")});
+    // Enter as the window gives it: to the toolkit's field too, which runs the row on a new press.
+    ImGui::GetIO().KeyMap[ImGuiKey_Enter] = ImGuiKey_Enter;
+    enter();
     EXPECT_FALSE(window_ui(ui).palette_query);
     EXPECT_LT(tab().viewport.zoom, zoom) << "the highlighted row ran, not the first";
     // Up from the first row wraps to the last shown; a changed query starts on the first again.

@@ -1,10 +1,19 @@
-// Palette results: sources, matching on label, English label or id, ranking and duplicate removal.
+// Palette results: sources, matching on label, English label or id, ranking and duplicate removal; and
+// the open palette's Enter over whole frames.
 #include <gtest/gtest.h>
+
+#include <imgui.h>
 
 #include <algorithm>
 
+#include "fixtures/ui_events.hpp"
+#include "host/toolkit_state.hpp"
+#include "menus/menu_frames.hpp"
 #include "zelto/document/unicode_text.hpp"
+#include "zelto/engine/command_log.hpp"
 #include "zelto/ui/menus/palette.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -44,6 +53,56 @@ TEST(Palette, RanksPrefixMatchesFirstAndFindsIdsAndShortcuts) {
     for (auto id : {"edit.copyAsPng", "edit.copyAsSvg", "edit.copyAsText", "edit.copyAsCss"})
         EXPECT_TRUE(has(copy_as, id)) << id;
     EXPECT_TRUE(palette_results("no such thing at all").empty());
+}
+
+// Frames of the open palette with Enter as the window and the toolkit get it: a new press, or a system
+// repeat of the key held down since an earlier frame.
+struct PaletteEnter : test::MenuFrames {
+    void SetUp() override {
+        MenuFrames::SetUp();
+        ImGui::GetIO().KeyMap[ImGuiKey_Enter] = ImGuiKey_Enter;
+        started();
+    }
+    void enter_down(bool repeat) {
+        ImGuiIO& io = ImGui::GetIO();
+        if (repeat) ui_toolkit_key_repeat(io, ImGuiKey_Enter);
+        io.KeysDown[ImGuiKey_Enter] = true;
+        UiEvent e = zelto::test::key("Enter");
+        e.repeat = repeat;
+        e.toolkit_key = ImGuiKey_Enter;
+        frame(std::nullopt, false, {e});
+    }
+    void enter_up() {
+        ImGui::GetIO().KeysDown[ImGuiKey_Enter] = false;
+        frame();
+    }
+    bool open() { return window_ui(ui).palette_query.has_value(); }
+    std::size_t commands() { return engine_command_log(ui_engine(ui)).size(); }
+};
+
+TEST_F(PaletteEnter, RepeatsOfAHeldEnterRunNothingAndANewPressRunsTheHighlightedRow) {
+    // The Enter that opened the palette, held: its repeats would run the first row of every action.
+    window_ui(ui).palette_query = std::string();
+    const std::size_t before = commands();
+    enter_down(false);
+    for (int i = 0; i < 4; ++i) enter_down(true);
+    EXPECT_TRUE(open());
+    EXPECT_EQ(commands(), before) << "a repeat ran a row";
+    enter_up();
+
+    // Typed, then Enter in the next frame: a repeat still runs nothing, a new press runs the row.
+    const double zoom = tab().viewport.zoom;
+    type("zoom i");
+    enter_down(true);
+    EXPECT_TRUE(open());
+    EXPECT_EQ(tab().viewport.zoom, zoom);
+    enter_up();
+    type("n");
+    ASSERT_EQ(window_ui(ui).palette_query, "zoom in");
+    enter_down(false);
+    EXPECT_FALSE(open()) << "a new Enter ran nothing";
+    EXPECT_GT(tab().viewport.zoom, zoom);
+    enter_up();
 }
 
 }  // namespace

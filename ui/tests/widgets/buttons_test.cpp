@@ -170,21 +170,34 @@ TEST(Buttons, ShortcutTextIsDescribedApart) {
     EXPECT_EQ(n.shortcut, "Ctrl+Shift+E");
 }
 
+// A new press of Enter or Space activates it; a held key's repeats and a key with a modifier don't.
 TEST(Buttons, KeyboardActivationOfTheFocusedButton) {
-    WidgetHarness h;
-    int clicks = 0;
-    UiResult r;
-    auto body = [&] {
-        r = ui_text_button(h.ctx, "OK", true, true);
-        clicks += r.clicked;
+    struct Case {
+        const char* key;
+        int toolkit_key;
+        UiMods mods;
+        bool repeat;
+        int clicks;
     };
-    h.frame(body);
-    ui_focus_request(h.ctx, r.id);
-    h.key_press("Enter", ImGuiKey_Enter);
-    h.frame(body);
-    h.key_press("Space", ImGuiKey_Space);
-    h.frame(body);
-    EXPECT_EQ(clicks, 2);
+    const Case cases[] = {
+        {"Enter", ImGuiKey_Enter, {}, false, 1},  {"Space", ImGuiKey_Space, {}, false, 1},
+        {"Enter", ImGuiKey_Enter, {}, true, 0},   {"Space", ImGuiKey_Space, {}, true, 0},
+        {"Enter", ImGuiKey_Enter, mods(true), false, 0}, {"Enter", ImGuiKey_Enter, mods(false, true), false, 0},
+    };
+    for (const Case& c : cases) {
+        WidgetHarness h;
+        int clicks = 0;
+        UiResult r;
+        auto body = [&] {
+            r = ui_text_button(h.ctx, "OK", true, true);
+            clicks += r.clicked;
+        };
+        h.frame(body);
+        ui_focus_request(h.ctx, r.id);
+        h.key_press(c.key, c.toolkit_key, c.mods, c.repeat);
+        h.frame(body);
+        EXPECT_EQ(clicks, c.clicks) << c.key << (c.repeat ? " repeated" : "") << (c.mods.any() ? " with a modifier" : "");
+    }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // A whole session in a real window by the keyboard alone, keys sent as a hand types them: a file opened
 // from the home view, the main menu's Actions row and the palette, a layer reached in the layers list
-// and renamed, Preferences changed and closed with Escape, and the context menu by Shift+F10.
+// and renamed, Preferences changed and closed with Escape, and the context menu by Shift+F10; and Enter
+// held down, repeating, on the main menu's button and its Actions row.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "gui_window_fixture.hpp"
 
@@ -38,6 +42,35 @@ protected:
         settle();
         EXPECT_TRUE(app().screenshot(name));
     }
+    // A key held down over `frames` of the window's frames, repeating as the screen repeats it.
+    void hold(const char* key, int frames) {
+        input_->key(key, true);
+        app().await_frames(frames);
+        input_->key(key, false);
+        settle();
+    }
+    // How often the program's error output names `text` so far.
+    std::size_t logged(const std::string& text) {
+        std::ifstream in(app().dir() / "stderr.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), {});
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size())) ++n;
+        return n;
+    }
+};
+
+// The screen's key repeat on for a test, and off again however the test ends.
+class RepeatingKeys {
+public:
+    explicit RepeatingKeys(XInput& input) : input_(input), on_(input.auto_repeat(true)) {}
+    ~RepeatingKeys() { input_.auto_repeat(false); }
+    RepeatingKeys(const RepeatingKeys&) = delete;
+    RepeatingKeys& operator=(const RepeatingKeys&) = delete;
+    bool on() const { return on_; }
+
+private:
+    XInput& input_;
+    bool on_;
 };
 
 TEST_F(KeyboardSession, OpenRenameMenuPreferencesAndContextMenuWithoutAPointer) {
@@ -109,6 +142,41 @@ TEST_F(KeyboardSession, OpenRenameMenuPreferencesAndContextMenuWithoutAPointer) 
     chord("Shift_L", "F10");
     shot("keys_context_menu");
     tap("Escape");
+}
+
+// A held Enter is one press: its repeats neither run the row the focus moved to nor the palette's first row.
+TEST_F(KeyboardSession, EnterHeldOnTheMainMenuButtonOpensItOnceAndRunsNothing) {
+    // The main menu's button, before the layers list in the left panel.
+    ZELTO_STEP(reach_region("layers"));
+    auto control = [&] { return inspect()["focus"]["control"]; };
+    for (int i = 0; i < 20 && control() != "Main menu"; ++i) chord("Shift_L", "Tab");
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    const Json selection = Json::array({fixture_["rect"]});
+    Json now = inspect_until([&](const Json& j) { return j["status"]["selection"] == selection; });
+    ASSERT_EQ(now["focus"]["control"], "Main menu");
+    const std::uint64_t toasts = app().toasts_set();
+    const RepeatingKeys repeating(*input_);
+    ASSERT_TRUE(repeating.on()) << "the screen's key repeat could not be turned on";
+
+    hold("Return", 12);
+    now = inspect_until([](const Json& j) { return j["mainMenu"] == true && j["focus"]["control"] == "Actions\u2026"; });
+    settle();
+    now = inspect();
+    EXPECT_EQ(now["mainMenu"], true);
+    EXPECT_EQ(now["focus"]["control"], "Actions\u2026");
+    EXPECT_EQ(now["palette"], false) << "a repeat ran the Actions row";
+    EXPECT_EQ(now["status"]["selection"], selection);
+    EXPECT_EQ(app().toasts_set(), toasts) << newest_toast(now).dump();
+    EXPECT_EQ(logged("edit.cut"), 0u);
+
+    hold("Return", 12);
+    now = inspect_until([](const Json& j) { return j["palette"] == true && j["mainMenu"] == false; });
+    settle();
+    now = inspect();
+    EXPECT_EQ(now["palette"], true) << "a repeat ran a row of the palette";
+    EXPECT_EQ(now["status"]["selection"], selection);
+    EXPECT_EQ(app().toasts_set(), toasts) << newest_toast(now).dump();
+    EXPECT_EQ(logged("edit.cut"), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
@@ -203,6 +204,21 @@ void XInput::key(const char* keysym_name, bool down) {
     const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym_name));
     XTestFakeKeyEvent(dpy_, code, down ? True : False, CurrentTime);
     flush();
+}
+
+bool XInput::auto_repeat(bool on) {
+    if (!dpy_) return false;
+    if (on) {
+        // Fast, so that a key held over a few frames repeats several times in each.
+        if (!XkbSetAutoRepeatRate(dpy_, XkbUseCoreKbd, 20, 10)) return false;
+        XAutoRepeatOn(dpy_);
+    } else {
+        XAutoRepeatOff(dpy_);
+    }
+    flush();
+    XKeyboardState state{};
+    XGetKeyboardControl(dpy_, &state);
+    return (state.global_auto_repeat == AutoRepeatModeOn) == on;
 }
 
 void XInput::flush() { XSync(dpy_, False); }

@@ -75,6 +75,9 @@ public:
     // the presses it pumps, and a round trip after each event let a loaded program pump them apart.
     void double_click(int number);
     void key(const char* keysym_name, bool down);
+    // The screen's key repeat, off for every test (see the constructor): on, a held key repeats after
+    // 20 ms every 10 ms. True when the server took it.
+    bool auto_repeat(bool on);
     void flush();
     // The whole title (UTF-8) of the first top-level window whose title holds `part`; empty for none.
     std::string window_title(const std::string& part);

@@ -44,6 +44,9 @@ bool ui_escape_pressed(UiContext& ctx);
 bool ui_enter_pressed(UiContext& ctx);
 bool ui_key_pressed(UiContext& ctx, std::string_view key);
 bool ui_key_pressed_bare(UiContext& ctx, std::string_view key);
+// A new press of the key with no modifier held: not a repeat of a key held down. What activates a
+// control, so that a held key acts once and its repeats don't act on what the first press led to.
+bool ui_key_pressed_fresh(UiContext& ctx, std::string_view key);
 bool ui_shortcut_pressed(UiContext& ctx, std::string_view key, const UiWantMods& mods);
 std::uint32_t ui_typed_scripts(UiContext& ctx);
 double ui_input_time(UiContext& ctx);
