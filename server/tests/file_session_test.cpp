@@ -373,6 +373,25 @@ TEST(FileSession, ANameTakenDuringASessionStaysItsMembersInTheNext) {
     EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Bea", "Edited", 2)), 2)), 1U);
 }
 
+// `doc` with a comment of Pia's on its first page, published with the server's key: the answer and
+// the request as it was sent.
+std::pair<manage::ServerAnswer, WireBytes> session_publish_with_comment(ManageContext& ctx, Document doc) {
+    Comment c;
+    c.id = 9;
+    c.page = doc.pages.at(0);
+    c.message.author = "Pia";
+    c.message.text = "Before publishing";
+    doc.comments.mut().push_back(std::move(c));
+    auto changes = collab_snapshot_changes(collab_doc_from_document(std::move(doc)));
+    EXPECT_TRUE(changes);
+    const ClientMessage request = AdminCall{manage::admin::Publish{"Poster", std::move(*changes)}};
+    auto frame = wire_encode_client_msg(request);
+    EXPECT_TRUE(frame);
+    ManageIdentity admin;
+    admin.admin = true;
+    return {manage_answer(ctx, admin, std::get<AdminCall>(request).request, *frame), std::move(*frame)};
+}
+
 // Comments a file brings when it is published are its publisher's, whose app joins it right after:
 // the first member of its first session is given the place they are kept under.
 TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
@@ -382,25 +401,11 @@ TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
     const ServerConfig config;
     const std::string key = "k";
     ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}, {}};
-    ManageIdentity admin;
-    admin.admin = true;
-    Document doc = doc_new_document("Poster");
-    Comment c;
-    c.id = 9;
-    c.page = doc.pages.at(0);
-    c.message.author = "Pia";
-    c.message.text = "Before publishing";
-    doc.comments.mut().push_back(std::move(c));
-    auto changes = collab_snapshot_changes(collab_doc_from_document(std::move(doc)));
-    ASSERT_TRUE(changes);
-    const ClientMessage request = AdminCall{manage::admin::Publish{"Poster", std::move(*changes)}};
-    const auto frame = wire_encode_client_msg(request);
-    ASSERT_TRUE(frame);
-    auto answer = manage_answer(ctx, admin, std::get<AdminCall>(request).request, *frame);
+    const auto [answer, frame] = session_publish_with_comment(ctx, doc_new_document("Poster"));
     const auto* published = std::get_if<manage::answer::Published>(&answer);
     ASSERT_NE(published, nullptr);
     // The request as it came is the file's snapshot.
-    EXPECT_EQ(*(*store)->snapshot(published->file.id), StoreBytes(frame->begin(), frame->end()));
+    EXPECT_EQ(*(*store)->snapshot(published->file.id), StoreBytes(frame.begin(), frame.end()));
 
     FileSession s(**store, published->file.id, session_test_clock);
     ASSERT_TRUE(s.load());
@@ -433,25 +438,12 @@ TEST(FileSession, ThePublishersSessionTakesTheCheckedFileOnlyWhileItIsAsPublishe
                           handed_file = file;
                           handed = std::move(d);
                       }};
-    ManageIdentity admin;
-    admin.admin = true;
     Document doc = doc_new_document("Poster");
     const NodeId page = doc.pages.at(0);
     for (NodeId id = 50; id < 54; ++id) ASSERT_TRUE(doc_insert_node(doc, doc_node_new(id, RectangleKind{}, "Box", 10, 10), page));
     ASSERT_TRUE(doc_insert_node(doc, doc_node_new(60, GroupKind{}, "Group", 10, 10), page));
     ASSERT_TRUE(doc_insert_node(doc, doc_node_new(61, RectangleKind{}, "Inside", 5, 5), 60));
-    Comment c;
-    c.id = 9;
-    c.page = page;
-    c.message.author = "Pia";
-    c.message.text = "Before publishing";
-    doc.comments.mut().push_back(std::move(c));
-    auto changes = collab_snapshot_changes(collab_doc_from_document(std::move(doc)));
-    ASSERT_TRUE(changes);
-    const ClientMessage request = AdminCall{manage::admin::Publish{"Poster", std::move(*changes)}};
-    const auto frame = wire_encode_client_msg(request);
-    ASSERT_TRUE(frame);
-    auto answer = manage_answer(ctx, admin, std::get<AdminCall>(request).request, *frame);
+    const auto [answer, frame] = session_publish_with_comment(ctx, std::move(doc));
     const auto* published = std::get_if<manage::answer::Published>(&answer);
     ASSERT_NE(published, nullptr);
     ASSERT_TRUE(handed);
