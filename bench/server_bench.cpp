@@ -184,20 +184,26 @@ const Document& server_bench_big_document() {
 
 // The server's side of publishing the 100,000-layer scene: the request decoded, checked by reading it
 // into a store document, and written as it came as the file's snapshot. Beside BM_FileSave100k (saving
-// it natively; goal: at most 2x).
+// it natively; goal: at most 2x). The checked document goes to the session its publisher opens next,
+// as the server hands it on: here it is let go outside the timing, as the server does it off the
+// publish's answer (or keeps it as the session's state).
 void BM_ServerPublish100k(benchmark::State& state) {
     const auto changes = collab_snapshot_changes(collab_doc_from_document(server_bench_big_document()));
     if (!changes) return state.SkipWithError("no snapshot");
     const auto frame = *wire_encode_client_msg(AdminCall{manage::admin::Publish{"Big", *changes}});
     std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
     const std::string dir = ::mkdtemp(pattern.data());
-    auto store = std::move(*open_sqlite_store(dir + "/server.db"));
+    auto opened = open_sqlite_store(dir + "/server.db");
+    if (!opened) return state.SkipWithError(opened.error().c_str());
+    auto store = std::move(*opened);
     ServerConfig config;
     config.max_file_mb = 1024;
     const std::string key = "bench";
+    std::optional<CollabDoc> handed;
     ManageContext ctx{*store, config, key, server_bench_clock, [](const std::string&, std::string_view) {},
                       [](const std::string&, const std::string&) {}, nullptr,
-                      [](const std::string&) -> std::uint32_t { return 0; }};
+                      [](const std::string&) -> std::uint32_t { return 0; },
+                      [&handed](const std::string&, CollabDoc doc) { handed = std::move(doc); }};
     for (auto _ : state) {
         auto m = wire_decode(frame, frame.size() + 1);
         auto* call = m ? std::get_if<AdminCall>(&*m) : nullptr;
@@ -207,6 +213,9 @@ void BM_ServerPublish100k(benchmark::State& state) {
         auto answer = manage_answer(ctx, who, std::move(call->request), frame);
         if (std::holds_alternative<manage::answer::Failed>(answer))
             return state.SkipWithError(std::get<manage::answer::Failed>(answer).reason.c_str());
+        state.PauseTiming();
+        handed.reset();
+        state.ResumeTiming();
     }
     state.counters["bytes"] = static_cast<double>(frame.size());
     store.reset();
@@ -282,6 +291,26 @@ void BM_ServerFirstJoin100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ServerFirstJoin100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
+
+// The same for the publisher, whose session takes the document its publish was just checked into.
+void BM_ServerFirstJoinAfterPublish100k(benchmark::State& state) {
+    ServerBenchStore s(0, server_bench_big_document());
+    auto changes = collab_snapshot_changes(collab_doc_from_document(server_bench_big_document()));
+    if (!changes) return state.SkipWithError("no snapshot");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto checked = collab_doc_from_snapshot(*changes);
+        if (!checked) return state.SkipWithError("the changes didn't read");
+        auto session = std::make_unique<FileSession>(*s.store, "f1", server_bench_clock);
+        session->offer_published(std::move(*checked));
+        state.ResumeTiming();
+        if (auto why = server_bench_open_session(*session, 1)) return state.SkipWithError(why->c_str());
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ServerFirstJoinAfterPublish100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
 
 // A guest's batch of 1,000 changes (names of 200 characters and opacities over 500 layers) into the open
 // 100,000-layer file, as it arrives off the wire: the session's checks (the file's growth among them),

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "zelto/collab/apply.hpp"
 #include "zelto/collab_net/hub/hub_core.hpp"
@@ -60,16 +61,24 @@ FileSession::FileSession(ServerStore& store, std::string file, SessionClock cloc
     : store_(store), file_(std::move(file)), clock_(std::move(clock)), compact_every_(std::max<std::uint64_t>(1, compact_every)),
       max_bytes_(max_bytes) {}
 
-std::expected<void, std::string> FileSession::load() {
-    auto info = store_.file(file_);
-    if (!info) return std::unexpected(info.error());
-    if (!*info) return std::unexpected(std::string("the file is gone from the server"));
+std::expected<CollabDoc, std::string> FileSession::read_snapshot() {
     auto snap = store_.snapshot(file_);
     if (!snap) return std::unexpected(snap.error());
     auto changes = session_decode_snapshot(*snap);
     if (!changes) return std::unexpected(changes.error());
     auto doc = collab_doc_from_snapshot(*changes);
     if (!doc) return std::unexpected(collab_error_text(doc.error()));
+    return std::move(*doc);
+}
+
+std::expected<void, std::string> FileSession::load() {
+    auto info = store_.file(file_);
+    if (!info) return std::unexpected(info.error());
+    if (!*info) return std::unexpected(std::string("the file is gone from the server"));
+    std::optional<CollabDoc> published = std::exchange(published_, std::nullopt);
+    if ((*info)->seq != 0 || (*info)->snapshot_seq != 0) published.reset();
+    auto doc = published ? std::expected<CollabDoc, std::string>(std::move(*published)) : read_snapshot();
+    if (!doc) return std::unexpected(doc.error());
     HubLimits limits;
     limits.max_clients = kMaxGuestsPerFile;
     HubDoc hub = collab_hub_new(std::move(doc->doc), limits, [s = (*info)->session] { return s; });

@@ -113,7 +113,11 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     f.ip = who.ip;
     // The comments the file comes with are its publisher's, whose app joins it right after: they are
     // kept under the place the file's first session gives its first member, so they stay its to change.
-    if (!authors.empty()) f.next_client = collab_hub_new(std::move(doc->doc), {}, [] { return 0; }).next_client;
+    if (!authors.empty()) {
+        HubDoc hub = collab_hub_new(std::move(doc->doc), {}, [] { return 0; });
+        f.next_client = hub.next_client;
+        doc->doc = std::move(hub.doc.doc);
+    }
     std::optional<std::string> owner;
     if (!who.admin) {
         auto token = random_token(kManageOwnerBytes);
@@ -129,6 +133,7 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     const std::array<StoredLink, 2> links{edit->first, view->first};
     const std::vector<std::string> names(authors.begin(), authors.end());
     if (auto ok = ctx.store.create_file(f, snapshot, links, names); !ok) return manage_failed(ok.error());
+    if (ctx.on_published) ctx.on_published(f.id, std::move(*doc));
     if (!owner) return answer::Published{manage_info(f), std::move(edit->second), std::move(view->second)};
     // Later requests on this connection are the new owner's.
     who.file = f.id;

@@ -188,7 +188,8 @@ public:
             sql += " ON CONFLICT (file, client) DO UPDATE SET last_batch = GREATEST(clients.last_batch, excluded.last_batch)";
             out.push_back({std::move(sql), std::move(args)});
         }
-        out.push_back({"UPDATE snapshots SET body = $1 WHERE file = $2", PgArgs().blob(snapshot).text(id)});
+        out.push_back({"DELETE FROM snapshot_parts WHERE file = $1", PgArgs().text(id)});
+        out.push_back({"INSERT INTO snapshot_parts (file, part, body) VALUES ($1, 0, $2)", PgArgs().text(id).blob(snapshot)});
         out.push_back({"UPDATE files SET snapshot_seq = $1, bytes = $2 WHERE id = $3",
                        PgArgs().integer(seq).integer(snapshot.size()).text(id)});
         out.push_back({"DELETE FROM batches WHERE file = $1 AND seq <= $2", PgArgs().text(id).integer(seq)});
@@ -267,7 +268,8 @@ public:
                                    .integer(f.idle_secs).text(f.ip).integer(f.snapshot_seq));
                 !ok)
                 return ok;
-            return exec("INSERT INTO snapshots (file, body) VALUES ($1,$2)", PgArgs().text(f.id).blob_view(snapshot));
+            // One part: the database keeps a large value in pieces of its own.
+            return exec("INSERT INTO snapshot_parts (file, part, body) VALUES ($1, 0, $2)", PgArgs().text(f.id).blob_view(snapshot));
         };
         return transaction([&] {
             return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
@@ -321,10 +323,16 @@ public:
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT body FROM snapshots WHERE file = $1", PgArgs().text(id));
+        auto r = run("SELECT body FROM snapshot_parts WHERE file = $1 ORDER BY part", PgArgs().text(id));
         if (!r) return std::unexpected(r.error());
-        if (PQntuples(r->get()) == 0) return std::unexpected(std::string("the file is gone from the server"));
-        return pg_blob(r->get(), 0, 0);
+        const int parts = PQntuples(r->get());
+        if (parts == 0) return std::unexpected(std::string("the file is gone from the server"));
+        StoreBytes out = pg_blob(r->get(), 0, 0);
+        for (int i = 1; i < parts; ++i) {
+            const StoreBytes more = pg_blob(r->get(), i, 0);
+            out.insert(out.end(), more.begin(), more.end());
+        }
+        return out;
     }
 
     std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {

@@ -103,6 +103,10 @@ public:
         const auto n = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i));
         return p ? StoreBytes(p, p + n) : StoreBytes();
     }
+    void col_blob_append(int i, StoreBytes& out) const {
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, i));
+        if (p) out.insert(out.end(), p, p + sqlite3_column_bytes(stmt_, i));
+    }
 
 private:
     std::string error() const { return fmt::format("the server's database failed: {}", sqlite3_errmsg(db_)); }

@@ -20,6 +20,9 @@ namespace zelto::server {
 
 namespace {
 
+// A snapshot's part: parts of a megabyte cost a large file's publish a third less than one row did.
+constexpr std::size_t kSqliteSnapshotPart = std::size_t{1} << 20;
+
 constexpr std::string_view kSqliteFileColumns =
     "id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, idle_secs, ip, snapshot_seq";
 
@@ -144,13 +147,22 @@ public:
                                "ON CONFLICT (file, client) DO UPDATE SET last_batch = max(last_batch, excluded.last_batch)");
         for (const auto& [author, last] : authors)
             if (auto ok = client.again().text(id).integer(author).integer(last).run(); !ok) return ok;
-        if (auto ok = SqliteStmt(db_, "UPDATE snapshots SET body = ? WHERE file = ?").blob(snapshot).text(id).run(); !ok)
-            return ok;
+        if (auto ok = SqliteStmt(db_, "DELETE FROM snapshot_parts WHERE file = ?").text(id).run(); !ok) return ok;
+        if (auto ok = write_snapshot(id, snapshot); !ok) return ok;
         if (auto ok = SqliteStmt(db_, "UPDATE files SET snapshot_seq = ?, bytes = ? WHERE id = ?")
                           .integer(seq).integer(snapshot.size()).text(id).run();
             !ok)
             return ok;
         return SqliteStmt(db_, "DELETE FROM batches WHERE file = ? AND seq <= ?").text(id).integer(seq).run();
+    }
+
+    // The snapshot's parts, written from the caller's bytes.
+    StoreResult<void> write_snapshot(std::string_view id, std::span<const std::uint8_t> snapshot) {
+        SqliteStmt put(db_, "INSERT INTO snapshot_parts (file, part, body) VALUES (?,?,?)");
+        std::uint64_t n = 0;
+        for (std::span<const std::uint8_t> part : store_snapshot_parts(snapshot, kSqliteSnapshotPart))
+            if (auto ok = put.again().text(id).integer(n++).blob_kept(part).run(); !ok) return ok;
+        return {};
     }
 
     StoreResult<void> migrate() {
@@ -161,10 +173,14 @@ public:
                            "PRAGMA cache_size=-32768;");
             !ok)
             return ok;
-        SqliteStmt v(db_, "PRAGMA user_version");
-        auto row = v.step();
-        if (!row) return std::unexpected(row.error());
-        const auto have = static_cast<std::size_t>(v.col_u64(0));
+        std::size_t have = 0;
+        {
+            // Finalised before the migrations: a table can't be dropped under a statement still reading.
+            SqliteStmt v(db_, "PRAGMA user_version");
+            auto row = v.step();
+            if (!row) return std::unexpected(row.error());
+            have = static_cast<std::size_t>(v.col_u64(0));
+        }
         if (have > kStoreMigrations.size())
             return std::unexpected(fmt::format("the server's database is of a later version ({}, this server knows {})",
                                                have, kStoreMigrations.size()));
@@ -214,7 +230,7 @@ public:
                               .run();
                 !ok)
                 return ok;
-            return SqliteStmt(db_, "INSERT INTO snapshots (file, body) VALUES (?,?)").text(f.id).blob_kept(snapshot).run();
+            return write_snapshot(f.id, snapshot);
         };
         return store_transaction([this](std::string_view sql) { return exec(sql); }, "BEGIN IMMEDIATE", [&] {
             return store_new_file_rows(f, links, names, row, [&](const StoredLink& l) { return insert_link(l); },
@@ -277,12 +293,21 @@ public:
 
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT body FROM snapshots WHERE file = ?");
+        // Its size first, so the parts go into one buffer instead of one doubling as they come.
+        SqliteStmt size(db_, "SELECT sum(length(body)) FROM snapshot_parts WHERE file = ?");
+        size.text(id);
+        if (auto row = size.step(); !row) return std::unexpected(row.error());
+        StoreBytes out;
+        out.reserve(size.col_u64(0));
+        SqliteStmt s(db_, "SELECT body FROM snapshot_parts WHERE file = ? ORDER BY part");
         s.text(id);
-        auto row = s.step();
-        if (!row) return std::unexpected(row.error());
-        if (!*row) return std::unexpected(std::string("the file is gone from the server"));
-        return s.col_blob(0);
+        for (bool any = false;; any = true) {
+            auto row = s.step();
+            if (!row) return std::unexpected(row.error());
+            if (!*row && !any) return std::unexpected(std::string("the file is gone from the server"));
+            if (!*row) return out;
+            s.col_blob_append(0, out);
+        }
     }
 
     std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,26 @@ inline constexpr std::array<std::string_view, kStoreSchemaVersion> kStoreMigrati
          file TEXT PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE, body {blob} NOT NULL);
        INSERT INTO snapshots (file, body) SELECT id, snapshot FROM files;
        ALTER TABLE files DROP COLUMN snapshot;)",
+    // A snapshot in parts, read back in their order: the embedded engine copies a row's value whole
+    // into a record of its own before it stores it, a fresh 80 MB for a large file's, where parts of
+    // a megabyte reuse one. An engine picks its part size; an older snapshot is its file's part 0.
+    R"(CREATE TABLE snapshot_parts (
+         file TEXT NOT NULL REFERENCES files(id) ON DELETE CASCADE, part {int} NOT NULL, body {blob} NOT NULL,
+         PRIMARY KEY (file, part));
+       INSERT INTO snapshot_parts (file, part, body) SELECT file, 0, body FROM snapshots;
+       DROP TABLE snapshots;)",
 };
+
+// The migration that keeps a file's snapshot in parts.
+inline constexpr std::size_t kStoreSnapshotPartsMigration = 5;
+
+// `snapshot` cut into parts of at most `part` bytes, at least one (an empty snapshot is one empty part).
+inline std::vector<std::span<const std::uint8_t>> store_snapshot_parts(std::span<const std::uint8_t> snapshot, std::size_t part) {
+    std::vector<std::span<const std::uint8_t>> out;
+    for (std::size_t at = 0; at < snapshot.size(); at += part) out.push_back(snapshot.subspan(at, std::min(part, snapshot.size() - at)));
+    if (out.empty()) out.push_back(snapshot);
+    return out;
+}
 
 // The migration after whose SQL the listing columns are backfilled.
 inline constexpr std::size_t kStorePluginListingMigration = 3;

@@ -72,6 +72,7 @@ void ServerImpl::sweep() {
     sweep_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
         (void)self->sweep_idle(srv_now_secs());
+        self->drop_published(std::nullopt);
         self->sweep();
     });
 }

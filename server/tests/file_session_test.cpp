@@ -373,6 +373,25 @@ TEST(FileSession, ANameTakenDuringASessionStaysItsMembersInTheNext) {
     EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(2, session_comment(s, 9, "Bea", "Edited", 2)), 2)), 1U);
 }
 
+// `doc` with a comment of Pia's on its first page, published with the server's key: the answer and
+// the request as it was sent.
+std::pair<manage::ServerAnswer, WireBytes> session_publish_with_comment(ManageContext& ctx, Document doc) {
+    Comment c;
+    c.id = 9;
+    c.page = doc.pages.at(0);
+    c.message.author = "Pia";
+    c.message.text = "Before publishing";
+    doc.comments.mut().push_back(std::move(c));
+    auto changes = collab_snapshot_changes(collab_doc_from_document(std::move(doc)));
+    EXPECT_TRUE(changes);
+    const ClientMessage request = AdminCall{manage::admin::Publish{"Poster", std::move(*changes)}};
+    auto frame = wire_encode_client_msg(request);
+    EXPECT_TRUE(frame);
+    ManageIdentity admin;
+    admin.admin = true;
+    return {manage_answer(ctx, admin, std::get<AdminCall>(request).request, *frame), std::move(*frame)};
+}
+
 // Comments a file brings when it is published are its publisher's, whose app joins it right after:
 // the first member of its first session is given the place they are kept under.
 TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
@@ -381,26 +400,12 @@ TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
     ASSERT_TRUE(store);
     const ServerConfig config;
     const std::string key = "k";
-    ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}};
-    ManageIdentity admin;
-    admin.admin = true;
-    Document doc = doc_new_document("Poster");
-    Comment c;
-    c.id = 9;
-    c.page = doc.pages.at(0);
-    c.message.author = "Pia";
-    c.message.text = "Before publishing";
-    doc.comments.mut().push_back(std::move(c));
-    auto changes = collab_snapshot_changes(collab_doc_from_document(std::move(doc)));
-    ASSERT_TRUE(changes);
-    const ClientMessage request = AdminCall{manage::admin::Publish{"Poster", std::move(*changes)}};
-    const auto frame = wire_encode_client_msg(request);
-    ASSERT_TRUE(frame);
-    auto answer = manage_answer(ctx, admin, std::get<AdminCall>(request).request, *frame);
+    ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}, {}};
+    const auto [answer, frame] = session_publish_with_comment(ctx, doc_new_document("Poster"));
     const auto* published = std::get_if<manage::answer::Published>(&answer);
     ASSERT_NE(published, nullptr);
     // The request as it came is the file's snapshot.
-    EXPECT_EQ(*(*store)->snapshot(published->file.id), StoreBytes(frame->begin(), frame->end()));
+    EXPECT_EQ(*(*store)->snapshot(published->file.id), StoreBytes(frame.begin(), frame.end()));
 
     FileSession s(**store, published->file.id, session_test_clock);
     ASSERT_TRUE(s.load());
@@ -415,6 +420,59 @@ TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
     EXPECT_NE(std::get<Reject>(forged.front()).reason.find("only Pia can"), std::string::npos);
     EXPECT_EQ(session_count<ServerChanges>(session_sent(s.message(1, session_comment(s, 9, "Pia", "Edited", 1)), 2)), 1U);
     EXPECT_EQ(s.hub()->doc.doc.comments->front().message.text, "Edited");
+}
+
+// The publisher's session takes the document the publish was checked into instead of reading the
+// snapshot again: it must be the file a session reading the snapshot has, and it is taken only while
+// the stored file is as published.
+TEST(FileSession, ThePublishersSessionTakesTheCheckedFileOnlyWhileItIsAsPublished) {
+    test::TempDir dir;
+    auto store = open_sqlite_store(dir.path + "/server.db");
+    ASSERT_TRUE(store);
+    const ServerConfig config;
+    const std::string key = "k";
+    std::optional<CollabDoc> handed;
+    std::string handed_file;
+    ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {},
+                      [&](const std::string& file, CollabDoc d) {
+                          handed_file = file;
+                          handed = std::move(d);
+                      }};
+    Document doc = doc_new_document("Poster");
+    const NodeId page = doc.pages.at(0);
+    for (NodeId id = 50; id < 54; ++id) ASSERT_TRUE(doc_insert_node(doc, doc_node_new(id, RectangleKind{}, "Box", 10, 10), page));
+    ASSERT_TRUE(doc_insert_node(doc, doc_node_new(60, GroupKind{}, "Group", 10, 10), page));
+    ASSERT_TRUE(doc_insert_node(doc, doc_node_new(61, RectangleKind{}, "Inside", 5, 5), 60));
+    const auto [answer, frame] = session_publish_with_comment(ctx, std::move(doc));
+    const auto* published = std::get_if<manage::answer::Published>(&answer);
+    ASSERT_NE(published, nullptr);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed_file, published->file.id);
+    const CollabDoc kept = *handed;
+
+    FileSession read(**store, published->file.id, session_test_clock);
+    ASSERT_TRUE(read.load());
+    FileSession took(**store, published->file.id, session_test_clock);
+    took.offer_published(std::move(*handed));
+    ASSERT_TRUE(took.load());
+    EXPECT_EQ(*session_encode_snapshot(took.hub()->doc), *session_encode_snapshot(read.hub()->doc));
+    EXPECT_EQ(took.hub()->doc.doc.next_id, read.hub()->doc.doc.next_id);
+    EXPECT_EQ(took.hub()->next_client, read.hub()->next_client);
+    const auto welcome = [](FileSession& s) {
+        auto sent = session_sent(s.join(1, session_hello("Pia"), Access::edit, "l1"), 1);
+        return std::get<Welcome>(sent.front());
+    };
+    const Welcome a = welcome(took);
+    const Welcome b = welcome(read);
+    EXPECT_EQ(a.client_id, b.client_id);
+    EXPECT_EQ(*wire_encode_server_msg(a), *wire_encode_server_msg(b));
+
+    // Once a batch is stored the snapshot alone is no longer the file: what was handed on is let go.
+    ASSERT_EQ(session_count<ServerChanges>(session_sent(read.message(1, session_rename("Renamed", 1)), 1)), 1U);
+    FileSession later(**store, published->file.id, session_test_clock);
+    later.offer_published(kept);
+    ASSERT_TRUE(later.load());
+    EXPECT_EQ(later.hub()->doc.doc.name, "Renamed");
 }
 
 // A publish's created layers are read straight into the file by their types, with no check of the
@@ -506,7 +564,7 @@ TEST(FileSession, APublishIsRefusedExactlyWhereALayerValueIsFaulty) {
         ASSERT_TRUE(store);
         const ServerConfig config;
         const std::string key = "k";
-        ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}};
+        ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}, {}};
         ManageIdentity admin;
         admin.admin = true;
         // As the server reads it: a frame the decoder refuses closes the connection with its reason.

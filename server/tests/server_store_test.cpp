@@ -244,6 +244,38 @@ TEST_P(StoreEngines, ANewFileIsKeptWithItsLinksAndNamesOrNotAtAll) {
     EXPECT_EQ((*store)->files()->size(), 1U);
 }
 
+// Snapshots of several parts (the embedded engine's are a megabyte) read back whole and in order; a
+// fold to a shorter one leaves none of the longer one's parts; a refused file keeps none.
+TEST_P(StoreEngines, ALargeSnapshotIsKeptWholeThroughFoldsAndRefusals) {
+    auto store = open();
+    ASSERT_TRUE(store) << store.error();
+    const auto bytes = [](std::size_t n, std::uint8_t seed) {
+        StoreBytes out(n);
+        for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>((i * 131 + seed) >> 3);
+        return out;
+    };
+    const StoreBytes big = bytes((std::size_t{5} << 19) + 7, 1);
+    ASSERT_TRUE((*store)->create_file(store_test_file("f1"), big));
+    EXPECT_EQ(*(*store)->snapshot("f1"), big);
+    ASSERT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120));
+    const StoreBytes smaller = bytes((std::size_t{1} << 20) + 1, 2);
+    ASSERT_TRUE((*store)->compact("f1", 1, smaller));
+    EXPECT_EQ(*(*store)->snapshot("f1"), smaller);
+    ASSERT_TRUE((*store)->compact("f1", 1, {5}));
+    EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{5}));
+    ASSERT_TRUE((*store)->compact("f1", 1, {}));
+    EXPECT_EQ(*(*store)->snapshot("f1"), StoreBytes{});
+
+    // The second link's id is the first file's: nothing of the large file stays.
+    const std::vector<StoredLink> links{{"l1", "f1", false, "", 3, secret_digest("a")}};
+    ASSERT_TRUE((*store)->create_file(store_test_file("f2"), StoreBytes{1}, links));
+    const std::vector<StoredLink> clash{{"l2", "f3", false, "", 3, secret_digest("b")}, {"l1", "f3", true, "", 3, secret_digest("c")}};
+    EXPECT_FALSE((*store)->create_file(store_test_file("f3"), big, clash));
+    EXPECT_FALSE((*store)->snapshot("f3"));
+    ASSERT_TRUE((*store)->create_file(store_test_file("f3"), StoreBytes{3}));
+    EXPECT_EQ(*(*store)->snapshot("f3"), (StoreBytes{3}));
+}
+
 TEST_P(StoreEngines, IdleSweepFindsOnlyOwnedFilesPastTheirTime) {
     auto store = open();
     ASSERT_TRUE(store);
@@ -271,9 +303,9 @@ TEST_P(StoreEngines, ADatabaseThatGoesAwayFailsWithASentenceAndIsUsedAgainWhenBa
 }
 
 // A database an older server left, with each file's snapshot in the file's row: opened now, the
-// snapshots move to their own table and the files read, fold and go as before.
+// snapshots move to their own table, then into parts, and the files read, fold and go as before.
 TEST_P(StoreEngines, AnOlderDatabasesSnapshotsAreKeptWhenTheyMoveToTheirOwnRows) {
-    constexpr std::size_t kBefore = kStoreMigrations.size() - 1;
+    constexpr std::size_t kBefore = kStoreSnapshotPartsMigration - 1;
     const StoreDialect d = pg_ ? StoreDialect::postgres : StoreDialect::sqlite;
     std::vector<std::string> sql;
     for (std::size_t i = 0; i < kBefore; ++i) sql.push_back(store_migration_sql(d, i));

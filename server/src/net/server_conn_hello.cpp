@@ -182,6 +182,7 @@ void SrvConn::to_session(ClientMessage m) {
 void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
     ManageContext ctx{*srv_->store, srv_->config, srv_->key, srv_now_secs,
                       [srv = srv_](const std::string& file, std::string_view why) {
+                          srv->drop_published(file);
                           srv->close_file(file, std::string(why), SrvCloseCode::going_away);
                       },
                       [srv = srv_](const std::string& file, const std::string& link) {
@@ -190,7 +191,8 @@ void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
                                   srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
                               });
                       },
-                      srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); }};
+                      srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); },
+                      [srv = srv_](const std::string& file, CollabDoc doc) { srv->keep_published(file, std::move(doc)); }};
     answer(manage_answer(ctx, who_, std::move(call.request), payload));
 }
 

@@ -89,6 +89,14 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::mutex conns_mutex;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
 
+    // Files just published, for the session their publisher opens next (kKeptPublished).
+    struct KeptPublished {
+        std::chrono::steady_clock::time_point at;
+        std::shared_ptr<CollabDoc> doc;
+    };
+    std::mutex published_mutex;
+    std::map<std::string, KeptPublished> published;
+
     std::mutex resolve_mutex;
     std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> resolves;
 
@@ -101,6 +109,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // With leases, the stored file a live session's upgrade target (`?file=`) names, taken as by
     // `acquire`; nothing when it names none or the lease is elsewhere.
     std::shared_ptr<SrvOpenFile> hold_named(std::string_view target);
+    // A publish's checked document kept for its file's first session, which `acquire` hands it to.
+    void keep_published(const std::string& id, CollabDoc doc);
+    // The kept document of `id` (when `id` is given) and those past their time let go, on the pool.
+    void drop_published(std::optional<std::string> id);
     // One user fewer (`user`), or a step back from the writer: the last lets the file and its lease go.
     void release(const std::shared_ptr<SrvOpenFile>& f, bool user);
     std::shared_ptr<SrvOpenFile> open_file(const std::string& id);

@@ -71,6 +71,10 @@ public:
     // Before `load`: members' rejoin secrets derive from `key` (session_rejoin_key), and a rejoin takes
     // a place only with its secret. Without a key a rejoin takes only a departed member's place.
     void use_rejoin_key(std::string key) { rejoin_key_ = std::move(key); }
+    // Before `load`: the file as its publish just checked it (read from the very bytes stored as its
+    // snapshot), taken by `load` instead of reading the snapshot again while the stored file is still
+    // as published (no batch stored since, by any process).
+    void offer_published(CollabDoc doc) { published_ = std::move(doc); }
     // The stored file as the hub's state; the failure is a sentence for the guest.
     [[nodiscard]] std::expected<void, std::string> load();
     bool loaded() const { return hub_.has_value(); }
@@ -103,6 +107,7 @@ public:
     const std::string& file() const { return file_; }
 
 private:
+    std::expected<CollabDoc, std::string> read_snapshot();
     void route(std::vector<OutgoingMessage> out, SessionOutput& to);
     void route_one(OutgoingMessage o, SessionOutput& to);
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
@@ -113,6 +118,7 @@ private:
                                                  StoreAppend& part);
 
     ServerStore& store_;
+    std::optional<CollabDoc> published_;
     std::string file_;
     std::string rejoin_key_;
     SessionClock clock_;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "zelto/collab/hub.hpp"
 #include "zelto/collab/management.hpp"
 #include "zelto/server/server_config.hpp"
 #include "zelto/server/server_store.hpp"
@@ -46,6 +47,9 @@ struct ManageContext {
     TeamStore* team = nullptr;
     // The guests a file's live session holds now.
     std::function<std::uint32_t(const std::string& file)> people;
+    // A file published: the document its publish was checked into, for the session its publisher
+    // opens next (FileSession::offer_published). Without it the document is let go at once.
+    std::function<void(const std::string& file, CollabDoc doc)> on_published;
 };
 
 // The owner token's check for a publishing hello, in constant time over the digests.

@@ -39,5 +39,9 @@ inline constexpr std::chrono::seconds kHelloTimeout{20};
 // The log is folded into the snapshot after this many batches.
 inline constexpr std::uint64_t kCompactEveryBatches = 500;
 inline constexpr std::chrono::seconds kSweepEvery{60};
+// Files just published kept in memory as their publish checked them, for the session their publisher
+// opens right after (the newest this many, each until the sweep after this long).
+inline constexpr std::size_t kKeptPublished = 4;
+inline constexpr std::chrono::seconds kKeptPublishedFor{30};
 
 }  // namespace zelto::server

@@ -146,6 +146,6 @@ public:
 // first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
 [[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
 
-inline constexpr std::size_t kStoreSchemaVersion = 5;
+inline constexpr std::size_t kStoreSchemaVersion = 6;
 
 }  // namespace zelto::server
