@@ -4,8 +4,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "server_conn.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/server/server_limits.hpp"
@@ -33,11 +31,7 @@ std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(con
             if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
         }
         it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb, key)).first;
-        std::lock_guard kept(published_mutex);
-        if (auto p = published.find(id); p != published.end()) {
-            it->second->session.offer_published(std::move(*p->second.doc));
-            published.erase(p);
-        }
+        if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
     } else if (it->second->leaseless) {
         return std::unexpected(std::string(kLeasedElsewhere));
     }
@@ -46,34 +40,15 @@ std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(con
 }
 
 void ServerImpl::keep_published(const std::string& id, CollabDoc doc) {
-    {
-        std::lock_guard lock(published_mutex);
-        published[id] = KeptPublished{std::chrono::steady_clock::now(), std::make_shared<CollabDoc>(std::move(doc))};
-    }
-    drop_published(std::nullopt);
+    free_on_pool(published.keep(id, std::move(doc), std::chrono::steady_clock::now()));
 }
 
 void ServerImpl::drop_published(std::optional<std::string> id) {
-    std::vector<std::shared_ptr<CollabDoc>> gone;
-    {
-        std::lock_guard lock(published_mutex);
-        const auto now = std::chrono::steady_clock::now();
-        for (auto it = published.begin(); it != published.end();) {
-            if (it->first == id || now - it->second.at >= kKeptPublishedFor) {
-                gone.push_back(std::move(it->second.doc));
-                it = published.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        while (published.size() > kKeptPublished) {
-            auto oldest = std::min_element(published.begin(), published.end(),
-                                           [](const auto& a, const auto& b) { return a.second.at < b.second.at; });
-            gone.push_back(std::move(oldest->second.doc));
-            published.erase(oldest);
-        }
-    }
-    // A large document takes a while to free: not on the connection that asked.
+    free_on_pool(published.drop(id, std::chrono::steady_clock::now()));
+}
+
+// A large document takes a while to free: not on the connection that asked.
+void ServerImpl::free_on_pool(PublishedDocs::Gone gone) {
     if (!gone.empty()) boost::asio::post(io, [gone = std::move(gone)]() {});
 }
 

@@ -21,8 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "published_docs.hpp"
 #include "server_metrics.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/server_limits.hpp"
 #include "zelto/server/store_committer.hpp"
 #include "zelto/server/zelto_server.hpp"
 
@@ -90,12 +92,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
 
     // Files just published, for the session their publisher opens next (kKeptPublished).
-    struct KeptPublished {
-        std::chrono::steady_clock::time_point at;
-        std::shared_ptr<CollabDoc> doc;
-    };
-    std::mutex published_mutex;
-    std::map<std::string, KeptPublished> published;
+    PublishedDocs published{kKeptPublished, kKeptPublishedFor};
 
     std::mutex resolve_mutex;
     std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> resolves;
@@ -113,6 +110,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void keep_published(const std::string& id, CollabDoc doc);
     // The kept document of `id` (when `id` is given) and those past their time let go, on the pool.
     void drop_published(std::optional<std::string> id);
+    void free_on_pool(PublishedDocs::Gone gone);
     // One user fewer (`user`), or a step back from the writer: the last lets the file and its lease go.
     void release(const std::shared_ptr<SrvOpenFile>& f, bool user);
     std::shared_ptr<SrvOpenFile> open_file(const std::string& id);
