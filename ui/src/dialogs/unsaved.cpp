@@ -48,7 +48,9 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
     // Enter keeps the work: Cancel is the question's default, and the destructive button never is,
     // even when the keyboard rests on it.
-    bool discard = false, save = false, cancel = ui_consume_enter(ctx, ctx.current_window());
+    // Only a new press: the repeats of an Enter held since the question opened would close it at once.
+    const bool fresh_enter = ui_key_pressed_fresh(ctx, "Enter");
+    bool discard = false, save = false, cancel = ui_consume_enter(ctx, ctx.current_window()) && fresh_enter;
     const bool open = dialog_window(
         ctx, tokens,
         // Nothing unsaved: the question is only about the people in a hosted session.

@@ -154,6 +154,21 @@ TEST_F(Closing, ThePromptIsAskedAgainUntilAnsweredAndEscapeCancels) {
     EXPECT_TRUE(ui.pending_window_closes.empty());
 }
 
+// The Enter that asked to close, held down: its repeats must not answer the question it opened.
+TEST_F(Closing, ARepeatOfAHeldEnterLeavesThePromptAndANewPressCancels) {
+    ui.engine.tab_by_id(a)->unsaved_extra = true;
+    ui.secondary_windows[0].ui->unsaved_prompt_open = true;
+    window_frame(1);
+    UiEvent repeat = zelto::test::key("Enter");
+    repeat.repeat = true;
+    for (int i = 0; i < 3; ++i) window_frame(1, {}, {repeat});
+    EXPECT_TRUE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    window_frame(1, {}, {zelto::test::key("Enter")});
+    EXPECT_FALSE(ui.secondary_windows[0].ui->unsaved_prompt_open);
+    EXPECT_TRUE(ui.pending_window_closes.empty());
+    EXPECT_EQ(ui.secondary_windows.size(), 2u);
+}
+
 TEST_F(Closing, CloseRequestsWithoutUnsavedWorkAreQueuedInOrder) {
     platform->closing = {2};
     window_frame(2);
