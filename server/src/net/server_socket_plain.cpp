@@ -1,4 +1,4 @@
-#include "server_socket_of.hpp"
+#include "server_socket_of_ops.hpp"
 
 namespace zelto::server {
 

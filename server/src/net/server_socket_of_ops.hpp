@@ -1,0 +1,39 @@
+#pragma once
+// The operations of SrvSocketOf, for the units that instantiate them.
+#include <boost/beast/websocket.hpp>
+
+#include "server_socket_of.hpp"
+
+namespace zelto::server {
+
+template <class Next>
+void SrvSocketOf<Next>::accept(const boost::beast::http::request<boost::beast::http::string_body>& req, bool lease_held,
+                               Closed done) {
+    namespace websocket = boost::beast::websocket;
+    ws_.set_option(websocket::stream_base::timeout{std::chrono::seconds(30), std::chrono::seconds(120), true});
+    if (lease_held)
+        ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& res) {
+            res.set(std::string(kLeaseHeader), std::string(kLeaseHeld));
+        }));
+    ws_.read_message_max(kMaxMessageBytes);
+    ws_.binary(true);
+    ws_.async_accept(req, std::move(done));
+}
+
+template <class Next>
+void SrvSocketOf<Next>::read(boost::beast::flat_buffer& into, Done done) {
+    ws_.async_read(into, std::move(done));
+}
+
+template <class Next>
+void SrvSocketOf<Next>::write(boost::asio::const_buffer bytes, Done done) {
+    ws_.async_write(bytes, std::move(done));
+}
+
+template <class Next>
+void SrvSocketOf<Next>::close(std::uint16_t code, const std::string& reason, Closed done) {
+    namespace websocket = boost::beast::websocket;
+    ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason), std::move(done));
+}
+
+}  // namespace zelto::server
