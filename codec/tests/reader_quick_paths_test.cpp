@@ -3,6 +3,7 @@
 // writer may leave out, and records with a union in their own object read in one pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <string>
@@ -13,7 +14,9 @@
 #include "zelto/codec/effect_codec.hpp"
 #include "zelto/codec/node_codec.hpp"
 #include "zelto/codec/paint_codec.hpp"
+#include "zelto/codec/stroke_codec.hpp"
 #include "zelto/codec/text_codec.hpp"
+#include "zelto/codec/vector_codec.hpp"
 
 namespace zelto {
 namespace {
@@ -204,6 +207,93 @@ TEST(ReaderQuickPaths, FieldGuessLooksPastLeftOutMembers) {
             ASSERT_TRUE(r.colon());
             ASSERT_TRUE(r.token());
         }
+    }
+}
+
+// The finder's index names the field the table search names, for every key and alias of a table,
+// near misses (one byte changed, cut short, made longer, the same length and end bytes) and keys of
+// no field, one at a time and in one read whatever their order: the table's, bytes', or reversed.
+template <class T>
+void expect_index_finds_as_the_search() {
+    const auto& d = RecordTraits<T>::def();
+    std::vector<std::string> keys = {"", "\"", "type", "zz", std::string(40, 'a')};
+    for (const auto& f : d.fields)
+        for (std::string_view k : {f.key, f.alias}) {
+            if (k.empty()) continue;
+            const std::string key(k);
+            keys.push_back(key);
+            keys.push_back(key + "x");
+            keys.push_back(key.substr(0, key.size() - 1));
+            std::string changed = key;
+            changed[changed.size() / 2] ^= 0x20;
+            keys.push_back(changed);
+            std::string ends = key;
+            if (ends.size() > 2) std::reverse(ends.begin() + 1, ends.end() - 1);
+            keys.push_back(ends);
+        }
+    for (const auto& k : keys) {
+        codec_detail::FieldFinder<T> one(d);
+        EXPECT_EQ(one.find(k), codec_detail::field_index(d, k)) << d.name << " " << k;
+    }
+    std::vector<std::string> sorted = keys;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> reversed(keys.rbegin(), keys.rend());
+    for (const auto* order : {&keys, &sorted, &reversed}) {
+        codec_detail::FieldFinder<T> walk(d);
+        for (const auto& k : *order) EXPECT_EQ(walk.find(k), codec_detail::field_index(d, k)) << d.name << " " << k;
+    }
+}
+
+TEST(ReaderQuickPaths, FieldIndexFindsWhatTheTableSearchFinds) {
+    expect_index_finds_as_the_search<TextStyle>();
+    expect_index_finds_as_the_search<TextData>();
+    expect_index_finds_as_the_search<StyleRun>();
+    expect_index_finds_as_the_search<Paint>();
+    expect_index_finds_as_the_search<SolidPaint>();
+    expect_index_finds_as_the_search<Gradient>();
+    expect_index_finds_as_the_search<ImagePaint>();
+    expect_index_finds_as_the_search<Effect>();
+    expect_index_finds_as_the_search<DropShadow>();
+    expect_index_finds_as_the_search<LayerBlur>();
+    expect_index_finds_as_the_search<StrokeProps>();
+    expect_index_finds_as_the_search<Vertex>();
+    expect_index_finds_as_the_search<Segment>();
+    expect_index_finds_as_the_search<VectorNetwork>();
+}
+
+// A text out of table order (keys in byte order, as a peer's snapshot gives them) stops the guess
+// for the rest of its object; every member is still taken as the search names it, also a key the
+// guess would have taken had the order held, and a repeated one.
+TEST(ReaderQuickPaths, KeysOutOfTableOrderAreFoundWithoutTheGuess) {
+    const auto& d = RecordTraits<TextStyle>::def();
+    for (const std::vector<std::string_view>& keys :
+         {std::vector<std::string_view>{"case", "decoration", "fills", "font_family", "font_size", "font_style",
+                                        "letter_spacing", "line_height", "link"},
+          {"font_style", "font_family", "font_size", "font_style"},
+          {"link", "font_family", "font_style", "decoration", "case"}}) {
+        std::string text = "{";
+        for (std::size_t k = 0; k < keys.size(); ++k) text += (k ? ",\"" : "\"") + std::string(keys[k]) + "\":0";
+        text += "}";
+        SCOPED_TRACE(text);
+        JsonReader r(text);
+        ASSERT_TRUE(r.begin_object());
+        codec_detail::FieldFinder<TextStyle> fields(d);
+        bool first = true;
+        for (auto want : keys) {
+            std::string_view key;
+            std::size_t index = 0;
+            auto more = fields.next(r, first, key, index);
+            ASSERT_TRUE(more && *more);
+            EXPECT_EQ(key, want);
+            EXPECT_EQ(index, codec_detail::field_index(d, want));
+            ASSERT_TRUE(r.colon());
+            ASSERT_TRUE(r.token());
+        }
+        std::string_view key;
+        std::size_t index = 0;
+        auto more = fields.next(r, first, key, index);
+        ASSERT_TRUE(more);
+        EXPECT_FALSE(*more);
     }
 }
 

@@ -134,6 +134,50 @@ bool keys_distinct_and_plain(const RecordDef<T>& d) {
     return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
 
+// The fields of a table whose keys and aliases are distinct, found by a key's length and its first
+// and last bytes and then one compare, where field_index compares the key with each field before it.
+template <class T>
+class FieldIndex {
+public:
+    explicit FieldIndex(const RecordDef<T>& d) : none_(d.fields.size()) {
+        std::size_t n = 0;
+        for (const auto& f : d.fields) n += f.alias.empty() ? 1 : 2;
+        std::size_t size = 8;
+        while (size < 2 * n) size *= 2;
+        slots_.assign(size, Slot{{}, none_});
+        for (std::size_t i = 0; i < d.fields.size(); ++i) {
+            add(d.fields[i].key, i);
+            if (!d.fields[i].alias.empty()) add(d.fields[i].alias, i);
+        }
+    }
+    // The field `key` names; the table's size for none.
+    std::size_t find(std::string_view key) const {
+        for (std::size_t h = slot(key);; h = (h + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[h];
+            if (s.field == none_) return none_;
+            if (s.key.size() == key.size() && json_same_bytes(s.key.data(), key.data(), key.size())) return s.field;
+        }
+    }
+
+private:
+    struct Slot {
+        std::string_view key;
+        std::size_t field;
+    };
+    std::size_t slot(std::string_view key) const {
+        std::size_t h = key.size();
+        if (!key.empty()) h = h * 31 + static_cast<unsigned char>(key.front()) * 7 + static_cast<unsigned char>(key.back());
+        return h & (slots_.size() - 1);
+    }
+    void add(std::string_view key, std::size_t field) {
+        std::size_t h = slot(key);
+        while (slots_[h].field != none_) h = (h + 1) & (slots_.size() - 1);
+        slots_[h] = Slot{key, field};
+    }
+    std::size_t none_;
+    std::vector<Slot> slots_;
+};
+
 // Field lookup for one read of a record, finding what field_index finds. A written record gives its
 // members in table order, leaving out only fields its writer may skip, so the fields from the one
 // after the last found up to the next that is always written are tried first; only in a table
@@ -143,18 +187,13 @@ class FieldFinder {
 public:
     explicit FieldFinder(const RecordDef<T>& d) : d_(d), guess_(distinct(d)) {}
     std::size_t find(std::string_view key) {
-        if (guess_) {
-            for (std::size_t j = next_; j < d_.fields.size(); ++j) {
-                const auto& f = d_.fields[j];
-                if (f.key == key || (!f.alias.empty() && f.alias == key)) {
-                    next_ = j + 1;
-                    return j;
-                }
-                if (!f.skip) break;
-            }
+        const std::size_t i = guess_ ? index().find(key) : field_index(d_, key);
+        if (i < d_.fields.size()) {
+            // A key before the one expected: the text is not in table order (a writer's key order,
+            // say), so the guesses would only miss from here on.
+            if (i < next_) ordered_ = false;
+            next_ = i + 1;
         }
-        const std::size_t i = field_index(d_, key);
-        if (i < d_.fields.size()) next_ = i + 1;
         return i;
     }
     // The next member of the object: false at its closing brace, else true with `index` its field
@@ -171,7 +210,7 @@ public:
     // given, `allowed(index)` holds.
     bool take_expected(JsonReader& r, bool& first, std::string_view& key, std::size_t& index,
                        const std::vector<bool>* allowed = nullptr) {
-        if (!guess_ || next_ >= d_.fields.size()) return false;
+        if (!guess_ || !ordered_ || next_ >= d_.fields.size()) return false;
         const bool ok = !allowed || (*allowed)[next_];
         if (ok && r.take_key(first, d_.fields[next_].key)) {
             key = d_.fields[next_].key;
@@ -197,13 +236,24 @@ public:
 
 private:
     // Worked out once, for the first table of the type met (nearly every type has one).
-    static bool distinct(const RecordDef<T>& d) {
+    // The table met first; `d` is taken only by the first call.
+    static const RecordDef<T>& first_of(const RecordDef<T>& d) {
         static const RecordDef<T>* const first = &d;
-        static const bool unique = keys_distinct_and_plain(d);
-        return &d == first && unique;
+        return *first;
+    }
+    static bool distinct(const RecordDef<T>& d) {
+        const RecordDef<T>& first = first_of(d);
+        static const bool unique = keys_distinct_and_plain(first);
+        return &d == &first && unique;
+    }
+    // Only for a finder that guesses, whose table is the first.
+    const FieldIndex<T>& index() const {
+        static const FieldIndex<T> made(first_of(d_));
+        return made;
     }
     const RecordDef<T>& d_;
     bool guess_;
+    bool ordered_ = true;
     std::size_t next_ = 0;
 };
 
