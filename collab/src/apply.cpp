@@ -210,7 +210,10 @@ private:
         Json scratch;
         auto kind = c.kind.is_text() ? collab_node_kind_from_text(c.kind.text()) : read_as<NodeKind>(c.kind.view(scratch), "kind");
         if (!kind) return std::unexpected(kind.error());
-        Node n = doc_node_new(c.id, std::move(*kind), "", 0, 0);
+        // Read into its shared record where it will stay: a layer's record is large, and moving it
+        // in afterwards cost a move and a destruction of it for every layer.
+        NodeRef out = NodeRef::make(doc_node_new(c.id, std::move(*kind), "", 0, 0));
+        Node& n = out.make_mut();
         for (const auto& [p, v] : c.props) {
             if (p == NodeProp::kind) return std::unexpected(message("a created node's kind is its own field"));
             auto s = v.is_text() ? collab_set_new_node_prop_text(p, n, v.text()) : collab_set_node_prop(p, n, v.view(scratch));
@@ -218,7 +221,6 @@ private:
         }
         // Set as the insertion sets it, so that a kept record goes in shared.
         n.parent = c.parent;
-        NodeRef out(std::move(n));
         if (records_) records_->emplace(c.id, out);
         return out;
     }
