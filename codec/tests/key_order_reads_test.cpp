@@ -17,6 +17,7 @@
 #include "zelto/codec/plain_forms.hpp"
 #include "zelto/codec/source_read.hpp"
 #include "zelto/codec/stroke_codec.hpp"
+#include "zelto/codec/vector_codec.hpp"
 
 namespace zelto {
 namespace {
@@ -221,6 +222,34 @@ TEST(KeyOrderReads, OddSpellingsReadAndFaultsKeepTheirSentences) {
             {R"({"radius":4.0,"type":"layerBlur","visible":true)", "EOF while parsing an object at line 1 column 47"},
         },
         [](const std::string& t) { return key_order_read_both<ValueCodec<Effect>>(t); });
+    // Records read by their tables with the keys out of table order: the field guess stops at the
+    // first key out of place, and each member is found, repeated or refused as before.
+    key_order_cases(
+        {
+            {R"({"radius":0.0,"x":1.5,"y":-2.0})", ""},
+            {R"({"y":-2.0,"x":1.5,"radius":0.0,"x":1.5})", "duplicate field `x` at line 1 column 34"},
+            {R"({"radius":0.0,"y":"2","x":1.5})", "invalid type: string \"2\", expected f64 at line 1 column 21"},
+            {R"({"radius":0.0,"zz":[1,{"a":2}],"y":2.0,"x":1.5})", ""},
+            {R"({"radius":0.0,"y":2.0})", "missing field `x` at line 1 column 22"},
+            {R"({"radius":0.0,"y":2.0,"x":1.5,})", "trailing comma at line 1 column 31"},
+        },
+        [](const std::string& t) { return key_order_read_both<ValueCodec<Vertex>>(t); });
+    key_order_cases(
+        {
+            {R"({"a":0,"b":1,"ta":[1.5,0.0],"tb":[-1.5,0.0]})", ""},
+            {R"({"tb":[-1.5,0.0],"ta":[1.5,0.0],"b":1,"a":0,"b":2})", "duplicate field `b` at line 1 column 47"},
+            {R"({"a":0,"b":-1,"ta":[1.5,0.0],"tb":[-1.5,0.0]})", "invalid value: integer `-1`, expected usize at line 1 column 13"},
+            {R"({"a":0,"b":1,"ta":[1.5],"tb":[-1.5,0.0]})", "invalid length 1, expected a tuple of size 2 at line 1 column 23"},
+        },
+        [](const std::string& t) { return key_order_read_both<ValueCodec<Segment>>(t); });
+    key_order_cases(
+        {
+            {R"({"align":"inside","cap_end":"none","cap_start":"none","dashes":[],"join":"miter","miter_limit":4.0,"sides":null,"weight":1.0})", ""},
+            {R"({"weight":1.0,"align":"inside","weight":2.0})", "duplicate field `weight` at line 1 column 39"},
+            {R"({"align":"inward","weight":1.0})", "unknown variant `inward`, expected one of `inside`, `center`, `outside` at line 1 column 17"},
+            {R"({"dashes":[1,"2"],"weight":1.0})", "invalid type: string \"2\", expected f64 at line 1 column 16"},
+        },
+        [](const std::string& t) { return key_order_read_both<ValueCodec<StrokeProps>>(t); });
     key_order_cases(
         {
             {R"({"count":5,"type":"polygon","type":"star"})", "missing field `inner_ratio`"},
