@@ -139,7 +139,7 @@ bool keys_distinct_and_plain(const RecordDef<T>& d) {
 template <class T>
 class FieldIndex {
 public:
-    explicit FieldIndex(const RecordDef<T>& d) : none_(d.fields.size()) {
+    explicit FieldIndex(const RecordDef<T>& d) : fields_(d.fields.data()), none_(d.fields.size()) {
         std::size_t n = 0;
         for (const auto& f : d.fields) n += f.alias.empty() ? 1 : 2;
         std::size_t size = 8;
@@ -150,6 +150,8 @@ public:
             if (!d.fields[i].alias.empty()) add(d.fields[i].alias, i);
         }
     }
+    // Made from `d`'s fields (tables are static: the same fields are the same table).
+    bool of(const RecordDef<T>& d) const { return d.fields.data() == fields_ && d.fields.size() == none_; }
     // The field `key` names; the table's size for none.
     std::size_t find(std::string_view key) const {
         for (std::size_t h = slot(key);; h = (h + 1) & (slots_.size() - 1)) {
@@ -174,18 +176,20 @@ private:
         while (slots_[h].field != none_) h = (h + 1) & (slots_.size() - 1);
         slots_[h] = Slot{key, field};
     }
+    const FieldDef<T>* fields_;
     std::size_t none_;
     std::vector<Slot> slots_;
 };
 
 // Field lookup for one read of a record, finding what field_index finds. A written record gives its
 // members in table order, leaving out only fields its writer may skip, so the fields from the one
-// after the last found up to the next that is always written are tried first; only in a table
-// whose names are all distinct, where the first match is the only one.
+// after the last found up to the next that is always written are tried first, where they stand in
+// the text; any other key is looked up in the table's index. Both only in a table whose names are
+// all distinct, where the first match is the only one.
 template <class T>
 class FieldFinder {
 public:
-    explicit FieldFinder(const RecordDef<T>& d) : d_(d), guess_(distinct(d)) {}
+    explicit FieldFinder(const RecordDef<T>& d) : d_(d), guess_(distinct(d) && index().of(d)) {}
     std::size_t find(std::string_view key) {
         const std::size_t i = guess_ ? index().find(key) : field_index(d_, key);
         if (i < d_.fields.size()) {
@@ -235,8 +239,8 @@ public:
     }
 
 private:
-    // Worked out once, for the first table of the type met (nearly every type has one).
-    // The table met first; `d` is taken only by the first call.
+    // Worked out once, for the first table of the type met (nearly every type has one): the table
+    // met first (`d` is taken only by the first call), whether its keys are distinct, its index.
     static const RecordDef<T>& first_of(const RecordDef<T>& d) {
         static const RecordDef<T>* const first = &d;
         return *first;
