@@ -1,6 +1,5 @@
-#include <boost/beast/ssl.hpp>
-
 #include "server_socket_of.hpp"
+#include "server_tls_link.hpp"
 
 namespace zelto::server {
 
@@ -8,7 +7,7 @@ namespace zelto::server {
 // server_socket_tls_read.cpp and server_socket_tls_write.cpp: with their definitions in sight, the
 // vtable would instantiate all of them here again.
 std::unique_ptr<SrvSocket> srv_socket_tls(SrvTls stream) {
-    return std::make_unique<SrvSocketOf<SrvTls>>(std::move(stream));
+    return std::make_unique<SrvSocketOf<TlsLink>>(TlsLink(std::move(stream)));
 }
 
 }  // namespace zelto::server
