@@ -7,6 +7,7 @@
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/handler_continuation_hook.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -43,16 +44,17 @@ private:
     std::size_t n_ = 0;
 };
 
-// A read's or write's completion with its handler's type erased, run on the handler's own executor.
-// (Boost 1.81's any_completion_handler cannot: the TLS stream posts its completions with
-// blocking.never, which that handler's executor does not take.)
+// A read's or write's completion with its handler's type erased, run on the handler's own executor
+// and keeping its continuation hint. (Boost 1.81's any_completion_handler cannot: the TLS stream posts
+// its completions with blocking.never, which that handler's executor does not take.) A cancellation
+// slot is not carried: the transport's handlers have none.
 class TlsLinkDone {
 public:
     using executor_type = boost::asio::any_io_executor;
 
     template <class Handler>
     TlsLinkDone(Handler&& done, const executor_type& fallback)
-        : exec_(boost::asio::get_associated_executor(done, fallback)),
+        : exec_(boost::asio::get_associated_executor(done, fallback)), cont_(continues(done)),
           done_(std::make_unique<Of<std::decay_t<Handler>>>(std::forward<Handler>(done))) {}
 
     executor_type get_executor() const noexcept { return exec_; }
@@ -60,6 +62,7 @@ public:
         auto done = std::move(done_);
         done->call(ec, n);
     }
+    friend bool asio_handler_is_continuation(TlsLinkDone* self) { return self->cont_; }
 
 private:
     struct Base {
@@ -73,7 +76,14 @@ private:
         Handler handler;
     };
 
+    template <class Handler>
+    static bool continues(Handler& h) {
+        using boost::asio::asio_handler_is_continuation;
+        return asio_handler_is_continuation(std::addressof(h));
+    }
+
     executor_type exec_;
+    bool cont_;
     std::unique_ptr<Base> done_;
 };
 
