@@ -34,8 +34,9 @@ bool alive(pid_t pid) {
 TEST(PgClusterDeath, Child) {
     if (!std::getenv(kPlan)) GTEST_SKIP() << "runs only as a helper process of PgClusterDeath tests";
     auto pg = test::PgCluster::start();
-    const auto pid = pg ? pg->postmaster() : std::nullopt;
-    if (!pid) return zelto::test::child_say("none");
+    if (!pg) return zelto::test::child_say("none");
+    const auto pid = pg->postmaster();
+    if (!pid) return zelto::test::child_say("no postmaster pid");
     zelto::test::child_say(fmt::format("{} {}", *pid, pg->folder()));
     // Held until the parent kills this process.
     char go = 0;
