@@ -35,6 +35,23 @@ std::optional<std::string> tls_failure(const TlsSeen& seen, std::uint64_t sessio
     return std::nullopt;
 }
 
+// Joined, or failed, in `session`.
+auto tls_settled(std::uint64_t session) {
+    return [session](const TlsSeen& seen) {
+        return tls_first<net_event::Joined>(seen, session) != nullptr || tls_failure(seen, session);
+    };
+}
+
+// Changes from the server reached `session`.
+auto tls_got_changes(std::uint64_t session) {
+    return [session](const TlsSeen& seen) {
+        for (const auto& [id, e] : seen)
+            if (const auto* s = std::get_if<net_event::Server>(&e); s && id == session)
+                if (std::holds_alternative<ServerChanges>(s->message)) return true;
+        return false;
+    };
+}
+
 // A server over wss:// with the test's certificate, and its key for publishing.
 struct Wss {
     ::zelto::test::TestPki pki;
@@ -68,9 +85,7 @@ TEST(ServerTls, PublishShareAndJoinOverWss) {
     o.document = std::make_shared<const Document>(doc_new_document("Secret plan"));
     o.share = true;
     ASSERT_TRUE(owner.publish(1, o));
-    ASSERT_TRUE(owner_events.until(owner, [](const TlsSeen& seen) {
-        return tls_first<net_event::Joined>(seen, 1) != nullptr || tls_failure(seen, 1);
-    }));
+    ASSERT_TRUE(owner_events.until(owner, tls_settled(1)));
     ASSERT_FALSE(tls_failure(owner_events.seen, 1)) << *tls_failure(owner_events.seen, 1);
     const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
     ASSERT_NE(shared, nullptr);
@@ -81,25 +96,16 @@ TEST(ServerTls, PublishShareAndJoinOverWss) {
     link_test::Polled guest_events;
     NetLink guest(guest_events.waker(), net_link_network_seams(wss.pki.config));
     ASSERT_TRUE(guest.join(2, edit.link, "Bob"));
-    ASSERT_TRUE(guest_events.until(guest, [](const TlsSeen& seen) {
-        return tls_first<net_event::Joined>(seen, 2) != nullptr || tls_failure(seen, 2);
-    }));
+    ASSERT_TRUE(guest_events.until(guest, tls_settled(2)));
     ASSERT_FALSE(tls_failure(guest_events.seen, 2)) << *tls_failure(guest_events.seen, 2);
     guest.send(2, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("over TLS")}}}, 0, 1});
-    EXPECT_TRUE(owner_events.until(owner, [](const TlsSeen& seen) {
-        for (const auto& [id, e] : seen)
-            if (const auto* s = std::get_if<net_event::Server>(&e); s && id == 1)
-                if (std::holds_alternative<ServerChanges>(s->message)) return true;
-        return false;
-    }));
+    EXPECT_TRUE(owner_events.until(owner, tls_got_changes(1)));
 
     // A client that doesn't trust the certificate is turned away by its own check.
     link_test::Polled stranger_events;
     NetLink stranger(stranger_events.waker(), net_link_network_seams());
     ASSERT_TRUE(stranger.join(3, edit.link, "Eve"));
-    ASSERT_TRUE(stranger_events.until(stranger, [](const TlsSeen& seen) {
-        return tls_first<net_event::Joined>(seen, 3) != nullptr || tls_failure(seen, 3);
-    }));
+    ASSERT_TRUE(stranger_events.until(stranger, tls_settled(3)));
     EXPECT_TRUE(tls_failure(stranger_events.seen, 3));
 }
 
@@ -115,15 +121,12 @@ TEST(ServerTls, MessagesOfManyRecordsAndARefusalWithItsReasonCrossWss) {
         o.share = true;
         return link.publish(session, o);
     };
-    const auto settled = [](std::uint64_t session) {
-        return [session](const TlsSeen& seen) { return tls_first<net_event::Joined>(seen, session) != nullptr || tls_failure(seen, session); };
-    };
 
     // A document of 600 KB goes in as many TLS records and comes out so to the guest that joins.
     link_test::Polled owner_events;
     NetLink owner(owner_events.waker(), net_link_network_seams(wss.pki.config));
     ASSERT_TRUE(publish(owner, 1, std::size_t{600} << 10));
-    ASSERT_TRUE(owner_events.until(owner, settled(1)));
+    ASSERT_TRUE(owner_events.until(owner, tls_settled(1)));
     ASSERT_FALSE(tls_failure(owner_events.seen, 1)) << *tls_failure(owner_events.seen, 1);
     const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
     ASSERT_NE(shared, nullptr);
@@ -131,24 +134,19 @@ TEST(ServerTls, MessagesOfManyRecordsAndARefusalWithItsReasonCrossWss) {
     link_test::Polled guest_events;
     NetLink guest(guest_events.waker(), net_link_network_seams(wss.pki.config));
     ASSERT_TRUE(guest.join(2, shared->outcome->first.link, "Bob"));
-    ASSERT_TRUE(guest_events.until(guest, settled(2)));
+    ASSERT_TRUE(guest_events.until(guest, tls_settled(2)));
     ASSERT_FALSE(tls_failure(guest_events.seen, 2)) << *tls_failure(guest_events.seen, 2);
 
     // Past the server's limit: its refusal and reason come back over TLS, and the server goes on.
     link_test::Polled big_events;
     NetLink big(big_events.waker(), net_link_network_seams(wss.pki.config));
     ASSERT_TRUE(publish(big, 3, std::size_t{3} << 20));
-    ASSERT_TRUE(big_events.until(big, settled(3)));
+    ASSERT_TRUE(big_events.until(big, tls_settled(3)));
     ASSERT_TRUE(tls_failure(big_events.seen, 3));
     EXPECT_NE(tls_failure(big_events.seen, 3)->find("more than the 1 MB this server takes"), std::string::npos)
         << *tls_failure(big_events.seen, 3);
     guest.send(2, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("still here")}}}, 0, 1});
-    EXPECT_TRUE(owner_events.until(owner, [](const TlsSeen& seen) {
-        for (const auto& [id, e] : seen)
-            if (const auto* s = std::get_if<net_event::Server>(&e); s && id == 1)
-                if (std::holds_alternative<ServerChanges>(s->message)) return true;
-        return false;
-    }));
+    EXPECT_TRUE(owner_events.until(owner, tls_got_changes(1)));
 }
 
 }  // namespace
