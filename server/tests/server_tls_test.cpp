@@ -6,6 +6,7 @@
 
 #include "link_test_support.hpp"
 #include "server_process.hpp"
+#include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "tls_test_certs.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
@@ -34,33 +35,57 @@ std::optional<std::string> tls_failure(const TlsSeen& seen, std::uint64_t sessio
     return std::nullopt;
 }
 
-TEST(ServerTls, PublishShareAndJoinOverWss) {
+// Joined, or failed, in `session`.
+auto tls_settled(std::uint64_t session) {
+    return [session](const TlsSeen& seen) {
+        return tls_first<net_event::Joined>(seen, session) != nullptr || tls_failure(seen, session);
+    };
+}
+
+// Changes from the server reached `session`.
+auto tls_got_changes(std::uint64_t session) {
+    return [session](const TlsSeen& seen) {
+        for (const auto& [id, e] : seen)
+            if (const auto* s = std::get_if<net_event::Server>(&e); s && id == session)
+                if (std::holds_alternative<ServerChanges>(s->message)) return true;
+        return false;
+    };
+}
+
+// A server over wss:// with the test's certificate, and its key for publishing.
+struct Wss {
     ::zelto::test::TestPki pki;
     test::TempDir dir;
-    const std::string cert = dir.path + "/cert.pem";
-    const std::string key = dir.path + "/key.pem";
-    std::ofstream(cert) << ::zelto::test::cert_pem(pki.loopback);
-    std::ofstream(key) << ::zelto::test::key_pem(pki.loopback);
-    ::chmod(key.c_str(), 0600);
-    const std::string data = dir.path + "/data";
-    auto server_key = test::server_key_of(data);
-    ASSERT_TRUE(server_key);
-    auto server = test::ServerProcess::start(data, {"--tls-cert", cert, "--tls-key", key});
-    ASSERT_TRUE(server);
-    ASSERT_TRUE(server->secure);
+    std::optional<std::string> server_key;
+    std::optional<test::ServerProcess> server;
+
+    explicit Wss(std::string_view config = {}) {
+        const std::string cert = dir.path + "/cert.pem";
+        const std::string key = dir.path + "/key.pem";
+        std::ofstream(cert) << ::zelto::test::cert_pem(pki.loopback);
+        std::ofstream(key) << ::zelto::test::key_pem(pki.loopback);
+        ::chmod(key.c_str(), 0600);
+        const std::string data = dir.path + "/data";
+        server_key = test::server_key_of(data);
+        server = test::start_configured(data, config, {"--tls-cert", cert, "--tls-key", key});
+    }
+    bool up() const { return server_key && server && server->secure; }
+};
+
+TEST(ServerTls, PublishShareAndJoinOverWss) {
+    Wss wss;
+    ASSERT_TRUE(wss.up());
 
     link_test::Polled owner_events;
-    NetLink owner(owner_events.waker(), net_link_network_seams(pki.config));
+    NetLink owner(owner_events.waker(), net_link_network_seams(wss.pki.config));
     PublishOptions o;
-    o.server = server->url("?key=" + *server_key);
+    o.server = wss.server->url("?key=" + *wss.server_key);
     o.name = "Secret plan";
     o.user_name = "Ann";
     o.document = std::make_shared<const Document>(doc_new_document("Secret plan"));
     o.share = true;
     ASSERT_TRUE(owner.publish(1, o));
-    ASSERT_TRUE(owner_events.until(owner, [](const TlsSeen& seen) {
-        return tls_first<net_event::Joined>(seen, 1) != nullptr || tls_failure(seen, 1);
-    }));
+    ASSERT_TRUE(owner_events.until(owner, tls_settled(1)));
     ASSERT_FALSE(tls_failure(owner_events.seen, 1)) << *tls_failure(owner_events.seen, 1);
     const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
     ASSERT_NE(shared, nullptr);
@@ -69,28 +94,59 @@ TEST(ServerTls, PublishShareAndJoinOverWss) {
     EXPECT_NE(edit.link.find("server=wss://"), std::string::npos) << edit.link;
 
     link_test::Polled guest_events;
-    NetLink guest(guest_events.waker(), net_link_network_seams(pki.config));
+    NetLink guest(guest_events.waker(), net_link_network_seams(wss.pki.config));
     ASSERT_TRUE(guest.join(2, edit.link, "Bob"));
-    ASSERT_TRUE(guest_events.until(guest, [](const TlsSeen& seen) {
-        return tls_first<net_event::Joined>(seen, 2) != nullptr || tls_failure(seen, 2);
-    }));
+    ASSERT_TRUE(guest_events.until(guest, tls_settled(2)));
     ASSERT_FALSE(tls_failure(guest_events.seen, 2)) << *tls_failure(guest_events.seen, 2);
     guest.send(2, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("over TLS")}}}, 0, 1});
-    EXPECT_TRUE(owner_events.until(owner, [](const TlsSeen& seen) {
-        for (const auto& [id, e] : seen)
-            if (const auto* s = std::get_if<net_event::Server>(&e); s && id == 1)
-                if (std::holds_alternative<ServerChanges>(s->message)) return true;
-        return false;
-    }));
+    EXPECT_TRUE(owner_events.until(owner, tls_got_changes(1)));
 
     // A client that doesn't trust the certificate is turned away by its own check.
     link_test::Polled stranger_events;
     NetLink stranger(stranger_events.waker(), net_link_network_seams());
     ASSERT_TRUE(stranger.join(3, edit.link, "Eve"));
-    ASSERT_TRUE(stranger_events.until(stranger, [](const TlsSeen& seen) {
-        return tls_first<net_event::Joined>(seen, 3) != nullptr || tls_failure(seen, 3);
-    }));
+    ASSERT_TRUE(stranger_events.until(stranger, tls_settled(3)));
     EXPECT_TRUE(tls_failure(stranger_events.seen, 3));
+}
+
+TEST(ServerTls, MessagesOfManyRecordsAndARefusalWithItsReasonCrossWss) {
+    Wss wss("max_file_mb = 1\n");
+    ASSERT_TRUE(wss.up());
+    const auto publish = [&](NetLink& link, std::uint64_t session, std::size_t name_bytes) {
+        PublishOptions o;
+        o.server = wss.server->url("?key=" + *wss.server_key);
+        o.name = "Big";
+        o.user_name = "Ann";
+        o.document = std::make_shared<const Document>(doc_new_document(std::string(name_bytes, 'x')));
+        o.share = true;
+        return link.publish(session, o);
+    };
+
+    // A document of 600 KB goes in as many TLS records and comes out so to the guest that joins.
+    link_test::Polled owner_events;
+    NetLink owner(owner_events.waker(), net_link_network_seams(wss.pki.config));
+    ASSERT_TRUE(publish(owner, 1, std::size_t{600} << 10));
+    ASSERT_TRUE(owner_events.until(owner, tls_settled(1)));
+    ASSERT_FALSE(tls_failure(owner_events.seen, 1)) << *tls_failure(owner_events.seen, 1);
+    const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
+    ASSERT_NE(shared, nullptr);
+    ASSERT_TRUE(shared->outcome) << shared->outcome.error().text;
+    link_test::Polled guest_events;
+    NetLink guest(guest_events.waker(), net_link_network_seams(wss.pki.config));
+    ASSERT_TRUE(guest.join(2, shared->outcome->first.link, "Bob"));
+    ASSERT_TRUE(guest_events.until(guest, tls_settled(2)));
+    ASSERT_FALSE(tls_failure(guest_events.seen, 2)) << *tls_failure(guest_events.seen, 2);
+
+    // Past the server's limit: its refusal and reason come back over TLS, and the server goes on.
+    link_test::Polled big_events;
+    NetLink big(big_events.waker(), net_link_network_seams(wss.pki.config));
+    ASSERT_TRUE(publish(big, 3, std::size_t{3} << 20));
+    ASSERT_TRUE(big_events.until(big, tls_settled(3)));
+    ASSERT_TRUE(tls_failure(big_events.seen, 3));
+    EXPECT_NE(tls_failure(big_events.seen, 3)->find("more than the 1 MB this server takes"), std::string::npos)
+        << *tls_failure(big_events.seen, 3);
+    guest.send(2, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json("still here")}}}, 0, 1});
+    EXPECT_TRUE(owner_events.until(owner, tls_got_changes(1)));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The transport over one stream type; included only by the units that instantiate it. Its accept, read
 // and write are defined in server_socket_of_ops.hpp, so one type's operations can be instantiated in
-// several units: over TLS all of them in one took over a minute.
+// several units: over TLS all of them in one took over a minute. A unit that makes the transport, and so
+// emits its vtable, includes only this header: with the operations in sight the vtable instantiates them all.
 #include <boost/beast/websocket/stream.hpp>
 
 #include "server_socket.hpp"

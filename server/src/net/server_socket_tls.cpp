@@ -1,16 +1,13 @@
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-
-#include "server_socket_of_ops.hpp"
+#include "server_socket_of.hpp"
+#include "server_tls_link.hpp"
 
 namespace zelto::server {
 
-// Its read is instantiated in server_socket_tls_read.cpp, its write and close in server_socket_tls_write.cpp.
-template void SrvSocketOf<SrvTls>::accept(const boost::beast::http::request<boost::beast::http::string_body>&, bool,
-                                          SrvSocket::Closed);
-
+// The transport's vtable only. Its operations are instantiated in server_socket_tls_accept.cpp,
+// server_socket_tls_read.cpp and server_socket_tls_write.cpp: with their definitions in sight, the
+// vtable would instantiate all of them here again.
 std::unique_ptr<SrvSocket> srv_socket_tls(SrvTls stream) {
-    return std::make_unique<SrvSocketOf<SrvTls>>(std::move(stream));
+    return std::make_unique<SrvSocketOf<TlsLink>>(TlsLink(std::move(stream)));
 }
 
 }  // namespace zelto::server

@@ -1,10 +1,8 @@
-#include <boost/beast/ssl.hpp>
-#include <boost/beast/websocket/ssl.hpp>
-
 #include "server_socket_of_ops.hpp"
+#include "server_tls_link.hpp"
 
 namespace zelto::server {
 
-template void SrvSocketOf<SrvTls>::read(boost::beast::flat_buffer&, SrvSocket::Done);
+template void SrvSocketOf<TlsLink>::read(boost::beast::flat_buffer&, SrvSocket::Done);
 
 }  // namespace zelto::server
