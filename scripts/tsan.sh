@@ -30,9 +30,16 @@ if [ -n "$run" ]; then
   [ -x "$run" ] || { echo "tsan: ZELTO_TSAN_RUN is not a program: $run" >&2; exit 1; }
   [ -z "$gui" ] || { echo "tsan: the window tests need this tree's program: leave ZELTO_TSAN_RUN unset" >&2; exit 1; }
 fi
-# The runner's path is given every time, empty too: the tree keeps what it was configured with.
+# With a runner given, the document's, text's and renderer's test programs hold only the files of the tests
+# picked below (a tenth of their compile); the network's and the server's hold all of theirs.
+files=
+if [ -n "$run" ]; then
+  files='/(collab-net|server)/tests/|/render/tests/image_test_util\.cpp$'
+  files+='|/(node_map|document|glyph_cache|layout_cache|render_page|backdrop|occlusion)_test\.cpp$'
+fi
+# The runner's path and the files are given every time, empty too: the tree keeps what it was configured with.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON -DZELTO_UNITY=ON \
-  -DZELTO_RUN_PROGRAM="$run" >/dev/null
+  -DZELTO_RUN_PROGRAM="$run" -DZELTO_TEST_FILES="$files" >/dev/null
 targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_collab_net_tests zelto_server_tests)
 [ -n "$run" ] || targets+=(zelto_app_tests)
 [ -z "$gui" ] || targets+=(zelto_gui_tests)
