@@ -222,6 +222,10 @@ function(zelto_test_paths target)
   endwhile()
 endfunction()
 
+# A tree that runs only some tests (the thread sanitizer's in CI) may compile only their files: a regular
+# expression their paths match.
+set(ZELTO_TEST_FILES "" CACHE STRING "Only test sources whose path matches this expression (empty: all)")
+
 # zelto_add_tests(<name> [IN_FOLDERS | BESIDE_SOURCES] [DEPS targets...]): one GoogleTest program per library,
 # from tests/*.cpp or, with IN_FOLDERS, from every .cpp below tests/, or, with BESIDE_SOURCES, from tests/*.cpp
 # and every src/**/tests/*.cpp.
@@ -236,6 +240,9 @@ function(zelto_add_tests name)
     list(APPEND tests ${beside})
   else()
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
+  if(ZELTO_TEST_FILES)
+    list(FILTER tests INCLUDE REGEX "${ZELTO_TEST_FILES}")
   endif()
   if(NOT tests)
     return()

@@ -2,8 +2,8 @@
 # Installs what is missing, builds with the address and undefined-behaviour sanitizers (every libFuzzer target
 # too, with a plain file driver), runs every test through CTest (among them each fuzz target that has seeds, on its
 # seed folder), then builds the program and every benchmark once in Release with warnings as errors, and runs each
-# benchmark once with a tiny minimum time so a broken one is seen. The thread-sanitizer run is on demand:
-# scripts/tsan.sh.
+# benchmark once with a tiny minimum time so a broken one is seen, and runs the tests of the threads that share data
+# (the network's and the server's among them) in a thread-sanitizer tree (scripts/tsan.sh, without the engine).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/check-self-contained.sh"
@@ -83,6 +83,9 @@ bash "$root/scripts/release-checks.sh"
 # The 100 MB native-file round trip: seconds here, twenty times that under the sanitizers, whose build runs
 # the same test on a tenth of it.
 "$release/format/zelto_format_large_tests" --gtest_brief=1
+# The thread sanitizer: its own tree of the libraries below the engine, the server and their tests, which drive the
+# runner just built (about 15 core-minutes cold). The whole form, the app's tests too: scripts/tsan.sh alone.
+ZELTO_TSAN_RUN="$release/engine/zelto-run" bash "$root/scripts/tsan.sh"
 # The Debian package of the programs just built, checked and unpacked into a folder of its own (seconds).
 bash "$root/scripts/package.sh"
 # One round shows the ratio benchmark works; measuring runs use its default.

@@ -10,6 +10,9 @@
 # loop, control thread, canvas worker and band renders share documents and frames.
 # ZELTO_TSAN_GUI=1 also builds the window tests' program and runs every window test (the program on a virtual
 # X screen, built with the sanitizer too); any other value is a test-name pattern for the window tests to run.
+# ZELTO_TSAN_RUN=<a built zelto-run> is the form scripts/test.sh runs: the server's tests drive that runner (it is
+# only their peer), so the tree doesn't build the engine, and the app's test program, which needs it, is left out.
+# That halves the build (about 870 CPU-s cold against 1,660).
 # Any data race fails the run, the programs' that the tests start included.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,10 +24,24 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 # The tests are picked by name below, so each is listed on its own. The sources compile in batches, as in CI's
 # sanitizer build: the six test programs take 134 compiles instead of 1,504 one file at a time.
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON -DZELTO_UNITY=ON \
-  >/dev/null
-targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_app_tests zelto_collab_net_tests zelto_server_tests)
+run=${ZELTO_TSAN_RUN:-}
 gui=${ZELTO_TSAN_GUI:-}
+if [ -n "$run" ]; then
+  [ -x "$run" ] || { echo "tsan: ZELTO_TSAN_RUN is not a program: $run" >&2; exit 1; }
+  [ -z "$gui" ] || { echo "tsan: the window tests need this tree's program: leave ZELTO_TSAN_RUN unset" >&2; exit 1; }
+fi
+# With a runner given, the document's, text's and renderer's test programs hold only the files of the tests
+# picked below (a tenth of their compile); the network's and the server's hold all of theirs.
+files=
+if [ -n "$run" ]; then
+  files='/(collab-net|server)/tests/|/render/tests/image_test_util\.cpp$'
+  files+='|/(node_map|document|glyph_cache|layout_cache|render_page|backdrop|occlusion)_test\.cpp$'
+fi
+# The runner's path and the files are given every time, empty too: the tree keeps what it was configured with.
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON -DZELTO_UNITY=ON \
+  -DZELTO_RUN_PROGRAM="$run" -DZELTO_TEST_FILES="$files" >/dev/null
+targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_collab_net_tests zelto_server_tests)
+[ -n "$run" ] || targets+=(zelto_app_tests)
 [ -z "$gui" ] || targets+=(zelto_gui_tests)
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target "${targets[@]}"
 built=$(date +%s)
@@ -50,7 +67,9 @@ jobs=${ZELTO_JOBS:-$(nproc)}
 failed=0
 ctest --test-dir "$dir" -R "$tests" -j "$jobs" --output-on-failure --timeout 600 || failed=1
 # Placeholders stand for the test programs this tree doesn't build.
-ctest --test-dir "$dir/apps/zelto" -E '_NOT_BUILT$' -LE gui -j "$jobs" --output-on-failure --timeout 600 || failed=1
+if [ -z "$run" ]; then
+  ctest --test-dir "$dir/apps/zelto" -E '_NOT_BUILT$' -LE gui -j "$jobs" --output-on-failure --timeout 600 || failed=1
+fi
 tested=$(date +%s)
 if [ -n "$gui" ]; then
   # A window test counts as three cores (apps/zelto/CMakeLists.txt): ZELTO_JOBS of them run side by side.
