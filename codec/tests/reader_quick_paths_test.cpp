@@ -176,6 +176,35 @@ TEST(ReaderQuickPaths, KeysSeenWhereTheyStand) {
     }
 }
 
+// The keys as members of one text style object, each worth 0: the finder takes each member in turn as
+// the table search names it, and then the object's end.
+void expect_members_found(const std::vector<std::string_view>& keys) {
+    const auto& d = RecordTraits<TextStyle>::def();
+    std::string text = "{";
+    for (std::size_t k = 0; k < keys.size(); ++k) text += (k ? ",\"" : "\"") + std::string(keys[k]) + "\":0";
+    text += "}";
+    SCOPED_TRACE(text);
+    JsonReader r(text);
+    ASSERT_TRUE(r.begin_object());
+    codec_detail::FieldFinder<TextStyle> fields(d);
+    bool first = true;
+    for (auto want : keys) {
+        std::string_view key;
+        std::size_t index = 0;
+        auto more = fields.next(r, first, key, index);
+        ASSERT_TRUE(more && *more);
+        EXPECT_EQ(key, want);
+        EXPECT_EQ(index, codec_detail::field_index(d, want));
+        ASSERT_TRUE(r.colon());
+        ASSERT_TRUE(r.token());
+    }
+    std::string_view key;
+    std::size_t index = 0;
+    auto more = fields.next(r, first, key, index);
+    ASSERT_TRUE(more);
+    EXPECT_FALSE(*more);
+}
+
 // The guess finds what a search of the table finds, for keys in table order with members left
 // out, out of order, unknown and repeated.
 TEST(ReaderQuickPaths, FieldGuessLooksPastLeftOutMembers) {
@@ -189,24 +218,7 @@ TEST(ReaderQuickPaths, FieldGuessLooksPastLeftOutMembers) {
         for (auto key : keys) EXPECT_EQ(guess.find(key), codec_detail::field_index(d, key)) << key;
 
         // The same keys in a text: each member taken by the guess is the one the search names.
-        std::string text = "{";
-        for (std::size_t k = 0; k < keys.size(); ++k) text += (k ? ",\"" : "\"") + std::string(keys[k]) + "\":0";
-        text += "}";
-        SCOPED_TRACE(text);
-        JsonReader r(text);
-        ASSERT_TRUE(r.begin_object());
-        codec_detail::FieldFinder<TextStyle> fields(d);
-        bool first = true;
-        for (auto want : keys) {
-            std::string_view key;
-            std::size_t index = 0;
-            auto more = fields.next(r, first, key, index);
-            ASSERT_TRUE(more && *more);
-            EXPECT_EQ(key, want);
-            EXPECT_EQ(index, codec_detail::field_index(d, want));
-            ASSERT_TRUE(r.colon());
-            ASSERT_TRUE(r.token());
-        }
+        expect_members_found(keys);
     }
 }
 
@@ -265,35 +277,12 @@ TEST(ReaderQuickPaths, FieldIndexFindsWhatTheTableSearchFinds) {
 // for the rest of its object; every member is still taken as the search names it, also a key the
 // guess would have taken had the order held, and a repeated one.
 TEST(ReaderQuickPaths, KeysOutOfTableOrderAreFoundWithoutTheGuess) {
-    const auto& d = RecordTraits<TextStyle>::def();
     for (const std::vector<std::string_view>& keys :
          {std::vector<std::string_view>{"case", "decoration", "fills", "font_family", "font_size", "font_style",
                                         "letter_spacing", "line_height", "link"},
           {"font_style", "font_family", "font_size", "font_style"},
           {"link", "font_family", "font_style", "decoration", "case"}}) {
-        std::string text = "{";
-        for (std::size_t k = 0; k < keys.size(); ++k) text += (k ? ",\"" : "\"") + std::string(keys[k]) + "\":0";
-        text += "}";
-        SCOPED_TRACE(text);
-        JsonReader r(text);
-        ASSERT_TRUE(r.begin_object());
-        codec_detail::FieldFinder<TextStyle> fields(d);
-        bool first = true;
-        for (auto want : keys) {
-            std::string_view key;
-            std::size_t index = 0;
-            auto more = fields.next(r, first, key, index);
-            ASSERT_TRUE(more && *more);
-            EXPECT_EQ(key, want);
-            EXPECT_EQ(index, codec_detail::field_index(d, want));
-            ASSERT_TRUE(r.colon());
-            ASSERT_TRUE(r.token());
-        }
-        std::string_view key;
-        std::size_t index = 0;
-        auto more = fields.next(r, first, key, index);
-        ASSERT_TRUE(more);
-        EXPECT_FALSE(*more);
+        expect_members_found(keys);
     }
 }
 
