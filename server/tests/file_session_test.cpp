@@ -37,6 +37,26 @@ struct SessionRig {
 
 std::uint64_t session_test_clock() { return 1000; }
 
+// An empty store with the management context publishes go through; a publish's handed document goes to
+// the given function, or is let go.
+struct PublishRig {
+    test::TempDir dir;
+    std::unique_ptr<ServerStore> store;
+    const ServerConfig config;
+    const std::string key = "k";
+    ManageContext ctx;
+    explicit PublishRig(std::function<void(const std::string&, CollabDoc)> on_published = {})
+        : store(open_store(dir.path + "/server.db")),
+          ctx{*store, config, key, session_test_clock, {}, {}, nullptr, {}, std::move(on_published)} {}
+
+private:
+    static std::unique_ptr<ServerStore> open_store(const std::string& path) {
+        auto s = open_sqlite_store(path);
+        if (!s) ADD_FAILURE() << "the store did not open";
+        return s ? std::move(*s) : nullptr;
+    }
+};
+
 Hello session_hello(std::string name, std::optional<HelloRejoin> rejoin = std::nullopt) {
     Hello h;
     h.rejoin = rejoin;
@@ -395,19 +415,15 @@ std::pair<manage::ServerAnswer, WireBytes> session_publish_with_comment(ManageCo
 // Comments a file brings when it is published are its publisher's, whose app joins it right after:
 // the first member of its first session is given the place they are kept under.
 TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
-    ASSERT_TRUE(store);
-    const ServerConfig config;
-    const std::string key = "k";
-    ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}, {}};
-    const auto [answer, frame] = session_publish_with_comment(ctx, doc_new_document("Poster"));
+    PublishRig rig;
+    ASSERT_TRUE(rig.store);
+    const auto [answer, frame] = session_publish_with_comment(rig.ctx, doc_new_document("Poster"));
     const auto* published = std::get_if<manage::answer::Published>(&answer);
     ASSERT_NE(published, nullptr);
     // The request as it came is the file's snapshot.
-    EXPECT_EQ(*(*store)->snapshot(published->file.id), StoreBytes(frame.begin(), frame.end()));
+    EXPECT_EQ(*rig.store->snapshot(published->file.id), StoreBytes(frame.begin(), frame.end()));
 
-    FileSession s(**store, published->file.id, session_test_clock);
+    FileSession s(*rig.store, published->file.id, session_test_clock);
     ASSERT_TRUE(s.load());
     auto joined = session_sent(s.join(1, session_hello("Pia"), Access::edit, "l1"), 1);
     const std::uint32_t pia = std::get<Welcome>(joined.front()).client_id;
@@ -426,33 +442,28 @@ TEST(FileSession, ThePublishersOwnCommentsStayItsToChange) {
 // snapshot again: it must be the file a session reading the snapshot has, and it is taken only while
 // the stored file is as published.
 TEST(FileSession, ThePublishersSessionTakesTheCheckedFileOnlyWhileItIsAsPublished) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
-    ASSERT_TRUE(store);
-    const ServerConfig config;
-    const std::string key = "k";
     std::optional<CollabDoc> handed;
     std::string handed_file;
-    ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {},
-                      [&](const std::string& file, CollabDoc d) {
-                          handed_file = file;
-                          handed = std::move(d);
-                      }};
+    PublishRig rig([&](const std::string& file, CollabDoc d) {
+        handed_file = file;
+        handed = std::move(d);
+    });
+    ASSERT_TRUE(rig.store);
     Document doc = doc_new_document("Poster");
     const NodeId page = doc.pages.at(0);
     for (NodeId id = 50; id < 54; ++id) ASSERT_TRUE(doc_insert_node(doc, doc_node_new(id, RectangleKind{}, "Box", 10, 10), page));
     ASSERT_TRUE(doc_insert_node(doc, doc_node_new(60, GroupKind{}, "Group", 10, 10), page));
     ASSERT_TRUE(doc_insert_node(doc, doc_node_new(61, RectangleKind{}, "Inside", 5, 5), 60));
-    const auto [answer, frame] = session_publish_with_comment(ctx, std::move(doc));
+    const auto [answer, frame] = session_publish_with_comment(rig.ctx, std::move(doc));
     const auto* published = std::get_if<manage::answer::Published>(&answer);
     ASSERT_NE(published, nullptr);
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed_file, published->file.id);
     const CollabDoc kept = *handed;
 
-    FileSession read(**store, published->file.id, session_test_clock);
+    FileSession read(*rig.store, published->file.id, session_test_clock);
     ASSERT_TRUE(read.load());
-    FileSession took(**store, published->file.id, session_test_clock);
+    FileSession took(*rig.store, published->file.id, session_test_clock);
     took.offer_published(std::move(*handed));
     ASSERT_TRUE(took.load());
     EXPECT_EQ(*session_encode_snapshot(took.hub()->doc), *session_encode_snapshot(read.hub()->doc));
@@ -469,7 +480,7 @@ TEST(FileSession, ThePublishersSessionTakesTheCheckedFileOnlyWhileItIsAsPublishe
 
     // Once a batch is stored the snapshot alone is no longer the file: what was handed on is let go.
     ASSERT_EQ(session_count<ServerChanges>(session_sent(read.message(1, session_rename("Renamed", 1)), 1)), 1U);
-    FileSession later(**store, published->file.id, session_test_clock);
+    FileSession later(*rig.store, published->file.id, session_test_clock);
     later.offer_published(kept);
     ASSERT_TRUE(later.load());
     EXPECT_EQ(later.hub()->doc.doc.name, "Renamed");
@@ -559,18 +570,14 @@ TEST(FileSession, APublishIsRefusedExactlyWhereALayerValueIsFaulty) {
         const auto frame = wire_encode_client_msg(AdminCall{manage::admin::Publish{"Poster", std::move(changes)}});
         ASSERT_TRUE(frame);
 
-        test::TempDir dir;
-        auto store = open_sqlite_store(dir.path + "/server.db");
-        ASSERT_TRUE(store);
-        const ServerConfig config;
-        const std::string key = "k";
-        ManageContext ctx{**store, config, key, session_test_clock, {}, {}, nullptr, {}, {}};
+        PublishRig rig;
+        ASSERT_TRUE(rig.store);
         ManageIdentity admin;
         admin.admin = true;
         // As the server reads it: a frame the decoder refuses closes the connection with its reason.
         auto m = wire_decode(*frame, frame->size());
         std::optional<manage::ServerAnswer> answer;
-        if (m) answer = manage_answer(ctx, admin, std::move(std::get<AdminCall>(*m).request), *frame);
+        if (m) answer = manage_answer(rig.ctx, admin, std::move(std::get<AdminCall>(*m).request), *frame);
         const auto* published = answer ? std::get_if<manage::answer::Published>(&*answer) : nullptr;
         EXPECT_EQ(published != nullptr, row.kept);
         if (!row.kept) {
@@ -581,11 +588,11 @@ TEST(FileSession, APublishIsRefusedExactlyWhereALayerValueIsFaulty) {
             } else {
                 EXPECT_FALSE(collab_error_text(m.error()).empty());
             }
-            EXPECT_TRUE((*store)->files()->empty());
+            EXPECT_TRUE(rig.store->files()->empty());
             continue;
         }
         if (!published) continue;
-        FileSession s(**store, published->file.id, session_test_clock);
+        FileSession s(*rig.store, published->file.id, session_test_clock);
         ASSERT_TRUE(s.load());
         const SessionOutput out = s.join(1, session_hello("Pia"), Access::edit, "l1");
         ASSERT_FALSE(out.sends.empty());
