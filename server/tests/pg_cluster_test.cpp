@@ -1,15 +1,19 @@
 // A test program killed outright leaves no PostgreSQL cluster behind: a copy of this program starts
 // one and is killed, and its postmaster and folder must go.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "pg_cluster.hpp"
 #include "test_child.hpp"
@@ -27,6 +31,44 @@ bool alive(pid_t pid) {
     std::getline(stat, line);
     const auto paren = line.rfind(')');
     return paren == std::string::npos || line.size() < paren + 3 || line[paren + 2] != 'Z';
+}
+
+using Clock = std::chrono::steady_clock;
+
+int ms_left(Clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+// Waits until a process that isn't this one's child has ended (a zombie counts as ended), or the time
+// runs out: its pid descriptor becomes readable at its end.
+bool ended_by(pid_t pid, Clock::time_point until) {
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (fd < 0) return !alive(pid);
+    pollfd p{fd, POLLIN, 0};
+    const bool ended = ::poll(&p, 1, ms_left(until)) == 1;
+    ::close(fd);
+    return ended;
+}
+
+// Waits until the folder is gone, or the time runs out: its parent is watched before the folder is
+// looked at, so a removal in between is still seen.
+bool removed_by(const std::string& folder, Clock::time_point until) {
+    const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0) return !std::filesystem::exists(folder);
+    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    const bool watched = ::inotify_add_watch(fd, parent.c_str(), IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF) >= 0;
+    bool gone = !std::filesystem::exists(folder);
+    while (watched && !gone) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, ms_left(until)) != 1) break;
+        char events[4096];
+        while (::read(fd, events, sizeof events) > 0) {
+        }
+        gone = !std::filesystem::exists(folder);
+    }
+    ::close(fd);
+    return gone;
 }
 
 }  // namespace
@@ -57,11 +99,9 @@ TEST(PgClusterDeath, AKilledTestProgramLeavesNoClusterRunningNorItsFolder) {
 
     ::kill(child->pid, SIGKILL);
     child->wait();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((alive(pid) || std::filesystem::exists(folder)) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(alive(pid)) << "the postmaster " << pid << " still runs";
-    EXPECT_FALSE(std::filesystem::exists(folder)) << folder << " is still there";
+    const auto until = Clock::now() + std::chrono::seconds(60);
+    EXPECT_TRUE(ended_by(pid, until)) << "the postmaster " << pid << " still runs";
+    EXPECT_TRUE(removed_by(folder, until)) << folder << " is still there";
 
     // Whatever the outcome, this test leaves nothing of its own behind.
     if (alive(pid)) ::kill(pid, SIGQUIT);
