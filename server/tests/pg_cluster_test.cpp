@@ -33,16 +33,14 @@ bool alive(pid_t pid) {
     return paren == std::string::npos || line.size() < paren + 3 || line[paren + 2] != 'Z';
 }
 
-using Clock = std::chrono::steady_clock;
-
-int ms_left(Clock::time_point until) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+int ms_left(std::chrono::steady_clock::time_point until) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
     return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
 }
 
 // Waits until a process that isn't this one's child has ended (a zombie counts as ended), or the time
 // runs out: its pid descriptor becomes readable at its end.
-bool ended_by(pid_t pid, Clock::time_point until) {
+bool ended_by(pid_t pid, std::chrono::steady_clock::time_point until) {
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (fd < 0) return !alive(pid);
     pollfd p{fd, POLLIN, 0};
@@ -53,7 +51,7 @@ bool ended_by(pid_t pid, Clock::time_point until) {
 
 // Waits until the folder is gone, or the time runs out: its parent is watched before the folder is
 // looked at, so a removal in between is still seen.
-bool removed_by(const std::string& folder, Clock::time_point until) {
+bool removed_by(const std::string& folder, std::chrono::steady_clock::time_point until) {
     const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (fd < 0) return !std::filesystem::exists(folder);
     const std::string parent = std::filesystem::path(folder).parent_path().string();
@@ -99,7 +97,7 @@ TEST(PgClusterDeath, AKilledTestProgramLeavesNoClusterRunningNorItsFolder) {
 
     ::kill(child->pid, SIGKILL);
     child->wait();
-    const auto until = Clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     EXPECT_TRUE(ended_by(pid, until)) << "the postmaster " << pid << " still runs";
     EXPECT_TRUE(removed_by(folder, until)) << folder << " is still there";
 
