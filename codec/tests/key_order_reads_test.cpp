@@ -41,7 +41,9 @@ CodecResult<V> key_order_read_both(std::string_view text) {
     if (!tree) return direct;
     auto from_tree = Codec::read(*tree, kStoreRead);
     EXPECT_TRUE(from_tree) << from_tree.error();
-    if (from_tree) EXPECT_TRUE(*direct == *from_tree);
+    if (from_tree) {
+        EXPECT_TRUE(*direct == *from_tree);
+    }
     return direct;
 }
 
@@ -408,7 +410,9 @@ TEST(KeyOrderReads, AMemberPassedOverInsideAKindIsHeldToTheNestingLimit) {
             const bool tree = codec_parse_json(text).has_value();
             auto direct = key_order_read_both<ValueCodec<Paint>>(text);
             EXPECT_EQ(direct.has_value(), tree) << order << " " << levels;
-            if (!tree && !direct) EXPECT_EQ(direct.error().text.substr(0, 24), "recursion limit exceeded");
+            if (!tree && !direct) {
+                EXPECT_EQ(direct.error().text.substr(0, 24), "recursion limit exceeded");
+            }
         }
     }
 }

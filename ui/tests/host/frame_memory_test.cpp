@@ -105,7 +105,9 @@ TEST_F(FrameMemory, OnlyAFrameDrawingTheSamePixelsIsTheSame) {
         Scene changed = base;
         c.change(changed);
         EXPECT_EQ(same_after(changed), c.same) << c.name;
-        if (!c.same) EXPECT_EQ(same_after(changed), !changed.unknown) << c.name << ": the changed frame again";
+        if (!c.same) {
+            EXPECT_EQ(same_after(changed), !changed.unknown) << c.name << ": the changed frame again";
+        }
     }
 }
 

@@ -164,7 +164,9 @@ TEST_F(LiveShare, ThePopupsTipsShowBesideItAndCoverNoneOfItsButtons) {
         const Box beside{left - 400, boxes[i].y0, left - 20, boxes[i].y1 + 10};
         EXPECT_GT(changed(tip, beside), 40) << "no tip beside the popup for " << names[i];
         for (std::size_t j = 0; j < boxes.size(); ++j)
-            if (j != i && j != 0) EXPECT_EQ(changed(tip, boxes[j]), 0) << names[i] << "'s tip covers " << names[j];
+            if (j != i && j != 0) {
+                EXPECT_EQ(changed(tip, boxes[j]), 0) << names[i] << "'s tip covers " << names[j];
+            }
     }
 }
 

@@ -84,7 +84,9 @@ TEST_F(LiveFixture, ARefusedJoinOrPublishReportsItsKindOfFailure) {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().kind, c.want) << cmd_error_fmt(r.error());
             EXPECT_EQ(r.error().text, "can't start the connection: no threads");
-            if (c.want != CmdError::Kind::Message) EXPECT_EQ(r.error().command, cmd);
+            if (c.want != CmdError::Kind::Message) {
+                EXPECT_EQ(r.error().command, cmd);
+            }
             EXPECT_EQ(e.live_state().last_session_id, last) << "a refused start used an id";
             EXPECT_TRUE(e.live_state().sessions.empty());
         }

@@ -168,7 +168,9 @@ TEST_P(RejoinFixture, AWelcomeWhoseConnectionIsLostInTheSameStepLeavesTheNextOne
     link->queue(id, net_event::Status{status::Reconnecting{1}});
     link->queue(id, net_event::Server{file.snapshot(2)});
     link->queue(id, net_event::Status{status::Reconnecting{2}});
-    if (!GetParam()) ASSERT_TRUE(step());
+    if (!GetParam()) {
+        ASSERT_TRUE(step());
+    }
     link->queue(id, net_event::Server{file.snapshot(2)});
     link->queue(id, net_event::Joined{guest(2), {Peer{3, "Bo", "#112233"}}});
     ASSERT_TRUE(step());

@@ -98,7 +98,7 @@ TEST(SupportRoutines, AnnotationCountsAndModeCollections) {
     for (int conditionals : {16, 17}) {
         std::vector<Action> deep{Action(ActionSetVariableMode{"deep", "m"})};
         for (int i = 0; i < conditionals; ++i) deep = {Action(ActionConditional{{ConditionalBlock{std::nullopt, std::move(deep)}}})};
-        doc_node_mut_opt(doc, a)->interactions_mut() = {Interaction{.actions = std::move(deep)}};
+        doc_node_mut_opt(doc, a)->interactions_mut() = {Interaction{.trigger = {}, .actions = std::move(deep)}};
         EXPECT_EQ(proto_set_mode_collections(doc).size(), conditionals == 16 ? 1u : 0u) << conditionals;
     }
 }

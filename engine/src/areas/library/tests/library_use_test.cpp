@@ -305,7 +305,7 @@ TEST_F(KitInUse, RemovingKeepsACollectionAsDeepAsActionsAreRead) {
         bool read = false;
         doc_actions_visit(actions, [&](Action& a) { read = read || std::holds_alternative<ActionSetVariableMode>(a.v); }, 0);
         EXPECT_EQ(read, conditionals == 16);
-        edit(f).interactions_mut() = {Interaction{.actions = actions}};
+        edit(f).interactions_mut() = {Interaction{.trigger = {}, .actions = actions}};
         run("library.remove", args_of({{"id", library_id()}}));
         EXPECT_TRUE(doc().variables->variables.empty());
         EXPECT_EQ(doc().variables->collections.size(), read ? 1u : 0u);

@@ -102,11 +102,11 @@ TEST(VarBindingIndex, ThePassKeepsItAsAFreshScanAfterEachKindOfEdit) {
     auto bound = [&](std::size_t i) -> std::map<std::string, std::string>& {
         return doc_node_mut_opt(doc, layers[i])->bound_mut();
     };
-    struct Step {
+    struct BindingEdit {
         const char* kind;
         std::function<void()> edit;
     };
-    const Step steps[] = {
+    const BindingEdit steps[] = {
         {"a value alone", [] {}},
         {"bind", [&] { bound(3)["stroke"] = "VariableID:2"; }},
         {"bind by name", [&] { bound(4)["stroke"] = "v3"; }},
@@ -132,7 +132,7 @@ TEST(VarBindingIndex, ThePassKeepsItAsAFreshScanAfterEachKindOfEdit) {
     };
     int shade = 0;
     for (int round = 0; round < 2; ++round) {
-        for (const Step& step : steps) {
+        for (const BindingEdit& step : steps) {
             const Document previous = doc;
             step.edit();
             // Every step changes a value too, so the pass narrows to the layers reading it.
