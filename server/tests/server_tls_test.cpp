@@ -70,6 +70,16 @@ struct Wss {
         server = test::start_configured(data, config, {"--tls-cert", cert, "--tls-key", key});
     }
     bool up() const { return server_key && server && server->secure; }
+    // Publishes a document of that name under `name` as its owner, with the file shared.
+    bool publish(NetLink& link, std::uint64_t session, std::string name, std::string document) const {
+        PublishOptions o;
+        o.server = server->url("?key=" + *server_key);
+        o.name = std::move(name);
+        o.user_name = "Ann";
+        o.document = std::make_shared<const Document>(doc_new_document(std::move(document)));
+        o.share = true;
+        return link.publish(session, o).has_value();
+    }
 };
 
 TEST(ServerTls, PublishShareAndJoinOverWss) {
@@ -78,13 +88,7 @@ TEST(ServerTls, PublishShareAndJoinOverWss) {
 
     link_test::Polled owner_events;
     NetLink owner(owner_events.waker(), net_link_network_seams(wss.pki.config));
-    PublishOptions o;
-    o.server = wss.server->url("?key=" + *wss.server_key);
-    o.name = "Secret plan";
-    o.user_name = "Ann";
-    o.document = std::make_shared<const Document>(doc_new_document("Secret plan"));
-    o.share = true;
-    ASSERT_TRUE(owner.publish(1, o));
+    ASSERT_TRUE(wss.publish(owner, 1, "Secret plan", "Secret plan"));
     ASSERT_TRUE(owner_events.until(owner, tls_settled(1)));
     ASSERT_FALSE(tls_failure(owner_events.seen, 1)) << *tls_failure(owner_events.seen, 1);
     const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
@@ -112,20 +116,11 @@ TEST(ServerTls, PublishShareAndJoinOverWss) {
 TEST(ServerTls, MessagesOfManyRecordsAndARefusalWithItsReasonCrossWss) {
     Wss wss("max_file_mb = 1\n");
     ASSERT_TRUE(wss.up());
-    const auto publish = [&](NetLink& link, std::uint64_t session, std::size_t name_bytes) {
-        PublishOptions o;
-        o.server = wss.server->url("?key=" + *wss.server_key);
-        o.name = "Big";
-        o.user_name = "Ann";
-        o.document = std::make_shared<const Document>(doc_new_document(std::string(name_bytes, 'x')));
-        o.share = true;
-        return link.publish(session, o);
-    };
 
     // A document of 600 KB goes in as many TLS records and comes out so to the guest that joins.
     link_test::Polled owner_events;
     NetLink owner(owner_events.waker(), net_link_network_seams(wss.pki.config));
-    ASSERT_TRUE(publish(owner, 1, std::size_t{600} << 10));
+    ASSERT_TRUE(wss.publish(owner, 1, "Big", std::string(std::size_t{600} << 10, 'x')));
     ASSERT_TRUE(owner_events.until(owner, tls_settled(1)));
     ASSERT_FALSE(tls_failure(owner_events.seen, 1)) << *tls_failure(owner_events.seen, 1);
     const auto* shared = tls_first<net_event::Shared>(owner_events.seen, 1);
@@ -140,7 +135,7 @@ TEST(ServerTls, MessagesOfManyRecordsAndARefusalWithItsReasonCrossWss) {
     // Past the server's limit: its refusal and reason come back over TLS, and the server goes on.
     link_test::Polled big_events;
     NetLink big(big_events.waker(), net_link_network_seams(wss.pki.config));
-    ASSERT_TRUE(publish(big, 3, std::size_t{3} << 20));
+    ASSERT_TRUE(wss.publish(big, 3, "Big", std::string(std::size_t{3} << 20, 'x')));
     ASSERT_TRUE(big_events.until(big, tls_settled(3)));
     ASSERT_TRUE(tls_failure(big_events.seen, 3));
     EXPECT_NE(tls_failure(big_events.seen, 3)->find("more than the 1 MB this server takes"), std::string::npos)
