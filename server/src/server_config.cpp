@@ -61,6 +61,10 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(kMaxMessageBytes >> 20);
         if (!n) return std::unexpected(n.error());
         c.max_file_mb = *n;
+    } else if (key == "max_unproven_mb") {
+        auto n = number(1U << 20);
+        if (!n) return std::unexpected(n.error());
+        c.max_unproven_mb = *n;
     } else if (key == "threads") {
         auto n = number(1024);
         if (!n) return std::unexpected(n.error());

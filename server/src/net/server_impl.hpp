@@ -83,6 +83,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     SrvMetrics metrics;
     SrvRates rates;
     std::atomic<std::uint64_t> next_conn{1};
+    // Bytes set aside for connections that haven't said their hello (SrvUnproven).
+    std::atomic<std::uint64_t> unproven_bytes{0};
     std::atomic<bool> stopping{false};
 
     std::mutex files_mutex;

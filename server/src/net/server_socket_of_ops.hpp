@@ -15,7 +15,7 @@ void SrvSocketOf<Next>::accept(const boost::beast::http::request<boost::beast::h
         ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& res) {
             res.set(std::string(kLeaseHeader), std::string(kLeaseHeld));
         }));
-    ws_.read_message_max(kMaxMessageBytes);
+    ws_.read_message_max(kMaxHelloBytes);
     ws_.binary(true);
     ws_.async_accept(req, std::move(done));
 }

@@ -14,6 +14,12 @@ inline constexpr std::string_view kFileWouldGrowTooLarge =
     "this change would make the file larger than the {} MB this server takes: remove something first";
 // A management or session message, whatever the file limit says.
 inline constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{256} << 20;
+// Until a connection's hello is taken, its upgrade request and its first message are small (a hello is
+// a few hundred bytes), and all such connections together may hold at most a budget, each counted at
+// its most: the hub's total read budget by default.
+inline constexpr std::uint64_t kMaxUpgradeBytes = std::uint64_t{16} << 10;
+inline constexpr std::uint64_t kMaxHelloBytes = std::uint64_t{16} << 10;
+inline constexpr std::uint64_t kDefaultUnprovenMb = 256;
 inline constexpr std::uint64_t kMaxFilesPerOwner = 20;
 inline constexpr std::string_view kTooManyOwned = "this server keeps at most 20 files published from one address without its key";
 inline constexpr std::uint64_t kMaxLinksPerFile = 64;
