@@ -19,6 +19,15 @@ constexpr std::string_view kSrvNoPlugins = "this server has no plugin directory 
 constexpr std::string_view kSrvBadCode = "no file has that join code (check it, or ask for a new one)";
 constexpr std::string_view kSrvWrongToken = "wrong session token";
 
+// The ids and secrets a hello names hold no control characters.
+bool srv_hello_plain(const ClientMessage& m) {
+    if (const auto* h = std::get_if<Hello>(&m)) return server_text_plain(h->file) && server_text_plain(h->token);
+    if (const auto* h = std::get_if<LibraryHello>(&m)) return server_text_plain(h->file) && server_text_plain(h->token);
+    if (const auto* h = std::get_if<PublishHello>(&m)) return server_text_plain(h->file) && server_text_plain(h->owner);
+    if (const auto* r = std::get_if<Resolve>(&m)) return server_text_plain(r->code);
+    return true;
+}
+
 }  // namespace
 
 std::string_view srv_only_requests(ConnKind kind) {
@@ -36,6 +45,7 @@ void SrvConn::first(ClientMessage m) {
     auto kind = wire_first_message_kind(m);
     if (!kind) return refuse_close(kind.error().text, SrvCloseCode::policy_error, SrvRefusal::protocol);
     conn_kind_ = *kind;
+    if (!srv_hello_plain(m)) return refuse_close(kControlCharacters, SrvCloseCode::policy_error, SrvRefusal::protocol);
     // The upgrade held the named file for a live session; any other connection serves no file.
     if (*kind != ConnKind::live && held_) srv_->release(std::exchange(held_, nullptr), true);
     switch (*kind) {

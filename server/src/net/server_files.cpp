@@ -59,7 +59,7 @@ std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
     auto pairs = parse_query_pairs(target.substr(q + 1));
     if (!pairs) return nullptr;
     const std::optional<std::string> id = query_value(*pairs, "file");
-    if (!id || id->empty()) return nullptr;
+    if (!id || id->empty() || !server_text_plain(*id)) return nullptr;
     // Only a stored file, so an upgrade naming anything opens nothing.
     if (auto stored = store->file(*id); !stored || !*stored) return nullptr;
     auto open = acquire(*id);

@@ -28,6 +28,13 @@ inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = 20'000;
+// Ids, tokens, codes and names hold no control characters: one file is never named two ways.
+inline constexpr std::string_view kControlCharacters = "ids and names can't hold control characters";
+inline bool server_text_plain(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
 inline constexpr std::uint64_t kMaxNameBytes = 512;
 inline constexpr std::string_view kNameTooLong = "the name is longer than 512 bytes";
 inline constexpr std::uint64_t kMaxReportBytes = 4096;

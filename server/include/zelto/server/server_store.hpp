@@ -17,6 +17,9 @@ using StoreBytes = std::vector<std::uint8_t>;
 template <class T>
 using StoreResult = std::expected<T, std::string>;
 
+// Neither engine is given a text with a NUL byte in it.
+inline constexpr std::string_view kStoreNulText = "a text with a NUL byte in it can't be stored";
+
 struct StoredFile {
     std::string id;
     std::string name;
