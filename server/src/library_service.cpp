@@ -55,6 +55,21 @@ manage::LibraryAnswer library_publish(LibraryContext& ctx, const LibraryIdentity
     if (!*package) return library_failed("the package holds no library");
     std::vector<std::uint64_t> components;
     for (const LibraryAsset& c : (*package)->manifest.components) components.push_back(c.id);
+    // A package the same as the latest version is that version, not a new one.
+    auto latest = ctx.team.library_latest(who.file);
+    if (!latest) return library_failed(latest.error());
+    if (*latest) {
+        auto archive = ctx.team.library_archive(who.file, (*latest)->version);
+        if (!archive) return library_failed(archive.error());
+        if (*archive && **archive == p.archive) return lib::Published{(*latest)->version};
+    }
+    const StoreBounds& bounds = ctx.config.bounds;
+    auto kept = ctx.team.team_counts(who.file, "");
+    if (!kept) return library_failed(kept.error());
+    if (kept->library_versions >= bounds.library_versions)
+        return library_failed(fmt::format(fmt::runtime(kTooManyLibraryVersions), bounds.library_versions));
+    if (kept->library_bytes + p.archive.size() > (bounds.library_mb << 20))
+        return library_failed(fmt::format(fmt::runtime(kLibrariesFull), bounds.library_mb));
     auto version = ctx.team.library_publish(who.file, p.archive, components, ctx.now);
     if (!version) return library_failed(version.error());
     return lib::Published{*version};

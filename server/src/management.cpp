@@ -92,6 +92,12 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
                                          ctx.config.max_file_mb));
     if (p.name.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
     if (!server_text_plain(p.name)) return manage_failed(kControlCharacters);
+    {
+        auto kept = ctx.store.counts("");
+        if (!kept) return manage_failed(kept.error());
+        if (kept->files >= ctx.config.bounds.files)
+            return manage_failed(fmt::format(fmt::runtime(kTooManyFiles), ctx.config.bounds.files));
+    }
     if (!who.admin) {
         auto kept = ctx.store.count_kept_from(who.ip);
         if (!kept) return manage_failed(kept.error());

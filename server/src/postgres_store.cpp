@@ -449,6 +449,15 @@ public:
         return out;
     }
 
+    StoreResult<StoreCounts> counts(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        std::string sql(kStoreCountsSql);
+        sql.replace(sql.find('?'), 1, "$1");
+        auto r = run(sql, PgArgs().text(file));
+        if (!r) return std::unexpected(r.error());
+        return StoreCounts{pg_u64(r->get(), 0, 0), pg_u64(r->get(), 0, 1), pg_u64(r->get(), 0, 2)};
+    }
+
     StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override {
         std::lock_guard lock(mutex_);
         auto r = run("SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= $1 "

@@ -25,6 +25,17 @@ std::expected<std::uint64_t, std::string> config_number(std::string_view name, s
     return out;
 }
 
+std::uint64_t* config_bound(StoreBounds& b, std::string_view key) {
+    if (key == "max_reports_per_file") return &b.reports_per_file;
+    if (key == "max_reports") return &b.reports;
+    if (key == "max_library_versions") return &b.library_versions;
+    if (key == "max_library_mb") return &b.library_mb;
+    if (key == "max_plugin_versions") return &b.plugin_versions;
+    if (key == "max_plugins_mb") return &b.plugins_mb;
+    if (key == "max_files") return &b.files;
+    return nullptr;
+}
+
 std::expected<void, std::string> config_set(ServerConfig& c, std::string_view key, std::string_view value) {
     auto number = [&](std::uint64_t max) { return config_number(key, value, max); };
     if (key == "port") {
@@ -61,6 +72,10 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(kMaxMessageBytes >> 20);
         if (!n) return std::unexpected(n.error());
         c.max_file_mb = *n;
+    } else if (std::uint64_t* bound = config_bound(c.bounds, key)) {
+        auto n = number(UINT32_MAX);
+        if (!n) return std::unexpected(n.error());
+        *bound = *n;
     } else if (key == "max_unproven_mb") {
         auto n = number(1U << 20);
         if (!n) return std::unexpected(n.error());

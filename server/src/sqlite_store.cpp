@@ -443,6 +443,15 @@ public:
         }
     }
 
+    StoreResult<StoreCounts> counts(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, std::string(kStoreCountsSql));
+        s.text(file);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        return StoreCounts{s.col_u64(0), s.col_u64(1), s.col_u64(2)};
+    }
+
     StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override {
         std::lock_guard lock(mutex_);
         SqliteStmt s(db_, "SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= ? "

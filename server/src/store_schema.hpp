@@ -85,6 +85,10 @@ inline constexpr std::array<std::string_view, kStoreSchemaVersion> kStoreMigrati
        DROP TABLE snapshots;)",
 };
 
+// One file's reports, every report and every file, for the bounds (`?` the file).
+inline constexpr std::string_view kStoreCountsSql =
+    "SELECT (SELECT count(*) FROM reports WHERE file = ?), (SELECT count(*) FROM reports), (SELECT count(*) FROM files)";
+
 // The migration that keeps a file's snapshot in parts.
 inline constexpr std::size_t kStoreSnapshotPartsMigration = 5;
 

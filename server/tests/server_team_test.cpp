@@ -175,7 +175,12 @@ TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
     EXPECT_EQ(files[0].usage.components, (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{button, 3}}));
     EXPECT_GT(files[0].updated, 0U);
 
-    auto v2 = manage_library(target(), edit, lib::Publish{package});
+    // The same package again is the version it is; a changed one is the next.
+    auto again = manage_library(target(), edit, lib::Publish{package});
+    ASSERT_TRUE(again && std::holds_alternative<lib::Published>(*again)) << lib_failure(again);
+    EXPECT_EQ(std::get<lib::Published>(*again).version, 1U);
+    NodeId other = 0;
+    auto v2 = manage_library(target(), edit, lib::Publish{team_test_package("Kit 2", other)});
     ASSERT_TRUE(v2 && std::holds_alternative<lib::Published>(*v2)) << lib_failure(v2);
     EXPECT_EQ(std::get<lib::Published>(*v2).version, 2U);
     auto newer = manage_library(target(), view, lib::Fetch{1, std::nullopt});
@@ -185,6 +190,65 @@ TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
     // The library goes with its file.
     ASSERT_EQ(admin({"remove", file.id}).status, 0);
     EXPECT_NE(lib_failure(manage_library(target(), view, lib::Fetch{})).find("no such file"), std::string::npos);
+}
+
+TEST_P(ServerTeam, EveryKindOfStoredThingHasABoundThatItsRefusalNames) {
+    server_.run->stop(SIGTERM);
+    auto bounded = start_server(data_, "open = true\nmax_reports_per_file = 2\nmax_reports = 3\nmax_library_versions = 2\n"
+                                       "max_plugin_versions = 1\nmax_files = 2\n");
+    ASSERT_TRUE(bounded);
+    server_ = std::move(*bounded);
+    const auto a = publish_file("A");
+    const auto b = publish_file("B");
+    auto third = manage_upload(target(), key_, "C", doc_new_document("C"));
+    ASSERT_FALSE(third);
+    EXPECT_NE(third.error().text.find("this server keeps at most 2 files"), std::string::npos) << third.error().text;
+
+    // Library versions: 200 identical publishes are one version; a third version is refused.
+    NodeId button = 0;
+    const auto package = team_test_package("Kit", button);
+    for (int i = 0; i < 200; ++i) {
+        auto v = manage_library(target(), a.edit, lib::Publish{package});
+        ASSERT_TRUE(v && std::holds_alternative<lib::Published>(*v)) << lib_failure(v);
+        ASSERT_EQ(std::get<lib::Published>(*v).version, 1U);
+    }
+    auto v2 = manage_library(target(), a.edit, lib::Publish{team_test_package("Kit 2", button)});
+    ASSERT_TRUE(v2 && std::holds_alternative<lib::Published>(*v2)) << lib_failure(v2);
+    EXPECT_EQ(lib_failure(manage_library(target(), a.edit, lib::Publish{team_test_package("Kit 3", button)})),
+              "this library has 2 versions, the most this server keeps for one file");
+
+    // Plugin versions.
+    auto p1 = manage_plugins(target(), key_, pl::Publish{team_test_bundle("tidy", "1.0.0")});
+    ASSERT_TRUE(p1 && std::holds_alternative<pl::Published>(*p1)) << plugins_failure(p1);
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), key_, pl::Publish{team_test_bundle("tidy", "1.1.0")})),
+              "this plugin has 1 versions, the most this directory keeps for one plugin: unpublish some first");
+
+    // Reports, by a viewer of each file: two of one file, three in all.
+    test::AppLink viewer;
+    std::vector<std::optional<std::string>> told;
+    auto report = [&](std::uint64_t session) {
+        const std::size_t before = told.size();
+        viewer.link.send(session, Report{"spam"});
+        EXPECT_TRUE(viewer.until([&](const test::Seen& seen) {
+            std::size_t n = 0;
+            for (const auto& [id, e] : seen)
+                if (std::holds_alternative<net_event::Reported>(e)) ++n;
+            return n > before;
+        }));
+        told.clear();
+        for (const auto& [id, e] : viewer.polled.seen)
+            if (const auto* r = std::get_if<net_event::Reported>(&e)) told.push_back(r->error);
+        return told.size() > before ? told.back().value_or("kept") : std::string("no answer");
+    };
+    ASSERT_TRUE(viewer.link.join(1, a.view, "Vera"));
+    ASSERT_TRUE(viewer.link.join(2, b.view, "Vera"));
+    ASSERT_TRUE(viewer.settled(1) && viewer.settled(2));
+    ASSERT_FALSE(viewer.failure(1) || viewer.failure(2));
+    EXPECT_EQ(report(1), "kept");
+    EXPECT_EQ(report(1), "kept");
+    EXPECT_EQ(report(1), "this file has 2 reports, the most this server keeps for one file");
+    EXPECT_EQ(report(2), "kept");
+    EXPECT_EQ(report(2), "this server keeps at most 3 reports: its operator has to look at them first");
 }
 
 TEST_P(ServerTeam, PluginsArePublishedListedFetchedOwnedAndUnpublished) {

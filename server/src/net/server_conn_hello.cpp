@@ -116,7 +116,7 @@ void SrvConn::library(LibraryCall call, std::uint64_t size) {
 }
 
 void SrvConn::plugins(PluginsCall call) {
-    queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call.request), srv_now_secs())}));
+    queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call.request), srv_now_secs(), srv_->config.bounds)}));
 }
 
 void SrvConn::join(Hello h) {

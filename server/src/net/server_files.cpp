@@ -11,10 +11,12 @@
 
 namespace zelto::server {
 
-SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb, std::string_view key)
+SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb, std::string_view key,
+                         const StoreBounds& bounds)
     : strand(boost::asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches, max_file_mb << 20),
       presence_timer(strand) {
     session.use_rejoin_key(session_rejoin_key(key, session.file()));
+    session.use_bounds(bounds);
 }
 
 std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(const std::string& id) {
@@ -30,7 +32,7 @@ std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(con
             }
             if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
         }
-        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb, key)).first;
+        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb, key, config.bounds)).first;
         if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
     } else if (it->second->leaseless) {
         return std::unexpected(std::string(kLeasedElsewhere));

@@ -39,7 +39,7 @@ SharedBytes srv_frame(const ServerMessage& m);
 // One file while it is open: its session and the connections in it, all touched on its strand.
 struct SrvOpenFile {
     SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb,
-                std::string_view key);
+                std::string_view key, const StoreBounds& bounds);
     boost::asio::strand<boost::asio::io_context::executor_type> strand;
     FileSession session;
     // Wakes the strand when a held presence is due; `presence_at` is what it is set for.

@@ -71,6 +71,8 @@ public:
     // Before `load`: members' rejoin secrets derive from `key` (session_rejoin_key), and a rejoin takes
     // a place only with its secret. Without a key a rejoin takes only a departed member's place.
     void use_rejoin_key(std::string key) { rejoin_key_ = std::move(key); }
+    // The reports it keeps, of this file and in all.
+    void use_bounds(const StoreBounds& bounds) { bounds_ = bounds; }
     // Before `load`: the file as its publish just checked it (read from the very bytes stored as its
     // snapshot), taken by `load` instead of reading the snapshot again while the stored file is still
     // as published (no batch stored since, by any process).
@@ -107,6 +109,8 @@ public:
     const std::string& file() const { return file_; }
 
 private:
+    // Why one more report can't be kept, if it can't.
+    std::optional<std::string> report_refusal();
     std::expected<CollabDoc, std::string> read_snapshot();
     void route(std::vector<OutgoingMessage> out, SessionOutput& to);
     void route_one(OutgoingMessage o, SessionOutput& to);
@@ -128,6 +132,7 @@ private:
     std::uint64_t fold_at_ = 0;  // the seq that folds the log
     std::uint64_t generation_ = 0;
     std::uint64_t max_bytes_;
+    StoreBounds bounds_;
     std::uint64_t bytes_ = 0;           // the stored file's size: snapshot and log
     bool bytes_measured_ = false;       // bytes_ is the snapshot of the state as it stands
     ThrottleMap<PeerPresence> presence_;

@@ -29,6 +29,7 @@ struct ServerConfig {
     std::string terms;
     std::uint64_t idle_secs = 30ULL * 24 * 3600;
     std::uint64_t max_file_mb = kDefaultMaxFileMb;
+    StoreBounds bounds;
     // What connections that haven't said their hello may hold together, in megabytes.
     std::uint64_t max_unproven_mb = kDefaultUnprovenMb;
     unsigned threads = 0;  // 0: one per core

@@ -41,6 +41,26 @@ inline constexpr std::uint64_t kMaxReportBytes = 4096;
 inline constexpr std::string_view kReportTooLong = "the report is longer than 4096 bytes";
 inline constexpr std::uint64_t kMaxCheckPairs = 1000;
 inline constexpr std::string_view kTooManyChecks = "at most 1000 files can be checked at once";
+// What the server keeps of each kind a link holder or publisher can add, per file (or plugin) and in
+// all; the configuration may change each. A refusal names the limit it met.
+struct StoreBounds {
+    std::uint64_t reports_per_file = 100;
+    std::uint64_t reports = 10'000;
+    std::uint64_t library_versions = 100;  // per file
+    std::uint64_t library_mb = 4096;  // every version of every library
+    std::uint64_t plugin_versions = 100;  // per plugin id
+    std::uint64_t plugins_mb = 4096;  // every bundle
+    std::uint64_t files = 10'000;
+};
+inline constexpr std::string_view kTooManyFileReports = "this file has {} reports, the most this server keeps for one file";
+inline constexpr std::string_view kTooManyReports = "this server keeps at most {} reports: its operator has to look at them first";
+inline constexpr std::string_view kTooManyLibraryVersions =
+    "this library has {} versions, the most this server keeps for one file";
+inline constexpr std::string_view kLibrariesFull = "the server's libraries take {} MB, the most it keeps";
+inline constexpr std::string_view kTooManyPluginVersions =
+    "this plugin has {} versions, the most this directory keeps for one plugin: unpublish some first";
+inline constexpr std::string_view kPluginsFull = "the directory's plugins take {} MB, the most it keeps";
+inline constexpr std::string_view kTooManyFiles = "this server keeps at most {} files";
 // Join-code lookups one address may make in a window.
 inline constexpr std::uint32_t kResolvesPerWindow = 10;
 inline constexpr std::chrono::seconds kResolveWindow{60};

@@ -86,6 +86,13 @@ struct StoredReport {
     std::string reason;
 };
 
+// What is kept, for the bounds: one file's reports, every report, every file.
+struct StoreCounts {
+    std::uint64_t file_reports = 0;
+    std::uint64_t reports = 0;
+    std::uint64_t files = 0;
+};
+
 class ServerStore {
 public:
     virtual ~ServerStore() = default;
@@ -137,6 +144,7 @@ public:
 
     virtual StoreResult<void> add_report(const StoredReport& r) = 0;
     virtual StoreResult<std::vector<StoredReport>> reports() = 0;
+    virtual StoreResult<StoreCounts> counts(std::string_view file) = 0;
 
     // Files kept for an owner and unopened for their idle time at `now` (open ones are the caller's to skip).
     virtual StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) = 0;
