@@ -86,7 +86,8 @@ manage::LibraryAnswer library_usage(LibraryContext& ctx, const LibraryIdentity& 
 
 }  // namespace
 
-std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello) {
+std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello, std::uint64_t now,
+                                                         std::uint64_t code_secs) {
     auto f = files.file(hello.file);
     if (!f) return std::unexpected(f.error());
     if (!*f) return std::unexpected(std::string(kNoSuchFile));
@@ -100,7 +101,7 @@ std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, con
     for (const StoredLink& l : *links)
         if (secrets_equal(l.digest, digest)) access = l.view ? Access::view : Access::edit;
     for (const StoredCode& c : *codes)
-        if (secrets_equal(c.digest, digest))
+        if (secrets_equal(c.digest, digest) && store_code_live(c, now, code_secs))
             for (const StoredLink& l : *links)
                 if (l.id == c.link) access = l.view ? Access::view : Access::edit;
     if (!access) return std::unexpected(std::string("wrong link token for this file's library"));

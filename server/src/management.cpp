@@ -166,7 +166,8 @@ manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& 
         auto taken = ctx.store.code(*code);
         if (!taken) return manage_failed(taken.error());
         if (*taken) continue;
-        if (auto ok = ctx.store.add_code(StoredCode{*code, r.file, found->id, secret_digest(join_code_token(ctx.key, *code))});
+        if (auto ok = ctx.store.add_code(
+                StoredCode{*code, r.file, found->id, secret_digest(join_code_token(ctx.key, *code)), ctx.clock()});
             !ok)
             return manage_failed(ok.error());
         return answer::Code{std::move(*code)};

@@ -68,6 +68,10 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(UINT32_MAX);
         if (!n) return std::unexpected(n.error());
         c.idle_secs = *n;
+    } else if (key == "code_secs") {
+        auto n = number(UINT32_MAX);
+        if (!n) return std::unexpected(n.error());
+        c.code_secs = *n;
     } else if (key == "max_file_mb") {
         auto n = number(kMaxMessageBytes >> 20);
         if (!n) return std::unexpected(n.error());

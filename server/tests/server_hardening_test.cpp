@@ -4,7 +4,14 @@
 
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "forwarded_exchange.hpp"
@@ -12,6 +19,8 @@
 #include "zelto/collab/collab_doc.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
+#include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
 namespace {
@@ -41,7 +50,26 @@ protected:
         if (got.empty()) return "nothing";
         if (const auto* r = std::get_if<Refused>(&got[0])) return "refused: " + r->reason;
         if (std::holds_alternative<Welcome>(got[0])) return "welcome";
+        if (const auto* r = std::get_if<Resolved>(&got[0])) return "resolved " + r->file;
+        if (const auto* l = std::get_if<LibraryReply>(&got[0])) {
+            if (const auto* f = std::get_if<manage::library::Failed>(&*l->answer)) return "library failed: " + f->reason;
+            return "library ready";
+        }
         return "other";
+    }
+    // A join code for the file's edit link, made with the key.
+    std::string join_code(const answer::Published& p) const {
+        auto got = manage_with_key(target(), key_, {manage::admin::JoinCode{p.file.id, p.edit.link.id}});
+        EXPECT_TRUE(got) << got.error().text;
+        const auto* c = got ? std::get_if<answer::Code>(&got->at(0)) : nullptr;
+        EXPECT_NE(c, nullptr);
+        return c != nullptr ? c->code : std::string();
+    }
+    // The store the server keeps, opened beside it.
+    std::unique_ptr<ServerStore> store() const {
+        auto s = pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(data_ + "/zelto-server.db");
+        EXPECT_TRUE(s) << s.error();
+        return s ? std::move(*s) : nullptr;
     }
     // The answer to one request made with the key, as a short text.
     std::string keyed(manage::AdminRequest r) const {
@@ -84,6 +112,77 @@ TEST_P(ServerHardening, IdsAndNamesWithControlCharactersNameNoFile) {
     EXPECT_EQ(keyed(manage::admin::CreateLink{id, Access::view, "tab\there"}), failed);
     EXPECT_EQ(keyed(manage::admin::Links{id + std::string(1, '\0')}), failed);
     EXPECT_EQ(keyed(manage::admin::Rename{id, "Fine name"}), "done");
+}
+
+std::string hardening_file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_P(ServerHardening, JoinCodesAreKeptAsDigestsAndEndWithTheirLinkOrTheirTime) {
+    const answer::Published p = publish();
+    const std::string code = join_code(p);
+    ASSERT_EQ(code.size(), 9U);
+    EXPECT_EQ(first_answer(Resolve{2, "0.5.1", code}), "resolved " + p.file.id);
+    // Nothing the server keeps holds the code itself: reading its database joins no one.
+    auto kept = store();
+    ASSERT_TRUE(kept);
+    auto codes = kept->codes(p.file.id);
+    ASSERT_TRUE(codes);
+    ASSERT_EQ(codes->size(), 1U);
+    EXPECT_EQ(codes->front().code, secret_digest(code));
+    if (!pg_)
+        for (const char* part : {"", "-wal"})
+            EXPECT_EQ(hardening_file_text(data_ + "/zelto-server.db" + part).find(code), std::string::npos) << part;
+
+    // A revoked link's code joins no more.
+    const std::string gone = join_code(p);
+    ASSERT_EQ(keyed(manage::admin::Revoke{p.file.id, p.edit.link.id}), "done");
+    EXPECT_EQ(first_answer(Resolve{2, "0.5.1", gone}), "refused: no file has that join code (check it, or ask for a new one)");
+
+    // Codes of a server that keeps them a second end once it has passed: the code's token stops
+    // opening the library, looked at until it does.
+    server_.run->stop(SIGTERM);
+    auto brief = start_server(data_, "code_secs = 1\n");
+    ASSERT_TRUE(brief);
+    server_ = std::move(*brief);
+    const answer::Published q = publish("Brief");
+    const std::string token = join_code_token(key_, join_code(q));
+    std::string seen;
+    for (int i = 0; i < 600; ++i) {
+        seen = first_answer(LibraryHello{2, q.file.id, token, "0.5.1"});
+        if (seen != "library ready") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(seen, "library failed: wrong link token for this file's library");
+}
+
+TEST_P(ServerHardening, TheDatabaseFilesAreTheServersUsersAlone) {
+    if (pg_) GTEST_SKIP() << "PostgreSQL keeps its own files";
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    // A data folder the operator made, open to everyone, and a database an older server left readable.
+    server_.run->stop(SIGTERM);
+    ASSERT_EQ(::chmod(data_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((data_ + "/zelto-server.db").c_str(), 0644), 0);
+    const std::string fresh = dir_.path + "/fresh";
+    ASSERT_EQ(::mkdir(fresh.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(fresh.c_str(), 0755), 0);
+    for (const std::string& data : {data_, fresh}) {
+        SCOPED_TRACE(data);
+        auto k = test::server_key_of(data);
+        ASSERT_TRUE(k);
+        key_ = *k;
+        auto s = start_server(data, "");
+        ASSERT_TRUE(s);
+        server_ = std::move(*s);
+        publish();
+        for (const char* part : {"", "-wal", "-shm"}) EXPECT_EQ(mode(data + "/zelto-server.db" + part), 0600) << part;
+        EXPECT_EQ(mode(data + "/server.key"), 0600);
+        server_.run->stop(SIGTERM);
+    }
 }
 
 }  // namespace

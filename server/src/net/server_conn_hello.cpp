@@ -75,7 +75,7 @@ void SrvConn::first(ClientMessage m) {
             const auto& h = std::get<LibraryHello>(m);
             if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile))
                 return refuse_close(*no, SrvCloseCode::policy_error);
-            auto opened = library_open(*srv_->store, h);
+            auto opened = library_open(*srv_->store, h, srv_now_secs(), srv_->config.code_secs);
             if (!opened) {
                 kind_ = Kind::done;
                 queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
@@ -105,8 +105,9 @@ void SrvConn::resolve(const Resolve& r) {
     if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
     auto code = srv_->store->code(r.code);
     if (!code) return refuse_close(code.error(), SrvCloseCode::internal_error, SrvRefusal::store);
-    if (!*code) return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
-    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, (*code)->code)}));
+    if (!*code || !store_code_live(**code, srv_now_secs(), srv_->config.code_secs))
+        return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
+    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, r.code)}));
     close_after_writes(SrvCloseCode::normal, "");
 }
 
@@ -132,8 +133,9 @@ void SrvConn::join(Hello h) {
     std::optional<StoredLink> by;
     for (const StoredLink& l : *links)
         if (secrets_equal(l.digest, digest)) by = l;
+    const std::uint64_t now = srv_now_secs();
     for (const StoredCode& c : *codes)
-        if (secrets_equal(c.digest, digest))
+        if (secrets_equal(c.digest, digest) && store_code_live(c, now, srv_->config.code_secs))
             for (const StoredLink& l : *links)
                 if (l.id == c.link) by = l;
     if (!by) return refuse_close(kSrvWrongToken, SrvCloseCode::policy_error, SrvRefusal::token);

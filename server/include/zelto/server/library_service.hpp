@@ -26,7 +26,9 @@ struct LibraryIdentity {
 };
 
 // The share link (or a join code's token) of the hello, checked against every digest of the file.
-[[nodiscard]] std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello);
+// Join codes count while live at `now` (`code_secs` after they were made; 0: for good).
+[[nodiscard]] std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello,
+                                                                       std::uint64_t now, std::uint64_t code_secs);
 
 struct LibraryContext {
     ServerStore& files;

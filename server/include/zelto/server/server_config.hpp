@@ -28,6 +28,8 @@ struct ServerConfig {
     std::string operator_name;
     std::string terms;
     std::uint64_t idle_secs = 30ULL * 24 * 3600;
+    // Seconds a join code joins after it was made; 0: for good.
+    std::uint64_t code_secs = 7ULL * 24 * 3600;
     std::uint64_t max_file_mb = kDefaultMaxFileMb;
     StoreBounds bounds;
     // What connections that haven't said their hello may hold together, in megabytes.

@@ -71,12 +71,19 @@ struct StoredLink {
     std::string digest;
 };
 
+// A join code is given by its text and kept by its digest: `code` read back is the digest.
 struct StoredCode {
     std::string code;
     std::string file;
     std::string link;
     std::string digest;  // of the token the code resolves to
+    std::uint64_t created = 0;
 };
+
+// Whether a code made at `c.created` still joins at `now`, codes living `ttl` seconds (0: for good).
+inline bool store_code_live(const StoredCode& c, std::uint64_t now, std::uint64_t ttl) {
+    return ttl == 0 || c.created + ttl > now;
+}
 
 struct StoredReport {
     std::uint64_t at = 0;
@@ -139,6 +146,7 @@ public:
     // Its join codes go with it; false when the file has no such link.
     virtual StoreResult<bool> revoke_link(std::string_view file, std::string_view link) = 0;
     virtual StoreResult<void> add_code(const StoredCode& c) = 0;
+    // By the code's text, compared by its digest.
     virtual StoreResult<std::optional<StoredCode>> code(std::string_view code) = 0;
     virtual StoreResult<std::vector<StoredCode>> codes(std::string_view file) = 0;
 
@@ -157,6 +165,6 @@ public:
 // first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
 [[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
 
-inline constexpr std::size_t kStoreSchemaVersion = 6;
+inline constexpr std::size_t kStoreSchemaVersion = 7;
 
 }  // namespace zelto::server
