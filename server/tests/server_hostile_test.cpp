@@ -15,6 +15,7 @@
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
+#include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace zelto::server {
@@ -179,6 +180,44 @@ TEST_F(ServerHostile, AMessageBeforeTheHelloIsSmallAfterItLarge) {
     ASSERT_TRUE(manage_send(*conn, AdminCall{manage::admin::Links{std::string(100 << 10, 'f')}}));
     auto links = manage_await_admin(*conn);
     ASSERT_TRUE(links) << links.error().text;
+    expect_round_trip();
+}
+
+TEST_F(ServerHostile, PingAndFragmentFloodsAreCutOff) {
+    // Pings before any hello: each would be answered; the connection is cut within its allowance.
+    {
+        auto conn = manage_open(target());
+        ASSERT_TRUE(conn) << conn.error().text;
+        std::vector<std::uint8_t> pings;
+        for (int i = 0; i < 3000; ++i) {
+            const auto f = ws_frame(WsOpcode::ping, std::vector<std::uint8_t>{1, 2}, true, ws_new_mask());
+            pings.insert(pings.end(), f.begin(), f.end());
+        }
+        ASSERT_TRUE(conn->ws.writer().write(pings));
+        int pongs = 0;
+        for (;;) {
+            auto in = conn->ws.read_next();
+            if (!in || in->kind == WsIncoming::Kind::close) break;
+            if (in->kind == WsIncoming::Kind::pong) ++pongs;
+        }
+        EXPECT_LT(pongs, 1000);
+    }
+    // A request in one-byte fragments after the hello: cut before it is answered.
+    {
+        auto conn = manage_open(target());
+        ASSERT_TRUE(conn) << conn.error().text;
+        ASSERT_TRUE(manage_send(*conn, AdminHello{2, key_, "0.5.1"}));
+        ASSERT_TRUE(manage_await_admin(*conn));
+        const auto request = *wire_encode_client_msg(AdminCall{manage::admin::Links{std::string(3000, 'f')}});
+        std::vector<std::uint8_t> frames;
+        for (std::size_t i = 0; i < request.size(); ++i) {
+            const auto f = ws_frame(i == 0 ? WsOpcode::binary : WsOpcode::continuation, std::span(&request[i], 1),
+                                    i + 1 == request.size(), ws_new_mask());
+            frames.insert(frames.end(), f.begin(), f.end());
+        }
+        ASSERT_TRUE(conn->ws.writer().write(frames));
+        EXPECT_EQ(hostile_replies(*conn), std::vector<std::string>{});
+    }
     expect_round_trip();
 }
 

@@ -52,6 +52,14 @@ void SrvConn::close(std::uint16_t code, std::string reason) {
 void SrvConn::on_accept(boost::beast::error_code ec) {
     if (ec) return finish();
     accepted_ = true;
+    // Pings, pongs and tiny fragments spend the allowance the app's hub gives a connection's messages.
+    socket_->set_frame_gate([this] {
+        if (frames_.take(NetClock::now())) return true;
+        if (!flooded_) srv_->say(fmt::format("connection {} sends too many control frames or fragments; disconnecting it", no_));
+        flooded_ = true;
+        srv_->metrics.refuse(SrvRefusal::rate);
+        return false;
+    });
     if (close_code_) return do_close();
     hello_timer_.expires_after(kHelloTimeout);
     hello_timer_.async_wait([weak = weak_from_this()](boost::beast::error_code e) {

@@ -61,6 +61,10 @@ inline constexpr std::string_view kTooManyPluginVersions =
     "this plugin has {} versions, the most this directory keeps for one plugin: unpublish some first";
 inline constexpr std::string_view kPluginsFull = "the directory's plugins take {} MB, the most it keeps";
 inline constexpr std::string_view kTooManyFiles = "this server keeps at most {} files";
+// A message is read in pieces of at most this; a piece shorter than the small one before the message
+// is whole counts against the connection's allowance for control frames (a flood of tiny fragments).
+inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kSmallPieceBytes = 64;
 // Join-code lookups one address may make in a window.
 inline constexpr std::uint32_t kResolvesPerWindow = 10;
 inline constexpr std::chrono::seconds kResolveWindow{60};
