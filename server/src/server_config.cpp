@@ -109,6 +109,26 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
 
 }  // namespace
 
+bool server_db_has_password(std::string_view url) {
+    // postgresql://user:password@host/db, or a password=… parameter.
+    const std::size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos) {
+        std::string_view rest = url.substr(scheme + 3);
+        rest = rest.substr(0, rest.find_first_of("/?"));
+        const std::size_t at = rest.rfind('@');
+        if (at != std::string_view::npos && rest.substr(0, at).find(':') != std::string_view::npos) return true;
+    }
+    const std::size_t q = url.find('?');
+    if (q == std::string_view::npos) return false;
+    for (std::string_view params = url.substr(q + 1); !params.empty();) {
+        const std::size_t amp = params.find('&');
+        const std::string_view p = params.substr(0, amp);
+        if (p.rfind("password=", 0) == 0) return true;
+        params = amp == std::string_view::npos ? std::string_view() : params.substr(amp + 1);
+    }
+    return false;
+}
+
 std::expected<void, std::string> server_read_config(const std::string& text, ServerConfig& config) {
     std::istringstream in(text);
     std::string line;
@@ -160,9 +180,11 @@ std::expected<ServerCommand, std::string> server_parse_args(const std::vector<st
         if (auto ok = server_read_config(text.str(), cmd.config); !ok)
             return std::unexpected(fmt::format("{}: {}", *config_file, ok.error()));
     }
-    // The command line wins over the file.
-    for (const auto& [key, value] : given)
+    // The command line wins over the file; what it holds every local user can read.
+    for (const auto& [key, value] : given) {
+        if (key == "db" && server_db_has_password(value)) return std::unexpected(std::string(kDbPasswordRefused));
         if (auto ok = config_set(cmd.config, key, value); !ok) return std::unexpected(ok.error());
+    }
     if (cmd.config.tls_cert.empty() != cmd.config.tls_key.empty())
         return std::unexpected(std::string("--tls-cert and --tls-key go together"));
     return cmd;

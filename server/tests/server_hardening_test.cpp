@@ -17,6 +17,7 @@
 #include "forwarded_exchange.hpp"
 #include "server_engine_test.hpp"
 #include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"

@@ -77,6 +77,7 @@ int admin_main(const std::vector<std::string>& args) {
             std::fputs(std::string(kAdminUsage).c_str(), stdout);
             return 0;
         } else rest.push_back(a);
+        if (a == "--db" && server_db_has_password(db)) return admin_fail(std::string(kDbPasswordRefused));
     }
     if (rest.empty()) {
         std::fputs(std::string(kAdminUsage).c_str(), stderr);

@@ -51,4 +51,10 @@ struct ServerCommand {
 [[nodiscard]] std::expected<void, std::string> server_read_config(const std::string& text, ServerConfig& config);
 manage::HostInfo server_host_info(const ServerConfig& config);
 
+// A database URL that carries a password, which every local user would see in the process list.
+inline constexpr std::string_view kDbPasswordRefused =
+    "the database URL holds a password, which anyone on this machine can read in the process list: "
+    "leave it out and set PGPASSWORD or put it in ~/.pgpass";
+bool server_db_has_password(std::string_view url);
+
 }  // namespace zelto::server
