@@ -7,6 +7,7 @@
 #include <set>
 
 #include "zelto/base/utf8.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/format/library_package.hpp"
 #include "zelto/server/management.hpp"
@@ -49,7 +50,12 @@ manage::LibraryAnswer library_publish(LibraryContext& ctx, const LibraryIdentity
     const std::uint64_t size = std::max<std::uint64_t>(payload_bytes, p.archive.size());
     if (size > limit)
         return library_failed(fmt::format(fmt::runtime(kLibraryTooLarge), (size + (1 << 20) - 1) >> 20, ctx.config.max_file_mb));
-    auto package = read_library_package_bytes(p.archive);
+    auto zip = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(p.archive));
+    if (!zip) return library_failed(fmt::format("the library package can't be read: {}", format_error_display(zip.error())));
+    // The package is kept and served as it came: nothing in it that a saved file doesn't have.
+    if (auto odd = library_package_unknown_member(*zip))
+        return library_failed(fmt::format(fmt::runtime(kLibraryUnknownMember), wire_text_strip_controls(*odd, 100)));
+    auto package = read_library_package(*zip);
     if (!package)
         return library_failed(fmt::format("the library package can't be read: {}", format_error_display(package.error())));
     if (!*package) return library_failed("the package holds no library");

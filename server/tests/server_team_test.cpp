@@ -17,6 +17,8 @@
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/format/zip_member.hpp"
+#include "zelto/format/zip_writer.hpp"
 #include "zelto/plugin/bundle.hpp"
 
 namespace zelto::server {
@@ -249,6 +251,41 @@ TEST_P(ServerTeam, EveryKindOfStoredThingHasABoundThatItsRefusalNames) {
     EXPECT_EQ(report(1), "this file has 2 reports, the most this server keeps for one file");
     EXPECT_EQ(report(2), "kept");
     EXPECT_EQ(report(2), "this server keeps at most 3 reports: its operator has to look at them first");
+}
+
+// `package` again with a member of `extra` bytes under `name` besides its own.
+std::vector<std::uint8_t> team_package_with(const std::vector<std::uint8_t>& package, const std::string& name, std::size_t extra) {
+    auto zip = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(package));
+    EXPECT_TRUE(zip);
+    if (!zip) return {};
+    ZipWriter out;
+    const auto names = zip->member_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto bytes = read_zip_member_at(*zip, i, std::uint64_t{1} << 30);
+        EXPECT_TRUE(bytes);
+        EXPECT_TRUE(write_zip_member(out, names[i], kStoredMemberSettings, bytes.value_or(std::vector<std::uint8_t>{})));
+    }
+    EXPECT_TRUE(write_zip_member(out, name, kJsonMemberSettings, std::string(extra, 'x')));
+    auto done = out.finish();
+    EXPECT_TRUE(done);
+    return done.value_or(std::vector<std::uint8_t>{});
+}
+
+TEST_P(ServerTeam, ALibraryPackageWithAMemberNoSavedFileHasIsRefused) {
+    const auto file = publish_file("Kit");
+    NodeId button = 0;
+    const auto package = team_test_package("Kit", button);
+    for (const std::string name : {"payload.bin", "extra/blob", "document.json.bak"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lib_failure(manage_library(target(), file.edit, lib::Publish{team_package_with(package, name, 1 << 20)})),
+                  "the library package holds " + name + ", which no saved file has: publish the library from a file the app saved");
+    }
+    auto still = manage_library(target(), file.view, lib::Fetch{});
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(std::holds_alternative<lib::Empty>(*still));
+    // A saved file's own members pass, images and versions among them.
+    auto v1 = manage_library(target(), file.edit, lib::Publish{team_package_with(package, "images/extra.png", 16)});
+    ASSERT_TRUE(v1 && std::holds_alternative<lib::Published>(*v1)) << lib_failure(v1);
 }
 
 TEST_P(ServerTeam, PluginsArePublishedListedFetchedOwnedAndUnpublished) {

@@ -20,6 +20,9 @@ inline constexpr std::string_view kLibraryTooLarge = "the library package is {} 
 inline constexpr std::uint64_t kMaxUsageReports = 1000;
 inline constexpr std::size_t kMaxUsageComponents = 10'000;
 
+inline constexpr std::string_view kLibraryUnknownMember =
+    "the library package holds {}, which no saved file has: publish the library from a file the app saved";
+
 struct LibraryIdentity {
     std::string file;
     Access access = Access::view;
