@@ -80,6 +80,15 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(UINT32_MAX);
         if (!n) return std::unexpected(n.error());
         *bound = *n;
+    } else if (key == "log_level") {
+        if (value == "error")
+            c.log_level = ServerLogLevel::error;
+        else if (value == "warning")
+            c.log_level = ServerLogLevel::warning;
+        else if (value == "info")
+            c.log_level = ServerLogLevel::info;
+        else
+            return std::unexpected(std::string("log_level must be error, warning or info"));
     } else if (key == "max_unproven_mb") {
         auto n = number(1U << 20);
         if (!n) return std::unexpected(n.error());

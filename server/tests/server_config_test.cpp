@@ -72,6 +72,11 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error(), "line 2: there is no setting secret_key");
     EXPECT_FALSE(server_read_config("open = maybe\n", c));
+    EXPECT_EQ(c.log_level, ServerLogLevel::info);
+    ASSERT_TRUE(server_read_config("log_level = warning\nmax_reports = 7\n", c));
+    EXPECT_EQ(c.log_level, ServerLogLevel::warning);
+    EXPECT_EQ(c.bounds.reports, 7U);
+    EXPECT_EQ(server_read_config("log_level = loud\n", c).error(), "line 1: log_level must be error, warning or info");
 }
 
 // What the program says when it won't start: its first line, standard output and errors together.

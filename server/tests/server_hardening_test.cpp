@@ -158,6 +158,36 @@ TEST_P(ServerHardening, JoinCodesAreKeptAsDigestsAndEndWithTheirLinkOrTheirTime)
     EXPECT_EQ(seen, "library failed: wrong link token for this file's library");
 }
 
+TEST_P(ServerHardening, TheLogHasALineForEachPublishJoinAndRefusalAndNoSecret) {
+    server_.run->stop(SIGTERM);
+    auto logged = start_server(data_, "", 0, 0, true);
+    ASSERT_TRUE(logged);
+    server_ = std::move(*logged);
+    const answer::Published p = publish();
+    const std::string code = join_code(p);
+    EXPECT_EQ(first_answer(Hello{std::nullopt, p.file.id, p.edit.token, "Ann", "#00ff00", "0.5.1", 2}, "/?file=" + p.file.id),
+              "welcome");
+    EXPECT_EQ(first_answer(Hello{std::nullopt, p.file.id, "not-a-token", "Eve", "#ff0000", "0.5.1", 2}), "refused: wrong session token");
+    EXPECT_EQ(keyed(manage::admin::Rename{p.file.id, "tab\there"}), "failed: " + std::string(kControlCharacters));
+    const std::vector<std::string> wanted = {
+        fmt::format("zelto-server: file {} published with the key from 127.0.0.1", p.file.id),
+        fmt::format("zelto-server: file {} opened from storage", p.file.id),
+        fmt::format("zelto-server: file {}: Ann joined by edit link {} from 127.0.0.1", p.file.id, p.edit.link.id),
+        "refused: wrong session token",
+        "a request was refused: " + std::string(kControlCharacters),
+    };
+    std::string log;
+    std::size_t found = 0;
+    while (found < wanted.size()) {
+        auto line = server_.run->line();
+        if (!line) break;
+        log += *line + "\n";
+        if (line->find(wanted[found]) != std::string::npos) ++found;
+    }
+    EXPECT_EQ(found, wanted.size()) << log;
+    for (const std::string& secret : {key_, p.edit.token, p.view.token, code}) EXPECT_EQ(log.find(secret), std::string::npos) << log;
+}
+
 TEST_P(ServerHardening, TheDatabaseFilesAreTheServersUsersAlone) {
     if (pg_) GTEST_SKIP() << "PostgreSQL keeps its own files";
     auto mode = [](const std::string& path) {

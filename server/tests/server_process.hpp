@@ -93,8 +93,9 @@ struct ServerProcess {
     std::uint16_t port = 0;
 
     // `file_limit`: the largest file the server may write, in bytes (0: none), as on a disk that is full.
+    // With `log`, its log comes after the listening line in `run->line()`.
     static std::optional<ServerProcess> start(const std::string& data, std::vector<std::string> extra = {},
-                                              std::uint16_t port = 0, std::uint64_t file_limit = 0) {
+                                              std::uint16_t port = 0, std::uint64_t file_limit = 0, bool log = false) {
         std::vector<std::string> args{"--data", data, "--port", std::to_string(port)};
         args.insert(args.end(), extra.begin(), extra.end());
         ServerProcess p;
@@ -106,7 +107,7 @@ struct ServerProcess {
             lower.rlim_cur = file_limit;
             ::setrlimit(RLIMIT_FSIZE, &lower);
         }
-        p.run = ServerRun::spawn(args);
+        p.run = ServerRun::spawn(args, {}, log);
         if (file_limit != 0) ::setrlimit(RLIMIT_FSIZE, &was);
         if (!p.run) return std::nullopt;
         auto l = p.run->line();

@@ -5,6 +5,7 @@
 #include "server_conn.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/server/operator_service.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
@@ -113,11 +114,21 @@ void SrvConn::resolve(const Resolve& r) {
 
 void SrvConn::library(LibraryCall call, std::uint64_t size) {
     LibraryContext ctx{*srv_->store, *srv_->team, srv_->config, srv_now_secs()};
-    queue(srv_frame(LibraryReply{library_answer(ctx, library_, std::move(call.request), size)}));
+    auto a = library_answer(ctx, library_, std::move(call.request), size);
+    if (const auto* f = std::get_if<manage::library::Failed>(&a))
+        srv_->tell(ServerLogLevel::warning, fmt::format("file {}: a library request from {} was refused: {}", library_.file, ip_, f->reason));
+    if (const auto* p = std::get_if<manage::library::Published>(&a))
+        srv_->tell(ServerLogLevel::info, fmt::format("file {}: library version {} published from {}", library_.file, p->version, ip_));
+    queue(srv_frame(LibraryReply{std::move(a)}));
 }
 
 void SrvConn::plugins(PluginsCall call) {
-    queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call.request), srv_now_secs(), srv_->config.bounds)}));
+    auto a = plugins_answer(*srv_->team, plugins_, std::move(call.request), srv_now_secs(), srv_->config.bounds);
+    if (const auto* f = std::get_if<manage::plugins::Failed>(&a))
+        srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {}: a plugin request was refused: {}", no_, ip_, f->reason));
+    if (const auto* p = std::get_if<manage::plugins::Published>(&a))
+        srv_->tell(ServerLogLevel::info, fmt::format("plugin {} {} published from {}", p->entry.id, p->entry.version, ip_));
+    queue(srv_frame(PluginsReply{std::move(a)}));
 }
 
 void SrvConn::join(Hello h) {
@@ -155,7 +166,7 @@ void SrvConn::join(Hello h) {
     const Access access = by->view ? Access::view : Access::edit;
     boost::asio::post(file_->strand, [srv = srv_, f = file_, self = shared_from_this(), h = std::move(h), access, link = by->id]() mutable {
         f->conns[self->no()] = self;
-        if (!f->session.loaded())
+        if (!f->session.loaded()) {
             if (auto ok = f->session.load(); !ok) {
                 srv->metrics.store_failures++;
                 srv->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
@@ -164,7 +175,12 @@ void SrvConn::join(Hello h) {
                 self->close(SrvCloseCode::internal_error, ok.error());
                 return;
             }
+            srv->tell(ServerLogLevel::info, fmt::format("file {} opened from storage", f->session.file()));
+        }
         srv->metrics.guests++;
+        srv->tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
+                                                    wire_text_strip_controls(h.name, 64), access == Access::view ? "view" : "edit",
+                                                    link, self->ip_));
         srv->step(f, SessionStep{f->session.join(self->no(), h, access, link, self->ip_), {}, f->session.generation()});
     });
 }
@@ -209,8 +225,13 @@ void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
 }
 
 void SrvConn::answer(manage::ServerAnswer a) {
+    if (const auto* p = std::get_if<manage::answer::Published>(&a))
+        srv_->tell(ServerLogLevel::info, fmt::format("file {} published with the key from {} ({} bytes)", p->file.id, ip_, p->file.bytes));
+    if (const auto* h = std::get_if<manage::answer::Hosted>(&a))
+        srv_->tell(ServerLogLevel::info, fmt::format("file {} published from {} ({} bytes)", h->file.id, ip_, h->file.bytes));
     if (auto* failed = std::get_if<manage::answer::Failed>(&a)) {
         srv_->metrics.refuse(SrvRefusal::request);
+        srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {}: a request was refused: {}", no_, ip_, failed->reason));
         // An older client reads the answer as it always came.
         if (!codes_) failed->code.reset();
     }
@@ -219,6 +240,7 @@ void SrvConn::answer(manage::ServerAnswer a) {
 
 void SrvConn::refuse_close(std::string_view text, std::uint16_t code, SrvRefusal why) {
     srv_->metrics.refuse(why);
+    srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {} refused: {}", no_, ip_, text));
     kind_ = Kind::done;
     queue(srv_frame(Refused{std::string(text)}));
     close_after_writes(code, std::string(text));

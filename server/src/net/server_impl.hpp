@@ -99,8 +99,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::mutex resolve_mutex;
     std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> resolves;
 
-    void say(std::string_view line) const {
-        if (log) log(line);
+    // A failure: told at every level.
+    void say(std::string_view line) const { tell(ServerLogLevel::error, line); }
+    void tell(ServerLogLevel level, std::string_view line) const {
+        if (log && level <= config.log_level) log(line);
     }
 
     // The file open here for one more user, its lease taken when it wasn't open; the refusal's sentence.

@@ -16,6 +16,10 @@ namespace zelto::server {
 inline constexpr std::uint16_t kDefaultPort = 47910;
 inline constexpr std::string_view kDefaultDataDir = "./zelto-server-data";
 
+// What the log tells: failures (the database's among them), then refusals, then each publish, join
+// and file opened from storage. No line holds a key, token or code.
+enum class ServerLogLevel : std::uint8_t { error, warning, info };
+
 struct ServerConfig {
     std::string data_dir = std::string(kDefaultDataDir);
     std::string bind = "127.0.0.1";
@@ -32,6 +36,7 @@ struct ServerConfig {
     std::uint64_t code_secs = 7ULL * 24 * 3600;
     std::uint64_t max_file_mb = kDefaultMaxFileMb;
     StoreBounds bounds;
+    ServerLogLevel log_level = ServerLogLevel::info;
     // What connections that haven't said their hello may hold together, in megabytes.
     std::uint64_t max_unproven_mb = kDefaultUnprovenMb;
     unsigned threads = 0;  // 0: one per core
