@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -361,11 +362,33 @@ TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
     const auto file = publish_file("Poster");
     const std::string& view = file.view;
 
+    // A header, then a line per file with its times as local dates; a line saying so when there is nothing.
     const AdminRun list = admin({"list"});
     ASSERT_EQ(list.status, 0) << list.out;
-    EXPECT_NE(list.out.find(file.id + "\tPoster\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("0 reports"), std::string::npos) << list.out;
-    EXPECT_EQ(admin({"reports"}).out, "");
+    EXPECT_EQ(list.out.rfind("id\tname\tseq\tbytes\tpeople\topened\texpires\taddress\treports\n", 0), 0U) << list.out;
+    const std::size_t row = list.out.find(file.id + "\tPoster\t0\t");
+    ASSERT_NE(row, std::string::npos) << list.out;
+    const std::string line = list.out.substr(row, list.out.find('\n', row) - row);
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at <= line.size();) {
+        const std::size_t tab = std::min(line.find('\t', at), line.size());
+        fields.push_back(line.substr(at, tab - at));
+        at = tab + 1;
+    }
+    ASSERT_EQ(fields.size(), 9U) << line;
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(today, sizeof today, "%Y-%m-", &local);
+    EXPECT_EQ(fields[5].rfind(today, 0), 0U) << fields[5];
+    EXPECT_EQ(fields[6], "never");
+    EXPECT_EQ(fields[7], "127.0.0.1");
+    EXPECT_EQ(fields[8], "0");
+    const AdminRun files = admin({"files"});
+    EXPECT_EQ(files.out.rfind("id\tname\tseq\tbytes\tpeople\n" + file.id + "\tPoster\t", 0), 0U) << files.out;
+    EXPECT_EQ(admin({"reports"}).out, "no reports\n");
+    EXPECT_EQ(admin({"blocked"}).out, "nothing is blocked\n");
 
     const AdminRun blocked = admin({"block", file.id});
     ASSERT_EQ(blocked.status, 0) << blocked.out;
@@ -403,7 +426,18 @@ TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 
     ASSERT_EQ(admin({"remove", file.id}).status, 0);
-    EXPECT_EQ(admin({"files"}).out, "");
+    EXPECT_EQ(admin({"files"}).out, "no files are kept on this server\n");
+    EXPECT_EQ(admin({"list"}).out, "no files are kept on this server\n");
+
+    // Without --data or --server it says where it looked for the key and what it assumed.
+    if (!std::filesystem::exists("zelto-server-data")) {
+        auto bare = ServerRun::spawn({"admin", "files"}, {}, true);
+        ASSERT_TRUE(bare);
+        const std::string said = bare->line().value_or("");
+        EXPECT_EQ(said.rfind("zelto-server admin: no server key in ./zelto-server-data (looked there", 0), 0U) << said;
+        EXPECT_NE(said.find("--data DIR"), std::string::npos) << said;
+        EXPECT_NE(said.find("--server ws://HOST:PORT/ (ws://127.0.0.1:47910/ is assumed)"), std::string::npos) << said;
+    }
 }
 
 #ifdef ZELTO_RUN_PATH
