@@ -10,6 +10,7 @@
 #include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/file_choice.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -106,11 +107,10 @@ std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view com
     return result;
 }
 
-void ui_plugins_import(UiState& ui) {
-    const std::optional<std::filesystem::path> path =
-        ui.host->pick_open_file(std::string(ui_tr_text("Import plugin from manifest")), {"json"});
-    if (!path) return;
-    const std::string bytes = path->string();
+namespace {
+
+void import_from(UiState& ui, const std::filesystem::path& path) {
+    const std::string bytes = path.string();
     const std::string text = utf8_valid(bytes) ? bytes : utf8_encode(utf8_decode(bytes));
     const std::optional<Json> result = shell_run_command(ui, "plugin.import", Json{{"path", text}});
     if (!result) return;
@@ -118,6 +118,14 @@ void ui_plugins_import(UiState& ui) {
     const std::string shown = name != result->end() && name->is_string() ? name->get<std::string>()
                                                                           : std::string(ui_tr_text("the plugin"));
     set_status(ui, ui_tr_fmt("Imported {name}", {{"name", shown}}));
+}
+
+}  // namespace
+
+void ui_plugins_import(UiState& ui) {
+    FileChoice choice{FileChoice::Kind::open, std::string(ui_tr_text("Import plugin from manifest")), {}, {"json"},
+                      std::nullopt};
+    shell_choose_file(ui, std::move(choice), import_from);
 }
 
 std::string ui_plugin_installed_summary(const InstalledPlugin& plugin) {
