@@ -71,10 +71,11 @@ void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_v
 
 namespace {
 
-void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, CmdResult result) {
+void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, CmdResult result,
+                         std::string_view command = "plugin.run") {
     shell_apply_effects(ui);
     if (!result) {
-        shell_report_error(ui, "plugin.run", result.error());
+        shell_report_error(ui, command, result.error());
         return;
     }
     if (ui.status == before)
@@ -83,11 +84,13 @@ void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, C
 
 }  // namespace
 
-void plugin_ui_run(UiState& ui, const Json& params) {
+void plugin_ui_run(UiState& ui, const Json& params) { plugin_ui_run_command(ui, "plugin.run", params); }
+
+void plugin_ui_run_command(UiState& ui, std::string_view command, const Json& params, std::optional<TabId> tab) {
     const std::optional<StatusLine> before = ui.status;
-    CmdResult result = plugin_run_begin(ui.engine, window_tab_id(ui), params);
+    CmdResult result = plugin_run_begin_command(ui.engine, tab.value_or(window_tab_id(ui)), command, params);
     if (plugin_run_progress(ui.engine)) return;
-    plugin_ui_run_ended(ui, before, std::move(result));
+    plugin_ui_run_ended(ui, before, std::move(result), command);
 }
 
 void plugin_ui_run_step(UiState& ui) {
