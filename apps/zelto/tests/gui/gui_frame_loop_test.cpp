@@ -111,7 +111,7 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
 }
 
 // A run a hand ends gets a limit no busy machine reaches first.
-constexpr int kHandEndedRunMs = 600'000;
+constexpr int kRunEndedByHandMs = 600'000;
 
 class FrameLoop : public PanelWindow {
 protected:
@@ -260,7 +260,7 @@ TEST_F(FrameLoop, ALongRunStartedEachWayLeavesTheWindowLiveAndCancelLeavesNothin
                        R"( "commands": [{"id": "open", "label": "Open looper"}]})",
                        looping_wat(true)),
         "wat2wasm is not installed");
-    (void)app().call("ui.set", Json{{"pluginRunLimit", kHandEndedRunMs}});
+    (void)app().call("ui.set", Json{{"pluginRunLimit", kRunEndedByHandMs}});
     const std::uint64_t depth = undo_depth();
     const std::size_t layers = page_children();
 
@@ -285,7 +285,7 @@ TEST_F(FrameLoop, AWidgetsLongInsertionAndClickLeaveTheWindowLiveAndCancelLeaves
     if (!started()) return;
     ZELTO_REQUIRE_INSTALLED(import_widget("spinw", "Spinner widget", true) && import_widget("clickw", "Click widget", false),
                             "clang can't build for wasm32 here");
-    (void)app().call("ui.set", Json{{"pluginRunLimit", kHandEndedRunMs}});
+    (void)app().call("ui.set", Json{{"pluginRunLimit", kRunEndedByHandMs}});
     const std::uint64_t depth = undo_depth();
     const std::size_t layers = page_children();
 
