@@ -14,7 +14,6 @@ BesideJobs::~BesideJobs() {
     {
         std::lock_guard lock(m_);
         stop_ = true;
-        jobs_.clear();
     }
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -46,7 +45,7 @@ void BesideJobs::run() {
     std::unique_lock lock(m_);
     for (;;) {
         cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-        if (stop_) return;
+        if (jobs_.empty()) return;
         std::function<void()> job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();

@@ -15,7 +15,7 @@ public:
     explicit BesideJobs(std::string thread_name) : name_(std::move(thread_name)) {}
     BesideJobs(const BesideJobs&) = delete;
     BesideJobs& operator=(const BesideJobs&) = delete;
-    // Jobs not yet begun are dropped; the one running is waited for.
+    // The jobs posted so far are finished first (the platform's stop ends the waits among them).
     ~BesideJobs();
 
     void post(std::function<void()> job);

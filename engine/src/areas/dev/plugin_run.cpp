@@ -261,7 +261,6 @@ namespace {
 
 // The job made inside a new transaction and its run begun; a failure is undone and answered.
 std::expected<std::shared_ptr<PluginSlicedRun>, CmdError> plugin_job_start(Engine& e, TabId tab, const PluginJobMaker& make) {
-    if (!engine_tab_index(e, tab)) return std::unexpected(CmdError::no_document());
     auto sliced = std::make_shared<PluginSlicedRun>();
     sliced->transaction.emplace(e);
     auto job = make();
@@ -271,6 +270,13 @@ std::expected<std::shared_ptr<PluginSlicedRun>, CmdError> plugin_job_start(Engin
     }
     sliced->job = std::move(*job);
     PluginSliceJob& j = sliced->job;
+    // Checked once the arguments were: a job made without its document ends as a failed run does.
+    if (!engine_tab_index(e, tab)) {
+        sliced->transaction->roll_back();
+        const PluginRunFailure failure{CmdError::no_document(), false};
+        if (j.failed) j.failed(e, failure);
+        return std::unexpected(failure.error);
+    }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(j.input.data()), j.input.size());
     auto run = plugin_sandbox_start(*j.instance, bytes);
     if (!run) {
