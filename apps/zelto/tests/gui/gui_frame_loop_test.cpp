@@ -216,8 +216,14 @@ TEST_F(FrameLoop, CopyAsPngUnderXclipReturnsAtOnceAndTheClipboardHoldsTheImage) 
         return image && image->starts_with("P7\nWIDTH ");
     });
     ASSERT_TRUE(image.has_value()) << "nothing on the clipboard";
-    EXPECT_TRUE(image->starts_with("P7\nWIDTH ")) << image->substr(0, 40);
-    EXPECT_NE(image->find("TUPLTYPE RGB_ALPHA\nENDHDR\n"), std::string::npos);
+    // The red 200 × 100 rectangle at 2 pixels a unit, every pixel opaque red.
+    const std::string header = "P7\nWIDTH 400\nHEIGHT 200\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    ASSERT_TRUE(image->starts_with(header)) << image->substr(0, 80);
+    ASSERT_EQ(image->size(), header.size() + 400u * 200u * 4u);
+    for (const std::size_t pixel : {std::size_t{0}, std::size_t{100 * 400 + 200}, std::size_t{400 * 200 - 1}}) {
+        const std::size_t at = header.size() + pixel * 4;
+        EXPECT_EQ(image->substr(at, 4), std::string("\xFF\x00\x00\xFF", 4)) << "pixel " << pixel;
+    }
     (void)app().screenshot("frame_loop_copied_png");
 }
 
