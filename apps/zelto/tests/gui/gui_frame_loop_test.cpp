@@ -2,7 +2,8 @@
 // (whose server keeps the selection), with a file chooser open, and with a long plugin run started
 // from the window each way but the menu's own run, the window draws frames and answers its control
 // channel while the other program or the run goes on. The clipboard holds the image afterwards; the
-// chooser's answer opens its file; Cancel leaves the document as it was.
+// chooser's answer opens its file, and one still open ends with the program; Cancel leaves the document
+// as it was.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,11 @@ struct WaitingChooser {
         fs::remove_all(dir, ec);
     }
     bool up() const { return fs::exists(dir / "up"); }
+    void reset() {
+        std::error_code ec;
+        fs::remove(dir / "up", ec);
+        fs::remove(dir / "done", ec);
+    }
     bool done() const { return fs::exists(dir / "done"); }
     // Opening the pipe waits for the chooser reading it, which is up by then.
     void answer(const fs::path& p) { std::ofstream(dir / "answer") << p.string() << "\n"; }
@@ -254,6 +260,11 @@ TEST_F(FrameLoop, AnOpenFileChooserLeavesTheWindowDrawingAndItsAnswerOpensTheFil
     EXPECT_NE(app().call("app.title").get<std::string>().find("chosen"), std::string::npos)
         << "the chosen file did not open: " << app().call("app.title").dump();
     (void)app().screenshot("frame_loop_chooser_answered");
+
+    // A chooser still open as the program quits ends with it: the quit (the fixture's) does not wait for it.
+    chooser.reset();
+    chord({"Control_L"}, "o");
+    ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser the second time";
 }
 
 TEST_F(FrameLoop, ALongRunStartedEachWayLeavesTheWindowLiveAndCancelLeavesNothing) {
