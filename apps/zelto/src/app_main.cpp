@@ -168,7 +168,10 @@ int app_main(const std::vector<std::string>& args) {
     if ((loaded || cl.join_link) && engine.tabs().empty()) (void)engine.execute("file.new", Json::object());
 
     HostContents contents{cfg, languages, reduce_motion, recovery};
-    auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform), dark_wish);
+    // The services' own platform: its waits end with the interface state (a dialog still open at the end).
+    std::stop_source host_stop;
+    auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), linux_platform(host_stop.get_token())),
+                               dark_wish, host_stop);
     ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
     // What opening the files had to say: a repaired file's notice, or why one didn't open.
     if (ui->engine.notice()) shell::set_status(*ui, *ui->engine.take_notice());
