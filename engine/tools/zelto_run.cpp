@@ -43,6 +43,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/text/font_db.hpp"
 
 namespace {
 
@@ -186,6 +187,9 @@ int main(int argc, char** argv) {
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
     engine.context->image_profile_reader = render_read_image_profile_name;
+    // The system's fonts, as the program finds them, before the first request: a script's first export
+    // or measure of text sees the same faces as every later one.
+    text_fonts_scan_system();
     // The link wakes nobody: the loop below looks at its events at least every 16 ms. Its seams carry the
     // one-off server requests (publishing, share links, join codes, the directory) over ws and wss, as the
     // program's do, so scripts publish to and join from a server.
