@@ -1,5 +1,6 @@
 #include "zelto/document/variable_cycles.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <unordered_map>
@@ -30,7 +31,53 @@ std::vector<std::vector<Edge>> alias_graph(const Variables& store) {
     return out;
 }
 
+// For each variable, the most variables on a path that starts at it, itself counted; an edge back
+// into the path being walked (a loop) is passed over. Iterative: chains may be long.
+std::vector<std::size_t> longest_paths(const std::vector<std::vector<std::size_t>>& g) {
+    enum class Mark : unsigned char { fresh, walking, done };
+    std::vector<Mark> mark(g.size(), Mark::fresh);
+    std::vector<std::size_t> longest(g.size(), 1);
+    struct Frame {
+        std::size_t v, next;
+    };
+    std::vector<Frame> walk;
+    for (std::size_t s = 0; s < g.size(); ++s) {
+        if (mark[s] != Mark::fresh) continue;
+        mark[s] = Mark::walking;
+        walk.push_back({s, 0});
+        while (!walk.empty()) {
+            Frame& f = walk.back();
+            if (f.next == g[f.v].size()) {
+                mark[f.v] = Mark::done;
+                const std::size_t v = f.v;
+                walk.pop_back();
+                if (!walk.empty()) longest[walk.back().v] = std::max(longest[walk.back().v], longest[v] + 1);
+                continue;
+            }
+            const std::size_t to = g[f.v][f.next++];
+            if (mark[to] == Mark::done) longest[f.v] = std::max(longest[f.v], longest[to] + 1);
+            else if (mark[to] == Mark::fresh) {
+                mark[to] = Mark::walking;
+                walk.push_back({to, 0});
+            }
+        }
+    }
+    return longest;
+}
+
 }  // namespace
+
+AliasChainLengths::AliasChainLengths(const Variables& store) {
+    const auto g = alias_graph(store);
+    std::vector<std::vector<std::size_t>> forward(g.size()), backward(g.size());
+    for (std::size_t v = 0; v < g.size(); ++v)
+        for (const Edge& e : g[v]) {
+            forward[v].push_back(e.to);
+            backward[e.to].push_back(v);
+        }
+    starting_ = longest_paths(forward);
+    ending_ = longest_paths(backward);
+}
 
 std::vector<std::size_t> doc_alias_loop_through(const Variables& store,
                                                 std::span<const std::pair<std::size_t, std::size_t>> links) {
