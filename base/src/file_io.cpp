@@ -87,7 +87,8 @@ bool temporary_is_free(const std::string& tmp) {
         struct stat st {};
         if (::fstat(held.get(), &st) == 0 && S_ISREG(st.st_mode) && ::flock(held.get(), LOCK_EX | LOCK_NB) != 0)
             return false;
-    } else if (errno == ENOENT) {
+    } else if (errno != ELOOP) {
+        // Nothing there, or no way to it: the write itself says why.
         return true;
     }
     return ::unlink(tmp.c_str()) == 0 || errno == ENOENT;
