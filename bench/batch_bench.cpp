@@ -73,6 +73,19 @@ Json mixed_create_batch(int count) {
     return batch_of(std::move(steps));
 }
 
+// The batch run on a new empty document per iteration; the document's making and freeing not timed.
+void run_batch_on_new_documents(benchmark::State& state, const Json& batch) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = engine_make_with_document(new_empty_document("Bench"));
+        state.ResumeTiming();
+        if (auto r = engine_execute(*e, "command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Heap held by the document of an opened file: the bytes read, then what stays after they go.
 long long opened_bytes(const Document& doc) {
     auto bytes = file_save_native(doc, std::nullopt, {}, {});
@@ -115,16 +128,7 @@ BENCHMARK(BM_HundredThousandCreationsInOneBatch)->Iterations(1)->Unit(benchmark:
 
 // The same with the realistic mix above (goal: at most 1 s).
 void BM_HundredThousandMixedCreationsInOneBatch(benchmark::State& state) {
-    const Json batch = mixed_create_batch(100'000 / bench::kDataDivisor);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto e = engine_make_with_document(new_empty_document("Bench"));
-        state.ResumeTiming();
-        if (auto r = engine_execute(*e, "command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
-        state.PauseTiming();
-        e.reset();
-        state.ResumeTiming();
-    }
+    run_batch_on_new_documents(state, mixed_create_batch(100'000 / bench::kDataDivisor));
 }
 BENCHMARK(BM_HundredThousandMixedCreationsInOneBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -182,16 +186,7 @@ void BM_NestedFrameCreationsInOneBatch(benchmark::State& state) {
         step["params"] = std::move(params);
         steps.push_back(std::move(step));
     }
-    const Json batch = batch_of(std::move(steps));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto e = engine_make_with_document(new_empty_document("Bench"));
-        state.ResumeTiming();
-        if (auto r = engine_execute(*e, "command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
-        state.PauseTiming();
-        e.reset();
-        state.ResumeTiming();
-    }
+    run_batch_on_new_documents(state, batch_of(std::move(steps)));
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
                                                                   benchmark::Counter::kInvert);
