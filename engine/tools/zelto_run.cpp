@@ -43,6 +43,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/text/font_db.hpp"
 
 namespace {
 
@@ -84,18 +85,22 @@ std::optional<HostArgs> parse_host_args(int argc, char** argv) {
     return out;
 }
 
-// Answers one line; false when the channel ends with it.
-bool answer(zelto::Engine& engine, std::string_view line) {
+constexpr std::string_view kNotUtf8 = "bad request: the line is not valid UTF-8";
+
+// Answers one line.
+void answer(zelto::Engine& engine, std::string_view line) {
     using namespace zelto;
     std::optional<std::string> token;
     // Read anew per request, as the program's server does.
     if (const char* t = std::getenv("ZELTO_CONTROL_TOKEN")) token = t;
     ControlOutcome out = control_handle_line(engine, line, token);
+    // A line that would end a socket's connection is answered here, and the session goes on: the
+    // runner's one channel is its input, and ending it would lose the document.
+    if (out.what == ControlLine::close && !out.reply) out.reply = control_reply_error(nullptr, kNotUtf8);
     if (out.reply) {
         std::cout << *out.reply << '\n';
         std::cout.flush();
     }
-    return out.what != ControlLine::close;
 }
 
 void print_line(const std::string& text) {
@@ -186,6 +191,9 @@ int main(int argc, char** argv) {
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
     engine.context->image_profile_reader = render_read_image_profile_name;
+    // The system's fonts, as the program finds them, before the first request: a script's first export
+    // or measure of text sees the same faces as every later one.
+    text_fonts_scan_system();
     // The link wakes nobody: the loop below looks at its events at least every 16 ms. Its seams carry the
     // one-off server requests (publishing, share links, join codes, the directory) over ws and wss, as the
     // program's do, so scripts publish to and join from a server.
@@ -212,13 +220,13 @@ int main(int argc, char** argv) {
         std::string_view line;
         ControlFramer::Next next = framer.next(line);
         if (next == ControlFramer::Next::line) {
-            if (!answer(engine, line) && !host) return end_of_input(engine);
+            answer(engine, line);
             continue;
         }
+        // The framer drops the rest of the line up to its LF; the next line is read as usual.
         if (next == ControlFramer::Next::too_large) {
-            std::cout << control_reply_error(nullptr, "message too large") << '\n';
-            if (!host) return end_of_input(engine);
-            framer = ControlFramer{};
+            print_line(control_reply_error(nullptr, "message too large"));
+            continue;
         }
         // Sessions are served while no request comes: else their inbox would only fill.
         pollfd in{0, POLLIN, 0};
