@@ -7,8 +7,9 @@
 // line, then serves control lines and the session; the end of standard input does not stop it.
 // SIGTERM or SIGINT stops the session (guests get its reason) and saves the document back to FILE
 // when it changed and is a .zelto file. While it serves, a recovery copy of the session beside FILE
-// (host_keep.hpp) follows the edits: a host killed and started again on FILE takes the session up,
-// and its guests rejoin with what they had.
+// (host_keep.hpp) follows the edits, and a journal beside it takes each batch before the hub confirms
+// it: a host killed and started again on FILE takes the session up with everything it confirmed, and
+// its guests rejoin with what they had.
 #include <poll.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/engine/control_requests.hpp"
@@ -105,7 +107,7 @@ void print_line(const std::string& text) {
 
 // Opens and hosts the file, or the copy a killed host left of its session; the status object, or the
 // reason on standard error.
-bool start_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::HostKeep& keep) {
+bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep& keep) {
     using namespace zelto;
     auto kept = live_host_keep_take_up(engine, keep, token_protector_from_key_file());
     if (!kept) {
@@ -118,6 +120,14 @@ bool start_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::Hos
         std::cerr << "zelto-run: can't open " << args.file << ": " << cmd_error_fmt(opened.error()) << '\n';
         return false;
     }
+    // Started empty: a session taken up holds what it had in its copy now.
+    auto journal = HostJournal::open(keep.journal_path);
+    if (!journal) {
+        std::cerr << "zelto-run: can't keep a journal beside " << args.file << ": " << journal.error() << '\n';
+        return false;
+    }
+    keep.journal = *journal;
+    engine.live_state().host_journal = keep.journal;
     auto hosted = engine.execute("collab.host", args.host);
     if (!hosted) {
         std::cerr << "zelto-run: can't host " << args.file << ": " << cmd_error_fmt(hosted.error()) << '\n';

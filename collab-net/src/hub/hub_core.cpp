@@ -331,7 +331,10 @@ void HubCore::flush() {
         std::vector<Queued> items;
         items.swap(outbox_);
         std::vector<std::uint64_t> close;
-        for (auto& [item, to] : items) {
+        const std::vector<SharedFrame> kept = journal_batches(items);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            auto& [item, to] = items[i];
+            const auto frame_of = [&] { return kept[i] ? kept[i] : encode(item.message); };
             const bool to_host = host_ && std::find(to.begin(), to.end(), *host_) != to.end();
             // Encoded for the others first, so the host's inbox can take the message itself, not a copy;
             // taken before any of them is sent it, so nothing a guest shows is missing from the host's
@@ -344,10 +347,10 @@ void HubCore::flush() {
                 // Cut off by an earlier message of this flush: a later one would leave a hole.
                 if (it != conns_.end() && std::find(close.begin(), close.end(), it->first) == close.end()) {
                     target = it;
-                    frame = encode(item.message);
+                    frame = frame_of();
                 }
             } else if (!readers_.empty()) {
-                frame = encode(item.message);
+                frame = frame_of();
             }
             const bool welcome = std::holds_alternative<Welcome>(item.message);
             if (to_host) deliver_to_host(std::move(item.message));
@@ -366,6 +369,34 @@ void HubCore::flush() {
         }
         close_connections(close);
     }
+}
+
+std::vector<SharedFrame> HubCore::journal_batches(const std::vector<Queued>& items) {
+    std::vector<SharedFrame> out(items.size());
+    if (!journal_) return out;
+    bool wrote = false;
+    bool ok = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto* batch = std::get_if<ServerChanges>(&items[i].out.message);
+        if (!batch) continue;
+        out[i] = encode(items[i].out.message);
+        if (!out[i]) continue;
+        wrote = true;
+        ok = journal_->append(batch->accepted.seq, *out[i]) && ok;
+    }
+    // One wait for the disk a pass, however many batches it confirms.
+    if (wrote) ok = journal_->sync() && ok;
+    if (!ok) {
+        ++counters_.journal_failures;
+        // Said once per reason: the session goes on, and its confirmations are only as safe as the copy.
+        if (const std::string why = journal_->last_failure(); why != journal_failure_) {
+            journal_failure_ = why;
+            log(fmt::format("event=journal_failed reason={}", why));
+        }
+    } else {
+        journal_failure_.clear();
+    }
+    return out;
 }
 
 void HubCore::subscribe(std::uint64_t conn_no, ConnRecord& rec) {

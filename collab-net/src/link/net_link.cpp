@@ -192,6 +192,7 @@ std::expected<SessionInfo, NetError> NetLink::host(std::uint64_t session, HostOp
     if (resume) hub_take_up(store, *resume);
     const std::string rejoin_key = store.rejoin_key;
     HubCore core(std::move(store), ids->file, ids->token, limits_, inbox, hub_log);
+    if (options.journal) core.set_journal(options.journal);
     auto me = core.admit_host(options.name);
     if (!me) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error().text));
     const Peer& own = core.store().joined.at(*me);

@@ -184,6 +184,72 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     EXPECT_FALSE(gone.good()) << "a host that stopped and saved leaves no copy behind";
 }
 
+// Frozen, then killed, a moment after it confirmed a guest's layer (the moment is the case): started
+// again on the same file, port and home, the host has the confirmed layer and the one the guest made
+// while it was frozen, and so has the guest.
+class LiveHostRunnerKilledAfterConfirming : public ::testing::TestWithParam<int> {};
+
+TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGuestsWaitingOne) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
+    {
+        Runner maker;
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
+    const Json status = json_parse(host->read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
+                    .value("syncing", false));
+    const auto layer = [&](const char* name) {
+        return guest.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10},
+                                             {"name", name}});
+    };
+    const Json first = layer("Confirmed");
+    ASSERT_TRUE(first.contains("id")) << first.dump();
+    // The layer, once the runner's document has it (a missing one reads as null).
+    const auto has = [](Runner& r, const Json& node) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        do {
+            const Json j = r.run("node.get", Json{{"id", node["id"]}});
+            if (j.is_object() && j.value("id", Json()) == node["id"]) return true;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    };
+    ASSERT_TRUE(has(*host, first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+    host->signal(SIGSTOP);
+    const Json second = layer("Waiting");
+    ASSERT_TRUE(second.contains("id")) << second.dump();
+    host->signal(SIGKILL);
+    EXPECT_EQ(host->wait(), -1);
+    host.reset();
+
+    Runner again({"--host", path, "--port", "0"}, env);
+    const Json resumed = json_parse(again.read_line());
+    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
+    EXPECT_EQ(resumed.value("link", ""), status.value("link", "")) << "the same session on the same port";
+    for (const Json& node : {first, second}) {
+        EXPECT_TRUE(has(again, node)) << "the host lacks " << node.dump();
+        EXPECT_TRUE(has(guest, node)) << "the guest lacks " << node.dump();
+    }
+    EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
+                  .value("status", ""),
+              "live");
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.wait(), 0);
+    Runner saved;
+    ASSERT_TRUE(saved.run("file.open", Json{{"path", path}}).is_object());
+    for (const Json& node : {first, second})
+        EXPECT_TRUE(saved.run("node.get", Json{{"id", node["id"]}}).is_object()) << "the file lacks " << node.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LiveHostRunnerKilledAfterConfirming, ::testing::Values(0, 100, 500),
+                         [](const ::testing::TestParamInfo<int>& p) { return "After" + std::to_string(p.param) + "ms"; });
+
 // A guest's edit of a comment from an earlier session passes its own checks (it names the author),
 // the hub refuses it: the command can't know yet, so the refusal reaches the guest as its notice,
 // and neither copy keeps the edit.

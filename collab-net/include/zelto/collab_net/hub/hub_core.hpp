@@ -13,6 +13,7 @@
 
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/hub/conn_outbox.hpp"
+#include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/inbox.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_error.hpp"
@@ -52,6 +53,7 @@ struct HubCounters {
     std::uint64_t refused = 0;
     std::uint64_t dropped_slow = 0;
     std::uint64_t encode_failures = 0;
+    std::uint64_t journal_failures = 0;
 };
 
 using HubLog = std::function<void(std::string_view line)>;
@@ -68,6 +70,9 @@ public:
     void on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now);
     void on_closed(std::uint64_t conn_no);
     void on_host_message(ClientMessage m, NetInstant now);
+
+    // Every accepted batch goes into the journal before anyone hears of it.
+    void set_journal(std::shared_ptr<HostJournal> journal) { journal_ = std::move(journal); }
 
     std::optional<NetInstant> next_deadline(NetInstant now) const;
     void take_due_presence(NetInstant now);
@@ -149,8 +154,12 @@ private:
         std::vector<std::uint32_t> to;
     };
     std::vector<Queued> outbox_;
+    // The frames of the accepted batches among `items` (none for the rest), written to the journal.
+    std::vector<SharedFrame> journal_batches(const std::vector<Queued>& items);
     std::uint64_t guest_counter_ = 0;
     HubCounters counters_;
+    std::shared_ptr<HostJournal> journal_;
+    std::string journal_failure_;
 };
 
 }  // namespace zelto
