@@ -3,6 +3,7 @@
 // is started again from the recovery copy it kept.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -250,10 +251,9 @@ TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGues
 INSTANTIATE_TEST_SUITE_P(Moments, LiveHostRunnerKilledAfterConfirming, ::testing::Values(0, 100, 500),
                          [](const ::testing::TestParamInfo<int>& p) { return "After" + std::to_string(p.param) + "ms"; });
 
-// A guest's edit of a comment from an earlier session passes its own checks (it names the author),
-// the hub refuses it: the command can't know yet, so the refusal reaches the guest as its notice,
-// and neither copy keeps the edit.
-TEST(LiveHostRunner, AnEditTheHubRefusesReachesTheGuestAsANoticeAndChangesNoCopy) {
+// A guest that names another author on a comment command is refused by the command itself, as the
+// hub would refuse the change: an answer that says so, not an ok whose change quietly goes back.
+TEST(LiveHostRunner, AGuestNamingAnotherAuthorIsRefusedAndNoCopyChanges) {
     test::TempDir dir("zelto-live-host");
     const std::string path = (dir.path / "team.zelto").string();
     Json made;
@@ -269,15 +269,26 @@ TEST(LiveHostRunner, AnEditTheHubRefusesReachesTheGuestAsANoticeAndChangesNoCopy
     InProcessGuest guest;
     ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
     ASSERT_TRUE(guest.pump_until([&] { return guest.run("collab.peers").value("syncing", false); }));
-    const Json edited = guest.run("comment.edit", Json{{"id", made["id"]}, {"text", "Changed"}, {"author", "Ann"}});
-    ASSERT_FALSE(edited.contains("error")) << edited.dump();
-    const auto refused = [&] { return guest.notice().value_or("").starts_with("Your change couldn't be applied: "); };
-    EXPECT_TRUE(guest.pump_until(refused)) << guest.notice().value_or("(no notice)");
+    struct Case {
+        const char* command;
+        Json params;
+    };
+    for (const auto& [command, params] : std::to_array<Case>({
+             {"comment.edit", Json{{"id", made["id"]}, {"text", "Changed"}, {"author", "Ann"}}},
+             {"comment.delete", Json{{"id", made["id"]}, {"author", "Ann"}}},
+             {"comment.reply", Json{{"id", made["id"]}, {"text", "Changed"}, {"author", "Ann"}}},
+             {"comment.add", Json{{"x", 1}, {"y", 1}, {"text", "Changed"}, {"author", "Ann"}}},
+         })) {
+        const Json answer = guest.run(command, params);
+        EXPECT_NE(answer.dump().find("`author` can't name Ann"), std::string::npos) << command << ": " << answer.dump();
+    }
+    ASSERT_TRUE(guest.pump_until([] { return true; }));
     for (const Json& list : {guest.run("comment.list", Json{{"page", "all"}, {"filter", "all"}}),
                              host.run("comment.list", Json{{"page", "all"}, {"filter", "all"}})}) {
         EXPECT_NE(list.dump().find("\"Keep\""), std::string::npos) << list.dump();
         EXPECT_EQ(list.dump().find("Changed"), std::string::npos) << list.dump();
     }
+    EXPECT_FALSE(guest.notice().value_or("").starts_with("Your change couldn't be applied")) << *guest.notice();
 }
 
 TEST(LiveHostRunner, RefusesArgumentsItDoesNotKnowAndAFileItCannotOpen) {
