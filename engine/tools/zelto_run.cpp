@@ -199,7 +199,10 @@ int main(int argc, char** argv) {
     // The link wakes nobody: the loop below looks at its events at least every 16 ms. Its seams carry the
     // one-off server requests (publishing, share links, join codes, the directory) over ws and wss, as the
     // program's do, so scripts publish to and join from a server.
-    engine.live_state().link = std::make_shared<NetLink>([] {}, net_link_network_seams());
+    // What a hosted session's hub refuses, sheds and cuts goes to standard error, as the program logs it.
+    const auto hub_info = [](std::string_view target, std::string_view line) { spdlog::info("{}: {}", target, line); };
+    const auto hub_warn = [](std::string_view target, std::string_view line) { spdlog::warn("{}: {}", target, line); };
+    engine.live_state().link = std::make_shared<NetLink>([] {}, net_link_network_seams(std::nullopt, hub_info, hub_warn));
     engine.context->recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // At most one copy a second: a busy session isn't written out on every change.
