@@ -197,6 +197,12 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
         admitted.messages.push_back({Recipients::client, client, PeerJoined{p->second}});
     for (const auto& [id, pres] : presence_)
         admitted.messages.push_back({Recipients::client, client, ServerPresence{id, pres}});
+    // Newly admitted, its time starts again; who is quiet it learns as the others did.
+    heard_.erase(client);
+    if (quiet_.erase(client) > 0) tell_quiet(client, false);
+    if (store_.signal_clients.contains(client))
+        for (const std::uint32_t q : quiet_)
+            admitted.messages.push_back({Recipients::client, client, ServerSignal{q, PeerSignal{"quiet", "on"}}});
     if (older && *older != c.conn_no) {
         if (const auto it = conns_.find(*older); it != conns_.end()) {
             if (it->second.shutdown) it->second.shutdown();
@@ -226,6 +232,7 @@ void HubCore::append(std::vector<OutgoingMessage> out) {
 void HubCore::on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now) {
     const auto it = conns_.find(conn_no);
     if (it == conns_.end()) return;
+    heard(it->second.client, now);
     if (std::holds_alternative<Report>(m)) return send_to(conn_no, Reported{std::string(kReportAnswer)});
     member_message(it->second.client, std::move(m), now);
 }
@@ -248,14 +255,35 @@ void HubCore::presence(std::uint32_t client, PeerPresence p, NetInstant now) {
         append(collab_hub_handle_message(store_, client, ClientPresence{std::move(*through)}));
 }
 
+void HubCore::heard(std::uint32_t client, NetInstant now) {
+    heard_.insert_or_assign(client, now);
+    if (quiet_.erase(client) > 0) tell_quiet(client, false);
+}
+
+void HubCore::tell_quiet(std::uint32_t client, bool quiet) {
+    append(collab_hub_relay_signal(store_, client, PeerSignal{"quiet", quiet ? "on" : ""}));
+}
+
 std::optional<NetInstant> HubCore::next_deadline(NetInstant now) const {
     std::optional<NetInstant> best;
+    for (const auto& [client, conn] : members_) {
+        if (quiet_.contains(client)) continue;
+        const auto h = heard_.find(client);
+        const NetInstant due = h == heard_.end() ? now : h->second + kHubQuietAfter;
+        if (!best || due < *best) best = due;
+    }
     for (const auto& [client, t] : throttles_)
         if (auto d = throttle_deadline(t, now); d && (!best || *d < *best)) best = d;
     return best;
 }
 
 void HubCore::take_due_presence(NetInstant now) {
+    for (const auto& [client, conn] : members_) {
+        const auto h = heard_.find(client);
+        // Its time starts with the first look after it was admitted.
+        if (h == heard_.end()) heard_.emplace(client, now);
+        else if (now - h->second >= kHubQuietAfter && quiet_.insert(client).second) tell_quiet(client, true);
+    }
     for (auto& [client, p] : throttles_take_due(throttles_, now))
         append(collab_hub_handle_message(store_, client, ClientPresence{std::move(p)}));
 }
@@ -520,6 +548,8 @@ void HubCore::remove_connection(std::uint64_t conn_no) {
     members_.erase(m);
     throttles_.erase(client);
     presence_.erase(client);
+    heard_.erase(client);
+    quiet_.erase(client);
     append(collab_hub_leave(store_, client));
 }
 

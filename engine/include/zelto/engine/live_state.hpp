@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +123,8 @@ struct LiveSession {
     std::map<std::uint32_t, LivePeer> peers;
     std::map<std::uint32_t, std::shared_ptr<const PeerPresence>> presences;
     std::map<std::uint32_t, std::string> chats;
+    // Peers the host hasn't heard from for a while: shown as not responding.
+    std::set<std::uint32_t> quiet_peers;
     std::optional<std::uint32_t> follow;
     std::optional<FollowView> follow_view;
     std::optional<std::uint32_t> spotlight_from;

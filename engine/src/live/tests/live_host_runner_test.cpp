@@ -291,6 +291,82 @@ TEST(LiveHostRunner, AGuestNamingAnotherAuthorIsRefusedAndNoCopyChanges) {
     EXPECT_FALSE(guest.notice().value_or("").starts_with("Your change couldn't be applied")) << *guest.notice();
 }
 
+// Whoever runs a headless host sees what its hub refuses without asking for a detailed log.
+TEST(LiveHostRunner, LogsARefusedJoinAsAWarning) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    const std::string log = (dir.path / "host.log").string();
+    {
+        Runner maker;
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    Runner host({"--host", path, "--port", "0"}, {}, log);
+    const Json status = json_parse(host.read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    std::string link = status.value("link", "");
+    const std::size_t at = link.find("token=");
+    ASSERT_NE(at, std::string::npos) << link;
+    link[at + 6] = link[at + 6] == 'A' ? 'B' : 'A';
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    const auto logged = [&] {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (std::string line; std::getline(text, line);)
+            if (line.find("[warning]") != std::string::npos && line.find("event=refused") != std::string::npos &&
+                line.find("reason=wrong_invite") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(testkit::wait_until(logged, std::chrono::minutes(2)));
+}
+
+// A guest frozen in place sends nothing: after a few seconds the host and the other guest show it as
+// not responding, and once it runs again as responding.
+TEST(LiveHostRunner, AFrozenGuestIsShownAsNotRespondingUntilItIsHeardAgain) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    {
+        Runner maker;
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    Runner host({"--host", path, "--port", "0"});
+    const Json status = json_parse(host.read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    const auto joined = [&](Runner& r) {
+        EXPECT_EQ(r.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
+        return ask_until(r, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); });
+    };
+    Runner watcher;
+    Runner frozen;
+    ASSERT_TRUE(joined(watcher).value("syncing", false));
+    const Json me = joined(frozen);
+    ASSERT_TRUE(me.value("syncing", false)) << me.dump();
+    const Json id = me["me"];
+    // How `r` shows the frozen guest: "responding" of its entry, none while it isn't listed.
+    const auto responding = [&](Runner& r, bool want) {
+        return ask_until(r, "collab.peers", Json::object(), [&](const Json& j) {
+            if (!j.is_object() || !j.contains("peers")) return false;
+            for (const Json& p : j["peers"])
+                if (p.value("id", Json()) == id) return p.value("responding", !want) == want;
+            return false;
+        });
+    };
+    const auto shows = [&](const Json& peers, bool want) {
+        for (const Json& p : peers.value("peers", Json::array()))
+            if (p.value("id", Json()) == id) return p.value("responding", !want) == want;
+        return false;
+    };
+    EXPECT_TRUE(shows(responding(watcher, true), true));
+    frozen.signal(SIGSTOP);
+    EXPECT_TRUE(shows(responding(watcher, false), false));
+    EXPECT_TRUE(shows(responding(host, false), false));
+    frozen.signal(SIGCONT);
+    EXPECT_TRUE(shows(responding(watcher, true), true));
+    EXPECT_TRUE(shows(responding(host, true), true));
+}
+
 TEST(LiveHostRunner, RefusesArgumentsItDoesNotKnowAndAFileItCannotOpen) {
     test::TempDir dir("zelto-live-host");
     Runner missing({"--host", (dir.path / "none.zelto").string()});

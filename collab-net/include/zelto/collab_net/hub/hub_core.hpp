@@ -5,7 +5,9 @@
 // takes the current instant from its caller; nothing here waits or touches a socket.
 #include <cstdint>
 #include <functional>
+#include <chrono>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,9 @@ namespace zelto {
 inline constexpr std::string_view kHostColor = "#0D99FF";
 inline constexpr std::string_view kHubEndedText = "The host ended the session";
 inline constexpr std::size_t kPresenceMaxSelection = 10'000;
+// A member the hub hasn't heard from for this long (its guest pings far more often) is told to the
+// others as not responding.
+inline constexpr std::chrono::seconds kHubQuietAfter{6};
 
 // Member colours in the order they are handed out.
 std::string_view hub_palette_color(std::size_t i);
@@ -75,6 +80,7 @@ public:
     void set_journal(std::shared_ptr<HostJournal> journal) { journal_ = std::move(journal); }
 
     std::optional<NetInstant> next_deadline(NetInstant now) const;
+    // Presence let out once its throttle allows, and members gone quiet told to the others.
     void take_due_presence(NetInstant now);
     // Sends everything waiting, including what removals during the flush add.
     void flush();
@@ -146,6 +152,11 @@ private:
     // Where each member last joined from, kept after it leaves.
     std::map<std::uint32_t, IpAddress> last_address_;
     std::map<std::uint32_t, PeerPresence> presence_;
+    // When each member was last heard from, and those the others were told are quiet.
+    std::map<std::uint32_t, NetInstant> heard_;
+    std::set<std::uint32_t> quiet_;
+    void heard(std::uint32_t client, NetInstant now);
+    void tell_quiet(std::uint32_t client, bool quiet);
     ThrottleMap<PeerPresence> throttles_;
     // A message with the members it is for, fixed when it was made: a guest admitted before the flush
     // must not get what happened before its welcome.
