@@ -266,11 +266,11 @@ void HubCore::tell_quiet(std::uint32_t client, bool quiet) {
 
 std::optional<NetInstant> HubCore::next_deadline(NetInstant now) const {
     std::optional<NetInstant> best;
+    // A member not timed yet is, at the end of the cycle that admitted it.
     for (const auto& [client, conn] : members_) {
-        if (quiet_.contains(client)) continue;
         const auto h = heard_.find(client);
-        const NetInstant due = h == heard_.end() ? now : h->second + kHubQuietAfter;
-        if (!best || due < *best) best = due;
+        if (quiet_.contains(client) || h == heard_.end()) continue;
+        if (!best || h->second + kHubQuietAfter < *best) best = h->second + kHubQuietAfter;
     }
     for (const auto& [client, t] : throttles_)
         if (auto d = throttle_deadline(t, now); d && (!best || *d < *best)) best = d;
