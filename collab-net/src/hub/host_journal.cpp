@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kHead = 12;
 constexpr std::uint64_t kMaxFrame = std::uint64_t{1} << 30;
 
-std::string errno_text(std::string_view what) {
+std::string journal_errno_text(std::string_view what) {
     return fmt::format("{}: {}", what, std::error_code(errno, std::system_category()).message());
 }
 
@@ -41,7 +41,7 @@ int open_empty(const std::string& path) {
 
 std::expected<std::shared_ptr<HostJournal>, std::string> HostJournal::open(const std::string& path) {
     const int fd = open_empty(path);
-    if (fd < 0) return std::unexpected(errno_text(path));
+    if (fd < 0) return std::unexpected(journal_errno_text(path));
     return std::shared_ptr<HostJournal>(new HostJournal(path, fd));
 }
 
@@ -50,7 +50,7 @@ std::expected<std::vector<Accepted>, std::string> HostJournal::read(const std::s
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return out;
-        return std::unexpected(errno_text(path));
+        return std::unexpected(journal_errno_text(path));
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t chunk[65536];
@@ -58,7 +58,7 @@ std::expected<std::vector<Accepted>, std::string> HostJournal::read(const std::s
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            const std::string why = errno_text(path);
+            const std::string why = journal_errno_text(path);
             ::close(fd);
             return std::unexpected(why);
         }
@@ -109,7 +109,7 @@ bool HostJournal::append(std::uint64_t seq, std::span<const std::uint8_t> frame)
     r.bytes.insert(r.bytes.end(), frame.begin(), frame.end());
     // A short write leaves a cut record at the end, which a reader skips; the next one would follow it.
     if (fd_ < 0 || !write_all(fd_, r.bytes)) {
-        failure_ = errno_text(path_);
+        failure_ = journal_errno_text(path_);
         return false;
     }
     records_.push_back(std::move(r));
@@ -119,7 +119,7 @@ bool HostJournal::append(std::uint64_t seq, std::span<const std::uint8_t> frame)
 bool HostJournal::sync() {
     std::lock_guard lock(mu_);
     if (fd_ >= 0 && ::fdatasync(fd_) == 0) return true;
-    failure_ = errno_text(path_);
+    failure_ = journal_errno_text(path_);
     return false;
 }
 
@@ -132,16 +132,16 @@ std::expected<void, std::string> HostJournal::trim_through(std::uint64_t seq) {
     // way leaves the old one whole.
     const std::string fresh = path_ + ".new";
     const int fd = open_empty(fresh);
-    if (fd < 0) return std::unexpected(errno_text(fresh));
+    if (fd < 0) return std::unexpected(journal_errno_text(fresh));
     for (std::size_t i = drop; i < records_.size(); ++i)
         if (!write_all(fd, records_[i].bytes)) {
-            const std::string why = errno_text(fresh);
+            const std::string why = journal_errno_text(fresh);
             ::close(fd);
             (void)std::remove(fresh.c_str());
             return std::unexpected(why);
         }
     if (::fdatasync(fd) != 0 || std::rename(fresh.c_str(), path_.c_str()) != 0) {
-        const std::string why = errno_text(fresh);
+        const std::string why = journal_errno_text(fresh);
         ::close(fd);
         (void)std::remove(fresh.c_str());
         return std::unexpected(why);

@@ -33,6 +33,22 @@ std::function<bool(const Json&)> named(const std::string& name) {
     return [name](const Json& j) { return j.is_object() && j.value("name", "") == name; };
 }
 
+// The runner's session status once it is live again (the last one seen when it never is).
+std::string status_once_live(Runner& r) {
+    return ask_until(r, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
+        .value("status", "");
+}
+
+// Stops a host as its user would and opens the file it saved in a runner of its own; none when the host
+// didn't end cleanly or the file doesn't open.
+std::unique_ptr<Runner> stopped_and_reopened(Runner& host, const std::string& path) {
+    host.signal(SIGTERM);
+    if (host.wait() != 0) return nullptr;
+    auto reader = std::make_unique<Runner>();
+    if (!reader->run("file.open", Json{{"path", path}}).is_object()) return nullptr;
+    return reader;
+}
+
 struct StopSignal {
     int number;
     const char* name;
@@ -171,15 +187,11 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     const Json back = ask_until(again, "node.get", Json{{"id", rect["id"]}}, half);
     EXPECT_TRUE(half(back)) << back.dump();
     EXPECT_TRUE(named("From guest")(back)) << back.dump();
-    EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
-                  .value("status", ""),
-              "live");
+    EXPECT_EQ(status_once_live(guest), "live");
 
-    again.signal(SIGTERM);
-    EXPECT_EQ(again.wait(), 0);
-    Runner saved;
-    ASSERT_TRUE(saved.run("file.open", Json{{"path", path}}).is_object());
-    const Json kept = saved.run("node.get", Json{{"id", rect["id"]}});
+    const auto saved = stopped_and_reopened(again, path);
+    ASSERT_TRUE(saved);
+    const Json kept = saved->run("node.get", Json{{"id", rect["id"]}});
     EXPECT_TRUE(named("From guest")(kept) && half(kept)) << kept.dump();
     std::ifstream gone(note);
     EXPECT_FALSE(gone.good()) << "a host that stopped and saved leaves no copy behind";
@@ -237,15 +249,11 @@ TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGues
         EXPECT_TRUE(has(again, node)) << "the host lacks " << node.dump();
         EXPECT_TRUE(has(guest, node)) << "the guest lacks " << node.dump();
     }
-    EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
-                  .value("status", ""),
-              "live");
-    again.signal(SIGTERM);
-    EXPECT_EQ(again.wait(), 0);
-    Runner saved;
-    ASSERT_TRUE(saved.run("file.open", Json{{"path", path}}).is_object());
+    EXPECT_EQ(status_once_live(guest), "live");
+    const auto saved = stopped_and_reopened(again, path);
+    ASSERT_TRUE(saved);
     for (const Json& node : {first, second})
-        EXPECT_TRUE(saved.run("node.get", Json{{"id", node["id"]}}).is_object()) << "the file lacks " << node.dump();
+        EXPECT_TRUE(saved->run("node.get", Json{{"id", node["id"]}}).is_object()) << "the file lacks " << node.dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, LiveHostRunnerKilledAfterConfirming, ::testing::Values(0, 100, 500),
