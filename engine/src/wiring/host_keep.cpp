@@ -78,6 +78,9 @@ std::expected<bool, std::string> live_host_keep_take_up(Engine& e, const HostKee
         if (a.seq != resume->seq + 1) break;
         if (!store) store = collab_doc_from_document(*tab->document);
         auto applied = collab_apply_to_copy(*store, a.changes, false);
+        // A host killed between writing the copy and its note left a copy ahead of the note: the records
+        // between them are in the copy already, and taken again leniently they leave it as it is.
+        if (!applied) applied = collab_apply_to_copy(*store, a.changes, true);
         if (!applied) return std::unexpected(fmt::format("batch {} of its journal doesn't apply: {}", a.seq,
                                                          collab_error_text(applied.error())));
         store = std::move(applied->store);
