@@ -27,6 +27,10 @@ dir="$root/build/asan"
 python3 "$root/scripts/unity-names.py" "$dir"
 # The heaviest headers stay out of the units that don't need them: a figure past its limit fails the run.
 python3 "$root/scripts/include-reach.py" "$dir"
+# Each source compiles on its own, not only beside its batch neighbours (clang, as the fuzz build compiles them): the
+# sources of the recent commits and those that include a header changed there, a few CPU-minutes. A full run:
+# ZELTO_COMPILE_ALONE_ARGS=--all (about 75 CPU-minutes).
+python3 "$root/scripts/check-compile-alone.py" "$dir" ${ZELTO_COMPILE_ALONE_ARGS:-}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
