@@ -69,7 +69,8 @@ def units(reach, graph, entries):
         dirs = reach.unit_flags(entry)
         args = alone_args(entry, entry["file"])
         for s in graph.children(path, dirs) if reach.is_batch(path) else [path]:
-            if s.endswith(SOURCE) and s not in found:
+            # A source the build generates is there once the tree is built.
+            if s.endswith(SOURCE) and s not in found and os.path.isfile(s):
                 found[s] = (directory, args, dirs)
     return found
 
