@@ -1,6 +1,6 @@
 // The signals readers follow, from two frames' trees: focus moves, activation, the focused node's
 // changes (text by whole characters), dialogs and menus that open and close, the highlighted row,
-// announcements; nothing when nothing changed. And the published tree's focus and row numbers.
+// announcements; nothing when nothing changed.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,5 +1,5 @@
-// The tree screen readers get: nesting by region areas, roles and states, a reader's press, and when
-// the bridge finds a session bus at all.
+// The tree screen readers get: nesting by region areas, roles and states, focus and row numbers, a
+// reader's press, and when the bridge finds a session bus at all.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
