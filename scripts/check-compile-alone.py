@@ -11,8 +11,11 @@ for CI, which checks the sources a change touches. Those are the sources changed
 (first), and then the sources that reach a header changed in them, those that include it themselves first; with
 --since=REV, the changes since REV instead of the hours. At most --max sources (default 120, about 4 CPU-minutes)
 are compiled, the newest changes first: the rest are named as left to a full run.
-Usage: check-compile-alone.py [build folder] (default: build/asan) [--all | --since=REV] [--hours=N] [--max=N]
-       [--jobs=N] [--keep-going]
+Usage: check-compile-alone.py [build folder] (default: build/asan) [--all | --since=REV | --differing-from=FOLDER]
+       [--hours=N] [--max=N] [--jobs=N] [--keep-going]
+--differing-from=FOLDER checks every source that the given folder's database compiles under other include folders,
+or not at all: given the fuzz build's configured tree and the sanitizer tree, the few engine and program sources the
+fuzz targets compile themselves, on a narrower include path.
 --keep-going compiles every chosen source and lists each that fails, instead of stopping at the first.
 Run by scripts/test.sh on the sanitizer tree (clang, as the fuzz build's) once it is built; its test is
 scripts/test-compile-alone.sh."""
@@ -57,8 +60,9 @@ def alone_args(entry, batch):
     return out + ["-fsyntax-only"]
 
 
-def units(reach, graph, entries):
-    """Every source of the database once: {source: (directory, args, include folders)}."""
+def units(reach, graph, entries, build):
+    """Every source of the database once: {source: (directory, args, include folders, the same with the build
+    folder's own path left out, to compare two trees by)}."""
     found = {}
     for entry in entries:
         directory = entry.get("directory", ".")
@@ -71,7 +75,8 @@ def units(reach, graph, entries):
         for s in graph.children(path, dirs) if reach.is_batch(path) else [path]:
             # A source the build generates is there once the tree is built.
             if s.endswith(SOURCE) and s not in found and os.path.isfile(s):
-                found[s] = (directory, args, dirs)
+                own = tuple("<build>" + d[len(build):] if d.startswith(build + os.sep) else d for d in dirs)
+                found[s] = (directory, args, dirs, own)
     return found
 
 
@@ -119,7 +124,7 @@ def choose(reach, graph, found, changed):
     direct, through = [], []
     if headers:
         picked = set(changed_sources)
-        for s, (_, _, dirs) in sorted(found.items()):
+        for s, (_, _, dirs, _) in sorted(found.items()):
             if s in picked:
                 continue
             if headers & set(graph.children(s, dirs)):
@@ -138,7 +143,7 @@ def main():
     argv = sys.argv[1:]
     opts = {a.split("=", 1)[0]: (a.split("=", 1)[1] if "=" in a else "") for a in argv if a.startswith("--")}
     folders = [a for a in argv if not a.startswith("--")]
-    known = {"--all", "--since", "--hours", "--max", "--jobs", "--keep-going"}
+    known = {"--all", "--since", "--differing-from", "--hours", "--max", "--jobs", "--keep-going"}
     for o in opts:
         if o not in known:
             print(f"compile-alone check: unknown option {o} (see the usage at the top of the script)")
@@ -152,12 +157,22 @@ def main():
         entries = json.load(f)
     reach = reach_module()
     graph = reach.Graph(ROOT)
-    found = units(reach, graph, entries)
+    found = units(reach, graph, entries, build)
     jobs = int(opts.get("--jobs") or os.environ.get("ZELTO_JOBS") or os.cpu_count() or 1)
     left = []
     if "--all" in opts:
         chosen = sorted(found)
         what = "every source"
+    elif opts.get("--differing-from"):
+        other_build = os.path.abspath(opts["--differing-from"])
+        other_db = os.path.join(other_build, "compile_commands.json")
+        if not os.path.isfile(other_db):
+            print(f"compile-alone check: no {other_db}: configure that build first")
+            return 1
+        with open(other_db) as f:
+            other = units(reach, graph, json.load(f), other_build)
+        chosen = sorted(s for s, unit in found.items() if s not in other or other[s][3] != unit[3])
+        what = f"those {os.path.relpath(opts['--differing-from'], ROOT)} compiles under other include folders"
     else:
         changed = changed_files(opts.get("--since"), float(opts.get("--hours") or 4))
         if changed is None:

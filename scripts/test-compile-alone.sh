@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows that scripts/check-compile-alone.py fails on a source that compiles only inside its batch, leaning on the
 # include of a batch neighbour, passes once the source includes what it uses, and in its default form checks the
-# sources of recent commits and those that include a header changed in them, not older ones.
+# sources of recent commits and those that include a header changed in them, not older ones; and that, given a
+# second tree, it checks the sources that tree compiles on other include folders.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/compile-alone.XXXXXX")
@@ -68,5 +69,30 @@ names_second
 
 printf '#include "part.hpp"\nint second() { return Part{}.n + 1; }\n' > "$clone/src/second.cpp"
 check --all || { cat "$work/out"; fail "failed once the source includes what it uses"; }
+
+# A second tree that compiles one of the sources on a narrower include path (as the fuzz build does a few):
+# --differing-from checks that one, under its own flags, and none of those compiled as in the first tree.
+mkdir -p "$clone/src/inner" "$clone/build2"
+printf '#pragma once\nconstexpr int kInner = 5;\n' > "$clone/src/inner/inner.hpp"
+printf '#include "inner.hpp"\nint narrow() { return kInner; }\n' > "$clone/src/narrow.cpp"
+printf '#include "narrow.cpp"\n' > "$clone/build/unity/lib_1.cpp"
+python3 - "$clone" "$cxx" <<'PY'
+import json, sys
+clone, cxx = sys.argv[1:]
+first = json.load(open(f"{clone}/build/compile_commands.json"))
+first.append({"directory": f"{clone}/build", "file": f"{clone}/build/unity/lib_1.cpp",
+              "command": f"{cxx} -std=c++20 -I{clone}/src -I{clone}/src/inner -o lib_1.o -c {clone}/build/unity/lib_1.cpp"})
+json.dump(first, open(f"{clone}/build/compile_commands.json", "w"))
+second = [{"directory": f"{clone}/build2", "file": f"{clone}/src/{name}",
+           "command": f"{cxx} -std=c++20 -I{clone}/src{extra} -o {name}.o -c {clone}/src/{name}"}
+          for name, extra in (("first.cpp", ""), ("narrow.cpp", ""))]
+json.dump(second, open(f"{clone}/build2/compile_commands.json", "w"))
+PY
+check --all || { cat "$work/out"; fail "the first tree's narrow source failed with its own include folders"; }
+if python3 "$clone/scripts/check-compile-alone.py" "$clone/build2" --differing-from="$clone/build" > "$work/out" 2>&1; then
+  cat "$work/out"; fail "passed a source that the second tree compiles without its header's folder"
+fi
+grep -qF "1 of 2 sources" "$work/out" || { cat "$work/out"; fail "expected only the source compiled otherwise"; }
+grep -qF "does not compile on its own: src/narrow.cpp" "$work/out" || { cat "$work/out"; fail "narrow.cpp not named"; }
 
 echo "compile-alone check test: ok"
