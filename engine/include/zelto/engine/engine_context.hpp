@@ -41,6 +41,11 @@ struct EngineCaches;
 using EngineCachesPtr = std::unique_ptr<EngineCaches, void (*)(EngineCaches*)>;
 EngineCachesPtr engine_caches_new();
 
+// The plugin panels open now, each with its plugin's instance (areas/dev/plugin_panels.hpp); a
+// deleter of its own, as for the caches.
+struct PluginPanels;
+using PluginPanelsPtr = std::unique_ptr<PluginPanels, void (*)(PluginPanels*)>;
+
 // What an engine calls outside itself. Each engine holds its own; its owner (the program, the
 // headless runner, a test) fills it in, and no other engine sees the change.
 struct EngineContext {

@@ -27,11 +27,6 @@ struct VectorEditSession;
 // The tools' state with the tools' own deleter, so the core drops it without its type.
 using ToolStatePtr = std::unique_ptr<ToolState, void (*)(ToolState*)>;
 
-// The plugin panels open now, each with its plugin's instance (areas/dev/plugin_panels.hpp); a
-// deleter of its own, as for the tools' state.
-struct PluginPanels;
-using PluginPanelsPtr = std::unique_ptr<PluginPanels, void (*)(PluginPanels*)>;
-
 // The active tool, ids 0 to 17 (tools/tool_state.hpp names them).
 using ToolKind = std::uint8_t;
 
