@@ -5,17 +5,17 @@ build, ZELTO_UNITY=OFF). Each chosen source is compiled with -fsyntax-only under
 build folder's compile database, without the precompiled header; the check stops at the first that fails and
 shows its errors.
 
-Which sources: a full run (--all) is every source of the database, about 75 CPU-minutes at 2 s a source: too dear
-for CI, which checks the sources a change touches. Those are the sources changed in the commits of the last
+Which sources: a full run (--all) is every source of the database, 1 to 2 CPU-s each, about an hour: too dear for
+CI, which checks the sources a change touches. Those are the sources changed in the commits of the last
 --hours (default 4, a session and its merges) before the newest commit, the sources changed and not yet committed
 (first), and then the sources that reach a header changed in them, those that include it themselves first; with
---since=REV, the changes since REV instead of the hours. At most --max sources (default 120, about 4 CPU-minutes)
+--since=REV, the changes since REV instead of the hours. At most --max sources (default 120: 134 CPU-s measured)
 are compiled, the newest changes first: the rest are named as left to a full run.
 Usage: check-compile-alone.py [build folder] (default: build/asan) [--all | --since=REV | --differing-from=FOLDER]
        [--hours=N] [--max=N] [--jobs=N] [--keep-going]
---differing-from=FOLDER checks every source that the given folder's database compiles under other include folders,
-or not at all: given the fuzz build's configured tree and the sanitizer tree, the few engine and program sources the
-fuzz targets compile themselves, on a narrower include path.
+--differing-from=FOLDER checks every source that this build folder compiles under other include folders than the
+given one does, or that the given one does not compile: for the fuzz build's configured tree against the sanitizer
+tree, the few engine and program sources the fuzz targets compile themselves, on a narrower include path.
 --keep-going compiles every chosen source and lists each that fails, instead of stopping at the first.
 Run by scripts/test.sh on the sanitizer tree (clang, as the fuzz build's) once it is built; its test is
 scripts/test-compile-alone.sh."""
