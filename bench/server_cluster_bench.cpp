@@ -40,6 +40,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "broadcast_workload.hpp"
@@ -697,6 +698,14 @@ std::optional<std::vector<int>> load_ints(std::string_view text) {
     return out;
 }
 
+// Stores what was read; false when it could not be.
+template <class T>
+bool load_into(T& into, std::optional<T> read) {
+    if (!read) return false;
+    into = std::move(*read);
+    return true;
+}
+
 // A count that must be at least `least`.
 template <class T>
 bool load_count(T& into, std::string_view text, T least = 1) {
@@ -719,9 +728,7 @@ constexpr LoadOption kLoadOptions[] = {
     {"--processes", "N,N,...", "server process counts to measure, one run each (default 1,3)",
      [](LoadOptions& o, std::string_view v) {
          const auto n = load_ints(v);
-         if (!n || std::ranges::find(*n, 0) != n->end()) return false;
-         o.processes = *n;
-         return true;
+         return load_into(o.processes, n && std::ranges::find(*n, 0) == n->end() ? n : std::nullopt);
      }},
     {"--files", "N", "files published, each with its own guests (default 100)",
      [](LoadOptions& o, std::string_view v) { return load_count(o.files, v); }},
@@ -730,35 +737,18 @@ constexpr LoadOption kLoadOptions[] = {
     {"--seconds", "S", "how long each process count is measured (default 10)",
      [](LoadOptions& o, std::string_view v) {
          const auto s = load_amount(v);
-         if (!s || *s == 0) return false;
-         o.seconds = *s;
-         return true;
+         return load_into(o.seconds, s && *s > 0 ? s : std::nullopt);
      }},
     {"--window", "N", "batches each guest keeps in flight when there is no rate (default 4)",
      [](LoadOptions& o, std::string_view v) { return load_count(o.window, v); }},
     {"--rate", "R", "edits a second per guest; 0: as fast as the window allows (default 0)",
-     [](LoadOptions& o, std::string_view v) {
-         const auto r = load_amount(v);
-         if (!r) return false;
-         o.rate = *r;
-         return true;
-     }},
+     [](LoadOptions& o, std::string_view v) { return load_into(o.rate, load_amount(v)); }},
     {"--kills", "N", "processes killed and started again after the measuring, for the failover times (default 0)",
      [](LoadOptions& o, std::string_view v) { return load_count(o.kills, v, 0); }},
     {"--server-cores", "C,C,...", "a core to pin each process to, in turn (default: left to the system)",
-     [](LoadOptions& o, std::string_view v) {
-         const auto c = load_ints(v);
-         if (!c) return false;
-         o.server_cores = *c;
-         return true;
-     }},
+     [](LoadOptions& o, std::string_view v) { return load_into(o.server_cores, load_ints(v)); }},
     {"--db-cores", "C,C,...", "the cores to pin the database to (default: the benchmark's own)",
-     [](LoadOptions& o, std::string_view v) {
-         const auto c = load_ints(v);
-         if (!c) return false;
-         o.db_cores = *c;
-         return true;
-     }},
+     [](LoadOptions& o, std::string_view v) { return load_into(o.db_cores, load_ints(v)); }},
     {"--store", "postgresql|sqlite", "sqlite: one process on its embedded store (default postgresql)",
      [](LoadOptions& o, std::string_view v) {
          if (v != "postgresql" && v != "sqlite") return false;
