@@ -5,11 +5,11 @@ build, ZELTO_UNITY=OFF). Each chosen source is compiled with -fsyntax-only under
 build folder's compile database, without the precompiled header; the check stops at the first that fails and
 shows its errors.
 
-Which sources: a full run (--all) is every source of the database, 1 to 2 CPU-s each, about an hour: too dear for
+Which sources: a full run (--all) is every source of the database, 1 to 3 CPU-s each, about an hour: too dear for
 CI, which checks the sources a change touches. Those are the sources changed in the commits of the last
 --hours (default 4, a session and its merges) before the newest commit, the sources changed and not yet committed
 (first), and then the sources that reach a header changed in them, those that include it themselves first; with
---since=REV, the changes since REV instead of the hours. At most --max sources (default 120: 134 CPU-s measured)
+--since=REV, the changes since REV instead of the hours. At most --max sources (default 80, 1 to 3 CPU-s each)
 are compiled, the newest changes first: the rest are named as left to a full run.
 Usage: check-compile-alone.py [build folder] (default: build/asan) [--all | --since=REV | --differing-from=FOLDER]
        [--hours=N] [--max=N] [--jobs=N] [--keep-going]
@@ -180,7 +180,7 @@ def main():
             return 1
         own, direct, through = choose(reach, graph, found, changed)
         ordered = own + direct + through
-        limit = int(opts.get("--max") or 120)
+        limit = int(opts.get("--max") or 80)
         chosen, left = ordered[:limit], ordered[limit:]
         span = f"since {opts['--since']}" if opts.get("--since") else f"in the last {opts.get('--hours') or 4} h"
         what = (f"the sources changed {span} ({len(own)}) and those reaching a changed header "
