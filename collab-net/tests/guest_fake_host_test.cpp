@@ -34,7 +34,8 @@ std::vector<std::size_t> kinds(const std::vector<ClientMessage>& ms) {
     return out;
 }
 
-constexpr std::size_t kHello = 0, kChanges = 1, kPresence = 2, kPing = 4;
+// The client messages these tests wait for, by their place in the variant (1, a change batch, is not among them).
+constexpr std::size_t kHello = 0, kPresence = 2, kPing = 4;
 
 }  // namespace
 

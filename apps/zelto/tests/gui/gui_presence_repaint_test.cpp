@@ -2,7 +2,6 @@
 // pixels the window keeps: the arrow shows where the peer's pointer went and nothing stays where it was; a
 // resize draws the whole window at its new size; back at its first size the window shows what the partial
 // frames had left, pixel for pixel; the screen shows what the window keeps after frames that copy only boxes.
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,6 +15,9 @@
 #include "gui_panel_fixture.hpp"
 #include "gui_program.hpp"
 #include "x_display.hpp"
+
+// The X headers come last: their short macro names clash with the test library's.
+#include <X11/Xlib.h>
 
 namespace zelto::gui_test {
 namespace {

@@ -24,7 +24,6 @@ namespace zelto {
 
 namespace {
 
-
 // Reverting under a live session would fork the file from everyone else's copy.
 constexpr CommandPolicy kLeaveAndRefuseLive{
     .leaves_version_preview = true,
@@ -86,9 +85,7 @@ std::span<const CommandSpec> file_rows() {
          cmd_file_duplicate, false, kLeavePreview, 8160},
         {"file.revert", "Revert to saved",
          R"~({}  leave the live session first, if any)~",
-         cmd_file_revert, false, {.leaves_version_preview = true,
-                                          .refused_in_live_session = true,
-                                          .live_session_reason = "leave the live session before reverting to the saved file"}, 8170},
+         cmd_file_revert, false, kLeaveAndRefuseLive, 8170},
         {"file.saveVersion", "Save to version history",
          R"~({name?, description?}  snapshot the document into the file's version history (on a branch tab: the branch's own history; kept when the file is saved); returns the version)~",
          nullptr /* the version history's (filled in by the wiring) */, false, {.leaves_version_preview = true}, 8180},
