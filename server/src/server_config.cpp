@@ -61,6 +61,11 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(kMaxMessageBytes >> 20);
         if (!n) return std::unexpected(n.error());
         c.max_file_mb = *n;
+    } else if (key == "max_guests") {
+        auto n = number(100'000);
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) return std::unexpected(std::string("max_guests must be a number from 1 to 100000"));
+        c.max_guests = *n;
     } else if (key == "threads") {
         auto n = number(1024);
         if (!n) return std::unexpected(n.error());

@@ -29,6 +29,8 @@ struct ServerConfig {
     std::string terms;
     std::uint64_t idle_secs = 30ULL * 24 * 3600;
     std::uint64_t max_file_mb = kDefaultMaxFileMb;
+    // The people one file's live session takes at most.
+    std::uint64_t max_guests = kMaxGuestsPerFile;
     unsigned threads = 0;  // 0: one per core
     // Proxies whose X-Forwarded-For names the client, for address blocks and per-address limits;
     // from any other peer the header is ignored. None by default.
