@@ -89,6 +89,13 @@ protected:
         token_ = up->join_token;
     }
 
+    // `app` welcomed into the published file at process `p`, under `name`, as its session 1.
+    void join_at(AppLink& app, const ServerProcess& p, const std::string& name) {
+        ASSERT_TRUE(app.link.join(1, edit_link(p), name));
+        ASSERT_TRUE(app.until([&](const Seen&) { return app.joined(1) || app.failure(1).has_value(); }));
+        ASSERT_FALSE(app.failure(1)) << *app.failure(1);
+    }
+
     // Each accepted batch of the file as stored, by seq; every one at most once by the key.
     std::vector<std::uint64_t> stored_seqs() const {
         auto store = open_postgres_store(pg_->url());

@@ -37,9 +37,7 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
     publish(*a);
 
     AppLink ann;
-    ASSERT_TRUE(ann.link.join(1, edit_link(*a), "Ann"));
-    ASSERT_TRUE(ann.until([&](const Seen&) { return cluster_settled(ann, 1); }));
-    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    ASSERT_NO_FATAL_FAILURE(join_at(ann, *a, "Ann"));
     ann.rename_doc(1, "a1", 1);
     ann.rename_doc(1, "a2", 2);
     ASSERT_TRUE(ann.until([&](const Seen&) { return ann.names(1).size() == 2; }));
@@ -104,9 +102,7 @@ TEST_F(ServerCluster, ARunnersJoinTurnedAwayKeepsTryingUntilItIsIn) {
     ASSERT_TRUE(a && b);
     publish(*a);
     AppLink ann;
-    ASSERT_TRUE(ann.link.join(1, edit_link(*a), "Ann"));
-    ASSERT_TRUE(ann.until([&](const Seen&) { return cluster_settled(ann, 1); }));
-    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    ASSERT_NO_FATAL_FAILURE(join_at(ann, *a, "Ann"));
 
     test::ScriptRunner runner;
     ASSERT_FALSE(runner.run("file.new", Json{{"name", "Scripted"}}).contains("error"));

@@ -93,7 +93,10 @@ void SrvConn::resolve(const Resolve& r) {
     kind_ = Kind::done;
     if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
     auto code = srv_->store->code(r.code);
-    if (!code) return refuse_close(code.error(), SrvCloseCode::internal_error, SrvRefusal::store);
+    if (!code) {
+        srv_->say(fmt::format("connection {}: {}", no_, code.error()));
+        return refuse_close(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
+    }
     if (!*code) return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
     queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, (*code)->code)}));
     close_after_writes(SrvCloseCode::normal, "");
