@@ -175,6 +175,15 @@ SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientM
     return std::move(step.out);
 }
 
+std::optional<std::string> FileSession::report_refusal() {
+    auto kept = store_.counts(file_);
+    if (!kept) return kept.error();
+    if (kept->file_reports >= bounds_.reports_per_file)
+        return fmt::format(fmt::runtime(kTooManyFileReports), bounds_.reports_per_file);
+    if (kept->reports >= bounds_.reports) return fmt::format(fmt::runtime(kTooManyReports), bounds_.reports);
+    return std::nullopt;
+}
+
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
@@ -187,6 +196,8 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
             std::optional<std::string> error;
             if (report->reason.size() > kMaxReportBytes) {
                 error = std::string(kReportTooLong);
+            } else if (auto full = report_refusal()) {
+                error = std::move(*full);
             } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, report->reason}); !ok) {
                 error = ok.error();
             }

@@ -12,6 +12,7 @@
 #include "net/server_http.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
 
 namespace zelto::server {
 
@@ -162,6 +163,7 @@ std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
                         boost::asio::ssl::context::no_sslv3 | boost::asio::ssl::context::no_tlsv1 | boost::asio::ssl::context::no_tlsv1_1);
         ctx.use_certificate_chain_file(impl_->config.tls_cert, ec);
         if (ec) return std::unexpected(fmt::format("can't read the certificate {}: {}", impl_->config.tls_cert, ec.message()));
+        if (auto ok = tls_key_check(impl_->config.tls_key); !ok) return std::unexpected(ok.error());
         ctx.use_private_key_file(impl_->config.tls_key, boost::asio::ssl::context::pem, ec);
         if (ec) return std::unexpected(fmt::format("can't read the private key {}: {}", impl_->config.tls_key, ec.message()));
         impl_->tls.emplace(std::move(ctx));

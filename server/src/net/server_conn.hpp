@@ -14,6 +14,9 @@
 
 #include "server_impl.hpp"
 #include "server_socket.hpp"
+#include "server_unproven.hpp"
+#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/collab_net/rate_bucket.hpp"
 #include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/server/library_service.hpp"
 #include "zelto/server/management.hpp"
@@ -28,7 +31,7 @@ std::string_view srv_only_requests(ConnKind kind);
 
 class SrvConn : public std::enable_shared_from_this<SrvConn> {
 public:
-    SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip);
+    SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip, SrvUnproven unproven);
 
     std::uint64_t no() const { return no_; }
     void start(const boost::beast::http::request<boost::beast::http::string_body>& req);
@@ -93,6 +96,10 @@ private:
     std::shared_ptr<SrvOpenFile> file_;
     // The file its upgrade named, held since then, until its hello joins it or the connection ends.
     std::shared_ptr<SrvOpenFile> held_;
+    // Its share of the budget for connections without a hello, until its first message is handled.
+    SrvUnproven unproven_;
+    RateBucket frames_{NetLimits{}.message_rate, NetLimits{}.message_burst, NetLimits{}.message_burst, NetClock::now()};
+    bool flooded_ = false;
 };
 
 }  // namespace zelto::server

@@ -17,6 +17,7 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
       presence_timer(strand) {
     session.use_rejoin_key(session_rejoin_key(key, session.file()));
     session.limit_guests(config.max_guests);
+    session.use_bounds(config.bounds);
 }
 
 std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(const std::string& id, bool joining) {
@@ -68,7 +69,7 @@ std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
     auto pairs = parse_query_pairs(target.substr(q + 1));
     if (!pairs) return nullptr;
     const std::optional<std::string> id = query_value(*pairs, "file");
-    if (!id || id->empty()) return nullptr;
+    if (!id || id->empty() || !server_text_plain(*id)) return nullptr;
     // Only a stored file, so an upgrade naming anything opens nothing.
     if (auto stored = store->file(*id); !stored || !*stored) return nullptr;
     auto open = acquire(*id, false);

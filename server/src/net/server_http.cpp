@@ -76,9 +76,15 @@ bool srv_http_admit(ServerImpl& srv) {
     return true;
 }
 
+std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv) {
+    auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes);
+    if (!share) srv.metrics.refuse(SrvRefusal::capacity);
+    return share;
+}
+
 void srv_http_hand_over(const std::shared_ptr<ServerImpl>& srv, std::unique_ptr<SrvSocket> socket, std::string ip,
-                        const SrvRequest& req) {
-    auto conn = std::make_shared<SrvConn>(srv, std::move(socket), std::move(ip));
+                        const SrvRequest& req, SrvUnproven unproven) {
+    auto conn = std::make_shared<SrvConn>(srv, std::move(socket), std::move(ip), std::move(unproven));
     {
         std::lock_guard lock(srv->conns_mutex);
         srv->conns[conn->no()] = conn;

@@ -73,6 +73,8 @@ public:
     void use_rejoin_key(std::string key) { rejoin_key_ = std::move(key); }
     // Before `load`: the people the session takes at most (kMaxGuestsPerFile unless set).
     void limit_guests(std::uint64_t n) { max_guests_ = n; }
+    // The reports it keeps, of this file and in all.
+    void use_bounds(const StoreBounds& bounds) { bounds_ = bounds; }
     // Before `load`: the file as its publish just checked it (read from the very bytes stored as its
     // snapshot), taken by `load` instead of reading the snapshot again while the stored file is still
     // as published (no batch stored since, by any process).
@@ -112,6 +114,8 @@ public:
     const std::string& file() const { return file_; }
 
 private:
+    // Why one more report can't be kept, if it can't.
+    std::optional<std::string> report_refusal();
     std::expected<CollabDoc, std::string> read_snapshot();
     // The state dropped, with the steps still on their way from it.
     void forget();
@@ -136,6 +140,7 @@ private:
     std::uint64_t generation_ = 0;
     std::uint64_t max_bytes_;
     std::uint64_t max_guests_ = kMaxGuestsPerFile;
+    StoreBounds bounds_;
     std::uint64_t bytes_ = 0;           // the stored file's size: snapshot and log
     bool bytes_measured_ = false;       // bytes_ is the snapshot of the state as it stands
     ThrottleMap<PeerPresence> presence_;
