@@ -247,6 +247,7 @@ void SrvConn::come_back(std::string_view text, SrvRefusal why) {
     // The close alone, with no refusal before it: a guest ends its session on a refusal, but comes
     // back on 1012.
     srv_->metrics.refuse(why);
+    srv_->tell(ServerLogLevel::info, fmt::format("connection {} from {} sent to join again: {}", no_, ip_, text));
     kind_ = Kind::done;
     close_after_writes(SrvCloseCode::service_restart, std::string(text));
 }
@@ -261,6 +262,7 @@ void SrvConn::store_trouble(const std::string& error) {
     srv_->say(fmt::format("connection {}: {}", no_, error));
     if (!srv_->store->reachable()) return come_back(kDatabaseRetrying, SrvRefusal::store);
     srv_->metrics.refuse(SrvRefusal::store);
+    srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {} sent to try again: {}", no_, ip_, kFileUnreadable));
     kind_ = Kind::done;
     close_after_writes(SrvCloseCode::internal_error, std::string(kFileUnreadable));
 }

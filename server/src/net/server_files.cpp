@@ -129,7 +129,7 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
             std::lock_guard lock(files_mutex);
             f->leaseless = true;
         }
-        say(fmt::format("file {}: its lease may have lapsed: its guests join again", f->session.file()));
+        tell(ServerLogLevel::warning, fmt::format("file {}: its lease may have lapsed: its guests join again", f->session.file()));
         return deliver(f, f->session.drop(std::string(kDatabaseRetrying)));
     }
     if (!st.commit && f->pending == 0) return deliver(f, std::move(st.out));
@@ -228,7 +228,7 @@ void ServerImpl::hand_over(const std::vector<std::string>& wanted) {
             }
             it->second->leaseless = true;
         }
-        say(fmt::format("file {} moves to the process it was asked for at", id));
+        tell(ServerLogLevel::info, fmt::format("file {} moves to the process it was asked for at", id));
         close_file(id, std::string(kFileMoves), SrvCloseCode::service_restart);
     }
 }
