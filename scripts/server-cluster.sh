@@ -141,10 +141,12 @@ backend servers
   # file to itself, so a request retried onto a returning process, or one sent on while a process
   # was not yet seen down, can't split a file's guests. After a reload the table starts empty: the
   # file's guests go where its id hashes, and the process there has the holder hand the file over.
+  # A file no request has named for ten minutes leaves the table, so one that moved in a failover
+  # goes back where its id hashes once it is idle (or, in use, at its next newcomer after that).
   # Requests without a file (management, join codes) go round robin.
   balance url_param file
   hash-type consistent
-  stick-table type string len 64 size 100k expire 24h
+  stick-table type string len 64 size 100k expire 10m
   http-request set-var(txn.file) url_param(file)
   stick match url_param(file)
   stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held }

@@ -73,8 +73,9 @@ public:
     // (certificate and key) the proxy ends TLS, as the script ships it. An X-Forwarded-For from outside
     // is dropped and the proxy's own sent, as the script does for processes that trust it. A file
     // stays with the process whose upgrade answer said it holds the file's lease.
+    // `expire`: how long the table keeps a file no request has named (the script's is 10 minutes).
     static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
-                                               const std::string& tls_pem = {}) {
+                                               const std::string& tls_pem = {}, std::string_view expire = "10m") {
         constexpr std::string_view check = "check inter 500ms fall 2 rise 2";
         const char* bin = "/usr/sbin/haproxy";
         if (!std::filesystem::exists(bin)) return nullptr;
@@ -91,7 +92,7 @@ public:
           << "frontend zelto\n  bind 127.0.0.1:" << p->port << (tls_pem.empty() ? "" : " ssl crt " + tls_pem)
           << "\n  http-request del-header X-Forwarded-For\n  option forwardfor\n  default_backend servers\n"
           << "backend servers\n  balance url_param file\n  hash-type consistent\n"
-          << "  stick-table type string len 64 size 100k expire 24h\n  http-request set-var(txn.file) url_param(file)\n"
+          << "  stick-table type string len 64 size 100k expire " << expire << "\n  http-request set-var(txn.file) url_param(file)\n"
           << "  stick match url_param(file)\n  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held }\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";
         for (std::size_t i = 0; i < servers.size(); ++i)

@@ -255,5 +255,38 @@ TEST_F(ServerClusterDays, ASoftProxyReloadAfterAFailoverStrandsNobody) {
     ASSERT_NO_FATAL_FAILURE(expect_stored_once());
 }
 
+// After a failover a moved file stays with the process that took it while it is used; idle past the
+// table's time, it goes back where its id hashes, to the process that had it first and is back.
+TEST_F(ServerClusterDays, AMovedFileGoesBackWhereItBelongsOnceIdle) {
+    if (IsSkipped()) return;
+    std::vector<std::uint16_t> ports;
+    for (auto& p : cluster_.procs) ports.push_back(p->port);
+    cluster_.proxy.reset();
+    cluster_.proxy = ClusterProxy::start(dir_.path, ports, {}, "3s");
+    ASSERT_TRUE(cluster_.proxy);
+    cluster_.front = ServerAddress{"127.0.0.1:" + std::to_string(cluster_.proxy->port), "/", false};
+    ASSERT_NO_FATAL_FAILURE(populate(1, 2));
+    const std::size_t first = serving();
+    ASSERT_LT(first, cluster_.procs.size());
+    const auto before = welcomes();
+    cluster_.procs[first]->run->stop(SIGKILL);
+    ASSERT_TRUE(rejoined(before));
+    const std::size_t holder = serving();
+    ASSERT_LT(holder, cluster_.procs.size());
+    ASSERT_NO_FATAL_FAILURE(restart(cluster_, first));
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster_.proxy->server_state(first) == "UP"; }, std::chrono::seconds(30)));
+
+    // Everyone leaves; the table forgets the file once no request has named it for its time.
+    for (auto& g : guests_) g->app.link.close_session(1);
+    guests_.clear();
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster_gauge(cluster_.procs[holder]->port, "zelto_files_open") == 0; },
+                                    std::chrono::seconds(30)));
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster_.proxy->table().find(ids_[0]) == std::string::npos; },
+                                    std::chrono::seconds(60)));
+    add_guest(0).edit();
+    ASSERT_NO_FATAL_FAILURE(settle("opened again"));
+    EXPECT_EQ(serving(), first);
+}
+
 }  // namespace
 }  // namespace zelto::server
