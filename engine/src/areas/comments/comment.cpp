@@ -132,6 +132,15 @@ CommentActor cmd_comment_actor(const CmdCtx& ctx, const Json& args) {
 
 std::string cmd_comment_author(const CmdCtx& ctx, const Json& args) { return cmd_comment_actor(ctx, args).name; }
 
+std::expected<CommentActor, CmdError> cmd_comment_writer(std::string_view cmd, const CmdCtx& ctx, const Json& args) {
+    CommentActor actor = cmd_comment_actor(ctx, args);
+    // Taken here, the hub would refuse it later and the copy would quietly go back.
+    if (auto as = comment_session_refuses_author(ctx.engine, ctx.tab_id(), actor.name))
+        return std::unexpected(cmd_error_owned(
+            cmd, fmt::format("in this live session you write as {}: `author` can't name {}", *as, actor.name)));
+    return actor;
+}
+
 std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args) {
     auto text = cmd_arg_str(cmd, args, "text");
     if (!text) return text;
