@@ -80,7 +80,7 @@ std::expected<void, std::string> FileSession::load() {
     auto doc = published ? std::expected<CollabDoc, std::string>(std::move(*published)) : read_snapshot();
     if (!doc) return std::unexpected(doc.error());
     HubLimits limits;
-    limits.max_clients = kMaxGuestsPerFile;
+    limits.max_clients = max_guests_;
     HubDoc hub = collab_hub_new(std::move(doc->doc), limits, [s = (*info)->session] { return s; });
     hub.doc.positions = std::move(doc->positions);
     hub.seq = (*info)->snapshot_seq;
@@ -135,6 +135,8 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
         return out;
     }
     if (auto* refused = std::get_if<Refused>(&a)) {
+        // A full session says how many it takes, so the one turned away knows it is the limit.
+        if (refused->reason == "the session is full") refused->reason = fmt::format(fmt::runtime(kSessionFull), max_guests_);
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);
@@ -329,15 +331,26 @@ SessionOutput FileSession::close_link(const std::string& link, const std::string
 }
 
 SessionOutput FileSession::fail(std::string text) {
-    generation_ = committer_next_generation();
     SessionOutput out = close_all(std::string(kStoreFailedClose));
     out.broken = std::move(text);
+    forget();
+    return out;
+}
+
+SessionOutput FileSession::drop(const std::string& reason) {
+    SessionOutput out;
+    for (const auto& [conn, client] : clients_) out.again.emplace_back(conn, reason);
+    forget();
+    return out;
+}
+
+void FileSession::forget() {
+    generation_ = committer_next_generation();
     hub_.reset();
     clients_.clear();
     conns_.clear();
     links_.clear();
     presence_.clear();
-    return out;
 }
 
 void FileSession::route(std::vector<OutgoingMessage> out, SessionOutput& to) {

@@ -108,11 +108,9 @@ inline StoreResult<PGconn*> pg_connect(const std::string& url) {
     return c;
 }
 
-// One statement; a connection found broken is reset once first, so a database that comes back is
-// used again.
-inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
+// One statement on the connection as it is, never reset (a lease's session must not change under it).
+inline StoreResult<PgResult> pg_run_once(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
     if (args.has_nul()) return std::unexpected(std::string(kStoreNulText));
-    if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
     const std::string text(sql);
     const auto values = args.pointers();
     const auto lengths = args.lengths();
@@ -125,6 +123,19 @@ inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const Pg
         return std::unexpected(m.empty() ? pg_failure(conn) : fmt::format("the server's database failed: {}", m));
     }
     return r;
+}
+
+// One statement; a connection found broken is reset first, so a database that comes back is used
+// again. One outside a transaction that breaks the connection (the database restarted since its last
+// use, which the connection learns only now) runs once more on a new one; inside a transaction it
+// can't, as the transaction went with the connection.
+inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
+    if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
+    const bool alone = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    auto r = pg_run_once(conn, sql, args);
+    if (r || !alone || PQstatus(conn) == CONNECTION_OK) return r;
+    PQreset(conn);
+    return PQstatus(conn) == CONNECTION_OK ? pg_run_once(conn, sql, args) : std::move(r);
 }
 
 struct PgStatement {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -59,7 +60,16 @@ public:
 
     // One statement; a connection found broken is reset once first, so a database that comes back
     // is used again.
-    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) { return pg_run(conn_, sql, args); }
+    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) {
+        auto r = pg_run(conn_, sql, args);
+        up_ = PQstatus(conn_) == CONNECTION_OK;
+        return r;
+    }
+    bool reachable() const override { return up_.load(); }
+    void probe() override {
+        std::lock_guard lock(mutex_);
+        (void)run("SELECT 1");
+    }
     StoreResult<void> exec(std::string_view sql, const PgArgs& args = {}) {
         auto r = run(sql, args);
         if (!r) return std::unexpected(r.error());
@@ -136,6 +146,7 @@ public:
                 for (PgStatement& st : fold_statements(p.file, p.fold_seq, *p.fold, *p.fold_clients))
                     statements.push_back(std::move(st));
         auto results = pg_pipeline(conn_, statements);
+        up_ = PQstatus(conn_) == CONNECTION_OK;
         if (!results) return std::nullopt;
         bool written = results->size() == statements.size() &&
                        std::all_of(results->begin(), results->end(), [](const auto& r) { return r.has_value(); });
@@ -488,6 +499,8 @@ public:
 private:
     std::mutex mutex_;
     PGconn* conn_;
+    // The connection's state after its last use, read without its lock by the health check.
+    std::atomic<bool> up_{true};
 };
 
 }  // namespace

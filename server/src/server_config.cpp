@@ -76,6 +76,11 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(kMaxMessageBytes >> 20);
         if (!n) return std::unexpected(n.error());
         c.max_file_mb = *n;
+    } else if (key == "max_guests") {
+        auto n = number(100'000);
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) return std::unexpected(std::string("max_guests must be a number from 1 to 100000"));
+        c.max_guests = *n;
     } else if (std::uint64_t* bound = config_bound(c.bounds, key)) {
         auto n = number(UINT32_MAX);
         if (!n) return std::unexpected(n.error());

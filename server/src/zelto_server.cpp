@@ -48,10 +48,21 @@ bool ServerImpl::resolve_allowed(const std::string& ip) {
 std::optional<std::string> ServerImpl::blocked(std::string_view entry, std::string_view text) {
     if (!team) return std::nullopt;
     auto b = team->is_blocked(entry);
-    if (!b) return b.error();
+    if (!b) {
+        say(fmt::format("an operator's block couldn't be checked: {}", b.error()));
+        return std::string(kDatabaseRetrying);
+    }
     if (*b) return std::string(text);
     return std::nullopt;
 }
+
+bool ServerImpl::leases_trusted() const {
+    if (!leases) return true;
+    const auto answered = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(leases_answered.load()));
+    return !leases_broken.load() && std::chrono::steady_clock::now() - answered < kLeaseTrusted;
+}
+
+bool ServerImpl::can_serve() const { return store->reachable() && leases_trusted(); }
 
 void ServerImpl::accept() {
     acceptor.async_accept(boost::asio::make_strand(io), [self = shared_from_this()](boost::system::error_code ec, boost::asio::ip::tcp::socket s) {
@@ -126,7 +137,7 @@ std::string ServerImpl::metrics_text() {
         open = files.size();
         for (const auto& [id, f] : files) members += f->members.load();
     }
-    return srv_metrics_text(metrics, committer.stats(), rates.per_second(), open, members);
+    return srv_metrics_text(metrics, committer.stats(), rates.per_second(), SrvState{open, members, can_serve(), config.max_guests});
 }
 
 ZeltoServer::ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store, std::string key, ServerLog log)
@@ -137,7 +148,10 @@ ZeltoServer::~ZeltoServer() {
 }
 
 void ZeltoServer::attach_team(std::unique_ptr<TeamStore> team) { impl_->team = std::move(team); }
-void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) { impl_->leases = std::move(leases); }
+void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) {
+    impl_->leases = std::move(leases);
+    impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
+}
 
 std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
 
@@ -176,6 +190,7 @@ void ZeltoServer::run() {
     if (impl_->leases) {
         // On a strand of its own: the stop's cancel goes through it too.
         impl_->lease_timer.emplace(boost::asio::make_strand(impl_->io));
+        impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
         impl_->lease_watch();
     }
     unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
@@ -203,7 +218,7 @@ void ZeltoServer::stop() {
             for (auto& [no, weak] : impl->conns)
                 if (auto c = weak.lock()) all.push_back(std::move(c));
         }
-        for (auto& c : all) c->close(SrvCloseCode::going_away, std::string(kShuttingDown));
+        for (auto& c : all) c->close(SrvCloseCode::service_restart, std::string(kShuttingDown));
         // Stops once every connection has closed; peers that never answer the close hold it 5 s at most.
         auto timer = std::make_shared<boost::asio::steady_timer>(impl->io);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

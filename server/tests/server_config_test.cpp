@@ -56,6 +56,7 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     ASSERT_TRUE(server_read_config(text.str(), c));
     EXPECT_EQ(c.operator_name, "Example Team");
     EXPECT_EQ(c.max_file_mb, 64U);
+    EXPECT_EQ(c.max_guests, kMaxGuestsPerFile);
     const auto info = server_host_info(c);
     EXPECT_EQ(info.operator_name, "Example Team");
     EXPECT_EQ(info.idle_secs, 2592000U);
@@ -72,6 +73,10 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error(), "line 2: there is no setting secret_key");
     EXPECT_FALSE(server_read_config("open = maybe\n", c));
+    ASSERT_TRUE(server_read_config("max_guests = 12\n", c));
+    EXPECT_EQ(c.max_guests, 12U);
+    for (const char* wrong : {"max_guests = 0\n", "max_guests = 100001\n", "max_guests = many\n"})
+        EXPECT_FALSE(server_read_config(wrong, c)) << wrong;
     EXPECT_EQ(c.log_level, ServerLogLevel::info);
     ASSERT_TRUE(server_read_config("log_level = warning\nmax_reports = 7\n", c));
     EXPECT_EQ(c.log_level, ServerLogLevel::warning);

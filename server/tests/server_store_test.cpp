@@ -320,9 +320,19 @@ TEST_P(StoreEngines, ADatabaseThatGoesAwayFailsWithASentenceAndIsUsedAgainWhenBa
     auto lost = (*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120);
     ASSERT_FALSE(lost);
     EXPECT_NE(lost.error().find("the server's database failed"), std::string::npos) << lost.error();
+    EXPECT_FALSE((*store)->reachable());
     ASSERT_TRUE(pg_->restart());
     EXPECT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 121));
     EXPECT_EQ((*(*store)->file("f1"))->seq, 1U);
+    EXPECT_TRUE((*store)->reachable());
+
+    // Restarted while the store was idle: its connection learns of it only at its next statement,
+    // which is run again on a new one rather than failing.
+    ASSERT_TRUE(pg_->stop());
+    ASSERT_TRUE(pg_->restart());
+    auto again = (*store)->file("f1");
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ((*again)->seq, 1U);
 }
 
 // A database an older server left, with each file's snapshot in the file's row: opened now, the

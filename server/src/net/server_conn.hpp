@@ -56,6 +56,12 @@ private:
     void to_session(ClientMessage m);
     void answer(manage::ServerAnswer a);
     void refuse_close(std::string_view text, std::uint16_t code, SrvRefusal why = SrvRefusal::protocol);
+    // Closed to come back (1012, no refusal): the file is elsewhere, or the database away for now.
+    void come_back(std::string_view text, SrvRefusal why);
+    // An operator's block refused, or its check failed (kDatabaseRetrying) and the guest comes back.
+    void turn_away(std::string_view text);
+    // A store failure at joining: logged, and the guest tries again (1012 while the database is away).
+    void store_trouble(const std::string& error);
 
     void queue(SharedBytes frame);
     void write_next();

@@ -42,7 +42,7 @@ std::string_view srv_only_requests(ConnKind kind) {
 void SrvConn::first(ClientMessage m) {
     hello_timer_.cancel();
     if (!std::holds_alternative<AdminHello>(m))
-        if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return refuse_close(*no, SrvCloseCode::policy_error);
+        if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return turn_away(*no);
     auto kind = wire_first_message_kind(m);
     if (!kind) return refuse_close(kind.error().text, SrvCloseCode::policy_error, SrvRefusal::protocol);
     conn_kind_ = *kind;
@@ -74,8 +74,7 @@ void SrvConn::first(ClientMessage m) {
                 return close_after_writes(SrvCloseCode::normal, "");
             }
             const auto& h = std::get<LibraryHello>(m);
-            if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile))
-                return refuse_close(*no, SrvCloseCode::policy_error);
+            if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return turn_away(*no);
             auto opened = library_open(*srv_->store, h, srv_now_secs(), srv_->config.code_secs);
             if (!opened) {
                 kind_ = Kind::done;
@@ -105,7 +104,10 @@ void SrvConn::resolve(const Resolve& r) {
     kind_ = Kind::done;
     if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
     auto code = srv_->store->code(r.code);
-    if (!code) return refuse_close(code.error(), SrvCloseCode::internal_error, SrvRefusal::store);
+    if (!code) {
+        srv_->say(fmt::format("connection {}: {}", no_, code.error()));
+        return refuse_close(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
+    }
     if (!*code || !store_code_live(**code, srv_now_secs(), srv_->config.code_secs))
         return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
     queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, r.code)}));
@@ -132,13 +134,14 @@ void SrvConn::plugins(PluginsCall call) {
 }
 
 void SrvConn::join(Hello h) {
-    if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return refuse_close(*no, SrvCloseCode::policy_error);
+    if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return turn_away(*no);
     auto f = srv_->store->file(h.file);
-    if (!f) return refuse_close(f.error(), SrvCloseCode::internal_error, SrvRefusal::store);
+    if (!f) return store_trouble(f.error());
     if (!*f) return refuse_close(kNoSuchFile, SrvCloseCode::policy_error, SrvRefusal::token);
     auto links = srv_->store->links(h.file);
+    if (!links) return store_trouble(links.error());
     auto codes = srv_->store->codes(h.file);
-    if (!links || !codes) return refuse_close("the server's database failed", SrvCloseCode::internal_error, SrvRefusal::store);
+    if (!codes) return store_trouble(codes.error());
     // Every digest is compared, whichever matches.
     const std::string digest = secret_digest(h.token);
     std::optional<StoredLink> by;
@@ -150,16 +153,13 @@ void SrvConn::join(Hello h) {
             for (const StoredLink& l : *links)
                 if (l.id == c.link) by = l;
     if (!by) return refuse_close(kSrvWrongToken, SrvCloseCode::policy_error, SrvRefusal::token);
-    auto open = srv_->acquire(h.file);
+    auto open = srv_->acquire(h.file, true);
     // Let go of what the upgrade held only now, so its lease isn't dropped in between.
     if (held_) srv_->release(std::exchange(held_, nullptr), true);
-    if (!open && open.error() == kLeasedElsewhere) {
-        // The close alone, with no refusal before it: a guest ends its session on a refusal, but
-        // comes back on 1012, through a proxy to the process that has the file.
-        srv_->metrics.refuse(SrvRefusal::capacity);
-        kind_ = Kind::done;
-        return close_after_writes(SrvCloseCode::service_restart, open.error());
-    }
+    // Another process holds the file, or this one can't tell (its lease connection broke): the guest
+    // comes back, through a proxy to the process that has the file.
+    if (!open && open.error() == kLeasedElsewhere) return come_back(open.error(), SrvRefusal::lease);
+    if (!open && open.error() == kDatabaseRetrying) return come_back(open.error(), SrvRefusal::store);
     if (!open) return refuse_close(open.error(), SrvCloseCode::try_again_later, SrvRefusal::capacity);
     file_ = *open;
     kind_ = Kind::open;
@@ -170,6 +170,11 @@ void SrvConn::join(Hello h) {
             if (auto ok = f->session.load(); !ok) {
                 srv->metrics.store_failures++;
                 srv->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
+                // The database away for now: the guest comes back, and the file is read once it is.
+                if (!srv->store->reachable()) {
+                    srv->metrics.refuse(SrvRefusal::store);
+                    return self->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
+                }
                 // The connection's own state is touched on its own strand only.
                 self->send(srv_frame(Refused{ok.error()}));
                 self->close(SrvCloseCode::internal_error, ok.error());
@@ -236,6 +241,30 @@ void SrvConn::answer(manage::ServerAnswer a) {
         if (!codes_) failed->code.reset();
     }
     queue(srv_frame(AdminAnswer{std::move(a)}));
+}
+
+void SrvConn::come_back(std::string_view text, SrvRefusal why) {
+    // The close alone, with no refusal before it: a guest ends its session on a refusal, but comes
+    // back on 1012.
+    srv_->metrics.refuse(why);
+    srv_->tell(ServerLogLevel::info, fmt::format("connection {} from {} sent to join again: {}", no_, ip_, text));
+    kind_ = Kind::done;
+    close_after_writes(SrvCloseCode::service_restart, std::string(text));
+}
+
+void SrvConn::turn_away(std::string_view text) {
+    if (text == kDatabaseRetrying) return come_back(text, SrvRefusal::store);
+    refuse_close(text, SrvCloseCode::policy_error);
+}
+
+void SrvConn::store_trouble(const std::string& error) {
+    // The database's own words go to the log; the guest gets a sentence and tries again.
+    srv_->say(fmt::format("connection {}: {}", no_, error));
+    if (!srv_->store->reachable()) return come_back(kDatabaseRetrying, SrvRefusal::store);
+    srv_->metrics.refuse(SrvRefusal::store);
+    srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {} sent to try again: {}", no_, ip_, kFileUnreadable));
+    kind_ = Kind::done;
+    close_after_writes(SrvCloseCode::internal_error, std::string(kFileUnreadable));
 }
 
 void SrvConn::refuse_close(std::string_view text, std::uint16_t code, SrvRefusal why) {

@@ -31,8 +31,10 @@ std::shared_ptr<SrvPage> srv_http_page(ServerImpl& srv, const SrvRequest& req) {
     res->keep_alive(false);
     res->set(http::field::content_type, "text/plain; charset=utf-8");
     if (req.target() == "/healthz") {
-        res->result(http::status::ok);
-        res->body() = "ok\n";
+        // Healthy only while a file can be taken here, so a proxy sends no one to a process without its database.
+        const bool up = srv.can_serve();
+        res->result(up ? http::status::ok : http::status::service_unavailable);
+        res->body() = up ? "ok\n" : std::string(kDatabaseRetrying) + "\n";
     } else if (req.target() == "/metrics") {
         res->result(http::status::ok);
         res->set(http::field::content_type, "text/plain; version=0.0.4");

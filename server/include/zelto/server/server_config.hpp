@@ -35,6 +35,8 @@ struct ServerConfig {
     // Seconds a join code joins after it was made; 0: for good.
     std::uint64_t code_secs = 7ULL * 24 * 3600;
     std::uint64_t max_file_mb = kDefaultMaxFileMb;
+    // The people one file's live session takes at most.
+    std::uint64_t max_guests = kMaxGuestsPerFile;
     StoreBounds bounds;
     ServerLogLevel log_level = ServerLogLevel::info;
     // What connections that haven't said their hello may hold together, in megabytes.

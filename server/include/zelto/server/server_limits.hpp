@@ -24,7 +24,15 @@ inline constexpr std::uint64_t kMaxFilesPerOwner = 20;
 inline constexpr std::string_view kTooManyOwned = "this server keeps at most 20 files published from one address without its key";
 inline constexpr std::uint64_t kMaxLinksPerFile = 64;
 inline constexpr std::string_view kTooManyLinks = "a file has at most 64 share links: revoke some first";
+// The people one file's live session takes by default; `max_guests` in the configuration sets it.
 inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
+inline constexpr std::string_view kSessionFull = "this file's live session is full: it takes at most {} people";
+// The database can't be reached for now: the guest is closed to come back (1012), never refused.
+inline constexpr std::string_view kDatabaseRetrying = "the server's database is unavailable: retrying";
+// A join code that couldn't be looked up (the database's own words go to the log).
+inline constexpr std::string_view kJoinCodeUnreadable = "the server couldn't look up the join code just now: try again";
+// The store failed on a reachable database: the guest is closed to try again (1011).
+inline constexpr std::string_view kFileUnreadable = "the server couldn't read this file just now: trying again";
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = 20'000;

@@ -103,6 +103,11 @@ struct StoreCounts {
 class ServerStore {
 public:
     virtual ~ServerStore() = default;
+    // Whether the database answered when last used (a file on disk always does): a failure on an
+    // unreachable one is temporary, for the guest to try again.
+    virtual bool reachable() const { return true; }
+    // A store found unreachable tries its database again (a new connection), for `reachable`.
+    virtual void probe() {}
 
     // The file with its first links and the names its comments are under (each kept for
     // `f.next_client`), in one transaction: a file is never kept without the links that reach it.
