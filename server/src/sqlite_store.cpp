@@ -117,6 +117,17 @@ public:
                 return ok;
             if (sqlite3_changes(db_) == 0) return std::unexpected(std::string(kStoreSeqTaken));
         }
+        for (const auto& [name, client] : p.names)
+            if (auto ok = cached("INSERT INTO names (file, name, client) VALUES (?,?,?) ON CONFLICT (file, name) DO NOTHING")
+                              .text(p.file).text(name).integer(client).run();
+                !ok)
+                return ok;
+        // Never back: a member number given stays given.
+        if (p.next_client)
+            if (auto ok = cached("UPDATE files SET next_client = ? WHERE id = ? AND next_client < ?")
+                              .integer(*p.next_client).text(p.file).integer(*p.next_client).run();
+                !ok)
+                return ok;
         return {};
     }
 
