@@ -504,6 +504,15 @@ public:
         }
     }
 
+    void release_memory() override {
+        {
+            std::lock_guard lock(mutex_);
+            (void)sqlite3_db_release_memory(db_);
+        }
+        // Opened serialized: safe beside the checkpoint itself.
+        if (checkpoint_db_ != nullptr) (void)sqlite3_db_release_memory(checkpoint_db_);
+    }
+
 private:
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<SqliteStmt>> statements_;

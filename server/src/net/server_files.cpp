@@ -75,6 +75,7 @@ void ServerImpl::release(const std::shared_ptr<SrvOpenFile>& f, bool user) {
         if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
             files.erase(it);
             if (leases) leases->release(f->session.file());
+            if (files.empty()) hand_back_due = true;
         }
 }
 

@@ -86,6 +86,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // Bytes set aside for connections that haven't said their hello (SrvUnproven).
     std::atomic<std::uint64_t> unproven_bytes{0};
     std::atomic<bool> stopping{false};
+    // Threads running the context, and whether the last open file closed since memory was last handed back.
+    unsigned threads = 1;
+    std::atomic<bool> hand_back_due{false};
 
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
@@ -135,6 +138,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void sweep();
     std::vector<std::string> sweep_idle(std::uint64_t now);
     void sample_rates();
+    // Every thread of the context hands back what its allocator keeps: the server idles at about its
+    // start size once nobody has a file open.
+    void hand_back_memory();
     std::string metrics_text();
 };
 

@@ -165,6 +165,8 @@ public:
 
     // Files kept for an owner and unopened for their idle time at `now` (open ones are the caller's to skip).
     virtual StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) = 0;
+    // The engine's caches let go, when nobody has a file open.
+    virtual void release_memory() {}
 };
 
 // The embedded engine: one database file (its folder must exist), write-ahead logged.
