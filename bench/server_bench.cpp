@@ -17,6 +17,7 @@
 #include <cstring>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 #include <cstdlib>
 #include <filesystem>
@@ -442,13 +443,73 @@ void BM_ServerGroupCommit100Files(benchmark::State& state) {
     for (auto _ : state) {
         ++seq;
         std::vector<StoreAppend> parts;
-        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}});
+        for (const std::string& id : ids) parts.push_back(StoreAppend{id, {StoredBatch{seq, 1, seq, body}}, 1, {}, 0, {}, {}, {}});
         const auto results = s.store->append_group(parts);
         if (!results.front()) return state.SkipWithError(results.front().error().c_str());
     }
     for (const std::string& id : ids) (void)s.store->remove_file(id);
 }
 BENCHMARK(BM_ServerGroupCommit100Files)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Guests joining the open file as the server takes them: each join's member number and name go to the
+// writer with whatever else waits, its welcome counted once its commit is back, and the guest then leaves
+// and another joins in its place. `joiners` are under way at once; one member stays throughout. The goal
+// with 32 joiners is at least 1,000 joins a second with the database synced to disk on every commit.
+// Arguments: joiners, engine (0 SQLite, 1 PostgreSQL), layers of the file (each welcome carries them all).
+void BM_ServerJoins(benchmark::State& state) {
+    constexpr std::uint64_t kJoins = 2000;
+    const auto joiners = static_cast<std::uint64_t>(state.range(0));
+    ServerBenchStore s(state.range(1), state.range(2) == 0 ? doc_new_document("Bench") : bench::broadcast_document());
+    if (!s.store) return state.SkipWithError("no PostgreSQL: set ZELTO_BENCH_POSTGRES to a postgresql:// URL");
+    FileSession session(*s.store, "f1", server_bench_clock, std::uint64_t{1} << 40);
+    if (auto why = server_bench_open_session(session, 1)) return state.SkipWithError(why->c_str());
+    StoreCommitter committer(*s.store);
+    std::mutex mutex;
+    std::condition_variable back;
+    std::vector<std::uint64_t> welcomed;
+    std::uint64_t failed = 0;
+    std::uint64_t conn = 1;
+    const auto before = committer.stats().commits;
+    for (auto _ : state) {
+        std::uint64_t started = 0;
+        std::uint64_t done = 0;
+        std::uint64_t flying = 0;
+        while (done < kJoins) {
+            while (flying < joiners && started < kJoins) {
+                ++conn;
+                SessionStep step = session.admit(conn, server_bench_hello(conn), Access::edit, "l");
+                if (!step.commit) return state.SkipWithError("a join stored nothing");
+                committer.submit(std::move(*step.commit), step.generation, [&, conn](StoreResult<void> ok) {
+                    std::lock_guard lock(mutex);
+                    if (!ok) ++failed;
+                    welcomed.push_back(conn);
+                    back.notify_one();
+                });
+                ++started;
+                ++flying;
+            }
+            std::vector<std::uint64_t> taken;
+            {
+                std::unique_lock lock(mutex);
+                back.wait(lock, [&] { return !welcomed.empty(); });
+                taken.swap(welcomed);
+            }
+            for (const std::uint64_t c : taken) (void)session.leave(c);
+            done += taken.size();
+            flying -= taken.size();
+        }
+    }
+    if (failed > 0) return state.SkipWithError("a join couldn't be stored");
+    state.counters["commits_per_join"] = benchmark::Counter(static_cast<double>(committer.stats().commits - before) /
+                                                            static_cast<double>(state.iterations() * kJoins));
+    state.counters["joins_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * kJoins), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kJoins));
+}
+BENCHMARK(BM_ServerJoins)
+    ->Args({1, 0, 0})
+    ->Args({32, 0, 0})
+    ->Args({32, 1, 0})
+    ->Args({32, 0, static_cast<std::int64_t>(bench::kBroadcastLayers)})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A folder of its own with the file store and, on the same database, the team store.
 struct ServerBenchTeam {

@@ -1,16 +1,33 @@
 // What an open stored file costs in heap, counted by the allocation functions: the 100,000-layer file
 // open in a session beside its document alone (goal: at most 2x), and what stays once the session is
-// let go (goal: nothing). A program of its own, so that the counting slows no timed row.
+// let go (goal: nothing). A program of its own, so that the counting slows no timed row. Also the
+// zelto-server program's resident memory as guests come and go (BM_ServerProcessMemory).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "data_scale.hpp"
 #include "heap_count.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab_net/guest/guest_connect.hpp"
+#include "zelto/collab_net/manage/manage_upload.hpp"
+#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/server_secrets.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/server_store.hpp"
 
@@ -67,6 +84,127 @@ void BM_ServerOpenFileHeap(benchmark::State& state) {
     std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_ServerOpenFileHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The program's resident size, in bytes.
+double memory_bench_rss(pid_t pid) {
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* f = std::fopen(fmt::format("/proc/{}/statm", pid).c_str(), "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// A guest that joined and read its welcome, then holds its connection.
+std::optional<WsClient> memory_bench_guest(const ServerAddress& server, const std::string& file, const std::string& token,
+                                           int n) {
+    const NetLimits limits;
+    auto parts = guest_connect_plain(server, std::chrono::seconds(10), limits);
+    if (!parts) return std::nullopt;
+    auto ws = WsClient::handshake(std::move(*parts), server, std::uint64_t{1} << 30);
+    if (!ws) return std::nullopt;
+    Hello h;
+    h.file = file;
+    h.token = token;
+    h.name = "Guest " + std::to_string(n);
+    h.version = "0.5.1 signals";
+    auto hello = wire_encode_client_msg(h);
+    if (!hello || !ws->send_binary(*hello)) return std::nullopt;
+    for (;;) {
+        auto m = ws->read_next();
+        if (!m || m->kind == WsIncoming::Kind::close) return std::nullopt;
+        if (m->kind != WsIncoming::Kind::binary) continue;
+        auto decoded = wire_decode_server_msg(m->payload, m->payload.size());
+        if (decoded && std::holds_alternative<Welcome>(*decoded)) return std::move(*ws);
+    }
+}
+
+// The zelto-server program (Release: on the allocator it links) with the 100,000-layer file published:
+// its resident size at start, with one guest, what each of four further guests adds (goal: under 2 MB),
+// and once they all left how long until it is back within 1.5 times its start size (goal: within a
+// minute) and what it holds then.
+void BM_ServerProcessMemory(benchmark::State& state) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    const std::string data = dir + "/data";
+    const std::string conf = dir + "/server.conf";
+    if (std::FILE* f = std::fopen(conf.c_str(), "w")) {
+        std::fputs("max_file_mb = 256\n", f);
+        std::fclose(f);
+    }
+    int out[2];
+    if (::pipe(out) != 0) return state.SkipWithError("no pipe");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        // Its log line per join isn't the benchmark's output.
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        if (quiet >= 0) ::dup2(quiet, 2);
+        ::execl(ZELTO_SERVER_PATH, ZELTO_SERVER_PATH, "--data", data.c_str(), "--port", "0", "--config", conf.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::FILE* said = ::fdopen(out[0], "r");
+    char line[256] = {};
+    unsigned port = 0;
+    if (said == nullptr || std::fgets(line, sizeof line, said) == nullptr ||
+        std::sscanf(line, "zelto-server listening on ws://127.0.0.1:%u/", &port) != 1) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return state.SkipWithError("the server didn't start");
+    }
+    const ServerAddress server{"127.0.0.1:" + std::to_string(port), "/", false};
+    const double start = memory_bench_rss(pid);
+    double one = 0;
+    double per_guest = 0;
+    double idle = 0;
+    double back_secs = -1;
+    for (auto _ : state) {
+        auto key = server_key_load(data, false);
+        if (!key) return state.SkipWithError(key.error().c_str());
+        ManageTarget target;
+        target.server = server;
+        auto up = manage_upload(target, *key, "Big", bench::mixed_document(kMemoryLayers));
+        if (!up) return state.SkipWithError(up.error().text.c_str());
+        std::vector<WsClient> guests;
+        for (int g = 0; g < 5; ++g) {
+            auto guest = memory_bench_guest(server, up->join_file, up->join_token, g);
+            if (!guest) return state.SkipWithError("a guest couldn't join");
+            guests.push_back(std::move(*guest));
+            if (g == 0) one = memory_bench_rss(pid);
+        }
+        // The welcomes written out and their buffers let go.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        per_guest = (memory_bench_rss(pid) - one) / 4;
+        for (WsClient& g : guests) g.send_close();
+        guests.clear();
+        const auto left = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - left < std::chrono::seconds(70)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            idle = memory_bench_rss(pid);
+            if (idle <= 1.5 * start) {
+                back_secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - left).count();
+                break;
+            }
+        }
+    }
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    std::fclose(said);
+    state.counters["start_MB"] = start / 1e6;
+    state.counters["one_guest_MB"] = one / 1e6;
+    state.counters["per_further_guest_MB"] = per_guest / 1e6;
+    state.counters["idle_MB"] = idle / 1e6;
+    state.counters["idle_per_start"] = idle / start;
+    // -1: not back within 70 seconds.
+    state.counters["back_within_1_5x_s"] = back_secs;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_ServerProcessMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

@@ -123,8 +123,18 @@ std::expected<void, std::string> FileSession::load() {
 
 SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
                                 const std::string& ip) {
-    SessionOutput out;
-    if (!hub_) return out;
+    SessionStep step = admit(conn, hello, access, link, ip);
+    if (step.commit)
+        if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
+    return std::move(step.out);
+}
+
+SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
+                               const std::string& ip) {
+    SessionStep step;
+    step.generation = generation_;
+    SessionOutput& out = step.out;
+    if (!hub_) return step;
     Hello h = hello;
     h.token = hub_->token;
     h.name = hub_clean_name(h.name);
@@ -132,7 +142,7 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
     Admission a = collab_hub_admit(*hub_, h, access, false);
     if (auto* newer = std::get_if<Superseded>(&a)) {
         out.again.emplace_back(conn, std::move(newer->reason));
-        return out;
+        return step;
     }
     if (auto* refused = std::get_if<Refused>(&a)) {
         // A full session says how many it takes, so the one turned away knows it is the limit.
@@ -140,7 +150,7 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);
-        return out;
+        return step;
     }
     auto& admitted = std::get<Admitted>(a);
     // A member back with its secret before its old connection ended takes its place from it: the old
@@ -153,13 +163,15 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
     clients_[conn] = admitted.client_id;
     conns_[admitted.client_id] = conn;
     links_[conn] = Via{link, ip};
-    // Kept before the welcome goes out; a failure closes the newcomer with everyone else.
-    if (hub_->next_client != before)
-        if (auto ok = store_.set_next_client(file_, hub_->next_client); !ok) return fail(ok.error());
+    // Kept before the welcome goes out (the welcome waits for the commit); a failure closes the newcomer
+    // with everyone else.
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
+    if (hub_->next_client != before) part.next_client = hub_->next_client;
     if (const auto peer = hub_->joined.find(admitted.client_id); peer != hub_->joined.end())
-        if (auto ok = store_.add_name(file_, peer->second.name, admitted.client_id); !ok) return fail(ok.error());
+        part.names.emplace_back(peer->second.name, admitted.client_id);
+    if (store_part_writes(part)) step.commit = std::move(part);
     route(std::move(admitted.messages), out);
-    return out;
+    return step;
 }
 
 SessionOutput FileSession::message(std::uint64_t conn, ClientMessage m) {
@@ -187,7 +199,7 @@ std::optional<std::string> FileSession::report_refusal() {
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
-    StoreAppend part{file_, {}, clock_(), {}, 0, {}};
+    StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
     for (auto& [conn, m] : ms) {
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
@@ -242,14 +254,10 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         // The new name is kept with the file as one given at joining is: its messages stay its member's.
         if (renaming)
             if (const auto peer = hub_->joined.find(client); peer != hub_->joined.end())
-                if (auto ok = store_.add_name(file_, peer->second.name, client); !ok) {
-                    step.out = fail(ok.error());
-                    step.generation = generation_;
-                    return step;
-                }
+                part.names.emplace_back(peer->second.name, client);
     }
     maybe_fold(part);
-    if (!part.batches.empty() || part.fold) step.commit = std::move(part);
+    if (store_part_writes(part)) step.commit = std::move(part);
     return step;
 }
 

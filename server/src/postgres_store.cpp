@@ -114,14 +114,29 @@ public:
         return {PgStatement{std::move(insert), std::move(in)}, PgStatement{std::move(update), std::move(up)}};
     }
 
+    // The names and next client id a part gives its members; the id never goes back.
+    static std::vector<PgStatement> members_statements(const StoreAppend& p) {
+        std::vector<PgStatement> out;
+        for (const auto& [name, client] : p.names)
+            out.push_back(PgStatement{"INSERT INTO names (file, name, client) VALUES ($1,$2,$3) ON CONFLICT (file, name) DO NOTHING",
+                                      PgArgs().text(p.file).text(name).integer(client)});
+        if (p.next_client)
+            out.push_back(PgStatement{"UPDATE files SET next_client = $1 WHERE id = $2 AND next_client < $1",
+                                      PgArgs().integer(*p.next_client).text(p.file)});
+        return out;
+    }
+
     StoreResult<void> write_part(const StoreAppend& p) {
-        if (p.batches.empty()) return {};
-        const StoreAppend* one[] = {&p};
-        const auto [insert, advance] = parts_statements(one);
-        if (auto ok = exec(insert.sql, insert.args); !ok) return ok;
-        auto moved = changed(advance.sql, advance.args);
-        if (!moved) return std::unexpected(moved.error());
-        if (!*moved) return std::unexpected(std::string(kStoreSeqTaken));
+        if (!p.batches.empty()) {
+            const StoreAppend* one[] = {&p};
+            const auto [insert, advance] = parts_statements(one);
+            if (auto ok = exec(insert.sql, insert.args); !ok) return ok;
+            auto moved = changed(advance.sql, advance.args);
+            if (!moved) return std::unexpected(moved.error());
+            if (!*moved) return std::unexpected(std::string(kStoreSeqTaken));
+        }
+        for (const PgStatement& st : members_statements(p))
+            if (auto ok = exec(st.sql, st.args); !ok) return ok;
         return {};
     }
 
@@ -140,6 +155,8 @@ public:
             for (PgStatement& st : parts_statements(slice)) statements.push_back(std::move(st));
             moves.push_back(slice.size());
         }
+        for (const StoreAppend& p : parts)
+            for (PgStatement& st : members_statements(p)) statements.push_back(std::move(st));
         // Folds whose authors the session gave go in the pipeline too; the others read the log after.
         for (const StoreAppend& p : parts)
             if (p.fold && p.fold_clients)

@@ -117,6 +117,17 @@ public:
                 return ok;
             if (sqlite3_changes(db_) == 0) return std::unexpected(std::string(kStoreSeqTaken));
         }
+        for (const auto& [name, client] : p.names)
+            if (auto ok = cached("INSERT INTO names (file, name, client) VALUES (?,?,?) ON CONFLICT (file, name) DO NOTHING")
+                              .text(p.file).text(name).integer(client).run();
+                !ok)
+                return ok;
+        // Never back: a member number given stays given.
+        if (p.next_client)
+            if (auto ok = cached("UPDATE files SET next_client = ? WHERE id = ? AND next_client < ?")
+                              .integer(*p.next_client).text(p.file).integer(*p.next_client).run();
+                !ok)
+                return ok;
         return {};
     }
 
@@ -491,6 +502,15 @@ public:
             if (!*row) return out;
             out.push_back(s.col_text(0));
         }
+    }
+
+    void release_memory() override {
+        {
+            std::lock_guard lock(mutex_);
+            (void)sqlite3_db_release_memory(db_);
+        }
+        // Opened serialized: safe beside the checkpoint itself.
+        if (checkpoint_db_ != nullptr) (void)sqlite3_db_release_memory(checkpoint_db_);
     }
 
 private:

@@ -68,7 +68,7 @@ void StoreCommitter::run() {
         bool writes = false;
         for (std::size_t i = 0; i < round.size(); ++i) {
             StoreAppend& p = round[i].part;
-            writes = writes || !p.batches.empty() || p.fold;
+            writes = writes || store_part_writes(p);
             auto [it, fresh] = by_generation.try_emplace(round[i].generation, parts.size());
             part_of[i] = it->second;
             if (fresh) {
@@ -79,6 +79,8 @@ void StoreCommitter::run() {
             into.batches.insert(into.batches.end(), std::make_move_iterator(p.batches.begin()),
                                 std::make_move_iterator(p.batches.end()));
             into.now = std::max(into.now, p.now);
+            into.names.insert(into.names.end(), std::make_move_iterator(p.names.begin()), std::make_move_iterator(p.names.end()));
+            if (p.next_client) into.next_client = std::max(into.next_client.value_or(0), *p.next_client);
             if (p.fold) {
                 into.fold = std::move(p.fold);
                 into.fold_seq = p.fold_seq;
@@ -91,6 +93,8 @@ void StoreCommitter::run() {
                 skipped[at] = true;
                 parts[at].batches.clear();
                 parts[at].fold.reset();
+                parts[at].names.clear();
+                parts[at].next_client.reset();
             }
         std::vector<StoreResult<void>> results =
             writes ? store_.append_group(parts) : std::vector<StoreResult<void>>(parts.size());

@@ -217,7 +217,7 @@ std::vector<StoreResult<void>> store_group_commit(Exec&& exec, std::string_view 
         auto all = store_transaction(exec, begin, [&]() -> StoreResult<void> {
             for (std::size_t i = 0; i < parts.size(); ++i) {
                 const StoreAppend& p = parts[i];
-                if (p.batches.empty() && !p.fold) continue;
+                if (!store_part_writes(p)) continue;
                 if (careful)
                     if (auto ok = exec("SAVEPOINT store_part"); !ok) return ok;
                 out[i] = write_part(p);

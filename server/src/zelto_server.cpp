@@ -5,9 +5,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <thread>
 
+#include "heap_hand_back.hpp"
 #include "net/server_conn.hpp"
 #include "net/server_http.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -123,10 +126,33 @@ std::vector<std::string> ServerImpl::sweep_idle(std::uint64_t now) {
 
 void ServerImpl::sample_rates() {
     rates.sample(committer.stats().batches, metrics.bytes_in.load());
+    // A second after the last file closed, when its guests' connections have ended too.
+    if (hand_back_due.exchange(false)) {
+        std::lock_guard lock(files_mutex);
+        if (files.empty()) hand_back_memory();
+    }
     rate_timer.expires_after(std::chrono::seconds(1));
     rate_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (!ec && !self->stopping) self->sample_rates();
     });
+}
+
+void ServerImpl::hand_back_memory() {
+    // One job a thread: each waits for the others (a while at most), so no thread takes two.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable all;
+        unsigned arrived = 0;
+    };
+    store->release_memory();
+    auto gate = std::make_shared<Gate>();
+    for (unsigned i = 0; i < threads; ++i)
+        boost::asio::post(io, [gate, n = threads]() {
+            heap_hand_back_thread();
+            std::unique_lock lock(gate->mutex);
+            if (++gate->arrived == n) gate->all.notify_all();
+            gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
+        });
 }
 
 std::string ServerImpl::metrics_text() {
@@ -194,6 +220,8 @@ void ZeltoServer::run() {
         impl_->lease_watch();
     }
     unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
+    impl_->threads = n;
+    heap_hand_back_soon();
     std::vector<std::thread> pool;
     for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
     impl_->io.run();

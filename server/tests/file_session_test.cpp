@@ -165,6 +165,53 @@ TEST(FileSession, BatchesThatCameTogetherAreStoredInOneCommit) {
                                                      {std::next(s.hub()->joined.begin())->first, 1}}));
 }
 
+// A join's member number and name are the step's to store, with whatever else waits: the store has
+// neither until the step is written, and a session opened after has both.
+TEST(FileSession, AJoinIsStoredByItsStepAndJoinsTogetherShareOneCommit) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(s.load());
+    const std::uint32_t first = (*rig.store->file("f1"))->next_client;
+    SessionStep ann = s.admit(1, session_hello("Ann"), Access::edit, "l1");
+    SessionStep bob = s.admit(2, session_hello("Bob"), Access::edit, "l1");
+    ASSERT_TRUE(ann.commit);
+    ASSERT_TRUE(bob.commit);
+    ASSERT_EQ(session_count<Welcome>(session_sent(bob.out, 2)), 1U);
+    const std::uint32_t bob_id = std::get<Welcome>(session_sent(bob.out, 2).front()).client_id;
+    EXPECT_EQ((*rig.store->file("f1"))->next_client, first);
+    EXPECT_TRUE(rig.store->names("f1")->empty());
+
+    const int before = rig.store->appends;
+    const auto stored = rig.store->append_group({*ann.commit, *bob.commit});
+    ASSERT_TRUE(stored[0] && stored[1]);
+    EXPECT_EQ(rig.store->appends, before + 1);
+    EXPECT_GT((*rig.store->file("f1"))->next_client, bob_id);
+    const auto names = *rig.store->names("f1");
+    ASSERT_EQ(names.size(), 2U);
+    EXPECT_EQ(names[1], (std::pair<std::string, std::uint32_t>{"Bob", bob_id}));
+
+    // An older step written late doesn't give a number back.
+    SessionStep cy = s.admit(3, session_hello("Cy"), Access::edit, "l1");
+    ASSERT_TRUE(cy.commit);
+    const std::uint32_t after_cy = *cy.commit->next_client;
+    ASSERT_TRUE(rig.store->append_group({*cy.commit}).front());
+    ASSERT_TRUE(rig.store->append_group({*ann.commit}).front());
+    EXPECT_EQ((*rig.store->file("f1"))->next_client, after_cy);
+
+    // A renaming is kept with the batch it came in, in the same commit.
+    std::vector<std::pair<std::uint64_t, ClientMessage>> rename;
+    rename.emplace_back(2, ClientSignal{PeerSignal{"name", "Bobby"}});
+    SessionStep renamed = s.handle(std::move(rename));
+    ASSERT_TRUE(renamed.commit);
+    ASSERT_TRUE(rig.store->append_group({*renamed.commit}).front());
+
+    FileSession again(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.hub()->next_client, after_cy);
+    EXPECT_EQ(again.hub()->names.at("Bob"), bob_id);
+    EXPECT_EQ(again.hub()->names.at("Bobby"), bob_id);
+}
+
 TEST(FileSession, ReopeningReplaysTheLogAndFoldsIt) {
     SessionRig rig;
     std::uint32_t ann = 0;

@@ -299,8 +299,9 @@ TEST_F(ServerHostile, HealthAndMetricsAnswerPlainHttp) {
     EXPECT_NE(metrics.find("\nzelto_batches_per_second "), std::string::npos);
     EXPECT_NE(metrics.find("\nzelto_bytes_received_per_second "), std::string::npos);
     EXPECT_NE(metrics.find("zelto_refusals_total{reason=\"key\"} 0"), std::string::npos) << metrics;
-    EXPECT_NE(metrics.find("zelto_store_commit_seconds_bucket{le=\"+Inf\"} 1\n"), std::string::npos) << metrics;
-    EXPECT_NE(metrics.find("\nzelto_store_commit_seconds_count 1\n"), std::string::npos) << metrics;
+    // The guest's join and its batch, each committed.
+    EXPECT_NE(metrics.find("zelto_store_commit_seconds_bucket{le=\"+Inf\"} 2\n"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("\nzelto_store_commit_seconds_count 2\n"), std::string::npos) << metrics;
     EXPECT_NE(test::http_get(server_.port, "/nothing").find("404"), std::string::npos);
     // A request line of garbage gets nothing and harms nothing.
     EXPECT_EQ(test::http_get(server_.port, "\x01\x02 /"), "");

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -438,6 +439,53 @@ TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
         EXPECT_NE(said.find("--data DIR"), std::string::npos) << said;
         EXPECT_NE(said.find("--server ws://HOST:PORT/ (ws://127.0.0.1:47910/ is assumed)"), std::string::npos) << said;
     }
+}
+
+// The operator's link commands: a file's links listed, one made with a role and label (its token
+// printed once) and given a join code, then revoked with its code.
+TEST_P(ServerTeam, OperatorListsMakesAndRevokesAFilesLinksAndCodes) {
+    const auto file = publish_file("Poster");
+    const AdminRun first = admin({"links", file.id});
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_EQ(first.out.rfind("link\taccess\tlabel\tcreated\n", 0), 0U) << first.out;
+    EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 3) << first.out;
+
+    const AdminRun made = admin({"link", file.id, "view", "Print shop"});
+    ASSERT_EQ(made.status, 0) << made.out;
+    ASSERT_EQ(made.out.rfind("link\taccess\tlabel\ttoken (shown once)\n", 0), 0U) << made.out;
+    const std::string row = made.out.substr(made.out.find('\n') + 1);
+    const std::size_t tab = row.find('\t');
+    const std::string link = row.substr(0, tab);
+    const std::string_view middle = "\tview\tPrint shop\t";
+    ASSERT_EQ(row.substr(tab, middle.size()), middle) << row;
+    const std::string token = row.substr(tab + middle.size(), row.size() - tab - middle.size() - 1);
+    ASSERT_FALSE(token.empty());
+    const std::string by_link = invite_ws_link(Invite{target().server, file.id, token, std::nullopt});
+    auto fetched = manage_library(target(), by_link, lib::Fetch{});
+    ASSERT_TRUE(fetched && std::holds_alternative<lib::Empty>(*fetched)) << lib_failure(fetched);
+    const AdminRun listed = admin({"links", file.id});
+    EXPECT_NE(listed.out.find(link + "\tview\tPrint shop\t"), std::string::npos) << listed.out;
+    // The token is shown only when the link is made.
+    EXPECT_EQ(listed.out.find(token), std::string::npos);
+
+    const AdminRun code = admin({"code", file.id, link});
+    ASSERT_EQ(code.status, 0) << code.out;
+    ASSERT_FALSE(code.out.empty());
+    auto resolved = manage_resolve_code(target(), code.out.substr(0, code.out.size() - 1));
+    ASSERT_TRUE(resolved) << resolved.error().text;
+    EXPECT_EQ(resolved->first, file.id);
+
+    const AdminRun revoked = admin({"revoke", file.id, link});
+    ASSERT_EQ(revoked.status, 0) << revoked.out;
+    EXPECT_EQ(revoked.out, "done\n");
+    EXPECT_EQ(admin({"links", file.id}).out, first.out);
+    EXPECT_NE(lib_failure(manage_library(target(), by_link, lib::Fetch{})), "(no failure)");
+    EXPECT_FALSE(manage_resolve_code(target(), code.out.substr(0, code.out.size() - 1)));
+
+    // Refused with a sentence: a role that isn't one, a link that isn't the file's.
+    const AdminRun role = admin({"link", file.id, "owner"});
+    EXPECT_EQ(role.status, 1);
+    EXPECT_EQ(admin({"revoke", file.id, "no-such-link"}).status, 1);
 }
 
 #ifdef ZELTO_RUN_PATH

@@ -27,6 +27,10 @@ constexpr std::string_view kAdminUsage =
     "  block file:ID|ip:ADDRESS|ID      refuse a file or an address\n"
     "  unblock file:ID|ip:ADDRESS|ID    take a block back\n"
     "  remove ID             delete a file\n"
+    "  links ID              a file's share links\n"
+    "  link ID edit|view [LABEL]        make a share link (its token printed once)\n"
+    "  revoke ID LINK        revoke a share link and its join codes\n"
+    "  code ID LINK          make a join code for a share link\n"
     "  key                   print the server's key\n"
     "  publisher LABEL       make a key that may publish plugins (on the database; printed once)\n"
     "The key is read from ZELTO_SERVER_KEY when set, else from DIR/server.key.\n";
@@ -84,6 +88,18 @@ int admin_print(const manage::ServerAnswer& a) {
         for (const std::string& e : b->entries) std::printf("%s\n", e.c_str());
         if (b->entries.empty()) std::printf("nothing is blocked\n");
     }
+    if (const auto* l = std::get_if<answer::Links>(&a)) {
+        for (const manage::LinkInfo& i : l->links)
+            rows.push_back(fmt::format("{}\t{}\t{}\t{}", i.id, i.access == Access::view ? "view" : "edit", admin_text(i.label),
+                                       admin_time(i.created)));
+        admin_table("link\taccess\tlabel\tcreated", rows, "the file has no share links");
+    }
+    if (const auto* l = std::get_if<answer::Link>(&a)) {
+        const manage::LinkInfo& i = l->link.link;
+        admin_table("link\taccess\tlabel\ttoken (shown once)",
+                    {fmt::format("{}\t{}\t{}\t{}", i.id, i.access == Access::view ? "view" : "edit", admin_text(i.label), l->link.token)}, "");
+    }
+    if (const auto* c = std::get_if<answer::Code>(&a)) std::printf("%s\n", c->code.c_str());
     if (std::holds_alternative<answer::Done>(a)) std::printf("done\n");
     return 0;
 }
@@ -115,9 +131,16 @@ int admin_main(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string& cmd = rest[0];
-    const bool wants_value = cmd == "block" || cmd == "unblock" || cmd == "remove" || cmd == "publisher";
-    if (rest.size() != (wants_value ? 2U : 1U))
-        return admin_fail(wants_value ? fmt::format("{} takes one value", cmd) : fmt::format("{} takes no value", cmd));
+    const bool wants_value = cmd == "block" || cmd == "unblock" || cmd == "remove" || cmd == "publisher" || cmd == "links";
+    const bool wants_two = cmd == "revoke" || cmd == "code";
+    if (cmd == "link") {
+        if (rest.size() < 3 || rest.size() > 4 || (rest[2] != "edit" && rest[2] != "view"))
+            return admin_fail("link takes a file id, edit or view, and a label if you like");
+    } else if (rest.size() != (wants_two ? 3U : wants_value ? 2U : 1U)) {
+        return admin_fail(wants_two     ? fmt::format("{} takes a file id and a link id", cmd)
+                          : wants_value ? fmt::format("{} takes one value", cmd)
+                                        : fmt::format("{} takes no value", cmd));
+    }
     auto key = server_key_load(data, false);
     if (!key && !named)
         return admin_fail(fmt::format("no server key in {} (looked there, as no --data was given, and in {}): name the server's "
@@ -150,6 +173,11 @@ int admin_main(const std::vector<std::string>& args) {
     else if (cmd == "unblock") request = manage::admin::Operator10{rest[1]};
     else if (cmd == "blocked") request = manage::admin::Operator11{};
     else if (cmd == "remove") request = manage::admin::Remove{rest[1]};
+    else if (cmd == "links") request = manage::admin::Links{rest[1]};
+    else if (cmd == "link")
+        request = manage::admin::CreateLink{rest[1], rest[2] == "view" ? Access::view : Access::edit, rest.size() > 3 ? rest[3] : ""};
+    else if (cmd == "revoke") request = manage::admin::Revoke{rest[1], rest[2]};
+    else if (cmd == "code") request = manage::admin::JoinCode{rest[1], rest[2]};
     else return admin_fail(fmt::format("there is no command {}: see zelto-server admin --help", cmd));
     auto parsed = parse_server_address(server);
     if (!parsed) return admin_fail(parsed.error().text);

@@ -186,7 +186,7 @@ void SrvConn::join(Hello h) {
         srv->tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
                                                     wire_text_strip_controls(h.name, 64), access == Access::view ? "view" : "edit",
                                                     link, self->ip_));
-        srv->step(f, SessionStep{f->session.join(self->no(), h, access, link, self->ip_), {}, f->session.generation()});
+        srv->step(f, f->session.admit(self->no(), h, access, link, self->ip_));
     });
 }
 

@@ -83,6 +83,7 @@ void ServerImpl::release(const std::shared_ptr<SrvOpenFile>& f, bool user) {
         if (auto it = files.find(f->session.file()); it != files.end() && it->second == f) {
             files.erase(it);
             if (leases) leases->release(f->session.file());
+            if (files.empty()) hand_back_due = true;
         }
 }
 
@@ -134,7 +135,7 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
     }
     if (!st.commit && f->pending == 0) return deliver(f, std::move(st.out));
     ++f->pending;
-    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}};
+    StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}, {}, {}};
     committer.submit(std::move(part), st.generation,
                      [weak = weak_from_this(), f, out = std::make_shared<SessionOutput>(std::move(st.out)),
                       generation = st.generation](StoreResult<void> stored) {

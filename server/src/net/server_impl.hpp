@@ -94,6 +94,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // When the lease connection last answered (steady clock), and whether its last check failed.
     std::atomic<std::chrono::steady_clock::rep> leases_answered{std::chrono::steady_clock::now().time_since_epoch().count()};
     std::atomic<bool> leases_broken{false};
+    // Threads running the context, and whether the last open file closed since memory was last handed back.
+    unsigned threads = 1;
+    std::atomic<bool> hand_back_due{false};
 
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
@@ -151,6 +154,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     void sweep();
     std::vector<std::string> sweep_idle(std::uint64_t now);
     void sample_rates();
+    // Every thread of the context hands back what its allocator keeps: the server idles at about its
+    // start size once nobody has a file open.
+    void hand_back_memory();
     std::string metrics_text();
 };
 

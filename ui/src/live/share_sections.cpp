@@ -365,7 +365,7 @@ void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (s.published) {
         live_copy_row(ctx, ui_tr_text("Edit link"), s.published->edit, ui_tr_text("Edit link copied"), ui);
         live_copy_row(ctx, ui_tr_text("View link"), s.published->view, ui_tr_text("View link copied"), ui);
-        ui_wrapped_label(ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords. `zelto-server links` makes more and revokes them."), t.text_secondary)(ctx);
+        ui_wrapped_label(ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords. `zelto-server admin link` makes more and `zelto-server admin revoke` revokes them."), t.text_secondary)(ctx);
     }
     const bool has_info = s.server_info != nullptr;
     if (has_info) server_info_lines(ui, ctx, t, *s.server_info);

@@ -86,6 +86,10 @@ public:
     // `ip`: the address the connection came from, kept with the reports it sends.
     SessionOutput join(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
                        const std::string& ip = {});
+    // The same without storing: the member's number and name go in `commit`, the welcome in `out` after it,
+    // so that joins share the group commit as batches do.
+    SessionStep admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
+                      const std::string& ip = {});
     SessionOutput message(std::uint64_t conn, ClientMessage m);
     // Messages handled in order, the batches among them stored in one commit before any is sent.
     SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);

@@ -60,7 +60,16 @@ struct StoreAppend {
     // Each author's last batch up to `fold_seq`, when the session knows them: the fold then needn't
     // read the log back for them. Absent: read from the log.
     std::optional<StoreAuthors> fold_clients;
+    // Members the part admits or renames: names kept for their client (a name kept already stays its
+    // first holder's), and the file's next client id when it grew.
+    std::vector<std::pair<std::string, std::uint32_t>> names;
+    std::optional<std::uint32_t> next_client;
 };
+
+// Whether the part has anything for the store to write.
+inline bool store_part_writes(const StoreAppend& p) {
+    return !p.batches.empty() || p.fold || !p.names.empty() || p.next_client;
+}
 
 struct StoredLink {
     std::string id;
@@ -133,7 +142,7 @@ public:
     // kept. A failed commit fails them all. One result per part, in order.
     virtual std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) = 0;
     StoreResult<void> append_batches(std::string_view id, const std::vector<StoredBatch>& bs, std::uint64_t now) {
-        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0, {}}}).front());
+        return std::move(append_group({StoreAppend{std::string(id), bs, now, {}, 0, {}, {}, {}}}).front());
     }
     StoreResult<void> append_batch(std::string_view id, const StoredBatch& b, std::uint64_t now) {
         return append_batches(id, std::vector<StoredBatch>{b}, now);
@@ -161,6 +170,8 @@ public:
 
     // Files kept for an owner and unopened for their idle time at `now` (open ones are the caller's to skip).
     virtual StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) = 0;
+    // The engine's caches let go, when nobody has a file open.
+    virtual void release_memory() {}
 };
 
 // The embedded engine: one database file (its folder must exist), write-ahead logged.

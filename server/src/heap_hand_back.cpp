@@ -1,0 +1,33 @@
+#include "heap_hand_back.hpp"
+
+#include <dlfcn.h>
+#include <malloc.h>
+
+#if __has_include(<mimalloc.h>)
+#include <mimalloc.h>
+#endif
+
+namespace zelto::server {
+
+// Looked up rather than linked: which allocator a build links is the program's choice.
+void heap_hand_back_soon() {
+#if __has_include(<mimalloc.h>)
+    using Set = void (*)(mi_option_t, long);
+    static const auto set = reinterpret_cast<Set>(::dlsym(RTLD_DEFAULT, "mi_option_set"));
+    if (set == nullptr) return;
+    set(mi_option_decommit_delay, 0);
+    set(mi_option_segment_decommit_delay, 0);
+#endif
+}
+
+void heap_hand_back_thread() {
+    using Collect = void (*)(bool);
+    static const auto collect = reinterpret_cast<Collect>(::dlsym(RTLD_DEFAULT, "mi_collect"));
+    if (collect != nullptr) {
+        collect(true);
+        return;
+    }
+    (void)::malloc_trim(0);
+}
+
+}  // namespace zelto::server
