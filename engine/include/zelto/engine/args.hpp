@@ -55,8 +55,8 @@ std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_v
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
                                                        std::string_view key);
 
-// Target layers: `ids` (an array, final even when empty), else `id`, else the tab's selection (none:
-// only `ids` or `id`).
+// Target layers: `ids` (an array, final even when empty; a set in the order of first mention), else
+// `id`, else the tab's selection (none: only `ids` or `id`).
 std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args);
 // The same, non-empty and every id present in the tab's document (none: only `ids` or `id`).
 [[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,
