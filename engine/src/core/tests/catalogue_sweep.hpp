@@ -1,16 +1,14 @@
 #pragma once
 // Helpers of the tests that walk the whole catalogue: the argument keys a row's help names, and a
-// private working folder for the paths commands are given.
+// fresh working folder for the paths commands are given.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
 
-#include <fmt/format.h>
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::test {
 
@@ -46,23 +44,15 @@ inline bool help_names(std::string_view help, std::string_view key) {
     return false;
 }
 
-// The process works in a folder of its own while it lives: paths the commands are given are taken from
-// here, never from the checkout.
-struct ScratchFolder {
+// The process works in a fresh folder while this lives: paths the commands are given land there,
+// never in the checkout.
+struct WorkInTempDir {
+    TempDir scratch;
     std::filesystem::path was = std::filesystem::current_path();
-    std::filesystem::path dir;
-    explicit ScratchFolder(std::string_view name)
-        : dir(std::filesystem::path(::testing::TempDir()) / fmt::format("zelto_{}_{}", name, ::getpid())) {
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-    }
-    ~ScratchFolder() {
-        std::filesystem::current_path(was);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    explicit WorkInTempDir(std::string_view prefix) : scratch(prefix) { std::filesystem::current_path(scratch.path); }
+    ~WorkInTempDir() { std::filesystem::current_path(was); }
+    WorkInTempDir(const WorkInTempDir&) = delete;
+    WorkInTempDir& operator=(const WorkInTempDir&) = delete;
 };
 
 }  // namespace zelto::test

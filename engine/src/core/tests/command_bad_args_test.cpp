@@ -78,7 +78,7 @@ Engine small_engine() {
 }
 
 TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
-    const test::ScratchFolder scratch("sweep");
+    const test::WorkInTempDir scratch("zelto-sweep");
     auto values = bad_values();
     std::size_t runs = 0;
     for (const CommandSpec& row : engine_commands()) {

@@ -105,7 +105,7 @@ Json row_args(const CommandSpec& row, const Layers& l, NodeId target, int times)
 }
 
 TEST(RepeatedIds, EveryCommandTakingIdsActsOnceOnALayerNamedThreeTimes) {
-    const test::ScratchFolder scratch("repeated_ids");
+    const test::WorkInTempDir scratch("zelto-repeated-ids");
     std::size_t rows = 0, compared = 0;
     std::vector<std::string> skipped;
     std::set<std::string> seen_named;
