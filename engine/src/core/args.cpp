@@ -125,6 +125,12 @@ std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const 
     return static_cast<std::uint64_t>(d);  // whole and in 0..1e9: exact
 }
 
+CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uint64_t index, std::size_t count,
+                            std::string_view what) {
+    return CmdError::invalid_params(
+        std::string(cmd), fmt::format("`{}` is past the end: no {} {} (the layer has {})", key, what, index, count));
+}
+
 std::optional<bool> cmd_json_bool(const Json& v) {
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_number()) return v.get<double>() != 0.0;

@@ -31,6 +31,11 @@ double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
 // A whole number in 0 .. 999,999,999.
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const Json& args, std::string_view key);
 
+// The refusal of an index past the end of a layer's list (`what`: "fill", "effect"; `count`: the
+// longest such list among the targets), naming the argument.
+CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uint64_t index, std::size_t count,
+                            std::string_view what);
+
 // Opacity as a fraction in 0..1: a text ending in '%' is a percentage ("1%" is one percent), a bare
 // number above 1 a percentage, up to 1 a fraction. None when unreadable or not finite.
 std::optional<double> cmd_json_opacity(const Json& v);

@@ -95,6 +95,14 @@ CmdResult paint_list_add_remove(DocTab* tab, const Json& args, NodeList list, bo
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
+    if (index) {
+        // A given index that no target's list reaches is refused, as the other list commands do.
+        std::size_t longest = 0;
+        for (NodeId id : *ids)
+            if (const Node* cur = doc_node(*tab->document, id))
+                longest = std::max(longest, (list == NodeList::strokes ? cur->strokes() : cur->fills()).size());
+        if (*index >= longest) return std::unexpected(cmd_index_past_end(name, "index", *index, longest, name));
+    }
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));
