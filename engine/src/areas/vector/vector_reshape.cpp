@@ -27,6 +27,8 @@ bool offset_applies(const Node& n) {
     return true;
 }
 
+constexpr double kMaxOffset = 1e8;
+
 StrokeProps band_style(double offset) {
     StrokeProps s;
     s.weight = 2 * std::abs(offset);
@@ -69,6 +71,10 @@ CmdResult cmd_vector_simplify(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
     auto offset = cmd_arg_number("vector.offset", args, "offset");
     if (!offset) return std::unexpected(offset.error());
+    // Booleans give nothing for coordinates of 1e9 or more: an offset that would reach there is
+    // refused, not answered as a success that left the layer alone.
+    if (!(std::abs(*offset) < kMaxOffset))
+        return std::unexpected(CmdError::invalid_params("vector.offset", "`offset` must be less than 100000000 either way"));
     auto targets = ctx.target_ids("vector.offset", args);
     if (!targets) return std::unexpected(targets.error());
     const StrokeProps band = band_style(*offset);
