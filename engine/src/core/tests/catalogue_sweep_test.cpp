@@ -1,0 +1,154 @@
+// Every command that edits, with a few hostile values for each argument its help names: an accepted
+// command leaves a document that can still be saved, and a value that the command neither refuses
+// nor acts on (a success that changed nothing where the row's plain run makes an edit) fails the test.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/tests/catalogue_sweep.hpp"
+#include "engine_test_support.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/doc_compare.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace zelto {
+namespace {
+
+using test::args_of;
+
+// The few values tried for every key: too large, past an index, below zero, of the wrong kind.
+std::vector<std::pair<const char*, Json>> hostile_values() {
+    return {
+        {"1e308", Json(1e308)},
+        {"2^31", Json(2147483648.0)},
+        {"-1", Json(-1)},
+        {"a word", Json("Banana")},
+        {"true", Json(true)},
+        {"an empty array", Json::array()},
+        {"an empty object", Json::object()},
+        {"an array of a word", Json::array({"a"})},
+    };
+}
+
+// Rows whose success without a change is what they promise for the value (a choice that is already
+// the layer's, a toggle an argument can't turn), or whose case another change takes on.
+const std::set<std::string, std::less<>>& quiet_rows() {
+    static const std::set<std::string, std::less<>> rows{
+        // Points moved to ±1e308, and an offset outline past its point limit: mended elsewhere.
+        "vector.edit.moveVertices", "vector.edit.nudge", "vector.edit.position", "vector.edit.moveHandles",
+    };
+    return rows;
+}
+
+// The sweep's engine: the plain layers with lists to index into, some selected, and the editing mode
+// a row of vector or text editing works in.
+struct SweepEngine {
+    test::Layers l;
+    Engine e;
+    std::string mode;
+    explicit SweepEngine(std::string_view row) : e(test::layers_engine(l)), mode(mode_of(row)) {
+        const Json on_rect = args_of({{"ids", test::ids({l.rect})}});
+        for (const char* cmd : {"fill.add", "effect.add", "export.add", "stroke.add"}) run(cmd, on_rect);
+        run("grid.add", args_of({{"ids", test::ids({l.frame})}}));
+        engine_set_selection(e, {l.rect, l.text, l.vector});
+        if (mode == "vector") {
+            run("vector.edit.begin", args_of({{"id", l.vector}}));
+            run("vector.edit.select", args_of({{"vertices", Json::array({0, 1, 2})}}));
+        } else if (mode == "text") {
+            run("text.edit.begin", args_of({{"id", l.text}, {"caret", 2}}));
+        }
+    }
+    static std::string mode_of(std::string_view row) {
+        if (row.starts_with("vector.edit.")) return "vector";
+        if (row.starts_with("text.edit.") || row.starts_with("text.list")) return "text";
+        return "";
+    }
+    void run(std::string_view cmd, const Json& args) {
+        if (auto r = e.execute(cmd, args); !r) throw std::runtime_error(fmt::format("{}: {}", cmd, cmd_error_fmt(r.error())));
+    }
+    DocTab* tab() { return engine_current_tab(e); }
+    bool in_mode() {
+        const DocTab* t = tab();
+        if (!t) return false;
+        if (mode == "vector") return t->vector_edit.has_value();
+        if (mode == "text") return t->text_edit.has_value();
+        return true;
+    }
+};
+
+struct Outcome {
+    bool ok = false;
+    bool changed = false;
+    std::string error;
+};
+
+TEST(CatalogueSweep, AcceptedCommandsLeaveASaveableDocumentAndHostileValuesNeverPassSilently) {
+    const test::WorkInTempDir scratch("zelto-catalogue-sweep");
+    auto values = hostile_values();
+    std::size_t runs = 0, rows = 0, expecting = 0;
+    for (const CommandSpec& row : engine_commands()) {
+        if (!row.mutates || row.policy.repeats_last_command) continue;
+        ++rows;
+        auto engine = std::make_unique<SweepEngine>(row.id);
+        // One run from the engine's state, which is then put back (undone, or the engine built anew).
+        const auto attempt = [&](const Json& args, const std::string& label) {
+            if (!engine->in_mode() || !engine->tab()) engine = std::make_unique<SweepEngine>(row.id);
+            DocTab* tab = engine->tab();
+            const DocPtr start = tab->document;
+            const std::uint64_t tab_id = tab->id;
+            const std::size_t depth = tab->undo.size();
+            const std::size_t tabs = engine->e.tabs().size();
+            const auto r = engine->e.execute(row.id, args);
+            engine->e.trim_effects(0);
+            ++runs;
+            Outcome out;
+            out.ok = r.has_value();
+            if (!r) out.error = cmd_error_fmt(r.error());
+            DocTab* after = engine->e.tab_by_id(tab_id);
+            if (after && !engine_document_eq(*start, *after->document)) {
+                out.changed = true;
+                if (out.ok)
+                    if (auto saved = file_save_native(*after->document, std::nullopt, {}, {}); !saved)
+                        ADD_FAILURE() << label << ": accepted, and then the document can't be saved: "
+                                      << saved.error().display();
+            }
+            for (const DocTab& t : engine->e.tabs())
+                if (t.id != tab_id && out.ok)
+                    if (auto saved = file_save_native(*t.document, std::nullopt, {}, {}); !saved)
+                        ADD_FAILURE() << label << ": accepted, and then a tab's document can't be saved: "
+                                      << saved.error().display();
+            // Back to where the run began.
+            bool back = after && engine->e.tabs().size() == tabs && engine->tab() == after;
+            while (back && after->undo.size() > depth)
+                back = engine_undo(engine->e, *after).value_or(false);
+            if (!back || after->undo.size() != depth || !engine_document_eq(*start, *after->document))
+                engine = std::make_unique<SweepEngine>(row.id);
+            return out;
+        };
+        Json base = test::row_extra(row.id);
+        test::fill_row_args(row, engine->l, base);
+        const Outcome plain = attempt(base, std::string(row.id));
+        const bool edit_expected = plain.ok && plain.changed && !quiet_rows().contains(row.id);
+        if (edit_expected) ++expecting;
+        for (const std::string& key : test::help_keys(row.args_help)) {
+            if (key == "id") continue;
+            for (auto& [name, value] : values) {
+                Json args = base;
+                args[key] = value;
+                const std::string label = fmt::format("{} with `{}` {}", row.id, key, name);
+                const Outcome got = attempt(args, label);
+                if (edit_expected && got.ok && !got.changed)
+                    ADD_FAILURE() << label << ": a success that changed nothing (the plain run edits)";
+            }
+        }
+    }
+    EXPECT_GT(expecting, rows / 3) << "too few rows edit from the fixture for the check to mean much";
+    EXPECT_GT(runs, 2'000u);
+}
+
+}  // namespace
+}  // namespace zelto
