@@ -13,6 +13,8 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/format/format_error.hpp"
 #include "zelto/format/native_file.hpp"
 
 namespace zelto {
@@ -102,6 +104,10 @@ TEST(CatalogueSweep, AcceptedCommandsLeaveASaveableDocumentAndHostileValuesNever
             const std::uint64_t tab_id = tab->id;
             const std::size_t depth = tab->undo.size();
             const std::size_t tabs = engine->e.tabs().size();
+            const std::optional<VectorEditSession> session =
+                tab->vector_edit ? std::optional<VectorEditSession>(*tab->vector_edit) : std::nullopt;
+            const auto caret = tab->text_edit ? std::pair{tab->text_edit->anchor, tab->text_edit->caret} : std::pair<std::size_t, std::size_t>{};
+            const std::vector<NodeId> selection = tab->selection;
             const auto r = engine->e.execute(row.id, args);
             engine->e.trim_effects(0);
             ++runs;
@@ -114,18 +120,22 @@ TEST(CatalogueSweep, AcceptedCommandsLeaveASaveableDocumentAndHostileValuesNever
                 if (out.ok)
                     if (auto saved = file_save_native(*after->document, std::nullopt, {}, {}); !saved)
                         ADD_FAILURE() << label << ": accepted, and then the document can't be saved: "
-                                      << saved.error().display();
+                                      << format_error_display(saved.error());
             }
             for (const DocTab& t : engine->e.tabs())
                 if (t.id != tab_id && out.ok)
                     if (auto saved = file_save_native(*t.document, std::nullopt, {}, {}); !saved)
                         ADD_FAILURE() << label << ": accepted, and then a tab's document can't be saved: "
-                                      << saved.error().display();
+                                      << format_error_display(saved.error());
             // Back to where the run began.
             bool back = after && engine->e.tabs().size() == tabs && engine->tab() == after;
             while (back && after->undo.size() > depth)
                 back = engine_undo(engine->e, *after).value_or(false);
-            if (!back || after->undo.size() != depth || !engine_document_eq(*start, *after->document))
+            // Undo keeps neither the selection nor an editing session's own: a run that moved them starts
+            // the next from a fresh engine.
+            if (!back || after->undo.size() != depth || !engine_document_eq(*start, *after->document) ||
+                after->selection != selection || (after->vector_edit ? std::optional<VectorEditSession>(*after->vector_edit) : std::nullopt) != session ||
+                (after->text_edit ? std::pair{after->text_edit->anchor, after->text_edit->caret} : std::pair<std::size_t, std::size_t>{}) != caret)
                 engine = std::make_unique<SweepEngine>(row.id);
             return out;
         };
