@@ -129,7 +129,10 @@ CmdResult paint_list_set(DocTab* tab, const Json& args, NodeList list) {
         if (!paint) return std::unexpected(CmdError::invalid_params(name, "invalid paint"));
     }
     std::optional<Color> color;
-    if (const Json* v = cmd_arg_value_opt(args, "color")) color = cmd_json_color(*v);
+    if (const Json* v = cmd_arg_value_opt(args, "color")) {
+        color = cmd_json_color(*v);
+        if (!color) return std::unexpected(CmdError::invalid_params(name, "`color` must be a colour"));
+    }
     std::optional<double> opacity = cmd_arg_opacity_opt(args, "opacity");
     std::optional<bool> visible = cmd_arg_bool_opt(args, "visible");
     std::optional<BlendMode> blend;

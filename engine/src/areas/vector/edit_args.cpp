@@ -115,6 +115,7 @@ std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const Doc
                     "vector", fmt::format("`vertices` must list point indexes of the layer (0 to {})", count == 0 ? 0 : count - 1)));
             points.push_back(*i);
         }
+        if (points.empty()) return std::unexpected(CmdError::invalid_params("vector", "`vertices` lists no points"));
         out.push_back({s->node, std::move(points)});
         return out;
     }

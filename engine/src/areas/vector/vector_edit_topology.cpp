@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "vector_edit.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
@@ -122,8 +124,30 @@ CmdResult cmd_vec_delete(const CmdCtx& ctx, const Json& args) {
     const bool given = (vertices && vertices->is_array()) || (segments && segments->is_array());
     std::vector<DeleteRequest> requests;
     if (given) {
-        requests.push_back({s->node, vertices ? cmd_json_index_list(*vertices) : std::vector<std::uint64_t>{},
-                            segments ? cmd_json_index_list(*segments) : std::vector<std::uint64_t>{}});
+        // Listed indexes must name points and segments of the layer, and name one at least: skipping
+        // the rest answered a success that deleted nothing.
+        const VectorNetwork* net = vec_network_of(*ctx.tab->document, s->node);
+        const auto listed = [&](const Json* v, std::string_view key, std::size_t count)
+            -> std::expected<std::vector<std::uint64_t>, CmdError> {
+            std::vector<std::uint64_t> out;
+            if (!v || !v->is_array()) return out;
+            for (const Json& el : *v) {
+                const auto i = el.is_number() ? vec_json_index(el) : std::nullopt;
+                if (!i || *i >= count)
+                    return std::unexpected(cmd_error_owned(
+                        "vector.edit.delete", fmt::format("`{}` must list indexes of the layer's {} (below {})", key,
+                                                          key == "vertices" ? "points" : "segments", count)));
+                out.push_back(*i);
+            }
+            return out;
+        };
+        auto vs = listed(vertices, "vertices", net ? net->vertices.size() : 0);
+        if (!vs) return std::unexpected(vs.error());
+        auto ss = listed(segments, "segments", net ? net->segments.size() : 0);
+        if (!ss) return std::unexpected(ss.error());
+        if (vs->empty() && ss->empty())
+            return std::unexpected(cmd_error("vector.edit.delete", "`vertices` and `segments` list nothing to delete"));
+        requests.push_back({s->node, std::move(*vs), std::move(*ss)});
     } else {
         requests.push_back({s->node, s->selected_vertices, s->selected_segments});
         for (const VectorEditLayer& o : s->others) requests.push_back({o.node, o.selected_vertices, o.selected_segments});

@@ -36,14 +36,14 @@ std::vector<std::pair<const char*, Json>> hostile_values() {
     };
 }
 
-// Rows whose success without a change is what they promise for the value (a choice that is already
-// the layer's, a toggle an argument can't turn), or whose case another change takes on.
-const std::set<std::string, std::less<>>& quiet_rows() {
-    static const std::set<std::string, std::less<>> rows{
-        // Points moved to ±1e308, and an offset outline past its point limit: mended elsewhere.
-        "vector.edit.moveVertices", "vector.edit.nudge", "vector.edit.position", "vector.edit.moveHandles",
+// Arguments ("row key") whose success without a change is what they promise for the value: a number
+// clamped to the value the layer already has, a state the layer is already in.
+bool quiet(std::string_view row, std::string_view key) {
+    static const std::set<std::string, std::less<>> args{
+        "vector.edit.cornerRadius radius",  // below 0 is 0, the points' radius
+        "object.toggleVisible visible",     // a number or true: shown, as the layers are
     };
-    return rows;
+    return args.contains(fmt::format("{} {}", row, key));
 }
 
 // The sweep's engine: the plain layers with lists to index into, some selected, and the editing mode
@@ -142,7 +142,7 @@ TEST(CatalogueSweep, AcceptedCommandsLeaveASaveableDocumentAndHostileValuesNever
         Json base = test::row_extra(row.id);
         test::fill_row_args(row, engine->l, base);
         const Outcome plain = attempt(base, std::string(row.id));
-        const bool edit_expected = plain.ok && plain.changed && !quiet_rows().contains(row.id);
+        const bool edit_expected = plain.ok && plain.changed;
         if (edit_expected) ++expecting;
         for (const std::string& key : test::help_keys(row.args_help)) {
             if (key == "id") continue;
@@ -151,7 +151,7 @@ TEST(CatalogueSweep, AcceptedCommandsLeaveASaveableDocumentAndHostileValuesNever
                 args[key] = value;
                 const std::string label = fmt::format("{} with `{}` {}", row.id, key, name);
                 const Outcome got = attempt(args, label);
-                if (edit_expected && got.ok && !got.changed)
+                if (edit_expected && got.ok && !got.changed && !quiet(row.id, key))
                     ADD_FAILURE() << label << ": a success that changed nothing (the plain run edits)";
             }
         }
