@@ -142,8 +142,14 @@ TEST_F(PaintLists, SetColourAndOpacity) {
     }
     Paint kept = node(r).fills()[0];
     edit(r).styles_mut().fill = "S:1";
-    run("fill.set", args_of({{"ids", ids({r})}, {"color", "nonsense"}}));
+    // A colour that doesn't read is refused: the paint and its style stay as they were.
+    for (const Json& bad : {Json("nonsense"), Json(true), Json::array({"a"}), Json::object()})
+        EXPECT_EQ(err("fill.set", args_of({{"ids", ids({r})}, {"color", bad}})),
+                  "invalid parameters for `fill.set`: `color` must be a colour")
+            << bad.dump();
     EXPECT_EQ(node(r).fills()[0], kept);
+    EXPECT_EQ(node(r).styles().fill, std::optional<std::string>("S:1"));
+    run("fill.set", args_of({{"ids", ids({r})}, {"opacity", 0.5}}));
     EXPECT_FALSE(node(r).styles().fill.has_value());
 }
 
