@@ -101,6 +101,7 @@ inline const std::map<std::string, Json, std::less<>>& required_values() {
         {"count", 2},     {"value", 1},       {"opacity", 0.5},   {"pattern", "L$n"}, {"text", "Hi"},
         {"paint", "#336699"}, {"color", "#336699"}, {"direction", "horizontal"}, {"weight", 2},
         {"size", 2},      {"scale", 2},       {"tolerance", 1},   {"spacing", 4},     {"gap", 4},
+        {"index", 0},     {"from", 0},        {"to", 1},          {"segment", 0},     {"lines", 2},
     };
     return values;
 }
