@@ -36,6 +36,14 @@ double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
 CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uint64_t index, std::size_t count,
                             std::string_view what);
 
+// A key that, when given, must read as its kind: none when absent or null, the error naming the key
+// for a value of another kind. Where a wrong value would otherwise fall back to a default or be
+// written as its JSON text: a number read as above but never from a boolean, a text only from a text.
+[[nodiscard]] std::expected<std::optional<double>, CmdError> cmd_arg_number_given(std::string_view cmd, const Json& args,
+                                                                                  std::string_view key);
+[[nodiscard]] std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::string_view cmd, const Json& args,
+                                                                                    std::string_view key);
+
 // Opacity as a fraction in 0..1: a text ending in '%' is a percentage ("1%" is one percent), a bare
 // number above 1 a percentage, up to 1 a fraction. None when unreadable or not finite.
 std::optional<double> cmd_json_opacity(const Json& v);

@@ -99,3 +99,50 @@ TEST(RefusedNoOps, EachNamesTheArgumentAndChangesNothing) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// A value of another kind for a name, a text, a path or a size is refused, naming the key, where it
+// was written as its JSON text or read as the default.
+TEST(RefusedNoOps, ValuesOfAnotherKindForNamesTextsPathsAndSizes) {
+    const test::WorkInTempDir scratch("zelto-refused-kinds");
+    test::Layers l;
+    Engine e = test::layers_engine(l);
+    const Json rect = test::ids({l.rect});
+    const auto component = e.execute("component.create", args_of({{"ids", test::ids({l.frame})}}));
+    ASSERT_TRUE(component) << cmd_error_fmt(component.error());
+    const NodeId comp = engine_current_tab(e)->selection.at(0);
+    const std::string inv = "invalid parameters for ";
+    struct Case {
+        const char* cmd;
+        Json args;
+        std::string error;
+    };
+    std::vector<Case> cases = {
+        {"text.create", args_of({{"text", 1e308}}), inv + "`node.create`: `text` must be a string"},
+        {"text.create", args_of({{"characters", true}}), inv + "`node.create`: `characters` must be a string"},
+        {"shape.rectangle", args_of({{"name", -1}}), inv + "`node.create`: `name` must be a string"},
+        {"object.rename", args_of({{"ids", rect}, {"name", -1}}), inv + "`object.rename`: `name` must be a string"},
+        {"component.addProperty", args_of({{"id", comp}, {"name", 1e308}, {"type", "boolean"}}),
+         inv + "`component.addProperty`: `name` must be a string"},
+        {"file.save", args_of({{"path", true}}), inv + "`file.save`: `path` must be a string"},
+        {"file.saveAs", args_of({{"path", 12}}), inv + "`file.saveAs`: `path` must be a string"},
+        {"transform.resize", args_of({{"ids", rect}, {"width", true}}), inv + "`transform.resize`: `width` must be a number"},
+    };
+    for (const Json& bad : {Json(true), Json("NaN"), Json(""), Json::array(), Json::object()})
+        for (const char* key : {"x", "width"})
+            cases.push_back({"shape.rectangle", args_of({{key, bad}}), inv + fmt::format("`node.create`: `{}` must be a number", key)});
+    for (const Case& c : cases) {
+        const DocPtr before = engine_current_tab(e)->document;
+        EXPECT_EQ(test::error_text(e.execute(c.cmd, c.args)), c.error) << c.cmd << ' ' << c.args.dump();
+        EXPECT_TRUE(engine_document_eq(*before, *engine_current_tab(e)->document)) << c.cmd << ' ' << c.args.dump();
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.scratch.path / "true"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.scratch.path / "12.zelto"));
+    // The lenient forms of a number stay: a number text with a unit.
+    EXPECT_EQ(test::error_text(e.execute("shape.rectangle", args_of({{"x", "12px"}, {"width", " 40 "}}))), "ok");
+}
+
+}  // namespace
+}  // namespace zelto
