@@ -191,8 +191,8 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
     const Json* vertex = cmd_arg_value_opt(args, "vertex");
     if (const auto v = vertex ? cmd_json_number(*vertex) : std::nullopt) {
         // A negative index read as point 0 cut a point the caller never named.
-        const VectorNetwork* net = vec_network_of(*ctx.tab->document, s->node);
-        const std::size_t count = net ? net->vertices.size() : 0;
+        const VectorNetwork* points = vec_network_of(*ctx.tab->document, s->node);
+        const std::size_t count = points ? points->vertices.size() : 0;
         if (!(*v >= 0)) return std::unexpected(cmd_error(kCmd, "`vertex` out of range"));
         if (saturating_index(*v) >= count)
             return std::unexpected(cmd_index_past_end(kCmd, "vertex", saturating_index(*v), count, "point"));
