@@ -1,7 +1,9 @@
 // Command batches: 100,000 creations in one batch (goal: at most 1 s, and the engine holding at most
 // twice what the same document takes when opened from its file), and 2,000 creations in one batch
 // onto a page of 100,000 layers against an empty page (goal: at most 1.5 times as long); 100,000
-// creations of a script's mix (texts, fills, strokes) in one batch within 1 s, also as a control line.
+// creations of a script's mix (texts, fills, strokes) in one batch within 1 s, also as a control line;
+// frames created each inside the one before, in one batch (goal: the time per frame the same at
+// every depth, not growing with it).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -71,6 +73,19 @@ Json mixed_create_batch(int count) {
     return batch_of(std::move(steps));
 }
 
+// The batch run on a new empty document per iteration; the document's making and freeing not timed.
+void run_batch_on_new_documents(benchmark::State& state, const Json& batch) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = engine_make_with_document(new_empty_document("Bench"));
+        state.ResumeTiming();
+        if (auto r = engine_execute(*e, "command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Heap held by the document of an opened file: the bytes read, then what stays after they go.
 long long opened_bytes(const Document& doc) {
     auto bytes = file_save_native(doc, std::nullopt, {}, {});
@@ -113,16 +128,7 @@ BENCHMARK(BM_HundredThousandCreationsInOneBatch)->Iterations(1)->Unit(benchmark:
 
 // The same with the realistic mix above (goal: at most 1 s).
 void BM_HundredThousandMixedCreationsInOneBatch(benchmark::State& state) {
-    const Json batch = mixed_create_batch(100'000 / bench::kDataDivisor);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto e = engine_make_with_document(new_empty_document("Bench"));
-        state.ResumeTiming();
-        if (auto r = engine_execute(*e, "command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
-        state.PauseTiming();
-        e.reset();
-        state.ResumeTiming();
-    }
+    run_batch_on_new_documents(state, mixed_create_batch(100'000 / bench::kDataDivisor));
 }
 BENCHMARK(BM_HundredThousandMixedCreationsInOneBatch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -163,6 +169,29 @@ void BM_TwoThousandCreationsInOneBatch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TwoThousandCreationsInOneBatch)->Arg(0)->Arg(100'000 / bench::kDataDivisor)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Argument: how many frames, each created inside the one before. `us_per_frame` stays the same as
+// the argument grows when a creation costs what it changes, not the depth it lands at.
+void BM_NestedFrameCreationsInOneBatch(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    // A fresh document's first layer takes the id after its page's.
+    auto probe = engine_make_with_document(new_empty_document("Bench"));
+    const NodeId first = engine_current_tab(*probe)->document->next_id;
+    Json steps = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json step = Json::object();
+        step["command"] = "frame.create";
+        Json params{{"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}};
+        if (i > 0) params["parent"] = first + static_cast<NodeId>(i - 1);
+        step["params"] = std::move(params);
+        steps.push_back(std::move(step));
+    }
+    run_batch_on_new_documents(state, batch_of(std::move(steps)));
+    state.counters["us_per_frame"] =
+        benchmark::Counter(static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NestedFrameCreationsInOneBatch)->Arg(1'000)->Arg(4'000)->Arg(10'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelto

@@ -11,7 +11,8 @@
 // `--store sqlite` runs one process on its embedded store; `--db-cores` pins the database; `--tls on`
 // has the guests speak TLS to the proxy, which ends it as the shipped layout does; `--tls server` has
 // each process end it (`--tls-cert`), its files' guests connecting to it without the proxy;
-// `--proxy off` has them connect so over plain WebSocket.
+// `--proxy off` has them connect so over plain WebSocket. `--help` lists the options; an unknown one or a
+// value out of its form is refused before anything starts.
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
@@ -24,18 +25,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "broadcast_workload.hpp"
@@ -665,44 +670,156 @@ int load_run(const LoadOptions& o, int processes) {
     return shared.seq_conflicts == 0 && shared.accepted_twice == 0 ? 0 : 2;
 }
 
-std::vector<int> load_ints(const char* text) {
+// A whole number of the type's range, or nothing.
+template <class T>
+std::optional<T> load_number(std::string_view text) {
+    T out{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    if (ec != std::errc{} || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return out;
+}
+
+// Seconds or a rate: a finite number, not below zero.
+std::optional<double> load_amount(std::string_view text) {
+    const auto v = load_number<double>(text);
+    return v && std::isfinite(*v) && *v >= 0 ? v : std::nullopt;
+}
+
+// "1,3,5": whole numbers, at least one.
+std::optional<std::vector<int>> load_ints(std::string_view text) {
     std::vector<int> out;
-    for (const char* p = text; *p != '\0';) {
-        char* end = nullptr;
-        out.push_back(static_cast<int>(std::strtol(p, &end, 10)));
-        p = *end == ',' ? end + 1 : end;
-        if (end == p && *p != '\0') break;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const auto v = load_number<int>(text.substr(at, comma - at));
+        if (!v || *v < 0) return std::nullopt;
+        out.push_back(*v);
+        at = comma + 1;
     }
     return out;
+}
+
+// Stores what was read; false when it could not be.
+template <class T>
+bool load_into(T& into, std::optional<T> read) {
+    if (!read) return false;
+    into = std::move(*read);
+    return true;
+}
+
+// A count that must be at least `least`.
+template <class T>
+bool load_count(T& into, std::string_view text, T least = 1) {
+    const auto v = load_number<T>(text);
+    if (!v || *v < least) return false;
+    into = *v;
+    return true;
+}
+
+// Every option with the form of its value and what it sets: --help lists them, and anything else is refused
+// before a thing starts.
+struct LoadOption {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    bool (*set)(LoadOptions&, std::string_view);
+};
+
+constexpr LoadOption kLoadOptions[] = {
+    {"--processes", "N,N,...", "server process counts to measure, one run each (default 1,3)",
+     [](LoadOptions& o, std::string_view v) {
+         const auto n = load_ints(v);
+         return load_into(o.processes, n && std::ranges::find(*n, 0) == n->end() ? n : std::nullopt);
+     }},
+    {"--files", "N", "files published, each with its own guests (default 100)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.files, v); }},
+    {"--guests", "N", "guests per file (default 10)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.guests, v); }},
+    {"--seconds", "S", "how long each process count is measured (default 10)",
+     [](LoadOptions& o, std::string_view v) {
+         const auto s = load_amount(v);
+         return load_into(o.seconds, s && *s > 0 ? s : std::nullopt);
+     }},
+    {"--window", "N", "batches each guest keeps in flight when there is no rate (default 4)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.window, v); }},
+    {"--rate", "R", "edits a second per guest; 0: as fast as the window allows (default 0)",
+     [](LoadOptions& o, std::string_view v) { return load_into(o.rate, load_amount(v)); }},
+    {"--kills", "N", "processes killed and started again after the measuring, for the failover times (default 0)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.kills, v, 0); }},
+    {"--server-cores", "C,C,...", "a core to pin each process to, in turn (default: left to the system)",
+     [](LoadOptions& o, std::string_view v) { return load_into(o.server_cores, load_ints(v)); }},
+    {"--db-cores", "C,C,...", "the cores to pin the database to (default: the benchmark's own)",
+     [](LoadOptions& o, std::string_view v) { return load_into(o.db_cores, load_ints(v)); }},
+    {"--store", "postgresql|sqlite", "sqlite: one process on its embedded store (default postgresql)",
+     [](LoadOptions& o, std::string_view v) {
+         if (v != "postgresql" && v != "sqlite") return false;
+         o.sqlite = v == "sqlite";
+         return true;
+     }},
+    {"--tls", "off|on|server",
+     "on: the guests speak TLS to the proxy, which ends it; server: each process ends it and its guests "
+     "connect to it without the proxy (default off)",
+     [](LoadOptions& o, std::string_view v) {
+         if (v != "off" && v != "on" && v != "server") return false;
+         o.tls = v != "off";
+         o.tls_in_server = v == "server";
+         return true;
+     }},
+    {"--proxy", "on|off", "off: the guests connect to their file's process over plain WebSocket (default on)",
+     [](LoadOptions& o, std::string_view v) {
+         if (v != "on" && v != "off") return false;
+         o.proxy = v == "on";
+         return true;
+     }},
+    {"--threads", "N", "each process's thread pool (default 1)",
+     [](LoadOptions& o, std::string_view v) { return load_count(o.threads, v); }},
+};
+
+void load_usage(std::FILE* to) {
+    std::fputs("Usage: bench_server_cluster [option value]...\n"
+               "Measures the server cluster from outside: a PostgreSQL of its own, the server processes on it and the\n"
+               "proxy in front, on loopback, with many guests editing through it. Options:\n",
+               to);
+    for (const LoadOption& opt : kLoadOptions)
+        std::fputs(fmt::format("  {} {}\n      {}\n", opt.name, opt.value, opt.help).c_str(), to);
+    std::fputs("  --help\n      this list; nothing is started\n", to);
+}
+
+// The options given, or why they are refused (nothing has started either way). --help is answered here.
+enum class LoadParse { run, help, refused };
+LoadParse load_parse(int argc, char** argv, LoadOptions& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") return LoadParse::help;
+        const auto opt = std::ranges::find(kLoadOptions, a, &LoadOption::name);
+        if (opt == std::end(kLoadOptions)) {
+            std::fprintf(stderr, "bench_server_cluster: unknown option %s (--help lists the options).\n", argv[i]);
+            return LoadParse::refused;
+        }
+        if (i + 1 == argc) {
+            std::fprintf(stderr, "bench_server_cluster: %s needs a value (%s).\n", argv[i], opt->value.data());
+            return LoadParse::refused;
+        }
+        if (!opt->set(o, argv[++i])) {
+            std::fprintf(stderr, "bench_server_cluster: %s takes %s, not \"%s\".\n", a.data(), opt->value.data(),
+                         argv[i]);
+            return LoadParse::refused;
+        }
+    }
+    return LoadParse::run;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     LoadOptions o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string_view a = argv[i];
-        const char* v = argv[i + 1];
-        if (a == "--processes") o.processes = load_ints(v);
-        else if (a == "--files") o.files = std::strtoull(v, nullptr, 10);
-        else if (a == "--guests") o.guests = std::strtoull(v, nullptr, 10);
-        else if (a == "--seconds") o.seconds = std::strtod(v, nullptr);
-        else if (a == "--window") o.window = std::strtoull(v, nullptr, 10);
-        else if (a == "--rate") o.rate = std::strtod(v, nullptr);
-        else if (a == "--kills") o.kills = static_cast<int>(std::strtol(v, nullptr, 10));
-        else if (a == "--server-cores") o.server_cores = load_ints(v);
-        else if (a == "--db-cores") o.db_cores = load_ints(v);
-        else if (a == "--store") o.sqlite = std::string_view(v) == "sqlite";
-        else if (a == "--tls") {
-            o.tls = std::string_view(v) == "on" || std::string_view(v) == "server";
-            o.tls_in_server = std::string_view(v) == "server";
-        }
-        else if (a == "--proxy") o.proxy = std::string_view(v) != "off";
-        else if (a == "--threads") o.threads = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
-        else {
-            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+    switch (load_parse(argc, argv, o)) {
+        case LoadParse::help:
+            load_usage(stdout);
+            return 0;
+        case LoadParse::refused:
             return 64;
-        }
+        case LoadParse::run:
+            break;
     }
     // A thousand guests need more descriptors than the usual soft limit.
     rlimit fds{};

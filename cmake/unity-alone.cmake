@@ -3,6 +3,7 @@
 # the files after it. Paths from the checkout's root.
 set(ZELTO_UNITY_ALONE
   apps/zelto/tests/gui/gui_gallery_test.cpp
+  apps/zelto/tests/gui/gui_presence_repaint_test.cpp
   apps/zelto/tests/gui/x_display.cpp
   document/src/hit_test_index.cpp
   format/src/zip_writer.cpp

@@ -27,6 +27,14 @@ dir="$root/build/asan"
 python3 "$root/scripts/unity-names.py" "$dir"
 # The heaviest headers stay out of the units that don't need them: a figure past its limit fails the run.
 python3 "$root/scripts/include-reach.py" "$dir"
+# Each source compiles on its own, not only beside its batch neighbours (clang, as the fuzz build compiles them): the
+# sources of the recent commits and those that include a header changed there, at most 80 (2 to 4 CPU-minutes).
+# A full run: ZELTO_COMPILE_ALONE_ARGS=--all (about an hour of CPU).
+python3 "$root/scripts/check-compile-alone.py" "$dir" ${ZELTO_COMPILE_ALONE_ARGS:-}
+# The fuzz build compiles a few engine and program sources into its targets itself, on a narrower include path
+# than the sanitizer tree's: its tree, only configured, says which, and each compiles alone (seconds).
+bash "$root/scripts/fuzz-build.sh" --configure
+python3 "$root/scripts/check-compile-alone.py" "$root/build/fuzz" --differing-from="$dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan-suppressions.txt}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}

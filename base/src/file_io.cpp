@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -69,6 +70,30 @@ void sweep_once(const std::string& folder) {
 
 std::atomic<std::uint64_t> g_temp_serial{0};
 
+// A temporary file this young may be one whose writer has not locked it yet.
+constexpr std::time_t kTemporaryYoung = 60;
+
+bool young(const struct stat& st) {
+    const std::time_t now = std::time(nullptr);
+    return st.st_mtime > now - kTemporaryYoung && st.st_mtime < now + kTemporaryYoung;
+}
+
+// Whether a write may use the temporary name: nothing there, or only what a failed write left (a
+// file no write holds locked, or anything but a file), which is removed. False while another write
+// holds it.
+bool temporary_is_free(const std::string& tmp) {
+    UniqueFd held{::open(tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+    if (held.get() >= 0) {
+        struct stat st {};
+        if (::fstat(held.get(), &st) == 0 && S_ISREG(st.st_mode) && ::flock(held.get(), LOCK_EX | LOCK_NB) != 0)
+            return false;
+    } else if (errno != ELOOP) {
+        // Nothing there, or no way to it: the write itself says why.
+        return true;
+    }
+    return ::unlink(tmp.c_str()) == 0 || errno == ENOENT;
+}
+
 void sync_folder_of(const std::string& path) {
     const std::string folder = folder_of(path);
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -105,7 +130,7 @@ std::size_t file_remove_stale_temporaries(const std::string& folder) {
         UniqueFd f{::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
         if (f.get() < 0) continue;
         struct stat st {};
-        if (::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::fstat(f.get(), &st) != 0 || !S_ISREG(st.st_mode) || young(st)) continue;
         if (::flock(f.get(), LOCK_EX | LOCK_NB) != 0) continue;
         struct stat now {};
         // Still the file that was locked, not one renamed into its place meanwhile.
@@ -175,48 +200,61 @@ std::expected<void, std::string> file_write_atomic(const std::string& path, std:
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) keep = st.st_mode & 07777;
     const auto mode = static_cast<mode_t>(new_mode & 07777);
-    constexpr int kCreate = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    const bool fits = std::filesystem::path(path).filename().string().size() + kTempSuffix.size() <= kNameMax;
+    // The temporary file is locked before it has a name and until it has been renamed: a sweep of
+    // stale temporaries (this process's or another's) never finds it unlocked. Where the file
+    // system makes no unnamed files, it is locked right after its exclusive creation, and the sweep
+    // leaves files that young alone.
+    UniqueFd f{::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode)};
+    const bool unnamed = f.get() >= 0;
+    if (unnamed) (void)::flock(f.get(), LOCK_EX | LOCK_NB);
     std::string tmp;
-    UniqueFd f;
-    if (std::filesystem::path(path).filename().string().size() + kTempSuffix.size() <= kNameMax) {
-        tmp = path + std::string(kTempSuffix);
-        // Whatever a failed write or someone else left under the temporary name goes first; the
-        // exclusive create below then never writes through a link planted there.
-        if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return std::unexpected(fail_text(tmp, errno));
-        f.reset(::open(tmp.c_str(), kCreate, mode));
-        if (f.get() < 0) return std::unexpected(fail_text(tmp, errno));
-    } else {
-        // The name leaves no room for the suffix: a short name of the writer's own in the same
-        // folder, another one taken where something stands under it already.
+    // A name for the temporary file, given once its bytes are written (unnamed) or now.
+    auto take_name = [&]() -> std::expected<void, std::string> {
+        const std::string own = unnamed ? fmt::format("/proc/self/fd/{}", f.get()) : std::string();
+        auto place = [&](const std::string& name) {
+            if (unnamed) return ::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            f.reset(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (f.get() < 0) return false;
+            (void)::flock(f.get(), LOCK_EX | LOCK_NB);
+            return true;
+        };
+        // The usual name, unless another write holds it now; what a failed write left there goes.
+        if (fits) {
+            tmp = path + std::string(kTempSuffix);
+            if (temporary_is_free(tmp)) {
+                if (place(tmp)) return {};
+                if (errno != EEXIST) return std::unexpected(fail_text(tmp, errno));
+            }
+        }
+        // A short name of the writer's own in the same folder, another one taken where something
+        // stands under it already.
         for (int attempt = 0;; ++attempt) {
             const std::string name =
                 fmt::format("{}{}-{:x}{}", kTempPrefix, ::getpid(), g_temp_serial.fetch_add(1), kTempSuffix);
             tmp = (std::filesystem::path(folder) / name).string();
-            f.reset(::open(tmp.c_str(), kCreate, mode));
-            if (f.get() >= 0) break;
+            if (place(tmp)) return {};
             if (errno != EEXIST || attempt >= 100) return std::unexpected(fail_text(tmp, errno));
         }
-    }
-    // Held until the file is renamed or the process ends: the sweep of stale files tells them apart so.
-    (void)::flock(f.get(), LOCK_EX | LOCK_NB);
+    };
+    if (!unnamed)
+        if (auto named = take_name(); !named) return named;
     auto drop = [&](int err) {
-        ::close(f.release());
-        ::unlink(tmp.c_str());
-        return std::unexpected(fail_text(tmp, err));
+        if (!tmp.empty()) ::unlink(tmp.c_str());
+        return std::unexpected(fail_text(tmp.empty() ? path + std::string(kTempSuffix) : tmp, err));
     };
     if (keep && ::fchmod(f.get(), *keep) != 0) return drop(errno);
     if (!write_all(f.get(), bytes)) return drop(errno);
     if (::fsync(f.get()) != 0) return drop(errno);
-    if (::close(f.release()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        return std::unexpected(fail_text(tmp, err));
-    }
+    if (unnamed)
+        if (auto named = take_name(); !named) return named;
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
         return std::unexpected(fail_text(path, err));
     }
+    // Closed only now: until the rename the lock marks the temporary file as being written.
+    if (::close(f.release()) != 0) return std::unexpected(fail_text(path, errno));
     sync_folder_of(path);
     return {};
 }

@@ -6,11 +6,17 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "zelto/base/file_io.hpp"
 
@@ -39,6 +45,12 @@ std::string text_of(const std::string& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The file's times set two minutes back.
+void age(const std::string& p) {
+    const auto then = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    fs::last_write_time(p, then);
 }
 
 unsigned mode_of(const std::string& p) {
@@ -176,6 +188,10 @@ TEST(FileWriteAtomic, StaleTemporaryFilesOfTheFolderAreRemovedOnTheNextWrite) {
     std::ofstream(d / "plain.tmp") << "someone's";
     fs::create_symlink(outside, d / "link.tmp-zelto");
     fs::create_directory(d / "folder.tmp-zelto");
+    // Left a while ago; one just made may be a write's that has not locked it yet, and stays.
+    for (const char* name : {"other.zelto.tmp-zelto", ".zelto-77-3.tmp-zelto", "busy.zelto.tmp-zelto"})
+        age(d / name);
+    std::ofstream(d / "young.zelto.tmp-zelto") << "just made";
     const int busy = ::open((d / "busy.zelto.tmp-zelto").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(busy, 0);
     ASSERT_EQ(::flock(busy, LOCK_EX), 0);
@@ -184,6 +200,7 @@ TEST(FileWriteAtomic, StaleTemporaryFilesOfTheFolderAreRemovedOnTheNextWrite) {
     EXPECT_FALSE(fs::exists(d / "other.zelto.tmp-zelto"));
     EXPECT_FALSE(fs::exists(d / ".zelto-77-3.tmp-zelto"));
     EXPECT_TRUE(fs::exists(d / "busy.zelto.tmp-zelto"));
+    EXPECT_TRUE(fs::exists(d / "young.zelto.tmp-zelto"));
     EXPECT_TRUE(fs::exists(d / "plain.tmp"));
     EXPECT_TRUE(fs::is_symlink(d / "link.tmp-zelto"));
     EXPECT_TRUE(fs::is_directory(d / "folder.tmp-zelto"));
@@ -192,6 +209,39 @@ TEST(FileWriteAtomic, StaleTemporaryFilesOfTheFolderAreRemovedOnTheNextWrite) {
     EXPECT_EQ(file_remove_stale_temporaries(d.path.string()), 1u);
     EXPECT_FALSE(fs::exists(d / "busy.zelto.tmp-zelto"));
     EXPECT_EQ(file_remove_stale_temporaries((d.path / "missing").string()), 0u);
+}
+
+// Writers saving into one folder, two of them to the same file, while sweeps of stale temporary files
+// run beside them over and over: a writer's temporary file is never found unlocked, so every save
+// succeeds and leaves the whole of one version.
+TEST(FileWriteAtomic, ConcurrentSavesIntoOneFolderNeverFailWhileItIsSwept) {
+    Folder d;
+    constexpr int kWriters = 4;
+    constexpr int kSaves = 300;
+    std::atomic<int> writing{kWriters};
+    std::atomic<std::size_t> swept{0};
+    std::vector<std::string> failures[kWriters];
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([&, w] {
+            // Writers 0 and 1 share a file.
+            const std::string p = d / (w < 2 ? "shared.zelto" : fmt::format("own-{}.zelto", w).c_str());
+            for (int i = 0; i < kSaves; ++i)
+                if (auto r = file_write_atomic(p, bytes_of(fmt::format("writer {} save {}", w, i))); !r)
+                    failures[w].push_back(r.error());
+            --writing;
+        });
+    threads.emplace_back([&] {
+        while (writing.load() > 0) swept += file_remove_stale_temporaries(d.path.string());
+    });
+    for (std::thread& t : threads) t.join();
+    for (int w = 0; w < kWriters; ++w) EXPECT_EQ(failures[w], std::vector<std::string>{}) << "writer " << w;
+    EXPECT_EQ(swept.load(), 0u) << "nothing was stale";
+    EXPECT_TRUE(text_of(d / "shared.zelto").starts_with("writer ")) << text_of(d / "shared.zelto");
+    for (int w = 2; w < kWriters; ++w)
+        EXPECT_EQ(text_of((d.path / fmt::format("own-{}.zelto", w)).string()), fmt::format("writer {} save {}", w, kSaves - 1));
+    for (const auto& e : fs::directory_iterator(d.path))
+        EXPECT_FALSE(e.path().string().ends_with(".tmp-zelto")) << e.path();
 }
 
 // Past the file-size limit the write fails with the system's text; the signal would end the program.

@@ -10,6 +10,7 @@
 
 using namespace zelto;
 using namespace zelto::guest_test;
+using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 namespace {
@@ -33,11 +34,12 @@ std::vector<std::size_t> kinds(const std::vector<ClientMessage>& ms) {
     return out;
 }
 
-constexpr std::size_t kHello = 0, kChanges = 1, kPresence = 2, kPing = 4;
+// The client messages these tests wait for, by their place in the variant (1, a change batch, is not among them).
+constexpr std::size_t kHello = 0, kPresence = 2, kPing = 4;
 
 }  // namespace
 
-TEST(GuestWithAScriptedHost, PingsAfterFifteenIdleSecondsAndPresenceHeldUntilTheWelcome) {
+TEST(GuestWithAScriptedHost, PingsAfterTwoIdleSecondsAndPresenceHeldUntilTheWelcome) {
     Events events;
     VirtualTime clock;
     clock.jumps = 3;
@@ -58,17 +60,17 @@ TEST(GuestWithAScriptedHost, PingsAfterFifteenIdleSecondsAndPresenceHeldUntilThe
     EXPECT_EQ(kinds(got), (std::vector<std::size_t>{kHello, kPresence, kPing, kPing, kPing}));
     ASSERT_GE(got.size(), 2U);
     EXPECT_EQ(std::get<ClientPresence>(got[1]).presence.selection, last.selection);
-    for (const auto w : clock.idle_waits()) EXPECT_EQ(w, seconds(15));
+    for (const auto w : clock.idle_waits()) EXPECT_EQ(w, seconds(2));
     EXPECT_EQ(close_code, 1000);
     EXPECT_FALSE(failure_of(events.all()));
 }
 
-TEST(GuestWithAScriptedHost, PresenceEveryTenSecondsMeansNoPings) {
+TEST(GuestWithAScriptedHost, PresenceMoreOftenThanThePingIntervalMeansNoPings) {
     Events events;
     VirtualTime clock;
     clock.jumps = 4;
     clock.leave_when_done = true;
-    clock.presence_every = seconds(10);
+    clock.presence_every = milliseconds(1500);
     std::optional<std::uint16_t> close_code;
     ScriptedHost host([&](HostConn& c, ScriptedHost& h) { welcome_and_record(c, h, close_code); });
     GuestConfig c = guest_config(host.address(), events, &clock);

@@ -67,6 +67,9 @@ TEST(GuestReader, CloseCodesTellWhetherToReconnect) {
         {1008, "no room", 1, "no room"},
         {1012, "", 0, "The server is restarting"},
         {1012, "back soon", 0, "back soon"},
+        {1011, "", 0, "The server failed for a moment"},
+        {1011, "the server's database is unavailable: retrying", 0, "the server's database is unavailable: retrying"},
+        {1013, "", 0, "The server is busy"},
         {1000, "bye", 0, "the host closed the connection"},
         {1005, "", 0, "the host closed the connection"},
         {4000, "x", 0, "the host closed the connection"},
@@ -75,9 +78,9 @@ TEST(GuestReader, CloseCodesTellWhetherToReconnect) {
         const EndReason r = GuestReader::close_reason(c.code, c.text);
         EXPECT_EQ(r.index(), c.variant) << c.code << " " << c.text;
         EXPECT_EQ(text_of(r), c.want) << c.code;
-        // Only a restart's close asks for another try.
+        // Only the server's temporary closes ask for another try.
         if (const auto* lost = std::get_if<end_reason::Lost>(&r)) {
-            EXPECT_EQ(lost->again, c.code == 1012) << c.code;
+            EXPECT_EQ(lost->again, c.code == 1011 || c.code == 1012 || c.code == 1013) << c.code;
         }
     }
     const std::string huge(2000, 'a');

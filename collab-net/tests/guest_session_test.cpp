@@ -67,21 +67,23 @@ TEST(GuestSession, AfterEndTurnsReasonsIntoWhatTheUserSees) {
     EXPECT_FALSE(left.final_event);
     EXPECT_FALSE(left.delay);
 
-    // Before any welcome, a host's "try again" (1012) ends a plain join, and is tried again by a
-    // rejoin: its place may still be held by the connection it replaces.
-    attempts = 0;
-    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts)),
-              "Couldn't join the live session: held");
-    c.resume = ResumePoint{7, 3, 2, std::string("1.s")};
-    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"no answer"}, c, false, attempts)),
-              "Couldn't join the live session: no answer");
-    (void)c.inbox.drain();
-    EXPECT_EQ(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts).delay, milliseconds(500));
-    EXPECT_EQ(attempts, 1U);
-    EXPECT_EQ(c.inbox.drain().size(), 1U);  // Reconnecting
-    attempts = 12;
-    EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts)),
-              "Couldn't join the live session: held");
+    // Before any welcome, a host's "try again" (1011/1012/1013) is tried again by a plain join as by a
+    // rejoin (a server restarting, another process holding the file, a place still held by the
+    // connection it replaces); any other loss ends a join that was never welcomed.
+    for (const bool rejoin : {false, true}) {
+        SCOPED_TRACE(rejoin ? "rejoin" : "first join");
+        if (rejoin) c.resume = ResumePoint{7, 3, 2, std::string("1.s")};
+        attempts = 0;
+        EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"no answer"}, c, false, attempts)),
+                  "Couldn't join the live session: no answer");
+        (void)c.inbox.drain();
+        EXPECT_EQ(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts).delay, milliseconds(500));
+        EXPECT_EQ(attempts, 1U);
+        EXPECT_EQ(c.inbox.drain().size(), 1U);  // Reconnecting
+        attempts = 12;
+        EXPECT_EQ(failed_text(Guest::after_end(end_reason::Lost{"held", true}, c, false, attempts)),
+                  "Couldn't join the live session: held");
+    }
 }
 
 TEST(GuestSession, AJoinCodeAnswerMustBeAFile) {

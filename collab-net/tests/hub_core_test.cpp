@@ -418,6 +418,42 @@ TEST(HubBroadcast, OneEncodingForAllAndTheHostThroughItsInbox) {
     EXPECT_EQ(rig.hub_queued->load(), 0U);  // the writers took the frames: every charge is back
 }
 
+// A member the hub hears nothing from (not even a ping) for six seconds is told to the others as quiet,
+// once, and as back when anything of it arrives.
+TEST(HubPresence, AMemberSilentForSixSecondsIsToldQuietUntilItIsHeardAgain) {
+    HubRig rig;
+    FakeConn& a = rig.connect(guest_hello("A"));
+    const std::uint32_t a_id = rig.client_of(a);
+    (void)a.drain();
+    rig.core.take_due_presence(rig.t0);  // its time starts at the end of the cycle that admitted it
+    rig.core.flush();
+    (void)rig.host_inbox.drain();
+    const auto quiet_told = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : rig.host_inbox.drain())
+            if (const auto* s = std::get_if<net_event::Signal>(&e); s && s->client_id == a_id && s->signal.kind == "quiet")
+                out.push_back(s->signal.text);
+        return out;
+    };
+    EXPECT_EQ(rig.core.next_deadline(rig.t0), rig.t0 + kHubQuietAfter);
+    rig.core.take_due_presence(rig.t0 + kHubQuietAfter - std::chrono::milliseconds(1));
+    rig.core.flush();
+    EXPECT_TRUE(quiet_told().empty());
+    for (int i = 0; i < 2; ++i) {
+        rig.core.take_due_presence(rig.t0 + kHubQuietAfter + std::chrono::seconds(i));
+        rig.core.flush();
+    }
+    EXPECT_EQ(quiet_told(), std::vector<std::string>{"on"});
+    EXPECT_FALSE(rig.core.next_deadline(rig.t0 + kHubQuietAfter)) << "nothing to wait for while it is quiet";
+    rig.core.on_message(a.no, Ping{}, rig.t0 + std::chrono::seconds(9));
+    rig.core.flush();
+    EXPECT_EQ(quiet_told(), std::vector<std::string>{""});
+    // A client can't say it of itself or of others: the hub alone does.
+    rig.core.on_message(a.no, ClientSignal{PeerSignal{"quiet", "on"}}, rig.t0 + std::chrono::seconds(10));
+    rig.core.flush();
+    EXPECT_TRUE(quiet_told().empty());
+}
+
 TEST(HubPresence, ThrottledTo33MsAMemberWithTheNewestKept) {
     HubRig rig;
     FakeConn& a = rig.connect(guest_hello("A"));
@@ -440,7 +476,8 @@ TEST(HubPresence, ThrottledTo33MsAMemberWithTheNewestKept) {
     got = of_kind<ServerPresence>(b.drain());
     ASSERT_EQ(got.size(), 1U);
     EXPECT_EQ(got[0].presence.cursor->x, 99);
-    EXPECT_EQ(rig.core.next_deadline(rig.t0), std::nullopt);
+    // Nothing held back: what is left to wait for is A's silence.
+    EXPECT_EQ(rig.core.next_deadline(rig.t0), rig.t0 + std::chrono::microseconds(300 * 99) + kHubQuietAfter);
 
     // The host's own presence goes through the same throttle.
     rig.core.on_host_message(ClientPresence{presence_at(1)}, rig.t0);

@@ -12,7 +12,7 @@ TEST(NetLimits, BuiltInValuesAreFinite) {
     const NetLimits l;
     EXPECT_EQ(l.handshake_read_timeout, 10s);
     EXPECT_EQ(l.session_read_timeout, 45s);
-    EXPECT_EQ(l.ping_interval, 15s);
+    EXPECT_EQ(l.ping_interval, 2s);
     EXPECT_EQ(l.write_timeout, 10s);
     EXPECT_EQ(l.request_read_timeout, 45s);
     EXPECT_EQ(l.max_connections, 64U);

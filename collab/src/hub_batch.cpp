@@ -442,7 +442,7 @@ std::vector<OutgoingMessage> handle_batch(HubDoc& hub, std::uint32_t client, Cli
 
 std::vector<OutgoingMessage> handle_signal(HubDoc& hub, std::uint32_t client, PeerSignal signal) {
     auto clean = collab_signal_sanitize(std::move(signal));
-    if (!clean || clean->kind == "ready") return {};
+    if (!clean || clean->kind == "ready" || clean->kind == "quiet") return {};
     if (clean->kind == "name") return collab_hub_rename(hub, client, clean->text);
     if (clean->kind == "spotlight") {
         if (clean->text == "on")

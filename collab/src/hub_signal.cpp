@@ -34,7 +34,8 @@ std::optional<PeerSignal> collab_signal_sanitize(PeerSignal signal) {
         return signal.text.empty() ? std::nullopt : std::optional(std::move(signal));
     }
     if (signal.kind == "ready") return signal.text.empty() ? std::optional(std::move(signal)) : std::nullopt;
-    if (signal.kind == "spotlight")
+    // "quiet" comes only from the hub: "on" when a member hasn't been heard from for a while, empty once it is again.
+    if (signal.kind == "spotlight" || signal.kind == "quiet")
         return signal.text.empty() || signal.text == "on" ? std::optional(std::move(signal)) : std::nullopt;
     return std::nullopt;
 }

@@ -57,6 +57,41 @@ std::expected<RestartKeys, CollabError> restart_changed_unseen(const CollabDoc& 
     return out;
 }
 
+// The changes that bring `now` (the host's document) to what this replica last had from the host, as
+// one batch: this client's own layers and every value set on a layer the host still has or gets back;
+// layers of others it lacks are left to their authors, who send them again the same way. Under the
+// first id the host hasn't seen from this client, when the waiting batches left one free.
+std::expected<std::optional<PendingBatch>, CollabError> replica_held_past(const ClientReplica& r, const CollabDoc& now,
+                                                                         const Processed& processed) {
+    const std::uint64_t id = processed.last_batch + 1;
+    const std::uint64_t next = r.pending.empty() ? r.next_batch : r.pending.front().batch_id;
+    if (id == 0 || id >= next) return std::nullopt;
+    auto diff = collab_diff_doc(now, r.server.doc);
+    if (!diff) return std::unexpected(diff.error());
+    std::set<NodeId> others;
+    const auto of_others = [&](NodeId node) { return others.contains(node); };
+    std::vector<ChangeOp> kept;
+    for (ChangeOp& c : diff->changes) {
+        if (const auto* create = std::get_if<ChangeCreate>(&c)) {
+            if ((create->id >> 32) != r.client_id) {
+                others.insert(create->id);
+                continue;
+            }
+        } else if (const auto* set = std::get_if<ChangeSet>(&c)) {
+            if (of_others(set->id)) continue;
+        } else if (const auto* del = std::get_if<ChangeDelete>(&c)) {
+            if (of_others(del->id)) continue;
+        }
+        kept.push_back(std::move(c));
+    }
+    if (kept.empty()) return std::nullopt;
+    PendingBatch b;
+    b.changes = std::move(kept);
+    b.batch_id = id;
+    b.origin = BatchOrigin::edit;
+    return b;
+}
+
 }  // namespace
 
 void replica_place_as_meant(Document& doc, const Document& meant, const std::vector<ChangeOp>& changes) {
@@ -104,6 +139,14 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
         auto server = collab_doc_from_snapshot(std::get<SnapshotCatchUp>(w.catch_up).changes);
         if (!server) return std::unexpected(server.error());
         doc_set_id_space(server->doc, r.client_id);
+        // A host behind what it confirmed here (taken up from an older copy) lost those changes: what
+        // this replica held past that point goes back to it, ahead of the waiting batches.
+        std::optional<PendingBatch> held;
+        if (w.session == r.session && w.seq < r.seq) {
+            auto lost = replica_held_past(r, *server, processed);
+            if (!lost) return std::unexpected(lost.error());
+            held = std::move(*lost);
+        }
         r.server = std::move(*server);
         r.seq = w.seq;
         while (!r.pending.empty() && r.pending.front().batch_id <= processed.last_batch) {
@@ -127,6 +170,10 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
             if (s.confirmed)
                 if (auto ok = history_step_check_server(s, r.server); !ok) return std::unexpected(ok.error());
         for (PendingBatch& b : r.pending) b.recheck = true;
+        if (held) {
+            held->base_seq = w.seq;
+            r.pending.push_front(std::move(*held));
+        }
     }
 
     if (r.seq != w.seq)

@@ -131,6 +131,25 @@ TEST_F(ReplicaCatchUp, ASnapshotSortsBatchesIntoRefusedAndConfirmed) {
     EXPECT_EQ(r.local.doc.name, "Batch 5");
 }
 
+// The host came back from an older copy, behind what it confirmed to this client: this client's layer
+// it lost goes back to it first, under the id the host would take next, then the waiting batch; the
+// layer of another client is left for that client to send.
+TEST_F(ReplicaCatchUp, AHostBehindItsConfirmationsGetsBackWhatThisReplicaHeld) {
+    const NodeId mine = (NodeId{kClient} << 32) + 5;
+    const NodeId theirs = (NodeId{3} << 32) + 5;
+    ASSERT_TRUE(collab_apply_changes(r.server, {test::rect_create(mine, page, "a1"), test::rect_create(theirs, page, "a2")}, false));
+    r.seq = 2;
+    pend(5);
+    EXPECT_EQ(handle(again(1, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(doc))}, Processed{{}, 3})),
+              "4 5 ");
+    EXPECT_EQ(pending_ids(), (std::vector<std::uint64_t>{4, 5}));
+    EXPECT_TRUE(notices().empty());
+    EXPECT_TRUE(doc_node(r.local.doc, mine));
+    EXPECT_FALSE(doc_node(r.local.doc, theirs));
+    EXPECT_EQ(r.local.doc.name, "Batch 5");
+    EXPECT_EQ(r.seq, 1U);
+}
+
 // Under a restarted session the unsent changes are made again on the new document and go out under
 // their ids; what the new document already holds is not sent again.
 TEST_F(ReplicaCatchUp, ARestartSendsTheUnsentChangesAgain) {

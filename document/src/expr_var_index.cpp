@@ -18,8 +18,6 @@ size_t hash_key(std::string_view s) {
     return static_cast<size_t>(h ^ (h >> 31));
 }
 
-constexpr int kMaxVisited = 32;
-
 }  // namespace
 
 VariableIndex::VariableIndex(const Variables& variables) : keys_(variables) {
@@ -52,7 +50,7 @@ std::optional<VariableValue> VariableIndex::resolve(const Variables& variables, 
                                                     const ModeChoices& modes) const {
     if (variables.variables.empty() || variables.collections.empty()) return std::nullopt;
     std::string_view current = key;
-    for (int visited = 1; visited <= kMaxVisited; ++visited) {
+    for (int visited = 1; visited <= kAliasChainVariables; ++visited) {
         const Variable* var = find(variables, current);
         if (!var) return std::nullopt;
         const Collection* coll = doc_collection_find(variables.collections, var->collection);

@@ -74,7 +74,7 @@ std::optional<VariableValue> doc_variable_resolve(const Variables& store, std::s
                                                   const ModeChoices& modes) {
     if (store.variables.empty() || store.collections.empty()) return std::nullopt;
     std::string current(key);
-    for (int visited = 1; visited <= 32; ++visited) {
+    for (int visited = 1; visited <= kAliasChainVariables; ++visited) {
         const Variable* var = doc_variable_find(store, current);
         if (!var) return std::nullopt;
         const Collection* col = doc_collection_find(store.collections, var->collection);

@@ -7,8 +7,9 @@
 // line, then serves control lines and the session; the end of standard input does not stop it.
 // SIGTERM or SIGINT stops the session (guests get its reason) and saves the document back to FILE
 // when it changed and is a .zelto file. While it serves, a recovery copy of the session beside FILE
-// (host_keep.hpp) follows the edits: a host killed and started again on FILE takes the session up,
-// and its guests rejoin with what they had.
+// (host_keep.hpp) follows the edits, and a journal beside it takes each batch before the hub confirms
+// it: a host killed and started again on FILE takes the session up with everything it confirmed, and
+// its guests rejoin with what they had.
 #include <poll.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 #include "zelto/collab_net/link/network_seams.hpp"
 #include "zelto/engine/control_requests.hpp"
@@ -43,6 +45,7 @@
 #include "zelto/format/native_file.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/render/image_decode.hpp"
+#include "zelto/text/font_db.hpp"
 
 namespace {
 
@@ -84,18 +87,22 @@ std::optional<HostArgs> parse_host_args(int argc, char** argv) {
     return out;
 }
 
-// Answers one line; false when the channel ends with it.
-bool answer(zelto::Engine& engine, std::string_view line) {
+constexpr std::string_view kNotUtf8 = "bad request: the line is not valid UTF-8";
+
+// Answers one line.
+void answer(zelto::Engine& engine, std::string_view line) {
     using namespace zelto;
     std::optional<std::string> token;
     // Read anew per request, as the program's server does.
     if (const char* t = std::getenv("ZELTO_CONTROL_TOKEN")) token = t;
     ControlOutcome out = control_handle_line(engine, line, token);
+    // A line that would end a socket's connection is answered here, and the session goes on: the
+    // runner's one channel is its input, and ending it would lose the document.
+    if (out.what == ControlLine::close && !out.reply) out.reply = control_reply_error(nullptr, kNotUtf8);
     if (out.reply) {
         std::cout << *out.reply << '\n';
         std::cout.flush();
     }
-    return out.what != ControlLine::close;
 }
 
 void print_line(const std::string& text) {
@@ -105,7 +112,7 @@ void print_line(const std::string& text) {
 
 // Opens and hosts the file, or the copy a killed host left of its session; the status object, or the
 // reason on standard error.
-bool start_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::HostKeep& keep) {
+bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep& keep) {
     using namespace zelto;
     auto kept = live_host_keep_take_up(engine, keep, token_protector_from_key_file());
     if (!kept) {
@@ -118,6 +125,14 @@ bool start_hosting(zelto::Engine& engine, const HostArgs& args, const zelto::Hos
         std::cerr << "zelto-run: can't open " << args.file << ": " << cmd_error_fmt(opened.error()) << '\n';
         return false;
     }
+    // Started empty: a session taken up holds what it had in its copy now.
+    auto journal = HostJournal::open(keep.journal_path);
+    if (!journal) {
+        std::cerr << "zelto-run: can't keep a journal beside " << args.file << ": " << journal.error() << '\n';
+        return false;
+    }
+    keep.journal = *journal;
+    engine.live_state().host_journal = keep.journal;
     auto hosted = engine.execute("collab.host", args.host);
     if (!hosted) {
         std::cerr << "zelto-run: can't host " << args.file << ": " << cmd_error_fmt(hosted.error()) << '\n';
@@ -186,10 +201,16 @@ int main(int argc, char** argv) {
     spdlog::set_default_logger(spdlog::stderr_color_mt("zelto-run"));
     Engine engine = host ? Engine() : engine_new_with_document(new_empty_document("Untitled"));
     engine.context->image_profile_reader = render_read_image_profile_name;
+    // The system's fonts, as the program finds them, before the first request: a script's first export
+    // or measure of text sees the same faces as every later one.
+    text_fonts_scan_system();
     // The link wakes nobody: the loop below looks at its events at least every 16 ms. Its seams carry the
     // one-off server requests (publishing, share links, join codes, the directory) over ws and wss, as the
     // program's do, so scripts publish to and join from a server.
-    engine.live_state().link = std::make_shared<NetLink>([] {}, net_link_network_seams());
+    // What a hosted session's hub refuses, sheds and cuts goes to standard error, as the program logs it.
+    const auto hub_info = [](std::string_view target, std::string_view line) { spdlog::info("{}: {}", target, line); };
+    const auto hub_warn = [](std::string_view target, std::string_view line) { spdlog::warn("{}: {}", target, line); };
+    engine.live_state().link = std::make_shared<NetLink>([] {}, net_link_network_seams(std::nullopt, hub_info, hub_warn));
     engine.context->recovery_writer = write_recovery_copy;
     HostKeep keep = host ? live_host_keep_for(host->file) : HostKeep{};
     // At most one copy a second: a busy session isn't written out on every change.
@@ -212,13 +233,13 @@ int main(int argc, char** argv) {
         std::string_view line;
         ControlFramer::Next next = framer.next(line);
         if (next == ControlFramer::Next::line) {
-            if (!answer(engine, line) && !host) return end_of_input(engine);
+            answer(engine, line);
             continue;
         }
+        // The framer drops the rest of the line up to its LF; the next line is read as usual.
         if (next == ControlFramer::Next::too_large) {
-            std::cout << control_reply_error(nullptr, "message too large") << '\n';
-            if (!host) return end_of_input(engine);
-            framer = ControlFramer{};
+            print_line(control_reply_error(nullptr, "message too large"));
+            continue;
         }
         // Sessions are served while no request comes: else their inbox would only fill.
         pollfd in{0, POLLIN, 0};

@@ -33,13 +33,9 @@ std::string last_key(std::string_view text) {
 // Only after a write stopped at a number that is not finite: which layer and field hold it, found
 // by writing the layers one at a time, then the rest of the document without them.
 std::string non_finite_text(const Document& doc) {
-    for (auto [id, ref] : doc.nodes) {
-        std::string text;
-        JsonSink s(text, kRefusingForm);
-        ValueCodec<Node>::write_text(s, *ref);
-        if (s.ok()) continue;
-        return fmt::format("layer {} \"{}\": the field `{}` is not a finite number", id, ref->name, last_key(text));
-    }
+    std::string scratch;
+    for (auto [id, ref] : doc.nodes)
+        if (auto why = document_layer_non_finite(*ref, scratch)) return *why;
     Document rest = doc;
     rest.nodes = NodeMap();
     std::string text;
@@ -49,6 +45,16 @@ std::string non_finite_text(const Document& doc) {
 }
 
 }  // namespace
+
+std::optional<std::string> document_layer_non_finite(const Node& layer, std::string& scratch) {
+    scratch.clear();
+    JsonSink s(scratch, kRefusingForm);
+    ValueCodec<Node>::write_text(s, layer);
+    if (s.ok()) return std::nullopt;
+    // The text stops at the number that failed.
+    return fmt::format("layer {} \"{}\": the field `{}` is not a finite number", layer.id, layer.name,
+                       last_key(scratch));
+}
 
 void json_text_document_root(JsonSink& s, const Document& doc) {
     auto o = JsonFrame::object(s);

@@ -79,6 +79,17 @@ LibraryPackageResult read_library_package(const ZipArchive& archive, const Image
     return std::optional<LibraryPackage>(LibraryPackage{std::move(*manifest), std::move(doc)});
 }
 
+std::optional<std::string> library_package_unknown_member(const ZipArchive& archive) {
+    static constexpr std::string_view kFiles[] = {"document.json", "thumbnail.png", "meta.json"};
+    static constexpr std::string_view kFolders[] = {"images/", "versions/", "branches/", "library/"};
+    for (const std::string& name : archive.member_names()) {
+        const bool known = std::ranges::find(kFiles, name) != std::end(kFiles) ||
+                           std::ranges::any_of(kFolders, [&](std::string_view f) { return name.starts_with(f); });
+        if (!known) return name;
+    }
+    return std::nullopt;
+}
+
 LibraryPackageResult read_library_package_bytes(std::vector<std::uint8_t> archive) {
     auto zip = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(std::move(archive)));
     if (!zip) return std::unexpected(zip.error());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <limits>
 
 #include "sandbox_state.hpp"
@@ -158,8 +159,13 @@ std::expected<PluginInstance, SandboxError> plugin_sandbox_instantiate(std::span
     inst.wasm_ = std::move(*wasm);
     const WasmModule& m = inst.wasm_->module();
     if (m.start) {
+        // Under the run's time limit, as the run it belongs to: one that never ends can't hold the caller.
+        const auto began = RunClock::now();
+        const RunDeadline deadline{began + std::chrono::duration_cast<RunClock::duration>(limits.max_run_time),
+                                   limits.max_run_time};
         WasmExecution start(*inst.wasm_, *m.start, {});
-        Stop stop = run_until_request(state, start);
+        Stop stop = run_until_request(state, start, deadline);
+        state.start_spent = RunClock::now() - began;
         if (std::holds_alternative<WasmOutOfFuel>(stop.outcome)) return std::unexpected(SandboxError::out_of_fuel());
         if (auto* err = std::get_if<WasmError>(&stop.outcome))
             return std::unexpected(plugin_error_from_trap(state, *err, true));
@@ -189,6 +195,7 @@ std::expected<PluginRunning, SandboxError> plugin_sandbox_start(PluginInstance& 
     PluginRunning run;
     run.state_ = &state;
     run.budget_ = state.limits.fuel;
+    run.spent_ = std::exchange(state.start_spent, std::chrono::nanoseconds(0));
     state.fuel = run.budget_;
     const WasmValue arg = WasmValue::i32(static_cast<std::int32_t>(input.size()));
     run.exec_ = std::make_unique<WasmExecution>(*instance.wasm_, instance.run_func_, std::span(&arg, 1));

@@ -1,5 +1,6 @@
 #pragma once
 // The sandbox's data for one instance, shared by the run loop and the host functions.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -20,6 +21,8 @@ struct PluginSandboxState {
     PluginLimits limits;
     std::uint64_t log_bytes = 0;
     std::uint64_t fuel = 0;  // the store's remaining fuel
+    // The time the start function took, charged to the first run's time limit.
+    std::chrono::nanoseconds start_spent{};
 };
 
 inline constexpr std::string_view kHostCalledOutsideRun = "a host function was called outside zelto_run";

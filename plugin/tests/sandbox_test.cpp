@@ -156,6 +156,18 @@ TEST(PluginSandbox, StartFunctionMayOnlyUseHostFunctionsThatNeedNoEngine) {
     EXPECT_EQ(out->calls, 0u);  // the start function's call is not the run's
 }
 
+TEST(PluginSandbox, AStartFunctionThatNeverEndsEndsAtTheRunsTimeLimit) {
+    // Fuel enough for minutes: only the clock ends it.
+    Plugin p{{}, {i32c(0)}, {}, ""};
+    p.start = Bytes{0x03, 0x40, 0x0C, 0x00, 0x0B};  // loop, br 0, end
+    PluginLimits limits;
+    limits.fuel = std::uint64_t{1} << 50;
+    limits.max_run_time = std::chrono::milliseconds(50);
+    auto inst = plugin_sandbox_instantiate(p.bytes(), limits);
+    ASSERT_FALSE(inst);
+    EXPECT_EQ(inst.error(), SandboxError::over_limit("the run took longer than 50 ms"));
+}
+
 TEST(PluginSandbox, InputReplyAndRequests) {
     // Reads the input into memory at 100 with max len -1 and echoes it as output, then runs `call`
     // with blank args, `selection`, `notify`, `log`, `setting_get` and answers the last status.

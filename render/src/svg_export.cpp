@@ -417,6 +417,12 @@ std::expected<std::string, ExportError> svg_export_nodes(const Document& doc, st
         }
     }
     if (!box) return std::unexpected(ExportEmpty{});
+    const double width = std::max(0.0, box->x1 - box->x0);
+    const double height = std::max(0.0, box->y1 - box->y0);
+    // A reader takes a size that a 32-bit float holds: past it the file would not open again.
+    if (!std::isfinite(static_cast<float>(width)) || !std::isfinite(static_cast<float>(height)))
+        return std::unexpected(ExportFailed{fmt::format("a {} × {} image is too large for SVG", std::round(width),
+                                                        std::round(height))});
 
     SvgWriter w{.mask_target = std::nullopt,
                 .definitions = {},
@@ -433,8 +439,6 @@ std::expected<std::string, ExportError> svg_export_nodes(const Document& doc, st
         if (!node || !node->visible) continue;
         svg_write_node(w, id, w.root * svg_page_transform(doc, *node, false), 0);
     }
-    const double width = std::max(0.0, box->x1 - box->x0);
-    const double height = std::max(0.0, box->y1 - box->y0);
     std::string out;
     out.reserve(w.body.size() + w.definitions.size() + 160);
     fmt::format_to(std::back_inserter(out),

@@ -80,7 +80,7 @@ std::expected<void, std::string> FileSession::load() {
     auto doc = published ? std::expected<CollabDoc, std::string>(std::move(*published)) : read_snapshot();
     if (!doc) return std::unexpected(doc.error());
     HubLimits limits;
-    limits.max_clients = kMaxGuestsPerFile;
+    limits.max_clients = max_guests_;
     HubDoc hub = collab_hub_new(std::move(doc->doc), limits, [s = (*info)->session] { return s; });
     hub.doc.positions = std::move(doc->positions);
     hub.seq = (*info)->snapshot_seq;
@@ -135,6 +135,8 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
         return out;
     }
     if (auto* refused = std::get_if<Refused>(&a)) {
+        // A full session says how many it takes, so the one turned away knows it is the limit.
+        if (refused->reason == "the session is full") refused->reason = fmt::format(fmt::runtime(kSessionFull), max_guests_);
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);
@@ -173,6 +175,15 @@ SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientM
     return std::move(step.out);
 }
 
+std::optional<std::string> FileSession::report_refusal() {
+    auto kept = store_.counts(file_);
+    if (!kept) return kept.error();
+    if (kept->file_reports >= bounds_.reports_per_file)
+        return fmt::format(fmt::runtime(kTooManyFileReports), bounds_.reports_per_file);
+    if (kept->reports >= bounds_.reports) return fmt::format(fmt::runtime(kTooManyReports), bounds_.reports);
+    return std::nullopt;
+}
+
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
@@ -185,6 +196,8 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
             std::optional<std::string> error;
             if (report->reason.size() > kMaxReportBytes) {
                 error = std::string(kReportTooLong);
+            } else if (auto full = report_refusal()) {
+                error = std::move(*full);
             } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, report->reason}); !ok) {
                 error = ok.error();
             }
@@ -318,15 +331,26 @@ SessionOutput FileSession::close_link(const std::string& link, const std::string
 }
 
 SessionOutput FileSession::fail(std::string text) {
-    generation_ = committer_next_generation();
     SessionOutput out = close_all(std::string(kStoreFailedClose));
     out.broken = std::move(text);
+    forget();
+    return out;
+}
+
+SessionOutput FileSession::drop(const std::string& reason) {
+    SessionOutput out;
+    for (const auto& [conn, client] : clients_) out.again.emplace_back(conn, reason);
+    forget();
+    return out;
+}
+
+void FileSession::forget() {
+    generation_ = committer_next_generation();
     hub_.reset();
     clients_.clear();
     conns_.clear();
     links_.clear();
     presence_.clear();
-    return out;
 }
 
 void FileSession::route(std::vector<OutgoingMessage> out, SessionOutput& to) {

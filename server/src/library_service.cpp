@@ -7,6 +7,7 @@
 #include <set>
 
 #include "zelto/base/utf8.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/format/format_error.hpp"
 #include "zelto/format/library_package.hpp"
 #include "zelto/server/management.hpp"
@@ -49,12 +50,32 @@ manage::LibraryAnswer library_publish(LibraryContext& ctx, const LibraryIdentity
     const std::uint64_t size = std::max<std::uint64_t>(payload_bytes, p.archive.size());
     if (size > limit)
         return library_failed(fmt::format(fmt::runtime(kLibraryTooLarge), (size + (1 << 20) - 1) >> 20, ctx.config.max_file_mb));
-    auto package = read_library_package_bytes(p.archive);
+    auto zip = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(p.archive));
+    if (!zip) return library_failed(fmt::format("the library package can't be read: {}", format_error_display(zip.error())));
+    // The package is kept and served as it came: nothing in it that a saved file doesn't have.
+    if (auto odd = library_package_unknown_member(*zip))
+        return library_failed(fmt::format(fmt::runtime(kLibraryUnknownMember), wire_text_strip_controls(*odd, 100)));
+    auto package = read_library_package(*zip);
     if (!package)
         return library_failed(fmt::format("the library package can't be read: {}", format_error_display(package.error())));
     if (!*package) return library_failed("the package holds no library");
     std::vector<std::uint64_t> components;
     for (const LibraryAsset& c : (*package)->manifest.components) components.push_back(c.id);
+    // A package the same as the latest version is that version, not a new one.
+    auto latest = ctx.team.library_latest(who.file);
+    if (!latest) return library_failed(latest.error());
+    if (*latest) {
+        auto archive = ctx.team.library_archive(who.file, (*latest)->version);
+        if (!archive) return library_failed(archive.error());
+        if (*archive && **archive == p.archive) return lib::Published{(*latest)->version};
+    }
+    const StoreBounds& bounds = ctx.config.bounds;
+    auto kept = ctx.team.team_counts(who.file, "");
+    if (!kept) return library_failed(kept.error());
+    if (kept->library_versions >= bounds.library_versions)
+        return library_failed(fmt::format(fmt::runtime(kTooManyLibraryVersions), bounds.library_versions));
+    if (kept->library_bytes + p.archive.size() > (bounds.library_mb << 20))
+        return library_failed(fmt::format(fmt::runtime(kLibrariesFull), bounds.library_mb));
     auto version = ctx.team.library_publish(who.file, p.archive, components, ctx.now);
     if (!version) return library_failed(version.error());
     return lib::Published{*version};
@@ -71,7 +92,8 @@ manage::LibraryAnswer library_usage(LibraryContext& ctx, const LibraryIdentity& 
 
 }  // namespace
 
-std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello) {
+std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello, std::uint64_t now,
+                                                         std::uint64_t code_secs) {
     auto f = files.file(hello.file);
     if (!f) return std::unexpected(f.error());
     if (!*f) return std::unexpected(std::string(kNoSuchFile));
@@ -85,7 +107,7 @@ std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, con
     for (const StoredLink& l : *links)
         if (secrets_equal(l.digest, digest)) access = l.view ? Access::view : Access::edit;
     for (const StoredCode& c : *codes)
-        if (secrets_equal(c.digest, digest))
+        if (secrets_equal(c.digest, digest) && store_code_live(c, now, code_secs))
             for (const StoredLink& l : *links)
                 if (l.id == c.link) access = l.view ? Access::view : Access::edit;
     if (!access) return std::unexpected(std::string("wrong link token for this file's library"));

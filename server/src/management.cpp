@@ -74,6 +74,7 @@ std::set<std::string> manage_comment_authors(const Document& doc) {
 
 // The file when the connection may manage it, else the sentence.
 std::expected<StoredFile, std::string> manage_own(ManageContext& ctx, const ManageIdentity& who, const std::string& file) {
+    if (!server_text_plain(file)) return std::unexpected(std::string(kControlCharacters));
     if (!who.admin && (!who.owner_ok || !secrets_equal(who.file, file))) return std::unexpected(std::string(kNotYourFile));
     auto f = ctx.store.file(file);
     if (!f) return std::unexpected(f.error());
@@ -90,6 +91,13 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
         return manage_failed(fmt::format(fmt::runtime(kFileTooLarge), (payload_bytes + (1 << 20) - 1) >> 20,
                                          ctx.config.max_file_mb));
     if (p.name.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+    if (!server_text_plain(p.name)) return manage_failed(kControlCharacters);
+    {
+        auto kept = ctx.store.counts("");
+        if (!kept) return manage_failed(kept.error());
+        if (kept->files >= ctx.config.bounds.files)
+            return manage_failed(fmt::format(fmt::runtime(kTooManyFiles), ctx.config.bounds.files));
+    }
     if (!who.admin) {
         auto kept = ctx.store.count_kept_from(who.ip);
         if (!kept) return manage_failed(kept.error());
@@ -158,7 +166,8 @@ manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& 
         auto taken = ctx.store.code(*code);
         if (!taken) return manage_failed(taken.error());
         if (*taken) continue;
-        if (auto ok = ctx.store.add_code(StoredCode{*code, r.file, found->id, secret_digest(join_code_token(ctx.key, *code))});
+        if (auto ok = ctx.store.add_code(
+                StoredCode{*code, r.file, found->id, secret_digest(join_code_token(ctx.key, *code)), ctx.clock()});
             !ok)
             return manage_failed(ok.error());
         return answer::Code{std::move(*code)};
@@ -170,6 +179,10 @@ manage::ServerAnswer manage_check(ManageContext& ctx, const manage::admin::Check
     if (r.files.size() > kMaxCheckPairs) return manage_failed(kTooManyChecks);
     answer::Owned out;
     for (const auto& [file, owner] : r.files) {
+        if (!server_text_plain(file)) {
+            out.files.emplace_back(std::nullopt);
+            continue;
+        }
         auto f = ctx.store.file(file);
         if (!f) return manage_failed(f.error());
         if (!*f || (*f)->owner_digest.empty() || !secrets_equal((*f)->owner_digest, secret_digest(owner))) {
@@ -209,6 +222,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
     if (auto* r = std::get_if<admin::CreateLink>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         if (r->label.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+        if (!server_text_plain(r->label)) return manage_failed(kControlCharacters);
         auto link = manage_make_link(ctx, r->file, r->access, std::move(r->label));
         if (!link) return manage_failed(link.error());
         return answer::Link{std::move(*link)};
@@ -232,6 +246,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
     if (const auto* r = std::get_if<admin::Rename>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         if (r->name.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+        if (!server_text_plain(r->name)) return manage_failed(kControlCharacters);
         if (auto ok = ctx.store.rename_file(r->file, r->name, ctx.clock()); !ok) return manage_failed(ok.error());
         return answer::Done{};
     }

@@ -22,6 +22,8 @@ namespace zelto::server {
 class PgArgs {
 public:
     PgArgs& text(std::string_view v) {
+        // libpq ends a text value at its first NUL: the query would see another value than the caller's.
+        nul_ = nul_ || v.find('\0') != std::string_view::npos;
         values_.push_back({std::string(v), {}, false});
         formats_.push_back(0);
         return *this;
@@ -52,6 +54,7 @@ public:
         return l;
     }
     const std::vector<int>& formats() const { return formats_; }
+    bool has_nul() const { return nul_; }
 
 private:
     struct Value {
@@ -61,6 +64,7 @@ private:
     };
     std::vector<Value> values_;
     std::vector<int> formats_;
+    bool nul_ = false;
 };
 
 struct PgResultFree {
@@ -104,10 +108,9 @@ inline StoreResult<PGconn*> pg_connect(const std::string& url) {
     return c;
 }
 
-// One statement; a connection found broken is reset once first, so a database that comes back is
-// used again.
-inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
-    if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
+// One statement on the connection as it is, never reset (a lease's session must not change under it).
+inline StoreResult<PgResult> pg_run_once(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
+    if (args.has_nul()) return std::unexpected(std::string(kStoreNulText));
     const std::string text(sql);
     const auto values = args.pointers();
     const auto lengths = args.lengths();
@@ -122,6 +125,19 @@ inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const Pg
     return r;
 }
 
+// One statement; a connection found broken is reset first, so a database that comes back is used
+// again. One outside a transaction that breaks the connection (the database restarted since its last
+// use, which the connection learns only now) runs once more on a new one; inside a transaction it
+// can't, as the transaction went with the connection.
+inline StoreResult<PgResult> pg_run(PGconn* conn, std::string_view sql, const PgArgs& args = {}) {
+    if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
+    const bool alone = PQtransactionStatus(conn) == PQTRANS_IDLE;
+    auto r = pg_run_once(conn, sql, args);
+    if (r || !alone || PQstatus(conn) == CONNECTION_OK) return r;
+    PQreset(conn);
+    return PQstatus(conn) == CONNECTION_OK ? pg_run_once(conn, sql, args) : std::move(r);
+}
+
 struct PgStatement {
     std::string sql;
     PgArgs args;
@@ -133,6 +149,12 @@ struct PgStatement {
 // take a pipeline.
 inline std::optional<std::vector<StoreResult<PgResult>>> pg_pipeline(PGconn* conn, std::span<const PgStatement> statements) {
     constexpr std::size_t kSlice = 128;
+    for (const PgStatement& st : statements)
+        if (st.args.has_nul()) {
+            std::vector<StoreResult<PgResult>> refused;
+            refused.emplace_back(std::unexpected(std::string(kStoreNulText)));
+            return refused;
+        }
     if (PQstatus(conn) != CONNECTION_OK) PQreset(conn);
     if (PQenterPipelineMode(conn) != 1) return std::nullopt;
     std::vector<StoreResult<PgResult>> out;

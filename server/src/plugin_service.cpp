@@ -67,7 +67,8 @@ manage::PluginAnswer plugins_fetch(TeamStore& team, const pl::Fetch& r) {
     return pl::Bundle{plugins_entry(*pick, *versions), std::move(**bundle)};
 }
 
-manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who, const pl::Publish& r, std::uint64_t now) {
+manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who, const pl::Publish& r, std::uint64_t now,
+                                     const StoreBounds& bounds) {
     if (!who.publisher) return plugins_failed(std::string(kPluginsNotPublisher));
     if (r.bundle.size() > kPluginBundleInstallBytes) return plugins_failed(std::string(kPluginsTooLarge));
     auto package = plugin_read_bundle(r.bundle, kPluginBundleInstallBytes);
@@ -88,6 +89,12 @@ manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who
     p.bytes = r.bundle.size();
     p.sha256 = plugin_sha256_hex(r.bundle);
     p.published = now;
+    auto kept = team.team_counts("", p.id);
+    if (!kept) return plugins_failed(kept.error());
+    if (kept->plugin_versions >= bounds.plugin_versions)
+        return plugins_failed(fmt::format(fmt::runtime(kTooManyPluginVersions), bounds.plugin_versions));
+    if (kept->plugin_bytes + r.bundle.size() > (bounds.plugins_mb << 20))
+        return plugins_failed(fmt::format(fmt::runtime(kPluginsFull), bounds.plugins_mb));
     auto stored = team.plugin_publish(p, StoreBytes(r.bundle.begin(), r.bundle.end()), who.owner_digest);
     if (!stored) return plugins_failed(stored.error());
     if (*stored == PluginPublishOutcome::other_owner) return plugins_failed(fmt::format(fmt::runtime(kPluginsOtherOwner), p.id));
@@ -127,10 +134,10 @@ PluginsIdentity plugins_open(TeamStore& team, const std::string& server_key, con
 }
 
 manage::PluginAnswer plugins_answer(TeamStore& team, const PluginsIdentity& who, manage::PluginRequest request,
-                                    std::uint64_t now) {
+                                    std::uint64_t now, const StoreBounds& bounds) {
     if (const auto* r = std::get_if<pl::List>(&request)) return plugins_list(team, *r);
     if (const auto* r = std::get_if<pl::Fetch>(&request)) return plugins_fetch(team, *r);
-    if (const auto* r = std::get_if<pl::Publish>(&request)) return plugins_publish(team, who, *r, now);
+    if (const auto* r = std::get_if<pl::Publish>(&request)) return plugins_publish(team, who, *r, now, bounds);
     return plugins_unpublish(team, who, std::get<pl::Unpublish>(request));
 }
 

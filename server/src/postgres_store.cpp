@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <span>
@@ -46,7 +48,7 @@ StoredLink pg_link_row(const PGresult* r, int i) {
 }
 
 StoredCode pg_code_row(const PGresult* r, int i) {
-    return StoredCode{pg_text(r, i, 0), pg_text(r, i, 1), pg_text(r, i, 2), pg_text(r, i, 3)};
+    return StoredCode{pg_text(r, i, 0), pg_text(r, i, 1), pg_text(r, i, 2), pg_text(r, i, 3), pg_u64(r, i, 4)};
 }
 
 class PgStore final : public ServerStore {
@@ -58,7 +60,16 @@ public:
 
     // One statement; a connection found broken is reset once first, so a database that comes back
     // is used again.
-    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) { return pg_run(conn_, sql, args); }
+    StoreResult<PgResult> run(std::string_view sql, const PgArgs& args = {}) {
+        auto r = pg_run(conn_, sql, args);
+        up_ = PQstatus(conn_) == CONNECTION_OK;
+        return r;
+    }
+    bool reachable() const override { return up_.load(); }
+    void probe() override {
+        std::lock_guard lock(mutex_);
+        (void)run("SELECT 1");
+    }
     StoreResult<void> exec(std::string_view sql, const PgArgs& args = {}) {
         auto r = run(sql, args);
         if (!r) return std::unexpected(r.error());
@@ -135,6 +146,7 @@ public:
                 for (PgStatement& st : fold_statements(p.file, p.fold_seq, *p.fold, *p.fold_clients))
                     statements.push_back(std::move(st));
         auto results = pg_pipeline(conn_, statements);
+        up_ = PQstatus(conn_) == CONNECTION_OK;
         if (!results) return std::nullopt;
         bool written = results->size() == statements.size() &&
                        std::all_of(results->begin(), results->end(), [](const auto& r) { return r.has_value(); });
@@ -230,10 +242,25 @@ public:
                 if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) return std::unexpected(failure());
                 if (i == kStorePluginListingMigration)
                     if (auto ok = backfill_plugin_listing(); !ok) return ok;
+                if (i == kStoreCodeDigestsMigration)
+                    if (auto ok = digest_codes(); !ok) return ok;
             }
             return exec(fresh ? "INSERT INTO zelto_schema (version) VALUES ($1)" : "UPDATE zelto_schema SET version = $1",
                         PgArgs().integer(kStoreMigrations.size()));
         });
+    }
+
+    StoreResult<void> digest_codes() {
+        auto r = run("SELECT code FROM codes");
+        if (!r) return std::unexpected(r.error());
+        std::vector<std::string> clear;
+        for (int i = 0; i < PQntuples(r->get()); ++i) clear.push_back(pg_text(r->get(), i, 0));
+        const auto now = static_cast<std::uint64_t>(std::time(nullptr));
+        for (const auto& [was, digest] : store_code_digests(clear))
+            if (auto ok = exec("UPDATE codes SET code = $1, created = $2 WHERE code = $3", PgArgs().text(digest).integer(now).text(was));
+                !ok)
+                return ok;
+        return {};
     }
 
     StoreResult<void> backfill_plugin_listing() {
@@ -411,13 +438,13 @@ public:
 
     StoreResult<void> add_code(const StoredCode& c) override {
         std::lock_guard lock(mutex_);
-        return exec("INSERT INTO codes (code, file, link, digest) VALUES ($1,$2,$3,$4)",
-                    PgArgs().text(c.code).text(c.file).text(c.link).text(c.digest));
+        return exec("INSERT INTO codes (code, file, link, digest, created) VALUES ($1,$2,$3,$4,$5)",
+                    PgArgs().text(store_code_key(c.code)).text(c.file).text(c.link).text(c.digest).integer(c.created));
     }
 
     StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT code, file, link, digest FROM codes WHERE code = $1", PgArgs().text(code));
+        auto r = run("SELECT code, file, link, digest, created FROM codes WHERE code = $1", PgArgs().text(store_code_key(code)));
         if (!r) return std::unexpected(r.error());
         if (PQntuples(r->get()) == 0) return std::optional<StoredCode>();
         return std::optional<StoredCode>(pg_code_row(r->get(), 0));
@@ -425,7 +452,7 @@ public:
 
     StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
         std::lock_guard lock(mutex_);
-        auto r = run("SELECT code, file, link, digest FROM codes WHERE file = $1 ORDER BY code", PgArgs().text(file));
+        auto r = run("SELECT code, file, link, digest, created FROM codes WHERE file = $1 ORDER BY code", PgArgs().text(file));
         if (!r) return std::unexpected(r.error());
         std::vector<StoredCode> out;
         for (int i = 0; i < PQntuples(r->get()); ++i) out.push_back(pg_code_row(r->get(), i));
@@ -449,6 +476,15 @@ public:
         return out;
     }
 
+    StoreResult<StoreCounts> counts(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        std::string sql(kStoreCountsSql);
+        sql.replace(sql.find('?'), 1, "$1");
+        auto r = run(sql, PgArgs().text(file));
+        if (!r) return std::unexpected(r.error());
+        return StoreCounts{pg_u64(r->get(), 0, 0), pg_u64(r->get(), 0, 1), pg_u64(r->get(), 0, 2)};
+    }
+
     StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override {
         std::lock_guard lock(mutex_);
         auto r = run("SELECT id FROM files WHERE owner_digest <> '' AND idle_secs > 0 AND opened + idle_secs <= $1 "
@@ -463,6 +499,8 @@ public:
 private:
     std::mutex mutex_;
     PGconn* conn_;
+    // The connection's state after its last use, read without its lock by the health check.
+    std::atomic<bool> up_{true};
 };
 
 }  // namespace

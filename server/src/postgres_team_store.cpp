@@ -66,6 +66,16 @@ public:
                                                           team_unpack_ids(pg_blob(r->get(), 0, 2))});
     }
 
+    StoreResult<TeamCounts> team_counts(std::string_view file, std::string_view plugin) override {
+        std::lock_guard lock(mutex_);
+        std::string sql(kTeamCountsSql);
+        sql.replace(sql.find('?'), 1, "$1");
+        sql.replace(sql.find('?'), 1, "$2");
+        auto r = run(sql, PgArgs().text(file).text(plugin));
+        if (!r) return std::unexpected(r.error());
+        return TeamCounts{pg_u64(r->get(), 0, 0), pg_u64(r->get(), 0, 1), pg_u64(r->get(), 0, 2), pg_u64(r->get(), 0, 3)};
+    }
+
     StoreResult<std::optional<StoreBytes>> library_archive(std::string_view file, std::uint64_t version) override {
         std::lock_guard lock(mutex_);
         auto r = run("SELECT archive FROM libraries WHERE file = $1 AND version = $2", PgArgs().text(file).integer(version));

@@ -25,6 +25,17 @@ std::expected<std::uint64_t, std::string> config_number(std::string_view name, s
     return out;
 }
 
+std::uint64_t* config_bound(StoreBounds& b, std::string_view key) {
+    if (key == "max_reports_per_file") return &b.reports_per_file;
+    if (key == "max_reports") return &b.reports;
+    if (key == "max_library_versions") return &b.library_versions;
+    if (key == "max_library_mb") return &b.library_mb;
+    if (key == "max_plugin_versions") return &b.plugin_versions;
+    if (key == "max_plugins_mb") return &b.plugins_mb;
+    if (key == "max_files") return &b.files;
+    return nullptr;
+}
+
 std::expected<void, std::string> config_set(ServerConfig& c, std::string_view key, std::string_view value) {
     auto number = [&](std::uint64_t max) { return config_number(key, value, max); };
     if (key == "port") {
@@ -57,10 +68,36 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
         auto n = number(UINT32_MAX);
         if (!n) return std::unexpected(n.error());
         c.idle_secs = *n;
+    } else if (key == "code_secs") {
+        auto n = number(UINT32_MAX);
+        if (!n) return std::unexpected(n.error());
+        c.code_secs = *n;
     } else if (key == "max_file_mb") {
         auto n = number(kMaxMessageBytes >> 20);
         if (!n) return std::unexpected(n.error());
         c.max_file_mb = *n;
+    } else if (key == "max_guests") {
+        auto n = number(100'000);
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) return std::unexpected(std::string("max_guests must be a number from 1 to 100000"));
+        c.max_guests = *n;
+    } else if (std::uint64_t* bound = config_bound(c.bounds, key)) {
+        auto n = number(UINT32_MAX);
+        if (!n) return std::unexpected(n.error());
+        *bound = *n;
+    } else if (key == "log_level") {
+        if (value == "error")
+            c.log_level = ServerLogLevel::error;
+        else if (value == "warning")
+            c.log_level = ServerLogLevel::warning;
+        else if (value == "info")
+            c.log_level = ServerLogLevel::info;
+        else
+            return std::unexpected(std::string("log_level must be error, warning or info"));
+    } else if (key == "max_unproven_mb") {
+        auto n = number(1U << 20);
+        if (!n) return std::unexpected(n.error());
+        c.max_unproven_mb = *n;
     } else if (key == "threads") {
         auto n = number(1024);
         if (!n) return std::unexpected(n.error());
@@ -85,6 +122,26 @@ std::expected<void, std::string> config_set(ServerConfig& c, std::string_view ke
 }
 
 }  // namespace
+
+bool server_db_has_password(std::string_view url) {
+    // postgresql://user:password@host/db, or a password=… parameter.
+    const std::size_t scheme = url.find("://");
+    if (scheme != std::string_view::npos) {
+        std::string_view rest = url.substr(scheme + 3);
+        rest = rest.substr(0, rest.find_first_of("/?"));
+        const std::size_t at = rest.rfind('@');
+        if (at != std::string_view::npos && rest.substr(0, at).find(':') != std::string_view::npos) return true;
+    }
+    const std::size_t q = url.find('?');
+    if (q == std::string_view::npos) return false;
+    for (std::string_view params = url.substr(q + 1); !params.empty();) {
+        const std::size_t amp = params.find('&');
+        const std::string_view p = params.substr(0, amp);
+        if (p.rfind("password=", 0) == 0) return true;
+        params = amp == std::string_view::npos ? std::string_view() : params.substr(amp + 1);
+    }
+    return false;
+}
 
 std::expected<void, std::string> server_read_config(const std::string& text, ServerConfig& config) {
     std::istringstream in(text);
@@ -137,9 +194,11 @@ std::expected<ServerCommand, std::string> server_parse_args(const std::vector<st
         if (auto ok = server_read_config(text.str(), cmd.config); !ok)
             return std::unexpected(fmt::format("{}: {}", *config_file, ok.error()));
     }
-    // The command line wins over the file.
-    for (const auto& [key, value] : given)
+    // The command line wins over the file; what it holds every local user can read.
+    for (const auto& [key, value] : given) {
+        if (key == "db" && server_db_has_password(value)) return std::unexpected(std::string(kDbPasswordRefused));
         if (auto ok = config_set(cmd.config, key, value); !ok) return std::unexpected(ok.error());
+    }
     if (cmd.config.tls_cert.empty() != cmd.config.tls_key.empty())
         return std::unexpected(std::string("--tls-cert and --tls-key go together"));
     return cmd;

@@ -7,7 +7,7 @@ namespace zelto::server {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(SrvRefusal::count)> kSrvRefusalNames{
-    "protocol", "key", "token", "code", "rate", "capacity", "store", "request", "size"};
+    "protocol", "key", "token", "code", "rate", "capacity", "store", "request", "size", "lease"};
 
 }  // namespace
 
@@ -26,8 +26,7 @@ SrvRates::PerSecond SrvRates::per_second() const {
             static_cast<double>(samples_.back().bytes_in - samples_.front().bytes_in) / secs};
 }
 
-std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRates::PerSecond rates, std::size_t open,
-                             std::uint64_t members) {
+std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRates::PerSecond rates, const SrvState& now) {
     std::string out = fmt::format(
         "# TYPE zelto_files_open gauge\nzelto_files_open {}\n"
         "# TYPE zelto_connections gauge\nzelto_connections {}\n"
@@ -42,8 +41,13 @@ std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRa
         "# TYPE zelto_bytes_received_per_second gauge\nzelto_bytes_received_per_second {:.3f}\n"
         "# TYPE zelto_store_commits_total counter\nzelto_store_commits_total {}\n"
         "# TYPE zelto_store_failures_total counter\nzelto_store_failures_total {}\n",
-        open, m.connections.load(), members, m.guests.load(), c.batches, c.batch_bytes, m.bytes_in.load(), rates.batches,
+        now.open, m.connections.load(), now.members, m.guests.load(), c.batches, c.batch_bytes, m.bytes_in.load(), rates.batches,
         rates.bytes_in, c.commits, m.store_failures.load());
+    out += fmt::format("# HELP zelto_can_serve 1 while the process can take a file: its database reachable, its leases answering.\n"
+                       "# TYPE zelto_can_serve gauge\nzelto_can_serve {}\n"
+                       "# HELP zelto_max_guests_per_file The people one file's live session takes at most.\n"
+                       "# TYPE zelto_max_guests_per_file gauge\nzelto_max_guests_per_file {}\n",
+                       now.can_serve ? 1 : 0, now.max_guests);
     out += "# TYPE zelto_refusals_total counter\n";
     for (std::size_t i = 0; i < kSrvRefusalNames.size(); ++i)
         out += fmt::format("zelto_refusals_total{{reason=\"{}\"}} {}\n", kSrvRefusalNames[i], m.refused[i].load());

@@ -14,7 +14,9 @@
 namespace zelto::server {
 
 // Why something was refused.
-enum class SrvRefusal : std::uint8_t { protocol, key, token, code, rate, capacity, store, request, size, count };
+// `lease`: a guest sent to join again where its file's lease is held; `store`: the database failed
+// or can't be reached.
+enum class SrvRefusal : std::uint8_t { protocol, key, token, code, rate, capacity, store, request, size, lease, count };
 
 struct SrvMetrics {
     std::atomic<std::uint64_t> connections{0};
@@ -45,8 +47,15 @@ private:
     std::deque<Sample> samples_;
 };
 
-// The Prometheus text of the counters, with `open` files holding `members` guests.
-std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRates::PerSecond rates, std::size_t open,
-                             std::uint64_t members);
+// What the process can do now, beside its counters.
+struct SrvState {
+    std::size_t open = 0;
+    std::uint64_t members = 0;
+    bool can_serve = true;  // its store reachable and its leases answering
+    std::uint64_t max_guests = 0;
+};
+
+// The Prometheus text of the counters and the process's state.
+std::string srv_metrics_text(const SrvMetrics& m, const CommitterStats& c, SrvRates::PerSecond rates, const SrvState& now);
 
 }  // namespace zelto::server

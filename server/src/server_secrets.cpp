@@ -103,6 +103,17 @@ std::string session_rejoin_key(std::string_view key, std::string_view file) {
     return secret_hmac_hex(key, "rejoin " + std::string(file));
 }
 
+std::string secret_file_loose(std::string_view path) {
+    return fmt::format("{} may be read by others: make it readable by the server's user alone (chmod 600)", path);
+}
+
+std::expected<void, std::string> tls_key_check(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::unexpected(fmt::format("can't read the private key {}: {}", path, std::strerror(errno)));
+    if ((st.st_mode & 007) != 0) return std::unexpected(secret_file_loose(path));
+    return {};
+}
+
 std::expected<std::string, std::string> server_key_load(const std::string& data_dir, bool make) {
     if (const char* env = std::getenv(std::string(kServerKeyVariable).c_str()); env != nullptr && *env != '\0')
         return secret_trimmed(env);
@@ -111,9 +122,7 @@ std::expected<std::string, std::string> server_key_load(const std::string& data_
     if (fd.valid()) {
         struct stat st {};
         if (::fstat(fd.get(), &st) != 0) return std::unexpected(fmt::format("can't read {}: {}", path, std::strerror(errno)));
-        if ((st.st_mode & 077) != 0)
-            return std::unexpected(
-                fmt::format("{} may be read by others: make it readable by the server's user alone (chmod 600)", path));
+        if ((st.st_mode & 077) != 0) return std::unexpected(secret_file_loose(path));
         std::string text(4096, '\0');
         const ssize_t n = ::read(fd.get(), text.data(), text.size());
         if (n < 0) return std::unexpected(fmt::format("can't read {}: {}", path, std::strerror(errno)));

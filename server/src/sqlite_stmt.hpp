@@ -50,7 +50,9 @@ public:
     SqliteStmt& operator=(const SqliteStmt&) = delete;
 
     SqliteStmt& text(std::string_view v) {
-        ok_ = ok_ && sqlite3_bind_text(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+        // Kept as the other engine keeps it: no text holds a NUL.
+        if (v.find('\0') != std::string_view::npos) nul_ = true;
+        ok_ = ok_ && !nul_ && sqlite3_bind_text(stmt_, ++at_, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) == SQLITE_OK;
         return *this;
     }
     SqliteStmt& integer(std::uint64_t v) {
@@ -74,6 +76,7 @@ public:
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
         at_ = 0;
+        nul_ = false;
         ok_ = stmt_ != nullptr;
         return *this;
     }
@@ -109,11 +112,15 @@ public:
     }
 
 private:
-    std::string error() const { return fmt::format("the server's database failed: {}", sqlite3_errmsg(db_)); }
+    std::string error() const {
+        if (nul_) return std::string(kStoreNulText);
+        return fmt::format("the server's database failed: {}", sqlite3_errmsg(db_));
+    }
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     int at_ = 0;
     bool ok_ = false;
+    bool nul_ = false;
 };
 
 }  // namespace zelto::server

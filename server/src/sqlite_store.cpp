@@ -1,12 +1,18 @@
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +20,7 @@
 #include "sqlite_stmt.hpp"
 #include "store_schema.hpp"
 #include "store_transaction.hpp"
+#include "zelto/base/unique_fd.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -191,9 +198,29 @@ public:
                                          if (auto ok = exec(store_migration_sql(StoreDialect::sqlite, i)); !ok) return ok;
                                          if (i == kStorePluginListingMigration)
                                              if (auto ok = backfill_plugin_listing(); !ok) return ok;
+                                         if (i == kStoreCodeDigestsMigration)
+                                             if (auto ok = digest_codes(); !ok) return ok;
                                      }
                                      return exec(fmt::format("PRAGMA user_version={}", kStoreMigrations.size()));
                                  });
+    }
+
+    StoreResult<void> digest_codes() {
+        std::vector<std::string> clear;
+        {
+            SqliteStmt s(db_, "SELECT code FROM codes");
+            for (;;) {
+                auto row = s.step();
+                if (!row) return std::unexpected(row.error());
+                if (!*row) break;
+                clear.push_back(s.col_text(0));
+            }
+        }
+        const auto now = static_cast<std::uint64_t>(std::time(nullptr));
+        SqliteStmt put(db_, "UPDATE codes SET code = ?, created = ? WHERE code = ?");
+        for (const auto& [was, digest] : store_code_digests(clear))
+            if (auto ok = put.again().text(digest).integer(now).text(was).run(); !ok) return ok;
+        return {};
     }
 
     StoreResult<void> backfill_plugin_listing() {
@@ -398,30 +425,30 @@ public:
 
     StoreResult<void> add_code(const StoredCode& c) override {
         std::lock_guard lock(mutex_);
-        return SqliteStmt(db_, "INSERT INTO codes (code, file, link, digest) VALUES (?,?,?,?)")
-            .text(c.code).text(c.file).text(c.link).text(c.digest).run();
+        return SqliteStmt(db_, "INSERT INTO codes (code, file, link, digest, created) VALUES (?,?,?,?,?)")
+            .text(store_code_key(c.code)).text(c.file).text(c.link).text(c.digest).integer(c.created).run();
     }
 
     StoreResult<std::optional<StoredCode>> code(std::string_view code) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT code, file, link, digest FROM codes WHERE code = ?");
-        s.text(code);
+        SqliteStmt s(db_, "SELECT code, file, link, digest, created FROM codes WHERE code = ?");
+        s.text(store_code_key(code));
         auto row = s.step();
         if (!row) return std::unexpected(row.error());
         if (!*row) return std::optional<StoredCode>();
-        return std::optional<StoredCode>(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3)});
+        return std::optional<StoredCode>(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_u64(4)});
     }
 
     StoreResult<std::vector<StoredCode>> codes(std::string_view file) override {
         std::lock_guard lock(mutex_);
-        SqliteStmt s(db_, "SELECT code, file, link, digest FROM codes WHERE file = ? ORDER BY code");
+        SqliteStmt s(db_, "SELECT code, file, link, digest, created FROM codes WHERE file = ? ORDER BY code");
         s.text(file);
         std::vector<StoredCode> out;
         for (;;) {
             auto row = s.step();
             if (!row) return std::unexpected(row.error());
             if (!*row) return out;
-            out.push_back(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3)});
+            out.push_back(StoredCode{s.col_text(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_u64(4)});
         }
     }
 
@@ -441,6 +468,15 @@ public:
             if (!*row) return out;
             out.push_back(StoredReport{s.col_u64(0), s.col_text(1), s.col_text(2), s.col_text(3), s.col_text(4)});
         }
+    }
+
+    StoreResult<StoreCounts> counts(std::string_view file) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, std::string(kStoreCountsSql));
+        s.text(file);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        return StoreCounts{s.col_u64(0), s.col_u64(1), s.col_u64(2)};
     }
 
     StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override {
@@ -468,13 +504,28 @@ private:
     sqlite3* db_;
 };
 
+// `path` readable and writable by its user alone: made so when `make`, else only when it is there.
+StoreResult<void> sqlite_make_private(const std::string& path, bool make) {
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | (make ? O_CREAT : 0);
+    UniqueFd fd(::open(path.c_str(), flags, 0600));
+    if (!fd.valid() && errno == ENOENT && !make) return {};
+    if (!fd.valid() || ::fchmod(fd.get(), 0600) != 0)
+        return std::unexpected(fmt::format("can't make {} private to the server's user: {}", path, std::strerror(errno)));
+    return {};
+}
+
 }  // namespace
 
 StoreResult<std::unique_ptr<ServerStore>> open_sqlite_store(const std::string& path) {
+    // The database is as private as the key: made readable by its user alone before the engine opens
+    // it (its log and shared-memory files take its mode), and made so again when an older one wasn't.
+    if (auto ok = sqlite_make_private(path, true); !ok) return std::unexpected(ok.error());
     auto db = sqlite_connect(path, SQLITE_OPEN_CREATE);
     if (!db) return std::unexpected(db.error());
     auto store = std::make_unique<SqliteStore>(*db);
     if (auto ok = store->migrate(); !ok) return std::unexpected(ok.error());
+    for (const char* part : {"-wal", "-shm"})
+        if (auto ok = sqlite_make_private(path + part, false); !ok) return std::unexpected(ok.error());
     store->checkpoint_in_background(path);
     return std::unique_ptr<ServerStore>(std::move(store));
 }

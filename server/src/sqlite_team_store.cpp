@@ -65,6 +65,15 @@ public:
             StoredLibrary{std::string(file), s.col_u64(0), s.col_u64(1), team_unpack_ids(s.col_blob(2))});
     }
 
+    StoreResult<TeamCounts> team_counts(std::string_view file, std::string_view plugin) override {
+        std::lock_guard lock(mutex_);
+        SqliteStmt s(db_, kTeamCountsSql);
+        s.text(file).text(plugin);
+        auto row = s.step();
+        if (!row) return std::unexpected(row.error());
+        return TeamCounts{s.col_u64(0), s.col_u64(1), s.col_u64(2), s.col_u64(3)};
+    }
+
     StoreResult<std::optional<StoreBytes>> library_archive(std::string_view file, std::uint64_t version) override {
         std::lock_guard lock(mutex_);
         SqliteStmt s(db_, "SELECT archive FROM libraries WHERE file = ? AND version = ?");

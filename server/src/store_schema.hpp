@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "store_transaction.hpp"
+#include "zelto/server/server_secrets.hpp"
 #include "zelto/server/server_store.hpp"
 
 namespace zelto::server {
@@ -83,7 +84,27 @@ inline constexpr std::array<std::string_view, kStoreSchemaVersion> kStoreMigrati
          PRIMARY KEY (file, part));
        INSERT INTO snapshot_parts (file, part, body) SELECT file, 0, body FROM snapshots;
        DROP TABLE snapshots;)",
+    // Join codes kept by their digest, as tokens are, and aged from when they were made: the codes
+    // kept in clear before are replaced by their digests by store_code_digests, made now.
+    R"(ALTER TABLE codes ADD COLUMN created {int} NOT NULL DEFAULT 0;)",
 };
+
+// The migration after whose SQL the stored codes become digests.
+inline constexpr std::size_t kStoreCodeDigestsMigration = 6;
+
+// A code's digest as the codes table keys it.
+inline std::string store_code_key(std::string_view code) { return secret_digest(code); }
+
+// The codes that were kept in clear, each with its digest to keep instead.
+inline std::vector<std::pair<std::string, std::string>> store_code_digests(const std::vector<std::string>& stored) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const std::string& c : stored) out.emplace_back(c, store_code_key(c));
+    return out;
+}
+
+// One file's reports, every report and every file, for the bounds (`?` the file).
+inline constexpr std::string_view kStoreCountsSql =
+    "SELECT (SELECT count(*) FROM reports WHERE file = ?), (SELECT count(*) FROM reports), (SELECT count(*) FROM files)";
 
 // The migration that keeps a file's snapshot in parts.
 inline constexpr std::size_t kStoreSnapshotPartsMigration = 5;

@@ -12,6 +12,7 @@
 #include "net/server_http.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
+#include "zelto/server/server_secrets.hpp"
 
 namespace zelto::server {
 
@@ -47,10 +48,21 @@ bool ServerImpl::resolve_allowed(const std::string& ip) {
 std::optional<std::string> ServerImpl::blocked(std::string_view entry, std::string_view text) {
     if (!team) return std::nullopt;
     auto b = team->is_blocked(entry);
-    if (!b) return b.error();
+    if (!b) {
+        say(fmt::format("an operator's block couldn't be checked: {}", b.error()));
+        return std::string(kDatabaseRetrying);
+    }
     if (*b) return std::string(text);
     return std::nullopt;
 }
+
+bool ServerImpl::leases_trusted() const {
+    if (!leases) return true;
+    const auto answered = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(leases_answered.load()));
+    return !leases_broken.load() && std::chrono::steady_clock::now() - answered < kLeaseTrusted;
+}
+
+bool ServerImpl::can_serve() const { return store->reachable() && leases_trusted(); }
 
 void ServerImpl::accept() {
     acceptor.async_accept(boost::asio::make_strand(io), [self = shared_from_this()](boost::system::error_code ec, boost::asio::ip::tcp::socket s) {
@@ -125,7 +137,7 @@ std::string ServerImpl::metrics_text() {
         open = files.size();
         for (const auto& [id, f] : files) members += f->members.load();
     }
-    return srv_metrics_text(metrics, committer.stats(), rates.per_second(), open, members);
+    return srv_metrics_text(metrics, committer.stats(), rates.per_second(), SrvState{open, members, can_serve(), config.max_guests});
 }
 
 ZeltoServer::ZeltoServer(ServerConfig config, std::unique_ptr<ServerStore> store, std::string key, ServerLog log)
@@ -136,7 +148,10 @@ ZeltoServer::~ZeltoServer() {
 }
 
 void ZeltoServer::attach_team(std::unique_ptr<TeamStore> team) { impl_->team = std::move(team); }
-void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) { impl_->leases = std::move(leases); }
+void ZeltoServer::attach_leases(std::unique_ptr<FileLeases> leases) {
+    impl_->leases = std::move(leases);
+    impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
+}
 
 std::vector<std::string> ZeltoServer::sweep_idle(std::uint64_t now) { return impl_->sweep_idle(now); }
 
@@ -148,6 +163,7 @@ std::expected<std::uint16_t, std::string> ZeltoServer::listen() {
                         boost::asio::ssl::context::no_sslv3 | boost::asio::ssl::context::no_tlsv1 | boost::asio::ssl::context::no_tlsv1_1);
         ctx.use_certificate_chain_file(impl_->config.tls_cert, ec);
         if (ec) return std::unexpected(fmt::format("can't read the certificate {}: {}", impl_->config.tls_cert, ec.message()));
+        if (auto ok = tls_key_check(impl_->config.tls_key); !ok) return std::unexpected(ok.error());
         ctx.use_private_key_file(impl_->config.tls_key, boost::asio::ssl::context::pem, ec);
         if (ec) return std::unexpected(fmt::format("can't read the private key {}: {}", impl_->config.tls_key, ec.message()));
         impl_->tls.emplace(std::move(ctx));
@@ -174,6 +190,7 @@ void ZeltoServer::run() {
     if (impl_->leases) {
         // On a strand of its own: the stop's cancel goes through it too.
         impl_->lease_timer.emplace(boost::asio::make_strand(impl_->io));
+        impl_->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
         impl_->lease_watch();
     }
     unsigned n = impl_->config.threads != 0 ? impl_->config.threads : std::max(1U, std::thread::hardware_concurrency());
@@ -201,7 +218,7 @@ void ZeltoServer::stop() {
             for (auto& [no, weak] : impl->conns)
                 if (auto c = weak.lock()) all.push_back(std::move(c));
         }
-        for (auto& c : all) c->close(SrvCloseCode::going_away, std::string(kShuttingDown));
+        for (auto& c : all) c->close(SrvCloseCode::service_restart, std::string(kShuttingDown));
         // Stops once every connection has closed; peers that never answer the close hold it 5 s at most.
         auto timer = std::make_shared<boost::asio::steady_timer>(impl->io);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +73,9 @@ public:
     // (certificate and key) the proxy ends TLS, as the script ships it. An X-Forwarded-For from outside
     // is dropped and the proxy's own sent, as the script does for processes that trust it. A file
     // stays with the process whose upgrade answer said it holds the file's lease.
+    // `expire`: how long the table keeps a file no request has named (the script's is 10 minutes).
     static std::unique_ptr<ClusterProxy> start(const std::string& dir, const std::vector<std::uint16_t>& servers,
-                                               const std::string& tls_pem = {}) {
+                                               const std::string& tls_pem = {}, std::string_view expire = "10m") {
         constexpr std::string_view check = "check inter 500ms fall 2 rise 2";
         const char* bin = "/usr/sbin/haproxy";
         if (!std::filesystem::exists(bin)) return nullptr;
@@ -81,29 +84,21 @@ public:
         const std::string cfg = dir + "/haproxy.cfg";
         std::ofstream f(cfg);
         p->stats_ = dir + "/haproxy.sock";
-        f << "global\n  maxconn 2000\n  stats socket " << p->stats_ << "\n"
+        p->cfg_ = cfg;
+        p->log_ = dir + "/haproxy.log";
+        f << "global\n  maxconn 2000\n  stats socket " << p->stats_ << " level admin\n"
           << "defaults\n  mode http\n  timeout connect 2s\n  timeout client 120s\n  timeout server 120s\n"
           << "  timeout tunnel 120s\n  retries 3\n  option redispatch\n"
           << "frontend zelto\n  bind 127.0.0.1:" << p->port << (tls_pem.empty() ? "" : " ssl crt " + tls_pem)
           << "\n  http-request del-header X-Forwarded-For\n  option forwardfor\n  default_backend servers\n"
           << "backend servers\n  balance url_param file\n  hash-type consistent\n"
-          << "  stick-table type string len 64 size 100k expire 24h\n  http-request set-var(txn.file) url_param(file)\n"
+          << "  stick-table type string len 64 size 100k expire " << expire << "\n  http-request set-var(txn.file) url_param(file)\n"
           << "  stick match url_param(file)\n  stick store-response var(txn.file) if { res.hdr(zelto-lease) -m str held }\n"
           << "  option httpchk GET /healthz\n  http-check expect status 200\n";
         for (std::size_t i = 0; i < servers.size(); ++i)
             f << "  server s" << i << " 127.0.0.1:" << servers[i] << " " << check << "\n";
         f.close();
-        std::vector<std::string> args{bin, "-f", cfg, "-db"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, (dir + "/haproxy.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        const int rc = ::posix_spawn(&p->pid_, bin, &fa, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return nullptr;
+        if (!p->spawn({})) return nullptr;
         // Ready once it answers a health check through to a process (over TLS: once it listens).
         const bool ready = testkit::wait_until(
             [&] {
@@ -114,27 +109,35 @@ public:
         return ready ? std::move(p) : nullptr;
     }
     ~ClusterProxy() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        finishing_.push_back(pid_);
+        for (pid_t p : finishing_)
+            if (p > 0) {
+                ::kill(p, SIGTERM);
+                ::waitpid(p, nullptr, 0);
+            }
     }
     std::uint16_t port = 0;
     pid_t pid() const { return pid_; }
 
+    // A soft reload, as a change of its configuration does: a new proxy takes the port, with a table
+    // of its own (empty), and the old one finishes its connections and ends.
+    bool reload() {
+        const pid_t old = pid_;
+        if (!spawn({"-sf", std::to_string(old)})) return false;
+        // The old one ends once its tunnels have (reaped with the proxy); it takes no one new once it
+        // has let go of the port.
+        finishing_.push_back(old);
+        if (!testkit::wait_until([&] { return !listens(old, port); }, std::chrono::seconds(30))) return false;
+        return testkit::wait_until([&] { return cluster_http_get(port, "/healthz").find(" 200 ") != std::string::npos; },
+                                   std::chrono::seconds(30));
+    }
+    // The entries of the proxy's table, from its admin socket: one line each.
+    std::string table() const { return ask("show table servers\n"); }
+
     // How the proxy sees process `i` (in the order started), from its stats socket: "UP", "DOWN", or
     // on the way between ("UP 1/2"); empty when the socket doesn't answer.
     std::string server_state(std::size_t i) const {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        stats_.copy(a.sun_path, sizeof a.sun_path - 1);
-        std::string out;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::write(fd, "show stat\n", 10) == 10) {
-            char buf[4096];
-            for (ssize_t n = 0; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-        }
-        ::close(fd);
+        const std::string out = ask("show stat\n");
         // One CSV line a server: proxy, server, ... and the state in the 18th field.
         const std::string head = fmt::format("\nservers,s{},", i);
         const std::size_t at = out.find(head);
@@ -151,8 +154,61 @@ public:
 
 private:
     ClusterProxy() = default;
+    // The proxy on the configuration, `more` on its command line.
+    bool spawn(std::vector<std::string> more) {
+        const char* bin = "/usr/sbin/haproxy";
+        std::vector<std::string> args{bin, "-f", cfg_, "-db"};
+        for (auto& m : more) args.push_back(std::move(m));
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&fa, 1, 2);
+        const int rc = ::posix_spawn(&pid_, bin, &fa, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&fa);
+        return rc == 0;
+    }
+    // Whether process `pid` holds a socket listening on loopback `p`: its descriptors' inodes against
+    // the system's table of listening sockets.
+    static bool listens(pid_t pid, std::uint16_t p) {
+        std::set<std::string> inodes;
+        std::ifstream tcp("/proc/net/tcp");
+        const std::string local = fmt::format("0100007F:{:04X}", p);
+        for (std::string line; std::getline(tcp, line);) {
+            std::istringstream in(line);
+            std::string slot, here, remote, state, queues, timer, retr, uid, timeout, inode;
+            in >> slot >> here >> remote >> state >> queues >> timer >> retr >> uid >> timeout >> inode;
+            if (here == local && state == "0A") inodes.insert(inode);
+        }
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", pid), ec)) {
+            const std::string to = std::filesystem::read_symlink(fd.path(), ec).string();
+            if (to.starts_with("socket:[") && inodes.contains(to.substr(8, to.size() - 9))) return true;
+        }
+        return false;
+    }
+    // A command to the admin socket and its whole answer; empty when the socket doesn't answer.
+    std::string ask(std::string_view command) const {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        stats_.copy(a.sun_path, sizeof a.sun_path - 1);
+        std::string out;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::write(fd, command.data(), command.size()) == static_cast<ssize_t>(command.size())) {
+            char buf[4096];
+            for (ssize_t n = 0; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        return out;
+    }
     pid_t pid_ = -1;
+    std::vector<pid_t> finishing_;
     std::string stats_;
+    std::string cfg_;
+    std::string log_;
 };
 
 }  // namespace zelto::server

@@ -106,6 +106,42 @@ TEST(FileSession, NothingIsAcceptedThatWasNotStored) {
     EXPECT_EQ(s.hub()->doc.doc.name, "one");
 }
 
+// The people a session takes is the server's setting, and the one past it is told the number.
+TEST(FileSession, AFullSessionSaysHowManyItTakes) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    s.limit_guests(2);
+    ASSERT_TRUE(s.load());
+    for (std::uint64_t conn : {1, 2})
+        ASSERT_EQ(session_count<Welcome>(session_sent(s.join(conn, session_hello("G"), Access::edit, "l1"), conn)), 1U);
+    const SessionOutput third = s.join(3, session_hello("Cat"), Access::edit, "l1");
+    const auto sent = session_sent(third, 3);
+    ASSERT_EQ(session_count<Refused>(sent), 1U);
+    EXPECT_EQ(std::get<Refused>(sent.front()).reason, "this file's live session is full: it takes at most 2 people");
+    ASSERT_EQ(third.close.size(), 1U);
+    // Someone leaves: the place is free again.
+    (void)s.leave(1);
+    EXPECT_EQ(session_count<Welcome>(session_sent(s.join(4, session_hello("Cat"), Access::edit, "l1"), 4)), 1U);
+}
+
+// A session whose lease may be gone closes everyone to join again (1012, no refusal) and keeps
+// nothing of its state: what it had not stored is not taken as stored.
+TEST(FileSession, ADroppedSessionSendsEveryoneToJoinAgain) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(s.load());
+    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    const std::uint64_t generation = s.generation();
+    const SessionOutput out = s.drop("come back");
+    EXPECT_TRUE(out.sends.empty());
+    EXPECT_TRUE(out.close.empty());
+    EXPECT_FALSE(out.broken);
+    EXPECT_EQ(out.again, (std::vector<std::pair<std::uint64_t, std::string>>{{1, "come back"}, {2, "come back"}}));
+    EXPECT_FALSE(s.loaded());
+    EXPECT_NE(s.generation(), generation);
+}
+
 TEST(FileSession, BatchesThatCameTogetherAreStoredInOneCommit) {
     SessionRig rig;
     FileSession s(*rig.store, "f1", session_test_clock);

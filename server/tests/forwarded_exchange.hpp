@@ -16,10 +16,10 @@
 
 namespace zelto::server::test {
 
-// `messages` on one connection whose upgrade carries `forwarded` as its X-Forwarded-For (none when
-// empty), an answer read after each; what came back, up to the first that didn't.
+// `messages` on one connection to `target` whose upgrade carries `forwarded` as its X-Forwarded-For
+// (none when empty), an answer read after each; what came back, up to the first that didn't.
 inline std::vector<ServerMessage> forwarded_exchange(std::uint16_t port, const std::string& forwarded,
-                                              const std::vector<ClientMessage>& messages) {
+                                              const std::vector<ClientMessage>& messages, const std::string& target = "/") {
     namespace beast = boost::beast;
     namespace asio = boost::asio;
     asio::io_context io;
@@ -33,7 +33,7 @@ inline std::vector<ServerMessage> forwarded_exchange(std::uint16_t port, const s
     ws.set_option(beast::websocket::stream_base::decorator([&](beast::websocket::request_type& r) {
         if (!forwarded.empty()) r.set("X-Forwarded-For", forwarded);
     }));
-    ws.handshake("127.0.0.1", "/", ec);
+    ws.handshake("127.0.0.1", target, ec);
     if (ec) return {};
     ws.binary(true);
     std::vector<ServerMessage> got;

@@ -77,6 +77,12 @@ public:
         running_ = false;
         return sh(fmt::format("{}/pg_ctl -D {} -m fast -w stop", bin_, data_));
     }
+    // Stopped at once, as on a crash: no checkpoint, every session cut.
+    bool stop_now() {
+        if (!running_) return true;
+        running_ = false;
+        return sh(fmt::format("{}/pg_ctl -D {} -m immediate -w stop", bin_, data_));
+    }
     bool restart() {
         running_ = sh(fmt::format("{}/pg_ctl -D {} -l {}/log -w -o \"-p {} -k {} -c listen_addresses=127.0.0.1 -c fsync=off\" start",
                                   bin_, data_, dir_.path, port_, dir_.path));

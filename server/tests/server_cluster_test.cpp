@@ -8,18 +8,16 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
-#include "cluster_proxy.hpp"
 #include "forwarded_exchange.hpp"
-#include "pg_cluster.hpp"
 #include "raw_ws_client.hpp"
-#include "server_app_link.hpp"
-#include "server_process.hpp"
-#include "server_test_app.hpp"
-#include "server_test_dir.hpp"
+#include "server_cluster_fixture.hpp"
+#include "server_script_runner.hpp"
+#include "zelto_test_paths.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
@@ -32,105 +30,6 @@
 namespace zelto::server {
 namespace {
 
-using test::AppLink;
-using test::Seen;
-using test::ServerProcess;
-
-class ServerCluster : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pg_ = test::PgCluster::start();
-        ZELTO_REQUIRE_INSTALLED(pg_, "no PostgreSQL on this machine");
-        // One data folder, so every process has the same key.
-        data_ = dir_.path + "/data";
-        auto k = test::server_key_of(data_);
-        ASSERT_TRUE(k);
-        key_ = *k;
-    }
-
-    std::optional<ServerProcess> start() { return ServerProcess::start(data_, {"--db", pg_->url()}); }
-    // A process behind the proxy trusts its X-Forwarded-For, as scripts/server-cluster.sh sets them up;
-    // `port` 0 is any.
-    std::optional<ServerProcess> start_proxied(std::uint16_t port = 0) {
-        const std::string conf = dir_.path + "/proxied.conf";
-        std::ofstream(conf) << "trusted_proxies = 127.0.0.1\n";
-        return ServerProcess::start(data_, {"--config", conf, "--db", pg_->url()}, port);
-    }
-
-    // Three processes and the proxy in front of them.
-    struct ProxiedCluster {
-        std::vector<std::optional<ServerProcess>> procs;
-        std::unique_ptr<ClusterProxy> proxy;
-        ServerAddress front;
-    };
-    // Fails the test when a process doesn't start and skips it without the proxy: the caller checks
-    // both (ASSERT_NO_FATAL_FAILURE, then IsSkipped()).
-    void start_behind_proxy(ProxiedCluster& c) {
-        for (int i = 0; i < 3; ++i) {
-            c.procs.push_back(start_proxied());
-            ASSERT_TRUE(c.procs.back());
-        }
-        c.proxy = ClusterProxy::start(dir_.path, {c.procs[0]->port, c.procs[1]->port, c.procs[2]->port});
-        ZELTO_REQUIRE_INSTALLED(c.proxy, "no haproxy on this machine");
-        c.front = ServerAddress{"127.0.0.1:" + std::to_string(c.proxy->port), "/", false};
-    }
-
-    // The killed process `i` started again on its port, and back behind the proxy: a file the proxy
-    // hasn't placed yet can go to it again.
-    void restart(ProxiedCluster& c, std::size_t i) {
-        const std::uint16_t port = c.procs[i]->port;
-        c.procs[i].reset();
-        c.procs[i] = start_proxied(port);
-        ASSERT_TRUE(c.procs[i]) << "port " << port;
-    }
-
-    static ServerAddress address(const ServerProcess& p) {
-        return ServerAddress{"127.0.0.1:" + std::to_string(p.port), "/", false};
-    }
-    std::string edit_link(const ServerProcess& p) const {
-        return invite_ws_link(Invite{address(p), file_, token_, std::nullopt});
-    }
-
-    void publish(const ServerProcess& p) {
-        ManageTarget t;
-        t.server = address(p);
-        auto up = manage_upload(t, key_, "Poster", doc_new_document("Poster"));
-        ASSERT_TRUE(up) << up.error().text;
-        file_ = up->join_file;
-        token_ = up->join_token;
-    }
-
-    // Each accepted batch of the file as stored, by seq; every one at most once by the key.
-    std::vector<std::uint64_t> stored_seqs() const {
-        auto store = open_postgres_store(pg_->url());
-        EXPECT_TRUE(store) << store.error();
-        if (!store) return {};
-        auto batches = (*store)->batches_after(file_, 0);
-        EXPECT_TRUE(batches) << batches.error();
-        std::vector<std::uint64_t> out;
-        if (batches)
-            for (const StoredBatch& b : *batches) out.push_back(b.seq);
-        return out;
-    }
-
-    test::TempDir dir_;
-    std::unique_ptr<test::PgCluster> pg_;
-    std::string data_;
-    std::string key_;
-    std::string file_;
-    std::string token_;
-};
-
-bool cluster_settled(const AppLink& a, std::uint64_t session) { return a.joined(session) || a.failure(session).has_value(); }
-
-// A gauge of a process's metrics page; 0 when the page doesn't answer.
-std::uint64_t cluster_gauge(std::uint16_t port, std::string_view name) {
-    const std::string page = cluster_http_get(port, "/metrics");
-    const std::string line = "\n" + std::string(name) + " ";
-    const std::size_t at = page.find(line);
-    return at == std::string::npos ? 0 : std::stoull(page.substr(at + line.size()));
-}
-
 TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
     auto a = start();
     auto b = start();
@@ -138,18 +37,20 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
     publish(*a);
 
     AppLink ann;
-    ASSERT_TRUE(ann.link.join(1, edit_link(*a), "Ann"));
-    ASSERT_TRUE(ann.until([&](const Seen&) { return cluster_settled(ann, 1); }));
-    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    ASSERT_NO_FATAL_FAILURE(join_at(ann, *a, "Ann"));
     ann.rename_doc(1, "a1", 1);
     ann.rename_doc(1, "a2", 2);
     ASSERT_TRUE(ann.until([&](const Seen&) { return ann.names(1).size() == 2; }));
 
-    // The other process can't take the file while the first serves it.
+    // The other process can't take the file while the first serves it: the newcomer is sent to try
+    // again, counted as a lease's refusal (not as the server's capacity).
     AppLink bob;
     ASSERT_TRUE(bob.link.join(1, edit_link(*b), "Bob"));
-    ASSERT_TRUE(bob.until([&](const Seen&) { return bob.failure(1).has_value(); }));
-    EXPECT_NE(bob.failure(1)->find(kLeasedElsewhere), std::string::npos) << *bob.failure(1);
+    ASSERT_TRUE(cluster_turned_away(bob, 1)) << bob.failure(1).value_or("welcomed");
+    const std::string page = cluster_http_get(b->port, "/metrics");
+    EXPECT_EQ(page.find("zelto_refusals_total{reason=\"lease\"} 0"), std::string::npos) << page;
+    EXPECT_NE(page.find("zelto_refusals_total{reason=\"capacity\"} 0"), std::string::npos) << page;
+    bob.link.close_session(1);
 
     // The first dies; Ann comes back through the other from where she stood.
     const Welcome* first = ann.welcome(1);
@@ -179,25 +80,49 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
     EXPECT_EQ(cat.welcome(1)->seq, ann.accepted(2).back().seq);
     EXPECT_EQ(stored_seqs(), (std::vector<std::uint64_t>{1, 2, 3}));
 
-    // A returning process gets the file only once its session is idle.
+    // A returning process gets the file only once its session is idle: a first join there keeps
+    // trying by itself until then.
     auto again = start();
     ASSERT_TRUE(again);
     AppLink dan;
     ASSERT_TRUE(dan.link.join(1, edit_link(*again), "Dan"));
-    ASSERT_TRUE(dan.until([&](const Seen&) { return dan.failure(1).has_value(); }));
-    EXPECT_NE(dan.failure(1)->find(kLeasedElsewhere), std::string::npos);
+    ASSERT_TRUE(cluster_turned_away(dan, 1)) << dan.failure(1).value_or("welcomed");
     ann.link.close_session(2);
     cat.link.close_session(1);
-    // The lease goes when the last guest's leave is handled: joins are tried until then.
-    bool joined = false;
-    for (std::uint64_t s = 2; s < 200 && !joined; ++s) {
-        AppLink eve;
-        ASSERT_TRUE(eve.link.join(s, edit_link(*again), "Eve"));
-        ASSERT_TRUE(eve.until([&](const Seen&) { return cluster_settled(eve, s); }));
-        joined = !eve.failure(s).has_value();
-    }
-    EXPECT_TRUE(joined) << "the returning process never got the idle file";
+    ASSERT_TRUE(dan.until([&](const Seen&) { return dan.welcome(1) != nullptr || dan.failure(1); }));
+    EXPECT_NE(dan.welcome(1), nullptr) << "the returning process never got the idle file: " << dan.failure(1).value_or("");
 }
+
+#ifdef ZELTO_RUN_PATH
+// A script's `collab.join` turned away by a process that can't take the file's lease keeps trying, as
+// the app does, and is in once the file is free there.
+TEST_F(ServerCluster, ARunnersJoinTurnedAwayKeepsTryingUntilItIsIn) {
+    auto a = start();
+    auto b = start();
+    ASSERT_TRUE(a && b);
+    publish(*a);
+    AppLink ann;
+    ASSERT_NO_FATAL_FAILURE(join_at(ann, *a, "Ann"));
+
+    test::ScriptRunner runner;
+    ASSERT_FALSE(runner.run("file.new", Json{{"name", "Scripted"}}).contains("error"));
+    const Json joined = runner.run("collab.join", Json{{"link", edit_link(*b)}});
+    ASSERT_FALSE(joined.contains("error")) << joined.dump();
+    auto status_is = [&](std::initializer_list<std::string_view> wanted) {
+        std::string last;
+        const bool seen = testkit::wait_until(
+            [&] {
+                last = runner.run("collab.peers", Json::object()).value("status", "");
+                return std::ranges::find(wanted, last) != wanted.end();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(20));
+        return seen ? last : "never, last " + last;
+    };
+    EXPECT_EQ(status_is({"reconnecting", "failed", "live"}), "reconnecting");
+    ann.link.close_session(1);
+    EXPECT_EQ(status_is({"failed", "live"}), "live");
+}
+#endif
 
 // A guest whose reconnect reaches a process that can't take its file's lease is closed to come
 // back, not refused: it keeps trying and is welcomed into its session once the lease is free.
@@ -286,7 +211,7 @@ TEST_F(ServerCluster, AReconnectThatFindsTheLeaseTakenTriesAgainUntilItIsFree) {
         [&] {
             poll_ann();
             return ann.failure(1) ||
-                   cluster_http_get(back->port, "/metrics").find("zelto_refusals_total{reason=\"capacity\"} 0") == std::string::npos;
+                   cluster_http_get(back->port, "/metrics").find("zelto_refusals_total{reason=\"lease\"} 0") == std::string::npos;
         },
         std::chrono::seconds(60)));
     poll_ann();
@@ -493,10 +418,11 @@ TEST_F(ServerCluster, BehindTheProxyAFilesGuestsReachOneProcessAndAKilledOnesFil
     EXPECT_EQ(sum("zelto_guests"), kFiles * kGuestsPerFile);
 }
 
-// While the process serving a file is stopped and seen down, a guest sent to another process is
-// turned away there (the lease is still held); once the first is back, a new guest reaches the
-// process that holds the lease, not the one that turned the other away.
-TEST_F(ServerCluster, BehindTheProxyAFileStaysWithTheProcessHoldingItsLease) {
+// A process frozen (stopped, not killed) keeps its database session, but not its files: its lease
+// lapses within seconds and another process takes the file, while a guest sent there meanwhile keeps
+// trying by itself. Thawed, the old holder accepts nothing more: its guest joins again where the
+// file is served now, and a new guest reaches that process too.
+TEST_F(ServerCluster, BehindTheProxyAFrozenHoldersFilesMoveAndItAcceptsNothingOnceThawed) {
     ProxiedCluster cluster;
     ASSERT_NO_FATAL_FAILURE(start_behind_proxy(cluster));
     if (IsSkipped()) return;
@@ -507,38 +433,62 @@ TEST_F(ServerCluster, BehindTheProxyAFileStaysWithTheProcessHoldingItsLease) {
     ASSERT_TRUE(ann.link.join(1, link, "Ann"));
     ASSERT_TRUE(ann.until([&](const Seen&) { return ann.welcome(1) != nullptr || ann.failure(1); }));
     ASSERT_EQ(ann.failure(1), std::nullopt);
+    ann.rename_doc(1, "before", 1);
+    ASSERT_TRUE(ann.until([&](const Seen&) { return !ann.accepted(1).empty(); }));
     std::size_t serving = procs.size();
     for (std::size_t i = 0; i < procs.size(); ++i)
         if (cluster_gauge(procs[i]->port, "zelto_files_open") == 1) serving = i;
     ASSERT_LT(serving, procs.size());
 
-    // Stopped, not killed: its database session, and with it the lease, stays.
     struct Stopped {
         pid_t pid;
-        ~Stopped() { ::kill(pid, SIGCONT); }
+        bool on = true;
+        void thaw() {
+            if (std::exchange(on, false)) ::kill(pid, SIGCONT);
+        }
+        ~Stopped() { thaw(); }
     };
-    {
-        const Stopped stopped{procs[serving]->run->pid};
-        ::kill(stopped.pid, SIGSTOP);
-        ASSERT_TRUE(testkit::wait_until([&] { return cluster.proxy->server_state(serving) == "DOWN"; }, std::chrono::seconds(30)));
-        AppLink bea;
-        ASSERT_TRUE(bea.link.join(1, link, "Bea"));
-        ASSERT_TRUE(bea.until([&](const Seen&) { return bea.welcome(1) != nullptr || bea.failure(1); }));
-        EXPECT_NE(bea.failure(1).value_or("").find(kLeasedElsewhere), std::string::npos) << bea.failure(1).value_or("");
-    }
+    Stopped stopped{procs[serving]->run->pid};
+    ::kill(stopped.pid, SIGSTOP);
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster.proxy->server_state(serving) == "DOWN"; }, std::chrono::seconds(30)));
+    AppLink bea;
+    ASSERT_TRUE(bea.link.join(1, link, "Bea"));
+    ASSERT_TRUE(bea.until([&](const Seen&) { return bea.welcome(1) != nullptr || bea.failure(1); }));
+    ASSERT_NE(bea.welcome(1), nullptr) << bea.failure(1).value_or("");
+    EXPECT_EQ(bea.welcome(1)->session, ann.welcome(1)->session);
+    EXPECT_EQ(bea.welcome(1)->seq, 1U);
+    std::size_t taken = procs.size();
+    for (std::size_t i = 0; i < procs.size(); ++i)
+        if (i != serving && cluster_gauge(procs[i]->port, "zelto_files_open") == 1) taken = i;
+    ASSERT_LT(taken, procs.size());
+    bea.rename_doc(1, "while frozen", 1);
+    ASSERT_TRUE(bea.until([&](const Seen&) { return !bea.accepted(1).empty() || bea.failure(1); }));
+    ASSERT_FALSE(bea.accepted(1).empty()) << bea.failure(1).value_or("");
+
+    // Thawed: Ann's next batch is not taken by the process that lost the lease; she joins again and
+    // it is accepted where the file is now.
+    stopped.thaw();
+    ann.rename_doc(1, "after", 2);
+    bool resent = false;
+    ASSERT_TRUE(ann.until([&](const Seen&) {
+        const Welcome* w = ann.welcome(1, 1);
+        // Unacknowledged, it goes again after the welcome, as the app's replica sends it.
+        if (w != nullptr && ann.accepted(1).size() < 2 && !std::exchange(resent, true)) ann.rename_doc(1, "after", 2);
+        return (w != nullptr && ann.accepted(1).size() >= 2) || ann.failure(1);
+    }));
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    EXPECT_EQ(ann.welcome(1, 1)->session, ann.welcome(1)->session);
+    EXPECT_EQ(ann.accepted(1).back().seq, 3U) << "the thawed process accepted a batch";
+    ASSERT_TRUE(testkit::wait_until([&] { return cluster_gauge(procs[serving]->port, "zelto_files_open") == 0; },
+                                    std::chrono::seconds(60)));
     ASSERT_TRUE(testkit::wait_until([&] { return cluster.proxy->server_state(serving) == "UP"; }, std::chrono::seconds(30)));
 
     AppLink cara;
-    std::uint64_t s = 0;
-    for (int tries = 0; tries < 5; ++tries) {
-        ASSERT_TRUE(cara.link.join(++s, link, "Cara"));
-        ASSERT_TRUE(cara.until([&](const Seen&) { return cara.welcome(s) != nullptr || cara.failure(s); }));
-        if (cara.welcome(s) != nullptr) break;
-        cara.link.close_session(s);
-    }
-    ASSERT_NE(cara.welcome(s), nullptr) << cara.failure(s).value_or("?");
-    EXPECT_EQ(cara.welcome(s)->session, ann.welcome(1)->session);
-    EXPECT_EQ(cluster_gauge(procs[serving]->port, "zelto_guests"), 2U);
+    ASSERT_TRUE(cara.link.join(1, link, "Cara"));
+    ASSERT_TRUE(cara.until([&](const Seen&) { return cara.welcome(1) != nullptr || cara.failure(1); }));
+    ASSERT_NE(cara.welcome(1), nullptr) << cara.failure(1).value_or("?");
+    EXPECT_EQ(cluster_gauge(procs[taken]->port, "zelto_guests"), 3U);
+    EXPECT_EQ(stored_seqs(), (std::vector<std::uint64_t>{1, 2, 3}));
 }
 
 // Guests over several files behind the proxy while the process serving the first file is killed
@@ -720,11 +670,20 @@ TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
     *broken = true;
     ASSERT_TRUE(testkit::wait_until([&] { return failed_checks->load() > 0; }, std::chrono::seconds(30)));
 
+    // Sent to come back, as while the database is away, and counted so: not as another process's file.
     AppLink bob;
     ASSERT_TRUE(bob.link.join(1, link, "Bob"));
-    ASSERT_TRUE(bob.until([&](const Seen&) { return bob.welcome(1) != nullptr || bob.failure(1); }));
-    EXPECT_EQ(bob.welcome(1), nullptr) << "admitted to a file whose lease may be gone, with no new claim";
-    EXPECT_NE(bob.failure(1).value_or("").find(kLeasedElsewhere), std::string::npos) << bob.failure(1).value_or("");
+    EXPECT_TRUE(cluster_turned_away(bob, 1)) << "admitted to a file whose lease may be gone, with no new claim";
+    bob.link.close_session(1);
+    const std::string page = cluster_http_get(*port, "/metrics");
+    EXPECT_EQ(page.find("zelto_refusals_total{reason=\"store\"} 0"), std::string::npos) << page;
+    EXPECT_NE(page.find("zelto_refusals_total{reason=\"lease\"} 0"), std::string::npos) << page;
+    // Nor is the process healthy: a proxy sends no one here until the connection answers again.
+    EXPECT_NE(page.find("\nzelto_can_serve 0\n"), std::string::npos) << page;
+    EXPECT_NE(cluster_http_get(*port, "/healthz").find(" 503 "), std::string::npos);
+    *broken = false;
+    EXPECT_TRUE(testkit::wait_until([&] { return cluster_http_get(*port, "/healthz").find(" 200 ") != std::string::npos; },
+                                    std::chrono::seconds(30)));
     srv.stop();
     serving.join();
 }

@@ -3,6 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
+#include "server_process.hpp"
+#include "server_test_dir.hpp"
+#include "tls_test_certs.hpp"
 #include "zelto/server/server_config.hpp"
 #include "zelto_test_paths.hpp"
 
@@ -51,6 +56,7 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     ASSERT_TRUE(server_read_config(text.str(), c));
     EXPECT_EQ(c.operator_name, "Example Team");
     EXPECT_EQ(c.max_file_mb, 64U);
+    EXPECT_EQ(c.max_guests, kMaxGuestsPerFile);
     const auto info = server_host_info(c);
     EXPECT_EQ(info.operator_name, "Example Team");
     EXPECT_EQ(info.idle_secs, 2592000U);
@@ -67,6 +73,58 @@ TEST(ServerConfig, TheSampleFileReadsAndUnknownSettingsAreNamed) {
     ASSERT_FALSE(unknown);
     EXPECT_EQ(unknown.error(), "line 2: there is no setting secret_key");
     EXPECT_FALSE(server_read_config("open = maybe\n", c));
+    ASSERT_TRUE(server_read_config("max_guests = 12\n", c));
+    EXPECT_EQ(c.max_guests, 12U);
+    for (const char* wrong : {"max_guests = 0\n", "max_guests = 100001\n", "max_guests = many\n"})
+        EXPECT_FALSE(server_read_config(wrong, c)) << wrong;
+    EXPECT_EQ(c.log_level, ServerLogLevel::info);
+    ASSERT_TRUE(server_read_config("log_level = warning\nmax_reports = 7\n", c));
+    EXPECT_EQ(c.log_level, ServerLogLevel::warning);
+    EXPECT_EQ(c.bounds.reports, 7U);
+    EXPECT_EQ(server_read_config("log_level = loud\n", c).error(), "line 1: log_level must be error, warning or info");
+}
+
+// What the program says when it won't start: its first line, standard output and errors together.
+std::string config_refusal(const std::vector<std::string>& args) {
+    auto run = test::ServerRun::spawn(args, {}, true);
+    if (!run) return "not started";
+    const std::string line = run->line().value_or("");
+    run->stop(SIGKILL);
+    return line;
+}
+
+TEST(ServerConfig, ALooseKeyOrAPasswordOnTheCommandLineIsRefusedWithItsSentence) {
+    test::TempDir dir;
+    const std::string data = dir.path + "/data";
+    ASSERT_TRUE(test::server_key_of(data));
+    ::zelto::test::TestPki pki;
+    const std::string cert = dir.path + "/cert.pem";
+    const std::string key = dir.path + "/key.pem";
+    std::ofstream(cert) << ::zelto::test::cert_pem(pki.loopback);
+    std::ofstream(key) << ::zelto::test::key_pem(pki.loopback);
+    const std::string loose = "may be read by others: make it readable by the server's user alone (chmod 600)";
+
+    // A TLS key everyone may read is refused as a loose server key is.
+    ASSERT_EQ(::chmod(key.c_str(), 0644), 0);
+    EXPECT_EQ(config_refusal({"--data", data, "--port", "0", "--tls-cert", cert, "--tls-key", key}),
+              "zelto-server: " + key + " " + loose);
+    ASSERT_EQ(::chmod(key.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod((data + "/server.key").c_str(), 0644), 0);
+    EXPECT_EQ(config_refusal({"--data", data, "--port", "0"}), "zelto-server: " + data + "/server.key " + loose);
+    ASSERT_EQ(::chmod((data + "/server.key").c_str(), 0600), 0);
+
+    const std::string password(kDbPasswordRefused);
+    for (const std::string url : {"postgresql://zelto:secret@127.0.0.1:1/zelto", "postgres://zelto@127.0.0.1:1/zelto?password=secret",
+                                  "postgresql://127.0.0.1:1/zelto?sslmode=disable&password=secret"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(config_refusal({"--data", data, "--port", "0", "--db", url}), "zelto-server: " + password);
+        EXPECT_EQ(config_refusal({"admin", "--data", data, "--db", url, "publisher", "x"}), "zelto-server admin: " + password);
+    }
+    EXPECT_NE(password.find("PGPASSWORD"), std::string::npos);
+    EXPECT_NE(password.find("~/.pgpass"), std::string::npos);
+    // A URL without one is taken (and fails only as the database can't be reached).
+    EXPECT_NE(config_refusal({"--data", data, "--port", "0", "--db", "postgresql://zelto@127.0.0.1:1/zelto"}),
+              "zelto-server: " + password);
 }
 
 }  // namespace

@@ -36,10 +36,10 @@ protected:
 
     // Another server process on this test's engine, with `config_text` as its configuration.
     std::optional<ServerProcess> start_server(const std::string& data, std::string_view config_text, std::uint16_t port = 0,
-                                              std::uint64_t file_limit = 0) {
+                                              std::uint64_t file_limit = 0, bool log = false) {
         std::vector<std::string> args;
         if (pg_) args = {"--db", pg_->url()};
-        return start_configured(data, config_text, args, port, file_limit);
+        return start_configured(data, config_text, args, port, file_limit, log);
     }
 
     TempDir dir_;

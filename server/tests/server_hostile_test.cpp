@@ -8,11 +8,14 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
+#include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace zelto::server {
@@ -143,6 +146,106 @@ TEST_F(ServerHostile, GarbageFramesAreClosedWithTheReason) {
         EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
     }
     expect_round_trip();
+}
+
+// What a connection shows before it ends: "answer" for each message, "close: REASON" for the close.
+std::vector<std::string> hostile_replies(ManageConnection& conn) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        auto in = conn.ws.read_next();
+        if (!in) break;
+        if (in->kind == WsIncoming::Kind::close) {
+            seen.push_back("close: " + in->close_reason.value_or(""));
+            break;
+        }
+        if (in->kind == WsIncoming::Kind::binary) seen.emplace_back("answer");
+    }
+    return seen;
+}
+
+TEST_F(ServerHostile, AMessageBeforeTheHelloIsSmallAfterItLarge) {
+    // A hello of 20 KiB, the right key and all, is past what a connection may send before its hello.
+    auto big = manage_open(target());
+    ASSERT_TRUE(big) << big.error().text;
+    ASSERT_TRUE(big->ws.send_binary(*wire_encode_client_msg(AdminHello{2, key_, "0.5.1 " + std::string(20 << 10, 'x')})));
+    const auto big_seen = hostile_replies(*big);
+    EXPECT_TRUE(big_seen.empty() || big_seen.front() != "answer") << big_seen.front();
+
+    // A hello as an app sends it opens the connection to large requests.
+    auto conn = manage_open(target());
+    ASSERT_TRUE(conn) << conn.error().text;
+    ASSERT_TRUE(manage_send(*conn, AdminHello{2, key_, "0.5.1"}));
+    auto ready = manage_await_admin(*conn);
+    ASSERT_TRUE(ready) << ready.error().text;
+    ASSERT_TRUE(manage_send(*conn, AdminCall{manage::admin::Links{std::string(100 << 10, 'f')}}));
+    auto links = manage_await_admin(*conn);
+    ASSERT_TRUE(links) << links.error().text;
+    expect_round_trip();
+}
+
+TEST_F(ServerHostile, PingAndFragmentFloodsAreCutOff) {
+    // Pings before any hello: each would be answered; the connection is cut within its allowance.
+    {
+        auto conn = manage_open(target());
+        ASSERT_TRUE(conn) << conn.error().text;
+        std::vector<std::uint8_t> pings;
+        for (int i = 0; i < 3000; ++i) {
+            const auto f = ws_frame(WsOpcode::ping, std::vector<std::uint8_t>{1, 2}, true, ws_new_mask());
+            pings.insert(pings.end(), f.begin(), f.end());
+        }
+        ASSERT_TRUE(conn->ws.writer().write(pings));
+        int pongs = 0;
+        for (;;) {
+            auto in = conn->ws.read_next();
+            if (!in || in->kind == WsIncoming::Kind::close) break;
+            if (in->kind == WsIncoming::Kind::pong) ++pongs;
+        }
+        EXPECT_LT(pongs, 1000);
+    }
+    // A request in one-byte fragments after the hello: cut before it is answered.
+    {
+        auto conn = manage_open(target());
+        ASSERT_TRUE(conn) << conn.error().text;
+        ASSERT_TRUE(manage_send(*conn, AdminHello{2, key_, "0.5.1"}));
+        ASSERT_TRUE(manage_await_admin(*conn));
+        const auto request = *wire_encode_client_msg(AdminCall{manage::admin::Links{std::string(3000, 'f')}});
+        std::vector<std::uint8_t> frames;
+        for (std::size_t i = 0; i < request.size(); ++i) {
+            const auto f = ws_frame(i == 0 ? WsOpcode::binary : WsOpcode::continuation, std::span(&request[i], 1),
+                                    i + 1 == request.size(), ws_new_mask());
+            frames.insert(frames.end(), f.begin(), f.end());
+        }
+        ASSERT_TRUE(conn->ws.writer().write(frames));
+        EXPECT_EQ(hostile_replies(*conn), std::vector<std::string>{});
+    }
+    expect_round_trip();
+}
+
+TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
+    test::TempDir dir;
+    const std::string data = dir.path + "/data";
+    auto key = test::server_key_of(data);
+    ASSERT_TRUE(key);
+    // 1 MB holds 32 such connections, each counted at its most (16 KiB of upgrade, 16 of hello).
+    auto server = test::start_configured(data, "max_unproven_mb = 1\n");
+    ASSERT_TRUE(server);
+    ManageTarget t;
+    t.server = ServerAddress{"127.0.0.1:" + std::to_string(server->port), "/", false};
+    std::vector<ManageConnection> quiet;
+    for (int i = 0; i < 32; ++i) {
+        auto c = manage_open(t);
+        ASSERT_TRUE(c) << i << ": " << c.error().text;
+        quiet.push_back(std::move(*c));
+    }
+    EXPECT_FALSE(manage_open(t)) << "a 33rd connection without a hello";
+    // Their shares come back as they go, and the key's requests are answered again.
+    quiet.clear();
+    std::expected<std::vector<manage::ServerAnswer>, NetError> answered = std::unexpected(NetError{});
+    for (int i = 0; i < 2000 && !answered; ++i) {
+        answered = manage_with_key(t, *key, {manage::admin::Links{"x"}});
+        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(answered) << answered.error().text;
 }
 
 TEST_F(ServerHostile, AManagementConnectionAnswersPingsAndEndsOnALiveMessage) {

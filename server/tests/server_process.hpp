@@ -22,17 +22,20 @@ extern char** environ;
 namespace zelto::server::test {
 
 // Runs the server program with `args`, the key variable taken out of its environment; its first
-// line of standard output, or nothing when it ends or a minute goes by without one.
+// line of standard output (and of its errors too, with `errors`), or nothing when it ends or a
+// minute goes by without one.
 struct ServerRun {
     pid_t pid = -1;
     int out = -1;
 
-    static std::unique_ptr<ServerRun> spawn(const std::vector<std::string>& args, const std::vector<std::string>& env_add = {}) {
+    static std::unique_ptr<ServerRun> spawn(const std::vector<std::string>& args, const std::vector<std::string>& env_add = {},
+                                            bool errors = false) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+        if (errors) posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
         std::vector<std::string> argv_s{ZELTO_SERVER_PATH};
         argv_s.insert(argv_s.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -90,8 +93,9 @@ struct ServerProcess {
     std::uint16_t port = 0;
 
     // `file_limit`: the largest file the server may write, in bytes (0: none), as on a disk that is full.
+    // With `log`, its log comes after the listening line in `run->line()`.
     static std::optional<ServerProcess> start(const std::string& data, std::vector<std::string> extra = {},
-                                              std::uint16_t port = 0, std::uint64_t file_limit = 0) {
+                                              std::uint16_t port = 0, std::uint64_t file_limit = 0, bool log = false) {
         std::vector<std::string> args{"--data", data, "--port", std::to_string(port)};
         args.insert(args.end(), extra.begin(), extra.end());
         ServerProcess p;
@@ -103,7 +107,7 @@ struct ServerProcess {
             lower.rlim_cur = file_limit;
             ::setrlimit(RLIMIT_FSIZE, &lower);
         }
-        p.run = ServerRun::spawn(args);
+        p.run = ServerRun::spawn(args, {}, log);
         if (file_limit != 0) ::setrlimit(RLIMIT_FSIZE, &was);
         if (!p.run) return std::nullopt;
         auto l = p.run->line();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,28 @@ protected:
     }
     StoreResult<std::unique_ptr<ServerStore>> open() {
         return pg_ ? open_postgres_store(pg_->url()) : open_sqlite_store(dir_.path + "/server.db");
+    }
+    // A database of schema `version`, made by `sql` (the migrations up to it and its rows), as an older
+    // server left it.
+    void older(std::vector<std::string> sql, std::size_t version) {
+        if (pg_) {
+            PGconn* c = PQconnectdb(pg_->url().c_str());
+            ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+            sql.insert(sql.begin(), "CREATE TABLE zelto_schema (version INTEGER NOT NULL)");
+            sql.push_back(fmt::format("INSERT INTO zelto_schema (version) VALUES ({})", version));
+            for (const std::string& q : sql) {
+                PGresult* r = PQexec(c, q.c_str());
+                EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << q << ": " << PQerrorMessage(c);
+                PQclear(r);
+            }
+            PQfinish(c);
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open((dir_.path + "/server.db").c_str(), &db), SQLITE_OK);
+            sql.push_back(fmt::format("PRAGMA user_version={}", version));
+            for (const std::string& q : sql) EXPECT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << q;
+            sqlite3_close(db);
+        }
     }
     test::TempDir dir_;
     std::unique_ptr<test::PgCluster> pg_;
@@ -297,9 +320,19 @@ TEST_P(StoreEngines, ADatabaseThatGoesAwayFailsWithASentenceAndIsUsedAgainWhenBa
     auto lost = (*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 120);
     ASSERT_FALSE(lost);
     EXPECT_NE(lost.error().find("the server's database failed"), std::string::npos) << lost.error();
+    EXPECT_FALSE((*store)->reachable());
     ASSERT_TRUE(pg_->restart());
     EXPECT_TRUE((*store)->append_batch("f1", StoredBatch{1, 5, 1, {9}}, 121));
     EXPECT_EQ((*(*store)->file("f1"))->seq, 1U);
+    EXPECT_TRUE((*store)->reachable());
+
+    // Restarted while the store was idle: its connection learns of it only at its next statement,
+    // which is run again on a new one rather than failing.
+    ASSERT_TRUE(pg_->stop());
+    ASSERT_TRUE(pg_->restart());
+    auto again = (*store)->file("f1");
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ((*again)->seq, 1U);
 }
 
 // A database an older server left, with each file's snapshot in the file's row: opened now, the
@@ -319,24 +352,7 @@ TEST_P(StoreEngines, AnOlderDatabasesSnapshotsAreKeptWhenTheyMoveToTheirOwnRows)
     sql.push_back(file("f2", pg_ ? "'\\x09'" : "x'09'"));
     sql.push_back(fmt::format("INSERT INTO batches (file, seq, author, batch_id, body) VALUES ('f1', 1, 5, 1, {})",
                               pg_ ? "'\\x08'" : "x'08'"));
-    if (pg_) {
-        PGconn* c = PQconnectdb(pg_->url().c_str());
-        ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-        sql.insert(sql.begin(), "CREATE TABLE zelto_schema (version INTEGER NOT NULL)");
-        sql.push_back(fmt::format("INSERT INTO zelto_schema (version) VALUES ({})", kBefore));
-        for (const std::string& q : sql) {
-            PGresult* r = PQexec(c, q.c_str());
-            EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << q << ": " << PQerrorMessage(c);
-            PQclear(r);
-        }
-        PQfinish(c);
-    } else {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((dir_.path + "/server.db").c_str(), &db), SQLITE_OK);
-        sql.push_back(fmt::format("PRAGMA user_version={}", kBefore));
-        for (const std::string& q : sql) EXPECT_EQ(sqlite3_exec(db, q.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << q;
-        sqlite3_close(db);
-    }
+    older(sql, kBefore);
 
     auto store = open();
     ASSERT_TRUE(store) << store.error();
@@ -353,6 +369,30 @@ TEST_P(StoreEngines, AnOlderDatabasesSnapshotsAreKeptWhenTheyMoveToTheirOwnRows)
     EXPECT_FALSE((*store)->snapshot("f1"));
     ASSERT_TRUE((*store)->create_file(store_test_file("f1"), StoreBytes{6}));
     EXPECT_EQ(*(*store)->snapshot("f1"), (StoreBytes{6}));
+}
+
+TEST_P(StoreEngines, AnOlderDatabasesJoinCodesAreKeptAsDigestsAndStillJoin) {
+    const StoreDialect d = pg_ ? StoreDialect::postgres : StoreDialect::sqlite;
+    std::vector<std::string> sql;
+    for (std::size_t i = 0; i < kStoreCodeDigestsMigration; ++i) sql.push_back(store_migration_sql(d, i));
+    sql.push_back("INSERT INTO files (id, name, created, updated, opened, seq, bytes, session, next_client, owner_digest, "
+                  "idle_secs, ip, snapshot_seq) VALUES ('f1', 'Poster', 100, 100, 100, 0, 3, 7, 1, '', 0, '127.0.0.1', 0)");
+    sql.push_back("INSERT INTO links (id, file, view, label, created, digest) VALUES ('l1', 'f1', 0, '', 100, 'd')");
+    sql.push_back("INSERT INTO codes (code, file, link, digest) VALUES ('ABC123XYZ', 'f1', 'l1', 'token digest')");
+    older(sql, kStoreCodeDigestsMigration);
+    const auto before = static_cast<std::uint64_t>(std::time(nullptr));
+    auto store = open();
+    ASSERT_TRUE(store) << store.error();
+    // The code still finds its file and link; what is kept is its digest, aged from the migration.
+    auto found = (*store)->code("ABC123XYZ");
+    ASSERT_TRUE(found && *found);
+    EXPECT_EQ((*found)->file, "f1");
+    EXPECT_EQ((*found)->digest, "token digest");
+    auto codes = (*store)->codes("f1");
+    ASSERT_TRUE(codes);
+    ASSERT_EQ(codes->size(), 1U);
+    EXPECT_EQ(codes->front().code, secret_digest("ABC123XYZ"));
+    EXPECT_GE(codes->front().created, before);
 }
 
 TEST(ServerSecrets, KeyFileIsMadeOnceReadableByItsUserAlone) {

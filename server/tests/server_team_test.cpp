@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +18,8 @@
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/format/native_file.hpp"
+#include "zelto/format/zip_member.hpp"
+#include "zelto/format/zip_writer.hpp"
 #include "zelto/plugin/bundle.hpp"
 
 namespace zelto::server {
@@ -175,7 +178,12 @@ TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
     EXPECT_EQ(files[0].usage.components, (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{button, 3}}));
     EXPECT_GT(files[0].updated, 0U);
 
-    auto v2 = manage_library(target(), edit, lib::Publish{package});
+    // The same package again is the version it is; a changed one is the next.
+    auto again = manage_library(target(), edit, lib::Publish{package});
+    ASSERT_TRUE(again && std::holds_alternative<lib::Published>(*again)) << lib_failure(again);
+    EXPECT_EQ(std::get<lib::Published>(*again).version, 1U);
+    NodeId other = 0;
+    auto v2 = manage_library(target(), edit, lib::Publish{team_test_package("Kit 2", other)});
     ASSERT_TRUE(v2 && std::holds_alternative<lib::Published>(*v2)) << lib_failure(v2);
     EXPECT_EQ(std::get<lib::Published>(*v2).version, 2U);
     auto newer = manage_library(target(), view, lib::Fetch{1, std::nullopt});
@@ -185,6 +193,100 @@ TEST_P(ServerTeam, LibraryIsPublishedFetchedUpdatedAndItsUsageReported) {
     // The library goes with its file.
     ASSERT_EQ(admin({"remove", file.id}).status, 0);
     EXPECT_NE(lib_failure(manage_library(target(), view, lib::Fetch{})).find("no such file"), std::string::npos);
+}
+
+TEST_P(ServerTeam, EveryKindOfStoredThingHasABoundThatItsRefusalNames) {
+    server_.run->stop(SIGTERM);
+    auto bounded = start_server(data_, "open = true\nmax_reports_per_file = 2\nmax_reports = 3\nmax_library_versions = 2\n"
+                                       "max_plugin_versions = 1\nmax_files = 2\n");
+    ASSERT_TRUE(bounded);
+    server_ = std::move(*bounded);
+    const auto a = publish_file("A");
+    const auto b = publish_file("B");
+    auto third = manage_upload(target(), key_, "C", doc_new_document("C"));
+    ASSERT_FALSE(third);
+    EXPECT_NE(third.error().text.find("this server keeps at most 2 files"), std::string::npos) << third.error().text;
+
+    // Library versions: 200 identical publishes are one version; a third version is refused.
+    NodeId button = 0;
+    const auto package = team_test_package("Kit", button);
+    for (int i = 0; i < 200; ++i) {
+        auto v = manage_library(target(), a.edit, lib::Publish{package});
+        ASSERT_TRUE(v && std::holds_alternative<lib::Published>(*v)) << lib_failure(v);
+        ASSERT_EQ(std::get<lib::Published>(*v).version, 1U);
+    }
+    auto v2 = manage_library(target(), a.edit, lib::Publish{team_test_package("Kit 2", button)});
+    ASSERT_TRUE(v2 && std::holds_alternative<lib::Published>(*v2)) << lib_failure(v2);
+    EXPECT_EQ(lib_failure(manage_library(target(), a.edit, lib::Publish{team_test_package("Kit 3", button)})),
+              "this library has 2 versions, the most this server keeps for one file");
+
+    // Plugin versions.
+    auto p1 = manage_plugins(target(), key_, pl::Publish{team_test_bundle("tidy", "1.0.0")});
+    ASSERT_TRUE(p1 && std::holds_alternative<pl::Published>(*p1)) << plugins_failure(p1);
+    EXPECT_EQ(plugins_failure(manage_plugins(target(), key_, pl::Publish{team_test_bundle("tidy", "1.1.0")})),
+              "this plugin has 1 versions, the most this directory keeps for one plugin: unpublish some first");
+
+    // Reports, by a viewer of each file: two of one file, three in all.
+    test::AppLink viewer;
+    std::vector<std::optional<std::string>> told;
+    auto report = [&](std::uint64_t session) {
+        const std::size_t before = told.size();
+        viewer.link.send(session, Report{"spam"});
+        EXPECT_TRUE(viewer.until([&](const test::Seen& seen) {
+            std::size_t n = 0;
+            for (const auto& [id, e] : seen)
+                if (std::holds_alternative<net_event::Reported>(e)) ++n;
+            return n > before;
+        }));
+        told.clear();
+        for (const auto& [id, e] : viewer.polled.seen)
+            if (const auto* r = std::get_if<net_event::Reported>(&e)) told.push_back(r->error);
+        return told.size() > before ? told.back().value_or("kept") : std::string("no answer");
+    };
+    ASSERT_TRUE(viewer.link.join(1, a.view, "Vera"));
+    ASSERT_TRUE(viewer.link.join(2, b.view, "Vera"));
+    ASSERT_TRUE(viewer.settled(1) && viewer.settled(2));
+    ASSERT_FALSE(viewer.failure(1) || viewer.failure(2));
+    EXPECT_EQ(report(1), "kept");
+    EXPECT_EQ(report(1), "kept");
+    EXPECT_EQ(report(1), "this file has 2 reports, the most this server keeps for one file");
+    EXPECT_EQ(report(2), "kept");
+    EXPECT_EQ(report(2), "this server keeps at most 3 reports: its operator has to look at them first");
+}
+
+// `package` again with a member of `extra` bytes under `name` besides its own.
+std::vector<std::uint8_t> team_package_with(const std::vector<std::uint8_t>& package, const std::string& name, std::size_t extra) {
+    auto zip = ZipArchive::open_bytes(std::make_shared<const std::vector<std::uint8_t>>(package));
+    EXPECT_TRUE(zip);
+    if (!zip) return {};
+    ZipWriter out;
+    const auto names = zip->member_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto bytes = read_zip_member_at(*zip, i, std::uint64_t{1} << 30);
+        EXPECT_TRUE(bytes);
+        EXPECT_TRUE(write_zip_member(out, names[i], kStoredMemberSettings, bytes.value_or(std::vector<std::uint8_t>{})));
+    }
+    EXPECT_TRUE(write_zip_member(out, name, kJsonMemberSettings, std::string(extra, 'x')));
+    auto done = out.finish();
+    EXPECT_TRUE(done);
+    return done.value_or(std::vector<std::uint8_t>{});
+}
+
+TEST_P(ServerTeam, ALibraryPackageWithAMemberNoSavedFileHasIsRefused) {
+    const auto file = publish_file("Kit");
+    NodeId button = 0;
+    const auto package = team_test_package("Kit", button);
+    for (const std::string name : {"payload.bin", "extra/blob", "document.json.bak"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lib_failure(manage_library(target(), file.edit, lib::Publish{team_package_with(package, name, 1 << 20)})),
+                  "the library package holds " + name + ", which no saved file has: publish the library from a file the app saved");
+    }
+    auto still = manage_library(target(), file.view, lib::Fetch{});
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(std::holds_alternative<lib::Empty>(*still));
+    // A saved file's own members pass, images and versions among them.
+    auto v1 = manage_library(target(), file.edit, lib::Publish{team_package_with(package, "images/extra.png", 16)});
+    ASSERT_TRUE(v1 && std::holds_alternative<lib::Published>(*v1)) << lib_failure(v1);
 }
 
 TEST_P(ServerTeam, PluginsArePublishedListedFetchedOwnedAndUnpublished) {
@@ -260,11 +362,33 @@ TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
     const auto file = publish_file("Poster");
     const std::string& view = file.view;
 
+    // A header, then a line per file with its times as local dates; a line saying so when there is nothing.
     const AdminRun list = admin({"list"});
     ASSERT_EQ(list.status, 0) << list.out;
-    EXPECT_NE(list.out.find(file.id + "\tPoster\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("0 reports"), std::string::npos) << list.out;
-    EXPECT_EQ(admin({"reports"}).out, "");
+    EXPECT_EQ(list.out.rfind("id\tname\tseq\tbytes\tpeople\topened\texpires\taddress\treports\n", 0), 0U) << list.out;
+    const std::size_t row = list.out.find(file.id + "\tPoster\t0\t");
+    ASSERT_NE(row, std::string::npos) << list.out;
+    const std::string line = list.out.substr(row, list.out.find('\n', row) - row);
+    std::vector<std::string> fields;
+    for (std::size_t at = 0; at <= line.size();) {
+        const std::size_t tab = std::min(line.find('\t', at), line.size());
+        fields.push_back(line.substr(at, tab - at));
+        at = tab + 1;
+    }
+    ASSERT_EQ(fields.size(), 9U) << line;
+    char today[16];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(today, sizeof today, "%Y-%m-", &local);
+    EXPECT_EQ(fields[5].rfind(today, 0), 0U) << fields[5];
+    EXPECT_EQ(fields[6], "never");
+    EXPECT_EQ(fields[7], "127.0.0.1");
+    EXPECT_EQ(fields[8], "0");
+    const AdminRun files = admin({"files"});
+    EXPECT_EQ(files.out.rfind("id\tname\tseq\tbytes\tpeople\n" + file.id + "\tPoster\t", 0), 0U) << files.out;
+    EXPECT_EQ(admin({"reports"}).out, "no reports\n");
+    EXPECT_EQ(admin({"blocked"}).out, "nothing is blocked\n");
 
     const AdminRun blocked = admin({"block", file.id});
     ASSERT_EQ(blocked.status, 0) << blocked.out;
@@ -302,7 +426,18 @@ TEST_P(ServerTeam, OperatorListsReportsBlocksAndRemoves) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
 
     ASSERT_EQ(admin({"remove", file.id}).status, 0);
-    EXPECT_EQ(admin({"files"}).out, "");
+    EXPECT_EQ(admin({"files"}).out, "no files are kept on this server\n");
+    EXPECT_EQ(admin({"list"}).out, "no files are kept on this server\n");
+
+    // Without --data or --server it says where it looked for the key and what it assumed.
+    if (!std::filesystem::exists("zelto-server-data")) {
+        auto bare = ServerRun::spawn({"admin", "files"}, {}, true);
+        ASSERT_TRUE(bare);
+        const std::string said = bare->line().value_or("");
+        EXPECT_EQ(said.rfind("zelto-server admin: no server key in ./zelto-server-data (looked there", 0), 0U) << said;
+        EXPECT_NE(said.find("--data DIR"), std::string::npos) << said;
+        EXPECT_NE(said.find("--server ws://HOST:PORT/ (ws://127.0.0.1:47910/ is assumed)"), std::string::npos) << said;
+    }
 }
 
 #ifdef ZELTO_RUN_PATH

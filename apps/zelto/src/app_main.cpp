@@ -82,8 +82,12 @@ int app_main(const std::vector<std::string>& args) {
     const NetLogInfo net_log = [](std::string_view target, std::string_view line) {
         named_logger(std::string(target))->info("{}", line);
     };
-    engine.live_state().link =
-        std::make_shared<NetLink>([slot] { slot->request_repaint(); }, net_link_network_seams(std::nullopt, net_log));
+    // Its refusals are seen at the default level.
+    const NetLogWarn net_warn = [](std::string_view target, std::string_view line) {
+        named_logger(std::string(target))->warn("{}", line);
+    };
+    engine.live_state().link = std::make_shared<NetLink>([slot] { slot->request_repaint(); },
+                                                         net_link_network_seams(std::nullopt, net_log, net_warn));
     // Recovery copies are native files without a thumbnail, holding the file's versions and branches.
     engine.context->recovery_writer =
         [](const RecoveryCopy& copy) -> std::expected<std::vector<std::uint8_t>, std::string> {
@@ -168,7 +172,10 @@ int app_main(const std::vector<std::string>& args) {
     if ((loaded || cl.join_link) && engine.tabs().empty()) (void)engine.execute("file.new", Json::object());
 
     HostContents contents{cfg, languages, reduce_motion, recovery};
-    auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), platform), dark_wish);
+    // The services' own platform: its waits end with the interface state (a dialog still open at the end).
+    std::stop_source host_stop;
+    auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), linux_platform(host_stop.get_token())),
+                               dark_wish, host_stop);
     ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
     // What opening the files had to say: a repaired file's notice, or why one didn't open.
     if (ui->engine.notice()) shell::set_status(*ui, *ui->engine.take_notice());

@@ -46,9 +46,10 @@ UiBorrow::~UiBorrow() {
 }
 
 std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host,
-                                                  std::shared_ptr<std::atomic<int>> dark_wish) {
+                                                  std::shared_ptr<std::atomic<int>> dark_wish, std::stop_source host_stop) {
     auto ui = std::make_unique<shell::UiState>(shell::new_ui_state(
-        std::move(engine), std::make_unique<HostShellAdapter>(std::move(host), std::move(dark_wish))));
+        std::move(engine),
+        std::make_unique<HostShellAdapter>(std::move(host), std::move(dark_wish), std::move(host_stop))));
     // The state owns the adapter, so the adapter never outlives what it writes to.
     shell::UiState* state = ui.get();
     static_cast<HostShellAdapter*>(state->host.get())->set_notice([state](std::string text) {

@@ -1,6 +1,7 @@
 #include "zelto/app/host_services.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "beside_jobs.hpp"
 #include "game_controllers.hpp"
 #include "logging.hpp"
 #include "portal_chooser.hpp"
@@ -46,20 +48,28 @@ std::vector<char*> argv_of(const std::vector<std::string>& argv) {
     return out;
 }
 
+// Writes `input` to the child's standard input and closes it. A child that exits before reading it all
+// makes the write fail, not the program end: the signal is held on the writing thread.
+void feed_child(int in_fd, const std::string& input) {
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    std::size_t off = 0;
+    while (off < input.size()) {
+        ssize_t n = ::write(in_fd, input.data() + off, input.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        off += static_cast<std::size_t>(n);
+    }
+    ::close(in_fd);
+}
+
 // Feeds `input` (or nothing) to the child's standard input and reads its output to the end; closes both.
 std::string exchange_with_child(int in_fd, int out_fd, const std::string* input) {
     std::thread writer;
     if (input) {
-        writer = std::thread([in_fd, input] {
-            std::size_t off = 0;
-            while (off < input->size()) {
-                ssize_t n = ::write(in_fd, input->data() + off, input->size() - off);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                off += static_cast<std::size_t>(n);
-            }
-            ::close(in_fd);
-        });
+        writer = std::thread([in_fd, input] { feed_child(in_fd, *input); });
     } else {
         ::close(in_fd);
     }
@@ -111,6 +121,36 @@ std::optional<ProcessResult> run_process(const std::vector<std::string>& argv, c
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs argv with `input` on its standard input and its output on /dev/null, and waits for it to exit, not
+// for its output to end: a clipboard tool forks a server that keeps the selection, and with it whatever
+// output it inherited. Its exit status, none when it could not start.
+std::optional<int> feed_process(const std::vector<std::string>& argv, const std::string& input,
+                                const std::stop_token& stop) {
+    if (argv.empty()) return std::nullopt;
+    int in_pipe[2];
+    if (::pipe2(in_pipe, O_CLOEXEC) != 0) return std::nullopt;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in_pipe[0], 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    auto args = argv_of(argv);
+    int rc = ::posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(in_pipe[0]);
+    if (rc != 0) {
+        ::close(in_pipe[1]);
+        return std::nullopt;
+    }
+    int status = 0;
+    {
+        std::stop_callback end_child(stop, [pid] { ::kill(pid, SIGKILL); });
+        feed_child(in_pipe[1], input);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The programs started to run on their own (a browser, a file manager), each waited for by a
@@ -269,12 +309,17 @@ public:
         return p_.clipboard_get ? p_.clipboard_get() : std::nullopt;
     }
     void set_clipboard_image(std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& rgba) override {
-        // Handed to the desktop's clipboard tool as raw RGBA in a PAM image, which it advertises as-is.
-        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || !p_.run) return;
+        // Handed to the desktop's clipboard tool as raw RGBA in a PAM image, which it advertises as-is; the
+        // tool runs beside the frame loop.
+        if (static_cast<std::uint64_t>(w) * h * 4 != rgba.size() || !p_.feed) return;
         std::string pam = fmt::format("P7\nWIDTH {}\nHEIGHT {}\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", w, h);
         pam.append(reinterpret_cast<const char*>(rgba.data()), rgba.size());
-        if (!p_.run({"wl-copy", "--type", "image/x-portable-arbitrarymap"}, &pam))
-            p_.run({"xclip", "-selection", "clipboard", "-t", "image/x-portable-arbitrarymap", "-i"}, &pam);
+        jobs_.post([this, pam = std::move(pam)] {
+            std::optional<int> status = p_.feed({"wl-copy", "--type", "image/x-portable-arbitrarymap"}, pam);
+            if (!status) status = p_.feed({"xclip", "-selection", "clipboard", "-t", "image/x-portable-arbitrarymap", "-i"}, pam);
+            if (!status) log_services()->warn("copy image: no clipboard tool found (install wl-clipboard or xclip)");
+            else if (*status != 0) log_services()->warn("copy image: the clipboard tool failed with status {}", *status);
+        });
     }
     std::optional<ClipboardImage> clipboard_image() override {
         if (!p_.run) return std::nullopt;
@@ -289,6 +334,10 @@ public:
         if (!p_.spawn({"xdg-open", url})) log_services()->warn("open URL: {}", kNoXdgOpen);
     }
     void show_in_folder(const std::string& path) override {
+        // The bus call waits for the file manager's answer: beside the frame loop.
+        jobs_.post([this, path] { reveal(path); });
+    }
+    void reveal(const std::string& path) {
         std::string uri = "file://" + percent_encode_path(path);
         if (p_.run) {
             auto r = p_.run({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.FileManager1",
@@ -367,7 +416,8 @@ private:
 
     HostContents c_;
     Platform p_;
-    bool chooser_missing_ = false;
+    std::atomic<bool> chooser_missing_ = false;  // written by the chooser's thread
+    BesideJobs jobs_{"zelto-desktop"};           // last: its jobs use the platform
 };
 
 }  // namespace
@@ -421,6 +471,9 @@ Platform linux_platform(std::stop_token stop) {
     p.portal = [stop](const PortalRequest& r) { return portal_pick(a11y_session_bus_address(), r, stop); };
     p.run = [stop](const std::vector<std::string>& argv, const std::string* input) {
         return run_process(argv, input, stop);
+    };
+    p.feed = [stop](const std::vector<std::string>& argv, const std::string& input) {
+        return feed_process(argv, input, stop);
     };
     p.spawn = [waits = std::make_shared<ChildWaits>()](const std::vector<std::string>& argv) {
         return spawn_process(argv, *waits);

@@ -2,7 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <system_error>
+#include <utility>
+
 #include "logging.hpp"
+#include "zelto/app/control.hpp"
 #include "zelto/app/command_line.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/theme.hpp"
@@ -41,6 +45,57 @@ std::optional<std::filesystem::path> HostShellAdapter::pick_open_file_in(const s
 std::optional<std::filesystem::path> HostShellAdapter::pick_folder(const std::string& title) {
     if (!services_) return std::nullopt;
     return picked(services_->pick_folder(title));
+}
+
+HostShellAdapter::~HostShellAdapter() {
+    stop_.request_stop();
+    if (chooser_.joinable()) chooser_.join();
+}
+
+std::optional<std::optional<std::filesystem::path>> HostShellAdapter::start_file_choice(const shell::FileChoice& choice) {
+    if (!services_) return std::optional<std::filesystem::path>();
+    // The last dialog's thread has answered by now (one dialog at a time): it only has to return.
+    if (chooser_.joinable()) chooser_.join();
+    {
+        std::lock_guard lock(chooser_m_);
+        chooser_answer_.reset();
+    }
+    try {
+        chooser_ = std::thread([this, choice, waker = waker_] {
+            set_current_thread_name("zelto-chooser");
+            std::optional<std::filesystem::path> path;
+            switch (choice.kind) {
+                case shell::FileChoice::Kind::save:
+                    path = services_->pick_save_file(choice.title, choice.suggested, choice.extensions);
+                    break;
+                case shell::FileChoice::Kind::folder: path = services_->pick_folder(choice.title); break;
+                case shell::FileChoice::Kind::open:
+                    path = choice.folder ? services_->pick_open_file_in(choice.title, choice.extensions, *choice.folder)
+                                         : services_->pick_open_file(choice.title, choice.extensions);
+                    break;
+            }
+            {
+                std::lock_guard lock(chooser_m_);
+                chooser_answer_ = std::move(path);
+            }
+            if (waker) waker();
+        });
+    } catch (const std::system_error& e) {
+        log_services()->warn("file dialog: couldn't start its thread: {}", e.what());
+        return std::optional<std::filesystem::path>();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::optional<std::filesystem::path>> HostShellAdapter::take_file_choice() {
+    std::optional<std::optional<std::filesystem::path>> answer;
+    {
+        std::lock_guard lock(chooser_m_);
+        answer = std::exchange(chooser_answer_, std::nullopt);
+    }
+    if (!answer) return std::nullopt;
+    if (chooser_.joinable()) chooser_.join();
+    return picked(std::move(*answer));
 }
 
 void HostShellAdapter::set_notice(std::function<void(std::string)> notice) { notice_ = std::move(notice); }

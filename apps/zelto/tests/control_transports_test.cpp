@@ -1,5 +1,6 @@
 // The program's socket and zelto-run's standard input read request lines through one decoder: the same
-// lines, good and bad, get the same replies from both.
+// lines, good and bad, get the same replies from both. A line that ends the socket's connection (not
+// UTF-8, too large) is answered by zelto-run instead, which goes on with the lines after it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -102,19 +103,24 @@ TEST(ControlTransports, SameLinesSameRepliesFromBoth) {
     ::unsetenv("ZELTO_CONTROL_TOKEN");
     auto run_out = through_zelto_run(hostile);
     auto socket_out = through_socket(hostile);
-    EXPECT_EQ(socket_out, run_out);
-    ASSERT_EQ(run_out.size(), 10u);
+    ASSERT_EQ(socket_out.size(), 10u);
+    ASSERT_EQ(run_out.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(run_out.begin(), run_out.begin() + 10), socket_out);
     EXPECT_EQ(run_out[1], R"({"error":"bad JSON: number out of range at line 1 column 5","id":null,"ok":false})");
     EXPECT_EQ(run_out[3], R"({"error":"bad JSON: trailing characters at line 1 column 9","id":null,"ok":false})");
+    EXPECT_EQ(run_out[10], R"({"error":"bad request: the line is not valid UTF-8","id":null,"ok":false})");
+    EXPECT_EQ(run_out[11], R"({"error":"unknown method ``","id":6,"ok":false})");
 
     ::setenv("ZELTO_CONTROL_TOKEN", "s3cret", 1);
     run_out = through_zelto_run(tokens);
     socket_out = through_socket(tokens);
     ::unsetenv("ZELTO_CONTROL_TOKEN");
-    EXPECT_EQ(socket_out, run_out);
-    ASSERT_EQ(run_out.size(), 6u);
+    ASSERT_EQ(socket_out.size(), 6u);
+    ASSERT_EQ(run_out.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(run_out.begin(), run_out.begin() + 6), socket_out);
     EXPECT_EQ(run_out[1], R"({"error":"unauthorized: missing or invalid control token","id":2,"ok":false})");
     EXPECT_EQ(run_out[5], R"({"error":"message too large","id":null,"ok":false})");
+    EXPECT_EQ(run_out[6], R"({"error":"unauthorized: missing or invalid control token","id":6,"ok":false})");
 #endif
 }
 

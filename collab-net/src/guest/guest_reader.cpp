@@ -70,7 +70,10 @@ EndReason GuestReader::close_reason(std::uint16_t code, std::string_view text) {
     switch (code) {
         case 1001: return end_reason::Ended{safe.empty() ? std::string("The host ended the session") : safe};
         case 1008: return end_reason::Refused{safe};
+        // The server's own "try again": an internal failure, a restart or its database away for now.
+        case 1011: return end_reason::Lost{safe.empty() ? std::string("The server failed for a moment") : safe, true};
         case 1012: return end_reason::Lost{safe.empty() ? std::string("The server is restarting") : safe, true};
+        case 1013: return end_reason::Lost{safe.empty() ? std::string("The server is busy") : safe, true};
         default: return end_reason::Lost{std::string(kHostClosed)};
     }
 }

@@ -196,10 +196,10 @@ GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, b
         [&](const auto& r) -> GuestNext {
             using R = std::decay_t<decltype(r)>;
             if constexpr (std::is_same_v<R, end_reason::Lost>) {
-                // A rejoin the host asks to try again may find its place held a moment longer by the
-                // connection it replaces (one its own app is just closing): it tries as a reconnect does.
-                const bool rejoin_again = r.again && config.resume;
-                if (!welcomed && !rejoin_again) return failed(fmt::format("Couldn't join the live session: {}", r.text));
+                // A join the host asks to try again (a server restarting, its database back in a moment,
+                // another process holding the file, a rejoin's place held a moment longer by the
+                // connection it replaces) tries as a reconnect does, first join or not.
+                if (!welcomed && !r.again) return failed(fmt::format("Couldn't join the live session: {}", r.text));
                 attempts += 1;
                 if (attempts > config.max_attempts)
                     return failed(welcomed ? fmt::format("Lost the connection to the host ({})", r.text)

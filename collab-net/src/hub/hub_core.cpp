@@ -197,6 +197,12 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
         admitted.messages.push_back({Recipients::client, client, PeerJoined{p->second}});
     for (const auto& [id, pres] : presence_)
         admitted.messages.push_back({Recipients::client, client, ServerPresence{id, pres}});
+    // Newly admitted, its time starts again; who is quiet it learns as the others did.
+    heard_.erase(client);
+    if (quiet_.erase(client) > 0) tell_quiet(client, false);
+    if (store_.signal_clients.contains(client))
+        for (const std::uint32_t q : quiet_)
+            admitted.messages.push_back({Recipients::client, client, ServerSignal{q, PeerSignal{"quiet", "on"}}});
     if (older && *older != c.conn_no) {
         if (const auto it = conns_.find(*older); it != conns_.end()) {
             if (it->second.shutdown) it->second.shutdown();
@@ -226,6 +232,7 @@ void HubCore::append(std::vector<OutgoingMessage> out) {
 void HubCore::on_message(std::uint64_t conn_no, ClientMessage m, NetInstant now) {
     const auto it = conns_.find(conn_no);
     if (it == conns_.end()) return;
+    heard(it->second.client, now);
     if (std::holds_alternative<Report>(m)) return send_to(conn_no, Reported{std::string(kReportAnswer)});
     member_message(it->second.client, std::move(m), now);
 }
@@ -248,14 +255,35 @@ void HubCore::presence(std::uint32_t client, PeerPresence p, NetInstant now) {
         append(collab_hub_handle_message(store_, client, ClientPresence{std::move(*through)}));
 }
 
+void HubCore::heard(std::uint32_t client, NetInstant now) {
+    heard_.insert_or_assign(client, now);
+    if (quiet_.erase(client) > 0) tell_quiet(client, false);
+}
+
+void HubCore::tell_quiet(std::uint32_t client, bool quiet) {
+    append(collab_hub_relay_signal(store_, client, PeerSignal{"quiet", quiet ? "on" : ""}));
+}
+
 std::optional<NetInstant> HubCore::next_deadline(NetInstant now) const {
     std::optional<NetInstant> best;
+    // A member not timed yet is, at the end of the cycle that admitted it.
+    for (const auto& [client, conn] : members_) {
+        const auto h = heard_.find(client);
+        if (quiet_.contains(client) || h == heard_.end()) continue;
+        if (!best || h->second + kHubQuietAfter < *best) best = h->second + kHubQuietAfter;
+    }
     for (const auto& [client, t] : throttles_)
         if (auto d = throttle_deadline(t, now); d && (!best || *d < *best)) best = d;
     return best;
 }
 
 void HubCore::take_due_presence(NetInstant now) {
+    for (const auto& [client, conn] : members_) {
+        const auto h = heard_.find(client);
+        // Its time starts with the first look after it was admitted.
+        if (h == heard_.end()) heard_.emplace(client, now);
+        else if (now - h->second >= kHubQuietAfter && quiet_.insert(client).second) tell_quiet(client, true);
+    }
     for (auto& [client, p] : throttles_take_due(throttles_, now))
         append(collab_hub_handle_message(store_, client, ClientPresence{std::move(p)}));
 }
@@ -331,7 +359,10 @@ void HubCore::flush() {
         std::vector<Queued> items;
         items.swap(outbox_);
         std::vector<std::uint64_t> close;
-        for (auto& [item, to] : items) {
+        const std::vector<SharedFrame> kept = journal_batches(items);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            auto& [item, to] = items[i];
+            const auto frame_of = [&] { return kept[i] ? kept[i] : encode(item.message); };
             const bool to_host = host_ && std::find(to.begin(), to.end(), *host_) != to.end();
             // Encoded for the others first, so the host's inbox can take the message itself, not a copy;
             // taken before any of them is sent it, so nothing a guest shows is missing from the host's
@@ -344,10 +375,10 @@ void HubCore::flush() {
                 // Cut off by an earlier message of this flush: a later one would leave a hole.
                 if (it != conns_.end() && std::find(close.begin(), close.end(), it->first) == close.end()) {
                     target = it;
-                    frame = encode(item.message);
+                    frame = frame_of();
                 }
             } else if (!readers_.empty()) {
-                frame = encode(item.message);
+                frame = frame_of();
             }
             const bool welcome = std::holds_alternative<Welcome>(item.message);
             if (to_host) deliver_to_host(std::move(item.message));
@@ -366,6 +397,34 @@ void HubCore::flush() {
         }
         close_connections(close);
     }
+}
+
+std::vector<SharedFrame> HubCore::journal_batches(const std::vector<Queued>& items) {
+    std::vector<SharedFrame> out(items.size());
+    if (!journal_) return out;
+    bool wrote = false;
+    bool ok = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto* batch = std::get_if<ServerChanges>(&items[i].out.message);
+        if (!batch) continue;
+        out[i] = encode(items[i].out.message);
+        if (!out[i]) continue;
+        wrote = true;
+        ok = journal_->append(batch->accepted.seq, *out[i]) && ok;
+    }
+    // One wait for the disk a pass, however many batches it confirms.
+    if (wrote) ok = journal_->sync() && ok;
+    if (!ok) {
+        ++counters_.journal_failures;
+        // Said once per reason: the session goes on, and its confirmations are only as safe as the copy.
+        if (const std::string why = journal_->last_failure(); why != journal_failure_) {
+            journal_failure_ = why;
+            log(fmt::format("event=journal_failed reason={}", why));
+        }
+    } else {
+        journal_failure_.clear();
+    }
+    return out;
 }
 
 void HubCore::subscribe(std::uint64_t conn_no, ConnRecord& rec) {
@@ -489,6 +548,8 @@ void HubCore::remove_connection(std::uint64_t conn_no) {
     members_.erase(m);
     throttles_.erase(client);
     presence_.erase(client);
+    heard_.erase(client);
+    quiet_.erase(client);
     append(collab_hub_leave(store_, client));
 }
 

@@ -74,15 +74,6 @@ bool hub_hand_over(Channel<HubEvent>& events, std::atomic<std::uint64_t>& inboun
     return false;
 }
 
-bool RateBucket::take(NetInstant now) {
-    const double secs = now > last ? std::chrono::duration<double>(now - last).count() : 0.0;
-    tokens += secs * rate;
-    if (!std::isnan(burst)) tokens = std::min(tokens, burst);
-    last = now;
-    if (tokens < 1.0) return false;
-    tokens -= 1.0;
-    return true;
-}
 
 struct HubServer::State {
     NetLimits limits;

@@ -34,6 +34,15 @@ std::string socket_address_text(const IpAddress& ip, std::uint16_t port) {
     return ip.v6 ? fmt::format("[{}]:{}", host, port) : fmt::format("{}:{}", host, port);
 }
 
+// What someone running a host needs to see without asking for more: every refusal, every connection
+// shed or cut, every failure. Members coming and going are for the detailed log.
+bool hub_line_warns(std::string_view line) {
+    for (const std::string_view head : {"event=refused", "event=code_refused", "event=shed", "event=superseded",
+                                        "event=journal_failed", "live session:"})
+        if (line.starts_with(head)) return true;
+    return false;
+}
+
 // The session's numbers as the copy had them: guests that rejoin with them are readmitted as the
 // members they were, and their batches the copy lacks are taken again.
 void hub_take_up(HubDoc& hub, const HostResume& resume) {
@@ -183,8 +192,11 @@ std::expected<SessionInfo, NetError> NetLink::host(std::uint64_t session, HostOp
     }
     InboxHandle inbox(waker_);
     HubLog hub_log;
-    if (seams_.hub_log)
-        hub_log = [log = seams_.hub_log](std::string_view line) { log("zelto_collab_net::hub", line); };
+    if (seams_.hub_log || seams_.hub_warn)
+        hub_log = [info = seams_.hub_log, warn = seams_.hub_warn ? seams_.hub_warn : seams_.hub_log](std::string_view line) {
+            const auto& to = hub_line_warns(line) ? warn : info;
+            if (to) to("zelto_collab_net::hub", line);
+        };
     HubDoc store = collab_hub_new(std::move(doc), hosted_store_limits(), [] { return collab_hub_new_session_id(); });
     std::array<std::uint8_t, 16> key{};
     if (auto r = seams_.random(key); !r) return fail(fmt::format("no secure random numbers: {}", r.error().text));
@@ -192,6 +204,7 @@ std::expected<SessionInfo, NetError> NetLink::host(std::uint64_t session, HostOp
     if (resume) hub_take_up(store, *resume);
     const std::string rejoin_key = store.rejoin_key;
     HubCore core(std::move(store), ids->file, ids->token, limits_, inbox, hub_log);
+    if (options.journal) core.set_journal(options.journal);
     auto me = core.admit_host(options.name);
     if (!me) return fail(fmt::format("can't listen on {}: {}", ip_address_text(bind), me.error().text));
     const Peer& own = core.store().joined.at(*me);

@@ -7,7 +7,7 @@
 
 namespace zelto {
 
-NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log) {
+NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log, NetLogWarn warn) {
     // Shared by every thread the link starts, and kept alive by each of them.
     auto own = tls ? std::make_shared<const TlsConfig>(std::move(*tls)) : std::shared_ptr<const TlsConfig>();
     const auto target = [own](const ServerAddress& server, const NetLimits& limits, NetLimits::Duration timeout) {
@@ -15,6 +15,7 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
     };
     NetLinkSeams s;
     s.hub_log = log;
+    s.hub_warn = std::move(warn);
     s.manage.plugins = [target](const ServerAddress& server, const std::string& key, const manage::PluginRequest& r,
                                 const NetLimits& limits, NetLimits::Duration timeout) {
         return manage_plugins(target(server, limits, timeout), key, r);

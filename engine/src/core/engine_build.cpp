@@ -2,6 +2,7 @@
 // level above them gives (engine_build.hpp).
 #include "zelto/engine/engine_build.hpp"
 
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/prefs.hpp"

@@ -20,6 +20,7 @@
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
+#include "zelto/format/document_root.hpp"
 #include "core/post_edit.hpp"
 #include "core/current_tab_guard.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -145,6 +146,22 @@ std::optional<std::string> engine_check_document_edit(const EngineServices& svc,
         if (auto r = svc.comp_check_instance_structure(before, after, ids)) return r;
     if (svc.comp_check_instance_overrides)
         if (auto r = svc.comp_check_instance_overrides(before, after, ids)) return r;
+    return std::nullopt;
+}
+
+std::optional<std::string> engine_check_layers_finite(const Document& before, const Document& after,
+                                                      std::span<const NodeId> ids) {
+    std::string scratch;
+    for (NodeId id : ids) {
+        const Node* n = doc_node(after, id);
+        if (!n) continue;
+        auto why = document_layer_non_finite(*n, scratch);
+        if (!why) continue;
+        // A record that was already so (made outside any command) is not this edit's doing.
+        const Node* was = doc_node(before, id);
+        if (was && document_layer_non_finite(*was, scratch)) continue;
+        return fmt::format("the result is too large to keep ({})", *why);
+    }
     return std::nullopt;
 }
 
@@ -274,10 +291,16 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
                 const DocPtr handed = tab->document == tab->saved ? tab->document : DocPtr{};
                 // The pass runs under the guard too: a fault in it (an allocation that fails on a
                 // huge document) fails this command and leaves the document as it was.
+                std::vector<NodeId> written;
                 CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
-                    engine_doc_reconcile(doc_mut(*tab), *snap->document, *e.context);
+                    written = engine_doc_reconcile(doc_mut(*tab), *snap->document, *e.context);
                     return Json();
                 });
+                // Every number a written layer holds is finite, or no file could store the result:
+                // one check after the pass for every edit of geometry, whichever command made it.
+                if (pass)
+                    if (auto why = engine_check_layers_finite(*snap->document, *tab->document, written))
+                        pass = std::unexpected(CmdError::invalid_params(std::string(id), *why));
                 if (!pass) {
                     roll_back();
                     return pass;

@@ -79,14 +79,14 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
     engine_doc_reconcile(doc, previous, services, caches);
 }
 
-void engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context) {
-    engine_doc_reconcile(doc, previous, *context.services, *context.caches);
+std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context) {
+    return engine_doc_reconcile(doc, previous, *context.services, *context.caches);
 }
 
-void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,
-                          EngineCaches& caches) {
+std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,
+                                         EngineCaches& caches) {
     // An edit that wrote nothing and left the variables alone changes nothing derived.
-    if (!engine_doc_needs_reconcile(doc, previous)) return;
+    if (!engine_doc_needs_reconcile(doc, previous)) return {};
     PostEditPass pass(doc, previous, services, caches);
     pass.take_changes();
     post_edit_leave_settled_layers(pass);
@@ -101,9 +101,13 @@ void engine_doc_reconcile(Document& doc, const Document& previous, const EngineS
     post_edit_auto_layout(pass);
     post_edit_dev_marks(pass);
     post_edit_drop_stale_dev_snapshots(pass);
+    pass.take_changes();
+    std::vector<NodeId> written = pass.working;
+    merge_sorted(written, pass.settled);
     // Everything written so far was dealt with; comments only follow the layers they sit on.
     doc.changed.clear();
     post_edit_comments_follow(pass);
+    return written;
 }
 
 // Layers that already hold what every stage would give them leave the working set. Only with the

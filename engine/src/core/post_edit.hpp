@@ -15,9 +15,10 @@ struct EngineContext;
 struct EngineServices;
 
 // With an engine's services and caches (kept through a const engine too: caches are no visible state).
-void engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context);
-void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,
-                          EngineCaches& caches);
+// Both give the layers the edit and the pass wrote (ascending): the ones a check of the result reads.
+std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous, const EngineContext& context);
+std::vector<NodeId> engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services,
+                                         EngineCaches& caches);
 // Outside any engine: with the services of this build (or those given) and caches of this pass alone.
 void engine_doc_reconcile(Document& doc, const Document& previous);
 void engine_doc_reconcile(Document& doc, const Document& previous, const EngineServices& services);

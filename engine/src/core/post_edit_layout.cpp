@@ -144,11 +144,13 @@ void post_edit_auto_layout(PostEditPass& pass) {
         if (n->layout()) roots.push_back(id);
         if (!n->parent || !walked.first_time(*n->parent)) return;
         // An ancestor met on an earlier walk had everything above it seen then: a deep chain of
-        // changed layers is walked once, not once per level.
+        // changed layers is walked once, not once per level. A layer with neither auto layout nor
+        // a box that wraps its children keeps its size whatever happens inside it, so nothing above
+        // it moves: the walk ends there (a layer added deep inside plain frames costs one step).
         walk_up(doc, n, [&](NodeId a, const Node* an) {
             if (a != *n->parent && !walked.first_time(a)) return false;
             if (an && an->layout()) roots.push_back(a);
-            return true;
+            return an && (an->layout() || is_group_like(*an));
         });
     };
     {

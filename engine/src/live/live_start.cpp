@@ -97,7 +97,8 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!e.live_state().link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
     live_name_after_file(*tab);
-    HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind), std::nullopt};
+    HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind), std::nullopt,
+                        e.live_state().host_journal};
     // A tab recovered from a hosted file takes its session up again when shared the same way.
     const auto kept = e.live_state().host_resumes.find(tab->id);
     std::shared_ptr<const HostResume> resume = kept != e.live_state().host_resumes.end() ? kept->second : nullptr;

@@ -58,6 +58,7 @@ Json peer_json(const LivePeer& peer, const LiveSession& s, const DocTab* tab) {
                 {"color", peer.color},
                 {"editing", editing},
                 {"chat", chat != s.chats.end() ? Json(chat->second) : Json(nullptr)},
+                {"responding", !s.quiet_peers.contains(peer.client_id)},
                 {"presence", has_presence ? json_ser_peer_presence_e(*presence->second) : Json(nullptr)}};
 }
 

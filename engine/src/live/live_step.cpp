@@ -54,6 +54,7 @@ void drop_connection_state(LiveSession& s) {
     s.peers.clear();
     s.presences.clear();
     s.chats.clear();
+    s.quiet_peers.clear();
     s.sent_presence.reset();
     s.signals = false;
     s.name_asked.clear();
@@ -154,6 +155,10 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
             take_own_name(s, live_peer_name(signal->text));
         else if (known)
             live_take_session_name(peer->second.name, s.peer_earlier_names[client], live_peer_name(signal->text));
+    } else if (signal->kind == "quiet") {
+        if (!known) return;
+        if (signal->text == "on") s.quiet_peers.insert(client);
+        else s.quiet_peers.erase(client);
     } else if (signal->kind == "spotlight") {
         if (!known) return;
         if (signal->text == "on") {
@@ -243,6 +248,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 const std::uint32_t c = ev.client_id;
                 s.presences.erase(c);
                 s.chats.erase(c);
+                s.quiet_peers.erase(c);
                 if (s.spotlight_from == c) s.spotlight_from.reset();
                 if (auto p = s.peers.find(c); p != s.peers.end()) {
                     e.notify(fmt::format("{} left{}", p->second.name, suffix));

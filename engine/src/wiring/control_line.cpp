@@ -110,6 +110,13 @@ bool constant_time_equal(std::string_view a, std::string_view b) {
 }
 
 void ControlFramer::feed(std::string_view bytes) {
+    // The rest of a line that passed the limit goes, up to its LF.
+    if (dropping_) {
+        const std::size_t nl = bytes.find('\n');
+        if (nl == std::string_view::npos) return;
+        dropping_ = false;
+        bytes.remove_prefix(nl + 1);
+    }
     if (start_ > 0) {
         buf_.erase(0, start_);
         start_ = 0;
@@ -128,7 +135,11 @@ ControlFramer::Next ControlFramer::next(std::string_view& line) {
     std::size_t nl = buf_.find('\n', start_ + scanned_);
     if (nl == std::string::npos) {
         scanned_ = buf_.size() - start_;
-        return scanned_ > kControlMaxLine ? Next::too_large : Next::more;
+        if (scanned_ <= kControlMaxLine) return Next::more;
+        buf_.clear();
+        start_ = scanned_ = 0;
+        dropping_ = true;
+        return Next::too_large;
     }
     line = std::string_view(buf_).substr(start_, nl - start_);
     start_ = nl + 1;

@@ -9,6 +9,10 @@
 
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/collab/apply.hpp"
+#include "zelto/collab/collab_doc.hpp"
+#include "zelto/collab_net/hub/host_journal.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
@@ -26,7 +30,9 @@ bool host_keep_exists(const std::string& path) {
 
 }  // namespace
 
-HostKeep live_host_keep_for(const std::string& file) { return HostKeep{file + ".hosting.zelto", file + ".hosting.session", {}}; }
+HostKeep live_host_keep_for(const std::string& file) {
+    return HostKeep{file + ".hosting.zelto", file + ".hosting.session", file + ".hosting.journal", nullptr, {}};
+}
 
 std::expected<void, std::string> live_host_keep_write(const Engine& e, HostKeep& keep, const TokenProtector& tp) {
     const DocTab* tab = e.active_tab();
@@ -48,6 +54,8 @@ std::expected<void, std::string> live_host_keep_write(const Engine& e, HostKeep&
     const std::span<const std::uint8_t> text(reinterpret_cast<const std::uint8_t*>(note->data()), note->size());
     if (auto ok = file_write_atomic(keep.note, text, 0600); !ok) return std::unexpected(ok.error());
     keep.written = stamp;
+    if (keep.journal)
+        if (auto trimmed = keep.journal->trim_through(resume->seq); !trimmed) return std::unexpected(trimmed.error());
     return {};
 }
 
@@ -59,15 +67,42 @@ std::expected<bool, std::string> live_host_keep_take_up(Engine& e, const HostKee
     if (!resume) return std::unexpected(std::string("its session note can't be read with this user's key"));
     auto opened = e.execute("file.recover", Json{{"path", keep.copy}});
     if (!opened) return std::unexpected(cmd_error_fmt(opened.error()));
-    const DocTab* tab = e.active_tab();
-    if (!tab) return std::unexpected(std::string("the copy opened no tab"));
+    DocTab* tab = e.active_tab();
+    if (!tab || !tab->document) return std::unexpected(std::string("the copy opened no tab"));
+    // What the hub confirmed after the copy was written: applied as the hub applied it, in order.
+    auto batches = HostJournal::read(keep.journal_path);
+    if (!batches) return std::unexpected(batches.error());
+    std::optional<CollabDoc> store;
+    for (const Accepted& a : *batches) {
+        if (a.seq <= resume->seq) continue;
+        if (a.seq != resume->seq + 1) break;
+        if (!store) store = collab_doc_from_document(*tab->document);
+        auto applied = collab_apply_to_copy(*store, a.changes, false);
+        // A host killed between writing the copy and its note left a copy ahead of the note: the records
+        // between them are in the copy already, and taken again leniently they leave it as it is.
+        if (!applied) applied = collab_apply_to_copy(*store, a.changes, true);
+        if (!applied) return std::unexpected(fmt::format("batch {} of its journal doesn't apply: {}", a.seq,
+                                                         collab_error_text(applied.error())));
+        store = std::move(applied->store);
+        resume->seq = a.seq;
+        auto& last = resume->members[a.author];
+        last = std::max(last, a.batch_id);
+    }
+    if (store) {
+        doc_mut(*tab) = std::move(store->doc);
+        ++tab->revision;
+    }
     live_tab_keep_host_resume(e, tab->id, std::move(*resume));
+    // The copy holds them now: the journal starts over once it is written.
+    HostKeep written{keep.copy, keep.note, keep.journal_path, nullptr, {}};
+    if (auto wrote = live_host_keep_write(e, written, tp); !wrote) return std::unexpected(wrote.error());
     return true;
 }
 
 void live_host_keep_remove(const HostKeep& keep) {
     (void)std::remove(keep.copy.c_str());
     (void)std::remove(keep.note.c_str());
+    (void)std::remove(keep.journal_path.c_str());
 }
 
 }  // namespace zelto

@@ -2,6 +2,7 @@
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/beast/websocket/error.hpp>
 
 #include <fmt/format.h>
 
@@ -25,9 +26,9 @@ std::string srv_close_reason(std::string_view text) {
 
 }  // namespace
 
-SrvConn::SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip)
+SrvConn::SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip, SrvUnproven unproven)
     : srv_(std::move(srv)), socket_(std::move(socket)), hello_timer_(socket_->executor()), ip_(std::move(ip)),
-      no_(srv_->next_conn++) {
+      no_(srv_->next_conn++), unproven_(std::move(unproven)) {
     who_.ip = ip_;
 }
 
@@ -51,6 +52,14 @@ void SrvConn::close(std::uint16_t code, std::string reason) {
 void SrvConn::on_accept(boost::beast::error_code ec) {
     if (ec) return finish();
     accepted_ = true;
+    // Pings, pongs and tiny fragments spend the allowance the app's hub gives a connection's messages.
+    socket_->set_frame_gate([this] {
+        if (frames_.take(NetClock::now())) return true;
+        if (!flooded_) srv_->say(fmt::format("connection {} sends too many control frames or fragments; disconnecting it", no_));
+        flooded_ = true;
+        srv_->metrics.refuse(SrvRefusal::rate);
+        return false;
+    });
     if (close_code_) return do_close();
     hello_timer_.expires_after(kHelloTimeout);
     hello_timer_.async_wait([weak = weak_from_this()](boost::beast::error_code e) {
@@ -66,6 +75,7 @@ void SrvConn::read() {
 }
 
 void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
+    if (ec == boost::beast::websocket::error::message_too_big) srv_->metrics.refuse(SrvRefusal::size);
     if (ec) return finish();
     srv_->metrics.bytes_in += bytes;
     if (!socket_->got_binary()) {
@@ -86,7 +96,13 @@ void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
 }
 
 void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
-    if (kind_ == Kind::none) return first(std::move(m));
+    if (kind_ == Kind::none) {
+        first(std::move(m));
+        // Only a taken hello opens the connection to messages of a session's or a publish's size.
+        if (kind_ == Kind::open) socket_->set_message_max(kMaxMessageBytes);
+        unproven_.reset();
+        return;
+    }
     if (kind_ == Kind::done) return;
     // A member's messages are the session's to answer, each with its own sentence.
     if (conn_kind_ == ConnKind::live) return to_session(std::move(m));
@@ -154,6 +170,7 @@ void SrvConn::finish() {
     if (finished_) return;
     finished_ = true;
     hello_timer_.cancel();
+    unproven_.reset();
     {
         std::lock_guard lock(srv_->conns_mutex);
         srv_->conns.erase(no_);

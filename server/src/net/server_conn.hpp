@@ -14,6 +14,9 @@
 
 #include "server_impl.hpp"
 #include "server_socket.hpp"
+#include "server_unproven.hpp"
+#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/collab_net/rate_bucket.hpp"
 #include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/server/library_service.hpp"
 #include "zelto/server/management.hpp"
@@ -28,7 +31,7 @@ std::string_view srv_only_requests(ConnKind kind);
 
 class SrvConn : public std::enable_shared_from_this<SrvConn> {
 public:
-    SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip);
+    SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip, SrvUnproven unproven);
 
     std::uint64_t no() const { return no_; }
     void start(const boost::beast::http::request<boost::beast::http::string_body>& req);
@@ -53,6 +56,12 @@ private:
     void to_session(ClientMessage m);
     void answer(manage::ServerAnswer a);
     void refuse_close(std::string_view text, std::uint16_t code, SrvRefusal why = SrvRefusal::protocol);
+    // Closed to come back (1012, no refusal): the file is elsewhere, or the database away for now.
+    void come_back(std::string_view text, SrvRefusal why);
+    // An operator's block refused, or its check failed (kDatabaseRetrying) and the guest comes back.
+    void turn_away(std::string_view text);
+    // A store failure at joining: logged, and the guest tries again (1012 while the database is away).
+    void store_trouble(const std::string& error);
 
     void queue(SharedBytes frame);
     void write_next();
@@ -87,6 +96,10 @@ private:
     std::shared_ptr<SrvOpenFile> file_;
     // The file its upgrade named, held since then, until its hello joins it or the connection ends.
     std::shared_ptr<SrvOpenFile> held_;
+    // Its share of the budget for connections without a hello, until its first message is handled.
+    SrvUnproven unproven_;
+    RateBucket frames_{NetLimits{}.message_rate, NetLimits{}.message_burst, NetLimits{}.message_burst, NetClock::now()};
+    bool flooded_ = false;
 };
 
 }  // namespace zelto::server

@@ -5,6 +5,7 @@
 #include "server_conn.hpp"
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/server/operator_service.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
@@ -19,6 +20,15 @@ constexpr std::string_view kSrvNoPlugins = "this server has no plugin directory 
 constexpr std::string_view kSrvBadCode = "no file has that join code (check it, or ask for a new one)";
 constexpr std::string_view kSrvWrongToken = "wrong session token";
 
+// The ids and secrets a hello names hold no control characters.
+bool srv_hello_plain(const ClientMessage& m) {
+    if (const auto* h = std::get_if<Hello>(&m)) return server_text_plain(h->file) && server_text_plain(h->token);
+    if (const auto* h = std::get_if<LibraryHello>(&m)) return server_text_plain(h->file) && server_text_plain(h->token);
+    if (const auto* h = std::get_if<PublishHello>(&m)) return server_text_plain(h->file) && server_text_plain(h->owner);
+    if (const auto* r = std::get_if<Resolve>(&m)) return server_text_plain(r->code);
+    return true;
+}
+
 }  // namespace
 
 std::string_view srv_only_requests(ConnKind kind) {
@@ -32,10 +42,11 @@ std::string_view srv_only_requests(ConnKind kind) {
 void SrvConn::first(ClientMessage m) {
     hello_timer_.cancel();
     if (!std::holds_alternative<AdminHello>(m))
-        if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return refuse_close(*no, SrvCloseCode::policy_error);
+        if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return turn_away(*no);
     auto kind = wire_first_message_kind(m);
     if (!kind) return refuse_close(kind.error().text, SrvCloseCode::policy_error, SrvRefusal::protocol);
     conn_kind_ = *kind;
+    if (!srv_hello_plain(m)) return refuse_close(kControlCharacters, SrvCloseCode::policy_error, SrvRefusal::protocol);
     // The upgrade held the named file for a live session; any other connection serves no file.
     if (*kind != ConnKind::live && held_) srv_->release(std::exchange(held_, nullptr), true);
     switch (*kind) {
@@ -63,9 +74,8 @@ void SrvConn::first(ClientMessage m) {
                 return close_after_writes(SrvCloseCode::normal, "");
             }
             const auto& h = std::get<LibraryHello>(m);
-            if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile))
-                return refuse_close(*no, SrvCloseCode::policy_error);
-            auto opened = library_open(*srv_->store, h);
+            if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return turn_away(*no);
+            auto opened = library_open(*srv_->store, h, srv_now_secs(), srv_->config.code_secs);
             if (!opened) {
                 kind_ = Kind::done;
                 queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
@@ -94,65 +104,88 @@ void SrvConn::resolve(const Resolve& r) {
     kind_ = Kind::done;
     if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
     auto code = srv_->store->code(r.code);
-    if (!code) return refuse_close(code.error(), SrvCloseCode::internal_error, SrvRefusal::store);
-    if (!*code) return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
-    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, (*code)->code)}));
+    if (!code) {
+        srv_->say(fmt::format("connection {}: {}", no_, code.error()));
+        return refuse_close(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
+    }
+    if (!*code || !store_code_live(**code, srv_now_secs(), srv_->config.code_secs))
+        return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
+    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, r.code)}));
     close_after_writes(SrvCloseCode::normal, "");
 }
 
 void SrvConn::library(LibraryCall call, std::uint64_t size) {
     LibraryContext ctx{*srv_->store, *srv_->team, srv_->config, srv_now_secs()};
-    queue(srv_frame(LibraryReply{library_answer(ctx, library_, std::move(call.request), size)}));
+    auto a = library_answer(ctx, library_, std::move(call.request), size);
+    if (const auto* f = std::get_if<manage::library::Failed>(&a))
+        srv_->tell(ServerLogLevel::warning, fmt::format("file {}: a library request from {} was refused: {}", library_.file, ip_, f->reason));
+    if (const auto* p = std::get_if<manage::library::Published>(&a))
+        srv_->tell(ServerLogLevel::info, fmt::format("file {}: library version {} published from {}", library_.file, p->version, ip_));
+    queue(srv_frame(LibraryReply{std::move(a)}));
 }
 
 void SrvConn::plugins(PluginsCall call) {
-    queue(srv_frame(PluginsReply{plugins_answer(*srv_->team, plugins_, std::move(call.request), srv_now_secs())}));
+    auto a = plugins_answer(*srv_->team, plugins_, std::move(call.request), srv_now_secs(), srv_->config.bounds);
+    if (const auto* f = std::get_if<manage::plugins::Failed>(&a))
+        srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {}: a plugin request was refused: {}", no_, ip_, f->reason));
+    if (const auto* p = std::get_if<manage::plugins::Published>(&a))
+        srv_->tell(ServerLogLevel::info, fmt::format("plugin {} {} published from {}", p->entry.id, p->entry.version, ip_));
+    queue(srv_frame(PluginsReply{std::move(a)}));
 }
 
 void SrvConn::join(Hello h) {
-    if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return refuse_close(*no, SrvCloseCode::policy_error);
+    if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return turn_away(*no);
     auto f = srv_->store->file(h.file);
-    if (!f) return refuse_close(f.error(), SrvCloseCode::internal_error, SrvRefusal::store);
+    if (!f) return store_trouble(f.error());
     if (!*f) return refuse_close(kNoSuchFile, SrvCloseCode::policy_error, SrvRefusal::token);
     auto links = srv_->store->links(h.file);
+    if (!links) return store_trouble(links.error());
     auto codes = srv_->store->codes(h.file);
-    if (!links || !codes) return refuse_close("the server's database failed", SrvCloseCode::internal_error, SrvRefusal::store);
+    if (!codes) return store_trouble(codes.error());
     // Every digest is compared, whichever matches.
     const std::string digest = secret_digest(h.token);
     std::optional<StoredLink> by;
     for (const StoredLink& l : *links)
         if (secrets_equal(l.digest, digest)) by = l;
+    const std::uint64_t now = srv_now_secs();
     for (const StoredCode& c : *codes)
-        if (secrets_equal(c.digest, digest))
+        if (secrets_equal(c.digest, digest) && store_code_live(c, now, srv_->config.code_secs))
             for (const StoredLink& l : *links)
                 if (l.id == c.link) by = l;
     if (!by) return refuse_close(kSrvWrongToken, SrvCloseCode::policy_error, SrvRefusal::token);
-    auto open = srv_->acquire(h.file);
+    auto open = srv_->acquire(h.file, true);
     // Let go of what the upgrade held only now, so its lease isn't dropped in between.
     if (held_) srv_->release(std::exchange(held_, nullptr), true);
-    if (!open && open.error() == kLeasedElsewhere) {
-        // The close alone, with no refusal before it: a guest ends its session on a refusal, but
-        // comes back on 1012, through a proxy to the process that has the file.
-        srv_->metrics.refuse(SrvRefusal::capacity);
-        kind_ = Kind::done;
-        return close_after_writes(SrvCloseCode::service_restart, open.error());
-    }
+    // Another process holds the file, or this one can't tell (its lease connection broke): the guest
+    // comes back, through a proxy to the process that has the file.
+    if (!open && open.error() == kLeasedElsewhere) return come_back(open.error(), SrvRefusal::lease);
+    if (!open && open.error() == kDatabaseRetrying) return come_back(open.error(), SrvRefusal::store);
     if (!open) return refuse_close(open.error(), SrvCloseCode::try_again_later, SrvRefusal::capacity);
     file_ = *open;
     kind_ = Kind::open;
     const Access access = by->view ? Access::view : Access::edit;
     boost::asio::post(file_->strand, [srv = srv_, f = file_, self = shared_from_this(), h = std::move(h), access, link = by->id]() mutable {
         f->conns[self->no()] = self;
-        if (!f->session.loaded())
+        if (!f->session.loaded()) {
             if (auto ok = f->session.load(); !ok) {
                 srv->metrics.store_failures++;
                 srv->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
+                // The database away for now: the guest comes back, and the file is read once it is.
+                if (!srv->store->reachable()) {
+                    srv->metrics.refuse(SrvRefusal::store);
+                    return self->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
+                }
                 // The connection's own state is touched on its own strand only.
                 self->send(srv_frame(Refused{ok.error()}));
                 self->close(SrvCloseCode::internal_error, ok.error());
                 return;
             }
+            srv->tell(ServerLogLevel::info, fmt::format("file {} opened from storage", f->session.file()));
+        }
         srv->metrics.guests++;
+        srv->tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
+                                                    wire_text_strip_controls(h.name, 64), access == Access::view ? "view" : "edit",
+                                                    link, self->ip_));
         srv->step(f, SessionStep{f->session.join(self->no(), h, access, link, self->ip_), {}, f->session.generation()});
     });
 }
@@ -197,16 +230,46 @@ void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
 }
 
 void SrvConn::answer(manage::ServerAnswer a) {
+    if (const auto* p = std::get_if<manage::answer::Published>(&a))
+        srv_->tell(ServerLogLevel::info, fmt::format("file {} published with the key from {} ({} bytes)", p->file.id, ip_, p->file.bytes));
+    if (const auto* h = std::get_if<manage::answer::Hosted>(&a))
+        srv_->tell(ServerLogLevel::info, fmt::format("file {} published from {} ({} bytes)", h->file.id, ip_, h->file.bytes));
     if (auto* failed = std::get_if<manage::answer::Failed>(&a)) {
         srv_->metrics.refuse(SrvRefusal::request);
+        srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {}: a request was refused: {}", no_, ip_, failed->reason));
         // An older client reads the answer as it always came.
         if (!codes_) failed->code.reset();
     }
     queue(srv_frame(AdminAnswer{std::move(a)}));
 }
 
+void SrvConn::come_back(std::string_view text, SrvRefusal why) {
+    // The close alone, with no refusal before it: a guest ends its session on a refusal, but comes
+    // back on 1012.
+    srv_->metrics.refuse(why);
+    srv_->tell(ServerLogLevel::info, fmt::format("connection {} from {} sent to join again: {}", no_, ip_, text));
+    kind_ = Kind::done;
+    close_after_writes(SrvCloseCode::service_restart, std::string(text));
+}
+
+void SrvConn::turn_away(std::string_view text) {
+    if (text == kDatabaseRetrying) return come_back(text, SrvRefusal::store);
+    refuse_close(text, SrvCloseCode::policy_error);
+}
+
+void SrvConn::store_trouble(const std::string& error) {
+    // The database's own words go to the log; the guest gets a sentence and tries again.
+    srv_->say(fmt::format("connection {}: {}", no_, error));
+    if (!srv_->store->reachable()) return come_back(kDatabaseRetrying, SrvRefusal::store);
+    srv_->metrics.refuse(SrvRefusal::store);
+    srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {} sent to try again: {}", no_, ip_, kFileUnreadable));
+    kind_ = Kind::done;
+    close_after_writes(SrvCloseCode::internal_error, std::string(kFileUnreadable));
+}
+
 void SrvConn::refuse_close(std::string_view text, std::uint16_t code, SrvRefusal why) {
     srv_->metrics.refuse(why);
+    srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {} refused: {}", no_, ip_, text));
     kind_ = Kind::done;
     queue(srv_frame(Refused{std::string(text)}));
     close_after_writes(code, std::string(text));

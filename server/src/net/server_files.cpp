@@ -11,13 +11,18 @@
 
 namespace zelto::server {
 
-SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb, std::string_view key)
-    : strand(boost::asio::make_strand(io)), session(store, std::move(id), srv_now_secs, kCompactEveryBatches, max_file_mb << 20),
+SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, const ServerConfig& config, std::string_view key)
+    : strand(boost::asio::make_strand(io)),
+      session(store, std::move(id), srv_now_secs, kCompactEveryBatches, config.max_file_mb << 20),
       presence_timer(strand) {
     session.use_rejoin_key(session_rejoin_key(key, session.file()));
+    session.limit_guests(config.max_guests);
+    session.use_bounds(config.bounds);
 }
 
-std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(const std::string& id) {
+std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(const std::string& id, bool joining) {
+    // Leases that may have lapsed take no one new, on any file: the database may have given them away.
+    if (!leases_trusted()) return std::unexpected(std::string(kDatabaseRetrying));
     std::lock_guard lock(files_mutex);
     auto it = files.find(id);
     if (it == files.end()) {
@@ -26,14 +31,19 @@ std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(con
             auto held = leases->claim(id);
             if (!held) {
                 say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
+                return std::unexpected(std::string(kDatabaseRetrying));
+            }
+            if (!*held) {
+                // The holder hands it over when asked again and again: with a proxy routing by the
+                // file's id alone (its table lost in a reload) the file's guests keep coming here.
+                if (joining) leases->want(id);
                 return std::unexpected(std::string(kLeasedElsewhere));
             }
-            if (!*held) return std::unexpected(std::string(kLeasedElsewhere));
         }
-        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config.max_file_mb, key)).first;
+        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
         if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
     } else if (it->second->leaseless) {
-        return std::unexpected(std::string(kLeasedElsewhere));
+        return std::unexpected(std::string(leases_broken ? kDatabaseRetrying : kLeasedElsewhere));
     }
     ++it->second->users;
     return it->second;
@@ -59,10 +69,10 @@ std::shared_ptr<SrvOpenFile> ServerImpl::hold_named(std::string_view target) {
     auto pairs = parse_query_pairs(target.substr(q + 1));
     if (!pairs) return nullptr;
     const std::optional<std::string> id = query_value(*pairs, "file");
-    if (!id || id->empty()) return nullptr;
+    if (!id || id->empty() || !server_text_plain(*id)) return nullptr;
     // Only a stored file, so an upgrade naming anything opens nothing.
     if (auto stored = store->file(*id); !stored || !*stored) return nullptr;
-    auto open = acquire(*id);
+    auto open = acquire(*id, false);
     return open ? *open : nullptr;
 }
 
@@ -111,6 +121,17 @@ void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput ou
 }
 
 void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
+    // A lease that may have lapsed (the process was frozen, or the database stopped answering) may be
+    // another process's by now: nothing more is accepted here, and the guests join again wherever the
+    // file is served.
+    if (st.commit && !leases_trusted()) {
+        {
+            std::lock_guard lock(files_mutex);
+            f->leaseless = true;
+        }
+        tell(ServerLogLevel::warning, fmt::format("file {}: its lease may have lapsed: its guests join again", f->session.file()));
+        return deliver(f, f->session.drop(std::string(kDatabaseRetrying)));
+    }
     if (!st.commit && f->pending == 0) return deliver(f, std::move(st.out));
     ++f->pending;
     StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}};
@@ -157,11 +178,22 @@ void ServerImpl::close_file(const std::string& id, std::string reason, std::uint
 // (its guests join again, wherever the file is served now), takes no one new until its last guest
 // is gone, and the connection starts over.
 void ServerImpl::lease_watch() {
-    lease_timer->expires_after(std::chrono::seconds(2));
+    lease_timer->expires_after(kLeaseCheckEvery);
     lease_timer->async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
-        if (auto ok = self->leases->check(); !ok) {
-            self->say(fmt::format("the file leases were lost: {}", ok.error()));
+        // A check that comes too late (the process was frozen) finds the leases lapsed, even when the
+        // database answers it on the same session.
+        const bool was_broken = self->leases_broken.load();
+        const bool lapsed = !was_broken && !self->leases_trusted();
+        auto ok = self->leases->check();
+        self->leases_broken = !ok;
+        if (ok) self->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
+        // The store's connection is tried again only once found broken, so no check waits on its commits.
+        if (!self->store->reachable()) self->store->probe();
+        if (ok && !lapsed) self->hand_over(self->leases->wanted());
+        if (!ok || lapsed) {
+            // Told once, not at every check while the database is away.
+            if (!was_broken) self->say(fmt::format("the file leases were lost: {}", ok ? std::string("they lapsed") : ok.error()));
             std::vector<std::string> open;
             {
                 std::lock_guard lock(self->files_mutex);
@@ -171,10 +203,34 @@ void ServerImpl::lease_watch() {
                 }
             }
             for (const std::string& id : open)
-                self->close_file(id, std::string(kLeasedElsewhere), SrvCloseCode::service_restart);
+                self->close_file(id, std::string(kDatabaseRetrying), SrvCloseCode::service_restart);
         }
         self->lease_watch();
     });
+}
+
+// A file asked for at another process goes there: no one new joins it here, its guests are closed to
+// join again, and its lease goes with the last of them (after its commits), for the other to take.
+void ServerImpl::hand_over(const std::vector<std::string>& wanted) {
+    const auto now = std::chrono::steady_clock::now();
+    for (const std::string& id : wanted) {
+        {
+            std::lock_guard lock(files_mutex);
+            auto it = files.find(id);
+            if (it == files.end() || it->second->leaseless || now - it->second->opened_at < kLeaseKeptAtLeast) continue;
+            // Once is a request the proxy retried onto a process just back (it routes by the table
+            // still): the file moves only when asked again within the window.
+            SrvOpenFile& f = *it->second;
+            if (f.asked == 0 || now - f.asked_at > kAskedWithin) {
+                f.asked = 1;
+                f.asked_at = now;
+                continue;
+            }
+            it->second->leaseless = true;
+        }
+        tell(ServerLogLevel::info, fmt::format("file {} moves to the process it was asked for at", id));
+        close_file(id, std::string(kFileMoves), SrvCloseCode::service_restart);
+    }
 }
 
 }  // namespace zelto::server

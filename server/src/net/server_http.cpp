@@ -31,8 +31,10 @@ std::shared_ptr<SrvPage> srv_http_page(ServerImpl& srv, const SrvRequest& req) {
     res->keep_alive(false);
     res->set(http::field::content_type, "text/plain; charset=utf-8");
     if (req.target() == "/healthz") {
-        res->result(http::status::ok);
-        res->body() = "ok\n";
+        // Healthy only while a file can be taken here, so a proxy sends no one to a process without its database.
+        const bool up = srv.can_serve();
+        res->result(up ? http::status::ok : http::status::service_unavailable);
+        res->body() = up ? "ok\n" : std::string(kDatabaseRetrying) + "\n";
     } else if (req.target() == "/metrics") {
         res->result(http::status::ok);
         res->set(http::field::content_type, "text/plain; version=0.0.4");
@@ -74,9 +76,15 @@ bool srv_http_admit(ServerImpl& srv) {
     return true;
 }
 
+std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv) {
+    auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes);
+    if (!share) srv.metrics.refuse(SrvRefusal::capacity);
+    return share;
+}
+
 void srv_http_hand_over(const std::shared_ptr<ServerImpl>& srv, std::unique_ptr<SrvSocket> socket, std::string ip,
-                        const SrvRequest& req) {
-    auto conn = std::make_shared<SrvConn>(srv, std::move(socket), std::move(ip));
+                        const SrvRequest& req, SrvUnproven unproven) {
+    auto conn = std::make_shared<SrvConn>(srv, std::move(socket), std::move(ip), std::move(unproven));
     {
         std::lock_guard lock(srv->conns_mutex);
         srv->conns[conn->no()] = conn;

@@ -11,12 +11,14 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <type_traits>
 
 #include "server_http.hpp"
 #include "server_socket.hpp"
+#include "server_unproven.hpp"
 #include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
@@ -32,7 +34,9 @@ std::string srv_http_client_address(const ServerImpl& srv, boost::asio::ip::tcp:
 bool srv_http_admit(ServerImpl& srv);
 // The upgraded connection handed to its SrvConn.
 void srv_http_hand_over(const std::shared_ptr<ServerImpl>& srv, std::unique_ptr<SrvSocket> socket, std::string ip,
-                        const SrvRequest& req);
+                        const SrvRequest& req, SrvUnproven unproven);
+// The share of a new connection before its hello; nothing when the budget is spent (counted).
+std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv);
 
 using SrvHttpDone = std::function<void(boost::beast::error_code, std::size_t)>;
 void srv_http_read(boost::beast::tcp_stream& stream, boost::beast::flat_buffer& buf, SrvRequest& req, SrvHttpDone done);
@@ -50,6 +54,9 @@ public:
     SrvHttp(std::shared_ptr<ServerImpl> srv, Stream stream) : srv_(std::move(srv)), stream_(std::move(stream)) {}
 
     void start() {
+        auto share = srv_http_unproven(*srv_);
+        if (!share) return;
+        unproven_ = std::move(*share);
         lowest().expires_after(kHelloTimeout);
         if constexpr (kTls) {
             stream_.async_handshake(boost::asio::ssl::stream_base::server, [self = this->shared_from_this()](boost::beast::error_code ec) {
@@ -88,13 +95,15 @@ private:
             socket = srv_socket_tls(std::move(stream_));
         else
             socket = srv_socket_plain(std::move(stream_));
-        srv_http_hand_over(srv_, std::move(socket), std::move(ip), req_);
+        srv_http_hand_over(srv_, std::move(socket), std::move(ip), req_, std::move(unproven_));
     }
 
     std::shared_ptr<ServerImpl> srv_;
     Stream stream_;
-    boost::beast::flat_buffer buf_;
+    // An upgrade request has no body: its head is all it may hold.
+    boost::beast::flat_buffer buf_{kMaxUpgradeBytes};
     SrvRequest req_;
+    SrvUnproven unproven_;
 };
 
 }  // namespace zelto::server

@@ -38,7 +38,7 @@ SharedBytes srv_frame(const ServerMessage& m);
 
 // One file while it is open: its session and the connections in it, all touched on its strand.
 struct SrvOpenFile {
-    SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, std::uint64_t max_file_mb,
+    SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, const ServerConfig& config,
                 std::string_view key);
     boost::asio::strand<boost::asio::io_context::executor_type> strand;
     FileSession session;
@@ -47,8 +47,13 @@ struct SrvOpenFile {
     std::optional<NetInstant> presence_at;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
     std::uint64_t users = 0;  // under the registry's lock
-    // Its lease may be gone with a broken lease connection: no one new joins it here (the registry's lock).
+    // Its lease may be gone with a broken lease connection, or it moves to another process: no one
+    // new joins it here (the registry's lock).
     bool leaseless = false;
+    std::chrono::steady_clock::time_point opened_at = std::chrono::steady_clock::now();
+    // When another process was first asked for it lately (the lease watch's strand only).
+    std::uint32_t asked = 0;
+    std::chrono::steady_clock::time_point asked_at;
     // Steps waiting on the writer: until they are back the file stays open, so no second copy of it is
     // loaded from a store that lacks them.
     std::atomic<std::uint64_t> pending{0};
@@ -83,7 +88,12 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     SrvMetrics metrics;
     SrvRates rates;
     std::atomic<std::uint64_t> next_conn{1};
+    // Bytes set aside for connections that haven't said their hello (SrvUnproven).
+    std::atomic<std::uint64_t> unproven_bytes{0};
     std::atomic<bool> stopping{false};
+    // When the lease connection last answered (steady clock), and whether its last check failed.
+    std::atomic<std::chrono::steady_clock::rep> leases_answered{std::chrono::steady_clock::now().time_since_epoch().count()};
+    std::atomic<bool> leases_broken{false};
 
     std::mutex files_mutex;
     std::map<std::string, std::shared_ptr<SrvOpenFile>> files;
@@ -97,12 +107,20 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::mutex resolve_mutex;
     std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> resolves;
 
-    void say(std::string_view line) const {
-        if (log) log(line);
+    // A failure: told at every level.
+    void say(std::string_view line) const { tell(ServerLogLevel::error, line); }
+    void tell(ServerLogLevel level, std::string_view line) const {
+        if (log && level <= config.log_level) log(line);
     }
 
-    // The file open here for one more user, its lease taken when it wasn't open; the refusal's sentence.
-    std::expected<std::shared_ptr<SrvOpenFile>, std::string> acquire(const std::string& id);
+    // Whether this process's leases still hold: the lease connection answered within kLeaseTrusted.
+    bool leases_trusted() const;
+    // Whether this process can take a file now: its store reachable, its leases' connection answering.
+    bool can_serve() const;
+    // The file open here for one more user, its lease taken when it wasn't open; the refusal's sentence
+    // (kLeasedElsewhere or kDatabaseRetrying: the guest is to come back).
+    // A join (`joining`) that finds the lease elsewhere tells the holder (FileLeases::want).
+    std::expected<std::shared_ptr<SrvOpenFile>, std::string> acquire(const std::string& id, bool joining);
     // With leases, the stored file a live session's upgrade target (`?file=`) names, taken as by
     // `acquire`; nothing when it names none or the lease is elsewhere.
     std::shared_ptr<SrvOpenFile> hold_named(std::string_view target);
@@ -117,7 +135,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::uint32_t people(const std::string& id);
     // Whether one more join-code lookup from `ip` is within its rate.
     bool resolve_allowed(const std::string& ip);
-    // An operator's block, checked when a team store keeps them; a failing check lets nothing by.
+    // An operator's block, checked when a team store keeps them; a failing check lets nothing by
+    // (kDatabaseRetrying, its failure in the log).
     std::optional<std::string> blocked(std::string_view entry, std::string_view text);
 
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
@@ -126,6 +145,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // On the file's strand: the timer set for the next held presence, if it isn't already.
     void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
     void lease_watch();
+    void hand_over(const std::vector<std::string>& wanted);
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
     void sweep();

@@ -34,6 +34,11 @@ public:
     // lease is held here when `lease_held`.
     virtual void accept(const boost::beast::http::request<boost::beast::http::string_body>& req, bool lease_held, Closed done) = 0;
     virtual void read(boost::beast::flat_buffer& into, Done done) = 0;
+    // Asked before each ping or pong is answered and each small piece of a message that isn't whole
+    // yet (a flood of tiny fragments): false cuts the connection, and the read ends with an error.
+    virtual void set_frame_gate(std::function<bool()> gate) = 0;
+    // The largest message a read takes from now on (the accept sets the hello's).
+    virtual void set_message_max(std::uint64_t bytes) = 0;
     virtual bool got_binary() const = 0;
     // `bytes` stays alive until `done`.
     virtual void write(boost::asio::const_buffer bytes, Done done) = 0;

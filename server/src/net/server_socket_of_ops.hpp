@@ -15,14 +15,30 @@ void SrvSocketOf<Next>::accept(const boost::beast::http::request<boost::beast::h
         ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& res) {
             res.set(std::string(kLeaseHeader), std::string(kLeaseHeld));
         }));
-    ws_.read_message_max(kMaxMessageBytes);
+    ws_.read_message_max(kMaxHelloBytes);
+    ws_.control_callback([this](websocket::frame_type kind, boost::beast::string_view) {
+        if (kind != websocket::frame_type::close) (void)gate_open();
+    });
     ws_.binary(true);
     ws_.async_accept(req, std::move(done));
 }
 
+// A message piece by piece, so the pieces of a message sent in tiny fragments can be counted.
 template <class Next>
 void SrvSocketOf<Next>::read(boost::beast::flat_buffer& into, Done done) {
-    ws_.async_read(into, std::move(done));
+    read_piece(into, 0, std::move(done));
+}
+
+template <class Next>
+void SrvSocketOf<Next>::read_piece(boost::beast::flat_buffer& into, std::size_t so_far, Done done) {
+    ws_.async_read_some(into, kReadPieceBytes,
+                        [this, &into, so_far, done = std::move(done)](boost::beast::error_code ec, std::size_t n) mutable {
+                            so_far += n;
+                            if (ec || ws_.is_message_done()) return done(ec, so_far);
+                            if (n < kSmallPieceBytes && !gate_open())
+                                return done(boost::asio::error::connection_aborted, so_far);
+                            read_piece(into, so_far, std::move(done));
+                        });
 }
 
 template <class Next>

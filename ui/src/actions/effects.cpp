@@ -14,6 +14,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "actions/layer_rename.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/plugin_start.hpp"
 #include "zelto/ui/player/layout.hpp"
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/state/comments.hpp"
@@ -264,6 +265,10 @@ void apply_one(UiState& ui, UiEffect& effect) {
     } else if (name == "app.quit") {
         ui.quit_requested = true;
         if (ui.windows_platform) ui.windows_platform->repaint(0);
+    } else if (name == "plugin.widgetClick") {
+        const Json* tab = arg(args, "tab");
+        const Json* click = arg(args, "args");
+        if (tab && tab->is_number_unsigned() && click) plugin_ui_run_command(ui, "widget.click", *click, tab->get<TabId>());
     } else if (name == "dialog.plugins") {
         w.plugins_open = true;
     } else if (name == "dialog.unsaved") {

@@ -14,6 +14,7 @@
 #include "zelto/engine/args_ids.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/export_jobs.hpp"
+#include "zelto/ui/actions/file_choice.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -93,14 +94,17 @@ Json export_file_args(std::span<const NodeId> ids, const ExportSetting& setting,
 void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSetting& setting,
                       std::string_view suggested) {
     if (!ui.host) return;
-    const auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, suggested),
-                                              {std::string(export_format_extension(setting.format))});
-    if (!path) return;
-    // The chosen path goes out as it is (the engine checks and writes it), or not at all.
-    if (const auto chosen = shell_path_argument(ui, "file.export", *path))
-        if (shell_run_command(ui, "file.export", export_file_args(ids, setting, *chosen)))
-            set_status(ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
-    status_after_wait(ui);
+    FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, suggested),
+                      {std::string(export_format_extension(setting.format))}, std::nullopt};
+    shell_choose_file(ui, std::move(choice),
+                      [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](UiState& ui,
+                                                                                       const std::filesystem::path& path) {
+                          // The chosen path goes out as it is (the engine checks and writes it), or not at all.
+                          if (const auto chosen = shell_path_argument(ui, "file.export", path))
+                              if (shell_run_command(ui, "file.export", export_file_args(layers, setting, *chosen)))
+                                  set_status(ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
+                          status_after_wait(ui);
+                      });
 }
 
 void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
@@ -117,16 +121,17 @@ void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
         return;
     }
     if (!ui.host) return;
-    const auto folder = ui.host->pick_folder(std::string(ui_tr_text("Export")));
-    if (!folder) return;
-    if (const auto dir = shell_path_argument(ui, "file.exportLayers", *folder)) {
-        const Json args{{"ids", node_ids_json(ids)}, {"dir", *dir}, {"assets", assets}};
-        if (auto r = shell_run_command(ui, "file.exportLayers", args)) {
-            const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
-            set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
+    FileChoice choice{FileChoice::Kind::folder, std::string(ui_tr_text("Export")), {}, {}, std::nullopt};
+    shell_choose_file(ui, std::move(choice), [ids = node_ids_json(ids), assets](UiState& ui, const std::filesystem::path& folder) {
+        if (const auto dir = shell_path_argument(ui, "file.exportLayers", folder)) {
+            const Json args{{"ids", ids}, {"dir", *dir}, {"assets", assets}};
+            if (auto r = shell_run_command(ui, "file.exportLayers", args)) {
+                const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
+                set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
+            }
         }
-    }
-    status_after_wait(ui);
+        status_after_wait(ui);
+    });
 }
 
 }  // namespace zelto::shell

@@ -10,6 +10,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/file_choice.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -108,15 +109,18 @@ std::optional<Json> run_save_on(UiState& ui, std::optional<TabId> tab, std::stri
 void save_as_tab(UiState& ui, std::optional<TabId> id) {
     const DocTab* tab = id ? ui.engine.tab_by_id(*id) : nullptr;
     std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
-    auto path = ui.host->pick_save_file(std::string(ui_tr_text("Save as")),
-                                        dialog_suggestion_for(ui, tab, fmt::format("{}.zelto", name)), {"zelto"});
-    if (!path) return;
-    auto text = shell_path_argument(ui, "file.saveAs", *path);
-    if (text && run_save_on(ui, id, "file.saveAs", Json{{"path", *text}})) {
-        std::string file = path_to_utf8(path->filename()).value_or(std::string());
-        set_status(ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
-    }
-    status_after_wait(ui);
+    FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Save as")),
+                      dialog_suggestion_for(ui, tab, fmt::format("{}.zelto", name)), {"zelto"}, std::nullopt};
+    shell_choose_file(ui, std::move(choice), [id](UiState& ui, const std::filesystem::path& path) {
+        // A document closed while the dialog was open is not saved in another's place.
+        if (id && !ui.engine.tab_by_id(*id)) return;
+        auto text = shell_path_argument(ui, "file.saveAs", path);
+        if (text && run_save_on(ui, id, "file.saveAs", Json{{"path", *text}})) {
+            std::string file = path_to_utf8(path.filename()).value_or(std::string());
+            set_status(ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
+        }
+        status_after_wait(ui);
+    });
 }
 
 void save_tab(UiState& ui, std::optional<TabId> id) {
@@ -150,14 +154,15 @@ std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name) {
     return dialog_suggestion_for(ui, window_tab(ui), file_name);
 }
 
-std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_view title,
-                                                     const std::vector<std::string>& extensions) {
+void shell_choose_open(UiState& ui, std::string_view title, const std::vector<std::string>& extensions,
+                       FileChoiceThen then) {
+    FileChoice choice{FileChoice::Kind::open, std::string(title), {}, extensions, std::nullopt};
     const std::optional<std::string> file = save_path(ui);
     if (file && !file->empty()) {
         const std::filesystem::path folder = std::filesystem::path(*file).parent_path();
-        if (!folder.empty()) return ui.host->pick_open_file_in(std::string(title), extensions, folder);
+        if (!folder.empty()) choice.folder = folder;
     }
-    return ui.host->pick_open_file(std::string(title), extensions);
+    shell_choose_file(ui, std::move(choice), std::move(then));
 }
 
 const std::vector<std::string>& shell_image_extensions() {
@@ -168,30 +173,31 @@ const std::vector<std::string>& shell_image_extensions() {
 void shell_open_dialog(UiState& ui) {
     static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
-    auto path = shell_pick_open(ui, ui_tr_text("Open"), kExt);
-    if (!path) return;
-    if (auto opened = run_with_path(ui, "file.open", *path)) {
-        ui.win().home = false;
-        if (const std::size_t n = log_left_out(ui, "file.open", *opened))
-            set_status_left_out(ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
-                                                 {{"name", file_name_text(*path)}}),
-                                file_name_text(*path), *opened);
-    }
-    status_after_wait(ui);
+    shell_choose_open(ui, ui_tr_text("Open"), kExt, [](UiState& ui, const std::filesystem::path& path) {
+        if (auto opened = run_with_path(ui, "file.open", path)) {
+            ui.win().home = false;
+            if (const std::size_t n = log_left_out(ui, "file.open", *opened))
+                set_status_left_out(ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
+                                                     {{"name", file_name_text(path)}}),
+                                    file_name_text(path), *opened);
+        }
+        status_after_wait(ui);
+    });
 }
 
 void shell_import_dialog(UiState& ui, bool place_image) {
     static const std::vector<std::string> kImport{"svg", "png", "jpg",  "jpeg",  "webp",
                                                   "gif", "tif", "tiff", "zelto", "fig"};
-    auto path = place_image ? shell_pick_open(ui, ui_tr_text("Place image"), shell_image_extensions())
-                            : shell_pick_open(ui, ui_tr_text("Import"), kImport);
-    if (!path) return;
-    if (auto imported = run_with_path(ui, "file.import", *path))
-        if (const std::size_t n = log_left_out(ui, "file.import", *imported))
-            set_status_left_out(ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out", n,
-                                                 {{"name", file_name_text(*path)}}),
-                                file_name_text(*path), *imported);
-    status_after_wait(ui);
+    const auto then = [](UiState& ui, const std::filesystem::path& path) {
+        if (auto imported = run_with_path(ui, "file.import", path))
+            if (const std::size_t n = log_left_out(ui, "file.import", *imported))
+                set_status_left_out(ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out", n,
+                                                     {{"name", file_name_text(path)}}),
+                                    file_name_text(path), *imported);
+        status_after_wait(ui);
+    };
+    if (place_image) shell_choose_open(ui, ui_tr_text("Place image"), shell_image_extensions(), then);
+    else shell_choose_open(ui, ui_tr_text("Import"), kImport, then);
 }
 
 void shell_save(UiState& ui) { save_tab(ui, window_tab_opt(ui)); }

@@ -10,6 +10,7 @@
 #include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/file_choice.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -70,10 +71,11 @@ void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_v
 
 namespace {
 
-void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, CmdResult result) {
+void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, CmdResult result,
+                         std::string_view command = "plugin.run") {
     shell_apply_effects(ui);
     if (!result) {
-        shell_report_error(ui, "plugin.run", result.error());
+        shell_report_error(ui, command, result.error());
         return;
     }
     if (ui.status == before)
@@ -82,11 +84,13 @@ void plugin_ui_run_ended(UiState& ui, const std::optional<StatusLine>& before, C
 
 }  // namespace
 
-void plugin_ui_run(UiState& ui, const Json& params) {
+void plugin_ui_run(UiState& ui, const Json& params) { plugin_ui_run_command(ui, "plugin.run", params); }
+
+void plugin_ui_run_command(UiState& ui, std::string_view command, const Json& params, std::optional<TabId> tab) {
     const std::optional<StatusLine> before = ui.status;
-    CmdResult result = plugin_run_begin(ui.engine, window_tab_id(ui), params);
+    CmdResult result = plugin_run_begin_command(ui.engine, tab.value_or(window_tab_id(ui)), command, params);
     if (plugin_run_progress(ui.engine)) return;
-    plugin_ui_run_ended(ui, before, std::move(result));
+    plugin_ui_run_ended(ui, before, std::move(result), command);
 }
 
 void plugin_ui_run_step(UiState& ui) {
@@ -106,11 +110,10 @@ std::optional<Json> ui_plugins_run_with_output(UiState& ui, std::string_view com
     return result;
 }
 
-void ui_plugins_import(UiState& ui) {
-    const std::optional<std::filesystem::path> path =
-        ui.host->pick_open_file(std::string(ui_tr_text("Import plugin from manifest")), {"json"});
-    if (!path) return;
-    const std::string bytes = path->string();
+namespace {
+
+void import_from(UiState& ui, const std::filesystem::path& path) {
+    const std::string bytes = path.string();
     const std::string text = utf8_valid(bytes) ? bytes : utf8_encode(utf8_decode(bytes));
     const std::optional<Json> result = shell_run_command(ui, "plugin.import", Json{{"path", text}});
     if (!result) return;
@@ -118,6 +121,14 @@ void ui_plugins_import(UiState& ui) {
     const std::string shown = name != result->end() && name->is_string() ? name->get<std::string>()
                                                                           : std::string(ui_tr_text("the plugin"));
     set_status(ui, ui_tr_fmt("Imported {name}", {{"name", shown}}));
+}
+
+}  // namespace
+
+void ui_plugins_import(UiState& ui) {
+    FileChoice choice{FileChoice::Kind::open, std::string(ui_tr_text("Import plugin from manifest")), {}, {"json"},
+                      std::nullopt};
+    shell_choose_file(ui, std::move(choice), import_from);
 }
 
 std::string ui_plugin_installed_summary(const InstalledPlugin& plugin) {

@@ -89,7 +89,7 @@ void kind_control(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint&
     const unsigned segment = static_cast<unsigned>(*picked);
     if (segment == kPaintSegmentImage) {
         // A cancelled, refused or failed choice applies nothing.
-        if (ui_color_choose_image(ui, target, paint)) ui_color_apply(ui, target, paint, false);
+        ui_color_choose_image(ui, target, paint);
         return;
     }
     if (segment == kPaintSegmentPattern) {

@@ -41,24 +41,29 @@ std::expected<std::string, std::string> cp_store_chosen_image(Document& doc, con
 
 namespace zelto::shell {
 
-bool ui_color_choose_image(UiState& ui, const ColorTarget& target, Paint& paint) {
+void ui_color_choose_image(UiState& ui, const ColorTarget& target, const Paint& paint) {
     // Refused before the dialog: the choice would write where the target's command may not.
     if (auto refusal = ui_color_edit_refusal(ui, target)) {
         set_status(ui, std::move(*refusal));
-        return false;
+        return;
     }
-    const auto path = shell_pick_open(ui, ui_tr_text("Choose image"), shell_image_extensions());
-    if (!path) return false;
-    status_after_wait(ui);
-    auto image = cp_read_chosen_image(path->string());
-    if (!image) {
-        set_status(ui, std::move(image.error()));
-        return false;
-    }
-    DocTab* tab = window_tab(ui);
-    if (!tab || !tab->document) return false;  // checked by the refusal; the dialog cannot close a tab
-    paint = cp_with_image(paint, cp_store_image(doc_mut(*tab), *image));
-    return true;
+    shell_choose_open(ui, ui_tr_text("Choose image"), shell_image_extensions(),
+                      [target, paint](UiState& ui, const std::filesystem::path& path) {
+                          status_after_wait(ui);
+                          // Asked again: the document may have changed while the dialog was open.
+                          if (auto refusal = ui_color_edit_refusal(ui, target)) {
+                              set_status(ui, std::move(*refusal));
+                              return;
+                          }
+                          auto image = cp_read_chosen_image(path.string());
+                          if (!image) {
+                              set_status(ui, std::move(image.error()));
+                              return;
+                          }
+                          DocTab* tab = window_tab(ui);
+                          if (!tab || !tab->document) return;
+                          ui_color_apply(ui, target, cp_with_image(paint, cp_store_image(doc_mut(*tab), *image)), false);
+                      });
 }
 
 }  // namespace zelto::shell

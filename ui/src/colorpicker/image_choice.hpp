@@ -36,9 +36,9 @@ namespace zelto::shell {
 
 struct UiState;
 
-// The Image segment: the open dialog "Choose image", then the file stored in the active document and
-// the paint made an image paint of it. Every refusal or failed read says why in the status line and
-// leaves the document and the paint as they were; false then, and on a cancelled dialog.
-bool ui_color_choose_image(UiState& ui, const ColorTarget& target, Paint& paint);
+// The Image segment: the open dialog "Choose image" (beside the frame loop), then the file stored in the
+// active document and the target given an image paint of it. Every refusal or failed read says why in
+// the status line and leaves the document as it was, as does a cancelled dialog.
+void ui_color_choose_image(UiState& ui, const ColorTarget& target, const Paint& paint);
 
 }  // namespace zelto::shell

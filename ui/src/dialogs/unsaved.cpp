@@ -37,8 +37,21 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     const std::optional<std::uint64_t> scope = quitting ? std::nullopt : std::optional(w);
     const std::vector<std::string> names = window_unsaved_names(ui, scope);
     const std::vector<HostedAtClose> hosted = window_hosted_sessions(ui, scope);
-    // Saved or closed meanwhile: the question is moot and the window stays.
+    const auto close_now = [&] {
+        win.unsaved_prompt_open = false;
+        win.unsaved_prompt_quits = false;
+        win.unsaved_close_after_save = false;
+        if (quitting) {
+            shell_queue_quit(ui);
+            return;
+        }
+        ui.pending_window_closes.push_back(w);
+        if (ui.windows_platform) ui.windows_platform->repaint(0);
+    };
+    // Saved or closed meanwhile: the question is moot and the window stays, unless its Save did it
+    // through a file dialog, when the close goes on.
     if (names.empty() && hosted.empty()) {
+        if (win.unsaved_close_after_save) return close_now();
         win.unsaved_prompt_open = false;
         win.unsaved_prompt_quits = false;
         return;
@@ -87,22 +100,17 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
         for (const DocTab& t : ui.engine.tabs())
             if ((!scope || window_of_tab(ui, t.id) == *scope) && !t.branch && shell_tab_unsaved(ui, t)) ids.push_back(t.id);
         for (const std::uint64_t id : ids) shell_save_tab(ui, id);
-        // Everything saved: the close goes on; a save given up keeps the question open.
+        // Everything saved: the close goes on; a save given up keeps the question open. A save that asks
+        // where keeps it open until its dialog answers.
         discard = window_unsaved_names(ui, scope).empty();
+        if (!discard && shell_file_choice_open(ui)) win.unsaved_close_after_save = true;
     }
-    if (discard) {
-        win.unsaved_prompt_open = false;
-        win.unsaved_prompt_quits = false;
-        if (quitting) {
-            shell_queue_quit(ui);
-            return;
-        }
-        ui.pending_window_closes.push_back(w);
-        if (ui.windows_platform) ui.windows_platform->repaint(0);
-        return;
-    }
+    if (discard) return close_now();
     win.unsaved_prompt_open = !cancel && open;
-    if (!win.unsaved_prompt_open) win.unsaved_prompt_quits = false;
+    if (!win.unsaved_prompt_open) {
+        win.unsaved_prompt_quits = false;
+        win.unsaved_close_after_save = false;
+    }
 }
 
 }  // namespace zelto::shell

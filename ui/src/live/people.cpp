@@ -66,6 +66,8 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
     for (const auto& [id, peer] : s.peers) {
         if (shown.size() >= strip.shown) break;
         shown.push_back(LivePerson{id, live_outside_text(peer.name, 64), live_person_color(peer.color)});
+        // Not heard from for a while: faded, and its label says so.
+        if (s.quiet_peers.contains(id)) shown.back().color.a = static_cast<std::uint8_t>(shown.back().color.a / 5 * 2);
     }
     std::optional<std::uint32_t> chosen;
     bool spotlight_chosen = false;
@@ -91,8 +93,9 @@ void live_people_group(UiState& ui, UiContext& ctx, UiRect R) {
         x += 20;
         const UiVec2 c{x, cy};
         const UiResult avatar = interact(ctx, child_id("live_avatar", p.client), square_at(c.x, c.y, 24), Sense{true, false, true});
+        const std::string shown_name = live_peer_shown_name(s, p.client, p.name);
         ui_hover_text_labelled(ctx, avatar, ui_tr_fmt(follow == p.client ? ui_tr_key("Stop following {name}") : ui_tr_key("Follow {name}"),
-                                                      {{"name", p.name}}));
+                                                      {{"name", shown_name}}));
         ring(draw, c, 13, t.panel_bg);
         ui_paint_avatar(ctx, draw, c, 12, p.name, p.color);
         if (follow == p.client || avatar.hovered) ring(draw, c, 14.5f, p.color);

@@ -342,7 +342,8 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
                                                                        : std::nullopt;
             if (outlines && peer_page == tab->page && presence->selection) selections.push_back({client, presence, color});
             if (presence->cursor && tab->viewport.multiplayer_cursors && presence->cursor->page == tab->page)
-                cursors.push_back({client, live_outside_text(peer->second.name, 64), color, {presence->cursor->x, presence->cursor->y}});
+                cursors.push_back({client, live_peer_shown_name(s, client, peer->second.name), color,
+                                   {presence->cursor->x, presence->cursor->y}});
         }
         PeerOutlines& kept_outlines = ctx.store().get_or_create<PeerOutlines>(outline_cache_id());
         if (tab->document) kept_outlines.draw(draw, tab->document, tab->page, *map, canvas, selections);

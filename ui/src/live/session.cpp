@@ -6,6 +6,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -38,6 +39,12 @@ void live_show_notice(UiState& ui) {
     if (!notice) return;
     std::string text = live_outside_text(*notice, kLiveOutsideTextMax);
     if (!text.empty()) set_status(ui, std::move(text));
+}
+
+std::string live_peer_shown_name(const zelto::LiveSession& s, std::uint32_t client, std::string_view name) {
+    std::string shown = live_outside_text(name, 64);
+    if (!s.quiet_peers.contains(client)) return shown;
+    return ui_tr_fmt("{name} · not responding", {{"name", shown}});
 }
 
 }  // namespace zelto::shell

@@ -2,6 +2,7 @@
 // The live session of the document a window shows, as the collaboration controls read it.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "zelto/engine/live_state.hpp"
@@ -19,5 +20,7 @@ bool live_network_available(const UiState& ui);
 bool live_command_waiting(const UiState& ui, std::string_view command);
 // The engine's notice after a command or the network step, shown as the toast (F9: cleaned and cut).
 void live_show_notice(UiState& ui);
+// A peer's name fit to show, saying so when the host hasn't heard from it for a while.
+std::string live_peer_shown_name(const zelto::LiveSession& s, std::uint32_t client, std::string_view name);
 
 }  // namespace zelto::shell

@@ -58,7 +58,7 @@ bool ui_plugins_menu(UiState& ui, UiContext& ctx, const Tokens& tokens, const Me
                 ImGui::PopID();
             }
             if (!widget) return false;
-            (void)shell_run_command(ui, "widget.insert", Json{{"plugin", *widget}});
+            plugin_ui_run_command(ui, "widget.insert", Json{{"plugin", *widget}});
             return true;
         });
     menu_separator(tokens);

@@ -5,6 +5,16 @@
 
 namespace zelto::shell {
 
+std::optional<std::filesystem::path> shell_host_pick_now(ShellHost& host, const FileChoice& c) {
+    switch (c.kind) {
+        case FileChoice::Kind::save: return host.pick_save_file(c.title, c.suggested, c.extensions);
+        case FileChoice::Kind::folder: return host.pick_folder(c.title);
+        case FileChoice::Kind::open: break;
+    }
+    if (c.folder) return host.pick_open_file_in(c.title, c.extensions, *c.folder);
+    return host.pick_open_file(c.title, c.extensions);
+}
+
 std::optional<std::filesystem::path> ShellHostUnavailable::pick_open_file(const std::string& title,
                                                                           const std::vector<std::string>&) {
     warnings.push_back(fmt::format("file dialog not available: {}", title));

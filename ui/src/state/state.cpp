@@ -12,6 +12,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/collab_net/link/network_link.hpp"
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "host/worker_failures.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/versions.hpp"
@@ -22,6 +23,8 @@ namespace zelto::shell {
 UiState new_ui_state(Engine engine, std::unique_ptr<ShellHost> host) {
     UiState ui;
     ui.engine = std::move(engine);
+    // The interface runs a widget's click as it runs every plugin: a slice a frame.
+    if (ui.engine.context) engine_context(ui.engine).widget_clicks_sliced = true;
     ui.main_window = window_state_default();
     ui.host = host ? std::move(host) : std::make_unique<ShellHostUnavailable>();
     ui.worker_failures = std::make_shared<WorkerFailures>();

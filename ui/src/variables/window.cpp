@@ -61,9 +61,8 @@ std::uint64_t count_of(const Json& r, std::string_view key) {
 }
 
 void import_flow(UiState& ui) {
-    const auto path = shell_pick_open(ui, ui_tr_text("Import variables"), {"json"});
-    if (path) {
-        if (auto text = shell_path_argument(ui, "variable.import", *path)) {
+    shell_choose_open(ui, ui_tr_text("Import variables"), {"json"}, [](UiState& ui, const std::filesystem::path& path) {
+        if (auto text = shell_path_argument(ui, "variable.import", path)) {
             if (auto r = shell_run_command(ui, "variable.import", Json{{"path", *text}})) {
                 const std::uint64_t n = count_of(*r, "variables");
                 const std::uint64_t updated = count_of(*r, "updated");
@@ -74,8 +73,8 @@ void import_flow(UiState& ui) {
                 set_status(ui, std::move(msg));
             }
         }
-    }
-    status_after_wait(ui);
+        status_after_wait(ui);
+    });
 }
 
 void header(UiState& ui, UiContext& ctx, const Tokens& t, UiRect r, bool& open) {

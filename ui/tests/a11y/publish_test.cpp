@@ -1,5 +1,5 @@
-// The tree screen readers get: nesting by region areas, roles and states, a reader's press, and when
-// the bridge finds a session bus at all.
+// The tree screen readers get: nesting by region areas, roles and states, focus and row numbers, a
+// reader's press, and when the bridge finds a session bus at all.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -216,6 +216,41 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+TEST(A11yPublishRows, AFieldsEditorFocusesTheFieldAndRowsKnowTheirPlace) {
+    A11yTree tree;
+    auto row = [&](UiId id, unsigned level) {
+        A11yNode& n = tree.node(id);
+        n.role = A11yRole::TreeItem;
+        n.label = "row";
+        n.level = level;
+        n.bounds = A11yBounds{0, double(id) * 20, 200, double(id) * 20 + 20};
+    };
+    // Frame (1) holding a group (2) with two rows (3, 4) and a row (5); a second frame (6).
+    row(1, 1);
+    row(2, 2);
+    row(3, 3);
+    row(4, 3);
+    row(5, 2);
+    row(6, 1);
+    A11yNode& field = tree.node(7);
+    field.role = A11yRole::TextInput;
+    field.label = "Fill colour";
+    tree.focus_stand_ins[70] = 7;
+    const A11yPublished p = a11y_publish(tree, 0, "w", {0, 0, 400, 400}, true, 0, 70);
+    struct Place {
+        UiId id;
+        unsigned position, set_size;
+    };
+    for (const Place want : {Place{1, 1, 2}, Place{2, 1, 2}, Place{3, 1, 2}, Place{4, 2, 2}, Place{5, 2, 2},
+                             Place{6, 2, 2}}) {
+        const A11yPubNode& n = p.nodes[std::size_t(p.index_of(want.id))];
+        EXPECT_EQ(n.position, want.position) << want.id;
+        EXPECT_EQ(n.set_size, want.set_size) << want.id;
+    }
+    EXPECT_TRUE(p.nodes[std::size_t(p.index_of(7))].has(kFocused));
+    EXPECT_EQ(p.index_of(70), -1);
+}
 
 TEST(A11yBridge, FindsTheSessionBusOnlyFromTheEnvironmentOrTheUsersSocket) {
     const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / ("a11y_bus_" + std::to_string(::getpid()));

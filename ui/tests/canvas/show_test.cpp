@@ -23,6 +23,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto::shell {
 namespace {

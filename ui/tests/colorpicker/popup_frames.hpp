@@ -9,6 +9,8 @@
 #include "colorpicker/popup.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/color_target.hpp"
 
 namespace zelto::shell::test {
 

@@ -11,6 +11,7 @@
 #include "zelto/ui/keyboard/text.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/new_document.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -13,6 +13,7 @@
 #include "zelto/engine/tools/tool_kinds.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "fixtures/key_frames.hpp"
 #include "variables/window_frames.hpp"
 #include "zelto/ui/host/input.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell::test {
 namespace {

@@ -14,6 +14,7 @@
 #include "zelto/ui/menus/palette.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/current_window.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -14,6 +14,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/variables/window.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

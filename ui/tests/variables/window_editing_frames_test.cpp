@@ -16,6 +16,7 @@
 #include "zelto/ui/state/variables.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

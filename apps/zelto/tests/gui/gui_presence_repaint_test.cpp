@@ -2,9 +2,10 @@
 // pixels the window keeps: the arrow shows where the peer's pointer went and nothing stays where it was; a
 // resize draws the whole window at its new size; back at its first size the window shows what the partial
 // frames had left, pixel for pixel; the screen shows what the window keeps after frames that copy only boxes.
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,9 @@
 #include "gui_panel_fixture.hpp"
 #include "gui_program.hpp"
 #include "x_display.hpp"
+
+// The X headers come last: their short macro names clash with the test library's.
+#include <X11/Xlib.h>
 
 namespace zelto::gui_test {
 namespace {
@@ -213,6 +217,49 @@ TEST_F(PresenceRepaint, TheScreenShowsWhatTheWindowKeepsAfterTheArrowMoved) {
     const PixelDifference diff = presence_pixels_differing(*kept, *shown);
     EXPECT_EQ(diff.count, 0u) << "the screen shows other pixels than the window keeps, in " << diff.x0 << "," << diff.y0
                               << " – " << diff.x1 << "," << diff.y1;
+}
+
+// The guest's program stops (frozen, as a hung machine would be): after a few seconds its name tag by the
+// arrow says it isn't responding, and once the program runs again it is the name alone.
+TEST_F(PresenceRepaint, AFrozenPeersTagSaysItIsNotRespondingUntilItAnswersAgain) {
+    join_guest();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const double gx = guest_canvas_.cx() - 220, gy = guest_canvas_.cy() + 140;
+    last_ = {gx - 40, gy};
+    hand_to(gx, gy);
+    const auto tip = arrow_tip(gx, gy);
+    ASSERT_TRUE(shot_until("presence_quiet_first", [&](const Pixmap& s) { return arrow_at(s, tip); }));
+    // The tag's width, as the pixels of the peer's colour to the right of the arrow.
+    const Box tag{tip.first + 12, tip.second + 16, tip.first + 420, tip.second + 34};
+    const auto tag_pixels = [&](const Pixmap& s) { return count_near(s, tag, colour_, 12); };
+    const std::optional<Pixmap> named = app().screenshot("presence_quiet_named");
+    ASSERT_TRUE(named);
+    const int alone = tag_pixels(*named);
+    ASSERT_GT(alone, 0) << "no name tag by the arrow";
+    // Waits past the hub's silence limit, a screenshot at a time.
+    const auto shot_within = [&](const std::string& name, const std::function<bool(const Pixmap&)>& ok) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        std::optional<Pixmap> shot;
+        while (std::chrono::steady_clock::now() < deadline) {
+            app().await_frames(2);
+            shot = app().screenshot(name);
+            if (shot && ok(*shot)) return shot;
+        }
+        return shot;
+    };
+    ASSERT_EQ(::kill(guest_->pid(), SIGSTOP), 0);
+    const std::optional<Pixmap> quiet = shot_within("presence_quiet_frozen", [&](const Pixmap& s) { return tag_pixels(s) > alone * 2; });
+    const bool shown = quiet && tag_pixels(*quiet) > alone * 2;
+    const Json peers = app().execute("collab.peers").value("peers", Json::array());
+    ASSERT_EQ(::kill(guest_->pid(), SIGCONT), 0);
+    EXPECT_TRUE(shown) << "the tag didn't grow: " << alone << " pixels before";
+    ASSERT_EQ(peers.size(), 1u) << peers.dump();
+    EXPECT_FALSE(peers[0].value("responding", true)) << peers.dump();
+    const std::optional<Pixmap> back = shot_within("presence_quiet_back", [&](const Pixmap& s) {
+        return arrow_at(s, tip) && tag_pixels(s) < alone * 3 / 2;
+    });
+    EXPECT_TRUE(back && tag_pixels(*back) < alone * 3 / 2) << "the tag still says the peer isn't responding";
+    EXPECT_TRUE(app().execute("collab.peers").value("peers", Json::array()).at(0).value("responding", false));
 }
 
 }  // namespace

@@ -27,10 +27,13 @@ struct FileReadError {
 // The same within kFileReadMax; "{path}: the file is too large" beyond it, "{path}: {why}" else.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> file_read(const std::string& path);
 
-// Writes the bytes to "{path}.tmp-zelto" (where the name leaves no room for that suffix, to a short
-// name ".zelto-{pid}-{n}.tmp-zelto" in the same folder) and renames that over the path, so the path
-// holds either the old file or the whole new one. A stale temporary file is removed first and the
-// new one is created exclusively without following links, and kept locked while it is written; an existing target keeps its permission bits, a new one gets
+// Writes the bytes to "{path}.tmp-zelto" (where the name leaves no room for that suffix, or another
+// write holds that name now, to a short name ".zelto-{pid}-{n}.tmp-zelto" in the same folder) and
+// renames that over the path, so the path holds either the old file or the whole new one. The
+// temporary file is locked from before it has a name (an unnamed file linked in once written, where
+// the file system makes those) until after the rename, so no sweep removes it under a writer. What a
+// failed write left under the name is removed first, and a named file is created exclusively without
+// following links. An existing target keeps its permission bits, a new one gets
 // `new_mode` (less the umask). The file and then its folder are flushed to disk. Errors are
 // "{temporary path}: {why}" for the writing and "{path}: {why}" for the rename; a failed write
 // leaves the target untouched and no temporary file behind. The first write into a folder in a run
@@ -39,8 +42,9 @@ struct FileReadError {
                                                                  std::span<const std::uint8_t> bytes,
                                                                  unsigned new_mode = 0666);
 
-// Removes the folder's "*.tmp-zelto" files that no write holds locked: what a write killed halfway
-// left behind. Files being written, links and folders are left alone. Returns how many were removed.
+// Removes the folder's "*.tmp-zelto" files that no write holds locked and that were last written over
+// a minute ago: what a write killed halfway left behind. Files being written, links and folders are
+// left alone. Returns how many were removed.
 std::size_t file_remove_stale_temporaries(const std::string& folder);
 
 // Every path that reaches the file system goes through here first: a NUL byte would cut the path

@@ -16,7 +16,8 @@ struct NetLimits {
 
     Duration handshake_read_timeout{std::chrono::seconds(10)};
     Duration session_read_timeout{std::chrono::seconds(45)};
-    Duration ping_interval{std::chrono::seconds(15)};
+    // Well inside the hub's kHubQuietAfter: an idle guest that answers isn't shown as not responding.
+    Duration ping_interval{std::chrono::seconds(2)};
     Duration write_timeout{std::chrono::seconds(10)};
     Duration request_read_timeout{std::chrono::seconds(45)};
     std::uint64_t max_connections = 64;

@@ -94,6 +94,9 @@ const Collection* doc_collection_find(const std::vector<Collection>& collections
 Collection* doc_collection_find_mut(std::vector<Collection>& collections, std::string_view key);
 const Mode* doc_collection_find_mode(const Collection& c, std::string_view key);
 bool doc_variable_allows_scope(const Variable& v, std::string_view scope);
+// The most variables one resolution visits: a chain of at most kAliasChainVariables - 1 aliases
+// resolves, a longer one gives nothing (an alias that would make one is refused where it is set).
+inline constexpr int kAliasChainVariables = 32;
 std::optional<VariableValue> doc_variable_resolve(const Variables& store, std::string_view key,
                                                   const ModeChoices& modes);
 std::string doc_variable_value_text(const VariableValue& v);

@@ -25,5 +25,10 @@ CommentActor comment_actor_named(std::string name);
 // and for the host its local name, now and as sharing began, which its messages from before the
 // session carry (the hub lets only the host change those).
 CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> tab);
+// In a live session the hub takes messages only under the member's own names (and for the host, under
+// names it gave nobody in the session): none when the tab's session lets it write as `author`, else
+// the name it writes under there.
+std::optional<std::string> comment_session_refuses_author(const Engine& e, std::optional<std::uint64_t> tab,
+                                                          std::string_view author);
 
 }  // namespace zelto

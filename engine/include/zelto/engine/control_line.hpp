@@ -53,7 +53,7 @@ public:
     enum class Next {
         line,       // `line` holds the next whole line, without its LF
         more,       // the line is not finished yet
-        too_large,  // the line passed kControlMaxLine bytes
+        too_large,  // the line passed kControlMaxLine bytes; its bytes are dropped up to its LF
     };
 
     void feed(std::string_view bytes);
@@ -67,6 +67,7 @@ private:
     std::string buf_;
     std::size_t start_ = 0;    // first byte not handed out yet
     std::size_t scanned_ = 0;  // bytes from start_ known to hold no LF
+    bool dropping_ = false;    // the bytes fed are the rest of a line too large to keep
 };
 
 }  // namespace zelto

@@ -138,6 +138,9 @@ struct DocTab {
     DocPtr last_version_doc;
     std::vector<BranchRecord> branches;
     std::optional<std::string> file;
+    // A recovered document's copy was written at this time (the copy file's modification time, in
+    // nanoseconds since the epoch): a save to `file` asks first when that file changed after it.
+    std::optional<std::int64_t> recovered_at;
     std::optional<GestureSnapshot> gesture;
     std::uint64_t gesture_serials = 0;  // gestures opened with an owner so far
     std::optional<VersionPreview> version_preview;

@@ -86,6 +86,9 @@ struct EngineContext {
         JsonBox params;  // as checked for that run
     };
     std::optional<PluginLastRun> plugin_last_run;
+    // Set by an interface that runs plugins a slice a frame: a click on a widget's target is handed to it
+    // as the effect "plugin.widgetClick" {tab, args (`widget.click`'s)} instead of running at once.
+    bool widget_clicks_sliced = false;
     // Not saved: none is open at start-up. Made with the engine by the dev area (engine_build.hpp).
     PluginPanelsPtr plugin_panels{nullptr, nullptr};
 };

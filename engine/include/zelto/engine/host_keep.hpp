@@ -1,19 +1,25 @@
 #pragma once
 // A headless host's recovery copy of the file it hosts, beside the file: `FILE.hosting.zelto` holds the
 // document as the session has it, `FILE.hosting.session` the session's identity (token and rejoin key
-// protected). A host started again on FILE after it was killed takes both up, so its guests rejoin
-// with their resume points; a host that stops cleanly and saved removes them.
+// protected), `FILE.hosting.journal` every batch the hub confirmed since (written before it confirmed
+// it). A host started again on FILE after it was killed takes them up, so its guests rejoin with their
+// resume points and nothing it confirmed is missing; a host that stops cleanly and saved removes them.
 #include <expected>
+#include <memory>
 #include <string>
 
 namespace zelto {
 
 class Engine;
+class HostJournal;
 struct TokenProtector;
 
 struct HostKeep {
     std::string copy;
     std::string note;
+    std::string journal_path;
+    // Open while hosting: a written copy lets go of the records it holds.
+    std::shared_ptr<HostJournal> journal;
     // What was written last: a pass with nothing new writes nothing.
     std::string written;
 };
@@ -23,8 +29,9 @@ struct HostKeep {
 // an error text when it couldn't (nothing is kept without a protected note).
 [[nodiscard]] std::expected<void, std::string> live_host_keep_write(const Engine& e, HostKeep& keep,
                                                                     const TokenProtector& tp);
-// Opens the copy as a recovered tab whose sharing takes the session up; false when there is no copy,
-// an error text when there is one that can't be taken up.
+// Opens the copy as a recovered tab whose sharing takes the session up, with the journal's batches
+// past the copy applied and the copy written again with them; false when there is no copy, an error
+// text when there is one that can't be taken up.
 [[nodiscard]] std::expected<bool, std::string> live_host_keep_take_up(Engine& e, const HostKeep& keep,
                                                                       const TokenProtector& tp);
 void live_host_keep_remove(const HostKeep& keep);

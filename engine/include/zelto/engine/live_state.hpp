@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ struct LiveIncoming;  // one message for the replica (live/), held without its d
 struct LiveDeferred;  // the commands waiting for a server (live_deferred.hpp)
 struct LiveRecovery;  // a recovery copy waiting for its file (live/)
 struct HostResume;    // a hosted session's identity (the network layer's record)
+class HostJournal;    // the batches a hub accepted, as it wrote them down
 namespace manage {
 struct HostInfo;
 }
@@ -121,6 +123,8 @@ struct LiveSession {
     std::map<std::uint32_t, LivePeer> peers;
     std::map<std::uint32_t, std::shared_ptr<const PeerPresence>> presences;
     std::map<std::uint32_t, std::string> chats;
+    // Peers the host hasn't heard from for a while: shown as not responding.
+    std::set<std::uint32_t> quiet_peers;
     std::optional<std::uint32_t> follow;
     std::optional<FollowView> follow_view;
     std::optional<std::uint32_t> spotlight_from;
@@ -176,6 +180,9 @@ struct LiveState {
     std::vector<std::shared_ptr<LiveRecovery>> recoveries;  // in the order they were started
     // Tabs recovered from the copy of a hosted file: sharing them again takes that session up.
     std::map<std::uint64_t, std::shared_ptr<const HostResume>> host_resumes;
+    // A headless host's journal beside its file: what its hub accepts is written there before it is
+    // confirmed. None for the program, whose recovery copies follow the edits.
+    std::shared_ptr<HostJournal> host_journal;
     // Tabs a guest left, with the invite and the document as they were then: joining the same invite
     // again from an unchanged one fills it instead of opening one more tab.
     struct LeftCopy {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
@@ -29,6 +30,10 @@ struct PluginRunProgress {
 // "no document" when no open tab has the id.
 [[nodiscard]] CmdResult plugin_run_begin(Engine& e, TabId tab, const Json& args,
                                          std::uint64_t fuel = kPluginRunFrameFuel);
+// The other ways a plugin runs, begun the same way with their commands' arguments and ending as their
+// commands answer: `plugins.runLast`, `plugin.event`, `widget.insert` and `widget.click` (and `plugin.run`).
+[[nodiscard]] CmdResult plugin_run_begin_command(Engine& e, TabId tab, std::string_view command, const Json& args,
+                                                 std::uint64_t fuel = kPluginRunFrameFuel);
 // The run going on, if any.
 std::optional<PluginRunProgress> plugin_run_progress(const Engine& e);
 // One more slice of the run going on: none while it goes on (or when none does), else how it ended,

@@ -89,33 +89,33 @@ std::span<const CommandSpec> comment_rows() {
         {"comment.add", "Add comment",
          R"~({x, y, text, page?, author?, anchor? (node id to pin to; true = innermost frame under the point)})~",
          cmd_comment_add, true, {.needs_document = false, .reads_author = true}, 19010},
-        {"comment.reply", "Reply to comment", R"~({id, text, author?})~", cmd_comment_reply, true, {.reads_author = true}, 19020},
+        {"comment.reply", "Reply to comment", R"~({id, text, author?})~", cmd_comment_reply, true, kReadsAuthor, 19020},
         {"comment.edit", "Edit comment", R"~({id, text, reply? (index; omit for the first message), author?})~",
-         cmd_comment_edit, true, {.reads_author = true}, 19030},
+         cmd_comment_edit, true, kReadsAuthor, 19030},
         {"comment.react", "React to comment",
          R"~({id, emoji, reply? (index; omit for the first message), on? (default: toggle), author?})~",
-         cmd_comment_react, true, {.reads_author = true}, 19040},
+         cmd_comment_react, true, kReadsAuthor, 19040},
         {"comment.resolve", "Resolve comment", R"~({id, resolved? (default true)})~", cmd_comment_resolve, true, {}, 19050},
         {"comment.move", "Move comment",
          R"~({id, x, y, anchor? (default true: pin to the innermost frame under the point; false: to the page; or a node id)})~",
          cmd_comment_move, true, {}, 19060},
         {"comment.delete", "Delete comment",
-         R"~({id, reply? (index: delete one reply; omit to delete the thread), author?})~", cmd_comment_delete, true, {.reads_author = true}, 19070},
+         R"~({id, reply? (index: delete one reply; omit to delete the thread), author?})~", cmd_comment_delete, true, kReadsAuthor, 19070},
         {"comment.markRead", "Mark comment as read",
          R"~({id? | link? (omit: every thread), read? (default true; false marks it unread), author?})~",
          cmd_comment_mark_read, false, {.needs_document = false, .reads_author = true}, 19080},
         {"comment.open", "Open comment",
          R"~({id | link, view? (fit: zoom to the thread's frame, default; center: centre the pin; keep), author?})~",
-         cmd_comment_open, false, {.reads_author = true}, 19090},
+         cmd_comment_open, false, kReadsAuthor, 19090},
         {"comment.next", "Next comment",
          R"~({id? (the thread to step from; omitted: the first or last), dir? (1 next, -1 previous; default 1), page?, filter?, sort?, query? (the list, as comment.list), author?})~",
-         cmd_comment_next, false, {.reads_author = true}, 19100},
+         cmd_comment_next, false, kReadsAuthor, 19100},
         {"comment.zoom", "Zoom to comments", R"~({ids (comment ids on the current page)})~", cmd_comment_zoom, false, {}, 19110},
         {"comment.link", "Copy link to comment", R"~({id})~", cmd_comment_link_cmd, false, {}, 19120},
         {"comment.people", "People in comments", R"~({})~", cmd_comment_people, false, {}, 19130},
         {"comment.list", "List comments",
          R"~({page? (default: current; "all" for every page), filter? (all|open|resolved|mine|unread; default all), sort? (date|page; default date), query? (search text), frame? (a top-level frame id), resolved? (false hides resolved ones), author? (whose threads and read state)})~",
-         cmd_comment_list, false, {.reads_author = true}, 19140},
+         cmd_comment_list, false, kReadsAuthor, 19140},
     };
     return kRows;
 }
@@ -131,6 +131,15 @@ CommentActor cmd_comment_actor(const CmdCtx& ctx, const Json& args) {
 }
 
 std::string cmd_comment_author(const CmdCtx& ctx, const Json& args) { return cmd_comment_actor(ctx, args).name; }
+
+std::expected<CommentActor, CmdError> cmd_comment_writer(std::string_view cmd, const CmdCtx& ctx, const Json& args) {
+    CommentActor actor = cmd_comment_actor(ctx, args);
+    // Taken here, the hub would refuse it later and the copy would quietly go back.
+    if (auto as = comment_session_refuses_author(ctx.engine, ctx.tab_id(), actor.name))
+        return std::unexpected(cmd_error_owned(
+            cmd, fmt::format("in this live session you write as {}: `author` can't name {}", *as, actor.name)));
+    return actor;
+}
 
 std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args) {
     auto text = cmd_arg_str(cmd, args, "text");

@@ -30,6 +30,10 @@ std::span<const CommandSpec> comment_rows();
 CommentActor cmd_comment_actor(const CmdCtx& ctx, const Json& args);
 // The acting user's name, written on what it adds.
 std::string cmd_comment_author(const CmdCtx& ctx, const Json& args);
+// The actor of a command that writes or removes messages: refused when the tab's live session would
+// refuse what it writes under that name.
+[[nodiscard]] std::expected<CommentActor, CmdError> cmd_comment_writer(std::string_view cmd, const CmdCtx& ctx,
+                                                                       const Json& args);
 // `text` trimmed; "comment text is empty" when nothing is left.
 [[nodiscard]] std::expected<std::string, CmdError> cmd_comment_text_arg(std::string_view cmd, const Json& args);
 // The id of a thread of the command's document named by a string `link`, else by `id`.

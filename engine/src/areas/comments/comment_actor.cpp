@@ -43,4 +43,16 @@ CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> t
     return out;
 }
 
+std::optional<std::string> comment_session_refuses_author(const Engine& e, std::optional<std::uint64_t> tab,
+                                                          std::string_view author) {
+    const LiveSession* s = tab ? live_session_shown_in(e.live_state(), *tab) : nullptr;
+    if (!s || !s->replica || !s->participant || s->participant->name.empty()) return std::nullopt;
+    CommentActor own = comment_local_actor(e, tab);
+    if (own.owns_author(author)) return std::nullopt;
+    if (s->participant->guest) return std::move(own.name);
+    for (const auto& [id, peer] : s->peers)
+        if (peer.name == author) return std::move(own.name);
+    return std::nullopt;
+}
+
 }  // namespace zelto

@@ -73,7 +73,9 @@ CmdResult cmd_comment_add(const CmdCtx& ctx, const Json& args) {
     if (!point) return std::unexpected(point.error());
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
-    std::string user = cmd_comment_author(ctx, args);
+    auto writer = cmd_comment_writer(kCmd, ctx, args);
+    if (!writer) return std::unexpected(writer.error());
+    std::string user = std::move(writer->name);
     DocTab* tab = ctx.tab;
     const NodeId page = cmd_arg_node_id_opt(args, "page").value_or(tab->page);
     if (std::ranges::find(tab->document->pages, page) == tab->document->pages.end())
@@ -100,7 +102,9 @@ CmdResult cmd_comment_reply(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.reply";
     auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
-    std::string user = cmd_comment_author(ctx, args);
+    auto writer = cmd_comment_writer(kCmd, ctx, args);
+    if (!writer) return std::unexpected(writer.error());
+    std::string user = std::move(writer->name);
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
     const std::uint64_t now = cmd_unix_now_secs(ctx.engine);
@@ -120,7 +124,9 @@ CmdResult cmd_comment_edit(const CmdCtx& ctx, const Json& args) {
     if (!id) return std::unexpected(id.error());
     auto text = cmd_comment_text_arg(kCmd, args);
     if (!text) return std::unexpected(text.error());
-    const CommentActor actor = cmd_comment_actor(ctx, args);
+    auto writer = cmd_comment_writer(kCmd, ctx, args);
+    if (!writer) return std::unexpected(writer.error());
+    const CommentActor& actor = *writer;
     DocTab* tab = ctx.tab;
     const Comment& now_thread = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, now_thread.replies.size(), args);
@@ -189,7 +195,9 @@ CmdResult cmd_comment_delete(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "comment.delete";
     auto id = cmd_comment_thread_id(kCmd, ctx, args);
     if (!id) return std::unexpected(id.error());
-    const CommentActor actor = cmd_comment_actor(ctx, args);
+    auto writer = cmd_comment_writer(kCmd, ctx, args);
+    if (!writer) return std::unexpected(writer.error());
+    const CommentActor& actor = *writer;
     DocTab* tab = ctx.tab;
     const Comment& c = thread_of(*tab, *id);
     auto index = cmd_comment_message_index(kCmd, c.replies.size(), args);

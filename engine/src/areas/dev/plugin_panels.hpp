@@ -9,6 +9,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/plugin_manifest.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 #include "zelto/engine/plugin_directory_reads.hpp"
 #include "zelto/plugin/host.hpp"

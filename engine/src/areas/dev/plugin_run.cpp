@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <span>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "areas/dev/plugin_installed.hpp"
 #include "areas/dev/plugin_panels.hpp"
 #include "areas/dev/plugin_transaction.hpp"
+#include "areas/dev/widget_render.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/current_tab.hpp"
@@ -242,10 +244,10 @@ CmdResult plugin_run_command(Engine& e, TabId tab, std::string_view plugin_id, s
     return plugin_run_prepared(e, tab, plugin_run_prepare(e, tab, plugin_id, std::move(command_id), params, fuel));
 }
 
-// The run going on a slice at a time: its instance and execution, the host the engine is to it, and the
-// transaction that holds what it has done so far.
+// The run going on a slice at a time: its job, the execution, the host the engine is to it, and the
+// transaction that holds what it has done so far. The execution goes before the job that owns its instance.
 struct PluginSlicedRun {
-    PluginPreparedRun prepared;
+    PluginSliceJob job;
     std::unique_ptr<EnginePluginHost> host;  // knows the document the run is on, whatever is current
     std::optional<PluginTransaction> transaction;
     std::optional<PluginRunning> run;
@@ -255,29 +257,103 @@ struct PluginSlicedRun {
     }
 };
 
+namespace {
+
+// The job made inside a new transaction and its run begun; a failure is undone and answered.
+std::expected<std::shared_ptr<PluginSlicedRun>, CmdError> plugin_job_start(Engine& e, TabId tab, const PluginJobMaker& make) {
+    auto sliced = std::make_shared<PluginSlicedRun>();
+    sliced->transaction.emplace(e);
+    auto job = make();
+    if (!job) {
+        sliced->transaction->roll_back();
+        return std::unexpected(std::move(job.error()));
+    }
+    sliced->job = std::move(*job);
+    PluginSliceJob& j = sliced->job;
+    // Checked once the arguments were: a job made without its document ends as a failed run does.
+    if (!engine_tab_index(e, tab)) {
+        sliced->transaction->roll_back();
+        const PluginRunFailure failure{CmdError::no_document(), false};
+        if (j.failed) j.failed(e, failure);
+        return std::unexpected(failure.error);
+    }
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(j.input.data()), j.input.size());
+    auto run = plugin_sandbox_start(*j.instance, bytes);
+    if (!run) {
+        sliced->transaction->roll_back();
+        const PluginRunFailure failure = plugin_run_failure(j.manifest, run.error());
+        if (j.failed) j.failed(e, failure);
+        return std::unexpected(failure.error);
+    }
+    sliced->run.emplace(std::move(*run));
+    sliced->host = std::make_unique<EnginePluginHost>(e, tab, j.manifest);
+    return sliced;
+}
+
+// How a run that ended ends: kept as one undo step with its job's end, or undone.
+CmdResult plugin_job_end(Engine& e, PluginSlicedRun& r, std::expected<RunOutput, SandboxError> ended) {
+    if (!ended) {
+        r.transaction->roll_back();
+        const PluginRunFailure failure = plugin_run_failure(r.job.manifest, ended.error());
+        if (r.job.failed) r.job.failed(e, failure);
+        return std::unexpected(failure.error);
+    }
+    CmdResult result = r.job.finish(e, *ended);
+    if (!result) {
+        r.transaction->roll_back();
+        return result;
+    }
+    r.transaction->commit(r.job.title);
+    return result;
+}
+
+// `plugin.run`'s run as a job: its prepared run kept by the job's end, which shows its panel.
+PluginSliceJob plugin_run_job(PluginPreparedRun prepared) {
+    auto p = std::make_shared<PluginPreparedRun>(std::move(prepared));
+    PluginSliceJob job;
+    job.manifest = p->manifest;
+    job.title = p->title;
+    job.input = p->input;
+    job.instance = p->instance.get();
+    job.finish = [p](Engine& e, RunOutput& outcome) -> CmdResult { return plugin_run_finish(e, *p, outcome); };
+    return job;
+}
+
+}  // namespace
+
+CmdResult plugin_job_run_whole(Engine& e, TabId tab, const PluginJobMaker& make) {
+    auto started = plugin_job_start(e, tab, make);
+    if (!started) return std::unexpected(std::move(started.error()));
+    PluginSlicedRun& r = **started;
+    // No step of its own: the run's budget and time limit are the only bounds.
+    auto ended = plugin_sandbox_step(*r.run, std::numeric_limits<std::uint64_t>::max(), *r.host);
+    if (!ended) ended = std::unexpected(SandboxError::out_of_fuel());
+    return plugin_job_end(e, r, std::move(*ended));
+}
+
+CmdResult plugin_job_begin(Engine& e, TabId tab, const PluginJobMaker& make, std::uint64_t fuel) {
+    if (plugin_panels(e).running) return std::unexpected(CmdError::unavailable(std::string(kRun), "a plugin is running"));
+    auto started = plugin_job_start(e, tab, make);
+    if (!started) return std::unexpected(std::move(started.error()));
+    plugin_panels(e).running = std::move(*started);
+    if (auto ended = plugin_run_advance(e, fuel)) return std::move(*ended);
+    return Json{{"running", true}};
+}
+
 CmdResult plugin_run_begin(Engine& e, TabId tab, const Json& args, std::uint64_t fuel) {
     if (plugin_panels(e).running) return std::unexpected(CmdError::unavailable(std::string(kRun), "a plugin is running"));
     if (!engine_tab_index(e, tab)) return std::unexpected(CmdError::no_document());
+    // Checked and made before the transaction, as the whole run does.
     auto prepared = plugin_run_prepare_args(e, tab, args);
     if (!prepared) return std::unexpected(std::move(prepared.error()));
-    auto sliced = std::make_shared<PluginSlicedRun>();
-    sliced->prepared = std::move(*prepared);
-    PluginPreparedRun& p = sliced->prepared;
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(p.input.data()), p.input.size());
-    auto run = plugin_sandbox_start(*p.instance, bytes);
-    if (!run) return std::unexpected(plugin_run_failure(p.manifest, run.error()).error);
-    sliced->run.emplace(std::move(*run));
-    sliced->host = std::make_unique<EnginePluginHost>(e, tab, p.manifest);
-    sliced->transaction.emplace(e);
-    plugin_panels(e).running = std::move(sliced);
-    if (auto ended = plugin_run_advance(e, fuel)) return std::move(*ended);
-    return Json{{"running", true}};
+    auto job = std::make_shared<PluginSliceJob>(plugin_run_job(std::move(*prepared)));
+    return plugin_job_begin(e, tab, [job]() -> std::expected<PluginSliceJob, CmdError> { return std::move(*job); }, fuel);
 }
 
 std::optional<PluginRunProgress> plugin_run_progress(const Engine& e) {
     const std::shared_ptr<PluginSlicedRun>& r = plugin_panels(e).running;
     if (!r) return std::nullopt;
-    return PluginRunProgress{r->prepared.title, r->host->tab(), r->run->fuel_used(), r->run->fuel_budget()};
+    return PluginRunProgress{r->job.title, r->host->tab(), r->run->fuel_used(), r->run->fuel_budget()};
 }
 
 std::optional<CmdResult> plugin_run_advance(Engine& e, std::uint64_t fuel) {
@@ -292,12 +368,7 @@ std::optional<CmdResult> plugin_run_advance(Engine& e, std::uint64_t fuel) {
     auto ended = plugin_sandbox_step(*r->run, fuel, *r->host);
     if (!ended) return std::nullopt;
     plugin_panels(e).running.reset();
-    if (!*ended) {
-        r->transaction->roll_back();
-        return std::unexpected(plugin_run_failure(r->prepared.manifest, ended->error()).error);
-    }
-    r->transaction->commit(r->prepared.title);
-    return plugin_run_finish(e, r->prepared, **ended);
+    return plugin_job_end(e, *r, std::move(*ended));
 }
 
 bool plugin_run_cancel(Engine& e) {
@@ -305,6 +376,37 @@ bool plugin_run_cancel(Engine& e) {
     if (!r) return false;
     r->transaction->roll_back();
     return true;
+}
+
+namespace {
+
+// `plugins.runLast`'s arguments for `plugin.run`: the last run's plugin, command and parameters.
+std::expected<Json, CmdError> run_last_args(const Engine& e) {
+    const auto& last = engine_context(e).plugin_last_run;
+    if (!last) return std::unexpected(CmdError::unavailable("plugins.runLast", "no plugin has run yet"));
+    return Json{{"id", last->plugin}, {"command", last->command}, {"params", last->params.get()}};
+}
+
+}  // namespace
+
+CmdResult plugin_run_begin_command(Engine& e, TabId tab, std::string_view command, const Json& args, std::uint64_t fuel) {
+    if (command == kRun) return plugin_run_begin(e, tab, args, fuel);
+    if (command == "plugins.runLast") {
+        auto last = run_last_args(e);
+        if (!last) return std::unexpected(std::move(last.error()));
+        return plugin_run_begin(e, tab, *last, fuel);
+    }
+    if (command == "plugin.event") {
+        if (plugin_panels(e).running) return std::unexpected(CmdError::unavailable(std::string(kRun), "a plugin is running"));
+        return plugin_job_begin(e, tab, [&] { return plugin_event_job(e, tab, args); }, fuel);
+    }
+    if (command == "widget.insert" || command == "widget.click") {
+        if (plugin_panels(e).running) return std::unexpected(CmdError::unavailable(std::string(kRun), "a plugin is running"));
+        const bool insert = command == "widget.insert";
+        return plugin_job_begin(
+            e, tab, [&] { return insert ? widget_insert_job(e, tab, args) : widget_click_job(e, tab, args); }, fuel);
+    }
+    return std::unexpected(CmdError::invalid_params(std::string(command), "not a plugin run"));
 }
 
 CmdResult cmd_plugin_run(const CmdCtx& ctx, const Json& args) {
@@ -322,14 +424,13 @@ CmdResult cmd_plugins_run_last(const CmdCtx& ctx, const Json&) {
     return plugin_run_command(ctx.engine, plugin_run_tab(ctx), plugin, command, params, std::nullopt);
 }
 
-CmdResult cmd_plugin_event(const CmdCtx& ctx, const Json& args) {
+std::expected<PluginSliceJob, CmdError> plugin_event_job(Engine& e, TabId tab, const Json& args) {
     constexpr std::string_view kEvent = "plugin.event";
     const auto refuse = [&](std::string text) { return std::unexpected(CmdError::invalid_params(std::string(kEvent), std::move(text))); };
     const std::optional<std::string> id = cmd_arg_str_opt(args, "id");
     if (!id) return refuse("`id` required (the plugin whose panel is open)");
     const std::optional<std::string> control_name = cmd_arg_str_opt(args, "control");
     if (!control_name) return refuse("`control` required (a control's name)");
-    Engine& e = ctx.engine;
     PluginPanels& panels = plugin_panels(e);
     const std::size_t at = plugin_panel_index(panels, *id);
     if (at == panels.open.size()) return refuse(fmt::format("`{}` has no panel open", *id));
@@ -347,33 +448,45 @@ CmdResult cmd_plugin_event(const CmdCtx& ctx, const Json& args) {
     }
 
     // Out of the list while its instance runs; it goes back to its place unless the run ends it.
-    PluginOpenPanel panel = std::move(panels.open[at]);
+    auto panel = std::make_shared<PluginOpenPanel>(std::move(panels.open[at]));
     panels.open.erase(panels.open.begin() + static_cast<std::ptrdiff_t>(at));
-    const auto put_back = [&] {
+    const auto put_back = [at, panel](Engine& e) {
         PluginPanels& now = plugin_panels(e);
-        now.open.insert(now.open.begin() + static_cast<std::ptrdiff_t>(std::min(at, now.open.size())), std::move(panel));
+        now.open.insert(now.open.begin() + static_cast<std::ptrdiff_t>(std::min(at, now.open.size())), std::move(*panel));
     };
-    if (!button) panel.values[*control_name] = value;
-    Json input = run_input(e, plugin_run_tab(ctx), panel.plugin, panel.command, panel.params);
+    if (!button) panel->values[*control_name] = value;
+    Json input = run_input(e, tab, panel->plugin, panel->command, panel->params);
     Json event = Json::object();
     event["control"] = *control_name;
     event["value"] = std::move(value);
     input["event"] = std::move(event);
-    input["values"] = panel.values;
+    input["values"] = panel->values;
 
-    auto outcome = plugin_run_in_sandbox(e, plugin_run_tab(ctx), panel.plugin, panel.title, panel.instance, input.dump());
-    if (!outcome) {
-        // The plugin's own failure keeps the panel; a trap, a limit or no document ends it.
-        if (outcome.error().plugin_reported) put_back();
-        return std::unexpected(std::move(outcome.error().error));
-    }
-    const std::string command = panel.command;
-    if (Panel* shown = std::get_if<Panel>(&outcome->panel)) {
-        panel.values = plugin_panel_values(shown->controls, panel.values);
-        panel.panel = std::move(*shown);
-    }
-    if (!std::holds_alternative<PanelClosed>(outcome->panel)) put_back();
-    return plugin_run_result(e, *id, command, *outcome);
+    PluginSliceJob job;
+    job.manifest = panel->plugin;
+    job.title = panel->title;
+    job.input = input.dump();
+    job.instance = &panel->instance;
+    // The plugin's own failure keeps the panel; a trap, a limit, a cancel or no document ends it.
+    job.failed = [put_back](Engine& e, const PluginRunFailure& failure) {
+        if (failure.plugin_reported) put_back(e);
+    };
+    job.finish = [panel, put_back, plugin = *id](Engine& e, RunOutput& outcome) -> CmdResult {
+        const std::string command = panel->command;
+        if (Panel* shown = std::get_if<Panel>(&outcome.panel)) {
+            panel->values = plugin_panel_values(shown->controls, panel->values);
+            panel->panel = std::move(*shown);
+        }
+        if (!std::holds_alternative<PanelClosed>(outcome.panel)) put_back(e);
+        return plugin_run_result(e, plugin, command, outcome);
+    };
+    return job;
+}
+
+CmdResult cmd_plugin_event(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const TabId tab = plugin_run_tab(ctx);
+    return plugin_job_run_whole(e, tab, [&] { return plugin_event_job(e, tab, args); });
 }
 
 CmdResult cmd_plugin_close(const CmdCtx& ctx, const Json& args) {

@@ -1,7 +1,9 @@
 #pragma once
 // Running one command of an installed plugin in the sandbox, with the engine as its host: the run
 // input, its title, one undo step for all it did, and its result.
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,28 @@ struct PluginRunFailure {
                                                                               const std::string& title,
                                                                               PluginInstance& instance,
                                                                               std::string_view input);
+
+// A run to go as one undo step, whole or a slice at a time: its plugin (for the errors' texts), the undo
+// step's title, its input and instance (owned by what the job's ends hold), and its ends.
+struct PluginSliceJob {
+    Manifest manifest;
+    std::string title;
+    std::string input;
+    PluginInstance* instance = nullptr;
+    // Inside the run's transaction once it went well: its result, or an error that undoes it all.
+    std::function<CmdResult(Engine&, RunOutput&)> finish;
+    // After a failed run was undone (not after a cancel).
+    std::function<void(Engine&, const PluginRunFailure&)> failed;
+};
+// Made inside the run's transaction, so what it does first (a widget's frame) is undone with the run.
+using PluginJobMaker = std::function<std::expected<PluginSliceJob, CmdError>()>;
+
+// The job run whole at once on the tab; "no document" when no open tab has the id.
+[[nodiscard]] CmdResult plugin_job_run_whole(Engine& e, TabId tab, const PluginJobMaker& make);
+// The job begun as the run going on a slice at a time (plugin_run_slices.hpp).
+[[nodiscard]] CmdResult plugin_job_begin(Engine& e, TabId tab, const PluginJobMaker& make, std::uint64_t fuel);
+// `plugin.event`'s run on the tab: its panel out of the list until the run ends.
+[[nodiscard]] std::expected<PluginSliceJob, CmdError> plugin_event_job(Engine& e, TabId tab, const Json& args);
 
 // `plugin.run`'s work, also for `plugins.runLast`: its parameter errors name "plugin.run".
 [[nodiscard]] CmdResult plugin_run_command(Engine& e, TabId tab, std::string_view plugin,

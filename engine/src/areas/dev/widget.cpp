@@ -84,8 +84,11 @@ std::expected<NodeId, CmdError> insert_frame(DocTab& tab, const Manifest& m, dou
     return *id;
 }
 
-CmdResult cmd_widget_insert(const CmdCtx& ctx, const Json& args) {
-    Engine& e = ctx.engine;
+}  // namespace
+
+// `widget.insert`'s run: the empty frame made first (inside the run's transaction), the plugin's render
+// drawn into it, then the frame centred in the view unless a position was given, and selected.
+std::expected<PluginSliceJob, CmdError> widget_insert_job(Engine& e, TabId on, const Json& args) {
     const std::optional<double> fuel = fuel_arg(args);
     const std::optional<std::string> plugin_id = cmd_arg_str_opt(args, "plugin");
     if (!plugin_id)
@@ -96,19 +99,18 @@ CmdResult cmd_widget_insert(const CmdCtx& ctx, const Json& args) {
     const std::optional<double> x = position_arg(args, "x");
     const std::optional<double> y = position_arg(args, "y");
     const Manifest& m = plugin->manifest;
-
-    NodeId widget = 0;
-    const TabId on = ctx.tab->id;
-    auto outcome = plugin_run_transaction(e, m.name, [&]() -> std::expected<RunOutput, CmdError> {
+    DocTab* tab = e.tab_by_id(on);
+    if (!tab) return std::unexpected(CmdError::no_document());
+    const double cx = tab->viewport.cx;
+    const double cy = tab->viewport.cy;
+    auto made = insert_frame(*tab, m, x.value_or(cx), y.value_or(cy));
+    if (!made) return std::unexpected(std::move(made.error()));
+    const NodeId widget = *made;
+    auto job = widget_render_job(e, on, *plugin, widget, std::nullopt, fuel);
+    if (!job) return job;
+    job->finish = [drawn = std::move(job->finish), on, widget, x, y, cx, cy, id = m.id](Engine& e, RunOutput& outcome) -> CmdResult {
+        if (CmdResult r = drawn(e, outcome); !r) return r;
         DocTab* tab = e.tab_by_id(on);
-        const double cx = tab->viewport.cx;
-        const double cy = tab->viewport.cy;
-        auto made = insert_frame(*tab, m, x.value_or(cx), y.value_or(cy));
-        if (!made) return std::unexpected(std::move(made.error()));
-        widget = *made;
-        auto run = widget_render(e, on, *plugin, widget, std::nullopt, fuel);
-        if (!run) return run;
-        tab = e.tab_by_id(on);
         if (!tab) return std::unexpected(CmdError::no_document());
         if (!x && !y) {
             Node* n = doc_node_mut_opt(doc_mut(*tab), widget);
@@ -116,20 +118,20 @@ CmdResult cmd_widget_insert(const CmdCtx& ctx, const Json& args) {
             n->transform = Affine::translate(std::round(cx - n->width / 2), std::round(cy - n->height / 2));
         }
         tab->selection = {widget};
-        return run;
-    });
-    if (!outcome) return std::unexpected(std::move(outcome.error()));
-    return widget_result(e, on, widget, m.id, *outcome);
+        return widget_result(e, on, widget, id, outcome);
+    };
+    return job;
 }
 
-CmdResult cmd_widget_click(const CmdCtx& ctx, const Json& args) {
-    Engine& e = ctx.engine;
+// `widget.click`'s run: the plugin called back with the target, and its widget drawn again.
+std::expected<PluginSliceJob, CmdError> widget_click_job(Engine& e, TabId on, const Json& args) {
     const auto refuse = [](std::string text) { return std::unexpected(CmdError::invalid_params(std::string(kClick), std::move(text))); };
     const std::optional<std::uint64_t> id = cmd_arg_node_id_opt(args, "id");
     if (!id) return refuse("`id` required (a widget, or a layer in one)");
     const std::optional<std::string> target = cmd_arg_str_opt(args, "target");
     if (!target) return refuse("`target` required (see widget.list)");
-    const DocTab* tab = ctx.tab;
+    const DocTab* tab = e.tab_by_id(on);
+    if (!tab) return std::unexpected(CmdError::no_document());
     const Document& doc = *tab->document;
     const std::optional<NodeId> widget = plugin_widget_root(doc, *id);
     if (!widget) return refuse(fmt::format("{} isn't a widget or inside one", *id));
@@ -140,11 +142,27 @@ CmdResult cmd_widget_click(const CmdCtx& ctx, const Json& args) {
     const std::optional<double> fuel = fuel_arg(args);
     auto plugin = widget_plugin_manifest(e, kClick, plugin_id);
     if (!plugin) return std::unexpected(std::move(plugin.error()));
-    const TabId on = tab->id;  // the run may open tabs, which moves this one
-    auto outcome = plugin_run_transaction(e, plugin->manifest.name,
-                                          [&] { return widget_render(e, on, *plugin, *widget, target, fuel); });
-    if (!outcome) return std::unexpected(std::move(outcome.error()));
-    return widget_result(e, on, *widget, plugin_id, *outcome);
+    auto job = widget_render_job(e, on, *plugin, *widget, target, fuel);
+    if (!job) return job;
+    job->finish = [drawn = std::move(job->finish), on, w = *widget, plugin_id](Engine& e, RunOutput& outcome) -> CmdResult {
+        if (CmdResult r = drawn(e, outcome); !r) return r;
+        return widget_result(e, on, w, plugin_id, outcome);
+    };
+    return job;
+}
+
+namespace {
+
+CmdResult cmd_widget_insert(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const TabId on = ctx.tab->id;
+    return plugin_job_run_whole(e, on, [&] { return widget_insert_job(e, on, args); });
+}
+
+CmdResult cmd_widget_click(const CmdCtx& ctx, const Json& args) {
+    Engine& e = ctx.engine;
+    const TabId on = ctx.tab->id;  // the run may open tabs, which moves this one
+    return plugin_job_run_whole(e, on, [&] { return widget_click_job(e, on, args); });
 }
 
 CmdResult cmd_widget_list(const CmdCtx& ctx, const Json&) {
@@ -170,41 +188,47 @@ std::expected<InstalledPlugin, CmdError> widget_plugin_manifest(const Engine& e,
     return found;
 }
 
-std::expected<RunOutput, CmdError> widget_render(Engine& e, TabId on, const InstalledPlugin& plugin, NodeId widget,
-                                                 const std::optional<std::string>& target, std::optional<double> fuel) {
+std::expected<PluginSliceJob, CmdError> widget_render_job(Engine& e, TabId on, const InstalledPlugin& plugin,
+                                                         NodeId widget, const std::optional<std::string>& target,
+                                                         std::optional<double> fuel) {
     const Manifest& m = plugin.manifest;
     auto module = plugin_module_bytes(e, plugin);
     if (!module) return std::unexpected(module.error());
     const DocTab* asked = e.tab_by_id(on);
     if (!asked) return std::unexpected(CmdError::no_document());
-    const std::string input = widget_request(e, *asked, m, widget, target).dump();
     PluginLimits limits;
     limits.max_run_time = plugin_run_time_limit();
     if (fuel && std::isfinite(*fuel)) limits.fuel = plugin_fuel_budget(*fuel);
     auto instance = plugin_sandbox_instantiate(**module, limits);
     if (!instance) return std::unexpected(CmdError::message(fmt::format("{}: {}", m.name, instance.error().display())));
-    auto outcome = plugin_run_in_sandbox(e, on, m, m.name, *instance, input);
-    if (!outcome) return std::unexpected(std::move(outcome.error().error));
-    if (!outcome->widget) {
-        if (target) return std::move(*outcome);
-        return std::unexpected(CmdError::invalid_params("widget.insert", fmt::format("{} drew no widget", m.name)));
-    }
-
-    // The plugin's own commands may have closed the tab.
-    DocTab* tab = e.tab_by_id(on);
-    if (!tab) return std::unexpected(CmdError::no_document());
-    const DocPtr before = tab->document;
-    Document& doc = doc_mut(*tab);
-    const Node* frame = doc_node(doc, widget);
-    if (!frame)
-        return std::unexpected(
-            CmdError::invalid_params(std::string(kWidgetRender), "the widget was removed while its plugin ran"));
-    if (widget_plugin_of(doc, widget) != m.id)
-        return std::unexpected(
-            CmdError::invalid_params(std::string(kWidgetRender), "the layer is no longer this plugin's widget"));
-    if (auto drawn = widget_redraw(doc, widget, *outcome->widget); !drawn) return std::unexpected(std::move(drawn.error()));
-    engine_doc_reconcile(doc, *before, *e.context);
-    return std::move(*outcome);
+    auto owned = std::make_shared<PluginInstance>(std::move(*instance));
+    PluginSliceJob job;
+    job.manifest = m;
+    job.title = m.name;
+    job.input = widget_request(e, *asked, m, widget, target).dump();
+    job.instance = owned.get();
+    job.finish = [owned, m, on, widget, click = target.has_value()](Engine& e, RunOutput& outcome) -> CmdResult {
+        if (!outcome.widget) {
+            if (click) return Json(nullptr);
+            return std::unexpected(CmdError::invalid_params("widget.insert", fmt::format("{} drew no widget", m.name)));
+        }
+        // The plugin's own commands may have closed the tab.
+        DocTab* tab = e.tab_by_id(on);
+        if (!tab) return std::unexpected(CmdError::no_document());
+        const DocPtr before = tab->document;
+        Document& doc = doc_mut(*tab);
+        const Node* frame = doc_node(doc, widget);
+        if (!frame)
+            return std::unexpected(
+                CmdError::invalid_params(std::string(kWidgetRender), "the widget was removed while its plugin ran"));
+        if (widget_plugin_of(doc, widget) != m.id)
+            return std::unexpected(
+                CmdError::invalid_params(std::string(kWidgetRender), "the layer is no longer this plugin's widget"));
+        if (auto drawn = widget_redraw(doc, widget, *outcome.widget); !drawn) return std::unexpected(std::move(drawn.error()));
+        engine_doc_reconcile(doc, *before, *e.context);
+        return Json(nullptr);
+    };
+    return job;
 }
 
 Json widget_result(const Engine& e, TabId on, NodeId widget, std::string_view plugin, const RunOutput& outcome) {

@@ -14,6 +14,11 @@ namespace zelto {
 
 namespace {
 
+// Left-to-right, right-to-left and Arabic letter marks; embeddings, overrides and isolates.
+bool is_direction_control(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 bool is_lead_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // At most `max` bytes, never splitting a character.
@@ -99,6 +104,12 @@ std::string file_name_sanitize(std::string_view text, std::size_t max_chars) {
     for (std::size_t i = 0; i < text.size() && count < max_chars; ++count) {
         char32_t c = 0;
         const std::size_t len = utf8_decode_at(text, i, c);
+        // Marks and overrides of the writing direction go: a folder would show the name reordered
+        // (a right-to-left override makes "gpj.exe" read "exe.jpg").
+        if (is_direction_control(c)) {
+            i += len;
+            continue;
+        }
         const bool unsafe = c < 32 || (c >= 127 && c <= 159) || c == '"' || c == '/' || c == '\\' || c == ':' ||
                             c == '*' || c == '?' || c == '<' || c == '>' || c == '|';
         if (unsafe) out.push_back('_');

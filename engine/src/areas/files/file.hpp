@@ -2,6 +2,8 @@
 // The file area and its neighbours: the catalogue rows of the file, version and document-tab
 // commands, the file record of a tab (saved state, recent files) and the handlers of creating,
 // saving and recovering files.
+#include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +35,8 @@ void engine_recent_add(Engine& e, const std::string& path);
 DocTab* file_save_target(Engine& e, DocTab* tab);
 // Writes the save target of `tab` to the path and records it as saved there: {"path", "bytes"}.
 [[nodiscard]] CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path);
+// A file time as nanoseconds of its clock, for comparing two of them.
+std::int64_t file_time_ns(std::filesystem::file_time_type t);
 // The path with ".zelto" appended when its file name has no extension.
 std::string file_with_default_extension(const std::string& path);
 // A new tab of a recovery copy: unsaved from the start, saving to `source` (the file it was copied

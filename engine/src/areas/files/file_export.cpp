@@ -11,6 +11,7 @@
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/render/export_check.hpp"
+#include "zelto/render/export_fonts.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 
 namespace zelto {
@@ -71,6 +72,11 @@ CmdStatus file_export_write(const std::string& path, std::span<const std::uint8_
     return {};
 }
 
+void file_export_add_font_warnings(Json& out, const Document& doc, std::span<const NodeId> roots) {
+    std::vector<std::string> warnings = render_export_font_warnings(doc, roots);
+    if (!warnings.empty()) out["warnings"] = std::move(warnings);
+}
+
 CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
     if (is_fig_export(args, path)) return export_fig(ctx.tab, path);
@@ -105,6 +111,7 @@ CmdResult cmd_file_export(const CmdCtx& ctx, const Json& args) {
     auto out = deliver(path, *bytes);
     if (!out) return out;
     (*out)["format"] = std::string(file_export_format_name(setting->format));
+    file_export_add_font_warnings(*out, doc, ids);
     return out;
 }
 

@@ -1,4 +1,5 @@
 // file.exportLayers and file.exportFramesPdf: many pieces at once, into a folder or as Base64.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <set>
@@ -126,6 +127,10 @@ CmdResult cmd_file_export_layers(const CmdCtx& ctx, const Json& args) {
     Json out = Json::object();
     out["files"] = std::move(files);
     out["skipped"] = static_cast<std::uint64_t>(targets.size() > with_jobs ? targets.size() - with_jobs : 0);
+    std::vector<NodeId> exported;
+    for (const ExportJob& job : jobs)
+        if (std::find(exported.begin(), exported.end(), job.node) == exported.end()) exported.push_back(job.node);
+    file_export_add_font_warnings(out, doc, exported);
     return out;
 }
 
@@ -154,6 +159,9 @@ CmdResult cmd_file_export_frames_pdf(const CmdCtx& ctx, const Json& args) {
     if (!bytes) return std::unexpected(bytes.error());
     Json out = Json::object();
     out["pages"] = static_cast<std::uint64_t>(pages.size());
+    std::vector<NodeId> frames;
+    for (const std::vector<NodeId>& on_page : pages) frames.insert(frames.end(), on_page.begin(), on_page.end());
+    file_export_add_font_warnings(out, doc, frames);
     const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
     if (!path) {
         out["format"] = "pdf";

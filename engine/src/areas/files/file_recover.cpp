@@ -1,5 +1,8 @@
 // Recovery copies: a native file written while the program ran, opened as an unsaved document that
-// saves to the file it was copied from, if any.
+// saves to the file it was copied from, if any (asking first when that file changed after the copy).
+#include <filesystem>
+#include <system_error>
+
 #include "file.hpp"
 #include "file_bytes.hpp"
 #include "file_tabs.hpp"
@@ -77,6 +80,9 @@ std::uint64_t engine_recovery_copy_stamp(const Engine& e, const DocTab& tab) {
 
 std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::string& path,
                                                    std::optional<std::string> source) {
+    // When the copy was written, taken before it is read: a later change to the copy counts as newer.
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(path, ec);
     auto bytes = file_read(path);
     if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
     // Always a native file: no other kind is tried, and the reader's repairs are not reported.
@@ -85,6 +91,7 @@ std::expected<DocTab, CmdError> file_open_recovery(const Engine& e, const std::s
     DocTab tab = engine_tab_new(std::move(file->document), std::move(source), *e.context->services);
     tab.version_list = std::move(file->versions);
     tab.branches = std::move(file->branches);
+    if (tab.file && !ec) tab.recovered_at = file_time_ns(written);
     engine_tab_mark_unsaved(tab);
     return tab;
 }

@@ -1,6 +1,10 @@
 // Saving: the tab a save writes, the file record after it, file.save and file.saveAs.
 #include <fmt/format.h>
 
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
 #include "file.hpp"
 #include "file_bytes.hpp"
 #include "zelto/base/file_io.hpp"
@@ -29,6 +33,10 @@ bool has_extension(std::string_view path) {
 
 }  // namespace
 
+std::int64_t file_time_ns(std::filesystem::file_time_type t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
 std::string file_with_default_extension(const std::string& path) {
     return has_extension(path) ? path : path + ".zelto";
 }
@@ -46,6 +54,7 @@ CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
     if (!bytes) return std::unexpected(bytes.error());
     if (auto w = file_write_atomic(path, *bytes); !w) return std::unexpected(CmdError::message(std::move(w.error())));
     target->file = path;
+    target->recovered_at.reset();
     engine_tab_mark_saved(*target);
     ++target->revision;
     // The branches were written with their main file.
@@ -71,6 +80,19 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
         return std::unexpected(CmdError::unavailable("file.save", "the file has no path yet: pass `path`"));
     }
     const std::string path = *target->file;
+    // A recovered document saves over its file only as the copy found it: a file changed since the
+    // copy was written (saved from elsewhere, restored) is not overwritten without a look.
+    if (target->recovered_at && !cmd_arg_bool_opt(args, "force").value_or(false)) {
+        std::error_code ec;
+        const auto on_disk = std::filesystem::last_write_time(path, ec);
+        if (!ec && file_time_ns(on_disk) > *target->recovered_at) {
+            ask_for_path(ctx.engine);
+            return std::unexpected(CmdError::unavailable(
+                "file.save", fmt::format("{} changed on disk after the recovery copy was made: pass force: true to "
+                                         "overwrite it, or save the recovered document under another path",
+                                         path)));
+        }
+    }
     return file_save_to_path(ctx.engine, ctx.tab, path);
 }
 

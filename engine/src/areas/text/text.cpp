@@ -19,8 +19,8 @@ namespace {
     return engine_run_row(ctx, "node.create", typed);
 }
 
-// The preview pair runs beside the executor's usual path and keeps a preview open.
-constexpr CommandPolicy kPreviewRuns{.runs_during_text_preview = true};
+// The preview pair runs beside the executor's usual path and keeps a preview open, with no document needed.
+constexpr CommandPolicy kPreviewRuns{.needs_document = false, .runs_during_text_preview = true};
 
 }  // namespace
 
@@ -136,10 +136,10 @@ std::span<const CommandSpec> text_rows() {
          cmd_text_set_variations, true, {.needs_document = false}, 11350},
         {"text.preview", "Preview text change",
          "{command: style.apply|library.applyStyle|text.setVariations|text.style, params}  shows what the command would do on the canvas without an undo step (a hovered text style or named instance, a dragged axis slider), in place of an earlier preview; text.endPreview or any other command ends it, so running the command for real commits it as one undo step",
-         cmd_text_preview, false, {.needs_document = false, .runs_during_text_preview = true}, 11360},
+         cmd_text_preview, false, kPreviewRuns, 11360},
         {"text.endPreview", "End text preview",
          "{}  puts the document back as it was before text.preview → {ended}",
-         cmd_text_end_preview, false, {.needs_document = false, .runs_during_text_preview = true}, 11370},
+         cmd_text_end_preview, false, kPreviewRuns, 11370},
         {"text.set", "Set text",
          "{id?, characters}",
          cmd_text_set, true, {}, 11380},

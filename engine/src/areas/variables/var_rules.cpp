@@ -128,6 +128,11 @@ const Variable* VarIndex::find(std::string_view text) const {
     return it == first_.end() ? nullptr : &vars_->variables[it->second];
 }
 
+std::string var_alias_chain_message(std::size_t variables) {
+    return fmt::format("the alias would make a chain of {} aliases: at most {} resolve", variables - 1,
+                       kAliasChainVariables - 1);
+}
+
 std::expected<std::string, std::string> var_alias_check(const Variables& vars, const Variable& holder,
                                                         std::string_view target) {
     return var_alias_check(VarIndex(vars), holder, target);
@@ -155,6 +160,17 @@ std::expected<std::string, std::string> var_alias_check(const VarIndex& index, c
             if (const auto* a = std::get_if<VariableAlias>(&value))
                 if (const Variable* next = index.find(a->id)) stack.push_back(next->id);
     }
+    // A chain too long to resolve is refused as a loop is: it would give nothing where it is used.
+    const Variables& vars = index.vars();
+    std::optional<std::size_t> from, to;
+    for (std::size_t i = 0; i < vars.variables.size() && (!from || !to); ++i) {
+        if (!from && vars.variables[i].id == holder.id) from = i;
+        if (!to && vars.variables[i].id == t->id) to = i;
+    }
+    if (from && to)
+        if (const std::size_t chain = AliasChainLengths(vars).through(*from, *to);
+            chain > static_cast<std::size_t>(kAliasChainVariables))
+            return std::unexpected(var_alias_chain_message(chain));
     return t->id;
 }
 

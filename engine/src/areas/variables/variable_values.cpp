@@ -1,9 +1,12 @@
 // variable.create, .set, .delete and .list: variables with one value per mode, plain or an alias.
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "variable.hpp"
 #include "zelto/codec/style_codec.hpp"
 #include "zelto/document/entry_ids.hpp"
+#include "zelto/document/variable_cycles.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/variables/var_rules.hpp"
@@ -57,6 +60,7 @@ CmdResult cmd_variable_create(const CmdCtx& ctx, const Json& args) {
         for (const Mode& m : c.modes) v.values.try_emplace(m.id, *read);
     }
     for (const Mode& m : c.modes) v.values.try_emplace(m.id, var_default_value(*type));
+    std::optional<AliasChainLengths> chains;
     for (auto& [mode, value] : v.values) {
         auto* a = std::get_if<VariableAlias>(&value);
         if (!a) continue;
@@ -65,6 +69,14 @@ CmdResult cmd_variable_create(const CmdCtx& ctx, const Json& args) {
             return std::unexpected(cmd_error_owned(
                 cmd, fmt::format("no {} variable `{}` to alias", doc_variable_type_name(*type), a->id)));
         a->id = target->id;
+        // The new variable heads its chains: one more than the longest its target starts.
+        if (!chains) chains.emplace(vars);
+        for (std::size_t i = 0; i < vars.variables.size(); ++i)
+            if (vars.variables[i].id == target->id) {
+                if (const std::size_t chain = 1 + chains->from(i); chain > static_cast<std::size_t>(kAliasChainVariables))
+                    return std::unexpected(cmd_error_owned(cmd, var_alias_chain_message(chain)));
+                break;
+            }
     }
     v.description = cmd_arg_str_opt(args, "description").value_or("");
     Document& doc = ctx.doc();

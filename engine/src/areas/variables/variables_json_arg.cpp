@@ -2,6 +2,9 @@
 // file, checked for the local variables JSON's shape.
 #include <fmt/format.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "zelto/base/file_io.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/codec/json_text.hpp"
@@ -17,6 +20,22 @@ std::string variables_quote_input(std::string_view input) {
     if (out.size() < input.size()) out += "\u2026";
     return out;
 }
+
+namespace {
+
+// Why text given as `variables` is refused when it is no JSON text and names no file.
+std::string variables_not_json_nor_file(std::string_view text) {
+    // Custom properties (`--name: value`) are what CSS holds for variables.
+    const std::size_t dashes = text.find("--");
+    if (dashes != std::string_view::npos && text.find(':', dashes) != std::string_view::npos)
+        return "this reads as CSS, which is not imported: CSS is an export form (`variable.export` with format css); "
+               "give the local variables JSON that `variable.export` writes by default, as an object, JSON text or a "
+               "path to a file of it";
+    return fmt::format("\"{}\" is neither JSON text (it would start with {{) nor a file that exists",
+                       variables_quote_input(text));
+}
+
+}  // namespace
 
 std::expected<std::string, CmdError> variables_file_text(const std::string& path) {
     auto bytes = file_read_at_most(path, kVariablesFileMaxBytes);
@@ -44,6 +63,10 @@ std::expected<std::optional<Json>, CmdError> file_variables_arg(std::string_view
         const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
         const bool json_text = first != std::string::npos && text[first] == '{';
         if (!json_text) {
+            // Text that names no file is refused as what it is, not read as a file name.
+            std::error_code ignored;
+            if (!std::filesystem::exists(text, ignored))
+                return std::unexpected(file_variables_arg_error(cmd, variables_not_json_nor_file(text)));
             auto read = variables_file_text(text);
             if (!read) return std::unexpected(read.error());
             file_text = std::move(*read);

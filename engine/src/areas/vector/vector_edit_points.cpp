@@ -187,12 +187,20 @@ CmdResult cmd_vec_set_handle(const CmdCtx& ctx, const Json& args) {
     auto y = cmd_arg_number(kCmd, args, "y");
     if (!y) return std::unexpected(y.error());
     const bool independent = cmd_arg_bool_opt(args, "independent").value_or(false);
-    return edit_active(ctx.tab, s->node, [&](VectorNetwork& net, const Document&) {
+    // The handle is kept relative to its point: a place too far from it has no finite offset.
+    std::optional<CmdError> refused;
+    auto r = edit_active(ctx.tab, s->node, [&](VectorNetwork& net, const Document&) {
         if (*segment >= net.segments.size()) return;
         const std::uint64_t v = start ? net.segments[*segment].a : net.segments[*segment].b;
         if (v >= net.vertices.size()) return;
-        vec_set_tangent(net, *segment, start, *x - net.vertices[v].x, *y - net.vertices[v].y, independent);
+        const Point offset{*x - net.vertices[v].x, *y - net.vertices[v].y};
+        if (auto ok = cmd_check_finite(kCmd, "x", {offset.x}); !ok) refused = ok.error();
+        else if (auto ok_y = cmd_check_finite(kCmd, "y", {offset.y}); !ok_y) refused = ok_y.error();
+        if (refused) return;
+        vec_set_tangent(net, *segment, start, offset.x, offset.y, independent);
     });
+    if (refused) return std::unexpected(std::move(*refused));
+    return r;
 }
 
 CmdResult cmd_vec_move_handles(const CmdCtx& ctx, const Json& args) {
@@ -203,11 +211,22 @@ CmdResult cmd_vec_move_handles(const CmdCtx& ctx, const Json& args) {
     if (handles.empty()) return std::unexpected(cmd_error("vector.edit.moveHandles", "select handles"));
     const double dx = cmd_arg_number_opt(args, "dx").value_or(0), dy = cmd_arg_number_opt(args, "dy").value_or(0);
     const bool independent = cmd_arg_bool_opt(args, "independent").value_or(false);
-    return edit_active(ctx.tab, s->node, [&](VectorNetwork& net, const Document& doc) {
+    // A handle moved past the largest number is refused, not left where it was.
+    std::optional<CmdError> refused;
+    auto r = edit_active(ctx.tab, s->node, [&](VectorNetwork& net, const Document& doc) {
         const Point local = vec_page_offset_to_local(doc, s->node, dx, dy);
-        if (!std::isfinite(local.x) || !std::isfinite(local.y)) return;
+        for (const auto& [seg, side] : handles) {
+            if (seg >= net.segments.size()) continue;
+            const Segment& at = net.segments[seg];
+            const Point moved = (side == HandleSide::a ? at.ta : at.tb) + local;
+            if (auto ok = cmd_check_finite("vector.edit.moveHandles", "dx", {moved.x}); !ok) refused = ok.error();
+            else if (auto ok_y = cmd_check_finite("vector.edit.moveHandles", "dy", {moved.y}); !ok_y) refused = ok_y.error();
+            if (refused) return;
+        }
         vec_move_handles(net, handles, local.x, local.y, independent);
     });
+    if (refused) return std::unexpected(std::move(*refused));
+    return r;
 }
 
 CmdResult cmd_vec_mirroring(const CmdCtx& ctx, const Json& args) {

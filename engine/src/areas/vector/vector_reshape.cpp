@@ -1,6 +1,8 @@
 // Simplify and offset: a layer's geometry rebuilt in place, the layer itself kept.
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "vector_ops.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/curves/boolean.hpp"
@@ -90,8 +92,16 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
         if (!geometry) continue;
         const BezPath paths[] = {geometry->path, path_stroke_to_outline(geometry->path, band.weight, band)};
         auto result = path_boolean_fold(paths, *offset >= 0 ? PathOp::Union : PathOp::Difference);
-        if (!result) continue;
-        const FittedPath fit = cmd_vector_from_path(*result, WindingRule::evenOdd);
+        // The boolean's limits (coordinates past 1e9, more pieces than it takes) refuse, never pass.
+        if (!result)
+            return std::unexpected(cmd_error_owned(
+                "vector.offset",
+                fmt::format("layer {} \"{}\" can't be offset: the outline would be too large or too complex", id, src.name)));
+        // The band's outline follows each piece of the source with several: refitted as closely as
+        // the band was drawn, the outline has about as many pieces as its shape needs, and offsetting
+        // again does not double them.
+        const BezPath outline = simplify_path(*result, SimplifyOptions{kStrokeTolerance, 0.01});
+        const FittedPath fit = cmd_vector_from_path(outline.empty() ? *result : outline, WindingRule::evenOdd);
         auto m = doc_node_mut(doc, id);
         if (!m) return std::unexpected(cmd_error_from_doc(m.error()));
         (*m)->kind = VectorKind{fit.network};

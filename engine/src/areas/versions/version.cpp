@@ -28,7 +28,7 @@ std::span<const CommandSpec> version_rows() {
          cmd_version_delete, false, {}, 8230},
         {"version.preview", "View version",
          R"~({id | index}  show the version on the canvas in place of the document (read-only; `version.restore` keeps it, `version.exitPreview` goes back))~",
-         cmd_version_preview, false, {.edits_version_preview = true}, 8240},
+         cmd_version_preview, false, kEditsPreview, 8240},
         {"version.autosave", "Autosave version",
          R"~({}  save an automatic checkpoint when the document has unsaved changes since the last version (the app does this every 30 minutes); keeps the newest 20 autosaves → {saved, version?})~",
          cmd_version_autosave, false, {}, 8250},

@@ -7,6 +7,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/format/native_file.hpp"
 
 namespace zelto {
 namespace {
@@ -71,6 +72,56 @@ TEST_F(FiniteResults, EveryCommandRefusesAResultThatIsNotFiniteAndChangesNothing
         EXPECT_EQ(err(c.cmd, c.args), refused(c.refused_cmd, c.key)) << c.cmd << ' ' << c.args.dump();
         EXPECT_EQ(tab().document, before) << c.cmd << ' ' << c.args.dump();
         EXPECT_EQ(tab().undo.size(), steps) << c.cmd;
+    }
+}
+
+// Point and handle edits whose own arguments are finite but whose result is not: the last step of each
+// case is refused (by the handle commands themselves, else by the check every edit passes after the
+// post-edit pass), and the file still saves.
+TEST_F(FiniteResults, GeometryEditsWhoseResultIsNotFiniteAreRefusedAndTheFileStillSaves) {
+    struct Step {
+        const char* cmd;
+        Json args;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> before;  // accepted
+        Step refused;
+    };
+    const std::vector<Case> cases = {
+        {"points moved apart",
+         {{"vector.edit.begin", args_of({{"id", r}})},
+          {"vector.edit.moveVertices", args_of({{"vertices", Json::array({0})}, {"dx", 1e308}, {"dy", 0}})}},
+         {"vector.edit.moveVertices", args_of({{"vertices", Json::array({1})}, {"dx", -1e308}, {"dy", 0}})}},
+        {"points nudged twice",
+         {{"vector.edit.begin", args_of({{"id", r}})},
+          {"vector.edit.selectAll", Json::object()},
+          {"vector.edit.nudge", args_of({{"dx", 1e308}, {"dy", 0}})}},
+         {"vector.edit.nudge", args_of({{"dx", 1e308}, {"dy", 0}})}},
+        {"a handle moved twice",
+         {{"vector.edit.begin", args_of({{"id", r}})},
+          {"vector.edit.select", args_of({{"handles", Json::array({Json::array({1, true})})}})},
+          {"vector.edit.moveHandles", args_of({{"dx", 1e308}, {"dy", 0}})}},
+         {"vector.edit.moveHandles", args_of({{"dx", 1e308}, {"dy", 0}})}},
+        {"a handle placed far from a far point",
+         {{"vector.edit.begin", args_of({{"id", r}})},
+          {"vector.edit.moveVertices", args_of({{"vertices", Json::array({0})}, {"dx", 1e308}, {"dy", 0}})}},
+         {"vector.edit.setHandle", args_of({{"segment", 0}, {"start", true}, {"x", -1e308}, {"y", 0}})}},
+    };
+    for (const Case& c : cases) {
+        const DocPtr start = tab().document;
+        for (const Step& s : c.before) run(s.cmd, s.args);
+        const DocPtr before = tab().document;
+        const std::size_t steps = tab().undo.size();
+        const std::string error = err(c.refused.cmd, c.refused.args);
+        EXPECT_TRUE(error.starts_with(fmt::format("invalid parameters for `{}`: ", c.refused.cmd))) << c.name << ": " << error;
+        EXPECT_TRUE(error.ends_with("is not a finite number)") || error.ends_with("the result is not a finite number"))
+            << c.name << ": " << error;
+        EXPECT_EQ(tab().document, before) << c.name;
+        EXPECT_EQ(tab().undo.size(), steps) << c.name;
+        EXPECT_TRUE(file_save_native(*tab().document, std::nullopt, {}, {})) << c.name;
+        if (tab().vector_edit) run("vector.edit.end");
+        while (tab().document != start && !tab().undo.empty()) run("edit.undo");
     }
 }
 

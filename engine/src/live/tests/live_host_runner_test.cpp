@@ -3,6 +3,7 @@
 // is started again from the recovery copy it kept.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -30,6 +31,22 @@ using test::Runner;
 
 std::function<bool(const Json&)> named(const std::string& name) {
     return [name](const Json& j) { return j.is_object() && j.value("name", "") == name; };
+}
+
+// The runner's session status once it is live again (the last one seen when it never is).
+std::string status_once_live(Runner& r) {
+    return ask_until(r, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
+        .value("status", "");
+}
+
+// Stops a host as its user would and opens the file it saved in a runner of its own; none when the host
+// didn't end cleanly or the file doesn't open.
+std::unique_ptr<Runner> stopped_and_reopened(Runner& host, const std::string& path) {
+    host.signal(SIGTERM);
+    if (host.wait() != 0) return nullptr;
+    auto reader = std::make_unique<Runner>();
+    if (!reader->run("file.open", Json{{"path", path}}).is_object()) return nullptr;
+    return reader;
 }
 
 struct StopSignal {
@@ -170,24 +187,81 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     const Json back = ask_until(again, "node.get", Json{{"id", rect["id"]}}, half);
     EXPECT_TRUE(half(back)) << back.dump();
     EXPECT_TRUE(named("From guest")(back)) << back.dump();
-    EXPECT_EQ(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
-                  .value("status", ""),
-              "live");
+    EXPECT_EQ(status_once_live(guest), "live");
 
-    again.signal(SIGTERM);
-    EXPECT_EQ(again.wait(), 0);
-    Runner saved;
-    ASSERT_TRUE(saved.run("file.open", Json{{"path", path}}).is_object());
-    const Json kept = saved.run("node.get", Json{{"id", rect["id"]}});
+    const auto saved = stopped_and_reopened(again, path);
+    ASSERT_TRUE(saved);
+    const Json kept = saved->run("node.get", Json{{"id", rect["id"]}});
     EXPECT_TRUE(named("From guest")(kept) && half(kept)) << kept.dump();
     std::ifstream gone(note);
     EXPECT_FALSE(gone.good()) << "a host that stopped and saved leaves no copy behind";
 }
 
-// A guest's edit of a comment from an earlier session passes its own checks (it names the author),
-// the hub refuses it: the command can't know yet, so the refusal reaches the guest as its notice,
-// and neither copy keeps the edit.
-TEST(LiveHostRunner, AnEditTheHubRefusesReachesTheGuestAsANoticeAndChangesNoCopy) {
+// Frozen, then killed, a moment after it confirmed a guest's layer (the moment is the case): started
+// again on the same file, port and home, the host has the confirmed layer and the one the guest made
+// while it was frozen, and so has the guest.
+class LiveHostRunnerKilledAfterConfirming : public ::testing::TestWithParam<int> {};
+
+TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGuestsWaitingOne) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
+    {
+        Runner maker;
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
+    const Json status = json_parse(host->read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); })
+                    .value("syncing", false));
+    const auto layer = [&](const char* name) {
+        return guest.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10}, {"height", 10},
+                                             {"name", name}});
+    };
+    const Json first = layer("Confirmed");
+    ASSERT_TRUE(first.contains("id")) << first.dump();
+    // The layer, once the runner's document has it (a missing one reads as null).
+    const auto has = [](Runner& r, const Json& node) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        do {
+            const Json j = r.run("node.get", Json{{"id", node["id"]}});
+            if (j.is_object() && j.value("id", Json()) == node["id"]) return true;
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    };
+    ASSERT_TRUE(has(*host, first));
+    std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+    host->signal(SIGSTOP);
+    const Json second = layer("Waiting");
+    ASSERT_TRUE(second.contains("id")) << second.dump();
+    host->signal(SIGKILL);
+    EXPECT_EQ(host->wait(), -1);
+    host.reset();
+
+    Runner again({"--host", path, "--port", "0"}, env);
+    const Json resumed = json_parse(again.read_line());
+    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
+    EXPECT_EQ(resumed.value("link", ""), status.value("link", "")) << "the same session on the same port";
+    for (const Json& node : {first, second}) {
+        EXPECT_TRUE(has(again, node)) << "the host lacks " << node.dump();
+        EXPECT_TRUE(has(guest, node)) << "the guest lacks " << node.dump();
+    }
+    EXPECT_EQ(status_once_live(guest), "live");
+    const auto saved = stopped_and_reopened(again, path);
+    ASSERT_TRUE(saved);
+    for (const Json& node : {first, second})
+        EXPECT_TRUE(saved->run("node.get", Json{{"id", node["id"]}}).is_object()) << "the file lacks " << node.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, LiveHostRunnerKilledAfterConfirming, ::testing::Values(0, 100, 500),
+                         [](const ::testing::TestParamInfo<int>& p) { return "After" + std::to_string(p.param) + "ms"; });
+
+// A guest that names another author on a comment command is refused by the command itself, as the
+// hub would refuse the change: an answer that says so, not an ok whose change quietly goes back.
+TEST(LiveHostRunner, AGuestNamingAnotherAuthorIsRefusedAndNoCopyChanges) {
     test::TempDir dir("zelto-live-host");
     const std::string path = (dir.path / "team.zelto").string();
     Json made;
@@ -203,15 +277,102 @@ TEST(LiveHostRunner, AnEditTheHubRefusesReachesTheGuestAsANoticeAndChangesNoCopy
     InProcessGuest guest;
     ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
     ASSERT_TRUE(guest.pump_until([&] { return guest.run("collab.peers").value("syncing", false); }));
-    const Json edited = guest.run("comment.edit", Json{{"id", made["id"]}, {"text", "Changed"}, {"author", "Ann"}});
-    ASSERT_FALSE(edited.contains("error")) << edited.dump();
-    const auto refused = [&] { return guest.notice().value_or("").starts_with("Your change couldn't be applied: "); };
-    EXPECT_TRUE(guest.pump_until(refused)) << guest.notice().value_or("(no notice)");
+    struct Case {
+        const char* command;
+        Json params;
+    };
+    for (const auto& [command, params] : std::to_array<Case>({
+             {"comment.edit", Json{{"id", made["id"]}, {"text", "Changed"}, {"author", "Ann"}}},
+             {"comment.delete", Json{{"id", made["id"]}, {"author", "Ann"}}},
+             {"comment.reply", Json{{"id", made["id"]}, {"text", "Changed"}, {"author", "Ann"}}},
+             {"comment.add", Json{{"x", 1}, {"y", 1}, {"text", "Changed"}, {"author", "Ann"}}},
+         })) {
+        const Json answer = guest.run(command, params);
+        EXPECT_NE(answer.dump().find("`author` can't name Ann"), std::string::npos) << command << ": " << answer.dump();
+    }
+    ASSERT_TRUE(guest.pump_until([] { return true; }));
     for (const Json& list : {guest.run("comment.list", Json{{"page", "all"}, {"filter", "all"}}),
                              host.run("comment.list", Json{{"page", "all"}, {"filter", "all"}})}) {
         EXPECT_NE(list.dump().find("\"Keep\""), std::string::npos) << list.dump();
         EXPECT_EQ(list.dump().find("Changed"), std::string::npos) << list.dump();
     }
+    EXPECT_FALSE(guest.notice().value_or("").starts_with("Your change couldn't be applied")) << *guest.notice();
+}
+
+// Whoever runs a headless host sees what its hub refuses without asking for a detailed log.
+TEST(LiveHostRunner, LogsARefusedJoinAsAWarning) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    const std::string log = (dir.path / "host.log").string();
+    {
+        Runner maker;
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    Runner host({"--host", path, "--port", "0"}, {}, log);
+    const Json status = json_parse(host.read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    std::string link = status.value("link", "");
+    const std::size_t at = link.find("token=");
+    ASSERT_NE(at, std::string::npos) << link;
+    link[at + 6] = link[at + 6] == 'A' ? 'B' : 'A';
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    const auto logged = [&] {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        for (std::string line; std::getline(text, line);)
+            if (line.find("[warning]") != std::string::npos && line.find("event=refused") != std::string::npos &&
+                line.find("reason=wrong_invite") != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(testkit::wait_until(logged, std::chrono::minutes(2)));
+}
+
+// A guest frozen in place sends nothing: after a few seconds the host and the other guest show it as
+// not responding, and once it runs again as responding.
+TEST(LiveHostRunner, AFrozenGuestIsShownAsNotRespondingUntilItIsHeardAgain) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    {
+        Runner maker;
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    Runner host({"--host", path, "--port", "0"});
+    const Json status = json_parse(host.read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    const auto joined = [&](Runner& r) {
+        EXPECT_EQ(r.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
+        return ask_until(r, "collab.peers", Json::object(), [](const Json& j) { return j.value("syncing", false); });
+    };
+    Runner watcher;
+    Runner frozen;
+    ASSERT_TRUE(joined(watcher).value("syncing", false));
+    const Json me = joined(frozen);
+    ASSERT_TRUE(me.value("syncing", false)) << me.dump();
+    const Json id = me["me"];
+    // How `r` shows the frozen guest: "responding" of its entry, none while it isn't listed.
+    const auto responding = [&](Runner& r, bool want) {
+        return ask_until(r, "collab.peers", Json::object(), [&](const Json& j) {
+            if (!j.is_object() || !j.contains("peers")) return false;
+            for (const Json& p : j["peers"])
+                if (p.value("id", Json()) == id) return p.value("responding", !want) == want;
+            return false;
+        });
+    };
+    const auto shows = [&](const Json& peers, bool want) {
+        for (const Json& p : peers.value("peers", Json::array()))
+            if (p.value("id", Json()) == id) return p.value("responding", !want) == want;
+        return false;
+    };
+    EXPECT_TRUE(shows(responding(watcher, true), true));
+    frozen.signal(SIGSTOP);
+    EXPECT_TRUE(shows(responding(watcher, false), false));
+    EXPECT_TRUE(shows(responding(host, false), false));
+    frozen.signal(SIGCONT);
+    EXPECT_TRUE(shows(responding(watcher, true), true));
+    EXPECT_TRUE(shows(responding(host, true), true));
 }
 
 TEST(LiveHostRunner, RefusesArgumentsItDoesNotKnowAndAFileItCannotOpen) {

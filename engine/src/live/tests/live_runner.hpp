@@ -1,6 +1,7 @@
 #pragma once
 // The headless runner as a child with its standard input and output on pipes, asked one line at a
 // time, for the tests that run live sessions between real processes.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,8 +19,10 @@ namespace zelto::test {
 #ifdef ZELTO_RUN_PATH
 class Runner {
 public:
-    // `env`: "NAME=value" entries set in the child only, e.g. its own config folder.
-    explicit Runner(std::vector<std::string> args = {}, std::vector<std::string> env = {}) : serves_on_(!args.empty()) {
+    // `env`: "NAME=value" entries set in the child only, e.g. its own config folder; `log`: a file that
+    // takes its standard error.
+    explicit Runner(std::vector<std::string> args = {}, std::vector<std::string> env = {}, std::string log = {})
+        : serves_on_(!args.empty()) {
         int in[2], out[2];
         if (::pipe(in) != 0 || ::pipe(out) != 0) return;
         std::vector<char*> argv{const_cast<char*>(ZELTO_RUN_PATH)};
@@ -29,6 +32,8 @@ public:
         if (pid_ == 0) {
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
+            if (!log.empty())
+                if (const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); fd >= 0) ::dup2(fd, 2);
             ::close(in[1]);
             ::close(out[0]);
             for (std::string& v : env) ::putenv(v.data());

@@ -166,9 +166,20 @@ TEST(ControlFramer, CutsLinesAcrossReadsAndStopsPastTheLimit) {
     unended.feed(at_limit);
     unended.feed("x");
     EXPECT_EQ(unended.next(l), ControlFramer::Next::too_large);
+    EXPECT_FALSE(unended.mid_line());
+    // The rest of that line goes up to its LF, however it comes; the next line is whole.
+    unended.feed(std::string(kControlMaxLine, 'y'));
+    EXPECT_EQ(unended.next(l), ControlFramer::Next::more);
+    unended.feed("yy\n{\"b\":");
+    EXPECT_EQ(unended.next(l), ControlFramer::Next::more);
+    unended.feed("2}\n");
+    ASSERT_EQ(unended.next(l), ControlFramer::Next::line);
+    EXPECT_EQ(l, "{\"b\":2}");
     ControlFramer ended;
-    ended.feed(at_limit + "x\n");
+    ended.feed(at_limit + "x\n{}\n");
     EXPECT_EQ(ended.next(l), ControlFramer::Next::too_large);
+    ASSERT_EQ(ended.next(l), ControlFramer::Next::line);
+    EXPECT_EQ(l, "{}");
 }
 
 }  // namespace

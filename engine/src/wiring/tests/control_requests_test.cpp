@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -168,6 +169,40 @@ TEST(ZeltoRun, AnswersEachLineThroughAPipe) {
     EXPECT_EQ(lines[1].rfind(R"({"error":"bad JSON: )", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2].rfind(R"({"id":2,"ok":true,"result":[{"id":")", 0), 0u) << lines[2];
     EXPECT_EQ(lines[3], R"({"error":"unknown method `window.list`","id":3,"ok":false})");
+}
+
+// Lines that would end a socket's connection are answered by the runner, and the session and its
+// document go on: bytes that are not UTF-8 in a string, and lines past the limit, ended or not.
+TEST(ZeltoRun, AnswersLinesThatAreNotUtf8OrTooLargeAndGoesOn) {
+    const std::string in = zelto::test::scratch_dir() + "zelto_run_bad_lines.txt";
+    const std::string create =
+        R"({"id":1,"method":"engine.execute","params":{"command":"shape.rectangle","params":{"width":10,"height":10}}})";
+    const std::string count = R"({"id":2,"method":"document.inspect","params":{}})";
+    {
+        std::ofstream f(in, std::ios::binary);
+        f << create << "\n"
+          << "{\"id\":9,\"method\":\"engine.execute\",\"params\":{\"command\":\"object.rename\",\"params\":{\"name\":\"\xff\xfe\"}}}\n"
+          << std::string(kControlMaxLine + 1, ' ') << "\n"
+          << count << "\n"
+          << "\xff\n"
+          << std::string(kControlMaxLine + 70000, '[');  // past the limit and never ended
+    }
+    const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+    std::filesystem::remove(in);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> lines = testkit::text_lines(run.out);
+    ASSERT_EQ(lines.size(), 6u) << run.out.substr(0, 2000);
+    const std::string not_utf8 = R"({"error":"bad request: the line is not valid UTF-8","id":null,"ok":false})";
+    const std::string too_large = R"({"error":"message too large","id":null,"ok":false})";
+    EXPECT_EQ(json_parse(lines[0])["ok"], true) << lines[0];
+    EXPECT_EQ(lines[1], not_utf8);
+    EXPECT_EQ(lines[2], too_large);
+    // The rectangle made before the bad lines is still there.
+    const Json inspected = json_parse(lines[3]);
+    ASSERT_EQ(inspected["ok"], true) << lines[3];
+    EXPECT_NE(lines[3].find("Rectangle"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[4], not_utf8);
+    EXPECT_EQ(lines[5], too_large);
 }
 #endif
 

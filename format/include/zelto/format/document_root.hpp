@@ -22,6 +22,11 @@ void json_text_document_root(JsonSink& s, const Document& doc);
 [[nodiscard]] std::expected<void, FormatError> write_document_json(ZipWriter& zip, std::string_view member,
                                                                    const Document& doc);
 
+// Why a layer can't be stored: "layer {id} "{name}": the field `{key}` is not a finite number" for
+// the first number of its record that is not finite; none when every number is. `scratch` holds the
+// record's text meanwhile: one buffer serves a caller's many layers.
+std::optional<std::string> document_layer_non_finite(const Node& layer, std::string& scratch);
+
 // How many levels below its page a layer may lie in a file that reads: above the 10,000 levels the
 // program's own walks follow, far above any drawn design; a deeper file is refused at once.
 inline constexpr std::size_t kDocTreeDepthLimit = 16'384;

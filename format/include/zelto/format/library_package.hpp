@@ -40,6 +40,9 @@ using LibraryPackageResult = std::expected<std::optional<LibraryPackage>, Format
 [[nodiscard]] LibraryPackageResult read_library_package(const ZipArchive& archive, const ImageTable* shared = nullptr,
                                                         ReadBudget* file_budget = nullptr);
 [[nodiscard]] LibraryPackageResult read_library_package_bytes(std::vector<std::uint8_t> archive);
+// The first member of a package (a saved file) that no saved file has, for a reader that keeps the
+// package as it came; nothing when every member is one the native file writes.
+std::optional<std::string> library_package_unknown_member(const ZipArchive& archive);
 [[nodiscard]] LibraryPackageResult read_library_package_file(const std::string& path);
 
 // The library document: the document reader's document and problems, its image index dropped.

@@ -2,15 +2,30 @@
 // Which server process serves a file, when several share one database: a process serves a file
 // only while it holds the file's lease. On PostgreSQL a lease is a session advisory lock on a
 // connection of its own, so a process that dies loses every lease the moment its database session
-// ends, and the next guest's process takes the file over from storage.
+// ends (one that stops speaking, kLeaseExpiry later), and the next guest's process takes the file
+// over from storage.
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelto::server {
 
 inline constexpr std::string_view kLeasedElsewhere = "another server process has this file open: join again";
+// A lease ends when its holder's database session has said nothing for this long; the holder speaks
+// every kLeaseCheckEvery, and takes its own leases for lapsed once kLeaseTrusted has passed since the
+// database last answered it, before the database can have given them to another process.
+inline constexpr std::chrono::seconds kLeaseExpiry{10};
+inline constexpr std::chrono::seconds kLeaseCheckEvery{2};
+inline constexpr std::chrono::seconds kLeaseTrusted{8};
+// A file asked for at another process moves there, its guests closed to join again, unless it came
+// here less than this ago: two routes that disagree move it at most this often.
+inline constexpr std::chrono::seconds kLeaseKeptAtLeast{10};
+// Asked for twice within this: a single request retried onto another process moves nothing.
+inline constexpr std::chrono::seconds kAskedWithin{30};
+inline constexpr std::string_view kFileMoves = "this file moves to another server process: join again";
 // A live session's upgrade answered by the process that holds its file's lease carries this
 // header: the proxy keeps a file with the process that said it, never with one that turned it away.
 inline constexpr std::string_view kLeaseHeader = "Zelto-Lease";
@@ -24,6 +39,11 @@ public:
     virtual void release(std::string_view file) = 0;
     // The leases' connection answers; when it doesn't, every lease may be gone.
     virtual std::expected<void, std::string> check() = 0;
+    // Tells the holder that a guest of `file` was sent here (a proxy that lost its table routes by
+    // the file's id alone), so the holder can hand the file over.
+    virtual void want(std::string_view /*file*/) {}
+    // The files other processes were asked for since the last call (read by `check`).
+    virtual std::vector<std::string> wanted() { return {}; }
 };
 
 [[nodiscard]] std::expected<std::unique_ptr<FileLeases>, std::string> open_postgres_leases(const std::string& url);

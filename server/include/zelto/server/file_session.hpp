@@ -71,6 +71,10 @@ public:
     // Before `load`: members' rejoin secrets derive from `key` (session_rejoin_key), and a rejoin takes
     // a place only with its secret. Without a key a rejoin takes only a departed member's place.
     void use_rejoin_key(std::string key) { rejoin_key_ = std::move(key); }
+    // Before `load`: the people the session takes at most (kMaxGuestsPerFile unless set).
+    void limit_guests(std::uint64_t n) { max_guests_ = n; }
+    // The reports it keeps, of this file and in all.
+    void use_bounds(const StoreBounds& bounds) { bounds_ = bounds; }
     // Before `load`: the file as its publish just checked it (read from the very bytes stored as its
     // snapshot), taken by `load` instead of reading the snapshot again while the stored file is still
     // as published (no batch stored since, by any process).
@@ -94,6 +98,9 @@ public:
     SessionStep take_due_presence(NetInstant now);
     // The store failed under a step of this generation: everyone is closed, the state dropped.
     SessionOutput fail(std::string text);
+    // Everyone closed to join again (1012, `reason`) and the state dropped, nothing more accepted: the
+    // file's lease may be another process's now.
+    SessionOutput drop(const std::string& reason);
     // Changes with every load and failure, so that steps of a dropped state are known and dropped too.
     std::uint64_t generation() const { return generation_; }
     SessionOutput leave(std::uint64_t conn);
@@ -107,7 +114,11 @@ public:
     const std::string& file() const { return file_; }
 
 private:
+    // Why one more report can't be kept, if it can't.
+    std::optional<std::string> report_refusal();
     std::expected<CollabDoc, std::string> read_snapshot();
+    // The state dropped, with the steps still on their way from it.
+    void forget();
     void route(std::vector<OutgoingMessage> out, SessionOutput& to);
     void route_one(OutgoingMessage o, SessionOutput& to);
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
@@ -128,6 +139,8 @@ private:
     std::uint64_t fold_at_ = 0;  // the seq that folds the log
     std::uint64_t generation_ = 0;
     std::uint64_t max_bytes_;
+    std::uint64_t max_guests_ = kMaxGuestsPerFile;
+    StoreBounds bounds_;
     std::uint64_t bytes_ = 0;           // the stored file's size: snapshot and log
     bool bytes_measured_ = false;       // bytes_ is the snapshot of the state as it stands
     ThrottleMap<PeerPresence> presence_;

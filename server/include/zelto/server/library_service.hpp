@@ -20,13 +20,18 @@ inline constexpr std::string_view kLibraryTooLarge = "the library package is {} 
 inline constexpr std::uint64_t kMaxUsageReports = 1000;
 inline constexpr std::size_t kMaxUsageComponents = 10'000;
 
+inline constexpr std::string_view kLibraryUnknownMember =
+    "the library package holds {}, which no saved file has: publish the library from a file the app saved";
+
 struct LibraryIdentity {
     std::string file;
     Access access = Access::view;
 };
 
 // The share link (or a join code's token) of the hello, checked against every digest of the file.
-[[nodiscard]] std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello);
+// Join codes count while live at `now` (`code_secs` after they were made; 0: for good).
+[[nodiscard]] std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello,
+                                                                       std::uint64_t now, std::uint64_t code_secs);
 
 struct LibraryContext {
     ServerStore& files;

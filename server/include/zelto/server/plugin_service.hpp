@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "zelto/collab/messages.hpp"
+#include "zelto/server/server_limits.hpp"
 #include "zelto/server/team_store.hpp"
 
 namespace zelto::server {
@@ -30,6 +31,6 @@ struct PluginsIdentity {
 PluginsIdentity plugins_open(TeamStore& team, const std::string& server_key, const std::string& hello_key);
 
 manage::PluginAnswer plugins_answer(TeamStore& team, const PluginsIdentity& who, manage::PluginRequest request,
-                                    std::uint64_t now);
+                                    std::uint64_t now, const StoreBounds& bounds = {});
 
 }  // namespace zelto::server

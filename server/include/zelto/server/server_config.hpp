@@ -16,6 +16,10 @@ namespace zelto::server {
 inline constexpr std::uint16_t kDefaultPort = 47910;
 inline constexpr std::string_view kDefaultDataDir = "./zelto-server-data";
 
+// What the log tells: failures (the database's among them), then refusals, then each publish, join
+// and file opened from storage. No line holds a key, token or code.
+enum class ServerLogLevel : std::uint8_t { error, warning, info };
+
 struct ServerConfig {
     std::string data_dir = std::string(kDefaultDataDir);
     std::string bind = "127.0.0.1";
@@ -28,7 +32,15 @@ struct ServerConfig {
     std::string operator_name;
     std::string terms;
     std::uint64_t idle_secs = 30ULL * 24 * 3600;
+    // Seconds a join code joins after it was made; 0: for good.
+    std::uint64_t code_secs = 7ULL * 24 * 3600;
     std::uint64_t max_file_mb = kDefaultMaxFileMb;
+    // The people one file's live session takes at most.
+    std::uint64_t max_guests = kMaxGuestsPerFile;
+    StoreBounds bounds;
+    ServerLogLevel log_level = ServerLogLevel::info;
+    // What connections that haven't said their hello may hold together, in megabytes.
+    std::uint64_t max_unproven_mb = kDefaultUnprovenMb;
     unsigned threads = 0;  // 0: one per core
     // Proxies whose X-Forwarded-For names the client, for address blocks and per-address limits;
     // from any other peer the header is ignored. None by default.
@@ -45,5 +57,11 @@ struct ServerCommand {
 // `key = value` lines, '#' comments; unknown keys are refused by name.
 [[nodiscard]] std::expected<void, std::string> server_read_config(const std::string& text, ServerConfig& config);
 manage::HostInfo server_host_info(const ServerConfig& config);
+
+// A database URL that carries a password, which every local user would see in the process list.
+inline constexpr std::string_view kDbPasswordRefused =
+    "the database URL holds a password, which anyone on this machine can read in the process list: "
+    "leave it out and set PGPASSWORD or put it in ~/.pgpass";
+bool server_db_has_password(std::string_view url);
 
 }  // namespace zelto::server

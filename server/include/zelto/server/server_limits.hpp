@@ -14,20 +14,65 @@ inline constexpr std::string_view kFileWouldGrowTooLarge =
     "this change would make the file larger than the {} MB this server takes: remove something first";
 // A management or session message, whatever the file limit says.
 inline constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{256} << 20;
+// Until a connection's hello is taken, its upgrade request and its first message are small (a hello is
+// a few hundred bytes), and all such connections together may hold at most a budget, each counted at
+// its most: the hub's total read budget by default.
+inline constexpr std::uint64_t kMaxUpgradeBytes = std::uint64_t{16} << 10;
+inline constexpr std::uint64_t kMaxHelloBytes = std::uint64_t{16} << 10;
+inline constexpr std::uint64_t kDefaultUnprovenMb = 256;
 inline constexpr std::uint64_t kMaxFilesPerOwner = 20;
 inline constexpr std::string_view kTooManyOwned = "this server keeps at most 20 files published from one address without its key";
 inline constexpr std::uint64_t kMaxLinksPerFile = 64;
 inline constexpr std::string_view kTooManyLinks = "a file has at most 64 share links: revoke some first";
+// The people one file's live session takes by default; `max_guests` in the configuration sets it.
 inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
+inline constexpr std::string_view kSessionFull = "this file's live session is full: it takes at most {} people";
+// The database can't be reached for now: the guest is closed to come back (1012), never refused.
+inline constexpr std::string_view kDatabaseRetrying = "the server's database is unavailable: retrying";
+// A join code that couldn't be looked up (the database's own words go to the log).
+inline constexpr std::string_view kJoinCodeUnreadable = "the server couldn't look up the join code just now: try again";
+// The store failed on a reachable database: the guest is closed to try again (1011).
+inline constexpr std::string_view kFileUnreadable = "the server couldn't read this file just now: trying again";
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = 20'000;
+// Ids, tokens, codes and names hold no control characters: one file is never named two ways.
+inline constexpr std::string_view kControlCharacters = "ids and names can't hold control characters";
+inline bool server_text_plain(std::string_view s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
 inline constexpr std::uint64_t kMaxNameBytes = 512;
 inline constexpr std::string_view kNameTooLong = "the name is longer than 512 bytes";
 inline constexpr std::uint64_t kMaxReportBytes = 4096;
 inline constexpr std::string_view kReportTooLong = "the report is longer than 4096 bytes";
 inline constexpr std::uint64_t kMaxCheckPairs = 1000;
 inline constexpr std::string_view kTooManyChecks = "at most 1000 files can be checked at once";
+// What the server keeps of each kind a link holder or publisher can add, per file (or plugin) and in
+// all; the configuration may change each. A refusal names the limit it met.
+struct StoreBounds {
+    std::uint64_t reports_per_file = 100;
+    std::uint64_t reports = 10'000;
+    std::uint64_t library_versions = 100;  // per file
+    std::uint64_t library_mb = 4096;  // every version of every library
+    std::uint64_t plugin_versions = 100;  // per plugin id
+    std::uint64_t plugins_mb = 4096;  // every bundle
+    std::uint64_t files = 10'000;
+};
+inline constexpr std::string_view kTooManyFileReports = "this file has {} reports, the most this server keeps for one file";
+inline constexpr std::string_view kTooManyReports = "this server keeps at most {} reports: its operator has to look at them first";
+inline constexpr std::string_view kTooManyLibraryVersions =
+    "this library has {} versions, the most this server keeps for one file";
+inline constexpr std::string_view kLibrariesFull = "the server's libraries take {} MB, the most it keeps";
+inline constexpr std::string_view kTooManyPluginVersions =
+    "this plugin has {} versions, the most this directory keeps for one plugin: unpublish some first";
+inline constexpr std::string_view kPluginsFull = "the directory's plugins take {} MB, the most it keeps";
+inline constexpr std::string_view kTooManyFiles = "this server keeps at most {} files";
+// A message is read in pieces of at most this; a piece shorter than the small one before the message
+// is whole counts against the connection's allowance for control frames (a flood of tiny fragments).
+inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kSmallPieceBytes = 64;
 // Join-code lookups one address may make in a window.
 inline constexpr std::uint32_t kResolvesPerWindow = 10;
 inline constexpr std::chrono::seconds kResolveWindow{60};

@@ -28,5 +28,10 @@ std::string session_rejoin_key(std::string_view key, std::string_view file);
 // The key from the environment, else from the data folder's key file, made there (mode 0600) on
 // first use. A key file others may read is refused.
 [[nodiscard]] std::expected<std::string, std::string> server_key_load(const std::string& data_dir, bool make);
+// The refusal of a secret's file that others may read.
+std::string secret_file_loose(std::string_view path);
+// A TLS private key file others may read is refused with the same sentence (its group may, as a
+// system's certificate group often does).
+[[nodiscard]] std::expected<void, std::string> tls_key_check(const std::string& path);
 
 }  // namespace zelto::server

@@ -17,6 +17,9 @@ using StoreBytes = std::vector<std::uint8_t>;
 template <class T>
 using StoreResult = std::expected<T, std::string>;
 
+// Neither engine is given a text with a NUL byte in it.
+inline constexpr std::string_view kStoreNulText = "a text with a NUL byte in it can't be stored";
+
 struct StoredFile {
     std::string id;
     std::string name;
@@ -68,12 +71,19 @@ struct StoredLink {
     std::string digest;
 };
 
+// A join code is given by its text and kept by its digest: `code` read back is the digest.
 struct StoredCode {
     std::string code;
     std::string file;
     std::string link;
     std::string digest;  // of the token the code resolves to
+    std::uint64_t created = 0;
 };
+
+// Whether a code made at `c.created` still joins at `now`, codes living `ttl` seconds (0: for good).
+inline bool store_code_live(const StoredCode& c, std::uint64_t now, std::uint64_t ttl) {
+    return ttl == 0 || c.created + ttl > now;
+}
 
 struct StoredReport {
     std::uint64_t at = 0;
@@ -83,9 +93,21 @@ struct StoredReport {
     std::string reason;
 };
 
+// What is kept, for the bounds: one file's reports, every report, every file.
+struct StoreCounts {
+    std::uint64_t file_reports = 0;
+    std::uint64_t reports = 0;
+    std::uint64_t files = 0;
+};
+
 class ServerStore {
 public:
     virtual ~ServerStore() = default;
+    // Whether the database answered when last used (a file on disk always does): a failure on an
+    // unreachable one is temporary, for the guest to try again.
+    virtual bool reachable() const { return true; }
+    // A store found unreachable tries its database again (a new connection), for `reachable`.
+    virtual void probe() {}
 
     // The file with its first links and the names its comments are under (each kept for
     // `f.next_client`), in one transaction: a file is never kept without the links that reach it.
@@ -129,11 +151,13 @@ public:
     // Its join codes go with it; false when the file has no such link.
     virtual StoreResult<bool> revoke_link(std::string_view file, std::string_view link) = 0;
     virtual StoreResult<void> add_code(const StoredCode& c) = 0;
+    // By the code's text, compared by its digest.
     virtual StoreResult<std::optional<StoredCode>> code(std::string_view code) = 0;
     virtual StoreResult<std::vector<StoredCode>> codes(std::string_view file) = 0;
 
     virtual StoreResult<void> add_report(const StoredReport& r) = 0;
     virtual StoreResult<std::vector<StoredReport>> reports() = 0;
+    virtual StoreResult<StoreCounts> counts(std::string_view file) = 0;
 
     // Files kept for an owner and unopened for their idle time at `now` (open ones are the caller's to skip).
     virtual StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) = 0;
@@ -146,6 +170,6 @@ public:
 // first use. A password belongs in PGPASSWORD or ~/.pgpass, not in the URL on a command line.
 [[nodiscard]] StoreResult<std::unique_ptr<ServerStore>> open_postgres_store(const std::string& url);
 
-inline constexpr std::size_t kStoreSchemaVersion = 6;
+inline constexpr std::size_t kStoreSchemaVersion = 7;
 
 }  // namespace zelto::server

@@ -50,6 +50,18 @@ struct StoredPlugin {
 
 enum class PluginPublishOutcome : std::uint8_t { stored, other_owner, version_taken };
 
+// What is kept, for the bounds: one file's library versions and every version's bytes, one plugin's
+// versions and every bundle's bytes.
+struct TeamCounts {
+    std::uint64_t library_versions = 0;
+    std::uint64_t library_bytes = 0;
+    std::uint64_t plugin_versions = 0;
+    std::uint64_t plugin_bytes = 0;
+};
+inline constexpr std::string_view kTeamCountsSql =
+    "SELECT (SELECT count(*) FROM libraries WHERE file = ?), (SELECT coalesce(sum(length(archive)), 0) FROM libraries), "
+    "(SELECT count(*) FROM plugins WHERE id = ?), (SELECT coalesce(sum(length(body)), 0) FROM plugin_bundles)";
+
 // A blocked entry: "file:ID" or "ip:ADDRESS".
 inline constexpr std::string_view kBlockFile = "file:";
 inline constexpr std::string_view kBlockIp = "ip:";
@@ -65,6 +77,7 @@ public:
                                                        const std::vector<std::uint64_t>& components,
                                                        std::uint64_t now) = 0;
     // Replaces the reporter's last report; past `max_reports` for the library the oldest go.
+    virtual StoreResult<TeamCounts> team_counts(std::string_view file, std::string_view plugin) = 0;
     virtual StoreResult<void> usage_put(const StoredUsage& u, std::uint64_t max_reports) = 0;
     virtual StoreResult<std::vector<StoredUsage>> usages(std::string_view library) = 0;
 

@@ -20,7 +20,8 @@ namespace zelto::server {
 // A line for the operator's log; the server never puts a key or token in one.
 using ServerLog = std::function<void(std::string_view line)>;
 
-inline constexpr std::string_view kShuttingDown = "the server is shutting down";
+// A stopping process closes its guests with 1012, so they join again (through a proxy, on another process).
+inline constexpr std::string_view kShuttingDown = "the server is restarting: join again";
 
 class ZeltoServer {
 public:
@@ -38,7 +39,7 @@ public:
     [[nodiscard]] std::expected<std::uint16_t, std::string> listen();
     // Serves until `stop`, on the pool's threads and this one; SIGINT and SIGTERM stop it.
     void run();
-    // Every session closed with 1001 and its reason; callable from any thread.
+    // Every session closed with 1012 and its reason; callable from any thread.
     void stop();
     // The idle sweep once, as at `now` (seconds since the epoch): the files it removed. It runs by
     // itself every kSweepEvery; callable from any thread.

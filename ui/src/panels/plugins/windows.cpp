@@ -106,8 +106,8 @@ void panel_windows(UiState& ui, UiContext& ctx, const Tokens& t) {
         if (a.closed) {
             (void)shell_run_command(ui, "plugin.close", Json{{"id", a.plugin}});
         } else if (const auto* changed = std::get_if<plugin_control::Changed>(&a.result)) {
-            (void)ui_plugins_run_with_output(ui, "plugin.event",
-                                             Json{{"id", a.plugin}, {"control", changed->name}, {"value", *changed->value}});
+            plugin_ui_run_command(ui, "plugin.event",
+                                  Json{{"id", a.plugin}, {"control", changed->name}, {"value", *changed->value}});
         } else if (const auto* color = std::get_if<plugin_control::ColorClicked>(&a.result)) {
             pick_color(ui, a.plugin, color->name);
         }
@@ -208,8 +208,8 @@ void plugin_set_control_value(UiState& ui, std::string_view plugin, std::string_
         ui.plugin_form->values[std::string(control)] = value;
         return;
     }
-    (void)ui_plugins_run_with_output(ui, "plugin.event",
-                                     Json{{"id", std::string(plugin)}, {"control", std::string(control)}, {"value", value}});
+    plugin_ui_run_command(ui, "plugin.event",
+                          Json{{"id", std::string(plugin)}, {"control", std::string(control)}, {"value", value}});
 }
 
 }  // namespace zelto::shell

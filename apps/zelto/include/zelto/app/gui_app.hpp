@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,9 +43,11 @@ private:
 };
 
 // The interface state over the program's services (the shell reaches them through its host);
-// `dark_wish` is the desktop's dark preference as a reader thread last found it (-1 unknown, 0, 1).
+// `dark_wish` is the desktop's dark preference as a reader thread last found it (-1 unknown, 0, 1);
+// `host_stop` ends the waits of the services' platform when the state goes.
 std::unique_ptr<shell::UiState> new_app_ui_state(Engine engine, std::unique_ptr<HostServices> host,
-                                                  std::shared_ptr<std::atomic<int>> dark_wish = nullptr);
+                                                  std::shared_ptr<std::atomic<int>> dark_wish = nullptr,
+                                                  std::stop_source host_stop = {});
 
 bool ui_has_unsaved(const shell::UiState& ui);
 

@@ -100,6 +100,9 @@ struct PortalAnswer {
 struct Platform {
     // Runs argv[0] found on PATH; `input` goes to its standard input. None when it can't start.
     std::function<std::optional<ProcessResult>(const std::vector<std::string>& argv, const std::string* input)> run;
+    // Runs argv with `input` on its standard input and its output on /dev/null, waiting for it to exit (not
+    // for the end of its output); its exit status, none when it can't start.
+    std::function<std::optional<int>(const std::vector<std::string>& argv, const std::string& input)> feed;
     // Starts argv without waiting (a "zelto-reveal" thread reaps it); false when it can't start.
     std::function<bool(const std::vector<std::string>& argv)> spawn;
     std::function<std::optional<std::string>()> clipboard_get;

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 #include "zelto/app/host_services.hpp"
 #include "zelto/ui/state/shell_host.hpp"
@@ -14,9 +17,14 @@ namespace zelto {
 class HostShellAdapter final : public shell::ShellHost {
 public:
     // `dark_wish`: the desktop's dark preference as last read (-1 unknown, 0 light, 1 dark).
+    // `stop` ends the waits of the services' platform (a chooser still open as the program ends).
     explicit HostShellAdapter(std::unique_ptr<HostServices> services,
-                              std::shared_ptr<std::atomic<int>> dark_wish = nullptr)
-        : services_(std::move(services)), dark_wish_(std::move(dark_wish)) {}
+                              std::shared_ptr<std::atomic<int>> dark_wish = nullptr, std::stop_source stop = {})
+        : services_(std::move(services)), dark_wish_(std::move(dark_wish)), stop_(std::move(stop)) {}
+    // A dialog still open is ended through `stop` and its thread joined before the services go.
+    ~HostShellAdapter() override;
+    HostShellAdapter(const HostShellAdapter&) = delete;
+    HostShellAdapter& operator=(const HostShellAdapter&) = delete;
 
     std::optional<std::filesystem::path> pick_open_file(const std::string& title,
                                                         const std::vector<std::string>& extensions) override;
@@ -26,6 +34,9 @@ public:
                                                            const std::vector<std::string>& extensions,
                                                            const std::filesystem::path& folder) override;
     std::optional<std::filesystem::path> pick_folder(const std::string& title) override;
+    // The services' dialog on a "zelto-chooser" thread; its answer wakes the window loop.
+    std::optional<std::optional<std::filesystem::path>> start_file_choice(const shell::FileChoice& choice) override;
+    std::optional<std::optional<std::filesystem::path>> take_file_choice() override;
     void open_url(const std::string& url) override;
     std::uint32_t gamepad_buttons() override;
     void show_in_folder(const std::string& path) override;
@@ -54,6 +65,11 @@ private:
     std::shared_ptr<std::atomic<int>> dark_wish_;
     std::function<void()> waker_;
     std::function<void(std::string)> notice_;
+    std::stop_source stop_;
+    // The dialog shown on its own thread, and its answer once it has one.
+    std::thread chooser_;
+    std::mutex chooser_m_;
+    std::optional<std::optional<std::filesystem::path>> chooser_answer_;  // under chooser_m_
 
     std::optional<std::filesystem::path> picked(std::optional<std::filesystem::path> path);
 };

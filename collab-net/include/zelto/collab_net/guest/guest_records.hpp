@@ -77,8 +77,8 @@ private:
 namespace end_reason {
 struct Lost {
     std::string text;
-    // The host closed with 1012, asking for another try (it restarts, or another connection holds
-    // the place for now).
+    // The host closed with 1011, 1012 or 1013, asking for another try (it failed for a moment,
+    // restarts, is busy, or another connection holds the place for now).
     bool again = false;
 };
 struct Refused {

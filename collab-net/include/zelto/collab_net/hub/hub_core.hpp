@@ -5,7 +5,9 @@
 // takes the current instant from its caller; nothing here waits or touches a socket.
 #include <cstdint>
 #include <functional>
+#include <chrono>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,7 @@
 
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/hub/conn_outbox.hpp"
+#include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/inbox.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_error.hpp"
@@ -24,6 +27,9 @@ namespace zelto {
 inline constexpr std::string_view kHostColor = "#0D99FF";
 inline constexpr std::string_view kHubEndedText = "The host ended the session";
 inline constexpr std::size_t kPresenceMaxSelection = 10'000;
+// A member the hub hasn't heard from for this long (its guest pings far more often) is told to the
+// others as not responding.
+inline constexpr std::chrono::seconds kHubQuietAfter{6};
 
 // Member colours in the order they are handed out.
 std::string_view hub_palette_color(std::size_t i);
@@ -52,6 +58,7 @@ struct HubCounters {
     std::uint64_t refused = 0;
     std::uint64_t dropped_slow = 0;
     std::uint64_t encode_failures = 0;
+    std::uint64_t journal_failures = 0;
 };
 
 using HubLog = std::function<void(std::string_view line)>;
@@ -69,7 +76,11 @@ public:
     void on_closed(std::uint64_t conn_no);
     void on_host_message(ClientMessage m, NetInstant now);
 
+    // Every accepted batch goes into the journal before anyone hears of it.
+    void set_journal(std::shared_ptr<HostJournal> journal) { journal_ = std::move(journal); }
+
     std::optional<NetInstant> next_deadline(NetInstant now) const;
+    // Presence let out once its throttle allows, and members gone quiet told to the others.
     void take_due_presence(NetInstant now);
     // Sends everything waiting, including what removals during the flush add.
     void flush();
@@ -141,6 +152,11 @@ private:
     // Where each member last joined from, kept after it leaves.
     std::map<std::uint32_t, IpAddress> last_address_;
     std::map<std::uint32_t, PeerPresence> presence_;
+    // When each member was last heard from, and those the others were told are quiet.
+    std::map<std::uint32_t, NetInstant> heard_;
+    std::set<std::uint32_t> quiet_;
+    void heard(std::uint32_t client, NetInstant now);
+    void tell_quiet(std::uint32_t client, bool quiet);
     ThrottleMap<PeerPresence> throttles_;
     // A message with the members it is for, fixed when it was made: a guest admitted before the flush
     // must not get what happened before its welcome.
@@ -149,8 +165,12 @@ private:
         std::vector<std::uint32_t> to;
     };
     std::vector<Queued> outbox_;
+    // The frames of the accepted batches among `items` (none for the rest), written to the journal.
+    std::vector<SharedFrame> journal_batches(const std::vector<Queued>& items);
     std::uint64_t guest_counter_ = 0;
     HubCounters counters_;
+    std::shared_ptr<HostJournal> journal_;
+    std::string journal_failure_;
 };
 
 }  // namespace zelto

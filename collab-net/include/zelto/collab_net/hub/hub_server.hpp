@@ -12,6 +12,7 @@
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_limits.hpp"
+#include "zelto/collab_net/rate_bucket.hpp"
 
 namespace zelto {
 
@@ -21,14 +22,6 @@ inline constexpr std::uint16_t kHubDefaultPort = 47900;
 inline constexpr double kHubSignalRate = 20.0;
 inline constexpr double kHubSignalBurst = 40.0;
 
-// A message bucket: `rate` tokens a second up to `burst`; one token a message.
-struct RateBucket {
-    double rate = 0;
-    double burst = 0;
-    double tokens = 0;
-    NetInstant last{};
-    bool take(NetInstant now);
-};
 
 // What a connection's opening message sets for the rest of it; nothing for a message that opens
 // nothing. Requests are kept out of the slots the reserve holds for members.

@@ -53,6 +53,8 @@ struct NetLinkSeams {
     // What a hosted session's hub says (refusals, floods, shedding, disconnects; never a token), with
     // its log target.
     NetLogWarn hub_log;
+    // Its refusals, shedding, cuts and failures, at warning level; empty: they go to `hub_log` too.
+    NetLogWarn hub_warn;
 };
 
 // The machine's address on its local network, by connecting a UDP socket (no packet goes out).

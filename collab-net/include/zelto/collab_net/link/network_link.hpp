@@ -18,6 +18,8 @@
 
 namespace zelto {
 
+class HostJournal;
+
 // Where a hosted session listens.
 namespace bind_choice {
 struct Local {};
@@ -36,6 +38,8 @@ struct HostOptions {
     BindChoice bind = bind_choice::Local{};
     // Takes up this session again (its port unless another is asked for) rather than starting one.
     std::optional<HostResume> resume;
+    // Where the hub writes each batch it accepts before confirming it; none keeps nothing.
+    std::shared_ptr<HostJournal> journal{};
 };
 
 struct PublishOptions {

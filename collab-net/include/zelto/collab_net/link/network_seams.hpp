@@ -10,6 +10,7 @@
 namespace zelto {
 
 // `tls` none: the process's own configuration (built-in roots and ZELTO_CA_FILE).
-NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls = std::nullopt, NetLogInfo log = {});
+NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls = std::nullopt, NetLogInfo log = {},
+                                    NetLogWarn warn = {});
 
 }  // namespace zelto

@@ -43,6 +43,9 @@ public:
     const Variables& vars() const { return *vars_; }
 };
 
+// "the alias would make a chain of {} aliases: at most 31 resolve" for a chain of that many variables.
+std::string var_alias_chain_message(std::size_t variables);
+
 // The target's id when `holder` may alias it, else the message why not. The walk for a loop
 // visits every variable the target leads to, once.
 std::expected<std::string, std::string> var_alias_check(const Variables& vars, const Variable& holder,

@@ -730,6 +730,41 @@ TEST_F(PluginPanelEvents, EachEventIsOneUndoStepTitledAfterTheRun) {
     EXPECT_TRUE(ui().is_null());
 }
 
+TEST_F(PluginPanelEvents, AnEventBegunInSlicesEndsAsTheCommandDoesOrIsUndoneByCancel) {
+    PANEL_PLUGIN_OR_SKIP({{1, {"show", kPanel}}, {2, {"edit", ""}}, {3, {"edit", ""}}});
+    const Json go{{"id", "panels"}, {"control", "go"}};
+    // Slices of one instruction: the run goes on over many.
+    constexpr std::uint64_t kSlice = 1;
+    run("plugin.run", Json{{"id", "panels"}});
+    const DocPtr before = tab().document;
+    const CmdResult begun = plugin_run_begin_command(e, tab().id, "plugin.event", go, kSlice);
+    ASSERT_TRUE(begun) << cmd_error_fmt(begun.error());
+    ASSERT_EQ(*begun, (Json{{"running", true}}));
+    EXPECT_TRUE(ui().is_null()) << "the panel is out of the list while its instance runs";
+    EXPECT_EQ(plugin_run_begin_command(e, tab().id, "widget.click", Json::object()).error(),
+              CmdError::unavailable("plugin.run", "a plugin is running"));
+    EXPECT_TRUE(plugin_run_cancel(e));
+    EXPECT_EQ(tab().document, before);
+    EXPECT_TRUE(tab().undo.empty()) << "a cancelled event is no undo step";
+    EXPECT_TRUE(ui().is_null()) << "a cancelled event ends its panel, as a limit does";
+
+    // Run to its end a slice at a time, it is what plugin.event is: one undo step, the panel back.
+    run("plugin.run", Json{{"id", "panels"}});
+    ASSERT_TRUE(plugin_run_begin_command(e, tab().id, "plugin.event", go, kSlice));
+    std::optional<CmdResult> ended;
+    for (int i = 0; i < 1'000'000 && !ended; ++i) ended = plugin_run_advance(e, kSlice);
+    ASSERT_TRUE(ended && *ended) << (ended ? cmd_error_fmt(ended->error()) : "never ended");
+    EXPECT_EQ((**ended)["plugin"], "panels");
+    ASSERT_EQ(tab().undo.size(), 1u);
+    EXPECT_EQ(tab().undo.back().label, "Panels: Make");
+    EXPECT_FALSE(ui().is_null());
+    // And the last run again, begun the same way, shows the panel anew with no undo step.
+    const CmdResult last = plugin_run_begin_command(e, tab().id, "plugins.runLast", Json::object());
+    ASSERT_TRUE(last) << cmd_error_fmt(last.error());
+    EXPECT_FALSE(plugin_run_progress(e));
+    EXPECT_EQ(tab().undo.size(), 1u);
+}
+
 TEST_F(PluginPanelEvents, TheListKeepsOnePanelAPluginInTheOrderShown) {
     PANEL_PLUGIN_OR_SKIP({{1, {"show", kPanel}}, {2, {"none", ""}}, {3, {"close", ""}}}, "a");
     PANEL_PLUGIN_OR_SKIP({{1, {"show", kPanel}}}, "b");

@@ -8,6 +8,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "areas/edit/structure.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {

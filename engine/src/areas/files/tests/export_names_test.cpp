@@ -60,6 +60,13 @@ TEST(ExportNameParts, SanitiseAndBaseNames) {
              {" . . /x", ". /x"},  // dots go only after the blanks
              {"\u3000wide\u3000", "wide"},
              {forty, thirty_two},
+             // Direction marks, embeddings, overrides and isolates go: no name shows reordered.
+             {"\u202Egpj.exe", "gpj.exe"},
+             {"a\u202Ab\u202Bc\u202Cd\u202De", "abcde"},
+             {"\u2066x\u2067y\u2068z\u2069", "xyz"},
+             {"l\u200Er\u200Fm\u061C", "lrm"},
+             {"\u202E/\u202E", "Untitled"},
+             {"Logo\u202E\u0001", "Logo_"},
          })
         EXPECT_EQ(file_export_base_name(name), want) << name;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <algorithm>
 #include <set>
 
@@ -55,8 +57,9 @@ TEST(FileRows, ThirtyTwoRowsInOrderWithTheirFlagsAndPolicies) {
     EXPECT_EQ(rows[0].args_help, "{name?}");
     EXPECT_EQ(rows[12].args_help,
               "{path, source? (the file the copy was made of)}  open a recovery copy (written while the app runs, read "
-              "back after a crash) as a document with unsaved changes that saves to `source`, or asks where without "
-              "one → {index}");
+              "back after a crash) as a document with unsaved changes that keeps `source` as its path: saving writes "
+              "there, but asks first when that file changed on disk after the copy was made; without `source` saving "
+              "asks where → {index}");
     EXPECT_EQ(rows[18].args_help, "{}  opens the panel; returns the versions like `version.list`");
     EXPECT_EQ(rows[10].title, "Place image");
 }
@@ -295,6 +298,51 @@ TEST_F(FileFixture, ARecoveryCopyOpensUnsavedWithoutAPath) {
     // Only native files are recovery copies.
     const std::string png = folder.write("img.png", std::string_view("\x89PNG\r\n\x1a\n"));
     EXPECT_TRUE(fail("file.recover", args_of({{"path", png}})).starts_with("not a valid Zelto file: "));
+}
+
+// A recovered document keeps its file's path; saving there asks first (a refusal that names the file,
+// and the interface asked where) when the file changed on disk after the copy was made, and saves at
+// once when it did not, when told to overwrite it, or when given the path.
+TEST_F(FileFixture, ARecoveredFileChangedOnDiskSinceItsCopyIsNotOverwrittenWithoutALook) {
+    namespace fs = std::filesystem;
+    run("file.new", args_of({{"name", "Plan"}}));
+    make_rect();
+    run("file.saveAs", args_of({{"path", p("plan.zelto")}}));
+    run("file.saveAs", args_of({{"path", p("copy.zelto")}}));
+    const auto copied = fs::last_write_time(p("copy.zelto"));
+    const std::string changed = fmt::format(
+        "command `file.save` is not available right now: {} changed on disk after the recovery copy was made: pass "
+        "force: true to overwrite it, or save the recovered document under another path",
+        p("plan.zelto"));
+    struct Case {
+        const char* what;
+        fs::file_time_type file_time;  // of the file the copy was made of
+        Json save;
+        bool asks;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"unchanged since the copy", copied - std::chrono::hours(1), Json::object(), false},
+             {"changed after the copy", copied + std::chrono::minutes(1), Json::object(), true},
+             {"changed, and told to overwrite", copied + std::chrono::minutes(1), args_of({{"force", true}}), false},
+             {"changed, and given the path", copied + std::chrono::minutes(1), args_of({{"path", p("plan.zelto")}}), false},
+         }) {
+        fs::last_write_time(p("plan.zelto"), c.file_time);
+        run("file.recover", args_of({{"path", p("copy.zelto")}, {"source", p("plan.zelto")}}));
+        e.trim_effects(0);
+        if (c.asks) {
+            EXPECT_EQ(fail("file.save", c.save), changed) << c.what;
+            EXPECT_EQ(effect_names(), std::vector<std::string>{"dialog.saveAs"}) << c.what;
+            EXPECT_EQ(fs::last_write_time(p("plan.zelto")), c.file_time) << c.what << ": the file stays as it was";
+            EXPECT_TRUE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.what;
+            // Once saved the document is the file's again: the next save needs no look.
+            run("file.save", args_of({{"force", true}}));
+            fs::last_write_time(p("plan.zelto"), copied + std::chrono::hours(1));
+        }
+        run("file.save", c.save);
+        EXPECT_FALSE(engine_tab_unsaved(tab(engine_current_index(e)))) << c.what;
+        EXPECT_NE(fs::last_write_time(p("plan.zelto")), c.file_time) << c.what << ": saved";
+        run("file.close");
+    }
 }
 
 }  // namespace

@@ -274,6 +274,25 @@ TEST_F(FileExport, VectorFormatsCheckDepthFirst) {
     EXPECT_TRUE(is_pdf_data(run("file.export", args_of({{"ids", ids({top})}, {"format", "pdf"}}))));
 }
 
+// Layers spread past what a file can hold: every format refuses the export with a sentence, SVG as
+// PNG and PDF do (it used to write a file that would not open again); what fits still exports.
+TEST_F(FileExport, AnAreaTooLargeForItsFormatIsRefusedByEveryFormat) {
+    const NodeId near = rect(0, 0, 10, 10);
+    const NodeId far = rect(1e308, 0, 10, 10);
+    struct Case {
+        const char* format;
+        const char* error;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"png", "render failed (empty or too large)"},
+             {"pdf", "a 1e+308 × 10 page is too large for PDF"},
+             {"svg", "a 1e+308 × 10 image is too large for SVG"},
+         }))
+        EXPECT_EQ(fail("file.export", args_of({{"ids", ids({near, far})}, {"format", c.format}})), c.error) << c.format;
+    const Json svg = run("file.export", args_of({{"ids", ids({near})}, {"format", "svg"}}));
+    EXPECT_TRUE(run("file.import", args_of({{"data", svg.at("data")}, {"name", "near.svg"}})).is_object());
+}
+
 TEST_F(FileExport, ExportLayersJobsAndSkipped) {
     const NodeId a = rect(0, 0, 10, 10);
     const NodeId b = rect(20, 0, 10, 10);

@@ -249,7 +249,8 @@ TEST_F(FileFixture, VariablesArgumentIsCheckedBeforeAnythingElse) {
              {Json::object(), "invalid parameters for `file.open`: variables: expected the local variables JSON "
                               "(`meta.variableCollections` and `meta.variables`)"},
              {" {\"meta\":", "invalid parameters for `file.open`: variables: "},
-             {p("missing.json"), p("missing.json") + ": No such file or directory"},
+             {p("missing.json"), "invalid parameters for `file.open`: variables: \"" + p("missing.json") +
+                                     "\" is neither JSON text (it would start with {) nor a file that exists"},
              {json_parse(vars), ""},
              {vars, ""},
              {folder.write("v.json", vars), ""},
@@ -263,7 +264,8 @@ TEST_F(FileFixture, VariablesArgumentIsCheckedBeforeAnythingElse) {
     std::string long_path = "/no-such-folder";
     while (long_path.size() < 4000) long_path += "/folder";
     EXPECT_EQ(err("file.open", args_of({{"path", path}, {"variables", long_path}})),
-              long_path.substr(0, 80) + "\u2026: No such file or directory");
+              "invalid parameters for `file.open`: variables: \"" + long_path.substr(0, 80) +
+                  "\u2026\" is neither JSON text (it would start with {) nor a file that exists");
 }
 
 TEST(FilePaths, ExtensionAndStem) {

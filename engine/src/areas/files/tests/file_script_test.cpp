@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <span>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "file_test_support.hpp"
 #include "zelto/base/base64.hpp"
@@ -211,6 +214,49 @@ TEST(FileScript, PdfExportsThroughTheRunnerAreReadByPdfTools) {
     EXPECT_EQ(plain.status, 0) << plain.out;
     EXPECT_NE(plain.out.find("Page size: 100 x 50 pts"), std::string::npos) << plain.out;
     EXPECT_EQ(tool("qpdf --check '" + folder.path("frames.pdf") + "'").status, 0);
+}
+
+// Text exported through the runner is drawn with the system's fonts, as the program draws it; without
+// any font, every export that would leave the text out says so in its result.
+TEST(FileScript, TextExportsWithTheSystemFontsAndWarnsWhenNoFontDrawsIt) {
+    test::ScratchFolder folder;
+    Engine probe;
+    (void)probe.execute("file.new", Json::object());
+    const Json frame_args = json_parse(R"({"type":"frame","x":0,"y":0,"width":200,"height":60})");
+    const NodeId frame = (*probe.execute("node.create", frame_args))["id"].get<NodeId>();
+    const Json text_args{{"text", "Hello"}, {"x", 10}, {"y", 10}, {"parent", frame}};
+    const NodeId text = (*probe.execute("text.create", text_args))["id"].get<NodeId>();
+    const Json ids = Json::array({frame});
+    const std::string pdf = folder.path("hello.pdf");
+    const std::string in = folder.write(
+        "in.txt", request(1, "file.new", Json::object()) + "\n" + request(2, "node.create", frame_args) + "\n" +
+                      request(3, "text.create", text_args) + "\n" + request(4, "export.add", Json{{"ids", ids}}) + "\n" +
+                      request(5, "file.export", Json{{"ids", ids}, {"format", "svg"}}) + "\n" +
+                      request(6, "file.export", Json{{"ids", ids}, {"format", "png"}}) + "\n" +
+                      request(7, "file.export", Json{{"ids", ids}, {"format", "pdf"}, {"path", pdf}}) + "\n" +
+                      request(8, "file.exportLayers", Json{{"ids", ids}}) + "\n" +
+                      request(9, "file.exportFramesPdf", Json::object()) + "\n");
+    const std::string warning = fmt::format(
+        "no font on this machine draws 5 characters of the text layer \"Hello\" ({}): the export leaves them out", text);
+    for (const bool fonts : {true, false}) {
+        if (!fonts) ::setenv("ZELTO_NO_SYSTEM_FONTS", "1", 1);
+        const testkit::ProgramOutput run = testkit::run_with_input(ZELTO_RUN_PATH, in);
+        ::unsetenv("ZELTO_NO_SYSTEM_FONTS");
+        EXPECT_EQ(run.status, 0);
+        const std::vector<std::string> lines = testkit::text_lines(run.out);
+        ASSERT_EQ(lines.size(), 9u) << run.out;
+        for (std::size_t i = 4; i < lines.size(); ++i) {
+            const Json result = script_result(lines[i]);
+            if (fonts) EXPECT_FALSE(result.contains("warnings")) << lines[i];
+            else EXPECT_EQ(result.value("warnings", Json()), Json::array({warning})) << lines[i];
+        }
+        // The glyphs are in the SVG as outlines, and the PDF's text reads back.
+        const std::vector<std::uint8_t> svg = *base64_decode(script_result(lines[4])["data"].get<std::string>());
+        const std::string svg_text(svg.begin(), svg.end());
+        EXPECT_EQ(svg_text.find("matrix(1 0 0 1 10 10)\" d=\"M") != std::string::npos, fonts) << svg_text;
+        const testkit::ProgramOutput read = testkit::run_with_input("pdftotext '" + pdf + "' - 2>&1", "/dev/null");
+        EXPECT_EQ(read.out.find("Hello") != std::string::npos, fonts) << read.out;
+    }
 }
 
 // REST API file JSON through the runner: a file opened with its `images` folder and its variables

@@ -5,6 +5,8 @@
 
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/tools/pick.hpp"
 
@@ -45,6 +47,10 @@ void tool_widget_click_at(Engine& e, const DocTab& tab, double x, double y, doub
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(found->root);
     args["target"] = std::move(found->target);
+    if (engine_context(e).widget_clicks_sliced) {
+        engine_push_effect(e, "plugin.widgetClick", Json{{"tab", on}, {"args", std::move(args)}});
+        return;
+    }
     if (auto done = e.execute(on, "widget.click", args); !done) e.notify(cmd_error_fmt(done.error()));
 }
 

@@ -197,6 +197,47 @@ TEST_F(VarCommands, SetChecksAliasesAndOverrides) {
     (void)k;
 }
 
+// A chain of 31 aliases resolves; an alias that would make one longer, at either end or between two
+// chains, is refused where it is set, as a loop is, and the store stays as it was.
+TEST_F(VarCommands, AliasChainsLongerThanResolveAreRefusedWhereTheyAreSet) {
+    const std::string c = collection("C", Json::array({"a"}));
+    std::vector<std::string> chain{variable(c, "V0", "number", 5)};
+    for (int i = 1; i < kAliasChainVariables; ++i)
+        chain.push_back(variable(c, fmt::format("V{}", i).c_str(), "number", args_of({{"alias", chain.back()}})));
+    EXPECT_EQ(doc_variable_resolve(vars(), chain.back(), {}), VariableValue(5.0));
+    variable(c, "Plain", "number", 1);
+    // Two chains of 16 variables each (15 aliases), joined by the alias under test: 31 aliases.
+    std::vector<std::string> low{variable(c, "L0", "number", 2)}, high{variable(c, "H0", "number", 3)};
+    for (int i = 1; i < 16; ++i) {
+        low.push_back(variable(c, fmt::format("L{}", i).c_str(), "number", args_of({{"alias", low.back()}})));
+        high.push_back(variable(c, fmt::format("H{}", i).c_str(), "number", args_of({{"alias", high.back()}})));
+    }
+    const std::string too_long = "the alias would make a chain of 32 aliases: at most 31 resolve";
+    struct Case {
+        const char* cmd;
+        Json args;
+        const char* want;  // the refusal, or none when the alias is taken
+    };
+    const std::vector<Case> cases = {
+        {"variable.create", args_of({{"collection", c}, {"name", "Head"}, {"type", "number"}, {"value", {{"alias", chain.back()}}}}),
+         "variable.create"},
+        {"variable.set", args_of({{"variable", "Plain"}, {"value", {{"alias", chain.back()}}}}), "variable.set"},
+        {"variable.set", args_of({{"variable", "V0"}, {"value", {{"alias", "Plain"}}}}), "variable.set"},
+        {"variable.set", args_of({{"variable", "L0"}, {"value", {{"alias", "H15"}}}}), nullptr},
+        {"variable.set", args_of({{"variable", "Plain"}, {"value", {{"alias", "L15"}}}}), "variable.set"},
+    };
+    for (const Case& k : cases) {
+        const Variables before = vars();
+        if (k.want) {
+            EXPECT_EQ(err(k.cmd, k.args), fmt::format("invalid parameters for `{}`: {}", k.want, too_long)) << k.args;
+            EXPECT_EQ(vars(), before) << k.args;
+        } else {
+            run(k.cmd, k.args);
+            EXPECT_EQ(doc_variable_resolve(vars(), low.back(), {}), VariableValue(3.0));
+        }
+    }
+}
+
 TEST_F(VarCommands, DeleteHandsAliasesTheValuesOfEveryMode) {
     const std::string c = collection("C");
     const std::string src = variable(c, "Src", "number", args_of({{"Light", 3}, {"Dark", 7}}));

@@ -338,12 +338,31 @@ TEST_F(VarExchange, AliasLoopsOfAnyLengthAreRefused) {
 }
 
 TEST_F(VarExchange, ImportTextThatOpensNoObjectNamesAFileAndErrorsQuoteLittle) {
-    // CSS (or any text not starting with "{") in `variables` is a file name, quoted by its first 80
-    // characters when no such file is there; JSON text is parsed, never opened.
-    const std::string css_text = ":root {\n  --a: 1;\n}\n" + std::string(100'000, 'x');
-    const std::string got = err("variable.import", args_of({{"variables", css_text}}));
-    EXPECT_EQ(got.rfind(css_text.substr(0, 80) + "\u2026: ", 0), 0u) << got.substr(0, 200);
-    EXPECT_LT(got.size(), 250u) << got.substr(0, 300);
+    // Text in `variables` that is no JSON text and names no file is refused as what it is: CSS is
+    // told apart and pointed to the JSON, anything else is quoted by its first 80 characters. JSON
+    // text is parsed, never opened.
+    const std::string prefix = "invalid parameters for `variable.import`: variables: ";
+    const std::string css = prefix +
+                            "this reads as CSS, which is not imported: CSS is an export form (`variable.export` with "
+                            "format css); give the local variables JSON that `variable.export` writes by default, as an "
+                            "object, JSON text or a path to a file of it";
+    const std::string long_text = "x" + std::string(100'000, 'y');
+    struct Case {
+        std::string text;
+        std::string want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {":root {\n  --a: 1;\n}\n" + std::string(100'000, 'x'), css},
+             {"--brand: #fff;", css},
+             {"[data-theme=\"dark\"] { --gap: 8px }", css},
+             {"no/such/variables.json",
+              prefix + "\"no/such/variables.json\" is neither JSON text (it would start with {) nor a file that exists"},
+             {long_text, prefix + "\"" + long_text.substr(0, 80) +
+                             "\u2026\" is neither JSON text (it would start with {) nor a file that exists"},
+         }) {
+        const std::string got = err("variable.import", args_of({{"variables", c.text}}));
+        EXPECT_EQ(got, c.want) << c.text.substr(0, 60);
+    }
     const std::string text = err("variable.import", args_of({{"variables", " {nope"}}));
     EXPECT_EQ(text.rfind("invalid parameters for `variable.import`: variables: ", 0), 0u) << text;
     // `path` is always a file, also when it reads like JSON text.

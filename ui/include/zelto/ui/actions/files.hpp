@@ -11,6 +11,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/tab_id.hpp"
+#include "zelto/ui/actions/file_choice.hpp"
 
 namespace zelto::shell {
 
@@ -19,9 +20,10 @@ struct UiState;
 // The name a save dialog proposes: in the folder of the active document's file when it has one (the
 // host starts other dialogs in the user's documents folder).
 std::string shell_dialog_suggestion(UiState& ui, std::string_view file_name);
-// An open dialog starting in the folder of the active document's file when it has one.
-std::optional<std::filesystem::path> shell_pick_open(UiState& ui, std::string_view title,
-                                                     const std::vector<std::string>& extensions);
+// An open dialog starting in the folder of the active document's file when it has one, shown beside the
+// frame loop; `then` goes on with the file chosen (zelto/ui/actions/file_choice.hpp).
+void shell_choose_open(UiState& ui, std::string_view title, const std::vector<std::string>& extensions,
+                       FileChoiceThen then);
 // The extensions the dialogs offer when they ask for an image.
 const std::vector<std::string>& shell_image_extensions();
 

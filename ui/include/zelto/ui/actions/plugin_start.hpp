@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "zelto/base/json_fwd.hpp"
+#include "zelto/engine/tab_id.hpp"
 #include "zelto/document/plugin_manifest.hpp"
 
 namespace zelto {
@@ -36,6 +37,10 @@ void plugin_ui_start_command(UiState& ui, std::string_view plugin, std::string_v
 // frame's slice at a time: a short one ends here, a longer one goes on with plugin_ui_run_step in the
 // frames of the window showing that document.
 void plugin_ui_run(UiState& ui, const Json& params);
+// The other ways a plugin runs, begun the same way with their commands' params: `plugins.runLast`,
+// `plugin.event` (a panel's control), `widget.insert` and `widget.click`; on the tab named, else on the
+// document of the window being drawn or handled.
+void plugin_ui_run_command(UiState& ui, std::string_view command, const Json& params, std::optional<TabId> tab = std::nullopt);
 // Once a frame: one more slice of the run going on; when it ends its effects are applied and its output
 // or failure shown.
 void plugin_ui_run_step(UiState& ui);

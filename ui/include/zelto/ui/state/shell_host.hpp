@@ -18,6 +18,21 @@ struct HostClipboardImage {
     std::vector<std::uint8_t> rgba;
 };
 
+// A file dialog to show: an open dialog (starting in `folder` when given), a save dialog proposing
+// `suggested`, or a folder chooser.
+struct FileChoice {
+    enum class Kind : std::uint8_t { open, save, folder };
+    Kind kind = Kind::open;
+    std::string title;
+    std::string suggested;
+    std::vector<std::string> extensions;
+    std::optional<std::filesystem::path> folder;
+};
+
+// What shell_host_pick_now answers: the dialog's pick through the host's synchronous calls.
+class ShellHost;
+std::optional<std::filesystem::path> shell_host_pick_now(ShellHost& host, const FileChoice& choice);
+
 // What the shell asks of the platform (file dialogs, the browser, the preferences file, the log).
 // The program passes its own services in; the shell never reaches the platform otherwise.
 class ShellHost {
@@ -39,6 +54,14 @@ public:
         log_warning("zelto_ui", "choosing a folder is not available");
         return std::nullopt;
     }
+    // A file dialog shown beside the frame loop. A host whose dialogs answer at once gives the answer here
+    // (the outer optional set); one that shows it on a thread of its own gives none and hands the answer
+    // to `take_file_choice` in a later frame. One dialog at a time.
+    virtual std::optional<std::optional<std::filesystem::path>> start_file_choice(const FileChoice& choice) {
+        return shell_host_pick_now(*this, choice);
+    }
+    // The answer of the dialog started last once it has one (polled at the start of a frame), else none.
+    virtual std::optional<std::optional<std::filesystem::path>> take_file_choice() { return std::nullopt; }
     virtual void open_url(const std::string& url) = 0;
     virtual void save_prefs(const Prefs& prefs) = 0;
     // Shows the file in the desktop's file manager. Until the program hands it over: a warning.

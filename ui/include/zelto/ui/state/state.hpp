@@ -67,6 +67,13 @@ struct UiEngineHold {
     Engine& engine;
 };
 
+// A file dialog shown beside the frame loop: the window that asked and what it does with the path chosen.
+struct UiState;
+struct PendingFileChoice {
+    std::uint64_t window = 0;
+    std::function<void(UiState&, const std::filesystem::path&)> then;
+};
+
 // The interface state: the engine, the main window's block, the window being drawn and the shared fields.
 struct UiState : UiEngineHold {
     // Construction, moves and destruction live in the source file: inline, every file that holds one
@@ -103,6 +110,7 @@ struct UiState : UiEngineHold {
     std::optional<std::uint64_t> current_window;  // none: the main window draws
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code
     std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
+    std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any
     std::optional<std::string> seen_language;
     std::unique_ptr<ShellHost> host;
     std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader

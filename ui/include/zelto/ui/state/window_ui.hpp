@@ -110,6 +110,7 @@ struct WindowUi {
     std::string shortcuts_query;
     bool unsaved_prompt_open = false;  // the window asks before its unsaved documents are dropped
     bool unsaved_prompt_quits = false;  // ... and the question is the quit's, for every window
+    bool unsaved_close_after_save = false;  // its Save waits for a file dialog; the close goes on once all is saved
 };
 
 // The starting block of a new window.

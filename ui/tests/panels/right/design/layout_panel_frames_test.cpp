@@ -16,6 +16,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tab_reads.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto::shell {
 namespace {

@@ -1,0 +1,57 @@
+#include "beside_jobs.hpp"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <system_error>
+
+#include "logging.hpp"
+#include "zelto/app/control.hpp"
+
+namespace zelto {
+
+BesideJobs::~BesideJobs() {
+    {
+        std::lock_guard lock(m_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void BesideJobs::post(std::function<void()> job) {
+    std::lock_guard lock(m_);
+    if (stop_) return;
+    jobs_.push_back(std::move(job));
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { run(); });
+        } catch (const std::system_error& e) {
+            jobs_.clear();
+            log_services()->warn("{}: couldn't start a thread: {}", name_, e.what());
+            return;
+        }
+    }
+    cv_.notify_one();
+}
+
+void BesideJobs::run() {
+    set_current_thread_name(name_);
+    // A child that exits before reading all it is given makes the write fail here rather than end the program.
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    std::unique_lock lock(m_);
+    for (;;) {
+        cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        job();
+        lock.lock();
+    }
+}
+
+}  // namespace zelto

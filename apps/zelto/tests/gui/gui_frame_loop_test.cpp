@@ -1,0 +1,334 @@
+// The frame loop never waits for what it starts: with an image copied to the clipboard through xclip
+// (whose server keeps the selection), with a file chooser open, and with a long plugin run started
+// from the window each way but the menu's own run, the window draws frames and answers its control
+// channel while the other program or the run goes on. The clipboard holds the image afterwards; the
+// chooser's answer opens its file, and one still open ends with the program; Cancel leaves the document
+// as it was.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "gui_panel_fixture.hpp"
+#include "zelto/base/base64.hpp"
+#include "zelto/testkit/plugin_wat.hpp"
+#include "zelto/testkit/required_install.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A chooser on the PATH that says it is up, then waits for its answer on a pipe the test writes.
+struct WaitingChooser {
+    fs::path dir = fs::temp_directory_path() / ("zelto_gui_waiting_chooser_" + std::to_string(::getpid()));
+    std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    WaitingChooser() {
+        fs::create_directories(dir / "bin");
+        ::mkfifo((dir / "answer").c_str(), 0600);
+        std::ofstream(dir / "bin" / "zenity") << "#!/bin/sh\n"
+                                                 ": > \"$ZELTO_TEST_CHOOSER_DIR/up\"\n"
+                                                 "read answer < \"$ZELTO_TEST_CHOOSER_DIR/answer\"\n"
+                                                 ": > \"$ZELTO_TEST_CHOOSER_DIR/done\"\n"
+                                                 "[ -n \"$answer\" ] || exit 1\n"
+                                                 "echo \"$answer\"\n";
+        fs::permissions(dir / "bin" / "zenity", fs::perms::owner_all);
+        ::setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
+        ::setenv("ZELTO_TEST_CHOOSER_DIR", dir.c_str(), 1);
+    }
+    ~WaitingChooser() {
+        ::setenv("PATH", old_path.c_str(), 1);
+        ::unsetenv("ZELTO_TEST_CHOOSER_DIR");
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    bool up() const { return fs::exists(dir / "up"); }
+    void reset() {
+        std::error_code ec;
+        fs::remove(dir / "up", ec);
+        fs::remove(dir / "done", ec);
+    }
+    bool done() const { return fs::exists(dir / "done"); }
+    // Opening the pipe waits for the chooser reading it, which is up by then.
+    void answer(const fs::path& p) { std::ofstream(dir / "answer") << p.string() << "\n"; }
+};
+
+// Adds a rectangle, then loops until its fuel or time runs out: on every run, or (`panel`) only on the
+// events of the panel its first run shows.
+std::string looping_wat(bool panel) {
+    test::PluginWatData data;
+    const auto place = [&](std::string_view text) {
+        const auto [where, size] = data.place(text);
+        return "(i32.const " + std::to_string(where) + ") (i32.const " + std::to_string(size) + ")";
+    };
+    const std::string shown = place(R"({"title": "Looper", "controls": [{"name": "go", "type": "button", "label": "Loop"}]})");
+    const std::string create = place("node.create");
+    const std::string rect = place(R"({"type":"rectangle","x":0,"y":300,"width":40,"height":40})");
+    const std::string loop = "(drop (call $call " + create + " " + rect + ")) (loop $again (br $again))";
+    const std::string body = panel ? "(global.set $n (i32.add (global.get $n) (i32.const 1)))\n"
+                                     "    (if (i32.eq (global.get $n) (i32.const 1)) (then (drop (call $show " +
+                                         shown + "))) (else " + loop + "))"
+                                   : loop;
+    return R"((module
+  (import "zelto" "call" (func $call (param i32 i32 i32 i32) (result i32)))
+  (import "zelto" "ui_show" (func $show (param i32 i32) (result i32)))
+  (memory (export "memory") 1)
+  (global $n (mut i32) (i32.const 0))
+)" + data.segments +
+           "  (func (export \"zelto_run\") (param i32) (result i32)\n    " + body + "\n    (i32.const 0)\n  )\n)\n";
+}
+
+// A 120 × 60 widget with one target, "spin"; its insertion draws it, a click on the target loops for
+// good, or (`at_once`) its insertion does.
+std::string looping_widget_c(bool at_once) {
+    return std::string(R"(
+#define IMPORT(n) __attribute__((import_module("zelto"), import_name(n)))
+IMPORT("reply_read") int zelto_reply_read(char*, int);
+IMPORT("widget_render") int zelto_widget_render(const char*, int);
+static char input[16384];
+static const char kDrawn[] = "{\"state\":{},\"root\":{\"type\":\"frame\",\"name\":\"Spinner\",\"width\":120,\"height\":60,"
+    "\"fill\":\"#FFFFFF\",\"children\":[{\"type\":\"rectangle\",\"name\":\"Spin\",\"target\":\"spin\",\"x\":0,\"y\":0,"
+    "\"width\":120,\"height\":60,\"fill\":\"#2255CC\"}]}}";
+static int has(const char* hay, int n, const char* needle) {
+    int m = 0;
+    while (needle[m]) ++m;
+    for (int i = 0; i + m <= n; ++i) {
+        int j = 0;
+        while (j < m && hay[i + j] == needle[j]) ++j;
+        if (j == m) return 1;
+    }
+    return 0;
+}
+__attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
+    (void)input_length;
+    int n = zelto_reply_read(input, sizeof input);
+    volatile int forever = 1;
+    if ()") + (at_once ? "1" : "has(input, n, \"\\\"target\\\":\\\"spin\\\"\")") + R"() while (forever) {}
+    return zelto_widget_render(kDrawn, sizeof kDrawn - 1);
+}
+)";
+}
+
+// A run a hand ends gets a limit no busy machine reaches first.
+constexpr int kRunEndedByHandMs = 600'000;
+
+class FrameLoop : public PanelWindow {
+protected:
+    WaitingChooser chooser;  // before the program starts, so it inherits the PATH
+    test::TempDir scratch;
+
+    bool import_wat(const std::string& manifest, const std::string& wat) {
+        const auto bytes = test::plugin_wat_assemble(scratch.path, "plugin", wat);
+        if (bytes.empty()) return false;
+        app().execute("plugin.import", Json{{"manifest", json_parse(manifest)}, {"wasm", base64_encode(bytes)}});
+        return true;
+    }
+    bool import_widget(const std::string& id, const std::string& name, bool at_once) {
+        const auto bytes = test::plugin_c_build(scratch.path, id, looping_widget_c(at_once));
+        if (bytes.empty()) return false;
+        const Json manifest{{"id", id},       {"name", name},     {"version", "1"}, {"main", "w.wasm"},
+                            {"api", 3},       {"widget", true},   {"permissions", {{"access", "write"}}},
+                            {"commands", Json::array({Json{{"id", "draw"}, {"label", "Draw"}}})}};
+        app().execute("plugin.import", Json{{"manifest", manifest}, {"wasm", base64_encode(bytes)}});
+        return true;
+    }
+    // A hand's click in the middle of the box, with frames between the move, the press and the release
+    // and no settling after it: the window asks for every frame while a run goes on.
+    void hand_click(const Box& b) {
+        input_->move(origin_.first + static_cast<int>(b.cx()), origin_.second + static_cast<int>(b.cy()));
+        input_->flush();
+        app().await_frames(2);
+        input_->button(1, true);
+        input_->flush();
+        app().await_frames(1);
+        input_->button(1, false);
+        input_->flush();
+    }
+    void open_menu(const std::string& menu) {
+        ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", menu}}).is_object());
+        settle();
+    }
+    // Frames until `ok` holds, at most 200.
+    bool frames_until(const std::function<bool()>& ok) {
+        for (int i = 0; i < 200; ++i) {
+            if (ok()) return true;
+            app().await_frames(1);
+        }
+        return ok();
+    }
+    // While the run of `name` goes on: a hand's pointer moves are drawn in frames and a control request
+    // is answered, the run still going when the answer comes; then a hand's Cancel ends it and leaves the
+    // document with the layers and undo steps it had.
+    void live_through_run_then_cancel(const std::string& name, std::size_t layers, std::uint64_t depth,
+                                      const std::string& shot) {
+        const std::string title = "Running " + name;
+        ASSERT_TRUE(frames_until([&] { return !widgets(Role::Dialog, title).empty(); })) << "no progress window for " << name;
+        const std::uint64_t before = app().frames_drawn();
+        input_->move(origin_.first + 40, origin_.second + 200);
+        input_->flush();
+        const Json answered = app().call("ui.inspect");
+        EXPECT_TRUE(answered.is_object()) << "no answer while " << name << " ran";
+        EXPECT_FALSE(widgets(Role::Dialog, title).empty()) << name << " ended before the answer came";
+        app().await_frames(2);
+        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while " << name << " ran";
+        (void)app().screenshot(shot);
+        const Box running = widget(Role::Dialog, title);
+        app().await_frames(2);
+        hand_click(widget_from(Role::PushButton, "Cancel", running.x0));
+        EXPECT_TRUE(frames_until([&] { return widgets(Role::Dialog, title).empty(); })) << name << " never ended";
+        settle();
+        EXPECT_EQ(page_children(), layers) << "the rectangle " << name << " made stayed";
+        EXPECT_EQ(undo_depth(), depth) << "a cancelled run of " << name << " is an undo step";
+    }
+    // The clipboard's bytes of `target` as another program reads them; none when the reader is missing.
+    std::optional<std::string> clipboard_of(const std::string& target) {
+        const std::string cmd =
+            "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -t " + target + " -o";
+        std::string bytes;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return std::nullopt;
+        char buf[8192];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) bytes.append(buf, n);
+        if (::pclose(pipe) != 0) return std::nullopt;
+        return bytes;
+    }
+};
+
+TEST_F(FrameLoop, CopyAsPngUnderXclipReturnsAtOnceAndTheClipboardHoldsTheImage) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(std::system("command -v xclip >/dev/null 2>&1") == 0, "xclip is not installed");
+    ZELTO_STEP(keyboard_to_canvas());
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    // xclip forks a server that keeps the selection and whatever output it was given: the copy does not
+    // wait for it, and the window goes on drawing and answering.
+    chord({"Control_L", "Shift_L"}, "c");
+    const std::uint64_t before = app().frames_drawn();
+    input_->move(origin_.first + 40, origin_.second + 200);
+    input_->flush();
+    app().await_frames(2);
+    EXPECT_GT(app().frames_drawn(), before);
+    EXPECT_TRUE(app().call("app.title").is_string());
+    std::optional<std::string> image;
+    inspect_until([&](const Json&) {
+        image = clipboard_of("image/x-portable-arbitrarymap");
+        return image && image->starts_with("P7\nWIDTH ");
+    });
+    ASSERT_TRUE(image.has_value()) << "nothing on the clipboard";
+    // The red 200 × 100 rectangle at 2 pixels a unit, every pixel opaque red.
+    const std::string header = "P7\nWIDTH 400\nHEIGHT 200\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    ASSERT_TRUE(image->starts_with(header)) << image->substr(0, 80);
+    ASSERT_EQ(image->size(), header.size() + 400u * 200u * 4u);
+    for (const std::size_t pixel : {std::size_t{0}, std::size_t{100 * 400 + 200}, std::size_t{400 * 200 - 1}}) {
+        const std::size_t at = header.size() + pixel * 4;
+        EXPECT_EQ(image->substr(at, 4), std::string("\xFF\x00\x00\xFF", 4)) << "pixel " << pixel;
+    }
+    (void)app().screenshot("frame_loop_copied_png");
+}
+
+TEST_F(FrameLoop, AnOpenFileChooserLeavesTheWindowDrawingAndItsAnswerOpensTheFile) {
+    if (!started()) return;
+    const fs::path file = scratch.path / "chosen.svg";
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40">)"
+                           R"(<rect width="80" height="40" fill="#3366FF"/></svg>)";
+    ZELTO_STEP(keyboard_to_canvas());
+    chord({"Control_L"}, "o");
+    ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser";
+    // The chooser waits for its answer; meanwhile a hand's moves are drawn and the channel answers.
+    for (int i = 0; i < 3; ++i) {
+        const std::uint64_t before = app().frames_drawn();
+        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
+        input_->flush();
+        app().await_frames(2);
+        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while the chooser was open";
+        EXPECT_TRUE(app().call("app.title").is_string());
+        EXPECT_FALSE(chooser.done()) << "the chooser ended before the answer came";
+    }
+    (void)app().screenshot("frame_loop_chooser_open");
+    chooser.answer(file);
+    (void)inspect_until([&](const Json&) {
+        const Json t = app().call("app.title");
+        return t.is_string() && t.get<std::string>().find("chosen") != std::string::npos;
+    });
+    EXPECT_NE(app().call("app.title").get<std::string>().find("chosen"), std::string::npos)
+        << "the chosen file did not open: " << app().call("app.title").dump();
+    (void)app().screenshot("frame_loop_chooser_answered");
+
+    // A chooser still open as the program quits ends with it: the quit (the fixture's) does not wait for it.
+    chooser.reset();
+    chord({"Control_L"}, "o");
+    ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser the second time";
+}
+
+TEST_F(FrameLoop, ALongRunStartedEachWayLeavesTheWindowLiveAndCancelLeavesNothing) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(
+        import_wat(R"({"id": "spin", "name": "Spinner", "version": "1", "main": "p.wasm", "permissions": {"access": "write"},)"
+                   R"( "commands": [{"id": "go", "label": "Go"}]})",
+                   looping_wat(false)) &&
+            import_wat(R"({"id": "looper", "name": "Looper", "version": "1", "main": "p.wasm", "permissions": {"access": "write"},)"
+                       R"( "commands": [{"id": "open", "label": "Open looper"}]})",
+                       looping_wat(true)),
+        "wat2wasm is not installed");
+    (void)app().call("ui.set", Json{{"pluginRunLimit", kRunEndedByHandMs}});
+    const std::uint64_t depth = undo_depth();
+    const std::size_t layers = page_children();
+
+    // The menu's own run, cancelled, then the same again as "Run last plugin".
+    ZELTO_STEP(open_menu("Plugins"));
+    hand_click(widget(Role::MenuItem, "Spinner"));
+    ZELTO_STEP(live_through_run_then_cancel("Spinner", layers, depth, "frame_loop_run"));
+    ZELTO_STEP(open_menu("Plugins"));
+    hand_click(widget(Role::MenuItem, "Run last plugin"));
+    ZELTO_STEP(live_through_run_then_cancel("Spinner", layers, depth, "frame_loop_run_last"));
+
+    // A panel's button: the panel's first run shows it at once, its event loops.
+    ZELTO_STEP(open_menu("Plugins"));
+    hand_click(widget(Role::MenuItem, "Looper"));
+    ASSERT_TRUE(frames_until([&] { return !widgets(Role::PushButton, "Loop").empty(); })) << "no panel shown";
+    settle();
+    hand_click(widget(Role::PushButton, "Loop"));
+    ZELTO_STEP(live_through_run_then_cancel("Looper", layers, depth, "frame_loop_panel_event"));
+}
+
+TEST_F(FrameLoop, AWidgetsLongInsertionAndClickLeaveTheWindowLiveAndCancelLeavesNothing) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(import_widget("spinw", "Spinner widget", true) && import_widget("clickw", "Click widget", false),
+                            "clang can't build for wasm32 here");
+    (void)app().call("ui.set", Json{{"pluginRunLimit", kRunEndedByHandMs}});
+    const std::uint64_t depth = undo_depth();
+    const std::size_t layers = page_children();
+
+    // The insertion from the Plugins menu's Widgets list.
+    ZELTO_STEP(open_menu("Plugins"));
+    const Box widgets_entry = widget(Role::MenuItem, "Widgets");
+    input_->move(origin_.first + static_cast<int>(widgets_entry.cx()), origin_.second + static_cast<int>(widgets_entry.cy()));
+    input_->flush();
+    settle();
+    ASSERT_TRUE(frames_until([&] { return !widgets(Role::MenuItem, "Spinner widget").empty(); })) << "no Widgets list";
+    settle();
+    hand_click(widget(Role::MenuItem, "Spinner widget"));
+    ZELTO_STEP(live_through_run_then_cancel("Spinner widget", layers, depth, "frame_loop_widget_insert"));
+
+    // A click on a widget drawn at once: its plugin loops.
+    const Json made = app().execute("widget.insert", Json{{"plugin", "clickw"}, {"x", 0}, {"y", 120}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    settle();
+    const std::uint64_t inserted_depth = undo_depth();
+    const std::size_t inserted_layers = page_children();
+    const auto [x, y] = page_to_screen(view(), 60, 150);
+    hand_click(Box{x - 2, y - 2, x + 2, y + 2});
+    ZELTO_STEP(live_through_run_then_cancel("Click widget", inserted_layers, inserted_depth, "frame_loop_widget_click"));
+    EXPECT_EQ(app().execute("widget.list")["widgets"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace zelto::gui_test

@@ -1,0 +1,71 @@
+// The host's journal: what it appended reads back in order, a trim keeps only the later records, and
+// a record cut short at the end (a write the process didn't finish) is left out.
+#include <gtest/gtest.h>
+
+
+#include <filesystem>
+
+#include "zelto/collab_net/hub/host_journal.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/testkit/temp_dir.hpp"
+
+namespace zelto {
+namespace {
+
+WireBytes batch_frame(std::uint64_t seq) {
+    auto bytes = wire_encode_server_msg(ServerChanges{Accepted{seq, 7, seq * 10, {ChangeDelete{seq}}}});
+    EXPECT_TRUE(bytes.has_value());
+    return bytes.value_or(WireBytes{});
+}
+
+std::vector<std::uint64_t> seqs(const std::vector<Accepted>& batches) {
+    std::vector<std::uint64_t> out;
+    for (const Accepted& a : batches) out.push_back(a.seq);
+    return out;
+}
+
+TEST(HostJournal, ReadsBackWhatItTookAndWhatATrimLeft) {
+    test::TempDir dir("zelto-journal");
+    const std::string path = (dir.path / "f.journal").string();
+    EXPECT_TRUE(HostJournal::read(path).value().empty()) << "no journal reads as none";
+    auto journal = HostJournal::open(path);
+    ASSERT_TRUE(journal.has_value()) << journal.error();
+    for (std::uint64_t seq = 1; seq <= 4; ++seq) ASSERT_TRUE((*journal)->append(seq, batch_frame(seq)));
+    ASSERT_TRUE((*journal)->sync());
+    auto all = HostJournal::read(path);
+    ASSERT_TRUE(all.has_value()) << all.error();
+    EXPECT_EQ(seqs(*all), (std::vector<std::uint64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(all->at(2).author, 7U);
+    EXPECT_EQ(all->at(2).batch_id, 30U);
+    ASSERT_TRUE((*journal)->trim_through(2).has_value());
+    ASSERT_TRUE((*journal)->append(5, batch_frame(5)));
+    EXPECT_EQ(seqs(HostJournal::read(path).value()), (std::vector<std::uint64_t>{3, 4, 5}));
+    // Opened again (a new run), it starts empty.
+    journal = HostJournal::open(path);
+    ASSERT_TRUE(journal.has_value());
+    EXPECT_TRUE(HostJournal::read(path).value().empty());
+}
+
+TEST(HostJournal, LeavesOutARecordCutShortAndRefusesOneThatIsNoBatch) {
+    test::TempDir dir("zelto-journal");
+    const std::string path = (dir.path / "f.journal").string();
+    {
+        auto journal = HostJournal::open(path);
+        ASSERT_TRUE(journal.has_value());
+        ASSERT_TRUE((*journal)->append(1, batch_frame(1)));
+        ASSERT_TRUE((*journal)->append(2, batch_frame(2)));
+    }
+    const auto size = std::filesystem::file_size(path);
+    std::filesystem::resize_file(path, size - 3);
+    EXPECT_EQ(seqs(HostJournal::read(path).value()), (std::vector<std::uint64_t>{1}));
+    // A record whose sequence number isn't its batch's.
+    {
+        auto journal = HostJournal::open(path);
+        ASSERT_TRUE(journal.has_value());
+        ASSERT_TRUE((*journal)->append(9, batch_frame(1)));
+    }
+    EXPECT_FALSE(HostJournal::read(path).has_value());
+}
+
+}  // namespace
+}  // namespace zelto

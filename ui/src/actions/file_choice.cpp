@@ -1,0 +1,44 @@
+#include "zelto/ui/actions/file_choice.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+
+namespace zelto::shell {
+
+void shell_choose_file(UiState& ui, FileChoice choice, FileChoiceThen then) {
+    if (!ui.host) return;
+    if (ui.file_choice) {
+        set_status(ui, std::string(ui_tr_text("A file dialog is open")));
+        return;
+    }
+    std::optional<std::optional<std::filesystem::path>> now = ui.host->start_file_choice(choice);
+    if (!now) {
+        ui.file_choice = PendingFileChoice{current_window_id(ui), std::move(then)};
+        return;
+    }
+    if (*now && then) then(ui, **now);
+}
+
+void shell_take_file_choice(UiState& ui) {
+    if (!ui.file_choice || !ui.host) return;
+    const std::uint64_t window = ui.file_choice->window;
+    // A window closed meanwhile has nothing to go on with: the answer is taken by the main window and dropped.
+    const bool gone = window != 0 && std::ranges::none_of(ui.secondary_windows, [&](const SecondaryWindow& w) {
+                          return w.id == window;
+                      });
+    if (!gone && window != current_window_id(ui)) return;
+    std::optional<std::optional<std::filesystem::path>> answer = ui.host->take_file_choice();
+    if (!answer) return;
+    PendingFileChoice pending = std::move(*ui.file_choice);
+    ui.file_choice.reset();
+    if (!gone && *answer && pending.then) pending.then(ui, **answer);
+}
+
+bool shell_file_choice_open(const UiState& ui) { return ui.file_choice.has_value(); }
+
+}  // namespace zelto::shell
