@@ -29,8 +29,6 @@ bool offset_applies(const Node& n) {
     return true;
 }
 
-constexpr double kMaxOffset = 1e8;
-
 StrokeProps band_style(double offset) {
     StrokeProps s;
     s.weight = 2 * std::abs(offset);
@@ -73,13 +71,10 @@ CmdResult cmd_vector_simplify(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
     auto offset = cmd_arg_number("vector.offset", args, "offset");
     if (!offset) return std::unexpected(offset.error());
-    // Booleans give nothing for coordinates of 1e9 or more: an offset that would reach there is
-    // refused, not answered as a success that left the layer alone.
-    if (!(std::abs(*offset) < kMaxOffset))
-        return std::unexpected(CmdError::invalid_params("vector.offset", "`offset` must be less than 100000000 either way"));
     auto targets = ctx.target_ids("vector.offset", args);
     if (!targets) return std::unexpected(targets.error());
     const StrokeProps band = band_style(*offset);
+    std::size_t offset_layers = 0;
     for (NodeId id : *targets) {
         DocTab* tab = ctx.tab;
         if (!tab) return std::unexpected(CmdError::no_document());
@@ -90,6 +85,7 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
         if (!offset_applies(src)) continue;
         auto geometry = render_node_path(doc, src, 0);
         if (!geometry) continue;
+        ++offset_layers;
         const BezPath paths[] = {geometry->path, path_stroke_to_outline(geometry->path, band.weight, band)};
         auto result = path_boolean_fold(paths, *offset >= 0 ? PathOp::Union : PathOp::Difference);
         // The boolean's limits (coordinates past 1e9, more pieces than it takes) refuse, never pass.
@@ -109,6 +105,11 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
         (*m)->height = fit.h;
         (*m)->transform = cmd_fitted_transform(src.transform, fit);
     }
+    // Every target left alone: a success would say something was offset.
+    if (offset_layers == 0)
+        return std::unexpected(CmdError::invalid_params(
+            "vector.offset", "`ids`: none of these layers can be offset (open paths, layers with children and "
+                             "components are left alone)"));
     return cmd_ok();
 }
 

@@ -46,8 +46,13 @@ TEST(RefusedNoOps, EachNamesTheArgumentAndChangesNothing) {
         {"text.bold", args_of({{"ids", rect}}), inv + "`text`: `ids`: no text layer is named or inside one named"},
         {"text.setVariations", args_of({{"ids", rect}, {"variations", args_of({{"wght", 600}})}}),
          inv + "`text`: `ids`: no text layer is named or inside one named"},
-        {"vector.offset", args_of({{"ids", vector}, {"offset", 2147483648.0}}),
-         inv + "`vector.offset`: `offset` must be less than 100000000 either way"},
+        {"vector.offset", args_of({{"ids", test::ids({l.ellipse})}, {"offset", 2147483648.0}}),
+         inv + fmt::format("`vector.offset`: layer {} \"Ellipse\" can't be offset: the outline would be too large or too "
+                           "complex",
+                           l.ellipse)},
+        {"vector.offset", args_of({{"ids", test::ids({l.vector, l.group})}, {"offset", 2}}),
+         inv + "`vector.offset`: `ids`: none of these layers can be offset (open paths, layers with children and "
+               "components are left alone)"},
         {"proto.settings", args_of({{"background", "NaN"}}),
          inv + R"(`proto.settings`: `background` must be a colour ("#RRGGBB", [r, g, b] or {r, g, b}))"},
         {"proto.settings", args_of({{"background", 12}}),
