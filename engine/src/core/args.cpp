@@ -125,6 +125,29 @@ std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const 
     return static_cast<std::uint64_t>(d);  // whole and in 0..1e9: exact
 }
 
+CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uint64_t index, std::size_t count,
+                            std::string_view what) {
+    return CmdError::invalid_params(
+        std::string(cmd), fmt::format("`{}` is past the end: no {} {} (the layer has {})", key, what, index, count));
+}
+
+std::expected<std::optional<double>, CmdError> cmd_arg_number_given(std::string_view cmd, const Json& args,
+                                                                   std::string_view key) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    if (!v) return std::optional<double>{};
+    if (!v->is_boolean())
+        if (auto d = cmd_json_number(*v)) return std::optional<double>(*d);
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a number")));
+}
+
+std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::string_view cmd, const Json& args,
+                                                                      std::string_view key) {
+    const Json* v = cmd_arg_value_opt(args, key);
+    if (!v) return std::optional<std::string>{};
+    if (v->is_string()) return std::optional<std::string>(v->get<std::string>());
+    return std::unexpected(CmdError::invalid_params(std::string(cmd), missing(key, "must be a string")));
+}
+
 std::optional<bool> cmd_json_bool(const Json& v) {
     if (v.is_boolean()) return v.get<bool>();
     if (v.is_number()) return v.get<double>() != 0.0;

@@ -1,6 +1,7 @@
 #include "zelto/engine/args_ids.hpp"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "zelto/base/json.hpp"
 #include "zelto/base/saturate.hpp"
@@ -35,12 +36,16 @@ std::vector<NodeId> cmd_arg_explicit_ids(const Json& args) {
     if (args.is_object()) {
         auto it = args.find("ids");
         if (it != args.end() && it->is_array()) {
+            // A set in the order of first mention, as the target list reads it.
+            std::unordered_set<NodeId> seen;
             for (const Json& el : *it) {
-                if (el.is_number_unsigned()) out.push_back(el.get<std::uint64_t>());
+                std::optional<NodeId> id;
+                if (el.is_number_unsigned()) id = el.get<std::uint64_t>();
                 else if (el.is_number_integer() && el.get<std::int64_t>() >= 0)
-                    out.push_back(static_cast<NodeId>(el.get<std::int64_t>()));
+                    id = static_cast<NodeId>(el.get<std::int64_t>());
                 else if (el.is_string())
-                    if (auto id = doc_parse_node_id(el.get_ref<const std::string&>())) out.push_back(*id);
+                    if (auto parsed = doc_parse_node_id(el.get_ref<const std::string&>())) id = *parsed;
+                if (id && seen.insert(*id).second) out.push_back(*id);
             }
             return out;
         }

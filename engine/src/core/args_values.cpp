@@ -25,9 +25,11 @@ namespace {
 
 std::vector<std::uint64_t> target_ids_of(const DocTab* tab, const Json& args) {
     if (const Json* ids = cmd_arg_value_opt(args, "ids"); ids && ids->is_array()) {
+        // A layer named twice is one target: acting once per mention compounds scales, turns and copies.
         std::vector<std::uint64_t> out;
+        std::unordered_set<std::uint64_t> seen;
         for (const Json& el : *ids)
-            if (auto id = cmd_json_node_id(el)) out.push_back(*id);
+            if (auto id = cmd_json_node_id(el); id && seen.insert(*id).second) out.push_back(*id);
         return out;
     }
     if (auto id = cmd_arg_node_id_opt(args, "id")) return {*id};

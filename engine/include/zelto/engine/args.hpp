@@ -31,6 +31,19 @@ double cmd_arg_number_or(const Json& args, std::string_view key, double dflt);
 // A whole number in 0 .. 999,999,999.
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_uint(std::string_view cmd, const Json& args, std::string_view key);
 
+// The refusal of an index past the end of a layer's list (`what`: "fill", "effect"; `count`: the
+// longest such list among the targets), naming the argument.
+CmdError cmd_index_past_end(std::string_view cmd, std::string_view key, std::uint64_t index, std::size_t count,
+                            std::string_view what);
+
+// A key that, when given, must read as its kind: none when absent or null, the error naming the key
+// for a value of another kind. Where a wrong value would otherwise fall back to a default or be
+// written as its JSON text: a number read as above but never from a boolean, a text only from a text.
+[[nodiscard]] std::expected<std::optional<double>, CmdError> cmd_arg_number_given(std::string_view cmd, const Json& args,
+                                                                                  std::string_view key);
+[[nodiscard]] std::expected<std::optional<std::string>, CmdError> cmd_arg_text_given(std::string_view cmd, const Json& args,
+                                                                                    std::string_view key);
+
 // Opacity as a fraction in 0..1: a text ending in '%' is a percentage ("1%" is one percent), a bare
 // number above 1 a percentage, up to 1 a fraction. None when unreadable or not finite.
 std::optional<double> cmd_json_opacity(const Json& v);
@@ -55,8 +68,8 @@ std::optional<std::uint64_t> cmd_arg_node_id_opt(const Json& args, std::string_v
 [[nodiscard]] std::expected<std::uint64_t, CmdError> cmd_arg_node_id(std::string_view cmd, const Json& args,
                                                        std::string_view key);
 
-// Target layers: `ids` (an array, final even when empty), else `id`, else the tab's selection (none:
-// only `ids` or `id`).
+// Target layers: `ids` (an array, final even when empty; a set in the order of first mention), else
+// `id`, else the tab's selection (none: only `ids` or `id`).
 std::vector<std::uint64_t> cmd_arg_target_ids(const DocTab* tab, const Json& args);
 // The same, non-empty and every id present in the tab's document (none: only `ids` or `id`).
 [[nodiscard]] std::expected<std::vector<std::uint64_t>, CmdError> cmd_target_ids(std::string_view cmd, const DocTab* tab,

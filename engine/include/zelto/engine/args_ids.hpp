@@ -14,8 +14,8 @@ namespace zelto {
 // none for anything else or when absent.
 std::optional<NodeId> cmd_parent_arg(const Json& args);
 
-// `ids` as an array (integers of at least 0 without fraction, or id texts; the rest skipped),
-// else `id`; no fallback to the selection.
+// `ids` as an array (integers of at least 0 without fraction, or id texts; the rest skipped; a repeat
+// dropped, the first mention keeping its place), else `id`; no fallback to the selection.
 std::vector<NodeId> cmd_arg_explicit_ids(const Json& args);
 
 // Layer ids as a JSON array of whole numbers, in the given order.

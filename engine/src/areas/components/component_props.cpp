@@ -31,8 +31,9 @@ constexpr std::string_view kDelete = "component.deleteProperty";
 constexpr std::string_view kBind = "component.bindProperty";
 constexpr std::string_view kProperties = "component.properties";
 
+// A property's name or type: only a text (a number was written as its JSON text).
 std::expected<std::string, CmdError> text_arg(std::string_view cmd, const Json& args, std::string_view key) {
-    if (auto v = cmd_arg_str_opt(args, key)) return *v;
+    if (const Json* v = cmd_arg_value_opt(args, key); v && v->is_string()) return v->get<std::string>();
     return std::unexpected(cmd_error_owned(cmd, fmt::format("`{}` must be a string", key)));
 }
 

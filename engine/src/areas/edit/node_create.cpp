@@ -76,13 +76,18 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
     if (parent->is<GroupKind>() || parent->is<BooleanOpKind>())
         g = doc_node_transform_through_groups(cur, parent_id);
 
-    double x = 0, y = 0;
-    if (args.is_object()) {
-        x = cmd_arg_number_opt(args, "x").value_or(0);
-        y = cmd_arg_number_opt(args, "y").value_or(0);
+    // A place or size that doesn't read is refused: falling back to the default made a layer the
+    // caller never asked for.
+    std::optional<double> given[4];
+    const std::string_view geometry[4] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) {
+        auto v = cmd_arg_number_given(kCreateCmd, args, geometry[i]);
+        if (!v) return std::unexpected(v.error());
+        given[i] = *v;
     }
-    const auto aw = cmd_arg_number_opt(args, "width");
-    const auto ah = cmd_arg_number_opt(args, "height");
+    const double x = given[0].value_or(0), y = given[1].value_or(0);
+    const auto aw = given[2];
+    const auto ah = given[3];
     double w = 100, h = 100;
     if (dname == "Line" || dname == "Arrow") {
         w = aw.value_or(100);
@@ -141,14 +146,19 @@ CmdResult cmd_node_create(const CmdCtx& ctx, const Json& args) {
             oy = y0;
         }
     }
+    auto given_name = cmd_arg_text_given(kCreateCmd, args, "name");
+    if (!given_name) return std::unexpected(given_name.error());
     if (auto* td = doc_kind_get_mut<TextData>(tmpl->kind)) {
-        td->characters = cmd_text_or_characters(cmd_arg_str_opt(args, "text"), args).value_or("");
+        auto text = cmd_arg_text_given(kCreateCmd, args, "text");
+        if (!text) return std::unexpected(text.error());
+        if (auto chars = cmd_arg_text_given(kCreateCmd, args, "characters"); !chars) return std::unexpected(chars.error());
+        td->characters = cmd_text_or_characters(*text, args).value_or("");
         if (auto err = doc_text_length_error(utf8_count(td->characters))) return std::unexpected(bad(*err));
         if (w > 0) td->auto_resize = AutoResize::height;
     }
     std::string name;
-    if (auto given = cmd_arg_str_opt(args, "name")) {
-        name = *given;
+    if (*given_name) {
+        name = **given_name;
     } else {
         name = cmd_new_layer_name(tab, tmpl->kind, dname);
     }

@@ -139,7 +139,9 @@ CmdResult node_list_remove_entry(DocTab* tab, const Json& args, std::string_view
     auto index = cmd_arg_uint(cmd, args, "index");
     if (!index) return std::unexpected(index.error());
     return edit_entry_of_targets(
-        tab, args, cmd, *index, [list](const Node& n) { return list_len(n, list); },
+        tab, args, cmd, list == NodeList::effects ? "effect" : list == NodeList::layout_grids ? "layout grid"
+                        : list == NodeList::strokes ? "stroke" : "fill",
+        *index, [list](const Node& n) { return list_len(n, list); },
         [&](Node& n) {
             node_list_remove(n, list, *index);
             return CmdStatus{};

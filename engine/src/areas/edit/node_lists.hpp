@@ -1,6 +1,7 @@
 #pragma once
 // The four bindable lists of a layer (fills, strokes, effects, layout grids) and the bodies that
 // the fill, stroke, effect and grid areas share.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,12 +27,21 @@ void node_list_remove(Node& layer, NodeList list, std::uint64_t index);
 
 // Edits the entry at `index` of each target's list; `size(node)` is the list's length, targets
 // whose list is shorter are skipped, and the document is taken for writing only when one is edited.
+// An index past the end of every target's list is refused (`what` names the entry): a success would
+// tell the caller something changed.
 template <class Size, class Edit>
-[[nodiscard]] CmdResult edit_entry_of_targets(DocTab* tab, const Json& args, std::string_view cmd, std::uint64_t index, Size size,
-                                Edit edit) {
+[[nodiscard]] CmdResult edit_entry_of_targets(DocTab* tab, const Json& args, std::string_view cmd, std::string_view what,
+                                              std::uint64_t index, Size size, Edit edit) {
     auto ids = cmd_target_ids(cmd, tab, args);
     if (!ids) return std::unexpected(ids.error());
     if (!tab) return std::unexpected(CmdError::no_document());
+    std::size_t longest = 0;
+    for (NodeId id : *ids) {
+        const Node* cur = doc_node(*tab->document, id);
+        if (!cur) return std::unexpected(CmdError::no_such_node(id));
+        longest = std::max<std::size_t>(longest, size(*cur));
+    }
+    if (index >= longest) return std::unexpected(cmd_index_past_end(cmd, "index", index, longest, what));
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));

@@ -30,7 +30,10 @@ CmdResult cmd_object_rename(const CmdCtx& ctx, const Json& args) {
         engine_push_effect(ctx.engine, "layers.rename", std::move(payload));
         return cmd_ok();
     }
-    auto name = cmd_arg_str_opt(args, "name");
+    // A number is no name: it was written as its JSON text.
+    auto given = cmd_arg_text_given("object.rename", args, "name");
+    if (!given) return std::unexpected(given.error());
+    auto name = *given;
     if (!name) return std::unexpected(CmdError::invalid_params("object.rename", "`name` must be a string"));
     DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());

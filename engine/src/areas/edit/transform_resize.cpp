@@ -45,8 +45,12 @@ CmdResult cmd_transform_resize(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids(kCmd, args);
     if (!targets) return std::unexpected(targets.error());
     const Point frac = anchor_fractions(cmd_arg_str_opt(args, "anchor"));
-    const auto width = cmd_arg_number_opt(args, "width");
-    const auto height = cmd_arg_number_opt(args, "height");
+    // A size that doesn't read (or true) is refused rather than left as it was.
+    const auto given_w = cmd_arg_number_given(kCmd, args, "width");
+    if (!given_w) return std::unexpected(given_w.error());
+    const auto given_h = cmd_arg_number_given(kCmd, args, "height");
+    if (!given_h) return std::unexpected(given_h.error());
+    const std::optional<double> width = *given_w, height = *given_h;
     Document& doc = ctx.doc();
     // The argument an overflow is blamed on: the size that was given (width first).
     const std::string_view size_key = width ? "width" : "height";

@@ -10,6 +10,9 @@ namespace zelto {
 
 CmdResult cmd_transform_scale(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "transform.scale";
+    // true would read as a factor of 1: a success that scaled nothing.
+    if (const Json* v = cmd_arg_value_opt(args, "factor"); v && v->is_boolean())
+        return std::unexpected(cmd_error(kCmd, "`factor` must be a number"));
     const auto factor = cmd_arg_number(kCmd, args, "factor");
     if (!factor) return std::unexpected(factor.error());
     if (*factor <= 0) return std::unexpected(cmd_error(kCmd, "`factor` must be positive"));

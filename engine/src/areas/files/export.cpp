@@ -58,7 +58,7 @@ CmdResult cmd_export_update(const CmdCtx& ctx, const Json& args) {
     ExportSetting scratch;
     if (auto r = export_setting_apply("export.update", scratch, args); !r) return std::unexpected(r.error());
     return edit_entry_of_targets(
-        ctx.tab, args, "export.update", index, [](const Node& n) { return n.exports().size(); },
+        ctx.tab, args, "export.update", "export setting", index, [](const Node& n) { return n.exports().size(); },
         [&](Node& n) { return export_setting_apply("export.update", n.exports_mut()[index], args); });
 }
 
@@ -66,7 +66,7 @@ CmdResult cmd_export_remove(const CmdCtx& ctx, const Json& args) {
     auto read = read_index("export.remove", args);
     if (!read) return std::unexpected(read.error());
     const std::uint64_t index = *read;
-    return edit_entry_of_targets(ctx.tab, args, "export.remove", index, [](const Node& n) { return n.exports().size(); },
+    return edit_entry_of_targets(ctx.tab, args, "export.remove", "export setting", index, [](const Node& n) { return n.exports().size(); },
                                  [&](Node& n) {
                                      auto& list = n.exports_mut();
                                      list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));

@@ -69,7 +69,10 @@ CmdResult file_save_to_path(Engine& e, DocTab* tab, const std::string& path) {
 }
 
 CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
-    if (auto path = cmd_arg_str_opt(args, "path")) return file_save_to_path(ctx.engine, ctx.tab, *path);
+    // A path is only ever a text: `true` wrote the document to a file named "true".
+    auto given = cmd_arg_text_given("file.save", args, "path");
+    if (!given) return std::unexpected(given.error());
+    if (*given) return file_save_to_path(ctx.engine, ctx.tab, **given);
     DocTab* target = file_save_target(ctx.engine, ctx.tab);
     if (!target) return std::unexpected(CmdError::no_document());
     if (!target->file) {
@@ -94,7 +97,9 @@ CmdResult cmd_file_save(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_file_save_as(const CmdCtx& ctx, const Json& args) {
-    auto path = cmd_arg_str_opt(args, "path");
+    auto given = cmd_arg_text_given("file.saveAs", args, "path");
+    if (!given) return std::unexpected(given.error());
+    auto path = *given;
     if (!path) {
         ask_for_path(ctx.engine);
         return std::unexpected(CmdError::unavailable("file.saveAs", "pass `path`"));

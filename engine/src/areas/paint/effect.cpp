@@ -42,7 +42,7 @@ CmdResult cmd_effect_set(const CmdCtx& ctx, const Json& args) {
     if (!effect) return std::unexpected(effect.error());
     if (!*effect) return std::unexpected(CmdError::invalid_params("effect.set", "`effect` required"));
     return edit_entry_of_targets(
-        ctx.tab, args, "effect.set", index, [](const Node& n) { return n.effects().size(); },
+        ctx.tab, args, "effect.set", "effect", index, [](const Node& n) { return n.effects().size(); },
         [&](Node& n) {
             n.effects_mut()[index] = **effect;
             return CmdStatus{};

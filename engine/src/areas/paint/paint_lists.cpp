@@ -95,6 +95,14 @@ CmdResult paint_list_add_remove(DocTab* tab, const Json& args, NodeList list, bo
         if (!i) return std::unexpected(i.error());
         index = *i;
     }
+    if (index) {
+        // A given index that no target's list reaches is refused, as the other list commands do.
+        std::size_t longest = 0;
+        for (NodeId id : *ids)
+            if (const Node* cur = doc_node(*tab->document, id))
+                longest = std::max(longest, (list == NodeList::strokes ? cur->strokes() : cur->fills()).size());
+        if (*index >= longest) return std::unexpected(cmd_index_past_end(name, "index", *index, longest, name));
+    }
     for (NodeId id : *ids) {
         const Node* cur = doc_node(*tab->document, id);
         if (!cur) return std::unexpected(CmdError::no_such_node(id));
@@ -121,7 +129,10 @@ CmdResult paint_list_set(DocTab* tab, const Json& args, NodeList list) {
         if (!paint) return std::unexpected(CmdError::invalid_params(name, "invalid paint"));
     }
     std::optional<Color> color;
-    if (const Json* v = cmd_arg_value_opt(args, "color")) color = cmd_json_color(*v);
+    if (const Json* v = cmd_arg_value_opt(args, "color")) {
+        color = cmd_json_color(*v);
+        if (!color) return std::unexpected(CmdError::invalid_params(name, "`color` must be a colour"));
+    }
     std::optional<double> opacity = cmd_arg_opacity_opt(args, "opacity");
     std::optional<bool> visible = cmd_arg_bool_opt(args, "visible");
     std::optional<BlendMode> blend;

@@ -188,6 +188,8 @@ CmdResult cmd_proto_settings(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "proto.settings";
     const Json* bg = cmd_arg_value_opt(args, "background");
     const std::optional<Color> background = bg ? cmd_json_color(*bg) : std::nullopt;
+    if (bg && !background)
+        return std::unexpected(cmd_error(kCmd, "`background` must be a colour (\"#RRGGBB\", [r, g, b] or {r, g, b})"));
     const auto device = cmd_arg_str_opt(args, "device");
     std::optional<DeviceRotation> rotation;
     if (const Json* r = cmd_arg_value_opt(args, "rotation")) {

@@ -53,11 +53,16 @@ CmdResult cmd_text_edit_begin(const CmdCtx& ctx, const Json& args) {
 }
 
 CmdResult cmd_text_edit_insert(const CmdCtx& ctx, const Json& args) {
-    return status(text_edit_insert(ctx.engine, ctx.tab, cmd_arg_str_opt(args, "text").value_or("")));
+    // Only a text is typed: a number or true would be typed as its JSON text, and anything else as nothing.
+    const Json* text = cmd_arg_value_opt(args, "text");
+    if (!text || !text->is_string())
+        return std::unexpected(CmdError::invalid_params("text.edit.insert", "`text` must be a string"));
+    return status(text_edit_insert(ctx.engine, ctx.tab, text->get_ref<const std::string&>()));
 }
 
 CmdResult cmd_text_edit_key(const CmdCtx& ctx, const Json& args) {
-    auto key = cmd_arg_str_opt(args, "key");
+    const Json* given = cmd_arg_value_opt(args, "key");
+    auto key = given && given->is_string() ? std::optional<std::string>(given->get<std::string>()) : std::nullopt;
     if (!key) return std::unexpected(CmdError::invalid_params("text.edit.key", "`key` must be a string"));
     return status(text_edit_key(ctx.engine, ctx.tab, *key, flag(args, "shift"), flag(args, "alt"), flag(args, "cmd")));
 }

@@ -110,7 +110,9 @@ CmdStatus text_edit_key(Engine& e, DocTab* on, std::string_view key, bool shift,
     if (k == "Left" || k == "Right" || k == "Up" || k == "Down" || k == "Home" || k == "End")
         return move_caret(e, *on, k, shift, alt, cmd);
     if (k == "SelectAll") return text_edit_set_selection(e, on, 0, doc_text_char_count(*text));
-    return {};
+    return std::unexpected(CmdError::invalid_params(
+        "text.edit.key", "`key` must be one of Backspace, Delete, Left, Right, Up, Down, Home, End, Enter, Tab, Escape, "
+                         "SelectAll"));
 }
 
 }  // namespace zelto

@@ -17,16 +17,26 @@
 
 namespace zelto {
 
-void text_each_in_subtrees(Document& doc, const std::vector<NodeId>& targets,
-                           const std::function<void(TextData&)>& edit) {
+std::size_t text_each_in_subtrees(Document& doc, const std::vector<NodeId>& targets,
+                                  const std::function<void(TextData&)>& edit) {
     std::unordered_set<NodeId> seen;
+    std::size_t texts = 0;
     for (NodeId target : targets)
         for (NodeId id : doc_subtree_ids(doc, target)) {
             if (!seen.insert(id).second) continue;
             auto n = doc_node_mut(doc, id);
             if (!n) continue;
-            if (TextData* t = (*n)->as_mut<TextData>()) edit(*t);
+            if (TextData* t = (*n)->as_mut<TextData>()) {
+                edit(*t);
+                ++texts;
+            }
         }
+    return texts;
+}
+
+CmdError text_none_targeted() {
+    // Named as the target errors of these frames name it.
+    return CmdError::invalid_params("text", "`ids`: no text layer is named or inside one named");
 }
 
 namespace {
@@ -56,8 +66,9 @@ CmdResult text_range_frame(const CmdCtx& ctx, const Json& args, const TextStyleE
     if (!ids) return std::unexpected(ids.error());
     DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
-    text_each_in_subtrees(doc_mut(*tab), *ids,
-                          [&](TextData& t) { text_range_set_style(t, 0, doc_text_char_count(t), edit); });
+    if (!text_each_in_subtrees(doc_mut(*tab), *ids,
+                               [&](TextData& t) { text_range_set_style(t, 0, doc_text_char_count(t), edit); }))
+        return std::unexpected(text_none_targeted());
     return cmd_ok();
 }
 
@@ -74,7 +85,7 @@ CmdResult text_layer_frame(const CmdCtx& ctx, const Json& args, const TextLayerE
     if (!tab) return std::unexpected(CmdError::no_document());
     const DocPtr before = tab->document;
     Document& doc = doc_mut(*tab);
-    text_each_in_subtrees(doc, targets, edit);
+    if (!text_each_in_subtrees(doc, targets, edit)) return std::unexpected(text_none_targeted());
     engine_doc_reconcile(doc, *before, engine_context(ctx.engine));
     return cmd_ok();
 }

@@ -19,10 +19,13 @@ using TextLayerEdit = std::function<void(TextData&)>;
 
 [[nodiscard]] CmdResult text_range_frame(const CmdCtx& ctx, const Json& args, const TextStyleEdit& edit);
 [[nodiscard]] CmdResult text_layer_frame(const CmdCtx& ctx, const Json& args, const TextLayerEdit& edit);
+// The refusal of a text command whose targets hold no text layer: it would change nothing.
+CmdError text_none_targeted();
 
 // Every text layer reached once, each subtree in turn (a layer named and also inside a named frame
-// is edited once); every visited layer is taken for writing, text or not.
-void text_each_in_subtrees(Document& doc, const std::vector<NodeId>& targets,
+// is edited once); every visited layer is taken for writing, text or not. Gives the number of text
+// layers edited.
+std::size_t text_each_in_subtrees(Document& doc, const std::vector<NodeId>& targets,
                            const std::function<void(TextData&)>& edit);
 
 // Whether every character in reach of a toggle already passes `test` (the toggle then turns the

@@ -75,7 +75,7 @@ CmdResult text_set_list_style(const CmdCtx& ctx, const Json& args, ListKind kind
     }
     const DocPtr before = tab->document;
     Document& doc = doc_mut(*tab);
-    text_each_in_subtrees(doc, targets, [&](TextData& t) {
+    const std::size_t texts = text_each_in_subtrees(doc, targets, [&](TextData& t) {
         const std::uint64_t a = edit ? edit->start : 0, b = edit ? edit->end : doc_text_char_count(t);
         const auto [first, last] = doc_text_lines_of_range(t, a, b);
         doc_text_fill_paragraphs(t);
@@ -86,6 +86,7 @@ CmdResult text_set_list_style(const CmdCtx& ctx, const Json& args, ListKind kind
         }
         fold_records(t);
     });
+    if (texts == 0) return std::unexpected(text_none_targeted());
     engine_doc_reconcile(doc, *before, engine_context(ctx.engine));
     return cmd_ok();
 }
@@ -136,6 +137,9 @@ CmdResult cmd_text_paragraph_spacing(const CmdCtx& ctx, const Json& args) {
 CmdResult cmd_text_max_lines(const CmdCtx& ctx, const Json& args) {
     auto v = clamped_number("text.maxLines", args, "lines");
     if (!v) return std::unexpected(v.error());
+    // Clamping a negative count to 0 would quietly mean "no limit".
+    if (*cmd_arg_number("text.maxLines", args, "lines") < 0)
+        return std::unexpected(CmdError::invalid_params("text.maxLines", "`lines` must be 0 (no limit) or more"));
     const auto lines = saturating_cast<std::uint32_t>(std::trunc(*v));
     return text_layer_frame(ctx, args, [lines](TextData& t) {
         t.max_lines = lines;

@@ -25,12 +25,30 @@ namespace {
 
 constexpr std::string_view kPreviewable[] = {"style.apply", "library.applyStyle", "text.setVariations", "text.style"};
 
-// A character index argument: the fraction dropped, negatives at 0, at most n.
-std::uint64_t index_arg(const Json& args, std::string_view key, std::uint64_t n, std::uint64_t missing) {
-    const Json* v = cmd_arg_value_opt(args, key);
-    std::optional<double> d = v ? cmd_json_number(*v) : std::nullopt;
-    if (!d) return missing;
-    return std::min(saturating_cast<std::uint64_t>(std::trunc(std::max(*d, 0.0))), n);
+// The characters `start` .. `end` of a text of `count` (all of it by default): a range past the
+// text, reversed or empty is refused rather than styling nothing.
+[[nodiscard]] std::expected<std::pair<std::uint64_t, std::uint64_t>, CmdError> style_range(const Json& args,
+                                                                                         std::uint64_t count) {
+    constexpr std::string_view kCmd = "text.style";
+    const auto read = [&](std::string_view key, std::uint64_t missing) -> std::expected<std::uint64_t, CmdError> {
+        if (!cmd_arg_value_opt(args, key)) return missing;
+        auto d = cmd_arg_number(kCmd, args, key);
+        if (!d) return std::unexpected(d.error());
+        const std::uint64_t i = saturating_cast<std::uint64_t>(std::trunc(std::max(*d, 0.0)));
+        if (i > count)
+            return std::unexpected(CmdError::invalid_params(
+                std::string(kCmd), fmt::format("`{}` is past the end of the text ({} characters)", key, count)));
+        return i;
+    };
+    auto start = read("start", 0);
+    if (!start) return std::unexpected(start.error());
+    auto end = read("end", count);
+    if (!end) return std::unexpected(end.error());
+    if (*start > *end)
+        return std::unexpected(CmdError::invalid_params(std::string(kCmd), "`start` comes after `end`"));
+    if (*start == *end && count > 0)
+        return std::unexpected(CmdError::invalid_params(std::string(kCmd), "`start` and `end` give an empty range"));
+    return std::pair{*start, *end};
 }
 
 [[nodiscard]] CmdStatus text_preview_run(const CmdCtx& ctx, const std::string& id, const Json& params) {
@@ -97,8 +115,9 @@ CmdResult cmd_text_style(const CmdCtx& ctx, const Json& args) {
         TextData* t = (*n)->as_mut<TextData>();
         if (!t) return std::unexpected(CmdError::invalid_params("text.style", fmt::format("{} is not text", id)));
         const std::uint64_t count = doc_text_char_count(*t);
-        const std::uint64_t start = index_arg(args, "start", count, 0);
-        const std::uint64_t end = index_arg(args, "end", count, count);
+        auto range = style_range(args, count);
+        if (!range) return std::unexpected(range.error());
+        const auto [start, end] = *range;
         if (!args.is_object()) continue;
         for (auto it = args.begin(); it != args.end(); ++it) {
             const std::string& key = it.key();

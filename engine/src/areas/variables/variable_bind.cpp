@@ -57,6 +57,9 @@ CmdResult cmd_variable_bind(const CmdCtx& ctx, const Json& args) {
     if (!field) return std::unexpected(field.error());
     auto targets = ctx.target_ids(cmd, args);
     if (!targets) return std::unexpected(targets.error());
+    const Json* given = cmd_arg_value_opt(args, "variable");
+    if (given && !given->is_string())
+        return std::unexpected(cmd_error(cmd, "`variable` must be a variable's id or name (null unbinds)"));
     const std::optional<std::string> vtext = cmd_arg_str_opt(args, "variable");
     if (!vtext) {
         Document& doc = ctx.doc();

@@ -81,6 +81,16 @@ std::expected<std::uint64_t, CmdError> vec_arg_index(std::string_view cmd, const
     return static_cast<std::uint64_t>(std::trunc(*v));
 }
 
+std::expected<std::uint64_t, CmdError> vec_arg_segment(std::string_view cmd, const Json& args, std::string_view key,
+                                                       const Document& doc, NodeId node) {
+    auto index = vec_arg_index(cmd, args, key);
+    if (!index) return std::unexpected(index.error());
+    const VectorNetwork* net = vec_network_of(doc, node);
+    const std::size_t count = net ? net->segments.size() : 0;
+    if (*index >= count) return std::unexpected(cmd_index_past_end(cmd, key, *index, count, "segment"));
+    return *index;
+}
+
 const VectorNetwork* vec_network_of(const Document& doc, NodeId id) {
     const Node* n = doc_node(doc, id);
     const VectorKind* vk = n ? n->as<VectorKind>() : nullptr;
@@ -93,7 +103,20 @@ std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const Doc
     if (!s) return std::unexpected(s.error());
     std::vector<VecLayerPoints> out;
     if (const Json* listed = cmd_arg_value_opt(args, "vertices"); listed && listed->is_array()) {
-        out.push_back({s->node, cmd_json_index_list(*listed)});
+        // Every listed element must name a point: skipping the rest answered a success that moved nothing.
+        const VectorNetwork* net = vec_network_of(*tab->document, s->node);
+        const std::size_t count = net ? net->vertices.size() : 0;
+        std::vector<std::uint64_t> points;
+        points.reserve(listed->size());
+        for (const Json& el : *listed) {
+            const auto i = el.is_number() ? vec_json_index(el) : std::nullopt;
+            if (!i || *i >= count)
+                return std::unexpected(CmdError::invalid_params(
+                    "vector", fmt::format("`vertices` must list point indexes of the layer (0 to {})", count == 0 ? 0 : count - 1)));
+            points.push_back(*i);
+        }
+        if (points.empty()) return std::unexpected(CmdError::invalid_params("vector", "`vertices` lists no points"));
+        out.push_back({s->node, std::move(points)});
         return out;
     }
     const Document& doc = *tab->document;

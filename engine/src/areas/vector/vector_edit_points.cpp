@@ -179,7 +179,7 @@ CmdResult cmd_vec_set_handle(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.setHandle";
     auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
-    auto segment = vec_arg_index(kCmd, args, "segment");
+    auto segment = vec_arg_segment(kCmd, args, "segment", *ctx.tab->document, s->node);
     if (!segment) return std::unexpected(segment.error());
     const bool start = cmd_arg_bool_opt(args, "start").value_or(true);
     auto x = cmd_arg_number(kCmd, args, "x");
@@ -256,7 +256,7 @@ CmdResult cmd_vec_bend(const CmdCtx& ctx, const Json& args) {
     constexpr std::string_view kCmd = "vector.edit.bend";
     auto s = vec_session_snapshot(ctx.tab);
     if (!s) return std::unexpected(s.error());
-    auto segment = vec_arg_index(kCmd, args, "segment");
+    auto segment = vec_arg_segment(kCmd, args, "segment", *ctx.tab->document, s->node);
     if (!segment) return std::unexpected(segment.error());
     const double t = cmd_arg_number_opt(args, "t").value_or(0.5);
     auto x = cmd_arg_number(kCmd, args, "x");

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "vector_edit.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/args.hpp"
@@ -122,8 +124,30 @@ CmdResult cmd_vec_delete(const CmdCtx& ctx, const Json& args) {
     const bool given = (vertices && vertices->is_array()) || (segments && segments->is_array());
     std::vector<DeleteRequest> requests;
     if (given) {
-        requests.push_back({s->node, vertices ? cmd_json_index_list(*vertices) : std::vector<std::uint64_t>{},
-                            segments ? cmd_json_index_list(*segments) : std::vector<std::uint64_t>{}});
+        // Listed indexes must name points and segments of the layer, and name one at least: skipping
+        // the rest answered a success that deleted nothing.
+        const VectorNetwork* net = vec_network_of(*ctx.tab->document, s->node);
+        const auto listed = [&](const Json* v, std::string_view key, std::size_t count)
+            -> std::expected<std::vector<std::uint64_t>, CmdError> {
+            std::vector<std::uint64_t> out;
+            if (!v || !v->is_array()) return out;
+            for (const Json& el : *v) {
+                const auto i = el.is_number() ? vec_json_index(el) : std::nullopt;
+                if (!i || *i >= count)
+                    return std::unexpected(cmd_error_owned(
+                        "vector.edit.delete", fmt::format("`{}` must list indexes of the layer's {} (below {})", key,
+                                                          key == "vertices" ? "points" : "segments", count)));
+                out.push_back(*i);
+            }
+            return out;
+        };
+        auto vs = listed(vertices, "vertices", net ? net->vertices.size() : 0);
+        if (!vs) return std::unexpected(vs.error());
+        auto ss = listed(segments, "segments", net ? net->segments.size() : 0);
+        if (!ss) return std::unexpected(ss.error());
+        if (vs->empty() && ss->empty())
+            return std::unexpected(cmd_error("vector.edit.delete", "`vertices` and `segments` list nothing to delete"));
+        requests.push_back({s->node, std::move(*vs), std::move(*ss)});
     } else {
         requests.push_back({s->node, s->selected_vertices, s->selected_segments});
         for (const VectorEditLayer& o : s->others) requests.push_back({o.node, o.selected_vertices, o.selected_segments});
@@ -166,6 +190,12 @@ CmdResult cmd_vec_cut(const CmdCtx& ctx, const Json& args) {
     }
     const Json* vertex = cmd_arg_value_opt(args, "vertex");
     if (const auto v = vertex ? cmd_json_number(*vertex) : std::nullopt) {
+        // A negative index read as point 0 cut a point the caller never named.
+        const VectorNetwork* points = vec_network_of(*ctx.tab->document, s->node);
+        const std::size_t count = points ? points->vertices.size() : 0;
+        if (!(*v >= 0)) return std::unexpected(cmd_error(kCmd, "`vertex` out of range"));
+        if (saturating_index(*v) >= count)
+            return std::unexpected(cmd_index_past_end(kCmd, "vertex", saturating_index(*v), count, "point"));
         const std::uint64_t index = saturating_index(*v);
         auto got = on_active(ctx.tab, s->node, [&](VectorNetwork& net) { return vec_cut_vertex(net, index); });
         if (!got) return std::unexpected(got.error());

@@ -74,6 +74,7 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
     auto targets = ctx.target_ids("vector.offset", args);
     if (!targets) return std::unexpected(targets.error());
     const StrokeProps band = band_style(*offset);
+    std::size_t offset_layers = 0;
     for (NodeId id : *targets) {
         DocTab* tab = ctx.tab;
         if (!tab) return std::unexpected(CmdError::no_document());
@@ -84,6 +85,7 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
         if (!offset_applies(src)) continue;
         auto geometry = render_node_path(doc, src, 0);
         if (!geometry) continue;
+        ++offset_layers;
         const BezPath paths[] = {geometry->path, path_stroke_to_outline(geometry->path, band.weight, band)};
         auto result = path_boolean_fold(paths, *offset >= 0 ? PathOp::Union : PathOp::Difference);
         // The boolean's limits (coordinates past 1e9, more pieces than it takes) refuse, never pass.
@@ -103,6 +105,11 @@ CmdResult cmd_vector_offset(const CmdCtx& ctx, const Json& args) {
         (*m)->height = fit.h;
         (*m)->transform = cmd_fitted_transform(src.transform, fit);
     }
+    // Every target left alone: a success would say something was offset.
+    if (offset_layers == 0)
+        return std::unexpected(CmdError::invalid_params(
+            "vector.offset", "`ids`: none of these layers can be offset (open paths, layers with children and "
+                             "components are left alone)"));
     return cmd_ok();
 }
 

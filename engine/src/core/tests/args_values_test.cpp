@@ -26,7 +26,8 @@ TEST(ArgsTargets, IdsThenIdThenSelection) {
     auto empty = cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array()}}));
     EXPECT_EQ(empty.error(), CmdError::unavailable("c.t", "nothing is selected (pass `ids`)"));
     EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array({a, 99, 98})}})).error(), CmdError::no_such_node(99));
-    EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array({b, a, b})}})).value(), (V{b, a, b}));
+    // A repeat is dropped, the first mention keeping its place.
+    EXPECT_EQ(cmd_target_ids("c.t", e.active_tab(), args_of({{"ids", Json::array({b, a, b, "7:" + std::to_string(a)})}})).value(), (V{b, a}));
 
     Engine none;
     EXPECT_EQ(cmd_target_ids("c.t", none.active_tab(), Json::object()).error().kind, CmdError::Kind::Unavailable);

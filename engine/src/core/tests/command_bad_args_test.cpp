@@ -3,13 +3,10 @@
 // a change behind when it fails.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <set>
 
+#include "core/tests/catalogue_sweep.hpp"
 #include "current_tab_tools.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
@@ -22,28 +19,6 @@ namespace zelto {
 namespace {
 
 using test::args_of;
-
-// The argument keys a row's help names ("{ids?, direction? (…)}" → ids, direction), and the usual ones.
-std::set<std::string> keys_of(std::string_view help) {
-    std::set<std::string> keys{"id", "ids"};
-    const auto word_char = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    };
-    for (std::size_t i = 0; i < help.size();) {
-        if (!word_char(help[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < help.size() && word_char(help[end])) ++end;
-        std::size_t next = end;
-        while (next < help.size() && help[next] == ' ') ++next;
-        if (next < help.size() && std::string_view("?:,}").find(help[next]) != std::string_view::npos)
-            keys.emplace(help.substr(i, end - i));
-        i = end;
-    }
-    return keys;
-}
 
 Json deep(int levels) {
     Json v = Json::array({1});
@@ -102,23 +77,8 @@ Engine small_engine() {
     return e;
 }
 
-struct Scratch {
-    std::filesystem::path was = std::filesystem::current_path();
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / fmt::format("zelto_sweep_{}", ::getpid());
-    // Paths the commands are given are taken from here, never from the checkout.
-    Scratch() {
-        std::filesystem::create_directories(dir);
-        std::filesystem::current_path(dir);
-    }
-    ~Scratch() {
-        std::filesystem::current_path(was);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
 TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
-    const Scratch scratch;
+    const test::WorkInTempDir scratch("zelto-sweep");
     auto values = bad_values();
     std::size_t runs = 0;
     for (const CommandSpec& row : engine_commands()) {
@@ -153,7 +113,7 @@ TEST(CommandBadArgs, EveryRowSurvivesBadArgumentsAndFailsWithoutAChange) {
         run("text arguments", Json("x"));
         // Each value is moved into the arguments and back: copying the arrays of 3,000 for every key of
         // every row took more of the sweep than the commands.
-        for (const std::string& key : keys_of(row.args_help))
+        for (const std::string& key : test::help_keys(row.args_help))
             for (auto& [name, value] : values) {
                 Json args = Json::object();
                 args[key] = std::move(value);

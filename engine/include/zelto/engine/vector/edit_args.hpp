@@ -39,13 +39,19 @@ std::vector<Point> cmd_json_point_list(const Json& v);
 [[nodiscard]] std::expected<std::uint64_t, CmdError> vec_arg_index(std::string_view cmd, const Json& args,
                                                                    std::string_view key);
 
+// `key` as the index of one of the segments of layer `node`'s network: vec_arg_index's errors, or
+// the argument named when it is past the end.
+[[nodiscard]] std::expected<std::uint64_t, CmdError> vec_arg_segment(std::string_view cmd, const Json& args,
+                                                                     std::string_view key, const Document& doc, NodeId node);
+
 struct VecLayerPoints {
     NodeId node = 0;
     std::vector<std::uint64_t> vertices;
 };
 // The points a per-point command works on: `vertices` of the active layer when the arguments hold
-// that array, else every edited layer's selection (with the ends of selected segments when asked),
-// the active layer first; empty lists left out.
+// that array (each element one of its point indexes, else the error naming `vertices`), else every
+// edited layer's selection (with the ends of selected segments when asked), the active layer first;
+// empty lists left out.
 [[nodiscard]] std::expected<std::vector<VecLayerPoints>, CmdError> vec_point_targets(const DocTab* tab, const Json& args,
                                                                                      bool segment_ends);
 

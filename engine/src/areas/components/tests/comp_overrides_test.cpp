@@ -134,7 +134,7 @@ TEST_F(CompOverrides, ResetInstanceKeepsTheOuterSizeAndResetsOnlyTheInstanceReac
     set(deep_bg, R"({"fills": "#00FF00"})");
     // A target inside the nested instance: that instance only.
     EXPECT_EQ(run("component.resetInstance", args_of({{"ids", ids({deep_bg, deep_bg, page})}})),
-              args_of({{"ids", ids({nested, nested})}}));
+              args_of({{"ids", ids({nested})}}));
     EXPECT_TRUE(overrides(deep_bg).empty());
     EXPECT_EQ(overrides(top), (std::set<std::string>{"opacity", "size"}));
     run("component.resetInstance", args_of({{"ids", ids({top})}}));

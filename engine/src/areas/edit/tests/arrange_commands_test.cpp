@@ -226,12 +226,15 @@ TEST_F(ArrangeFixture, StackingOrderMatchesMovingOneAtATime) {
             for (NodeId k : kids)
                 if (rng() % 3 == 0) targets.push_back(k);
             if (targets.empty()) targets.push_back(kids[rng() % kids.size()]);
-            // Sometimes one target listed twice: it takes its step twice.
+            // Sometimes one target listed twice: it takes its step once, where it is first named.
             if (round % 5 == 0) targets.push_back(targets.front());
             std::ranges::shuffle(targets, rng);
+            std::vector<NodeId> once;
+            for (NodeId t : targets)
+                if (std::ranges::find(once, t) == once.end()) once.push_back(t);
             const std::vector<NodeId> start = node(frame).children;
             run(cmd, args_of({{"ids", ids(targets)}}));
-            EXPECT_EQ(node(frame).children, one_by_one(start, targets, cmd)) << cmd << " round " << round;
+            EXPECT_EQ(node(frame).children, one_by_one(start, once, cmd)) << cmd << " round " << round;
         }
     }
 }
@@ -245,7 +248,7 @@ TEST_F(ArrangeFixture, MoveAndMoveTo) {
     run("transform.move", args_of({{"ids", ids({inner, frame})}, {"dx", "12px"}, {"dy", -3}}));
     expect_at(box(inner), before.x0 + 12, before.y0 - 3, "moved with its frame once");
     run("transform.move", args_of({{"ids", ids({inner, inner})}, {"dx", 1}}));
-    expect_at(box(inner), before.x0 + 14, before.y0 - 3, "listed twice moves twice");
+    expect_at(box(inner), before.x0 + 13, before.y0 - 3, "listed twice moves once");
 
     const DocPtr still = tab().document;
     run("transform.move", args_of({{"ids", ids({inner})}}));

@@ -180,7 +180,12 @@ TEST_F(FindFixture, ReplaceRefusesRunawayGrowth) {
 }
 
 TEST_F(FindFixture, RenameSetsOrAsksForAName) {
-    EXPECT_EQ(run("object.rename", args_of({{"ids", ids({text, rect})}, {"name", 42}})), cmd_ok_value());
+    // A number is no name: refused, not written as its JSON text.
+    for (const Json& bad : {Json(42), Json(-1), Json(true)})
+        EXPECT_EQ(fail("object.rename", args_of({{"ids", ids({text, rect})}, {"name", bad}})),
+                  "invalid parameters for `object.rename`: `name` must be a string")
+            << bad.dump();
+    EXPECT_EQ(run("object.rename", args_of({{"ids", ids({text, rect})}, {"name", "42"}})), cmd_ok_value());
     EXPECT_EQ(node(text).name, "42");
     EXPECT_EQ(node(rect).name, "42");
     EXPECT_EQ(tab().undo.back().label, "Rename");

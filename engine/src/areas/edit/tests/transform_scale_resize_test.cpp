@@ -172,7 +172,7 @@ TEST_F(ResizeFixture, AnchorPointStaysWhereItWas) {
         {R"({"width": 50, "height": 20})", {10, 10, 60, 30}},
         {R"({"width": 50, "anchor": "middle"})", {10, 10, 60, 60}},
         {R"({"width": -5, "anchor": "r"})", {110, 10, 110, 60}},
-        {R"({"width": "wide", "height": 10, "anchor": "b"})", {10, 50, 110, 60}},
+        {R"({"width": "100px", "height": 10, "anchor": "b"})", {10, 50, 110, 60}},
     };
     for (const auto& k : cases) run_then_undo("transform.resize", rect(10, 10, 100, 50), k.args, k.want);
     // A layer turned by 90 degrees keeps its own top-left corner, the page box's bottom-left.
@@ -193,7 +193,11 @@ TEST_F(ResizeFixture, SizingTextSectionsAndGroups) {
     run("transform.resize", args_of({{"ids", ids({child})}, {"width", 50}}));
     EXPECT_EQ(node(child).child_layout().sizing_h, Sizing::fixed);
     EXPECT_EQ(node(child).child_layout().sizing_v, Sizing::fill);
-    run("transform.resize", args_of({{"ids", ids({child})}, {"width", "x"}}));
+    // A size that doesn't read is refused, not read as the layer's own.
+    for (const Json& bad : {Json("x"), Json(true), Json::array(), Json::object(), Json("")})
+        EXPECT_EQ(fail("transform.resize", args_of({{"ids", ids({child})}, {"width", bad}})),
+                  "invalid parameters for `transform.resize`: `width` must be a number")
+            << bad.dump();
     EXPECT_EQ(node(child).width, 50);
 
     const NodeId text = add_node(doc_mut(tab()), TextData{}, "T", 0, 300, 100, 20);

@@ -129,8 +129,12 @@ TEST_F(EffectLists, RemoveAndSetByIndex) {
     edit(a).bound_mut() = {{"effects/0/radius", "VariableID:1"}, {"effects/1/radius", "VariableID:2"}};
     const Json both = ids({a, b});
     EXPECT_EQ(err("effect.remove", args_of({{"ids", both}})), "invalid parameters for `effect.remove`: `index` must be a number");
-    run("effect.remove", args_of({{"ids", both}, {"index", 7}}));
+    // An index no target's list reaches changes nothing: refused, naming the argument.
+    EXPECT_EQ(err("effect.remove", args_of({{"ids", both}, {"index", 7}})),
+              "invalid parameters for `effect.remove`: `index` is past the end: no effect 7 (the layer has 2)");
     EXPECT_EQ(node(a).effects().size(), 2u);
+    EXPECT_EQ(err("effect.set", args_of({{"ids", both}, {"index", 2}, {"effect", json_ser_effect_e(Effect{Noise{}})}})),
+              "invalid parameters for `effect.set`: `index` is past the end: no effect 2 (the layer has 2)");
 
     const Effect glass{Glass{}};
     run("effect.set", args_of({{"ids", both}, {"index", 0.9}, {"effect", json_ser_effect_e(glass)}}));
@@ -228,7 +232,8 @@ TEST_F(EffectLists, ExportUpdateReadsEveryKey) {
               "invalid parameters for `export.update`: cmyk: true or false");
     EXPECT_EQ(err("export.update", args_of({{"ids", target}})), "invalid parameters for `export.update`: `index` must be a number");
     auto before = tab().document;
-    run("export.update", args_of({{"ids", target}, {"index", 4}, {"format", "png"}}));
+    EXPECT_EQ(err("export.update", args_of({{"ids", target}, {"index", 4}, {"format", "png"}})),
+              "invalid parameters for `export.update`: `index` is past the end: no export setting 4 (the layer has 1)");
     EXPECT_EQ(tab().document, before);
 }
 

@@ -76,10 +76,16 @@ TEST_F(PaintLists, RemoveTakesEachLayersTopOrTheGivenIndex) {
     EXPECT_EQ(solid_color(node(a).fills()[0]), (Color{1, 0, 0, 1}));
     EXPECT_TRUE(node(b).fills().empty());
 
-    // Nothing left to remove: success without a new document value or undo step.
+    // Nothing left to remove: without an index, success without a new document value or undo step;
+    // an index that no target's list reaches is refused, naming it.
     auto before = tab().document;
     std::size_t depth = tab().undo.size();
-    run("fill.remove", args_of({{"ids", ids({b, empty})}, {"index", 0}}));
+    run("fill.remove", args_of({{"ids", ids({b, empty})}}));
+    EXPECT_EQ(tab().document, before);
+    EXPECT_EQ(err("fill.remove", args_of({{"ids", ids({b, empty})}, {"index", 0}})),
+              "invalid parameters for `fill`: `index` is past the end: no fill 0 (the layer has 0)");
+    EXPECT_EQ(err("fill.remove", args_of({{"ids", ids({a, b})}, {"index", 1}})),
+              "invalid parameters for `fill`: `index` is past the end: no fill 1 (the layer has 1)");
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(tab().undo.size(), depth);
 
@@ -136,8 +142,14 @@ TEST_F(PaintLists, SetColourAndOpacity) {
     }
     Paint kept = node(r).fills()[0];
     edit(r).styles_mut().fill = "S:1";
-    run("fill.set", args_of({{"ids", ids({r})}, {"color", "nonsense"}}));
+    // A colour that doesn't read is refused: the paint and its style stay as they were.
+    for (const Json& bad : {Json("nonsense"), Json(true), Json::array({"a"}), Json::object()})
+        EXPECT_EQ(err("fill.set", args_of({{"ids", ids({r})}, {"color", bad}})),
+                  "invalid parameters for `fill.set`: `color` must be a colour")
+            << bad.dump();
     EXPECT_EQ(node(r).fills()[0], kept);
+    EXPECT_EQ(node(r).styles().fill, std::optional<std::string>("S:1"));
+    run("fill.set", args_of({{"ids", ids({r})}, {"opacity", 0.5}}));
     EXPECT_FALSE(node(r).styles().fill.has_value());
 }
 

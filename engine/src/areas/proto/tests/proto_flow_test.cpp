@@ -192,10 +192,14 @@ TEST_F(ProtoFlow, PrototypeSettings) {
              {args_of({{"color", "Silver"}}), inv + "this device has no colours"},
          }))
         EXPECT_EQ(fail("proto.settings", args), want) << args.dump();
-    // Equal settings record no change; a background that is no colour is ignored.
+    // Equal settings record no change; a background that is no colour is refused.
     const DocPtr before = tab().document;
     const std::size_t undo = tab().undo.size();
-    run("proto.settings", args_of({{"background", "not a colour"}}));
+    for (const Json& bg : {Json("not a colour"), Json("NaN"), Json(12)})
+        EXPECT_EQ(fail("proto.settings", args_of({{"background", bg}})),
+                  "invalid parameters for `proto.settings`: "
+                  R"(`background` must be a colour ("#RRGGBB", [r, g, b] or {r, g, b}))")
+            << bg.dump();
     run("proto.settings", args_of({{"device", "Custom size"}}));
     EXPECT_EQ(tab().document, before);
     EXPECT_EQ(tab().undo.size(), undo);

@@ -64,7 +64,13 @@ TEST_F(TextCommands, TargetsAndTheirErrors) {
     EXPECT_EQ(base(b).font_size, 14);
     EXPECT_EQ(base(c).font_size, 14);
     const NodeId r = rect(0, 0, 5, 5);
-    EXPECT_EQ(err("text.sizeUp", args_of({{"ids", ids({r})}})), "ok");
+    // A layer with no text in it takes no text command: refused rather than a success that changed nothing.
+    for (const char* cmd : {"text.sizeUp", "text.bold", "text.alignCenter"})
+        EXPECT_EQ(err(cmd, args_of({{"ids", ids({r})}})),
+                  "invalid parameters for `text`: `ids`: no text layer is named or inside one named")
+            << cmd;
+    EXPECT_EQ(err("text.setVariations", args_of({{"ids", ids({r})}, {"variations", args_of({{"wght", 500}})}})),
+              "invalid parameters for `text`: `ids`: no text layer is named or inside one named");
     engine_drop_tabs(e);
     EXPECT_EQ(fail("text.sizeUp"), "command `text` is not available right now: nothing is selected (pass `ids`)");
     EXPECT_EQ(fail("text.sizeUp", args_of({{"ids", ids({a})}})), "no open document");
@@ -316,7 +322,6 @@ TEST_F(TextCommands, SetAndStyle) {
              {args_of({{"fontSize", 0}}), 1, 0},
              {args_of({{"fontSize", 9000}}), 5000, 0},
              {args_of({{"fontSize", "24px"}}), 24, 0},
-             {args_of({{"fontSize", 30}, {"start", 5}, {"end", 2}}), 24, 0},
              {args_of({{"fontSize", 30}, {"start", 1.9}, {"end", 3}}), 24, 1},
          }) {
         Json a = c.args;
@@ -339,6 +344,20 @@ TEST_F(TextCommands, SetAndStyle) {
               fmt::format("invalid parameters for `text.style`: {} is not text", frame));
     EXPECT_EQ(fail("text.style", args_of({{"ids", ids({t})}, {"fontSize", "NaN"}})),
               "invalid parameters for `text.style`: `fontSize` must be a number");
+    // A range that styles nothing is refused: past the text, reversed or empty.
+    const DocPtr before = tab().document;
+    for (auto [range, want] : std::to_array<std::pair<Json, const char*>>({
+             {args_of({{"start", 5}, {"end", 2}}), "`start` comes after `end`"},
+             {args_of({{"start", 7}}), "`start` is past the end of the text (6 characters)"},
+             {args_of({{"end", 1e9}}), "`end` is past the end of the text (6 characters)"},
+             {args_of({{"start", 3}, {"end", 3}}), "`start` and `end` give an empty range"},
+             {args_of({{"start", "x"}}), "`start` must be a number"},
+         })) {
+        range["ids"] = ids({t});
+        range["fontSize"] = 30;
+        EXPECT_EQ(fail("text.style", range), std::string("invalid parameters for `text.style`: ") + want) << range.dump();
+    }
+    EXPECT_EQ(tab().document, before);
 }
 
 TEST_F(TextCommands, PreviewShowsWithoutAStep) {

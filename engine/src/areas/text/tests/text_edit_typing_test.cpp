@@ -37,6 +37,16 @@ TEST_F(TextTyping, InsertionTurnsLineBreaksIntoLineFeedsAndDropsControls) {
     type("é");
     EXPECT_EQ(chars(t), "éb\nc\nd\ne\tf");
     EXPECT_EQ(sel(), std::make_pair(std::size_t{1}, std::size_t{1}));
+    // Only a text is typed: no value becomes its JSON text, and none deletes the selection as if empty.
+    caret(0);
+    caret(2, true);
+    for (const Json& bad : {Json::object(), Json(nullptr), Json::array(), Json::array({1, 2}), Json(true), Json(12.5)})
+        EXPECT_EQ(fail("text.edit.insert", args_of({{"text", bad}})),
+                  "invalid parameters for `text.edit.insert`: `text` must be a string")
+            << bad.dump();
+    EXPECT_EQ(fail("text.edit.insert", Json::object()), "invalid parameters for `text.edit.insert`: `text` must be a string");
+    EXPECT_EQ(chars(t), "éb\nc\nd\ne\tf");
+    EXPECT_EQ(sel(), std::make_pair(std::size_t{0}, std::size_t{2}));
 }
 
 TEST_F(TextTyping, ASpaceAfterAMarkerStartsAList) {
@@ -125,8 +135,6 @@ TEST_F(TextTyping, CaretKeys) {
              Case{10, 10, "Left", false, false, true, 8, 8},
              Case{2, 2, "Right", false, false, true, 7, 7},
              Case{3, 3, "SelectAll", false, false, false, 0, 13},
-             Case{3, 3, "Arrow", false, false, false, 3, 3},
-             Case{3, 3, "F5", false, false, false, 3, 3},
          }) {
         run("text.edit.caret", args_of({{"index", c.anchor}}));
         run("text.edit.caret", args_of({{"index", c.caret}, {"extend", true}}));
@@ -134,6 +142,15 @@ TEST_F(TextTyping, CaretKeys) {
         EXPECT_EQ(sel(), std::make_pair(c.want_anchor, c.want_caret)) << c.key << " from " << c.anchor << "," << c.caret;
     }
     EXPECT_EQ(fail("text.edit.key", Json::object()), "invalid parameters for `text.edit.key`: `key` must be a string");
+    // A key the editor doesn't know changes nothing: refused, as a number for the key is.
+    const auto before = sel();
+    for (const char* unknown : {"Arrow", "F5", "Banana"})
+        EXPECT_EQ(fail("text.edit.key", args_of({{"key", unknown}})),
+                  "invalid parameters for `text.edit.key`: `key` must be one of Backspace, Delete, Left, Right, Up, "
+                  "Down, Home, End, Enter, Tab, Escape, SelectAll")
+            << unknown;
+    EXPECT_EQ(fail("text.edit.key", args_of({{"key", 7}})), "invalid parameters for `text.edit.key`: `key` must be a string");
+    EXPECT_EQ(sel(), before);
     key("Escape");
     EXPECT_FALSE(tab().text_edit);
     EXPECT_EQ(fail("text.edit.key", args_of({{"key", "Left"}})), "not editing text");

@@ -333,9 +333,17 @@ TEST_F(VecEdit, MovingPointsAndNudgingThem) {
     const NodeId v = vector(five(), 100, 0);
     run("vector.edit.begin", args_of({{"id", v}}));
     EXPECT_EQ(fail("vector.edit.position"), "invalid parameters for `vector.edit.position`: select points");
-    run("vector.edit.moveVertices", json_parse(R"({"vertices":[3,3,99],"dx":5})"));
+    run("vector.edit.moveVertices", json_parse(R"({"vertices":[3,3],"dx":5})"));
     EXPECT_EQ(page_of(v, 3), (Point{135, 0}));
     EXPECT_EQ(tab().undo.back().label, "Move points");
+    // A listed element that names no point of the layer is refused, not skipped.
+    const DocPtr moved = tab().document;
+    for (const char* bad : {R"([3,99])", R"(["a"])", R"([null])", R"([-1])", R"([1.5e9])"})
+        for (const char* cmd : {"vector.edit.moveVertices", "vector.edit.smooth"})
+            EXPECT_EQ(fail(cmd, json_parse(fmt::format(R"({{"vertices":{},"dx":5}})", bad))),
+                      "invalid parameters for `vector`: `vertices` must list point indexes of the layer (0 to 4)")
+                << cmd << ' ' << bad;
+    EXPECT_EQ(tab().document, moved);
 
     // The selection: vertices and both ends of selected segments, each once.
     run("vector.edit.select", json_parse(R"({"vertices":[0],"segments":[0]})"));
@@ -385,8 +393,11 @@ TEST_F(VecEdit, HandlesKeepTheirVertexMirroring) {
               "invalid parameters for `vector.edit.setHandle`: `segment` out of range");
     EXPECT_EQ(fail("vector.edit.setHandle", json_parse(R"({"segment":0,"y":0})")),
               "invalid parameters for `vector.edit.setHandle`: `x` must be a number");
-    // An unknown segment changes nothing and succeeds.
-    EXPECT_EQ(run("vector.edit.setHandle", json_parse(R"({"segment":9,"x":0,"y":0})")), args_of({{"ok", true}}));
+    // An unknown segment would change nothing: refused, naming it.
+    EXPECT_EQ(fail("vector.edit.setHandle", json_parse(R"({"segment":9,"x":0,"y":0})")),
+              "invalid parameters for `vector.edit.setHandle`: `segment` is past the end: no segment 9 (the layer has 2)");
+    EXPECT_EQ(fail("vector.edit.setHandle", json_parse(R"({"segment":999999,"x":0,"y":0})")),
+              "invalid parameters for `vector.edit.setHandle`: `segment` is past the end: no segment 999999 (the layer has 2)");
 
     // Angle mirroring keeps the other handle's own length.
     run("vector.edit.mirroring", json_parse(R"({"mode":"ANGLE","vertices":[1]})"));
@@ -455,7 +466,8 @@ TEST_F(VecEdit, SmoothSharpenAndBend) {
     EXPECT_NEAR(net(line).segments[0].tb.x, -10, 1e-9);
     EXPECT_NEAR(net(line).segments[0].tb.y, 40 / 3.0, 1e-9);
     const DocPtr bent = tab().document;
-    EXPECT_EQ(run("vector.edit.bend", json_parse(R"({"segment":4,"x":1,"y":1})")), args_of({{"ok", true}}));
+    EXPECT_EQ(fail("vector.edit.bend", json_parse(R"({"segment":4,"x":1,"y":1})")),
+              "invalid parameters for `vector.edit.bend`: `segment` is past the end: no segment 4 (the layer has 1)");
     EXPECT_TRUE(engine_document_eq(*bent, doc()));
     EXPECT_EQ(fail("vector.edit.bend", json_parse(R"({"segment":0,"x":1})")),
               "invalid parameters for `vector.edit.bend`: `y` must be a number");

@@ -272,8 +272,10 @@ TEST_F(VecTopologyCommands, AddConnectAndCut) {
     EXPECT_EQ(run("vector.edit.connect", args_of({{"a", 0}, {"b", 3}})), args_of({{"segment", 4}}));
     EXPECT_EQ(net(v).regions.size(), 1u);
 
-    EXPECT_EQ(fail("vector.edit.cut", args_of({{"vertex", 99}})),
-              "invalid parameters for `vector.edit.cut`: nothing to cut there");
+    EXPECT_TRUE(fail("vector.edit.cut", args_of({{"vertex", 99}}))
+                    .starts_with("invalid parameters for `vector.edit.cut`: `vertex` is past the end: no point 99 (the layer has "));
+    // A negative index cut point 0 once.
+    EXPECT_EQ(fail("vector.edit.cut", args_of({{"vertex", -1}})), "invalid parameters for `vector.edit.cut`: `vertex` out of range");
     EXPECT_EQ(fail("vector.edit.cut", args_of({{"from", Json::array({0, 0})}})),
               "invalid parameters for `vector.edit.cut`: `segment` must be a number");
     const Json cut = run("vector.edit.cut", args_of({{"vertex", 2}}));

@@ -347,9 +347,13 @@ TEST_F(VectorOps, OffsetGrowsShrinksAndSkipsWhatItCannotRebuild) {
     const NodeId frame = test::add_node(doc_mut(tab()), FrameKind{}, "F", 0, 0, 50, 50);
     rect(0, 0, 5, 5, frame);
     const NodeId comp = test::add_node(doc_mut(tab()), ComponentKind{}, "C", 0, 0, 50, 50);
+    // Each is left alone; with nothing else to offset the command is refused, as a success would say
+    // something changed.
     for (NodeId id : {open, frame, comp}) {
         const Node before = node(id);
-        EXPECT_EQ(outcome("vector.offset", args_of({{"ids", ids({id})}, {"offset", 5}})), R"({"ok":true})");
+        EXPECT_EQ(outcome("vector.offset", args_of({{"ids", ids({id})}, {"offset", 5}})),
+                  "invalid parameters for `vector.offset`: `ids`: none of these layers can be offset (open paths, "
+                  "layers with children and components are left alone)");
         EXPECT_EQ(node(id), before) << id;
     }
     EXPECT_EQ(fail("vector.offset", targets({open})), "invalid parameters for `vector.offset`: `offset` must be a number");

@@ -1,0 +1,175 @@
+// Every command that edits, with a few hostile values for each argument its help names: an accepted
+// command leaves a document that can still be saved, and a value that the command neither refuses
+// nor acts on (a success that changed nothing where the row's plain run makes an edit) fails the test.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "core/tests/catalogue_sweep.hpp"
+#include "engine_test_support.hpp"
+#include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/doc_compare.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/engine/undo.hpp"
+#include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/format/format_error.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace zelto {
+namespace {
+
+using test::args_of;
+
+// The few values tried for every key: too large, past an index, below zero, of the wrong kind.
+std::vector<std::pair<const char*, Json>> hostile_values() {
+    return {
+        {"1e308", Json(1e308)},
+        {"2^31", Json(2147483648.0)},
+        {"-1", Json(-1)},
+        {"a word", Json("Banana")},
+        {"true", Json(true)},
+        {"an empty array", Json::array()},
+        {"an array of a word", Json::array({"a"})},
+    };
+}
+
+// The first three are numbers: a row whose plain run edits nothing is tried with those only, for
+// what they might leave unsaveable.
+constexpr std::size_t kNumbers = 3;
+
+// Arguments ("row key") whose success without a change is what they promise for the value: a number
+// clamped to the value the layer already has, a state the layer is already in.
+bool quiet(std::string_view row, std::string_view key) {
+    static const std::set<std::string, std::less<>> args{
+        "vector.edit.cornerRadius radius",  // below 0 is 0, the points' radius
+        "object.toggleVisible visible",     // a number or true: shown, as the layers are
+    };
+    return args.contains(fmt::format("{} {}", row, key));
+}
+
+// The sweep's engine: the plain layers with lists to index into, some selected, and the editing mode
+// a row of vector or text editing works in.
+struct SweepEngine {
+    test::Layers l;
+    Engine e;
+    std::string mode;
+    explicit SweepEngine(std::string_view row) : e(test::layers_engine(l)), mode(mode_of(row)) {
+        const Json on_rect = args_of({{"ids", test::ids({l.rect})}});
+        for (const char* cmd : {"fill.add", "effect.add", "export.add", "stroke.add"}) run(cmd, on_rect);
+        run("grid.add", args_of({{"ids", test::ids({l.frame})}}));
+        engine_set_selection(e, {l.rect, l.text, l.vector});
+        if (mode == "vector") {
+            run("vector.edit.begin", args_of({{"id", l.vector}}));
+            run("vector.edit.select", args_of({{"vertices", Json::array({0, 1, 2})}}));
+        } else if (mode == "text") {
+            run("text.edit.begin", args_of({{"id", l.text}, {"caret", 2}}));
+        }
+    }
+    static std::string mode_of(std::string_view row) {
+        if (row.starts_with("vector.edit.")) return "vector";
+        if (row.starts_with("text.edit.") || row.starts_with("text.list")) return "text";
+        return "";
+    }
+    void run(std::string_view cmd, const Json& args) {
+        if (auto r = e.execute(cmd, args); !r) throw std::runtime_error(fmt::format("{}: {}", cmd, cmd_error_fmt(r.error())));
+    }
+    DocTab* tab() { return engine_current_tab(e); }
+    bool in_mode() {
+        const DocTab* t = tab();
+        if (!t) return false;
+        if (mode == "vector") return t->vector_edit.has_value();
+        if (mode == "text") return t->text_edit.has_value();
+        return true;
+    }
+};
+
+struct Outcome {
+    bool ok = false;
+    bool changed = false;
+    std::string error;
+};
+
+TEST(CatalogueSweep, AcceptedCommandsLeaveASaveableDocumentAndHostileValuesNeverPassSilently) {
+    const test::WorkInTempDir scratch("zelto-catalogue-sweep");
+    auto values = hostile_values();
+    std::size_t runs = 0, rows = 0, expecting = 0, rebuilt = 0;
+    for (const CommandSpec& row : engine_commands()) {
+        if (!row.mutates || row.policy.repeats_last_command) continue;
+        ++rows;
+        auto engine = std::make_unique<SweepEngine>(row.id);
+        // One run from the engine's state, which is then put back (undone, or the engine built anew).
+        const auto attempt = [&](const Json& args, const std::string& label) {
+            if (!engine->in_mode() || !engine->tab()) engine = std::make_unique<SweepEngine>(row.id);
+            DocTab* tab = engine->tab();
+            const DocPtr start = tab->document;
+            const std::uint64_t tab_id = tab->id;
+            const std::size_t depth = tab->undo.size();
+            const std::size_t tabs = engine->e.tabs().size();
+            const std::optional<VectorEditSession> session =
+                tab->vector_edit ? std::optional<VectorEditSession>(*tab->vector_edit) : std::nullopt;
+            const auto caret = tab->text_edit ? std::pair{tab->text_edit->anchor, tab->text_edit->caret} : std::pair<std::size_t, std::size_t>{};
+            const std::vector<NodeId> selection = tab->selection;
+            const auto r = engine->e.execute(row.id, args);
+            engine->e.trim_effects(0);
+            ++runs;
+            Outcome out;
+            out.ok = r.has_value();
+            if (!r) out.error = cmd_error_fmt(r.error());
+            DocTab* after = engine->e.tab_by_id(tab_id);
+            if (after && !engine_document_eq(*start, *after->document)) {
+                out.changed = true;
+                if (out.ok)
+                    if (auto saved = file_save_native(*after->document, std::nullopt, {}, {}); !saved)
+                        ADD_FAILURE() << label << ": accepted, and then the document can't be saved: "
+                                      << format_error_display(saved.error());
+            }
+            for (const DocTab& t : engine->e.tabs())
+                if (t.id != tab_id && out.ok)
+                    if (auto saved = file_save_native(*t.document, std::nullopt, {}, {}); !saved)
+                        ADD_FAILURE() << label << ": accepted, and then a tab's document can't be saved: "
+                                      << format_error_display(saved.error());
+            // Back to where the run began.
+            bool back = after && engine->e.tabs().size() == tabs && engine->tab() == after;
+            while (back && after->undo.size() > depth)
+                back = engine_undo(engine->e, *after).value_or(false);
+            // Undo keeps neither the selection nor an editing session's own: the selection is put back,
+            // and a run that moved a session starts the next from a fresh engine.
+            if (back && after->selection != selection) engine_set_selection(engine->e, selection);
+            if (!back || after->undo.size() != depth || !engine_document_eq(*start, *after->document) || (after->vector_edit ? std::optional<VectorEditSession>(*after->vector_edit) : std::nullopt) != session ||
+                (after->text_edit ? std::pair{after->text_edit->anchor, after->text_edit->caret} : std::pair<std::size_t, std::size_t>{}) != caret)
+            {
+                engine = std::make_unique<SweepEngine>(row.id);
+                ++rebuilt;
+            }
+            return out;
+        };
+        Json base = test::row_extra(row.id);
+        test::fill_row_args(row, engine->l, base);
+        const Outcome plain = attempt(base, std::string(row.id));
+        const bool edit_expected = plain.ok && plain.changed;
+        if (edit_expected) ++expecting;
+        for (const std::string& key : test::help_keys(row.args_help)) {
+            // Rasterizing at the largest scale each huge value clamps to took most of the sweep's time.
+            if (key == "id" || (row.id == std::string_view("object.rasterize") && key == "scale")) continue;
+            for (std::size_t v = 0; v < (edit_expected ? values.size() : kNumbers); ++v) {
+                const auto& [name, value] = values[v];
+                Json args = base;
+                args[key] = value;
+                const std::string label = fmt::format("{} with `{}` {}", row.id, key, name);
+                const Outcome got = attempt(args, label);
+                if (edit_expected && got.ok && !got.changed && !quiet(row.id, key))
+                    ADD_FAILURE() << label << ": a success that changed nothing (the plain run edits)";
+            }
+        }
+
+    }
+    EXPECT_GT(expecting, rows / 3) << "too few rows edit from the fixture for the check to mean much";
+    EXPECT_GT(runs, 2'000u);
+    std::printf("%zu runs over %zu rows (%zu whose plain run edits), %zu fresh engines\n", runs, rows, expecting, rebuilt);
+}
+
+}  // namespace
+}  // namespace zelto
