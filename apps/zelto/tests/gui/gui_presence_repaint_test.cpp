@@ -2,8 +2,9 @@
 // pixels the window keeps: the arrow shows where the peer's pointer went and nothing stays where it was; a
 // resize draws the whole window at its new size; back at its first size the window shows what the partial
 // frames had left, pixel for pixel; the screen shows what the window keeps after frames that copy only boxes.
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+// After the test library: Xlib defines None, a name the test library uses.
+#include <X11/Xlib.h>
 
 #include <cmath>
 #include <cstdint>
