@@ -76,10 +76,12 @@ TEST(ConnThread, ReaderAndWriterRunOnTheirOwnStacks) {
         SCOPED_TRACE(seen[i].name);
         EXPECT_TRUE(seen[i].holds_local()) << "the thread runs on another stack than it reports";
         EXPECT_GE(seen[i].stack, asked);
-        EXPECT_LE(seen[i].stack, asked + added) << "more than asked and what every thread gets";
+        // The C library hands a new thread the stack of one that ended when it is at most four times the
+        // size wanted: a writer may run on a reader's old stack, a reader on a default thread's.
+        EXPECT_LE(seen[i].stack, 4 * (asked + added)) << "far more than asked";
 #if !defined(ZELTO_ASAN) && !defined(ZELTO_TSAN)
         // The sanitizers' frames need a reader's stack as large as the platform's.
-        EXPECT_LT(seen[i].stack, std::size_t{4} << 20) << "near the platform's 8 MiB";
+        EXPECT_LT(seen[i].stack, std::size_t{8} << 20) << "the platform's 8 MiB";
 #endif
         const bool apart_from_main =
             seen[i].low + seen[i].stack <= main_thread.low || main_thread.low + main_thread.stack <= seen[i].low;
