@@ -115,14 +115,20 @@ TEST(HubAttack, PluginAndLibraryHellosAreRefusedAndHoldNoSlot) {
         SCOPED_TRACE(c.name);
         // More than the hub has slots, one after the other, each pinging after its hello.
         for (int i = 0; i < 6; ++i) {
-            RawGuest g(hub->port(), i % 2 ? "127.0.0.2" : "127.0.0.3");
-            ASSERT_TRUE(g.upgrade());
-            g.send_msg(c.first);
-            g.send_msg(Ping{});
-            const auto got = g.until_close();
-            ASSERT_EQ(got.size(), 2U);
-            EXPECT_EQ(test::raw_reason_of(got[0]), c.reason);
-            EXPECT_EQ(test::raw_reason_of(got[1]), "close 1008 " + c.reason);
+            {
+                RawGuest g(hub->port(), i % 2 ? "127.0.0.2" : "127.0.0.3");
+                ASSERT_TRUE(g.upgrade());
+                g.send_msg(c.first);
+                g.send_msg(Ping{});
+                const auto got = g.until_close();
+                ASSERT_EQ(got.size(), 2U);
+                EXPECT_EQ(test::raw_reason_of(got[0]), c.reason);
+                EXPECT_EQ(test::raw_reason_of(got[1]), "close 1008 " + c.reason);
+            }
+            // A refused guest sees its close before the hub's thread for it has ended: the slot is free
+            // once that thread is gone, not at the close.
+            auto& live = hub->stats().live;
+            for (auto n = live.load(); n > 0; n = live.load()) live.wait(n);
         }
     }
     RawGuest member(hub->port(), "127.0.0.4");

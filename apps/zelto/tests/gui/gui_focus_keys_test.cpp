@@ -36,6 +36,7 @@ protected:
         input_->flush();
         settle();
     }
+    int renames_ = 0;
     std::pair<double, double> on_row(const std::string& layer) {
         const Box r = widget(Role::TreeItem, layer);
         return {std::min(r.x0 + 100, r.cx()), r.cy()};
@@ -55,10 +56,12 @@ protected:
     }
     std::string tool() { return app().call("ui.inspect")["tool"]["tool"].get<std::string>(); }
     std::string name_of(const Json& id) { return app().call("node.get", Json{{"id", id}})["name"].get<std::string>(); }
-    // Opens the rename field of a layer's row by a double click on it.
+    // Opens the rename field of a layer's row by a double click on it. Each one lands 40 px from the one
+    // before, past the window system's double-click radius (32 px): the program types faster than a hand,
+    // and clicks at one place within the double-click time count on (a third and fourth click, no double).
     void rename_row(const std::string& layer) {
         const auto [x, y] = on_row(layer);
-        pointer_to(x, y);
+        pointer_to(x - 40.0 * (renames_++ % 2), y);
         settle();
         input_->click(1);
         app().await_frames(1);

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <string>
 #include <functional>
 
 #include "gui_window_fixture.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/render/svg_import.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "x_display.hpp"
 #include "zelto/testkit/required_install.hpp"
 
@@ -103,6 +107,15 @@ TEST_F(Keys, SvgFromAnotherProgramIsImported) {
                             "<rect width=\"5\" height=\"5\" fill=\"#f00\"/></svg>' | "
                             "DISPLAY=" + screen_->display() + " timeout 10 xclip -selection clipboard -i";
     ZELTO_REQUIRE_INSTALLED(std::system(cmd.c_str()) == 0, "xclip could not set the clipboard");
+    // xclip serves the clipboard from a child it leaves running, which may take the clipboard after the
+    // command has returned: the paste waits until another program reads the picture there.
+    ASSERT_TRUE(testkit::wait_until(
+        [&] {
+            const std::optional<std::string> text = clipboard_text();
+            return text && text->starts_with("<svg");
+        },
+        std::chrono::seconds(30)))
+        << "the clipboard never held the picture";
     chord("Control_L", "v");
     inspect_until([&](const Json&) { return layer_count() >= 2; });
     const Json s = app().call("ui.inspect");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_server.hpp"
@@ -68,6 +69,20 @@ protected:
             if (b.x0 >= in.x0 && b.x1 <= in.x1 && b.y0 >= in.y0 && b.y1 <= in.y1) out.push_back(b);
         return out;
     }
+    // The dialog and its buttons named so, once `count` of them show and stand where they were a look
+    // before: a window that grows to take new rows is measured in a frame of its own and then centred
+    // again, so the boxes of the frame that first shows them may not be where the window draws them.
+    std::pair<Box, std::vector<Box>> standing(const std::string& dialog, const std::string& name, std::size_t count) {
+        std::pair<Box, std::vector<Box>> last, now;
+        inspect_until([&](const Json&) {
+            last = std::move(now);
+            const std::vector<Box> shown = widgets(Role::Dialog, dialog);
+            if (shown.empty()) return false;
+            now = {shown.front(), buttons_in(shown.front(), name)};
+            return now.second.size() == count && now == last;
+        });
+        return now;
+    }
 };
 
 TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
@@ -97,8 +112,8 @@ TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
         << app().call("ui.inspect")["lastError"];
     ASSERT_TRUE(frames_until([&] { return buttons_in(widget(Role::Dialog, "Plugins"), "Install").size() == 2; }, 20))
         << "the listing did not show: " << app().call("ui.inspect")["lastError"];
-    const Box listed = widget(Role::Dialog, "Plugins");
-    const std::vector<Box> installs = buttons_in(listed, "Install");
+    const auto [listed, installs] = standing("Plugins", "Install", 2);
+    ASSERT_EQ(installs.size(), 2u);
     EXPECT_LT(installs[0].y1, installs[1].y0) << "the rows are in the server's order";
     EXPECT_GT(installs[0].x0, listed.cx()) << "at the right end of its row";
     EXPECT_EQ(app().execute("plugin.list")["plugins"].size(), 0u);
@@ -110,8 +125,7 @@ TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
 
     // The second plugin asks for more: its confirmation names it all before anything is fetched.
     press(installs[1]);
-    const Box confirm = widget(Role::Dialog, "Install plugin");
-    const std::vector<Box> confirm_install = buttons_in(confirm, "Install");
+    const auto [confirm, confirm_install] = standing("Install plugin", "Install", 1);
     ASSERT_EQ(confirm_install.size(), 1u);
     EXPECT_EQ(buttons_in(confirm, "Cancel").size(), 1u);
     EXPECT_EQ(server.received().size(), 2u) << "only the listing was asked for";

@@ -138,12 +138,18 @@ protected:
         EXPECT_FALSE(last_error(w).starts_with(name + ": ")) << "its limit ended it: " << last_error(w);
     }
     // A run of `name`, started by `start`, that its short limit ends, leaving its limit's error in window `w`.
+    // Its end is read from that error: the click reaches the program some time after it was sent, so a look
+    // for its progress window made before then finds none, as one made after the run ended does.
     void run_to_its_limit(std::uint64_t w, const std::string& name, const std::function<void(const std::string&)>& start) {
         run_limit(kLimitEndedRunMs);
         ZELTO_STEP(start(name));
-        ASSERT_TRUE(frames_until([&] { return unpublished(Role::Dialog, "Running " + name); })) << "the run never ended";
-        EXPECT_TRUE(last_error(w).starts_with(name + ": ") && last_error(w).find("longer than 300 ms") != std::string::npos)
-            << last_error(w);
+        const auto ended_by_limit = [&] {
+            const std::string e = last_error(w);
+            return e.starts_with(name + ": ") && e.find("longer than 300 ms") != std::string::npos;
+        };
+        app().inspect_until([&](const Json&) { return ended_by_limit(); });
+        ASSERT_TRUE(ended_by_limit()) << "the run never ended by its limit: " << last_error(w);
+        EXPECT_TRUE(unpublished(Role::Dialog, "Running " + name)) << "the run's window stayed";
     }
     // A new document "Second" moved into window 1, which is put in front with the keyboard: the window's
     // top left on the screen, none when it never showed. The main window showed "Second" in its title until

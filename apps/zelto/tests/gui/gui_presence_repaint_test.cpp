@@ -4,10 +4,12 @@
 // frames had left, pixel for pixel; the screen shows what the window keeps after frames that copy only boxes.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,14 +89,42 @@ protected:
         }
         last_ = {gx, gy};
     }
-    // Where this window draws the arrow's tip for a guest canvas point: the page point under the guest's
-    // pointer, through this window's view.
-    std::pair<double, double> arrow_tip(double gx, double gy) {
+    // The page point under the guest's pointer at a point of its canvas.
+    std::pair<double, double> guest_page_point(double gx, double gy) {
         const Json gv = guest_->execute("view.get");
         const double gz = std::max(gv["zoom"].get<double>(), 1e-9);
-        const double page_x = (gx - guest_canvas_.x0) / gz + (gv["cx"].get<double>() - gv["vw"].get<double>() * 0.5 / gz);
-        const double page_y = (gy - guest_canvas_.y0) / gz + (gv["cy"].get<double>() - gv["vh"].get<double>() * 0.5 / gz);
+        return {(gx - guest_canvas_.x0) / gz + (gv["cx"].get<double>() - gv["vw"].get<double>() * 0.5 / gz),
+                (gy - guest_canvas_.y0) / gz + (gv["cy"].get<double>() - gv["vh"].get<double>() * 0.5 / gz)};
+    }
+    // Where this window draws the arrow's tip for a guest canvas point: that page point through this
+    // window's view.
+    std::pair<double, double> arrow_tip(double gx, double gy) {
+        const auto [page_x, page_y] = guest_page_point(gx, gy);
         return page_to_screen(view(), page_x, page_y);
+    }
+    // Waits until this program has the guest's pointer at that point of the guest's canvas: the guest sends
+    // its moves at a pace of its own, so the last one may arrive after the guest drew it.
+    void await_peer_at(double gx, double gy) {
+        const auto [page_x, page_y] = guest_page_point(gx, gy);
+        const auto there = [&] {
+            const Json peers = app().execute("collab.peers").value("peers", Json::array());
+            const Json cursor = peers.size() == 1 ? peers[0].value("presence", Json::object()).value("cursor", Json()) : Json();
+            return cursor.is_array() && cursor.size() == 3 && std::abs(cursor[1].get<double>() - page_x) < 1 &&
+                   std::abs(cursor[2].get<double>() - page_y) < 1;
+        };
+        inspect_until([&](const Json&) { return there(); });
+        EXPECT_TRUE(there()) << "the guest's last move never arrived";
+    }
+    // A screenshot where `ok` holds and the window has come to rest: the same pixels as the one before it.
+    // The arrow glides over frames of real time, which a loaded machine spreads over any count of looks.
+    std::optional<Pixmap> shot_at_rest(const std::string& name, const std::function<bool(const Pixmap&)>& ok) {
+        std::optional<Pixmap> last, shot;
+        inspect_until([&](const Json&) {
+            last = std::move(shot);
+            shot = app().screenshot(name);
+            return shot && ok(*shot) && last && presence_pixels_differing(*last, *shot).count == 0;
+        });
+        return shot;
     }
     // Whether the shot shows the guest's colour around an arrow tip.
     bool arrow_at(const Pixmap& shot, std::pair<double, double> tip) const {
@@ -142,9 +172,9 @@ TEST_F(PresenceRepaint, APeersMovingArrowIsDrawnWhereItIsAndGoneFromWhereItWas) 
     // The pointer goes right: the arrow glides there over frames that draw only what moved.
     const std::uint64_t frames_before = app().frames_drawn();
     hand_to(gb, gy);
-    shot_until("presence_arrow_moved", [&](const Pixmap& s) { return arrow_at(s, at_b) && !arrow_at(s, at_a); });
-    settle();  // the glide's last frames
-    const std::optional<Pixmap> moved = app().screenshot("presence_arrow_moved");
+    await_peer_at(gb, gy);
+    const std::optional<Pixmap> moved =
+        shot_at_rest("presence_arrow_moved", [&](const Pixmap& s) { return arrow_at(s, at_b) && !arrow_at(s, at_a); });
     ASSERT_TRUE(moved);
     EXPECT_TRUE(arrow_at(*moved, at_b)) << "no arrow where the guest's pointer is";
     EXPECT_FALSE(arrow_at(*moved, at_a)) << "the arrow is still drawn where the guest's pointer was";
@@ -170,13 +200,15 @@ TEST_F(PresenceRepaint, APeersMovingArrowIsDrawnWhereItIsAndGoneFromWhereItWas) 
     // whole frame draws.
     const Pixmap again = resized_to(w, h, "presence_resized_back");
     ASSERT_EQ(again.width, moved->width);
-    std::optional<Pixmap> whole;
+    // Looked at until the time runs out, not for a count of frames: a fast build draws a frame in a few
+    // milliseconds, and a loaded machine may take longer than many of them to bring the whole frame.
     PixelDifference diff = presence_pixels_differing(*moved, again);
-    for (int look = 0; look < 40 && diff.count > 0; ++look) {
-        app().await_frames(2);
-        whole = app().screenshot("presence_resized_back");
-        if (whole) diff = presence_pixels_differing(*moved, *whole);
-    }
+    if (diff.count > 0)
+        inspect_until([&](const Json&) {
+            const std::optional<Pixmap> whole = app().screenshot("presence_resized_back");
+            if (whole) diff = presence_pixels_differing(*moved, *whole);
+            return whole && diff.count == 0;
+        });
     EXPECT_EQ(diff.count, 0u) << "the partial frames left other pixels than a whole frame draws, in " << diff.x0 << ","
                               << diff.y0 << " – " << diff.x1 << "," << diff.y1;
 }
@@ -197,24 +229,35 @@ TEST_F(PresenceRepaint, TheScreenShowsWhatTheWindowKeepsAfterTheArrowMoved) {
     const auto at_a = arrow_tip(ga, gy), at_b = arrow_tip(gb, gy);
     ASSERT_TRUE(shot_until("presence_screen_first", [&](const Pixmap& s) { return arrow_at(s, at_a); }));
     for (int i = 1; i <= 4; ++i) guest_to(ga + (gb - ga) * i / 4);
-    ASSERT_TRUE(shot_until("presence_screen_moved", [&](const Pixmap& s) { return arrow_at(s, at_b) && !arrow_at(s, at_a); }));
-    settle();
-    app().await_frames(4);
-    const std::optional<Pixmap> kept = app().screenshot("presence_screen_kept");
-    const std::optional<Pixmap> screen = grab_screen(screen_->display(), kScreenW, kScreenH);
-    ASSERT_TRUE(kept && screen);
+    await_peer_at(gb, gy);
+    const std::optional<Pixmap> kept =
+        shot_at_rest("presence_screen_kept", [&](const Pixmap& s) { return arrow_at(s, at_b) && !arrow_at(s, at_a); });
+    ASSERT_TRUE(kept);
     // The window's part of the screen, as far as the screen reaches.
     const std::uint32_t w = std::min<std::uint32_t>(kept->width, static_cast<std::uint32_t>(kScreenW - origin_.first));
     const std::uint32_t h = std::min<std::uint32_t>(kept->height, static_cast<std::uint32_t>(kScreenH - origin_.second));
-    std::optional<Pixmap> shown = Pixmap::create(w, h);
+    const auto shown_now = [&]() -> std::optional<Pixmap> {
+        const std::optional<Pixmap> screen = grab_screen(screen_->display(), kScreenW, kScreenH);
+        std::optional<Pixmap> shown = screen ? Pixmap::create(w, h) : std::nullopt;
+        if (!shown) return std::nullopt;
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x) {
+                const std::uint8_t* from = screen->pixel(x + static_cast<std::uint32_t>(origin_.first), y + static_cast<std::uint32_t>(origin_.second));
+                std::copy(from, from + 4, shown->pixel(x, y));
+            }
+        return shown;
+    };
+    // The screen server takes the window's pixels from its own queue, which a loaded machine leaves behind
+    // the window's frames for a while: the screen is looked at until it shows them or the time runs out.
+    std::optional<Pixmap> shown;
+    PixelDifference diff;
+    inspect_until([&](const Json&) {
+        shown = shown_now();
+        if (shown) diff = presence_pixels_differing(*kept, *shown);
+        return shown && diff.count == 0;
+    });
     ASSERT_TRUE(shown);
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x) {
-            const std::uint8_t* from = screen->pixel(x + static_cast<std::uint32_t>(origin_.first), y + static_cast<std::uint32_t>(origin_.second));
-            std::copy(from, from + 4, shown->pixel(x, y));
-        }
     EXPECT_TRUE(arrow_at(*shown, at_b)) << "the screen shows no arrow where the guest's pointer is";
-    const PixelDifference diff = presence_pixels_differing(*kept, *shown);
     EXPECT_EQ(diff.count, 0u) << "the screen shows other pixels than the window keeps, in " << diff.x0 << "," << diff.y0
                               << " – " << diff.x1 << "," << diff.y1;
 }

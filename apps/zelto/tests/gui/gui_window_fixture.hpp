@@ -39,6 +39,7 @@ struct Box {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     double cx() const { return (x0 + x1) / 2; }
     double cy() const { return (y0 + y1) / 2; }
+    friend bool operator==(const Box&, const Box&) = default;
 };
 
 // The canvas view as the engine keeps it: the page point at the centre, the zoom and the view's size.
