@@ -15,7 +15,7 @@ namespace {
 
 using test::DocBuilder;
 
-std::string describe(const std::vector<Effect>& effects) {
+std::string describe_effects(const std::vector<Effect>& effects) {
     std::string out;
     for (const Effect& e : effects) {
         if (!out.empty()) out += "; ";
@@ -34,13 +34,13 @@ std::string describe(const std::vector<Effect>& effects) {
 }
 
 // The effects of every imported layer below the frame, in tree order.
-void collect(const svg_test::Imported& im, NodeId id, std::string& out) {
+void collect_effects(const svg_test::Imported& im, NodeId id, std::string& out) {
     const Node& n = im.node(id);
-    if (!n.effects().empty()) out += (out.empty() ? "" : " | ") + describe(n.effects());
-    for (NodeId c : n.children) collect(im, c, out);
+    if (!n.effects().empty()) out += (out.empty() ? "" : " | ") + describe_effects(n.effects());
+    for (NodeId c : n.children) collect_effects(im, c, out);
 }
 
-DropShadow shadow(Point offset, double radius, Color color, bool behind, double spread = 0) {
+DropShadow drop_shadow_of(Point offset, double radius, Color color, bool behind, double spread = 0) {
     DropShadow d;
     d.offset = offset;
     d.radius = radius;
@@ -50,7 +50,7 @@ DropShadow shadow(Point offset, double radius, Color color, bool behind, double 
     return d;
 }
 
-LayerBlur blur(double radius) {
+LayerBlur layer_blur_of(double radius) {
     LayerBlur b;
     b.radius = radius;
     return b;
@@ -64,19 +64,19 @@ TEST(SvgRoundTrip, EffectsWrittenAsFiltersComeBack) {
         std::string want;
     };
     for (const auto& c : std::vector<Case>{
-             {"a frame's drop shadow", true, {Effect{shadow({0, 4}, 8, {0, 0, 0, 0.25f}, false)}},
+             {"a frame's drop shadow", true, {Effect{drop_shadow_of({0, 4}, 8, {0, 0, 0, 0.25f}, false)}},
               "drop 0,0,0,0.25 at 0,4 r8 s0"},
-             {"a shadow showing behind", false, {Effect{shadow({3, -2}, 6, {1, 0, 0, 0.5f}, true)}},
+             {"a shadow showing behind", false, {Effect{drop_shadow_of({3, -2}, 6, {1, 0, 0, 0.5f}, true)}},
               "drop 1,0,0,0.5 at 3,-2 r6 s0 behind"},
-             {"a sharp shadow", false, {Effect{shadow({5, 5}, 0, {0, 0, 1, 1}, false)}}, "drop 0,0,1,1 at 5,5 r0 s0"},
+             {"a sharp shadow", false, {Effect{drop_shadow_of({5, 5}, 0, {0, 0, 1, 1}, false)}}, "drop 0,0,1,1 at 5,5 r0 s0"},
              {"two shadows", false,
-              {Effect{shadow({0, 2}, 4, {0, 0, 0, 0.5f}, false)}, Effect{shadow({0, 8}, 16, {0, 0, 0, 0.25f}, true)}},
+              {Effect{drop_shadow_of({0, 2}, 4, {0, 0, 0, 0.5f}, false)}, Effect{drop_shadow_of({0, 8}, 16, {0, 0, 0, 0.25f}, true)}},
               "drop 0,0,0,0.5 at 0,2 r4 s0; drop 0,0,0,0.25 at 0,8 r16 s0 behind"},
-             {"a layer blur", false, {Effect{blur(10)}}, "blur r10"},
-             {"a shadow and a blur", true, {Effect{shadow({0, 4}, 8, {0, 0, 0, 0.25f}, false)}, Effect{blur(6)}},
+             {"a layer blur", false, {Effect{layer_blur_of(10)}}, "blur r10"},
+             {"a shadow and a blur", true, {Effect{drop_shadow_of({0, 4}, 8, {0, 0, 0, 0.25f}, false)}, Effect{layer_blur_of(6)}},
               "drop 0,0,0,0.25 at 0,4 r8 s0; blur r6"},
              {"a hidden effect is not written", false,
-              {Effect{shadow({0, 4}, 8, {0, 0, 0, 0.25f}, false), false}, Effect{blur(4)}}, "blur r4"},
+              {Effect{drop_shadow_of({0, 4}, 8, {0, 0, 0, 0.25f}, false), false}, Effect{layer_blur_of(4)}}, "blur r4"},
          }) {
         DocBuilder b;
         const NodeId id = c.frame ? b.add(b.page, FrameKind{}, 20, 20, 100, 50, {1, 0, 0, 1})
@@ -88,7 +88,7 @@ TEST(SvgRoundTrip, EffectsWrittenAsFiltersComeBack) {
         const svg_test::Imported im = svg_test::import_ok(*svg);
         EXPECT_TRUE(im.warnings.empty()) << c.what << ": " << fmt::format("{}", fmt::join(im.warnings, "; "));
         std::string got;
-        collect(im, im.frame, got);
+        collect_effects(im, im.frame, got);
         EXPECT_EQ(got.empty() ? "none" : got, c.want) << c.what << "\n" << *svg;
     }
 }
@@ -109,8 +109,8 @@ TEST(SvgRoundTrip, EffectsWrittenAsGeometryComeBackAsLayers) {
     };
     for (const auto& c : std::vector<Case>{
              {"an inner shadow", {Effect{inner}}, "blur r4"},
-             {"a spread shadow cut out under the layer", {Effect{shadow({0, 4}, 8, {0, 0, 0, 0.25f}, false, 3)}}, "blur r8"},
-             {"a shrunk shadow showing behind", {Effect{shadow({0, 4}, 8, {0, 0, 0, 0.25f}, true, -3)}}, "blur r8"},
+             {"a spread shadow cut out under the layer", {Effect{drop_shadow_of({0, 4}, 8, {0, 0, 0, 0.25f}, false, 3)}}, "blur r8"},
+             {"a shrunk shadow showing behind", {Effect{drop_shadow_of({0, 4}, 8, {0, 0, 0, 0.25f}, true, -3)}}, "blur r8"},
              {"a background blur", {Effect{backdrop}}, "none"},
          }) {
         DocBuilder b;
@@ -123,7 +123,7 @@ TEST(SvgRoundTrip, EffectsWrittenAsGeometryComeBackAsLayers) {
         const svg_test::Imported im = svg_test::import_ok(*svg);
         EXPECT_TRUE(im.warnings.empty()) << c.what << ": " << fmt::format("{}", fmt::join(im.warnings, "; "));
         std::string got;
-        collect(im, im.frame, got);
+        collect_effects(im, im.frame, got);
         EXPECT_EQ(got.empty() ? "none" : got, c.want) << c.what << "\n" << *svg;
     }
 }
