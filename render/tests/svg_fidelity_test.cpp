@@ -176,9 +176,9 @@ TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
          {{33, 23, kBlue}, {38, 30, kNone}}, false},
         {"the end of a curve", marker(user + R"~( orient="auto")~") + R"~(<path d="M20 80 C20 20 80 20 80 80" fill="none" marker-end="url(#m)"/>)~",
          {{80, 86, kBlue}, {86, 80, kNone}}},
-        // Only paths, lines, polylines and polygons take markers.
-        {"not on a rectangle", marker(user) + R"~(<rect x="40" y="40" width="20" height="20" fill="none" marker-start="url(#m)"/>)~",
-         {{45, 40, kNone}}},
+        // Every basic shape takes markers, a rectangle too (the reader at hand draws none there).
+        {"on a rectangle", marker(user) + R"~(<rect x="40" y="40" width="20" height="20" fill="none" marker-start="url(#m)"/>)~",
+         {{45, 40, kBlue}, {45, 50, kNone}, {35, 40, kNone}}, false},
         {"on a line", marker(user) + R"~(<line x1="20" y1="50" x2="80" y2="50" marker-end="url(#m)"/>)~", along},
         // Painted first, a marker lies under the path's stroke (its square cap reaches over the marker).
         {"under the stroke", marker(user) + R"~(<path d="M20 50 L80 50" stroke="green" stroke-width="20" stroke-linecap="square")~"
