@@ -17,6 +17,7 @@
 #include "svg_parse_xml.hpp"
 #include "svg_style.hpp"
 #include "zelto/render/svg_import.hpp"
+#include "zelto/base/ascii.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/shapes.hpp"
@@ -1719,6 +1720,28 @@ private:
         return {};
     }
 
+    // The `color` an element computes in the document tree: inherited from its ancestors, black at the top.
+    SvgColor tree_color(pugi::xml_node n) const {
+        for (std::size_t depth = 0; n && n.type() == pugi::node_element && depth < kMaxDepth; n = n.parent(), ++depth) {
+            const std::string_view col = svg_value(svg_declared_values(sheet_, n), SvgProp::color);
+            if (col.empty() || ascii_iequal(col, "inherit") || ascii_iequal(col, "currentColor")) continue;
+            if (auto c = svg_color(col)) return *c;
+        }
+        return SvgColor{};
+    }
+
+    // A stop's colour: `currentColor` is its own `color`, `inherit` its parent's stop colour (which is
+    // not inherited further unless it says so too); black when missing or unreadable.
+    SvgColor stop_color(pugi::xml_node n) const {
+        for (std::size_t depth = 0; n && n.type() == pugi::node_element && depth < kMaxDepth; n = n.parent(), ++depth) {
+            const std::string_view cv = svg_value(svg_declared_values(sheet_, n), SvgProp::stop_color);
+            if (ascii_iequal(cv, "inherit")) continue;
+            if (ascii_iequal(cv, "currentColor")) return tree_color(n);
+            return cv.empty() ? SvgColor{} : svg_color(cv).value_or(SvgColor{});
+        }
+        return SvgColor{};
+    }
+
     std::optional<std::pair<SvgPaint, double>> paint_server(std::string_view id, const Ctx& ctx, const Box& box) {
         const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
         if (!el) return std::nullopt;
@@ -1737,15 +1760,7 @@ private:
                 const double off = std::isfinite(fraction(attr(s, "offset")).value_or(0)) ? std::clamp(fraction(attr(s, "offset")).value_or(0), 0.0, 1.0) : 0.0;
                 last = std::max(last, off);
                 stop.offset = static_cast<float>(last);
-                std::string_view cv = svg_value(v, SvgProp::stop_color);
-                SvgColor c{};
-                if (cv == "currentColor" || cv == "currentcolor") {
-                    std::string_view col = svg_value(v, SvgProp::color);
-                    if (col.empty()) col = svg_value(svg_declared_values(sheet_, n), SvgProp::color);
-                    c = svg_color(col).value_or(SvgColor{});
-                } else if (!cv.empty()) {
-                    c = svg_color(cv).value_or(SvgColor{});
-                }
+                const SvgColor c = stop_color(s);
                 stop.color = c.rgb;
                 stop.opacity = static_cast<float>(opacity_value(svg_value(v, SvgProp::stop_opacity)) * c.alpha);
                 stops.push_back(stop);

@@ -552,6 +552,26 @@ TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
     });
 }
 
+TEST(SvgFidelity, StopColoursFromCurrentColorAndInherit) {
+    // Two stops of one colour fill the rectangle with it; the rectangle's own colour plays no part.
+    const auto filled = [](std::string_view gradient_attrs, std::string_view stop_attrs, std::string_view around = "") {
+        return fmt::format(R"~(<defs {2}><linearGradient id="g" {0}><stop offset="0" {1}/><stop offset="1" {1}/></linearGradient></defs>)~"
+                           R"~(<rect width="100" height="100" fill="url(#g)" color="red"/>)~",
+                           gradient_attrs, stop_attrs, around);
+    };
+    const std::vector<Probe> green{{10, 50, kGreen}, {90, 50, kGreen}};
+    expect_drawn({
+        {"currentColor of the stop", filled("", R"~(color="green" stop-color="currentColor")~"), green},
+        {"currentColor inherited from the gradient", filled(R"~(color="green")~", R"~(stop-color="currentColor")~"), green},
+        {"currentColor inherited from the definitions", filled("", R"~(style="stop-color: currentcolor")~", R"~(color="green")~"), green},
+        {"currentColor through an inherited colour", filled(R"~(color="inherit")~", R"~(stop-color="currentColor")~", R"~(color="green")~"), green},
+        {"inherit from the gradient", filled(R"~(stop-color="green")~", R"~(stop-color="inherit")~"), green},
+        {"inherit of the gradient's current colour", filled(R"~(stop-color="currentColor" color="green")~", R"~(stop-color="inherit")~"), green},
+        // Not inherited without asking: the initial black.
+        {"no inherit, no colour", filled(R"~(stop-color="green")~", ""), {{10, 50, {0, 0, 0, 255}}}},
+    });
+}
+
 TEST(SvgFidelity, RadialGradientsWithAFocalRadiusAndAFocalPoint) {
     // Blue at the start, green at the end: t of the way is (0, 128 t, 255 (1 - t)), t read at the probed
     // pixel's centre.
