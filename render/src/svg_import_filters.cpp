@@ -26,11 +26,14 @@ struct FFlood {
     float r = 0, g = 0, b = 0, a = 1;
 };
 struct FNothing {};
+// An feImage: usable only as what a shadow is cut out of, read as the layer's own silhouette (the
+// form the export writes for shadows that don't show behind).
+struct FCover {};
 using FItem = std::variant<FSource, FShadow, FFlood>;
 struct FLayers {
     std::vector<FItem> items;
 };
-using FValue = std::variant<FSource, FShadow, FFlood, FNothing, FLayers>;
+using FValue = std::variant<FSource, FShadow, FFlood, FNothing, FLayers, FCover>;
 
 std::vector<FItem> layers_of(const FValue& v) {
     if (std::holds_alternative<FNothing>(v)) return {};
@@ -70,6 +73,10 @@ std::optional<FValue> evaluate(const SvgFilterPrimitive& p, const FValue& a, con
     const auto* asrc = std::get_if<FSource>(&a);
     const bool anothing = std::holds_alternative<FNothing>(a);
     const std::string& k = p.kind;
+    if (k == "feImage") return FCover{};
+    const auto cover = [](const FValue& v) { return std::holds_alternative<FCover>(v); };
+    if (cover(a) || std::ranges::any_of(merged, cover) || (!p.in2.empty() && cover(b) && !(k == "feComposite" && p.op == "out")))
+        return std::nullopt;
     if (k == "feFlood") {
         if (!(p.flood_opacity > 0)) return FNothing{};
         return FFlood{p.flood.r / 255.0f, p.flood.g / 255.0f, p.flood.b / 255.0f, std::min(p.flood_opacity, 1.0f)};
@@ -162,11 +169,13 @@ std::optional<FValue> evaluate(const SvgFilterPrimitive& p, const FValue& a, con
                 s.inner = false;
                 return s;
             }
-            if (as && !as->inner && !as->inverted && plain_alpha(b)) {
+            if (as && !as->inner && !as->inverted && (plain_alpha(b) || std::holds_alternative<FCover>(b))) {
                 FShadow s = *as;
                 s.knockout = true;
                 return s;
             }
+            // A blurred shadow shape cut out where its layer lies: the layer covers that part itself.
+            if (asrc && std::holds_alternative<FCover>(b)) return a;
             return std::nullopt;
         }
         if (op == "arithmetic" && p.k1 == 0 && p.k2 == -1 && p.k3 == 1 && p.k4 == 0 && as && !as->inner && plain_alpha(b)) {
@@ -207,6 +216,7 @@ std::optional<SvgFilterLook> filter_look(const SvgFilter& f, const Affine& m) {
         if (!p.result.empty()) results.insert_or_assign(p.result, *v);
         current = std::move(*v);
     }
+    if (std::holds_alternative<FCover>(current)) return std::nullopt;
     std::vector<FItem> items = layers_of(current);
     SvgFilterLook out;
     // Floods at the bottom of the stack fill the filter's region beneath the rest.

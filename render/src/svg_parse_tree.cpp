@@ -17,6 +17,7 @@
 #include "svg_parse_xml.hpp"
 #include "svg_style.hpp"
 #include "zelto/render/svg_import.hpp"
+#include "zelto/base/ascii.hpp"
 #include "zelto/curves/path_metrics.hpp"
 #include "zelto/curves/polyline.hpp"
 #include "zelto/curves/shapes.hpp"
@@ -579,13 +580,13 @@ private:
             }
             // Group properties of a shape need a group of their own, which takes the shape's transform.
             auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
-            // Markers sit on paths, lines, polylines and polygons; a marker's stroke-width units are
-            // the property's value, stroked or not.
-            const bool markable = name == "path" || name == "line" || name == "polyline" || name == "polygon";
+            // Markers sit on every shape's path; a marker's stroke-width units are the property's value,
+            // stroked or not.
             const auto width_v = svg_value(ctx.values, SvgProp::stroke_width);
             const double width = width_v.empty() ? 1 : svg_length(width_v, ctx.len, SvgAxis::other).value_or(1);
             const auto stroke_width = static_cast<float>(width >= 0 && std::isfinite(width) ? width : 1);
-            const BezPath outline = markable ? svg_path_to_bez(path->data, Affine::identity()) : BezPath{};
+            const bool completing = name == "circle" || name == "ellipse";
+            const BezPath outline = marker_outline(svg_path_to_bez(path->data, Affine::identity()), name);
             // Markers painted before both fill and stroke go under the path, between them between its
             // fill and its stroke (two paths then), and otherwise over it.
             const auto order = paint_order(svg_value(ctx.values, SvgProp::paint_order));
@@ -595,7 +596,7 @@ private:
             path->abs_transform = svg_to_f32(base);
             const std::size_t path_at = holder.children.size();
             holder.children.emplace_back(std::move(*path));
-            markers(outline, name == "path" ? attr(el, "d") : std::string_view{}, stroke_width, ctx, base, holder);
+            markers(outline, name == "path" ? attr(el, "d") : std::string_view{}, stroke_width, ctx, base, holder, completing);
             const auto at = [&](std::size_t i) { return holder.children.begin() + static_cast<std::ptrdiff_t>(i); };
             if (markers_at == 0) std::rotate(at(path_at), at(path_at + 1), holder.children.end());
             auto* drawn = markers_at == 1 ? std::get_if<SvgPath>(&holder.children[path_at]) : nullptr;
@@ -847,7 +848,23 @@ private:
     // Markers as groups of their content at the path's vertices, drawn after the path.
     // `d` is the path data `p` was read from, if any: vertices are where its commands end, so an arc
     // drawn as several cubics has none inside it.
-    void markers(const BezPath& p, std::string_view d, float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
+    // A rectangle's path for its markers: without rounding it goes back to its start before it closes,
+    // as its sides are drawn one by one.
+    static BezPath marker_outline(BezPath p, std::string_view name) {
+        if (name == "rect" && p.size() == 5 && p[4].kind == PathElKind::ClosePath) {
+            BezPath out;
+            for (std::size_t k = 0; k < 4; ++k) out.push(p[k]);
+            out.line_to(p[0].p[0]);
+            out.close_path();
+            return out;
+        }
+        return p;
+    }
+
+    // `completing`: the last segment of a closed subpath ending at its start is closed by the close
+    // itself, as an ellipse's last quarter is; its end is then no vertex of its own.
+    void markers(const BezPath& p, std::string_view d, float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into,
+                 bool completing = false) {
         const auto start = svg_url_id(svg_value(ctx.values, SvgProp::marker_start));
         const auto mid = svg_url_id(svg_value(ctx.values, SvgProp::marker_mid));
         const auto end = svg_url_id(svg_value(ctx.values, SvgProp::marker_end));
@@ -898,8 +915,14 @@ private:
                 }
                 case PathElKind::ClosePath: {
                     const auto closing = dir(cur, sub);
+                    std::optional<Point> completed;
+                    if (completing && !closing && vs.size() > sub_first + 1) {
+                        completed = vs.back().in;
+                        vs.pop_back();
+                    }
                     if (!vs.empty() && closing) vs.back().out = closing;
-                    const std::optional<Point> in = closing ? closing : (vs.empty() ? std::nullopt : vs.back().in);
+                    const std::optional<Point> in =
+                        closing ? closing : completed ? completed : (vs.empty() ? std::nullopt : vs.back().in);
                     vs.push_back({sub, in, std::nullopt});
                     // Around a closed subpath its start is entered by the closing segment, and its end
                     // (the same point) leaves along the first segment.
@@ -1697,6 +1720,28 @@ private:
         return {};
     }
 
+    // The `color` an element computes in the document tree: inherited from its ancestors, black at the top.
+    SvgColor tree_color(pugi::xml_node n) const {
+        for (std::size_t depth = 0; n && n.type() == pugi::node_element && depth < kMaxDepth; n = n.parent(), ++depth) {
+            const std::string_view col = svg_value(svg_declared_values(sheet_, n), SvgProp::color);
+            if (col.empty() || ascii_iequal(col, "inherit") || ascii_iequal(col, "currentColor")) continue;
+            if (auto c = svg_color(col)) return *c;
+        }
+        return SvgColor{};
+    }
+
+    // A stop's colour: `currentColor` is its own `color`, `inherit` its parent's stop colour (which is
+    // not inherited further unless it says so too); black when missing or unreadable.
+    SvgColor stop_color(pugi::xml_node n) const {
+        for (std::size_t depth = 0; n && n.type() == pugi::node_element && depth < kMaxDepth; n = n.parent(), ++depth) {
+            const std::string_view cv = svg_value(svg_declared_values(sheet_, n), SvgProp::stop_color);
+            if (ascii_iequal(cv, "inherit")) continue;
+            if (ascii_iequal(cv, "currentColor")) return tree_color(n);
+            return cv.empty() ? SvgColor{} : svg_color(cv).value_or(SvgColor{});
+        }
+        return SvgColor{};
+    }
+
     std::optional<std::pair<SvgPaint, double>> paint_server(std::string_view id, const Ctx& ctx, const Box& box) {
         const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
         if (!el) return std::nullopt;
@@ -1715,15 +1760,7 @@ private:
                 const double off = std::isfinite(fraction(attr(s, "offset")).value_or(0)) ? std::clamp(fraction(attr(s, "offset")).value_or(0), 0.0, 1.0) : 0.0;
                 last = std::max(last, off);
                 stop.offset = static_cast<float>(last);
-                std::string_view cv = svg_value(v, SvgProp::stop_color);
-                SvgColor c{};
-                if (cv == "currentColor" || cv == "currentcolor") {
-                    std::string_view col = svg_value(v, SvgProp::color);
-                    if (col.empty()) col = svg_value(svg_declared_values(sheet_, n), SvgProp::color);
-                    c = svg_color(col).value_or(SvgColor{});
-                } else if (!cv.empty()) {
-                    c = svg_color(cv).value_or(SvgColor{});
-                }
+                const SvgColor c = stop_color(s);
                 stop.color = c.rgb;
                 stop.opacity = static_cast<float>(opacity_value(svg_value(v, SvgProp::stop_opacity)) * c.alpha);
                 stops.push_back(stop);

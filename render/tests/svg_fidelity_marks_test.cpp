@@ -82,6 +82,38 @@ TEST(SvgFidelityMarks, MarkersOrientUnitsViewBoxAndVertices) {
     });
 }
 
+// Every basic shape's path carries markers (the reader at hand draws none on rectangles and ellipses).
+TEST(SvgFidelityMarks, MarkersOnEveryBasicShape) {
+    const std::string square = R"~(<marker id="m" markerWidth="10" markerHeight="10" refX="5" refY="5" markerUnits="userSpaceOnUse"><rect width="10" height="10" fill="green"/></marker>)~";
+    // An arrow that points along the path: green ahead of the vertex, nothing behind it.
+    const std::string arrow = R"~(<marker id="a" markerWidth="10" markerHeight="6" refX="0" refY="3" orient="auto" markerUnits="userSpaceOnUse"><rect width="10" height="6" fill="green"/></marker>)~";
+    const std::vector<Probe> square_corners{{20, 20, kGreen}, {80, 20, kGreen}, {80, 80, kGreen}, {20, 80, kGreen}, {50, 50, kNone}, {50, 20, kNone}};
+    expect_drawn({
+        {"a rectangle's corners", square + R"~(<rect x="20" y="20" width="60" height="60" fill="none" style="marker: url(#m)"/>)~", square_corners, false},
+        // The path goes back to the start along the left side before it closes: a middle vertex there.
+        {"a rectangle's middle vertices", square + R"~(<rect x="20" y="20" width="60" height="60" fill="none" marker-mid="url(#m)"/>)~", square_corners, false},
+        {"a rounded rectangle's arc ends", square + R"~(<rect x="20" y="20" width="60" height="60" rx="10" fill="none" style="marker: url(#m)"/>)~",
+         {{30, 20, kGreen}, {70, 20, kGreen}, {80, 30, kGreen}, {80, 70, kGreen}, {70, 80, kGreen}, {30, 80, kGreen}, {20, 70, kGreen}, {20, 30, kGreen},
+          {20, 20, kNone}, {80, 80, kNone}, {50, 20, kNone}}, false},
+        {"a circle's quarters", square + R"~(<circle cx="50" cy="50" r="30" fill="none" style="marker: url(#m)"/>)~",
+         {{80, 50, kGreen}, {50, 80, kGreen}, {20, 50, kGreen}, {50, 20, kGreen}, {50, 50, kNone}, {71, 29, kNone}}, false},
+        // The last quarter is closed by the close itself: no middle vertex where the circle starts.
+        {"a circle's middle vertices", square + R"~(<circle cx="50" cy="50" r="30" fill="none" marker-mid="url(#m)"/>)~",
+         {{50, 80, kGreen}, {20, 50, kGreen}, {50, 20, kGreen}, {80, 50, kNone}}, false},
+        {"an ellipse's quarters", square + R"~(<ellipse cx="50" cy="50" rx="30" ry="20" fill="none" style="marker: url(#m)"/>)~",
+         {{80, 50, kGreen}, {50, 70, kGreen}, {20, 50, kGreen}, {50, 30, kGreen}, {50, 50, kNone}}, false},
+        // Turned along the circle: at its start the arrow points down, the way both segments there go.
+        {"a circle's start turned along it", arrow + R"~(<circle cx="50" cy="50" r="30" fill="none" marker-start="url(#a)"/>)~",
+         {{80, 55, kGreen}, {80, 45, kNone}}, false},
+        {"a line's ends", square + R"~(<line x1="20" y1="50" x2="80" y2="50" style="marker: url(#m)"/>)~", {{20, 50, kGreen}, {80, 50, kGreen}, {50, 50, kNone}}},
+        {"a polyline's vertices", square + R"~(<polyline points="20 20 50 80 80 20" fill="none" style="marker: url(#m)"/>)~",
+         {{20, 20, kGreen}, {50, 80, kGreen}, {80, 20, kGreen}, {50, 20, kNone}}},
+        // The close ends at the start: an end vertex there, not a middle one.
+        {"a polygon's middle vertices", square + R"~(<polygon points="20 80 50 20 80 80" fill="none" marker-mid="url(#m)"/>)~",
+         {{50, 20, kGreen}, {80, 80, kGreen}, {20, 80, kNone}, {50, 60, kNone}}},
+    });
+}
+
 TEST(SvgFidelityMarks, AMarkersOwnClipMaskAndFilterHoldInItsContentsSpace) {
     // A 40 × 40 marker at (30, 30), its content green; what it keeps of itself is in its own space.
     const auto marked = [](std::string_view defs, std::string_view attrs, int width = 40) {

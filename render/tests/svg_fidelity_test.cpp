@@ -176,9 +176,9 @@ TEST(SvgFidelity, MarkersSitOnTheVerticesTurnedAsOrientSays) {
          {{33, 23, kBlue}, {38, 30, kNone}}, false},
         {"the end of a curve", marker(user + R"~( orient="auto")~") + R"~(<path d="M20 80 C20 20 80 20 80 80" fill="none" marker-end="url(#m)"/>)~",
          {{80, 86, kBlue}, {86, 80, kNone}}},
-        // Only paths, lines, polylines and polygons take markers.
-        {"not on a rectangle", marker(user) + R"~(<rect x="40" y="40" width="20" height="20" fill="none" marker-start="url(#m)"/>)~",
-         {{45, 40, kNone}}},
+        // Every basic shape takes markers, a rectangle too (the reader at hand draws none there).
+        {"on a rectangle", marker(user) + R"~(<rect x="40" y="40" width="20" height="20" fill="none" marker-start="url(#m)"/>)~",
+         {{45, 40, kBlue}, {45, 50, kNone}, {35, 40, kNone}}, false},
         {"on a line", marker(user) + R"~(<line x1="20" y1="50" x2="80" y2="50" marker-end="url(#m)"/>)~", along},
         // Painted first, a marker lies under the path's stroke (its square cap reaches over the marker).
         {"under the stroke", marker(user) + R"~(<path d="M20 50 L80 50" stroke="green" stroke-width="20" stroke-linecap="square")~"
@@ -549,6 +549,26 @@ TEST(SvgFidelity, MasksByTypeUnitsAndRegion) {
          {{50, 50, kGreen}, {50, 20, kGreen}, {30, 30, kNone}}},
         {"a region without area hides everything", R"~(<mask id="m" maskUnits="userSpaceOnUse" width="0">)~" + white + "</mask>" + all,
          {{50, 50, kNone}}},
+    });
+}
+
+TEST(SvgFidelity, StopColoursFromCurrentColorAndInherit) {
+    // Two stops of one colour fill the rectangle with it; the rectangle's own colour plays no part.
+    const auto filled = [](std::string_view gradient_attrs, std::string_view stop_attrs, std::string_view around = "") {
+        return fmt::format(R"~(<defs {2}><linearGradient id="g" {0}><stop offset="0" {1}/><stop offset="1" {1}/></linearGradient></defs>)~"
+                           R"~(<rect width="100" height="100" fill="url(#g)" color="red"/>)~",
+                           gradient_attrs, stop_attrs, around);
+    };
+    const std::vector<Probe> green{{10, 50, kGreen}, {90, 50, kGreen}};
+    expect_drawn({
+        {"currentColor of the stop", filled("", R"~(color="green" stop-color="currentColor")~"), green},
+        {"currentColor inherited from the gradient", filled(R"~(color="green")~", R"~(stop-color="currentColor")~"), green},
+        {"currentColor inherited from the definitions", filled("", R"~(style="stop-color: currentcolor")~", R"~(color="green")~"), green},
+        {"currentColor through an inherited colour", filled(R"~(color="inherit")~", R"~(stop-color="currentColor")~", R"~(color="green")~"), green},
+        {"inherit from the gradient", filled(R"~(stop-color="green")~", R"~(stop-color="inherit")~"), green},
+        {"inherit of the gradient's current colour", filled(R"~(stop-color="currentColor" color="green")~", R"~(stop-color="inherit")~"), green},
+        // Not inherited without asking: the initial black.
+        {"no inherit, no colour", filled(R"~(stop-color="green")~", ""), {{10, 50, {0, 0, 0, 255}}}},
     });
 }
 
