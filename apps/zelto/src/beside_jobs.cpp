@@ -5,6 +5,8 @@
 
 #include <system_error>
 
+#include <spdlog/spdlog.h>
+
 #include "logging.hpp"
 #include "zelto/app/control.hpp"
 

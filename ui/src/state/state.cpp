@@ -13,6 +13,7 @@
 #include "zelto/collab_net/link/network_link.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "host/worker_failures.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/versions.hpp"

@@ -6,6 +6,7 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/routines/command_steps.hpp"
 #include "zelto/engine/tools/pick.hpp"
