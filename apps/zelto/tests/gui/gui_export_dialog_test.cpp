@@ -21,6 +21,31 @@ protected:
     ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
     // A layer at full opacity leaves the key out.
     double opacity() { return app().execute("node.get", Json{{"id", fixture_["rect"]}}).value("opacity", 1.0); }
+    // One click on the bleed field, everything in it replaced by the keys, then Return.
+    void type_bleed(std::initializer_list<const char*> keys) {
+        const Box bleed = widget(Role::SpinButton, "Bleed");
+        ASSERT_GT(bleed.x1, bleed.x0) << "no bleed field in the dialog";
+        click_at(bleed.cx(), bleed.cy());
+        settle();
+        chord({"Control_L"}, "a");
+        for (const char* k : keys) tap(k);
+        tap("Return");
+        app().await_frames(3);
+    }
+    // The PDF button's file, once written.
+    std::string export_pdf(const std::string& name) {
+        const std::filesystem::path out = chooser.dir / name;
+        chooser.answer(out);
+        const Box pdf = widget(Role::PushButton, "PDF");
+        click_at(pdf.cx(), pdf.cy());
+        std::string bytes;
+        inspect_until([&](const Json&) {
+            std::ifstream in(out, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            return bytes.find("%%EOF") != std::string::npos;
+        });
+        return bytes;
+    }
 };
 
 // The width of the first page's media box in a PDF's text (its page dictionaries are not compressed).
@@ -77,6 +102,32 @@ TEST_F(ExportDialog, OneClickTypesTheBleedReturnCommitsItAndThePdfCarriesIt) {
     const auto width = media_width(bytes);
     ASSERT_TRUE(width);
     EXPECT_NEAR(*width, 224, 0.01) << "the page is not the layer with 12 points of bleed around it";
+}
+
+TEST_F(ExportDialog, ABleedTypedWithAUnitIsTakenInItAndAnUnknownUnitIsRefused) {
+    if (!started()) return;
+    ZELTO_STEP(keyboard_to_canvas());
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    chord({"Control_L", "Shift_L"}, "e");
+    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty());
+    // A unit no length has: a sentence says so, and the bleed stays as it was.
+    std::uint64_t toasts = app().toasts_set();
+    ZELTO_STEP(type_bleed({"5", "y", "d"}));
+    bool refused = false;
+    inspect_until([&](const Json& s) {
+        for (const std::string& t : toasts_since(s, toasts)) refused = refused || t.find("mm, pt, px or in") != std::string::npos;
+        return refused;
+    });
+    EXPECT_TRUE(refused) << "a bleed in an unknown unit was taken without a word";
+    // Three millimetres are 8.504 points on each side of the 200-point layer.
+    ZELTO_STEP(type_bleed({"3", "m", "m"}));
+    (void)app().screenshot("export_dialog_bleed_mm");
+    const std::string bytes = export_pdf("mm.pdf");
+    ASSERT_NE(bytes.find("%%EOF"), std::string::npos) << "no PDF was written";
+    const auto width = media_width(bytes);
+    ASSERT_TRUE(width);
+    EXPECT_NEAR(*width, 200 + 2 * 3 * 72 / 25.4, 0.01) << "the bleed typed in millimetres was not taken in millimetres";
 }
 
 }  // namespace
