@@ -91,11 +91,12 @@ bool print_options(UiContext& ctx, PrintSettings& p, std::optional<std::string>&
         p.bleed = std::clamp(*bleed, 0.0, 72.0);
         changed = true;
     }
-    changed = ImGui::Checkbox(std::string(ui_tr_text("Crop marks")).c_str(), &p.cropMarks) || changed;
-    ImGui::SameLine();
-    changed = ImGui::Checkbox(std::string(ui_tr_text("Bleed marks")).c_str(), &p.bleedMarks) || changed;
-    ImGui::SameLine();
-    changed = ImGui::Checkbox(std::string(ui_tr_text("CMYK")).c_str(), &p.cmyk) || changed;
+    // The interface's own boxes: in the Tab order and told to a screen reader, as the toolkit's are not.
+    for (auto [label, value] : {std::pair{"Crop marks", &p.cropMarks}, {"Bleed marks", &p.bleedMarks}, {"CMYK", &p.cmyk}})
+        if (ui_checkbox(ctx, *value, ui_tr_text(label))) {
+            *value = !*value;
+            changed = true;
+        }
     ImGui::PopID();
     return changed;
 }

@@ -2,6 +2,7 @@
 // exporting anything, and the PDF exported next carries the bleed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "gui_chooser_stand_in.hpp"
 #include "gui_window_fixture.hpp"
@@ -128,6 +130,38 @@ TEST_F(ExportDialog, ABleedTypedWithAUnitIsTakenInItAndAnUnknownUnitIsRefused) {
     const auto width = media_width(bytes);
     ASSERT_TRUE(width);
     EXPECT_NEAR(*width, 200 + 2 * 3 * 72 / 25.4, 0.01) << "the bleed typed in millimetres was not taken in millimetres";
+}
+
+TEST_F(ExportDialog, ThePrintBoxesAreInTheTabOrderAndTheReadersTree) {
+    if (!started()) return;
+    ZELTO_STEP(keyboard_to_canvas());
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    chord({"Control_L", "Shift_L"}, "e");
+    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty());
+    for (const char* name : {"Crop marks", "Bleed marks", "CMYK"})
+        EXPECT_FALSE(widgets(Role::CheckBox, name).empty()) << name << " is not in the accessibility tree";
+    // Tab walks the dialog's controls: each box gets the keyboard on the way, and Space ticks it.
+    std::vector<std::string> reached;
+    for (int i = 0; i < 24 && reached.size() < 3; ++i) {
+        tap("Tab");
+        app().await_frames(3);
+        const Json f = app().call("ui.inspect")["focus"]["control"];
+        const std::string name = f.is_string() ? f.get<std::string>() : std::string();
+        if ((name == "Crop marks" || name == "Bleed marks" || name == "CMYK") &&
+            std::find(reached.begin(), reached.end(), name) == reached.end()) {
+            reached.push_back(name);
+            if (name == "Crop marks") tap("space");
+        }
+    }
+    (void)app().screenshot("export_dialog_print_boxes");
+    EXPECT_EQ(reached, (std::vector<std::string>{"Crop marks", "Bleed marks", "CMYK"})) << "Tab passes over the print boxes";
+    const std::string bytes = export_pdf("marks.pdf");
+    ASSERT_NE(bytes.find("%%EOF"), std::string::npos) << "no PDF was written";
+    // The crop marks stand in a band around the layer: the page is wider than its 200 points.
+    const auto width = media_width(bytes);
+    ASSERT_TRUE(width);
+    EXPECT_GT(*width, 200.5) << "Space on Crop marks did not tick it";
 }
 
 }  // namespace
