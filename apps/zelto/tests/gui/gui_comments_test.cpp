@@ -199,5 +199,28 @@ TEST_F(Comments, AReaderFindsEachCommentOnTheCanvasAndInThePanel) {
     EXPECT_EQ(app().call("ui.inspect")["comments"]["open"], nullptr) << "reading the comments opened a thread";
 }
 
+TEST_F(Comments, EscapeClosesTheDraftBoxAndKeepsWhatWasWritten) {
+    if (!started()) return;
+    app().execute("tool.comment");
+    ASSERT_TRUE(input_->focus("Zelto"));
+    const View v = view();
+    draft_at(v, 100, 220);
+    type({"k", "e", "e", "p"});
+    inspect_until([](const Json& j) { return j["comments"]["draftText"] == "keep"; });
+    tap("Escape");
+    Json s = inspect_until([](const Json& j) { return j["comments"]["draft"].is_null(); });
+    EXPECT_TRUE(comments(s)["draft"].is_null()) << "Escape left the draft box open";
+    EXPECT_EQ(s["tool"]["tool"], "comment") << "the Escape that closed the box also left the tool";
+    // The next draft starts with the text, wherever it is started.
+    s = draft_at(v, 100, 300);
+    (void)app().screenshot("comments_draft_kept");
+    EXPECT_EQ(comments(s)["draftText"], "keep") << "Escape threw the draft away";
+    tap("Return");
+    s = inspect_until([](const Json& j) { return j["comments"]["open"].is_number_unsigned(); });
+    const Json listed = app().execute("comment.list", Json::object())["comments"];
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["text"], "keep") << listed.dump();
+}
+
 }  // namespace
 }  // namespace zelto::gui_test
