@@ -34,5 +34,21 @@ TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
     EXPECT_EQ(newest_toast(app().call("ui.inspect")), "Copied as CSS");
 }
 
+TEST_F(CopyCss, CopyLinkToSelectionSaysItCopied) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["ellipse"]}}});
+    const std::string want = "zelto://node/" + fixture_["ellipse"].dump();
+    choose_in_main_menu({"Edit", "Copy as", "Copy link to selection"});
+    std::optional<std::string> text;
+    inspect_until([&](const Json&) {
+        text = clipboard_text();
+        return text && *text == want;
+    });
+    ZELTO_REQUIRE_INSTALLED(text, "xclip could not read the clipboard");
+    EXPECT_EQ(*text, want);
+    const Json s = inspect_until([](const Json& j) { return newest_toast(j) == "Link copied"; });
+    EXPECT_EQ(newest_toast(s), "Link copied") << "the link was copied without a word";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test
