@@ -92,8 +92,9 @@ bool print_options(UiContext& ctx, PrintSettings& p, std::optional<std::string>&
         changed = true;
     }
     // The interface's own boxes: in the Tab order and told to a screen reader, as the toolkit's are not.
-    for (auto [label, value] : {std::pair{"Crop marks", &p.cropMarks}, {"Bleed marks", &p.bleedMarks}, {"CMYK", &p.cmyk}})
-        if (ui_checkbox(ctx, *value, ui_tr_text(label))) {
+    for (auto [label, value] : {std::pair{ui_tr_text("Crop marks"), &p.cropMarks}, {ui_tr_text("Bleed marks"), &p.bleedMarks},
+                                {ui_tr_text("CMYK"), &p.cmyk}})
+        if (ui_checkbox(ctx, *value, label)) {
             *value = !*value;
             changed = true;
         }
