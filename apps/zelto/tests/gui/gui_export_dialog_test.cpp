@@ -23,6 +23,14 @@ protected:
     ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
     // A layer at full opacity leaves the key out.
     double opacity() { return app().execute("node.get", Json{{"id", fixture_["rect"]}}).value("opacity", 1.0); }
+    // The rectangle selected and the dialog opened by its keys, from the canvas.
+    void open_dialog() {
+        ZELTO_STEP(keyboard_to_canvas());
+        app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+        settle();
+        chord({"Control_L", "Shift_L"}, "e");
+        ASSERT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Ctrl+Shift+E did not open the export dialog";
+    }
     // One click on the bleed field, everything in it replaced by the keys, then Return.
     void type_bleed(std::initializer_list<const char*> keys) {
         const Box bleed = widget(Role::SpinButton, "Bleed");
@@ -65,23 +73,10 @@ std::optional<double> media_width(const std::string& pdf) {
 
 TEST_F(ExportDialog, OneClickTypesTheBleedReturnCommitsItAndThePdfCarriesIt) {
     if (!started()) return;
-    ZELTO_STEP(keyboard_to_canvas());
-    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
-    settle();
-    chord({"Control_L", "Shift_L"}, "e");
-    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Ctrl+Shift+E did not open the export dialog";
-
-    const Box bleed = widget(Role::SpinButton, "Bleed");
-    ASSERT_GT(bleed.x1, bleed.x0) << "no bleed field in the dialog";
-    click_at(bleed.cx(), bleed.cy());
-    settle();
+    ZELTO_STEP(open_dialog());
     // Everything the field shows is replaced by what is typed.
-    chord({"Control_L"}, "a");
-    tap("1");
-    tap("2");
     const std::uint64_t toasts = app().toasts_set();
-    tap("Return");
-    app().await_frames(3);
+    ZELTO_STEP(type_bleed({"1", "2"}));
     (void)app().screenshot("export_dialog_bleed");
     EXPECT_FALSE(widgets(Role::Dialog, "Export").empty()) << "Return in the bleed field closed the dialog";
     EXPECT_EQ(opacity(), 1.0) << "the digits typed into the field set the layer's opacity";
@@ -89,16 +84,7 @@ TEST_F(ExportDialog, OneClickTypesTheBleedReturnCommitsItAndThePdfCarriesIt) {
         EXPECT_EQ(toast.find("Export"), std::string::npos) << "Return started an export: " << toast;
 
     // The PDF row: a 200 x 100 layer with 12 points of bleed on each side.
-    const std::filesystem::path out = chooser.dir / "rect.pdf";
-    chooser.answer(out);
-    const Box pdf = widget(Role::PushButton, "PDF");
-    click_at(pdf.cx(), pdf.cy());
-    std::string bytes;
-    inspect_until([&](const Json&) {
-        std::ifstream in(out, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-        return bytes.find("%%EOF") != std::string::npos;
-    });
+    const std::string bytes = export_pdf("rect.pdf");
     ASSERT_NE(bytes.find("%%EOF"), std::string::npos) << "no PDF was written";
     EXPECT_NE(bytes.find("/BleedBox"), std::string::npos) << "the PDF has no bleed";
     const auto width = media_width(bytes);
@@ -108,11 +94,7 @@ TEST_F(ExportDialog, OneClickTypesTheBleedReturnCommitsItAndThePdfCarriesIt) {
 
 TEST_F(ExportDialog, ABleedTypedWithAUnitIsTakenInItAndAnUnknownUnitIsRefused) {
     if (!started()) return;
-    ZELTO_STEP(keyboard_to_canvas());
-    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
-    settle();
-    chord({"Control_L", "Shift_L"}, "e");
-    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty());
+    ZELTO_STEP(open_dialog());
     // A unit no length has: a sentence says so, and the bleed stays as it was.
     std::uint64_t toasts = app().toasts_set();
     ZELTO_STEP(type_bleed({"5", "y", "d"}));
@@ -134,11 +116,7 @@ TEST_F(ExportDialog, ABleedTypedWithAUnitIsTakenInItAndAnUnknownUnitIsRefused) {
 
 TEST_F(ExportDialog, ThePrintBoxesAreInTheTabOrderAndTheReadersTree) {
     if (!started()) return;
-    ZELTO_STEP(keyboard_to_canvas());
-    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
-    settle();
-    chord({"Control_L", "Shift_L"}, "e");
-    ASSERT_FALSE(widgets(Role::Dialog, "Export").empty());
+    ZELTO_STEP(open_dialog());
     for (const char* name : {"Crop marks", "Bleed marks", "CMYK"})
         EXPECT_FALSE(widgets(Role::CheckBox, name).empty()) << name << " is not in the accessibility tree";
     // Tab walks the dialog's controls: each box gets the keyboard on the way, and Space ticks it.
