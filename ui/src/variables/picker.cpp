@@ -291,8 +291,10 @@ void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_cho
     fill(field, t.field_bg, 5);
     if (!ui_has_focus_id(ctx, search_id)) {
         // Opened by a click, the clicked button has the focus: the search takes it as the picker appears.
+        // Opened by keys, the keyboard's own navigation enters it from the button.
         const UiId focused = ui_focused_widget(ctx);
-        if (ImGui::IsWindowAppearing() || focused == 0 || focused == ui_a11y_focus_get(ctx))
+        const bool clicked_open = ImGui::IsWindowAppearing() && !ui.win().keyboard_focus;
+        if (clicked_open || focused == 0 || focused == ui_a11y_focus_get(ctx))
             ui_focus_request(ctx, search_id);
     }
     ui_text_edit_in_rect(ctx, field, search_id, search, ui_tr_text("Search"));
