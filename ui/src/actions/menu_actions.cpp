@@ -178,7 +178,9 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     if (id == "edit.copyLink") {
         const auto ids = engine_selection_ids(ui.engine, window_tab_id(ui));
         const NodeId first = open_document(ui) && !ids.empty() ? ids.front() : 0;
-        return to_clipboard(ui, fmt::format("zelto://node/{}", first));
+        to_clipboard(ui, fmt::format("zelto://node/{}", first));
+        set_status(ui, std::string(ui_tr_text("Link copied")));
+        return;
     }
     if (id == "edit.copyAsSvg") {
         const Document* doc = open_document(ui);

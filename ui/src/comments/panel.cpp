@@ -16,6 +16,8 @@
 #include "zelto/ui/comments/avatar_colors.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "comments/text.hpp"
+#include "host/toolkit_state.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
@@ -150,6 +152,7 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
         ImGui::SetCursorScreenPos(at);
         ImGui::PushID(static_cast<int>(row.id));
         if (ImGui::InvisibleButton("row", ImVec2(w, h))) clicked = row.id;
+        ui_a11y_button(ctx, ui_toolkit_item_id(), {at.x, at.y, at.x + w, at.y + h}, comment_reader_label(row.author, row.text));
         const bool hovered = ImGui::IsItemHovered();
         ImGui::PopID();
         const ImVec2 end(at.x + w, at.y + h);

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "comments/text.hpp"
 #include "widgets/common.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 #include "zelto/document/comment_pins.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/comments.hpp"
@@ -288,12 +291,36 @@ bool comment_pins_pointer(UiState& ui, UiContext&, UiVec2 pointer) {
     return out.consumed;
 }
 
+namespace {
+
+// Each pin on the canvas told to a screen reader by its comment, a cluster by how many it holds.
+void comment_pins_publish(const UiState& ui, UiContext& ctx, UiRect canvas) {
+    const DocTab* tab = window_tab(ui);
+    if (!tab || !comment_pins_shown(ui)) return;
+    std::uint64_t cluster = 0;
+    for (const PinItem& item : comment_pin_layout(ui)) {
+        const UiRect r = item.pin ? comment_pin_rect(item.anchor) : cluster_bubble_rect(item.anchor, item.count());
+        if (r.x1 <= canvas.x0 || r.x0 >= canvas.x1 || r.y1 <= canvas.y0 || r.y0 >= canvas.y1) continue;
+        if (!item.pin) {
+            ui_a11y_button(ctx, ui_id("comment_cluster", cluster++), r,
+                           ui_tr_plural("{n} comments", item.count()));
+            continue;
+        }
+        const auto c = std::ranges::find_if(*tab->document->comments, [&](const Comment& m) { return m.id == item.pin->id; });
+        const std::string_view text = c != tab->document->comments->end() ? std::string_view(c->message.text) : std::string_view();
+        ui_a11y_button(ctx, ui_id("comment_pin", item.pin->id), r, comment_reader_label(item.pin->author, text));
+    }
+}
+
+}  // namespace
+
 void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
     if (!ImGui::GetCurrentContext()) return;
     CanvasPainter painter(ctx);
     std::optional<UiVec2> pointer;
     if (ImGui::IsMousePosValid()) pointer = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
     paint_comment_pins(ui, painter, pointer);
+    comment_pins_publish(ui, ctx, canvas);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
     canvas_paint_flush(painter, draw);

@@ -8,6 +8,10 @@
 #include "zelto/ui/i18n/translate.hpp"
 
 namespace zelto::shell {
+
+std::string comment_reader_label(std::string_view author, std::string_view text) {
+    return ui_tr_fmt("{author}: {text}", {{"author", std::string(author)}, {"text", std::string(text)}});
+}
 namespace {
 
 constexpr std::size_t kMaxQueryChars = 40;

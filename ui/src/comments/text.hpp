@@ -15,6 +15,9 @@
 
 namespace zelto::shell {
 
+// What a screen reader calls a comment's pin and its row in the Comments panel: its author and text.
+std::string comment_reader_label(std::string_view author, std::string_view text);
+
 // Byte range from the at sign to the caret (a character index) of a mention being typed.
 std::optional<std::pair<std::size_t, std::size_t>> mention_query_at(std::string_view text, std::size_t caret);
 // Replaces bytes start..end with "@name " and returns the character index after it; a range off the

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <variant>
@@ -10,6 +11,7 @@
 #include "dialogs/window.hpp"
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/document/export_setting.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/export_jobs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -57,8 +59,16 @@ void divider(const Tokens& t) {
 
 std::string file_name_of(const std::filesystem::path& p) { return p.filename().string(); }
 
+// A bleed typed with a unit letter: its length in points, or an empty value for a unit no length has.
+// None for a plain number or an expression, which the field reads itself.
+std::optional<std::optional<double>> bleed_unit_read(std::string_view typed) {
+    if (std::ranges::none_of(typed, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '"'; }))
+        return std::nullopt;
+    return doc_parse_length_pt(typed);
+}
+
 // The PDF print options, edited on a copy; true when one changed.
-bool print_options(UiContext& ctx, PrintSettings& p) {
+bool print_options(UiContext& ctx, PrintSettings& p, std::optional<std::string>& refusal) {
     ImGui::PushID("export_dialog_print");
     bool changed = false;
     // The bleed as the Design panel's fields work: one click types into it, Return commits, its label scrubs.
@@ -66,6 +76,12 @@ bool print_options(UiContext& ctx, PrintSettings& p) {
                                              p.bleed, "pt", 110, 0.5, FieldNotBindable{}, {});
     std::optional<double> bleed;
     if (const auto* set = std::get_if<NumSet>(&out.edit)) bleed = set->value;
+    // The field skips units; a bleed takes the one typed with it, and one it doesn't know is refused.
+    if (out.typed)
+        if (const auto unit = bleed_unit_read(*out.typed)) {
+            bleed = *unit;
+            if (!*unit) refusal = std::string(ui_tr_text("The bleed takes a length in mm, pt, px or in."));
+        }
     if (const auto* rel = std::get_if<NumRelative>(&out.edit))
         bleed = rel->op == NumOp::add        ? p.bleed + rel->value
                 : rel->op == NumOp::multiply ? p.bleed * rel->value
@@ -75,11 +91,13 @@ bool print_options(UiContext& ctx, PrintSettings& p) {
         p.bleed = std::clamp(*bleed, 0.0, 72.0);
         changed = true;
     }
-    changed = ImGui::Checkbox(std::string(ui_tr_text("Crop marks")).c_str(), &p.cropMarks) || changed;
-    ImGui::SameLine();
-    changed = ImGui::Checkbox(std::string(ui_tr_text("Bleed marks")).c_str(), &p.bleedMarks) || changed;
-    ImGui::SameLine();
-    changed = ImGui::Checkbox(std::string(ui_tr_text("CMYK")).c_str(), &p.cmyk) || changed;
+    // The interface's own boxes: in the Tab order and told to a screen reader, as the toolkit's are not.
+    for (auto [label, value] : {std::pair{ui_tr_text("Crop marks"), &p.cropMarks}, {ui_tr_text("Bleed marks"), &p.bleedMarks},
+                                {ui_tr_text("CMYK"), &p.cmyk}})
+        if (ui_checkbox(ctx, *value, label)) {
+            *value = !*value;
+            changed = true;
+        }
     ImGui::PopID();
     return changed;
 }
@@ -194,7 +212,9 @@ void export_dialog_show(UiState& ui, UiContext& ctx, const Tokens& t) {
         ImGui::Dummy(ImVec2(0, 6));
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("PDF print options"));
         PrintSettings working = print;
-        if (print_options(ctx, working)) ui.win().export_print = working;
+        std::optional<std::string> refusal;
+        if (print_options(ctx, working, refusal)) ui.win().export_print = working;
+        if (refusal) set_status(ui, std::move(*refusal));
         divider(t);
         export_dialog_note(ctx, t.text_secondary, ui_tr_text("The whole file"));
         ImGui::Dummy(ImVec2(0, 4));

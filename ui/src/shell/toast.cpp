@@ -35,7 +35,8 @@ std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx)
         toast_text(ui.status->text, UiRect{0, 0, screen.x, screen.y});
         if (details) {
             ImGui::SameLine(0, 12);
-            if (ui_text_button(*ctx, ui_tr_text("Details"), false, true).clicked) {
+            // Drawn as the primary button: a plain one's dark label vanishes on the dark toast until hovered.
+            if (ui_text_button(*ctx, ui_tr_text("Details"), true, true).clicked) {
                 ui.win().left_out_open = true;
                 ui.status.reset();
             }

@@ -13,7 +13,6 @@ void ui_comment_thread_open(CommentsUi& c, std::uint64_t id) {
     c.reply_thread = id;
     c.open_thread = id;
     c.new_comment.reset();
-    c.draft.clear();
     c.edit.reset();
     c.mention = MentionState{};
     c.mentions_showing = false;
@@ -26,7 +25,6 @@ void ui_comment_thread_close(CommentsUi& c) {
     c.delete_asked.reset();
     c.reply_focused.reset();
     c.new_comment.reset();
-    c.draft.clear();
     c.edit.reset();
     c.mention = MentionState{};
     c.mentions_showing = false;
@@ -36,7 +34,6 @@ void ui_comment_thread_close(CommentsUi& c) {
 void start_comment_draft(CommentsUi& c, double x, double y) {
     ui_comment_thread_close(c);
     c.new_comment = std::pair{x, y};
-    c.draft.clear();
     c.draft_focus = true;
 }
 

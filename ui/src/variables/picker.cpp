@@ -24,6 +24,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "host/toolkit_state.hpp"
 #include "host/toolkit_windows.hpp"
+#include "keyboard/dialog_keys.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -271,6 +272,8 @@ void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_cho
     ImGui::PopStyleColor();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     ui_window_to_front();
+    // Its search takes the typing: no key reaches the canvas or the panels behind it while it is open.
+    dialog_keys_hold(ctx);
     ui_popup_layer_push(ctx);
     // Opened from the keyboard's control, the keyboard follows into it: the search first, the arrows
     // through the rows, and back to that control when it closes.
@@ -287,8 +290,12 @@ void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_cho
     // The field's own ground: the menu's is dark, the field's text is not.
     fill(field, t.field_bg, 5);
     if (!ui_has_focus_id(ctx, search_id)) {
+        // Opened by a click, the clicked button has the focus: the search takes it as the picker appears.
+        // Opened by keys, the keyboard's own navigation enters it from the button.
         const UiId focused = ui_focused_widget(ctx);
-        if (focused == 0 || focused == ui_a11y_focus_get(ctx)) ui_focus_request(ctx, search_id);
+        const bool clicked_open = ImGui::IsWindowAppearing() && !ui.win().keyboard_focus;
+        if (clicked_open || focused == 0 || focused == ui_a11y_focus_get(ctx))
+            ui_focus_request(ctx, search_id);
     }
     ui_text_edit_in_rect(ctx, field, search_id, search, ui_tr_text("Search"));
     ui_a11y_text_input(ctx, search_id, field, ui_tr_text("Search"), search);

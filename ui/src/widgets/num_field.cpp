@@ -202,6 +202,7 @@ NumFieldOut ui_numeric_field(UiContext& ctx, UiId id, const FieldLabel& label, s
             if (ui_has_focus_id(ctx, te)) ui_focus_clear(ctx);
         } else if (ed.lost_focus || enter) {
             const std::string kept = ui_mem_get_string(ctx, kept_id).value_or(std::string());
+            if (*edit_text != kept) out.typed = *edit_text;
             if (*edit_text != kept)
                 if (const auto parsed = ui_num_field_parse(*edit_text, percent_unit)) {
                     if (!parsed->op) out.edit = NumSet{parsed->value, NumSource::commit, false};

@@ -3,6 +3,8 @@
 // comment placed on a frame follows the frame when the frame is dragged.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gui_window_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -177,6 +179,47 @@ TEST_F(Comments, TypingAnAtSignOffersPeopleAndEnterInsertsOne) {
     tap("Return");
     s = inspect_until([](const Json& j) { return j["comments"]["open"].is_number_unsigned(); });
     EXPECT_EQ(comments(s)["draft"], nullptr);
+}
+
+TEST_F(Comments, AReaderFindsEachCommentOnTheCanvasAndInThePanel) {
+    if (!started()) return;
+    app().execute("comment.add", Json{{"x", 100}, {"y", 220}, {"text", "Where does the logo go?"}});
+    app().execute("tool.comment");
+    settle();
+    // Before any thread is opened: the pin on the canvas and the row in the Comments panel, by the text.
+    std::vector<Box> found = widgets(Role::PushButton, "You: Where does the logo go?");
+    (void)app().screenshot("comments_reader");
+    bool pin = false, row = false;
+    for (const Box& b : found) {
+        pin = pin || b.x1 <= canvas_.x1;
+        row = row || b.x0 >= canvas_.x1;
+    }
+    EXPECT_TRUE(pin) << "the comment's pin is not in the accessibility tree";
+    EXPECT_TRUE(row) << "the Comments panel's row is not in the accessibility tree";
+    EXPECT_EQ(app().call("ui.inspect")["comments"]["open"], nullptr) << "reading the comments opened a thread";
+}
+
+TEST_F(Comments, EscapeClosesTheDraftBoxAndKeepsWhatWasWritten) {
+    if (!started()) return;
+    app().execute("tool.comment");
+    ASSERT_TRUE(input_->focus("Zelto"));
+    const View v = view();
+    draft_at(v, 100, 220);
+    type({"k", "e", "e", "p"});
+    inspect_until([](const Json& j) { return j["comments"]["draftText"] == "keep"; });
+    tap("Escape");
+    Json s = inspect_until([](const Json& j) { return j["comments"]["draft"].is_null(); });
+    EXPECT_TRUE(comments(s)["draft"].is_null()) << "Escape left the draft box open";
+    EXPECT_EQ(s["tool"]["tool"], "comment") << "the Escape that closed the box also left the tool";
+    // The next draft starts with the text, wherever it is started.
+    s = draft_at(v, 100, 300);
+    (void)app().screenshot("comments_draft_kept");
+    EXPECT_EQ(comments(s)["draftText"], "keep") << "Escape threw the draft away";
+    tap("Return");
+    s = inspect_until([](const Json& j) { return j["comments"]["open"].is_number_unsigned(); });
+    const Json listed = app().execute("comment.list", Json::object())["comments"];
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0]["text"], "keep") << listed.dump();
 }
 
 }  // namespace

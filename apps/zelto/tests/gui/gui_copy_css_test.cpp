@@ -10,7 +10,18 @@
 namespace zelto::gui_test {
 namespace {
 
-using CopyCss = MainMenuWindow;
+class CopyCss : public MainMenuWindow {
+protected:
+    // The clipboard's text once it is `want`, or the last read.
+    std::optional<std::string> clipboard_until(const std::string& want) {
+        std::optional<std::string> text;
+        inspect_until([&](const Json&) {
+            text = clipboard_text();
+            return text && *text == want;
+        });
+        return text;
+    }
+};
 
 TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
     if (!started()) return;
@@ -24,14 +35,22 @@ TEST_F(CopyCss, TheEditMenusCopyAsCssPutsTheLayersCssOnTheClipboard) {
     const Json after = inspect_until([](const Json& j) { return j["mainMenu"] == false; });
     EXPECT_EQ(after["mainMenu"], false);
 
-    std::optional<std::string> text;
-    inspect_until([&](const Json&) {
-        text = clipboard_text();
-        return text && *text == want;
-    });
+    const std::optional<std::string> text = clipboard_until(want);
     ZELTO_REQUIRE_INSTALLED(text, "xclip could not read the clipboard");
     EXPECT_EQ(*text, want);
     EXPECT_EQ(newest_toast(app().call("ui.inspect")), "Copied as CSS");
+}
+
+TEST_F(CopyCss, CopyLinkToSelectionSaysItCopied) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["ellipse"]}}});
+    const std::string want = "zelto://node/" + fixture_["ellipse"].dump();
+    choose_in_main_menu({"Edit", "Copy as", "Copy link to selection"});
+    const std::optional<std::string> text = clipboard_until(want);
+    ZELTO_REQUIRE_INSTALLED(text, "xclip could not read the clipboard");
+    EXPECT_EQ(*text, want);
+    const Json s = inspect_until([](const Json& j) { return newest_toast(j) == "Link copied"; });
+    EXPECT_EQ(newest_toast(s), "Link copied") << "the link was copied without a word";
 }
 
 }  // namespace

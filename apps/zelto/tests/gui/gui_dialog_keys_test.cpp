@@ -158,5 +158,30 @@ TEST_F(DialogKeys, PopupsKeepTheKeysAndOneEscapeOnlyClosesThem) {
     EXPECT_EQ(selection(), selected) << "the Escape that closed the menu also changed the selection";
 }
 
+TEST_F(DialogKeys, TheVariablePickerKeepsTheKeysForItsSearch) {
+    if (!started()) return;
+    const Json coll = app().execute("variable.createCollection", Json{{"name", "Spacing"}});
+    app().execute("variable.create", Json{{"collection", coll["id"]}, {"name", "Gap"}, {"type", "number"}});
+    const Json rect = Json::array({fixture_["rect"]});
+    ZELTO_STEP(canvas_with(rect));
+    // The width field's own button opens the picker, by a click as a hand gives it.
+    const Box w = widget(Role::SpinButton, "Width");
+    std::optional<Box> bind;
+    for (const Box& b : widgets(Role::PushButton, "Apply variable"))
+        if (std::abs(b.cy() - w.cy()) < 3 && b.x0 >= w.x1 - 1 && b.x0 < w.x1 + 8) bind = b;
+    ASSERT_TRUE(bind) << "the width field has no Apply variable button";
+    click_at(bind->cx(), bind->cy());
+    settle();
+    ASSERT_FALSE(widgets(Role::PushButton, "Gap").empty()) << "the picker did not open";
+    type_canvas_keys();
+    (void)app().screenshot("dialog_keys_variable_picker");
+    expect_untouched("the variable picker", rect);
+    EXPECT_EQ(focused(), "Search") << "the picker's search has no keyboard";
+    // The letter went to the search: no variable is named with an r.
+    EXPECT_TRUE(unpublished(Role::PushButton, "Gap")) << "the search did not get the typed letter";
+    tap("Escape");
+    EXPECT_EQ(selection(), rect) << "the Escape that closed the picker changed the selection";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

@@ -2,6 +2,9 @@
 // in a tab of its own with its pages listed, and the status says what the file could not carry over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <fstream>
 #include <string>
 
@@ -42,6 +45,20 @@ TEST_F(RestOpen, AFileChosenInTheOpenDialogShowsItsPagesAndWhatWasLeftOut) {
 
     // The toast's Details button lists each kind that was left out, after the toast has gone too.
     const Box details = widget(Role::PushButton, "Details");
+    // Its label reads on the dark toast with the pointer away from it: letters that stand off the button's ground.
+    pointer_to(canvas_.cx(), canvas_.cy());
+    const auto contrasting = [&](const Pixmap& s) {
+        const Rgb ground = pixel_at(s, details.x0 + 4, details.y0 + 4);
+        int n = 0;
+        for (double y = details.y0 + 3; y < details.y1 - 3; ++y)
+            for (double x = details.x0 + 3; x < details.x1 - 3; ++x) {
+                const Rgb p = pixel_at(s, x, y);
+                n += std::max({std::abs(p.r - ground.r), std::abs(p.g - ground.g), std::abs(p.b - ground.b)}) > 0x50;
+            }
+        return n >= 8;
+    };
+    const auto shot = shot_until("rest_open_details", contrasting);
+    EXPECT_TRUE(shot && contrasting(*shot)) << "the Details button shows no label until the pointer is on it";
     click_at(details.cx(), details.cy());
     settle();
     (void)app().call("ui.set", Json{{"holdToasts", false}});

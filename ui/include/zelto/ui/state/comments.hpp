@@ -61,7 +61,7 @@ struct MentionState {
 struct CommentsUi {
     std::optional<std::uint64_t> open_thread;
     std::optional<std::pair<double, double>> new_comment;  // page point of a draft being started
-    std::string draft;
+    std::string draft;  // kept when its box closes unposted (Escape, a thread opened): the next draft starts with it
     std::string reply_draft;  // the open thread's reply box; kept when the popup closes
     std::optional<std::uint64_t> reply_thread;  // the thread the reply draft was written for
     std::string search;
@@ -79,12 +79,12 @@ struct CommentsUi {
     std::optional<std::uint64_t> reply_focused;  // the open thread whose reply field was given the keyboard
 };
 
-// Opens a thread (a different thread empties the reply draft) or closes it; both drop the new draft,
-// the message edit and the mention suggestions.
+// Opens a thread (a different thread empties the reply draft) or closes it; both close the new draft's
+// box (its text kept), the message edit and the mention suggestions.
 void ui_comment_thread_open(CommentsUi& c, std::uint64_t id);
 void ui_comment_thread_close(CommentsUi& c);
 
-// Drops the open thread and any draft, and starts an empty draft at the page point.
+// Drops the open thread and starts a draft at the page point, holding the text of one closed unposted.
 void start_comment_draft(CommentsUi& c, double x, double y);
 
 }  // namespace zelto::shell

@@ -36,6 +36,8 @@ using NumFieldEdit = std::variant<std::monostate, NumSet, NumRelative>;
 struct NumFieldOut {
     NumFieldEdit edit;
     BoundFieldAction bind;
+    // The text committed by Return or leaving the field, as typed: for a caller whose units the field skips.
+    std::optional<std::string> typed;
 };
 
 // Width of the label area: text max(24, 7 × characters + 12); icon 24; none and hidden 6.
