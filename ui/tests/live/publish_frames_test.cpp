@@ -29,7 +29,7 @@
 namespace zelto::shell {
 namespace {
 
-constexpr std::string_view kPublishServerHint = "wss://server/ or ws://server:47900/?key=\u2026";
+constexpr std::string_view kPublishServerHint = "wss://server/ or ws://server:47910/?key=\u2026";
 
 struct PublishFrames : test::FrameFixture {
     std::shared_ptr<test::AnsweringLink> link = std::make_shared<test::AnsweringLink>();
@@ -118,6 +118,21 @@ TEST_F(PublishFrames, AKeyedAddressPublishesWithoutAskingTheServer) {
     EXPECT_TRUE(seen().keys.contains("Publishing with the server's key."));
     EXPECT_TRUE(publish_enabled());
     EXPECT_TRUE(asked().empty());
+}
+
+// The key is a secret: the address box shows and tells dots, one a character, and the typed text is kept.
+TEST_F(PublishFrames, TheAddressWithItsKeyIsShownAndToldAsDots) {
+    open_form("");
+    click_box(kPublishServerHint);
+    const std::string typed = "ws://h.example:47910/?key=s3cret";
+    type(typed);
+    std::string dots;
+    for (std::size_t i = 0; i < typed.size(); ++i) dots += "\u2022";
+    EXPECT_EQ(test::a11y_known_as(ctx, dots, test::A11yMatch::value).size(), 1u) << "the box does not tell dots";
+    EXPECT_TRUE(test::a11y_known_as(ctx, typed, test::A11yMatch::value).empty()) << "the box tells the key";
+    ASSERT_TRUE(ui.live.publish_form);
+    EXPECT_EQ(ui.live.publish_form->server, typed);
+    EXPECT_TRUE(seen().keys.contains("Publishing with the server's key."));
 }
 
 TEST_F(PublishFrames, OneQuestionAtATimeAndAnAnswerOnlyForTheAddressItWasAskedFor) {
