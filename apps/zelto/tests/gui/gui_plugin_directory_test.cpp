@@ -99,6 +99,9 @@ TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
         << app().call("ui.inspect")["lastError"];
     ASSERT_TRUE(frames_until([&] { return buttons_in(widget(Role::Dialog, "Plugins"), "Install").size() == 2; }, 20))
         << "the listing did not show: " << app().call("ui.inspect")["lastError"];
+    // The search row comes in with the listing and moves the rows: they are read once it is drawn.
+    app().await_frames(2);
+    settle();
     const Box listed = widget(Role::Dialog, "Plugins");
     const std::vector<Box> installs = buttons_in(listed, "Install");
     EXPECT_LT(installs[0].y1, installs[1].y0) << "the rows are in the server's order";
