@@ -25,6 +25,7 @@
 #include "zelto/ui/live/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -133,6 +134,21 @@ TEST_F(PublishFrames, TheAddressWithItsKeyIsShownAndToldAsDots) {
     ASSERT_TRUE(ui.live.publish_form);
     EXPECT_EQ(ui.live.publish_form->server, typed);
     EXPECT_TRUE(seen().keys.contains("Publishing with the server's key."));
+}
+
+// The copy that goes up carries the name given in the form, which the tab takes from the server's
+// welcome; until then the tab's own document is not touched.
+TEST_F(PublishFrames, TheCopyPublishedCarriesTheNameItIsPublishedUnder) {
+    const std::string before = window_tab(ui)->document->name;
+    ASSERT_NE(before, "Plan");
+    link->takes_publishes = true;
+    open_form("ws://127.0.0.1:47910/?key=abc");
+    enter();
+    ASSERT_EQ(link->publishes.size(), 1u) << "nothing was published";
+    EXPECT_EQ(link->publishes[0].name, "Plan");
+    ASSERT_NE(link->publishes[0].document, nullptr);
+    EXPECT_EQ(link->publishes[0].document->name, "Plan");
+    EXPECT_EQ(window_tab(ui)->document->name, before);
 }
 
 TEST_F(PublishFrames, OneQuestionAtATimeAndAnAnswerOnlyForTheAddressItWasAskedFor) {
