@@ -194,9 +194,16 @@ std::expected<std::uint64_t, CmdError> live_publish_start(Engine& e, DocTab* tab
     if (auto n = cmd_arg_str_opt(args, "name"))
         file_name = live_text_clean(*n, 256);
     if (file_name.empty() && tab->document) file_name = tab->document->name;
-    PublishOptions options{std::string(utf8_trim_white_space(server)), std::move(file_name), user_display_name(e),
-                           std::move(key), tab->document, share};
     if (!e.live_state().link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
+    // The copy that goes up carries the name it is published under: the tab takes it from the welcome.
+    DocPtr sent = tab->document;
+    if (sent && sent->name != file_name) {
+        Document named = *sent;
+        named.name = file_name;
+        sent = doc_share(std::move(named));
+    }
+    PublishOptions options{std::string(utf8_trim_white_space(server)), std::move(file_name), user_display_name(e),
+                           std::move(key), std::move(sent), share};
     const std::uint64_t id = live_next_session_id(e.live_state());
     const std::string address = options.server;
     auto accepted = e.live_state().link->publish(id, std::move(options));

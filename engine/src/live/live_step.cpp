@@ -88,6 +88,9 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
             live_tab_set_document(e, tab->id, synced);
         } else {
             doc_set_id_space(doc_mut(*tab), replica->client_id);
+            // Published under another name: the file's name on the server is the document's here too.
+            const std::string& named = replica->local.doc.name;
+            if (!named.empty() && named != tab->document->name) doc_mut(*tab).name = named;
         }
         tab->undo.clear();
         tab->redo.clear();

@@ -339,6 +339,19 @@ std::optional<UiColor> comment_presence_color(std::string_view hex) {
 
 }  // namespace
 
+std::vector<std::string> comment_mention_people(const UiState& ui, const Document& doc) {
+    std::vector<std::string> out = doc_comment_people(doc);
+    const DocTab* tab = window_tab(ui);
+    const LiveSession* s = tab ? live_session_shown_in(ui_engine(ui).live_state(), tab->id) : nullptr;
+    if (!s) return out;
+    const auto add = [&](const std::string& name) {
+        if (!name.empty() && std::ranges::find(out, name) == out.end()) out.push_back(name);
+    };
+    if (s->participant) add(s->participant->name);
+    for (const auto& [id, peer] : s->peers) add(peer.name);
+    return out;
+}
+
 UiColor CommentAvatarColors::of(std::string_view name) const {
     for (const auto& [person, color] : people)
         if (person == name) return color;

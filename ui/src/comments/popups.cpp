@@ -71,7 +71,7 @@ void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
         const bool focus = cs.draft_focus;
         cs.draft_focus = false;
         std::string text = cs.draft;
-        const std::vector<std::string> people = doc_comment_people(*window_tab(ui)->document);
+        const std::vector<std::string> people = comment_mention_people(ui, *window_tab(ui)->document);
         const bool posted = canvas_comment_editor(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
                                                   people, comment_user_name(ui), cs,
                                                   focus ? CommentEditorFocus::now : CommentEditorFocus::automatic);
@@ -88,7 +88,7 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
     const std::uint64_t id = thread.id;
     const CommentActor actor = comment_user(ui);
     const std::string& user = actor.name;
-    const std::vector<std::string> people = doc_comment_people(*tab.document);
+    const std::vector<std::string> people = comment_mention_people(ui, *tab.document);
     CommentAction action;
     if (box_begin(ctx, "comment_thread", comment_box_origin(bounds, pin))) {
         if (cs.delete_asked == id) {

@@ -99,6 +99,7 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.shortcuts_open) return DialogKind::Shortcuts;
     if (w.preferences_open) return DialogKind::Preferences;
     if (w.about_open) return DialogKind::About;
+    if (w.plugins_open) return DialogKind::Plugins;
     return std::nullopt;
 }
 
@@ -113,6 +114,7 @@ void dialog_close(WindowUi& w, DialogKind kind) {
         case DialogKind::Shortcuts: w.shortcuts_open = false; break;
         case DialogKind::Preferences: w.preferences_open = false; break;
         case DialogKind::About: w.about_open = false; break;
+        case DialogKind::Plugins: w.plugins_open = false; break;
     }
 }
 

@@ -1,5 +1,6 @@
 // The per-frame keyboard dispatcher: focus checks, then the canvas pass or the text-editing pass.
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/keyboard/keyboard.hpp"
 
@@ -213,14 +214,19 @@ void keyboard_dispatch(UiState& ui, const KeyFrame& f) {
         canvas_pass(ui, f);
 }
 
-void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
+namespace {
+
 #ifdef __APPLE__
-    constexpr bool kMac = true;
+constexpr bool kMacKeys = true;
 #else
-    constexpr bool kMac = false;
+constexpr bool kMacKeys = false;
 #endif
+
+}  // namespace
+
+void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     // The display style of shortcuts follows the platform, before any early return.
-    ui_shortcut_style_set(kMac ? ShortcutStyle::glyph : ShortcutStyle::word);
+    ui_shortcut_style_set(kMacKeys ? ShortcutStyle::glyph : ShortcutStyle::word);
     // A plugin run going on keeps every key from the document until it ends or is cancelled.
     if (plugin_run_progress(ui_engine(ui))) return;
     // Escape cancels a running canvas drag wherever the keyboard focus is: the drag holds the pointer,
@@ -262,10 +268,28 @@ void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip) {
     KeyFrame f;
     f.events = events;
     f.time = ui_input_time(ctx);
-    f.mac = kMac;
+    f.mac = kMacKeys;
     f.triple_click = ui_primary_triple_clicked(ctx);
     f.ctx = &ctx;
     keyboard_dispatch(ui, f);
+}
+
+void handle_home_shortcuts(UiState& ui, UiContext& ctx) {
+    ui_shortcut_style_set(kMacKeys ? ShortcutStyle::glyph : ShortcutStyle::word);
+    if (window_ui(ui).palette_query || dialog_keys_held(ctx) || popup_holds_keys(ui, ctx)) return;
+    if (ui_toolkit_active_id(ctx.imgui()) != 0) return;
+    // Copied: the action run may consume events from the list.
+    const std::vector<UiEvent> events = ctx.current().events;
+    for (const UiEvent& e : events) {
+        if (e.kind != UiEventKind::key || !is_press(e) || e.repeat) continue;
+        const AppAction* a =
+            engine_action_for_key(ui_shortcut_style() == ShortcutStyle::word, false, e.key, key_chord_mods(e));
+        if (!a) continue;
+        const CommandSpec* command = engine_command_lookup(a->id);
+        if (!command || command->policy.needs_document) continue;
+        canvas_menu_action(ui, a->id);
+        return;
+    }
 }
 
 }  // namespace zelto::shell

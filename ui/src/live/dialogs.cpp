@@ -1,6 +1,7 @@
 // Joining by code or link, publishing to a server, the report box: the dialogs of live collaboration.
 #include "zelto/ui/live/dialogs.hpp"
 
+#include <fmt/format.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/management.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -126,7 +128,7 @@ void live_publish_dialog(UiState& ui, UiContext& ctx, const Tokens& t) {
         ui_label_small(ctx, ui_tr_text("Server address"), t.text_secondary);
         const UiId server_id = ui_id("live_publish_server");
         if (opened) ui_focus_request(ctx, server_id);
-        const UiResult field = ui_text_box(ctx, server_id, form->server, 380, "wss://server/ or ws://server:47900/?key=…");
+        const UiResult field = ui_secret_box(ctx, server_id, form->server, 380, fmt::format("wss://server/ or ws://server:{}/?key=…", kServerDefaultPort));
         if (field.lost_focus && !server.empty() && !has_key && !answer && !asking) ask = true;
         if (ui_text_box_entered(ctx, field) && (has_key || open_server)) publish = true;
         if (has_key) ui_wrapped_label(ui_tr_text("Publishing with the server's key."), t.text_secondary)(ctx);

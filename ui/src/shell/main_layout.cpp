@@ -251,6 +251,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         // The online list's dialogs belong to the home screen, where their files are listed.
         online_dialogs_show(ui, ctx);
         dialogs_pass(ui, ctx);
+        handle_home_shortcuts(ui, ctx);
         last_layers();
         return;
     }

@@ -65,10 +65,15 @@ UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, s
     const std::string hint_z(hint);
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
     if (look.multiline) flags |= ImGuiInputTextFlags_Multiline;
+    if (look.masked) flags |= ImGuiInputTextFlags_Password;
     if (buffer.capacity() == 0) buffer.reserve(16);
     ImGui::PushOverrideID(im_id(te));
     bool changed = false;
-    if (text_window_wanted(buffer, look.multiline) && !text_window_needs_rtl(ctx, iid, buffer)) {
+    if (look.masked) {
+        changed = ImGui::InputTextEx("##te", hint_z.empty() ? nullptr : hint_z.c_str(), buffer.data(),
+                                     static_cast<int>(buffer.capacity()) + 1, ImVec2(look.width, look.height), flags,
+                                     ui_text_buffer_resize, &buffer);
+    } else if (text_window_wanted(buffer, look.multiline) && !text_window_needs_rtl(ctx, iid, buffer)) {
         // A long single line: the editor holds only the part around the caret.
         changed = text_window_edit(ctx, iid, buffer, hint_z.empty() ? nullptr : hint_z.c_str(), look.width, flags);
     } else if (text_window_release(ctx, iid, buffer); !look.multiline && ui_text_needs_rtl(buffer)) {

@@ -14,6 +14,7 @@ struct EditorLook {
     float size = kTextSize;   // text size in points
     ImVec2 padding{4, 2};
     bool multiline = false;
+    bool masked = false;  // a secret: drawn as dots, never copied out
 };
 // The edit at `pos`; the host focus on `te` makes it the active edit in this same frame.
 UiResult text_editor(UiContext& ctx, UiId te, UiVec2 pos, std::string& buffer, std::string_view hint,

@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include "widgets/common.hpp"
+#include "zelto/base/utf8.hpp"
 #include "widgets/text_edit.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -23,7 +24,7 @@ namespace zelto {
 using namespace widget;
 
 UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::string& buffer, std::string_view hint,
-                              bool multiline) {
+                              bool multiline, bool masked) {
     const UiVec2 cursor = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
     // The editor sits inside a rect the caller laid out; a widget placed on the same line must line up
     // with that rect, not with the editor's inset item.
@@ -38,7 +39,7 @@ UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::st
     ImGui::PushStyleColor(ImGuiCol_Text, col(t.text));
     const float height = multiline ? area.height() : 0;
     UiResult r = text_editor(ctx, edit_id, {area.x0, area.y0}, buffer, hint,
-                             {rect.width() - 16, height, kTextSize, {4, 2}, multiline});
+                             {rect.width() - 16, height, kTextSize, {4, 2}, multiline, masked});
     ImGui::PopStyleColor(2);
     ImGui::PopClipRect();
     ImGui::SetCursorScreenPos(iv(cursor));
@@ -48,7 +49,10 @@ UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::st
     return r;
 }
 
-UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint, int max_lines) {
+namespace {
+
+UiResult text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint, int max_lines,
+                  bool masked) {
     const Tokens t = tokens(ctx);
     const auto breaks = static_cast<int>(std::min<std::ptrdiff_t>(std::ranges::count(buffer, '\n'), max_lines));
     const int lines = std::clamp(1 + breaks, 1, std::max(max_lines, 1));
@@ -58,13 +62,26 @@ UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, 
     const bool frame_hovered = ImGui::IsWindowHovered() && ImGui::IsMouseHoveringRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1));
     fill(rect, t.field_bg, 5);
     ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y0));
-    UiResult r = ui_text_edit_in_rect(ctx, rect, id, buffer, hint, max_lines > 1);
-    // Its hint says what it is for; a box without one holds a name.
-    ui_a11y_text_input(ctx, id, rect, hint.empty() ? ui_tr_text("Name") : hint, buffer);
+    UiResult r = ui_text_edit_in_rect(ctx, rect, id, buffer, hint, max_lines > 1, masked);
+    // Its hint says what it is for; a box without one holds a name. A secret is told as dots, one a character.
+    std::string told;
+    if (masked)
+        for (std::size_t i = 0, n = utf8_count(buffer); i < n; ++i) told += "\u2022";
+    ui_a11y_text_input(ctx, id, rect, hint.empty() ? ui_tr_text("Name") : hint, masked ? told : buffer);
     if (r.has_focus) outline(rect, t.accent, 5);
     else if (frame_hovered || r.hovered) outline(rect, t.border_hover, 5);
     ImGui::SetCursorScreenPos(iv(after));
     return r;
+}
+
+}  // namespace
+
+UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint, int max_lines) {
+    return text_box(ctx, id, buffer, width, hint, max_lines, false);
+}
+
+UiResult ui_secret_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint) {
+    return text_box(ctx, id, buffer, width, hint, 1, true);
 }
 
 bool ui_text_box_entered(UiContext& ctx, const UiResult& box) {

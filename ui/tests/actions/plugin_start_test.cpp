@@ -19,6 +19,7 @@
 #include "zelto/base/base64.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/plugin_directory_reads.hpp"
 #include "zelto/engine/plugin_run_slices.hpp"
@@ -356,7 +357,7 @@ TEST_F(PluginBrowseFrames, EnterInTheAddressFieldBrowsesThatServer) {
     // The window takes a frame to find its size and place.
     frame();
     frame();
-    const std::vector<UiRect> field = test::a11y_bounds_known_as(ctx, "Server address (ws://host:47900/)");
+    const std::vector<UiRect> field = test::a11y_bounds_known_as(ctx, "Server address (ws://host:47910/)");
     ASSERT_EQ(field.size(), 1u);
     click({(field[0].x0 + field[0].x1) / 2, (field[0].y0 + field[0].y1) / 2});
     type("ws://a:1/");
@@ -367,6 +368,21 @@ TEST_F(PluginBrowseFrames, EnterInTheAddressFieldBrowsesThatServer) {
     // This engine has no network link, so the listing is refused; the refusal shows that it was asked for.
     ASSERT_TRUE(ui.status) << "Enter asked for nothing";
     EXPECT_NE(ui.status->text.find("plugin directories"), std::string::npos) << ui.status->text;
+}
+
+TEST_F(PluginBrowseFrames, TheAddressFieldStartsFromThePreferencesServer) {
+    a11y = true;
+    engine_prefs(ui.engine).publish_server = " ws://team.example:4321/ ";
+    ui.win().plugins_open = true;
+    ui.win().plugins_browse = true;
+    started();
+    frame();
+    frame();
+    EXPECT_EQ(test::a11y_known_as(ctx, "ws://team.example:4321/", test::A11yMatch::value).size(), 1u);
+    // The server browsed last wins over it.
+    engine_prefs(ui.engine).plugin_directory = "ws://last.example:1/";
+    frame();
+    EXPECT_EQ(test::a11y_known_as(ctx, "ws://last.example:1/", test::A11yMatch::value).size(), 1u);
 }
 
 struct PlayerWidgetClicks : ::testing::Test {

@@ -148,6 +148,22 @@ TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
     EXPECT_EQ(comments().open_thread, theirs);
 }
 
+// A mention offers the people who commented and then those in the session who haven't yet, once each.
+TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
+    ui.engine.prefs->user_name = "Pat";
+    (void)thread(100, 100, "Cy");
+    EXPECT_EQ(comment_mention_people(ui, *tab().document), (std::vector<std::string>{"Cy"}));
+    LiveSession s = test::live_session_on(1, tab().id);
+    LiveParticipant me;
+    me.name = "Bea";
+    s.participant = me;
+    s.peers[3] = LivePeer{3, "Cy", "#405060"};
+    s.peers[4] = LivePeer{4, "Dee", "#405060"};
+    s.peers[5] = LivePeer{5, "", "#405060"};
+    ui.engine.live_state().sessions[1] = std::move(s);
+    EXPECT_EQ(comment_mention_people(ui, *tab().document), (std::vector<std::string>{"Cy", "Bea", "Dee"}));
+}
+
 // In a session the user's pins under each of their names drag, others' stay clicks; each person's
 // pins take their presence colour under every name they had in the session.
 TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {

@@ -25,11 +25,12 @@
 #include "zelto/ui/live/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
 namespace {
 
-constexpr std::string_view kPublishServerHint = "wss://server/ or ws://server:47900/?key=\u2026";
+constexpr std::string_view kPublishServerHint = "wss://server/ or ws://server:47910/?key=\u2026";
 
 struct PublishFrames : test::FrameFixture {
     std::shared_ptr<test::AnsweringLink> link = std::make_shared<test::AnsweringLink>();
@@ -118,6 +119,36 @@ TEST_F(PublishFrames, AKeyedAddressPublishesWithoutAskingTheServer) {
     EXPECT_TRUE(seen().keys.contains("Publishing with the server's key."));
     EXPECT_TRUE(publish_enabled());
     EXPECT_TRUE(asked().empty());
+}
+
+// The key is a secret: the address box shows and tells dots, one a character, and the typed text is kept.
+TEST_F(PublishFrames, TheAddressWithItsKeyIsShownAndToldAsDots) {
+    open_form("");
+    click_box(kPublishServerHint);
+    const std::string typed = "ws://h.example:47910/?key=s3cret";
+    type(typed);
+    std::string dots;
+    for (std::size_t i = 0; i < typed.size(); ++i) dots += "\u2022";
+    EXPECT_EQ(test::a11y_known_as(ctx, dots, test::A11yMatch::value).size(), 1u) << "the box does not tell dots";
+    EXPECT_TRUE(test::a11y_known_as(ctx, typed, test::A11yMatch::value).empty()) << "the box tells the key";
+    ASSERT_TRUE(ui.live.publish_form);
+    EXPECT_EQ(ui.live.publish_form->server, typed);
+    EXPECT_TRUE(seen().keys.contains("Publishing with the server's key."));
+}
+
+// The copy that goes up carries the name given in the form, which the tab takes from the server's
+// welcome; until then the tab's own document is not touched.
+TEST_F(PublishFrames, TheCopyPublishedCarriesTheNameItIsPublishedUnder) {
+    const std::string before = window_tab(ui)->document->name;
+    ASSERT_NE(before, "Plan");
+    link->takes_publishes = true;
+    open_form("ws://127.0.0.1:47910/?key=abc");
+    enter();
+    ASSERT_EQ(link->publishes.size(), 1u) << "nothing was published";
+    EXPECT_EQ(link->publishes[0].name, "Plan");
+    ASSERT_NE(link->publishes[0].document, nullptr);
+    EXPECT_EQ(link->publishes[0].document->name, "Plan");
+    EXPECT_EQ(window_tab(ui)->document->name, before);
 }
 
 TEST_F(PublishFrames, OneQuestionAtATimeAndAnAnswerOnlyForTheAddressItWasAskedFor) {

@@ -1,7 +1,7 @@
-// The plugins window's Browse tab against a scripted server on this machine: a hand types the
-// server's address, the listing comes in and shows its plugins, Install opens the confirmation with
-// the permissions the plugin asks for and the start of its SHA-256, and confirming downloads the
-// bundle, checks it and installs the plugin.
+// The plugins window's Browse tab against a scripted server on this machine: a hand presses Browse,
+// which starts from the server Preferences name, the listing comes in and shows its plugins, Install
+// opens the confirmation with the permissions the plugin asks for and the start of its SHA-256, and
+// confirming downloads the bundle, checks it and installs the plugin.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,11 +101,13 @@ TEST_F(PluginDirectoryWindow, AListingTheConfirmationAndAnInstall) {
     });
     const std::string address = "ws://" + server.address().host_port + "/";
 
+    // The team's server is the one Preferences name: Browse starts from it.
+    ASSERT_TRUE(app().execute("pref.publishServer", Json{{"url", address}}).is_object());
     ASSERT_TRUE(app().call("ui.set", Json{{"pluginsWindow", true}, {"pluginsTab", "browse"}}).is_object());
     settle();
     const Box window = widget(Role::Dialog, "Plugins");
     (void)app().screenshot("plugin_directory_empty");
-    type_into(widget(Role::Entry, "Server address (ws://host:47900/)"), address);
+    press(widget(Role::PushButton, "Browse"));
     // The server's side first, which is cheap to look at: whether the request came at all.
     ASSERT_TRUE(frames_until([&] { return server.connections_done() >= 1; }))
         << "the listing was not asked for (" << server.request_heads().size() << " connections): "

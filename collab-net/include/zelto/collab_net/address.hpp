@@ -2,6 +2,7 @@
 // Server addresses and invite links as people type or paste them, checked and written back; every
 // failure is one sentence for the user, of kind local.
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@ namespace zelto {
 inline constexpr std::size_t kLinkTextMax = 2048;
 inline constexpr std::size_t kServerPathMax = 256;
 inline constexpr std::size_t kHostNameMax = 253;
+// The port a team's server listens on unless told otherwise.
+inline constexpr std::uint16_t kServerDefaultPort = 47910;
 
 struct ServerAddress {
     std::string host_port;  // the port always there, the host as written

@@ -74,6 +74,21 @@ struct StepFixture : LiveFixture {
     }
 };
 
+// Published under another name, the publisher's tab takes the name the server's copy carries.
+TEST_F(StepFixture, APublishersTabTakesTheNameItsFileWasPublishedUnder) {
+    DocTab& tab = e.tabs()[engine_current_index(e)];
+    ASSERT_NE(tab.document->name, "Shared");
+    e.live_state().sessions[1] = record(1, tab.id, tab.id, live_status::Connecting{});
+    SessionInfo publisher;
+    publisher.role = SessionRole::host;
+    publisher.client_id = 1;
+    link->queue(1, net_event::Joined{publisher, {}});
+    link->queue(1, net_event::Server{file.snapshot(1)});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(session(1).replica) << "the welcome was not taken";
+    EXPECT_EQ(e.tabs()[engine_current_index(e)].document->name, "Shared");
+}
+
 TEST_F(StepFixture, NoEventsNoWork) {
     e.live_state().sessions[1] = record(1, 777, 777, live_status::Live{});  // its tab is gone, but nothing runs
     EXPECT_FALSE(step());

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "zelto/collab/management.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
 
-inline constexpr std::uint16_t kDefaultPort = 47910;
+inline constexpr std::uint16_t kDefaultPort = kServerDefaultPort;
 inline constexpr std::string_view kDefaultDataDir = "./zelto-server-data";
 
 // What the log tells: failures (the database's among them), then refusals, then each publish, join

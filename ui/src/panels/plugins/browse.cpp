@@ -13,7 +13,10 @@
 #include "widgets/common.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/collab_net/address.hpp"
+#include "zelto/engine/engine_parts.hpp"
 #include "zelto/engine/plugin_directory_reads.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -37,17 +40,18 @@ bool waits(const UiState& ui, std::string_view id) {
 
 void gap(float h) { ImGui::Dummy(ImVec2(0, std::max(0.0f, h - ImGui::GetStyle().ItemSpacing.y))); }
 
-// The field shows what the user typed, else the server browsed last.
+// The field shows what the user typed, else the server browsed last, else the one Preferences name.
 std::string server_shown(const UiState& ui, const PluginBrowseState& b) {
     if (b.server) return *b.server;
-    return plugin_dir_server_browsed_last(ui.engine).value_or("");
+    if (auto last = plugin_dir_server_browsed_last(ui.engine)) return *last;
+    return std::string(utf8_trim_white_space(engine_prefs(ui.engine).publish_server));
 }
 
 void server_row(UiState& ui, UiContext& ctx, bool fetching) {
     PluginBrowseState& b = plugin_browse_state(ctx);
     std::optional<std::string> browse;
     if (auto committed = ui_inline_edit_row_hint(ctx, ui_id("plugin_directory_server"), server_shown(ui, b), 310,
-                                                 ui_tr_text("Server address (ws://host:47900/)"))) {
+                                                 ui_tr_fmt("Server address (ws://host:{port}/)", {{"port", kServerDefaultPort}}))) {
         b.server = *committed;
         // Enter browses; leaving the field only keeps what was typed.
         if (ui_enter_pressed(ctx)) browse = *committed;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 #include <string>
@@ -70,7 +71,11 @@ PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
 
 void show_plugins_window_body(UiState& ui, UiContext& ctx, const Tokens& t) {
     WindowUi& w = window_ui(ui);
-    if (!w.plugins_open) return;
+    if (!w.plugins_open) {
+        if (std::exchange(w.plugins_shown, false)) plugin_dir_window_closed(ui, ctx);
+        return;
+    }
+    w.plugins_shown = true;
     PluginsAction action;
     DialogWindow d{std::string(ui_tr_text("Plugins")), "Plugins"};
     d.width = kWindowWidth;
@@ -82,7 +87,7 @@ void show_plugins_window_body(UiState& ui, UiContext& ctx, const Tokens& t) {
         else action = installed_tab(ui, ctx, t);
     });
     if (!open) {
-        w.plugins_open = false;
+        w.plugins_open = w.plugins_shown = false;
         plugin_dir_window_closed(ui, ctx);
         return;
     }

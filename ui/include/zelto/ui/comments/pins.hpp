@@ -21,6 +21,7 @@
 
 namespace zelto {
 enum class CommentFilterKind : std::uint8_t;
+struct Document;
 }  // namespace zelto
 
 namespace zelto::shell {
@@ -54,6 +55,9 @@ struct PinItem {
 // names whose messages are the user's to edit and delete.
 CommentActor comment_user(const UiState& ui);
 std::string comment_user_name(const UiState& ui);
+// Whom a mention may name: the people of the document's comments, then those in the session shown in
+// the window's tab who have not commented yet.
+std::vector<std::string> comment_mention_people(const UiState& ui, const Document& doc);
 // The list kind of the panel's filter index (0 all … 4 unread; others count as all).
 CommentFilterKind comment_filter_kind(std::uint8_t filter);
 // One of eight colours picked by a hash of the name's bytes.

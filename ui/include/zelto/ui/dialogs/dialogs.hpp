@@ -34,7 +34,8 @@ enum class DialogKind : std::uint8_t {
     Export,
     Shortcuts,
     Preferences,
-    About
+    About,
+    Plugins
 };
 
 // The dialog one Escape press closes: the first open one of the order above; none leaves the key to

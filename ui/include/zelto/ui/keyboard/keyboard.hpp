@@ -36,6 +36,9 @@ PressedMods key_chord_mods(const UiEvent& e);
 // accessibility anchor for another widget (the main layout works it out); only the action table's
 // chords (Ctrl, Cmd or Alt held) are then dispatched, and none while a field is being edited.
 void handle_keyboard_shortcuts(UiState& ui, UiContext& ctx, bool skip);
+// The home screen's keys: the action table's chords for actions that need no document (Preferences,
+// opening a file), unless a dialog, a popup or a field being typed in holds the keyboard.
+void handle_home_shortcuts(UiState& ui, UiContext& ctx);
 // The part after the focus checks, on input already copied out of the toolkit.
 void keyboard_dispatch(UiState& ui, const KeyFrame& frame);
 

@@ -75,6 +75,8 @@ struct WindowUi {
     bool text_preview_requested = false;
     bool libraries_open = false;
     bool plugins_open = false;
+    // Drawn last frame: closing it any way (its button, Escape, a call) drops what it was waiting for.
+    bool plugins_shown = false;
     bool plugins_browse = false;  // the plugins window shows its "Browse" tab
     bool eula_open = false;
     RightTab right_tab = RightTab::Design;

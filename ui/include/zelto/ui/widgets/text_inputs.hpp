@@ -14,11 +14,13 @@ namespace zelto {
 // The unframed edit placed in a rectangle (8 in from the sides, 4 from top and bottom); a multi-line one
 // breaks the line on an Enter press that reaches it.
 UiResult ui_text_edit_in_rect(UiContext& ctx, UiRect rect, UiId edit_id, std::string& buffer, std::string_view hint,
-                              bool multiline = false);
+                              bool multiline = false, bool masked = false);
 // width × 24, editing the caller's string in place. With `max_lines` above 1 the text may hold line
 // breaks and the box grows by a line for each, up to that many lines.
 UiResult ui_text_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint,
                      int max_lines = 1);
+// A one-line box for a secret, like a password field: its text drawn and told as dots, never copied out.
+UiResult ui_secret_box(UiContext& ctx, UiId id, std::string& buffer, float width, std::string_view hint);
 // Whether Enter was pressed in the box this frame: while it holds the keyboard, or in the frame it lets
 // go of it (Enter itself makes the toolkit's edit let go, which the box reports only a frame later).
 bool ui_text_box_entered(UiContext& ctx, const UiResult& box);
