@@ -20,7 +20,6 @@
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/format/document_root.hpp"
 #include "core/post_edit.hpp"
 #include "core/current_tab_guard.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -146,22 +145,6 @@ std::optional<std::string> engine_check_document_edit(const EngineServices& svc,
         if (auto r = svc.comp_check_instance_structure(before, after, ids)) return r;
     if (svc.comp_check_instance_overrides)
         if (auto r = svc.comp_check_instance_overrides(before, after, ids)) return r;
-    return std::nullopt;
-}
-
-std::optional<std::string> engine_check_layers_finite(const Document& before, const Document& after,
-                                                      std::span<const NodeId> ids) {
-    std::string scratch;
-    for (NodeId id : ids) {
-        const Node* n = doc_node(after, id);
-        if (!n) continue;
-        auto why = document_layer_non_finite(*n, scratch);
-        if (!why) continue;
-        // A record that was already so (made outside any command) is not this edit's doing.
-        const Node* was = doc_node(before, id);
-        if (was && document_layer_non_finite(*was, scratch)) continue;
-        return fmt::format("the result is too large to keep ({})", *why);
-    }
     return std::nullopt;
 }
 
