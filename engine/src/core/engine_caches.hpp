@@ -14,6 +14,7 @@ struct CompPresenceCache;
 struct CompBuiltCache;
 struct InspectNameCache;
 struct DevStatusCache;
+struct DevReadyCache;
 struct VecOutlineCache;
 struct VarBindingCache;
 struct StyleUserCache;
@@ -41,6 +42,7 @@ struct EngineCaches {
     CacheSlot<CompBuiltCache> comp_built;
     CacheSlot<InspectNameCache> inspect_names;
     CacheSlot<DevStatusCache> dev_status;
+    CacheSlot<DevReadyCache> dev_ready;
     CacheSlot<VecOutlineCache> vec_outlines;
     CacheSlot<VarBindingCache> var_bindings;
     CacheSlot<StyleUserCache> style_users;
