@@ -4,7 +4,7 @@
 #include "post_edit_ids.hpp"
 #include "core/engine_caches.hpp"
 #include "core/post_edit.hpp"
-#include "shared/kept_map_diff.hpp"
+#include "core/kept_map_diff.hpp"
 
 namespace zelto {
 
