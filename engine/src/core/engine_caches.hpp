@@ -21,6 +21,7 @@ struct StyleUserCache;
 struct CommentListCache;
 struct LibraryCache;
 struct ReplyTextCache;
+struct BatchPageMemoCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -49,6 +50,7 @@ struct EngineCaches {
     CacheSlot<CommentListCache> comment_list;
     CacheSlot<LibraryCache> libraries;
     CacheSlot<ReplyTextCache> reply_text;
+    CacheSlot<BatchPageMemoCache> batch_page;
 };
 
 // The engine's caches, or null for an engine made without a context; for files that read nothing

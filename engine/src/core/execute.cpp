@@ -16,6 +16,7 @@
 #include <spdlog/spdlog.h>
 
 #include "batch_run.hpp"
+#include "core/batch_page_memo.hpp"
 #include "edit_checks.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
@@ -267,14 +268,14 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
             // Undo and redo bring back versions that were committed already: they stay the very
             // objects they were (the saved version reads as saved again) and need no post-edit pass.
             // Otherwise the pass takes the document for writing only when it has work to do.
-            if (!moved_through_history(*tab, snap->document) &&
-                engine_doc_needs_reconcile(*tab->document, *snap->document)) {
+            const bool through_history = moved_through_history(*tab, snap->document);
+            std::vector<NodeId> written;
+            if (!through_history && engine_doc_needs_reconcile(*tab->document, *snap->document)) {
                 // Held only when it is the saved version: a second holder would make the pass copy
                 // every record it writes (and free the handler's copies afterwards).
                 const DocPtr handed = tab->document == tab->saved ? tab->document : DocPtr{};
                 // The pass runs under the guard too: a fault in it (an allocation that fails on a
                 // huge document) fails this command and leaves the document as it was.
-                std::vector<NodeId> written;
                 CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
                     written = engine_doc_reconcile(doc_mut(*tab), *snap->document, *e.context);
                     return Json();
@@ -300,7 +301,14 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
             if (same && tab->document->next_id == snap->document->next_id &&
                 tab->document->client == snap->document->client)
                 tab->document = snap->document;
-            engine_tab_sanitize(*tab);
+            // A batch step's selection is checked from where the steps before found their layers.
+            BatchPageMemo* page_memo = nullptr;
+            if (batch_step && e.context->caches) {
+                page_memo = &batch_page_memo(*e.context->caches, snap->document, tab->id, tab->page);
+                if (through_history) page_memo->known.clear();
+                else batch_page_memo_note_writes(*page_memo, *tab->document, written);
+            }
+            engine_tab_sanitize(*tab, page_memo);
             settle_text_edit(e, *tab, snap->document);
             ++tab->revision;
             if (!tab->gesture && !same && !batch_step) {
