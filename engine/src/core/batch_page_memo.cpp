@@ -62,7 +62,7 @@ bool batch_page_memo_on_page(BatchPageMemo& memo, const Document& doc, NodeId id
     if (!above) return false;
     // The page itself is counted as a layer of the walk; the first layer's walk covers every one above it.
     const bool page_walked = !walked.empty() && walked.back().first == memo.page && *above == 0;
-    const std::size_t first_above = *above + walked.size() - (page_walked ? 1 : 0);
+    const std::size_t first_above = *above + walked.size() - (page_walked ? std::size_t{1} : std::size_t{0});
     if (first_above + 1 > kPageOfLimit) return false;
     for (std::size_t i = 0; i < walked.size(); ++i)
         memo.known.emplace(walked[i].first, BatchPageMemo::Known{walked[i].second, first_above - i});
