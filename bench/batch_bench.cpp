@@ -6,6 +6,8 @@
 // every depth, not growing with it).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "data_scale.hpp"
@@ -74,16 +76,21 @@ Json mixed_create_batch(int count) {
 }
 
 // The batch run on a new empty document per iteration; the document's making and freeing not timed.
-void run_batch_on_new_documents(benchmark::State& state, const Json& batch) {
+// Gives the seconds the batches took.
+double run_batch_on_new_documents(benchmark::State& state, const Json& batch) {
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto e = engine_make_with_document(new_empty_document("Bench"));
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (auto r = engine_execute(*e, "command.batch", batch); !r) state.SkipWithError(r.error().text.c_str());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();
     }
+    return seconds;
 }
 
 // Heap held by the document of an opened file: the bytes read, then what stays after they go.
@@ -186,10 +193,10 @@ void BM_NestedFrameCreationsInOneBatch(benchmark::State& state) {
         step["params"] = std::move(params);
         steps.push_back(std::move(step));
     }
-    run_batch_on_new_documents(state, batch_of(std::move(steps)));
+    const double seconds = run_batch_on_new_documents(state, batch_of(std::move(steps)));
+    // Microseconds per frame: a plain number (a rate counter prints it in seconds).
     state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+        seconds * 1e6 / (static_cast<double>(count) * static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
 BENCHMARK(BM_NestedFrameCreationsInOneBatch)->Arg(1'000)->Arg(4'000)->Arg(10'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

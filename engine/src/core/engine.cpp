@@ -8,6 +8,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "core/batch_page_memo.hpp"
 #include "core/content_box.hpp"
 #include "core/engine_caches.hpp"
 #include "zelto/document/child_run.hpp"
@@ -165,7 +166,7 @@ Document& doc_mut(DocTab& tab) {
 namespace {
 
 // The selected layers that exist on the tab's current page, each once, in order.
-std::vector<NodeId> selection_on_page(const DocTab& tab, bool page_is_page) {
+std::vector<NodeId> selection_on_page(const DocTab& tab, bool page_is_page, BatchPageMemo* memo) {
     const Document& doc = *tab.document;
     // Kept ids that rise can't repeat (a whole page selected in order): the set of seen ids is
     // only built once the order breaks.
@@ -180,7 +181,7 @@ std::vector<NodeId> selection_on_page(const DocTab& tab, bool page_is_page) {
         if (!n) continue;
         // Most selected layers sit right on the page: that answer needs no walk up.
         const bool on_page = page_is_page && n->parent == tab.page && !doc_is_page(*n);
-        if (!on_page && page_above(doc, id) != tab.page) continue;
+        if (!on_page && !(memo ? batch_page_memo_on_page(*memo, doc, id) : page_above(doc, id) == tab.page)) continue;
         if (rising) {
             if (kept.empty() || id > kept.back()) {
                 kept.push_back(id);
@@ -197,7 +198,9 @@ std::vector<NodeId> selection_on_page(const DocTab& tab, bool page_is_page) {
 
 }  // namespace
 
-void engine_tab_sanitize(DocTab& tab) {
+void engine_tab_sanitize(DocTab& tab) { engine_tab_sanitize(tab, nullptr); }
+
+void engine_tab_sanitize(DocTab& tab, BatchPageMemo* memo) {
     const Document& doc = *tab.document;
     {
         const Node* page_node = doc_node(doc, tab.page);
@@ -210,7 +213,7 @@ void engine_tab_sanitize(DocTab& tab) {
                          tab.selection.size() * 8 >= page_node->children.size() &&
                          doc_ids_are_child_run(*page_node, tab.selection);
         if (!run)
-            tab.selection = selection_on_page(tab, page_is_page);
+            tab.selection = selection_on_page(tab, page_is_page, memo && memo->page == tab.page ? memo : nullptr);
     }
     // Text editing of a layer that is gone ends.
     if (tab.text_edit && !doc_node(doc, tab.text_edit->node)) tab.text_edit.reset();

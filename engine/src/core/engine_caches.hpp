@@ -14,12 +14,14 @@ struct CompPresenceCache;
 struct CompBuiltCache;
 struct InspectNameCache;
 struct DevStatusCache;
+struct DevReadyCache;
 struct VecOutlineCache;
 struct VarBindingCache;
 struct StyleUserCache;
 struct CommentListCache;
 struct LibraryCache;
 struct ReplyTextCache;
+struct BatchPageMemoCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -41,12 +43,14 @@ struct EngineCaches {
     CacheSlot<CompBuiltCache> comp_built;
     CacheSlot<InspectNameCache> inspect_names;
     CacheSlot<DevStatusCache> dev_status;
+    CacheSlot<DevReadyCache> dev_ready;
     CacheSlot<VecOutlineCache> vec_outlines;
     CacheSlot<VarBindingCache> var_bindings;
     CacheSlot<StyleUserCache> style_users;
     CacheSlot<CommentListCache> comment_list;
     CacheSlot<LibraryCache> libraries;
     CacheSlot<ReplyTextCache> reply_text;
+    CacheSlot<BatchPageMemoCache> batch_page;
 };
 
 // The engine's caches, or null for an engine made without a context; for files that read nothing

@@ -16,11 +16,11 @@
 #include <spdlog/spdlog.h>
 
 #include "batch_run.hpp"
+#include "core/batch_page_memo.hpp"
 #include "edit_checks.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"
-#include "zelto/format/document_root.hpp"
 #include "core/post_edit.hpp"
 #include "core/current_tab_guard.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -149,22 +149,6 @@ std::optional<std::string> engine_check_document_edit(const EngineServices& svc,
     return std::nullopt;
 }
 
-std::optional<std::string> engine_check_layers_finite(const Document& before, const Document& after,
-                                                      std::span<const NodeId> ids) {
-    std::string scratch;
-    for (NodeId id : ids) {
-        const Node* n = doc_node(after, id);
-        if (!n) continue;
-        auto why = document_layer_non_finite(*n, scratch);
-        if (!why) continue;
-        // A record that was already so (made outside any command) is not this edit's doing.
-        const Node* was = doc_node(before, id);
-        if (was && document_layer_non_finite(*was, scratch)) continue;
-        return fmt::format("the result is too large to keep ({})", *why);
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> engine_edit_refusal(const Engine& e, const CommandSpec& command, const DocTab& tab) {
     if (command.policy.refused_in_live_session && live_session_shown_in(e.live_state(), tab.id))
         return std::string(command.policy.live_session_reason);
@@ -284,14 +268,14 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
             // Undo and redo bring back versions that were committed already: they stay the very
             // objects they were (the saved version reads as saved again) and need no post-edit pass.
             // Otherwise the pass takes the document for writing only when it has work to do.
-            if (!moved_through_history(*tab, snap->document) &&
-                engine_doc_needs_reconcile(*tab->document, *snap->document)) {
+            const bool through_history = moved_through_history(*tab, snap->document);
+            std::vector<NodeId> written;
+            if (!through_history && engine_doc_needs_reconcile(*tab->document, *snap->document)) {
                 // Held only when it is the saved version: a second holder would make the pass copy
                 // every record it writes (and free the handler's copies afterwards).
                 const DocPtr handed = tab->document == tab->saved ? tab->document : DocPtr{};
                 // The pass runs under the guard too: a fault in it (an allocation that fails on a
                 // huge document) fails this command and leaves the document as it was.
-                std::vector<NodeId> written;
                 CmdResult pass = engine_command_guard(id, [&]() -> CmdResult {
                     written = engine_doc_reconcile(doc_mut(*tab), *snap->document, *e.context);
                     return Json();
@@ -317,7 +301,14 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
             if (same && tab->document->next_id == snap->document->next_id &&
                 tab->document->client == snap->document->client)
                 tab->document = snap->document;
-            engine_tab_sanitize(*tab);
+            // A batch step's selection is checked from where the steps before found their layers.
+            BatchPageMemo* page_memo = nullptr;
+            if (batch_step && e.context->caches) {
+                page_memo = &batch_page_memo(*e.context->caches, snap->document, tab->id, tab->page);
+                if (through_history) page_memo->known.clear();
+                else batch_page_memo_note_writes(*page_memo, *tab->document, written);
+            }
+            engine_tab_sanitize(*tab, page_memo);
             settle_text_edit(e, *tab, snap->document);
             ++tab->revision;
             if (!tab->gesture && !same && !batch_step) {

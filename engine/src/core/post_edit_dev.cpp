@@ -1,6 +1,10 @@
 // Post-edit stages for dev mode: what changed under a layer marked ready for development.
+#include <set>
+
 #include "post_edit_ids.hpp"
+#include "core/engine_caches.hpp"
 #include "core/post_edit.hpp"
+#include "core/kept_map_diff.hpp"
 
 namespace zelto {
 
@@ -15,11 +19,44 @@ bool ready_for_dev(const Node* n) { return n && n->dev_status == DevStatus::read
 
 }  // namespace
 
+// The layers ready for development of the version asked about last, brought up to date from the
+// records that differ. Only versions an edit started from are asked about: their undo step (or the
+// batch's start) holds them anyway, so keeping one never makes an edit in place copy what it writes.
+struct DevReadyCache {
+    NodeMap nodes;
+    std::set<NodeId> ids;
+    bool built = false;
+};
+
+namespace {
+
+bool any_ready_for_dev(EngineCaches& caches, const NodeMap& nodes) {
+    // The post-edit pass runs on the thread of its engine, the one caller.
+    DevReadyCache& k = caches.dev_ready.get();
+    if (k.built && k.nodes.same_tree(nodes)) return !k.ids.empty();
+    if (const auto differing = kept_map_differing(k.nodes, k.built, nodes)) {
+        for (NodeId id : *differing)
+            if (ready_for_dev(doc_nodes_get(nodes, id))) k.ids.insert(id);
+            else k.ids.erase(id);
+    } else {
+        k.ids.clear();
+        for (const auto& [id, record] : nodes)
+            if (ready_for_dev(record.get())) k.ids.insert(id);
+    }
+    k.nodes = nodes;
+    k.built = true;
+    return !k.ids.empty();
+}
+
+}  // namespace
+
 // A layer handed to development is marked changed when it or anything under it changes after it was
 // marked ready, and the version the developer was handed is kept to compare against. Marking alone
 // (becoming ready) is no change.
 void post_edit_dev_marks(PostEditPass& pass) {
     pass.take_changes();
+    // Only a layer ready in both versions is marked: with none before the edit, no walk up can find one.
+    if (pass.working.empty() || !any_ready_for_dev(pass.caches, pass.previous.nodes)) return;
     Document& doc = pass.doc;
     const Document& previous = pass.previous;
     std::vector<NodeId> marked;

@@ -13,7 +13,7 @@
 #include "areas/components/comp_id_lists.hpp"
 #include "areas/components/comp_sync.hpp"
 #include "core/engine_caches.hpp"
-#include "shared/kept_map_diff.hpp"
+#include "core/kept_map_diff.hpp"
 
 namespace zelto {
 namespace {

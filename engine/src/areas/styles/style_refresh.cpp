@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "core/engine_caches.hpp"
-#include "shared/kept_map_diff.hpp"
+#include "core/kept_map_diff.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/var_modes.hpp"
 #include "zelto/engine/routines/map_filters.hpp"

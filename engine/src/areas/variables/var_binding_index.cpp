@@ -1,7 +1,7 @@
 #include "var_binding_index.hpp"
 
 #include "core/engine_caches.hpp"
-#include "shared/kept_map_diff.hpp"
+#include "core/kept_map_diff.hpp"
 
 namespace zelto {
 
