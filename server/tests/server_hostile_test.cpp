@@ -14,6 +14,7 @@
 
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -53,6 +54,13 @@ protected:
         const std::size_t before = calm_.accepted_count(1);
         calm_.link.send(1, ClientChanges{{ChangeOp{ChangeSetDoc{DocKey::name, Json(fmt::format("n{}", ++batch_))}}}, 0, batch_});
         EXPECT_TRUE(calm_.polled.until(calm_.link, [&](const HostileSeen&) { return calm_.accepted_count(1) > before; }));
+    }
+
+    // The metrics page's line of open connections.
+    std::string connections_gauge() const {
+        const std::string page = test::http_get(server_.port, "/metrics");
+        const std::size_t at = page.find("\nzelto_connections ");
+        return at == std::string::npos ? std::string() : page.substr(at + 1, page.find('\n', at + 1) - at - 1);
     }
 
     ManageTarget target() const {
@@ -131,6 +139,7 @@ TEST_F(ServerHostile, GarbageFramesAreClosedWithTheReason) {
         {"a code look-up of another protocol", *wire_encode_client_msg(Resolve{1, "0.5.1", "ABCDEFGHJ"}),
          "protocol 1 isn't supported"},
     };
+    const std::string before = connections_gauge();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto conn = manage_open(target());
@@ -145,6 +154,9 @@ TEST_F(ServerHostile, GarbageFramesAreClosedWithTheReason) {
         ASSERT_TRUE(reason);
         EXPECT_NE(reason->find(c.reason), std::string::npos) << *reason;
     }
+    // Each refused connection ends once its close is done, though no read was left waiting on it.
+    EXPECT_TRUE(testkit::wait_until([&] { return connections_gauge() == before; }, std::chrono::seconds(30)))
+        << connections_gauge() << " connections, " << before << " before";
     expect_round_trip();
 }
 

@@ -163,7 +163,9 @@ void SrvConn::close_after_writes(std::uint16_t code, std::string reason) {
 void SrvConn::do_close() {
     if (closing_) return;
     closing_ = true;
-    socket_->close(*close_code_, close_reason_, [self = shared_from_this()](boost::beast::error_code) {});
+    // The close ends the connection itself: a message read just before it (or a refused hello) leaves
+    // no read waiting to end it, and its file would never be let go.
+    socket_->close(*close_code_, close_reason_, [self = shared_from_this()](boost::beast::error_code) { self->finish(); });
 }
 
 void SrvConn::finish() {
