@@ -97,13 +97,13 @@ void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSett
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")), shell_dialog_suggestion(ui, suggested),
                       {std::string(export_format_extension(setting.format))}, std::nullopt};
     shell_choose_file(ui, std::move(choice),
-                      [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](UiState& ui,
+                      [layers = std::vector<NodeId>(ids.begin(), ids.end()), setting](UiState& now_ui,
                                                                                        const std::filesystem::path& path) {
                           // The chosen path goes out as it is (the engine checks and writes it), or not at all.
-                          if (const auto chosen = shell_path_argument(ui, "file.export", path))
-                              if (shell_run_command(ui, "file.export", export_file_args(layers, setting, *chosen)))
-                                  set_status(ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
-                          status_after_wait(ui);
+                          if (const auto chosen = shell_path_argument(now_ui, "file.export", path))
+                              if (shell_run_command(now_ui, "file.export", export_file_args(layers, setting, *chosen)))
+                                  set_status(now_ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
+                          status_after_wait(now_ui);
                       });
 }
 
@@ -122,15 +122,15 @@ void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
     }
     if (!ui.host) return;
     FileChoice choice{FileChoice::Kind::folder, std::string(ui_tr_text("Export")), {}, {}, std::nullopt};
-    shell_choose_file(ui, std::move(choice), [ids = node_ids_json(ids), assets](UiState& ui, const std::filesystem::path& folder) {
-        if (const auto dir = shell_path_argument(ui, "file.exportLayers", folder)) {
+    shell_choose_file(ui, std::move(choice), [ids = node_ids_json(ids), assets](UiState& now_ui, const std::filesystem::path& folder) {
+        if (const auto dir = shell_path_argument(now_ui, "file.exportLayers", folder)) {
             const Json args{{"ids", ids}, {"dir", *dir}, {"assets", assets}};
-            if (auto r = shell_run_command(ui, "file.exportLayers", args)) {
+            if (auto r = shell_run_command(now_ui, "file.exportLayers", args)) {
                 const Json* files = r->is_object() && r->contains("files") ? &(*r)["files"] : nullptr;
-                set_status(ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
+                set_status(now_ui, ui_tr_plural("Exported {n} files", files && files->is_array() ? files->size() : 0));
             }
         }
-        status_after_wait(ui);
+        status_after_wait(now_ui);
     });
 }
 

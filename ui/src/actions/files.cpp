@@ -111,15 +111,15 @@ void save_as_tab(UiState& ui, std::optional<TabId> id) {
     std::string name = tab ? engine_tab_name(*tab) : std::string("Untitled");
     FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Save as")),
                       dialog_suggestion_for(ui, tab, fmt::format("{}.zelto", name)), {"zelto"}, std::nullopt};
-    shell_choose_file(ui, std::move(choice), [id](UiState& ui, const std::filesystem::path& path) {
+    shell_choose_file(ui, std::move(choice), [id](UiState& now_ui, const std::filesystem::path& path) {
         // A document closed while the dialog was open is not saved in another's place.
-        if (id && !ui.engine.tab_by_id(*id)) return;
-        auto text = shell_path_argument(ui, "file.saveAs", path);
-        if (text && run_save_on(ui, id, "file.saveAs", Json{{"path", *text}})) {
+        if (id && !now_ui.engine.tab_by_id(*id)) return;
+        auto text = shell_path_argument(now_ui, "file.saveAs", path);
+        if (text && run_save_on(now_ui, id, "file.saveAs", Json{{"path", *text}})) {
             std::string file = path_to_utf8(path.filename()).value_or(std::string());
-            set_status(ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
+            set_status(now_ui, ui_tr_fmt("Saved {name}", {{"name", file}}));
         }
-        status_after_wait(ui);
+        status_after_wait(now_ui);
     });
 }
 
@@ -173,28 +173,28 @@ const std::vector<std::string>& shell_image_extensions() {
 void shell_open_dialog(UiState& ui) {
     static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
-    shell_choose_open(ui, ui_tr_text("Open"), kExt, [](UiState& ui, const std::filesystem::path& path) {
-        if (auto opened = run_with_path(ui, "file.open", path)) {
-            ui.win().home = false;
-            if (const std::size_t n = log_left_out(ui, "file.open", *opened))
-                set_status_left_out(ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
+    shell_choose_open(ui, ui_tr_text("Open"), kExt, [](UiState& now_ui, const std::filesystem::path& path) {
+        if (auto opened = run_with_path(now_ui, "file.open", path)) {
+            now_ui.win().home = false;
+            if (const std::size_t n = log_left_out(now_ui, "file.open", *opened))
+                set_status_left_out(now_ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
                                                      {{"name", file_name_text(path)}}),
                                     file_name_text(path), *opened);
         }
-        status_after_wait(ui);
+        status_after_wait(now_ui);
     });
 }
 
 void shell_import_dialog(UiState& ui, bool place_image) {
     static const std::vector<std::string> kImport{"svg", "png", "jpg",  "jpeg",  "webp",
                                                   "gif", "tif", "tiff", "zelto", "fig"};
-    const auto then = [](UiState& ui, const std::filesystem::path& path) {
-        if (auto imported = run_with_path(ui, "file.import", path))
-            if (const std::size_t n = log_left_out(ui, "file.import", *imported))
-                set_status_left_out(ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out", n,
+    const auto then = [](UiState& now_ui, const std::filesystem::path& path) {
+        if (auto imported = run_with_path(now_ui, "file.import", path))
+            if (const std::size_t n = log_left_out(now_ui, "file.import", *imported))
+                set_status_left_out(now_ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out", n,
                                                      {{"name", file_name_text(path)}}),
                                     file_name_text(path), *imported);
-        status_after_wait(ui);
+        status_after_wait(now_ui);
     };
     if (place_image) shell_choose_open(ui, ui_tr_text("Place image"), shell_image_extensions(), then);
     else shell_choose_open(ui, ui_tr_text("Import"), kImport, then);

@@ -48,21 +48,21 @@ void ui_color_choose_image(UiState& ui, const ColorTarget& target, const Paint& 
         return;
     }
     shell_choose_open(ui, ui_tr_text("Choose image"), shell_image_extensions(),
-                      [target, paint](UiState& ui, const std::filesystem::path& path) {
-                          status_after_wait(ui);
+                      [target, paint](UiState& now_ui, const std::filesystem::path& path) {
+                          status_after_wait(now_ui);
                           // Asked again: the document may have changed while the dialog was open.
-                          if (auto refusal = ui_color_edit_refusal(ui, target)) {
-                              set_status(ui, std::move(*refusal));
+                          if (auto refusal = ui_color_edit_refusal(now_ui, target)) {
+                              set_status(now_ui, std::move(*refusal));
                               return;
                           }
                           auto image = cp_read_chosen_image(path.string());
                           if (!image) {
-                              set_status(ui, std::move(image.error()));
+                              set_status(now_ui, std::move(image.error()));
                               return;
                           }
-                          DocTab* tab = window_tab(ui);
+                          DocTab* tab = window_tab(now_ui);
                           if (!tab || !tab->document) return;
-                          ui_color_apply(ui, target, cp_with_image(paint, cp_store_image(doc_mut(*tab), *image)), false);
+                          ui_color_apply(now_ui, target, cp_with_image(paint, cp_store_image(doc_mut(*tab), *image)), false);
                       });
 }
 

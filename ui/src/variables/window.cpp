@@ -61,19 +61,19 @@ std::uint64_t count_of(const Json& r, std::string_view key) {
 }
 
 void import_flow(UiState& ui) {
-    shell_choose_open(ui, ui_tr_text("Import variables"), {"json"}, [](UiState& ui, const std::filesystem::path& path) {
-        if (auto text = shell_path_argument(ui, "variable.import", path)) {
-            if (auto r = shell_run_command(ui, "variable.import", Json{{"path", *text}})) {
+    shell_choose_open(ui, ui_tr_text("Import variables"), {"json"}, [](UiState& now_ui, const std::filesystem::path& path) {
+        if (auto text = shell_path_argument(now_ui, "variable.import", path)) {
+            if (auto r = shell_run_command(now_ui, "variable.import", Json{{"path", *text}})) {
                 const std::uint64_t n = count_of(*r, "variables");
                 const std::uint64_t updated = count_of(*r, "updated");
                 const std::size_t w =
                     r->is_object() && r->contains("warnings") && (*r)["warnings"].is_array() ? (*r)["warnings"].size() : 0;
                 std::string msg = ui_tr_plural("Imported {n} new variables, updated {updated}", n, {{"updated", updated}});
                 if (w > 0) msg += " " + ui_tr_plural("({n} warnings: some entries were skipped)", w);
-                set_status(ui, std::move(msg));
+                set_status(now_ui, std::move(msg));
             }
         }
-        status_after_wait(ui);
+        status_after_wait(now_ui);
     });
 }
 

@@ -450,8 +450,8 @@ std::expected<PluginSliceJob, CmdError> plugin_event_job(Engine& e, TabId tab, c
     // Out of the list while its instance runs; it goes back to its place unless the run ends it.
     auto panel = std::make_shared<PluginOpenPanel>(std::move(panels.open[at]));
     panels.open.erase(panels.open.begin() + static_cast<std::ptrdiff_t>(at));
-    const auto put_back = [at, panel](Engine& e) {
-        PluginPanels& now = plugin_panels(e);
+    const auto put_back = [at, panel](Engine& eng) {
+        PluginPanels& now = plugin_panels(eng);
         now.open.insert(now.open.begin() + static_cast<std::ptrdiff_t>(std::min(at, now.open.size())), std::move(*panel));
     };
     if (!button) panel->values[*control_name] = value;
@@ -468,17 +468,17 @@ std::expected<PluginSliceJob, CmdError> plugin_event_job(Engine& e, TabId tab, c
     job.input = input.dump();
     job.instance = &panel->instance;
     // The plugin's own failure keeps the panel; a trap, a limit, a cancel or no document ends it.
-    job.failed = [put_back](Engine& e, const PluginRunFailure& failure) {
-        if (failure.plugin_reported) put_back(e);
+    job.failed = [put_back](Engine& eng, const PluginRunFailure& failure) {
+        if (failure.plugin_reported) put_back(eng);
     };
-    job.finish = [panel, put_back, plugin = *id](Engine& e, RunOutput& outcome) -> CmdResult {
+    job.finish = [panel, put_back, plugin = *id](Engine& eng, RunOutput& outcome) -> CmdResult {
         const std::string command = panel->command;
         if (Panel* shown = std::get_if<Panel>(&outcome.panel)) {
             panel->values = plugin_panel_values(shown->controls, panel->values);
             panel->panel = std::move(*shown);
         }
-        if (!std::holds_alternative<PanelClosed>(outcome.panel)) put_back(e);
-        return plugin_run_result(e, plugin, command, outcome);
+        if (!std::holds_alternative<PanelClosed>(outcome.panel)) put_back(eng);
+        return plugin_run_result(eng, plugin, command, outcome);
     };
     return job;
 }

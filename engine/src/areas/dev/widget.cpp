@@ -108,17 +108,17 @@ std::expected<PluginSliceJob, CmdError> widget_insert_job(Engine& e, TabId on, c
     const NodeId widget = *made;
     auto job = widget_render_job(e, on, *plugin, widget, std::nullopt, fuel);
     if (!job) return job;
-    job->finish = [drawn = std::move(job->finish), on, widget, x, y, cx, cy, id = m.id](Engine& e, RunOutput& outcome) -> CmdResult {
-        if (CmdResult r = drawn(e, outcome); !r) return r;
-        DocTab* tab = e.tab_by_id(on);
-        if (!tab) return std::unexpected(CmdError::no_document());
+    job->finish = [drawn = std::move(job->finish), on, widget, x, y, cx, cy, id = m.id](Engine& eng, RunOutput& outcome) -> CmdResult {
+        if (CmdResult r = drawn(eng, outcome); !r) return r;
+        DocTab* drawn_tab = eng.tab_by_id(on);
+        if (!drawn_tab) return std::unexpected(CmdError::no_document());
         if (!x && !y) {
-            Node* n = doc_node_mut_opt(doc_mut(*tab), widget);
+            Node* n = doc_node_mut_opt(doc_mut(*drawn_tab), widget);
             if (!n) return std::unexpected(CmdError::no_such_node(widget));
             n->transform = Affine::translate(std::round(cx - n->width / 2), std::round(cy - n->height / 2));
         }
-        tab->selection = {widget};
-        return widget_result(e, on, widget, id, outcome);
+        drawn_tab->selection = {widget};
+        return widget_result(eng, on, widget, id, outcome);
     };
     return job;
 }
@@ -144,9 +144,9 @@ std::expected<PluginSliceJob, CmdError> widget_click_job(Engine& e, TabId on, co
     if (!plugin) return std::unexpected(std::move(plugin.error()));
     auto job = widget_render_job(e, on, *plugin, *widget, target, fuel);
     if (!job) return job;
-    job->finish = [drawn = std::move(job->finish), on, w = *widget, plugin_id](Engine& e, RunOutput& outcome) -> CmdResult {
-        if (CmdResult r = drawn(e, outcome); !r) return r;
-        return widget_result(e, on, w, plugin_id, outcome);
+    job->finish = [drawn = std::move(job->finish), on, w = *widget, plugin_id](Engine& eng, RunOutput& outcome) -> CmdResult {
+        if (CmdResult r = drawn(eng, outcome); !r) return r;
+        return widget_result(eng, on, w, plugin_id, outcome);
     };
     return job;
 }
@@ -207,13 +207,13 @@ std::expected<PluginSliceJob, CmdError> widget_render_job(Engine& e, TabId on, c
     job.title = m.name;
     job.input = widget_request(e, *asked, m, widget, target).dump();
     job.instance = owned.get();
-    job.finish = [owned, m, on, widget, click = target.has_value()](Engine& e, RunOutput& outcome) -> CmdResult {
+    job.finish = [owned, m, on, widget, click = target.has_value()](Engine& eng, RunOutput& outcome) -> CmdResult {
         if (!outcome.widget) {
             if (click) return Json(nullptr);
             return std::unexpected(CmdError::invalid_params("widget.insert", fmt::format("{} drew no widget", m.name)));
         }
         // The plugin's own commands may have closed the tab.
-        DocTab* tab = e.tab_by_id(on);
+        DocTab* tab = eng.tab_by_id(on);
         if (!tab) return std::unexpected(CmdError::no_document());
         const DocPtr before = tab->document;
         Document& doc = doc_mut(*tab);
@@ -225,7 +225,7 @@ std::expected<PluginSliceJob, CmdError> widget_render_job(Engine& e, TabId on, c
             return std::unexpected(
                 CmdError::invalid_params(std::string(kWidgetRender), "the layer is no longer this plugin's widget"));
         if (auto drawn = widget_redraw(doc, widget, *outcome.widget); !drawn) return std::unexpected(std::move(drawn.error()));
-        engine_doc_reconcile(doc, *before, *e.context);
+        engine_doc_reconcile(doc, *before, *eng.context);
         return Json(nullptr);
     };
     return job;
