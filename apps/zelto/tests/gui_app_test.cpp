@@ -688,6 +688,8 @@ TEST_P(KilledAfterConfirming, TheProgramsHostLosesNoConfirmedBatchAndTakesTheGue
         if (tabs[i].value("name", "") == "Board") board = i;
     ASSERT_TRUE(board) << tabs.dump();
     result_of(h.ask(execute_line(++n, "doc.switch", Json{{"index", *board}})));
+    // Before any guest is back: what it confirmed came back from its own disk.
+    EXPECT_TRUE(has_all(layer_names(h, ++n), {"Confirmed"})) << testing::PrintToString(layer_names(h, ++n));
     const Json shared = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}})));
     ASSERT_EQ(shared.value("status", ""), "live") << shared.dump();
     EXPECT_EQ(shared.value("address", ""), address) << "the same address as before";
