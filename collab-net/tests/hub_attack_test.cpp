@@ -76,9 +76,9 @@ TEST(HubAttack, IdleStrangersNeverLockMembersOut) {
     for (const char* from : {"127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.2", "127.0.0.1", "127.0.0.1",
                              "127.0.0.3", "127.0.0.3", "127.0.0.4", "127.0.0.4"})
         idle.push_back(std::make_unique<RawGuest>(hub->port(), from));
-    // The third and fourth from one address are closed at once, whatever else is open.
-    EXPECT_TRUE(closed_unanswered(*idle[2]));
-    EXPECT_TRUE(closed_unanswered(*idle[3]));
+    // The third and fourth from one address cut the first and second from there, whatever else is open.
+    EXPECT_TRUE(cut_within(*idle[0], 10'000));
+    EXPECT_TRUE(cut_within(*idle[1], 10'000));
     // Members still join, from an address of their own and from one strangers use too.
     for (const char* from : {"127.0.0.5", "127.0.0.6", "127.0.0.7"}) {
         SCOPED_TRACE(from);
@@ -86,9 +86,31 @@ TEST(HubAttack, IdleStrangersNeverLockMembersOut) {
         EXPECT_TRUE(test::raw_joins(member));
     }
     // Never more strangers than their share: the oldest ones were cut to make room.
-    EXPECT_TRUE(cut_within(*idle[0], 10'000));
+    EXPECT_TRUE(cut_within(*idle[4], 10'000));
     EXPECT_TRUE(lines->has("reason=unproven_per_address"));
     EXPECT_TRUE(lines->has("reason=unproven_oldest"));
+}
+
+// Many idle sockets from a guest's own address (the same machine, one NAT) never keep its join out:
+// each newcomer from there cuts the address's oldest stranger, so the join showing the token gets in.
+TEST(HubAttack, IdleSocketsFromTheGuestsOwnAddressNeverKeepItsJoinOut) {
+    auto lines = std::make_shared<Lines>();
+    NetLimits limits = stranger_limits();
+    limits.max_connections = 96;
+    limits.max_unproven = 16;
+    limits.max_unproven_per_address = 4;
+    auto hub = start_logged_hub(limits, lines);
+    std::vector<std::unique_ptr<RawGuest>> idle;
+    for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<RawGuest>(hub->port(), "127.0.0.1"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        RawGuest member(hub->port(), "127.0.0.1");
+        EXPECT_TRUE(test::raw_joins(member));
+        // More idle ones come between the joins.
+        for (int i = 0; i < 8; ++i) idle.push_back(std::make_unique<RawGuest>(hub->port(), "127.0.0.1"));
+    }
+    EXPECT_TRUE(cut_within(*idle.front(), 10'000));
+    EXPECT_TRUE(lines->has("event=shed ip=127.0.0.1 reason=unproven_per_address"));
 }
 
 // Plugin-directory and library hellos on a hub an app hosts are refused with a sentence, not

@@ -157,6 +157,10 @@ int app_main(const std::vector<std::string>& args) {
             for (auto& p : scan.pending) r->pending.push_back(std::move(p));
             // A copy waiting for its online file stays on disk until the engine has merged it.
             r->waiting_sessions = live_recovery_sessions;
+            // A tab this program hosts writes what its hub confirms beside its copy first.
+            engine.live_state().host_journal_path = [folder = r->folder](std::uint64_t tab) {
+                return Recovery::journal_path(folder, tab);
+            };
             std::lock_guard lock(recovery->mutex);
             recovery->recovery = std::move(*r);
         }

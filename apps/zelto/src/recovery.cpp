@@ -15,6 +15,8 @@
 #include "zelto/app/control.hpp"
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/file_io.hpp"
+#include "zelto/collab_net/hub/host_journal.hpp"
+#include "zelto/engine/host_keep.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
@@ -48,6 +50,9 @@ void remove_quiet(const fs::path& p) {
 fs::path branches_path_of(const fs::path& copy) { return with_ext(copy, ".branches"); }
 // The hosted session of a copy.
 fs::path hosted_path_of(const fs::path& copy) { return with_ext(copy, ".hosted"); }
+
+// The journal of a hosted copy's session: the batches its hub confirmed after the copy.
+fs::path journal_path_of(const fs::path& copy) { return with_ext(copy, ".journal"); }
 
 // Beside a copy: the path of the file the tab saves to, so the recovered tab saves back there.
 fs::path source_path_of(const fs::path& copy) { return with_ext(copy, ".source"); }
@@ -187,6 +192,7 @@ void SnapshotWrite::run() const {
     else write_small_file(note_path, *note);
     if (!hosted) remove_quiet(hosted_path_of(snap));
     else write_small_file(hosted_path_of(snap), *hosted);
+    if (hosted && journal) (void)journal->trim_through(journal_seq);
     if (!copy->source) remove_quiet(source_path_of(snap));
     else write_small_file(source_path_of(snap), *copy->source);
 }
@@ -200,6 +206,7 @@ void SnapshotRemoval::run() const {
     remove_quiet(branches_path_of(snap));
     remove_quiet(hosted_path_of(snap));
     remove_quiet(source_path_of(snap));
+    remove_quiet(journal_path_of(snap));
 }
 
 void RecoveryWork::run() {
@@ -211,6 +218,7 @@ void RecoveryWork::run() {
         remove_quiet(branches_path_of(p.copy));
         remove_quiet(hosted_path_of(p.copy));
         remove_quiet(source_path_of(p.copy));
+        remove_quiet(journal_path_of(p.copy));
         release_dead_folder(p.folder_lock, p.copy.parent_path());
     }
     for (const auto& t : std::exchange(joins, {})) join_quiet(t);
@@ -287,7 +295,8 @@ Recovery::ScanResult Recovery::recover_orphans(const fs::path& root, Engine& eng
         }
         for (const auto& f : files) {
             std::error_code xec;
-            if ((f.extension() == ".online" || f.extension() == ".branches" || f.extension() == ".hosted") &&
+            if ((f.extension() == ".online" || f.extension() == ".branches" || f.extension() == ".hosted" ||
+                 f.extension() == ".journal") &&
                 !fs::exists(with_ext(f, ".zelto"), xec))
                 remove_quiet(f);
         }
@@ -332,9 +341,17 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
     // A hosted file's tab keeps its session: sharing it again takes the session up for its guests.
     if (folder_lock && file_tab)
         if (std::optional<std::string> text = read_small_file(hosted_path_of(file)))
-            if (auto resume = recovery_hosted_parse(*text, token_protector()))
+            if (auto resume = recovery_hosted_parse(*text, token_protector())) {
+                // What its hub confirmed after the copy was written comes back with it.
+                if (DocTab* tab = engine.tab_by_id(*file_tab)) {
+                    if (auto taken = live_host_journal_take_up(*tab, *resume, journal_path_of(file).string()); !taken)
+                        engine.notify(fmt::format("The hosted session's later changes couldn't be taken up: {}",
+                                                  taken.error()));
+                }
                 live_tab_keep_host_resume(engine, *file_tab, std::move(*resume));
+            }
     remove_quiet(hosted_path_of(file));
+    remove_quiet(journal_path_of(file));
     // Its branch tabs come back beside it, each opened from the file's tab by name; a branch the copy
     // no longer holds is not opened.
     if (folder_lock && file_tab)
@@ -375,12 +392,16 @@ std::pair<bool, double> Recovery::plan_tick(Engine& engine, double now, Recovery
         }
     }
     bool needs = false;
+    bool hosted_uncopied = false;
     for (const DocTab& t : engine.tabs()) {
-        if (!engine_recovery_copy_unsaved(engine, t)) continue;
+        const bool hosted = engine.live_state().host_journals.contains(t.id) && live_hosted_recovery_note(engine, t.id);
+        if (!hosted && !engine_recovery_copy_unsaved(engine, t)) continue;
         auto it = snapshots.find(t.id);
         if (it == snapshots.end() || it->second.revision != engine_recovery_copy_stamp(engine, t)) needs = true;
+        // Its journal needs a copy to apply to: the first one is written at once.
+        if (hosted && it == snapshots.end()) hosted_uncopied = true;
     }
-    if (next_due > now) {
+    if (next_due > now && !hosted_uncopied) {
         if (needs) return {true, next_due - now};
         return {!pending.empty(), 0.5};
     }
@@ -412,17 +433,22 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
     std::vector<std::uint64_t> open;
     for (const DocTab& t : engine.tabs()) {
         open.push_back(t.id);
-        if (!engine_recovery_copy_unsaved(engine, t)) {
+        // A hosted tab keeps a copy even when saved: its journal's batches apply to that copy.
+        const auto journal = engine.live_state().host_journals.find(t.id);
+        const bool hosted = journal != engine.live_state().host_journals.end() && live_hosted_recovery_note(engine, t.id);
+        if (!hosted && !engine_recovery_copy_unsaved(engine, t)) {
             if (auto it = snapshots.find(t.id); it != snapshots.end()) {
                 remove_copy(t.id, it->second);
                 snapshots.erase(it);
             }
             continue;
         }
-        SnapshotEntry& e = snapshots[t.id];
+        const auto [entry, fresh] = snapshots.try_emplace(t.id);
+        SnapshotEntry& e = entry->second;
         bool running = e.done && !e.done->load();
         const std::uint64_t stamp = engine_recovery_copy_stamp(engine, t);
-        if (e.revision == stamp) continue;
+        // A hosted tab's first copy is written even before its first change: the journal applies to it.
+        if (e.revision == stamp && !(fresh && hosted)) continue;
         if (running && !blocking) continue;  // next pass, once the older write has landed
         std::optional<RecoveryCopy> made = engine_recovery_copy(engine, t);
         std::shared_ptr<const RecoveryCopy> copy =
@@ -434,11 +460,16 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
             note = recovery_note_text({std::move(live->server), std::move(live->file), live->session, live->client, live->seq,
                                        std::move(live->secret)},
                                       token_protector());
-        std::optional<std::string> hosted;
-        if (auto session = live_hosted_recovery_note(engine, t.id)) hosted = recovery_hosted_text(*session, token_protector());
+        std::optional<std::string> hosted_note;
+        std::uint64_t hosted_seq = 0;
+        if (auto session = live_hosted_recovery_note(engine, t.id)) {
+            hosted_note = recovery_hosted_text(*session, token_protector());
+            hosted_seq = session->seq;
+        }
         const SaveNativeFn& writer = native_writer ? native_writer : engine.context->recovery_writer;
         SnapshotWrite write{file_of(t.id), ++next_order, folder / fmt::format("{}.zelto", t.id),
-                            folder / fmt::format("{}.online", t.id), note, copy, writer, std::move(hosted)};
+                            folder / fmt::format("{}.online", t.id), note, copy, writer, std::move(hosted_note),
+                            hosted ? journal->second : nullptr, hosted_seq};
         // The older writer is joined with the work; its copy can't land over this one (its order is older).
         work.joins.push_back(std::move(e.job));
         e.done.reset();
@@ -467,6 +498,10 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         remove_copy(it->first, it->second);
         it = snapshots.erase(it);
     }
+}
+
+std::string Recovery::journal_path(const fs::path& folder, std::uint64_t tab) {
+    return journal_path_of(folder / fmt::format("{}.zelto", tab)).string();
 }
 
 void Recovery::leave_for_next_start() {

@@ -640,5 +640,70 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
     quit(h, again, ++n, true);
 }
 
+// Frozen and killed a moment after its hub confirmed a guest's layer (the moment is the case), before
+// a copy could follow: started again, the host's recovered file shared again has the confirmed layer
+// from the journal beside its copy, and the guest's layer made while it was frozen arrives.
+class KilledAfterConfirming : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledAfterConfirming, TheProgramsHostLosesNoConfirmedBatchAndTakesTheGuestsWaitingOne) {
+    using namespace std::chrono_literals;
+    test::TempDir hd("zelto-host");
+    test::TempDir gd("zelto-guest");
+    Controlled guest(gd, {}, program_env(gd));
+    Conn g(guest.port());
+    ASSERT_TRUE(g.connected());
+    int n = 1;
+    const auto live_of = [&](Conn& c) { return result_of(c.ask(execute_line(++n, "collab.peers"))); };
+    const auto layer = [&](const char* name) {
+        result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", name}})));
+    };
+    std::string address;
+    {
+        Controlled host(hd, {}, program_env(hd));
+        Conn h(host.port());
+        ASSERT_TRUE(h.connected());
+        result_of(h.ask(execute_line(++n, "file.new", Json{{"name", "Board"}})));
+        const Json hosted = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}, {"port", 0}})));
+        ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
+        address = hosted.value("address", "");
+        result_of(g.ask(execute_line(++n, "collab.join", Json{{"link", hosted["link"]}})));
+        ASSERT_TRUE(testkit::wait_until([&] {
+            const Json j = live_of(g);
+            return j.value("status", "") == "live" && j.value("syncing", false);
+        }, 60s));
+        layer("Confirmed");
+        ASSERT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Confirmed"}); }, 60s));
+        std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+        host.signal(SIGSTOP);
+        layer("Waiting");
+        host.signal(SIGKILL);
+        (void)host.wait(std::chrono::seconds(60));
+    }
+    Controlled again(hd, {}, program_env(hd));
+    Conn h(again.port());
+    ASSERT_TRUE(h.connected());
+    const Json tabs = result_of(h.ask(execute_line(++n, "doc.list")));
+    std::optional<std::size_t> board;
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (tabs[i].value("name", "") == "Board") board = i;
+    ASSERT_TRUE(board) << tabs.dump();
+    result_of(h.ask(execute_line(++n, "doc.switch", Json{{"index", *board}})));
+    // Before any guest is back: what it confirmed came back from its own disk.
+    EXPECT_TRUE(has_all(layer_names(h, ++n), {"Confirmed"})) << testing::PrintToString(layer_names(h, ++n));
+    const Json shared = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}})));
+    ASSERT_EQ(shared.value("status", ""), "live") << shared.dump();
+    EXPECT_EQ(shared.value("address", ""), address) << "the same address as before";
+    EXPECT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Confirmed", "Waiting"}); }, 90s))
+        << "the host lacks a layer: " << testing::PrintToString(layer_names(h, ++n));
+    EXPECT_TRUE(testkit::wait_until([&] { return has_all(layer_names(g, ++n), {"Confirmed", "Waiting"}); }, 90s))
+        << "the guest lacks a layer: " << testing::PrintToString(layer_names(g, ++n));
+    EXPECT_TRUE(testkit::wait_until([&] { return live_of(g).value("status", "") == "live"; }, 60s));
+    quit(g, guest, ++n, true);
+    quit(h, again, ++n, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, KilledAfterConfirming, ::testing::Values(0, 100, 500),
+                         [](const ::testing::TestParamInfo<int>& p) { return "After" + std::to_string(p.param) + "ms"; });
+
 }  // namespace
 }  // namespace zelto

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -114,7 +115,8 @@ struct HubServer::State {
     void accept_loop();
     // Under conns_mutex: the connections still without the token, and cutting the oldest of them.
     std::uint64_t strangers_locked() const;
-    bool evict_oldest_stranger_locked();
+    // `from`: only a stranger whose address counts with it.
+    bool evict_oldest_stranger_locked(const IpAddress* from = nullptr);
     void handle(UniqueFd socket, std::uint64_t conn_no, std::optional<ConnSlot> stranger, std::shared_ptr<Standing> standing);
     void serve(ConnParts& parts, std::uint64_t conn_no, const IpAddress& peer,
                std::chrono::steady_clock::time_point deadline, std::optional<ConnSlot>& stranger, Standing& standing);
@@ -157,26 +159,31 @@ void run_writer(ConnStream stream, std::shared_ptr<WriterQueue> queue) {
     };
     // Declared once and assigned: GCC 12 warns falsely on a fresh optional variant each round.
     std::optional<WriterItem> item;
-    for (;;) {
-        item = queue->receive();
-        if (!item) {
-            ws_send_close(stream, 1000, {});
-            linger();
+    // Memory that runs out while sending ends this connection, not the program.
+    try {
+        for (;;) {
+            item = queue->receive();
+            if (!item) {
+                ws_send_close(stream, 1000, {});
+                linger();
+                break;
+            }
+            if (auto* f = std::get_if<writer_item::Frame>(&*item)) {
+                const bool ok = ws_send_binary(stream, *f->bytes).has_value();
+                item.reset();  // gives the charges back whether or not it went out
+                if (!ok) break;
+                continue;
+            }
+            const auto& close = std::get<writer_item::Close>(*item);
+            if (close.last && !ws_send_binary(stream, *close.last)) break;
+            if (close.code) {
+                ws_send_close(stream, *close.code, close.reason);
+                linger();
+            }
             break;
         }
-        if (auto* f = std::get_if<writer_item::Frame>(&*item)) {
-            const bool ok = ws_send_binary(stream, *f->bytes).has_value();
-            item.reset();  // gives the charges back whether or not it went out
-            if (!ok) break;
-            continue;
-        }
-        const auto& close = std::get<writer_item::Close>(*item);
-        if (close.last && !ws_send_binary(stream, *close.last)) break;
-        if (close.code) {
-            ws_send_close(stream, *close.code, close.reason);
-            linger();
-        }
-        break;
+    } catch (const std::bad_alloc&) {
+        item.reset();
     }
     shutdown_socket(stream.fd());
 }
@@ -201,11 +208,14 @@ std::uint64_t HubServer::State::strangers_locked() const {
     return n;
 }
 
-bool HubServer::State::evict_oldest_stranger_locked() {
+bool HubServer::State::evict_oldest_stranger_locked(const IpAddress* from) {
     // The list is in accept order: the first is the one that had longest to show the token.
     for (Conn& c : conns) {
-        if (c.done->load() || c.standing->opened.load() || c.standing->evicted.exchange(true)) continue;
-        say(fmt::format("event=shed ip={} reason=unproven_oldest", ip_address_text(c.peer)));
+        if (c.done->load() || c.standing->opened.load()) continue;
+        if (from && !(address_group_key(c.peer) == address_group_key(*from))) continue;
+        if (c.standing->evicted.exchange(true)) continue;
+        say(fmt::format("event=shed ip={} reason={}", ip_address_text(c.peer),
+                        from ? "unproven_per_address" : "unproven_oldest"));
         if (c.fd->valid()) shutdown_socket(c.fd->get());
         return true;
     }
@@ -240,6 +250,11 @@ void HubServer::State::accept_loop() {
         std::optional<ConnSlot> stranger;
         if (peer && !via_proxy) {
             stranger = unproven_admit(unproven, *peer, limits.max_unproven_per_address);
+            // The address's oldest stranger makes room, as it does for the slots: idle sockets from a
+            // guest's own address (the same machine, a shared NAT) never keep its join out. The one cut
+            // gives its place back when its thread ends; until then the newcomer stands beside it.
+            if (!stranger && evict_oldest_stranger_locked(&*peer))
+                stranger = unproven_admit(unproven, *peer, std::numeric_limits<std::uint64_t>::max());
             if (!stranger) {
                 stats.turned_away.fetch_add(1);
                 say(fmt::format("event=refused ip={} reason=unproven_per_address", ip_address_text(*peer)));
@@ -405,10 +420,21 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
         }
         (void)events->send(hub_event::Closed{conn_no});
     };
-    session();
+    // Memory that runs out for one connection ends that connection, not the program.
+    try {
+        session();
+    } catch (const std::bad_alloc&) {
+        stats.failures.fetch_add(1);
+        say(fmt::format("event=cut conn={} reason=out_of_memory", conn_no));
+        (void)events->send(hub_event::Closed{conn_no});
+    }
     guards.reset();
     group = {};
-    drain_incoming(ws);
+    try {
+        drain_incoming(ws);
+    } catch (const std::bad_alloc&) {
+        stats.failures.fetch_add(1);
+    }
     outbox.queue->close();
     writer.join();
     shutdown_socket(parts.socket.get());

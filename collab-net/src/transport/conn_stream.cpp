@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <limits>
+#include <vector>
 
 #include "zelto/collab_net/tls/tls_session.hpp"
 
@@ -104,6 +105,19 @@ std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::u
     std::lock_guard lock(shared_->mutex);
     if (auto ok = socket_send_all(shared_->fd.get(), bytes); !ok) return std::unexpected(ok.error());
     return bytes.size();
+}
+
+std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::uint8_t> first,
+                                                         std::span<const std::uint8_t> second) {
+    if (tls_) {
+        std::vector<std::uint8_t> both(first.begin(), first.end());
+        both.insert(both.end(), second.begin(), second.end());
+        return write(both);
+    }
+    std::lock_guard lock(shared_->mutex);
+    if (auto ok = socket_send_all(shared_->fd.get(), first); !ok) return std::unexpected(ok.error());
+    if (auto ok = socket_send_all(shared_->fd.get(), second); !ok) return std::unexpected(ok.error());
+    return first.size() + second.size();
 }
 
 void ConnStream::flush() { std::lock_guard lock(shared_->mutex); }

@@ -7,23 +7,31 @@
 
 namespace zelto {
 
+std::size_t ws_frame_head(WsOpcode op, std::uint64_t length, bool fin, std::span<std::uint8_t, 10> out) {
+    out[0] = static_cast<std::uint8_t>((fin ? 0x80U : 0U) | static_cast<unsigned>(op));
+    if (length < 126) {
+        out[1] = static_cast<std::uint8_t>(length);
+        return 2;
+    }
+    if (length <= 0xFFFF) {
+        out[1] = 126;
+        out[2] = static_cast<std::uint8_t>(length >> 8);
+        out[3] = static_cast<std::uint8_t>(length);
+        return 4;
+    }
+    out[1] = 127;
+    for (int i = 0; i < 8; ++i) out[2 + i] = static_cast<std::uint8_t>(length >> (56 - 8 * i));
+    return 10;
+}
+
 std::vector<std::uint8_t> ws_frame(WsOpcode op, std::span<const std::uint8_t> payload, bool fin,
                                    std::optional<WsMask> mask) {
+    std::array<std::uint8_t, 10> head{};
+    const std::size_t head_size = ws_frame_head(op, payload.size(), fin, head);
+    if (mask) head[1] |= 0x80;
     std::vector<std::uint8_t> out;
     out.reserve(payload.size() + 14);
-    out.push_back(static_cast<std::uint8_t>((fin ? 0x80U : 0U) | static_cast<unsigned>(op)));
-    const std::uint8_t mask_bit = mask ? 0x80 : 0;
-    const std::uint64_t n = payload.size();
-    if (n < 126) {
-        out.push_back(static_cast<std::uint8_t>(mask_bit | n));
-    } else if (n <= 0xFFFF) {
-        out.push_back(static_cast<std::uint8_t>(mask_bit | 126U));
-        out.push_back(static_cast<std::uint8_t>(n >> 8));
-        out.push_back(static_cast<std::uint8_t>(n));
-    } else {
-        out.push_back(static_cast<std::uint8_t>(mask_bit | 127U));
-        for (int shift = 56; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
-    }
+    out.insert(out.end(), head.begin(), head.begin() + static_cast<std::ptrdiff_t>(head_size));
     if (!mask) {
         out.insert(out.end(), payload.begin(), payload.end());
         return out;

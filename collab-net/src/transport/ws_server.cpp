@@ -327,7 +327,14 @@ std::expected<void, NetError> WsServerConn::client_handshake(std::string_view ho
 
 std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload,
                                                 std::optional<WsMask> mask) {
-    if (auto ok = stream.write(ws_frame(WsOpcode::binary, payload, true, mask)); !ok) return std::unexpected(ok.error());
+    if (mask) {
+        if (auto ok = stream.write(ws_frame(WsOpcode::binary, payload, true, mask)); !ok) return std::unexpected(ok.error());
+    } else {
+        std::array<std::uint8_t, 10> head{};
+        const std::size_t n = ws_frame_head(WsOpcode::binary, payload.size(), true, head);
+        if (auto ok = stream.write(std::span<const std::uint8_t>(head.data(), n), payload); !ok)
+            return std::unexpected(ok.error());
+    }
     stream.flush();
     return {};
 }

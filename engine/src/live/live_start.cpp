@@ -6,6 +6,7 @@
 #include "live/live_step.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
+#include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/engine/args.hpp"
@@ -97,8 +98,15 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     if (!tab) return std::unexpected(CmdError::no_document());
     if (!e.live_state().link) return std::unexpected(CmdError::unavailable(std::string(cmd), kNoLink));
     live_name_after_file(*tab);
-    HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind), std::nullopt,
-                        e.live_state().host_journal};
+    std::shared_ptr<HostJournal> journal = e.live_state().host_journal;
+    if (!journal && e.live_state().host_journal_path) {
+        // Started empty: what it held is in the tab's copy already or belongs to no copy.
+        auto opened = HostJournal::open(e.live_state().host_journal_path(tab->id));
+        if (!opened)
+            return std::unexpected(CmdError::message(fmt::format("couldn't keep the session's journal: {}", opened.error())));
+        journal = std::move(*opened);
+    }
+    HostOptions options{user_display_name(e), tab->document, *port, share, std::move(*bind), std::nullopt, journal};
     // A tab recovered from a hosted file takes its session up again when shared the same way.
     const auto kept = e.live_state().host_resumes.find(tab->id);
     std::shared_ptr<const HostResume> resume = kept != e.live_state().host_resumes.end() ? kept->second : nullptr;
@@ -107,6 +115,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     const std::uint64_t id = live_next_session_id(e.live_state());
     auto info = e.live_state().link->host(id, std::move(options));
     if (!info) return std::unexpected(CmdError::message(fmt::format("couldn't start the live session: {}", info.error().text)));
+    if (journal != e.live_state().host_journal) e.live_state().host_journals[tab_id] = std::move(journal);
     LiveSession record = accepted_record(e, id, tab_id, live_status::Live{});
     record.participant = live_participant_of(*info);
     record.host_user_name_before = e.prefs ? e.prefs->user_name : std::string();

@@ -69,14 +69,25 @@ std::expected<bool, std::string> live_host_keep_take_up(Engine& e, const HostKee
     if (!opened) return std::unexpected(cmd_error_fmt(opened.error()));
     DocTab* tab = e.active_tab();
     if (!tab || !tab->document) return std::unexpected(std::string("the copy opened no tab"));
+    if (auto taken = live_host_journal_take_up(*tab, *resume, keep.journal_path); !taken)
+        return std::unexpected(taken.error());
+    live_tab_keep_host_resume(e, tab->id, std::move(*resume));
+    // The copy holds them now: the journal starts over once it is written.
+    HostKeep written{keep.copy, keep.note, keep.journal_path, nullptr, {}};
+    if (auto wrote = live_host_keep_write(e, written, tp); !wrote) return std::unexpected(wrote.error());
+    return true;
+}
+
+std::expected<void, std::string> live_host_journal_take_up(DocTab& tab, HostResume& resume, const std::string& path) {
+    if (!tab.document) return std::unexpected(std::string("the copy opened no document"));
     // What the hub confirmed after the copy was written: applied as the hub applied it, in order.
-    auto batches = HostJournal::read(keep.journal_path);
+    auto batches = HostJournal::read(path);
     if (!batches) return std::unexpected(batches.error());
     std::optional<CollabDoc> store;
     for (const Accepted& a : *batches) {
-        if (a.seq <= resume->seq) continue;
-        if (a.seq != resume->seq + 1) break;
-        if (!store) store = collab_doc_from_document(*tab->document);
+        if (a.seq <= resume.seq) continue;
+        if (a.seq != resume.seq + 1) break;
+        if (!store) store = collab_doc_from_document(*tab.document);
         auto applied = collab_apply_to_copy(*store, a.changes, false);
         // A host killed between writing the copy and its note left a copy ahead of the note: the records
         // between them are in the copy already, and taken again leniently they leave it as it is.
@@ -84,19 +95,15 @@ std::expected<bool, std::string> live_host_keep_take_up(Engine& e, const HostKee
         if (!applied) return std::unexpected(fmt::format("batch {} of its journal doesn't apply: {}", a.seq,
                                                          collab_error_text(applied.error())));
         store = std::move(applied->store);
-        resume->seq = a.seq;
-        auto& last = resume->members[a.author];
+        resume.seq = a.seq;
+        auto& last = resume.members[a.author];
         last = std::max(last, a.batch_id);
     }
     if (store) {
-        doc_mut(*tab) = std::move(store->doc);
-        ++tab->revision;
+        doc_mut(tab) = std::move(store->doc);
+        ++tab.revision;
     }
-    live_tab_keep_host_resume(e, tab->id, std::move(*resume));
-    // The copy holds them now: the journal starts over once it is written.
-    HostKeep written{keep.copy, keep.note, keep.journal_path, nullptr, {}};
-    if (auto wrote = live_host_keep_write(e, written, tp); !wrote) return std::unexpected(wrote.error());
-    return true;
+    return {};
 }
 
 void live_host_keep_remove(const HostKeep& keep) {

@@ -12,6 +12,8 @@ namespace zelto {
 
 class Engine;
 class HostJournal;
+struct DocTab;
+struct HostResume;
 struct TokenProtector;
 
 struct HostKeep {
@@ -34,6 +36,11 @@ struct HostKeep {
 // text when there is one that can't be taken up.
 [[nodiscard]] std::expected<bool, std::string> live_host_keep_take_up(Engine& e, const HostKeep& keep,
                                                                       const TokenProtector& tp);
+// Applies the batches of the journal at `path` that follow the resume point to the tab recovered
+// from a hosted copy, in order, and moves the resume point with them; an error text when one doesn't
+// apply. Serves the headless host and the program alike.
+[[nodiscard]] std::expected<void, std::string> live_host_journal_take_up(DocTab& tab, HostResume& resume,
+                                                                         const std::string& path);
 void live_host_keep_remove(const HostKeep& keep);
 
 }  // namespace zelto

@@ -181,8 +181,11 @@ struct LiveState {
     // Tabs recovered from the copy of a hosted file: sharing them again takes that session up.
     std::map<std::uint64_t, std::shared_ptr<const HostResume>> host_resumes;
     // A headless host's journal beside its file: what its hub accepts is written there before it is
-    // confirmed. None for the program, whose recovery copies follow the edits.
+    // confirmed. The program has none: it keeps a journal per hosted tab instead, at the path
+    // `host_journal_path` gives beside the tab's recovery copy, in `host_journals` while it hosts.
     std::shared_ptr<HostJournal> host_journal;
+    std::function<std::string(std::uint64_t tab)> host_journal_path;
+    std::map<std::uint64_t, std::shared_ptr<HostJournal>> host_journals;
     // Tabs a guest left, with the invite and the document as they were then: joining the same invite
     // again from an unchanged one fills it instead of opening one more tab.
     struct LeftCopy {

@@ -19,6 +19,8 @@
 
 namespace zelto {
 
+class HostJournal;
+
 class Engine;
 struct DocTab;
 struct HostResume;
@@ -98,6 +100,10 @@ struct SnapshotWrite {
     SaveNativeFn writer;
     // Beside the copy of a hosted file: the session it hosts, for taking it up after a restart.
     std::optional<std::string> hosted;
+    // The hosted tab's journal: once the copy and its note are down, it lets go of the batches up to
+    // the note's last change.
+    std::shared_ptr<HostJournal> journal;
+    std::uint64_t journal_seq = 0;
 
     void run() const;
 };
@@ -151,6 +157,8 @@ public:
     // Waits for the copies being written and gives the folder up with its copies in it: the next
     // start finds its lock free and reopens them.
     void leave_for_next_start();
+    // Where a tab this program hosts keeps its journal: beside its copy.
+    static std::string journal_path(const std::filesystem::path& folder, std::uint64_t tab);
 
     Recovery(Recovery&&) = default;
     Recovery& operator=(Recovery&&) = default;

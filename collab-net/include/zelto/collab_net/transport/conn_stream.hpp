@@ -93,6 +93,10 @@ public:
     [[nodiscard]] std::expected<std::size_t, ReadError> read(std::span<std::uint8_t> buf);
     // All bytes under the shared lock, or an error.
     [[nodiscard]] std::expected<std::size_t, SocketError> write(std::span<const std::uint8_t> bytes);
+    // Two parts as one write: nothing of another writer's comes between them. Without TLS nothing is
+    // copied, so a hub's sending thread needs no heap of its own.
+    [[nodiscard]] std::expected<std::size_t, SocketError> write(std::span<const std::uint8_t> first,
+                                                               std::span<const std::uint8_t> second);
     void flush();
 
     int fd() const { return socket_.get(); }

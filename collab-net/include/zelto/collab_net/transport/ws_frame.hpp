@@ -15,6 +15,8 @@ enum class WsOpcode : std::uint8_t { continuation = 0, text = 1, binary = 2, clo
 
 using WsMask = std::array<std::uint8_t, 4>;
 
+// The head of an unmasked frame of `length` bytes, into `out`; the bytes it took.
+std::size_t ws_frame_head(WsOpcode op, std::uint64_t length, bool fin, std::span<std::uint8_t, 10> out);
 // One frame with 7-, 16- or 64-bit length; masked when a mask is given.
 std::vector<std::uint8_t> ws_frame(WsOpcode op, std::span<const std::uint8_t> payload, bool fin = true,
                                    std::optional<WsMask> mask = std::nullopt);
