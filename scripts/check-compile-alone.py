@@ -34,9 +34,9 @@ HEADER = (".hpp", ".h", ".hh", ".hxx", ".inc")
 
 def reach_module():
     # The include graph of scripts/include-reach.py, resolved as the compiler does.
-    spec = importlib.util.spec_from_file_location("include_reach", os.path.join(ROOT, "scripts", "include-reach.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("include_reach", os.path.join(ROOT, "scripts", "include-reach.py"))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

@@ -56,6 +56,17 @@ LayerBlur layer_blur_of(double radius) {
     return b;
 }
 
+// Exports the layers, imports the SVG again and compares the effects that came back, with no warning.
+void expect_effects_back(DocBuilder& b, const std::vector<NodeId>& ids, const char* what, const std::string& want) {
+    const auto svg = svg_export_nodes(b.doc, ids, {.region = Rect{0, 0, 200, 120}});
+    ASSERT_TRUE(svg) << what;
+    const svg_test::Imported im = svg_test::import_ok(*svg);
+    EXPECT_TRUE(im.warnings.empty()) << what << ": " << fmt::format("{}", fmt::join(im.warnings, "; "));
+    std::string got;
+    collect_effects(im, im.frame, got);
+    EXPECT_EQ(got.empty() ? "none" : got, want) << what << "\n" << *svg;
+}
+
 TEST(SvgRoundTrip, EffectsWrittenAsFiltersComeBack) {
     struct Case {
         const char* what;
@@ -83,13 +94,7 @@ TEST(SvgRoundTrip, EffectsWrittenAsFiltersComeBack) {
                                   : b.rect(b.page, 20, 20, 100, 50, {1, 0, 0, 1});
         b.node(id).effects_mut() = c.effects;
         const std::vector<NodeId> ids{id};
-        const auto svg = svg_export_nodes(b.doc, ids, {.region = Rect{0, 0, 200, 120}});
-        ASSERT_TRUE(svg) << c.what;
-        const svg_test::Imported im = svg_test::import_ok(*svg);
-        EXPECT_TRUE(im.warnings.empty()) << c.what << ": " << fmt::format("{}", fmt::join(im.warnings, "; "));
-        std::string got;
-        collect_effects(im, im.frame, got);
-        EXPECT_EQ(got.empty() ? "none" : got, c.want) << c.what << "\n" << *svg;
+        expect_effects_back(b, ids, c.what, c.want);
     }
 }
 
@@ -118,13 +123,7 @@ TEST(SvgRoundTrip, EffectsWrittenAsGeometryComeBackAsLayers) {
         const NodeId id = b.rect(b.page, 20, 20, 100, 50, {1, 0, 0, 0.5f});
         b.node(id).effects_mut() = c.effects;
         const std::vector<NodeId> ids{under, id};
-        const auto svg = svg_export_nodes(b.doc, ids, {.region = Rect{0, 0, 200, 120}});
-        ASSERT_TRUE(svg) << c.what;
-        const svg_test::Imported im = svg_test::import_ok(*svg);
-        EXPECT_TRUE(im.warnings.empty()) << c.what << ": " << fmt::format("{}", fmt::join(im.warnings, "; "));
-        std::string got;
-        collect_effects(im, im.frame, got);
-        EXPECT_EQ(got.empty() ? "none" : got, c.want) << c.what << "\n" << *svg;
+        expect_effects_back(b, ids, c.what, c.want);
     }
 }
 

@@ -545,6 +545,17 @@ std::vector<std::string> layer_names(Conn& c, int id) {
     return names;
 }
 
+// Makes the tab of that name the program's current one; false (and why) when no tab has it.
+testing::AssertionResult switch_to_tab(Conn& c, int& n, const std::string& name) {
+    const Json tabs = result_of(c.ask(execute_line(++n, "doc.list")));
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        if (tabs[i].value("name", "") == name) {
+            result_of(c.ask(execute_line(++n, "doc.switch", Json{{"index", i}})));
+            return testing::AssertionSuccess();
+        }
+    return testing::AssertionFailure() << "no tab " << name << " in " << tabs.dump();
+}
+
 bool has_all(const std::vector<std::string>& names, std::initializer_list<const char*> want) {
     return std::all_of(want.begin(), want.end(), [&](const char* w) { return std::find(names.begin(), names.end(), w) != names.end(); });
 }
@@ -621,12 +632,7 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
     Controlled again(hd, {}, program_env(hd));
     Conn h(again.port());
     ASSERT_TRUE(h.connected());
-    const Json tabs = result_of(h.ask(execute_line(++n, "doc.list")));
-    std::optional<std::size_t> board;
-    for (std::size_t i = 0; i < tabs.size(); ++i)
-        if (tabs[i].value("name", "") == "Board") board = i;
-    ASSERT_TRUE(board) << tabs.dump();
-    result_of(h.ask(execute_line(++n, "doc.switch", Json{{"index", *board}})));
+    ASSERT_TRUE(switch_to_tab(h, n, "Board"));
     const Json shared = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}})));
     ASSERT_EQ(shared.value("status", ""), "live") << shared.dump();
     EXPECT_EQ(shared.value("address", ""), address) << "the same address as before";
@@ -682,12 +688,7 @@ TEST_P(KilledAfterConfirming, TheProgramsHostLosesNoConfirmedBatchAndTakesTheGue
     Controlled again(hd, {}, program_env(hd));
     Conn h(again.port());
     ASSERT_TRUE(h.connected());
-    const Json tabs = result_of(h.ask(execute_line(++n, "doc.list")));
-    std::optional<std::size_t> board;
-    for (std::size_t i = 0; i < tabs.size(); ++i)
-        if (tabs[i].value("name", "") == "Board") board = i;
-    ASSERT_TRUE(board) << tabs.dump();
-    result_of(h.ask(execute_line(++n, "doc.switch", Json{{"index", *board}})));
+    ASSERT_TRUE(switch_to_tab(h, n, "Board"));
     // Before any guest is back: what it confirmed came back from its own disk.
     EXPECT_TRUE(has_all(layer_names(h, ++n), {"Confirmed"})) << testing::PrintToString(layer_names(h, ++n));
     const Json shared = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}})));
