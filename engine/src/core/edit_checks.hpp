@@ -2,7 +2,6 @@
 // The checks every edit of a document passes: library content that may not change, the structure
 // and overrides of component instances, and the words that refuse an edit of an earlier version.
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,11 +20,5 @@ inline constexpr const char* kVersionPreviewReason =
 std::optional<std::string> engine_check_document_edit(const EngineServices& svc, std::string_view id,
                                                       const Document& before, const Document& after,
                                                       EngineCaches* caches = nullptr);
-
-// Why the result of an edit can't be kept: the first of the written layers `ids` holding a number that
-// is not finite (a file could not store it) where `before` held none, in a sentence; none when the
-// edit made no such number.
-std::optional<std::string> engine_check_layers_finite(const Document& before, const Document& after,
-                                                      std::span<const NodeId> ids);
 
 }  // namespace zelto

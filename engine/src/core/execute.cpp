@@ -18,6 +18,7 @@
 #include "batch_run.hpp"
 #include "core/batch_page_memo.hpp"
 #include "edit_checks.hpp"
+#include "layer_finite.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_compare.hpp"

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "edit_checks.hpp"
+#include "layer_finite.hpp"
 #include "zelto/document/document.hpp"
 
 namespace zelto {

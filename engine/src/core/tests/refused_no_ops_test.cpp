@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/tests/catalogue_sweep.hpp"
+#include "core/tests/layers_fixture.hpp"
 #include "engine_test_support.hpp"
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine.hpp"
