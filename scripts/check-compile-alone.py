@@ -75,7 +75,10 @@ def units(reach, graph, entries, build):
         for s in graph.children(path, dirs) if reach.is_batch(path) else [path]:
             # A source the build generates is there once the tree is built.
             if s.endswith(SOURCE) and s not in found and os.path.isfile(s):
-                own = tuple("<build>" + d[len(build):] if d.startswith(build + os.sep) else d for d in dirs)
+                # A precompiled header's own folder (CMakeFiles/<target>.dir) tells nothing of where the
+                # source's includes come from: one tree with the headers precompiled, one without, compare alike.
+                own = tuple("<build>" + d[len(build):] if d.startswith(build + os.sep) else d for d in dirs
+                            if not (d.startswith(build + os.sep) and os.sep + "CMakeFiles" + os.sep in d))
                 found[s] = (directory, args, dirs, own)
     return found
 
