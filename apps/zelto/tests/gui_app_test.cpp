@@ -672,6 +672,10 @@ TEST_P(KilledAfterConfirming, TheProgramsHostLosesNoConfirmedBatchAndTakesTheGue
         const Json hosted = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}, {"port", 0}})));
         ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
         address = hosted.value("address", "");
+        // The hosted file's first copy is on disk: the journal is taken up onto it (a host killed before
+        // that first copy starts a new session).
+        const fs::path folder = hd.path / "appdata" / "Zelto" / "Recovery" / std::to_string(host.pid());
+        ASSERT_TRUE(testkit::wait_until([&] { return hosted_note(folder).is_object(); }, 90s, 50ms));
         result_of(g.ask(execute_line(++n, "collab.join", Json{{"link", hosted["link"]}})));
         ASSERT_TRUE(testkit::wait_until([&] {
             const Json j = live_of(g);
