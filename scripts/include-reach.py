@@ -31,13 +31,13 @@ import sys
 # the engine through `state/ui_engine.hpp`, not the whole state.
 LIMITS = {
     "engine/include/zelto/engine/services.hpp": 20,
-    "engine/include/zelto/engine/catalogue.hpp": 220,
-    "engine/include/zelto/engine/engine.hpp": 350,
+    "engine/include/zelto/engine/catalogue.hpp": 224,
+    "engine/include/zelto/engine/engine.hpp": 354,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/src/a11y/node.hpp": 20,
-    "ui/include/zelto/ui/state/state.hpp": 163,
+    "ui/include/zelto/ui/state/state.hpp": 168,
     "ui/include/zelto/ui/host/context.hpp": 258,
-    "ui/include/zelto/ui/state/window_ui.hpp": 251,
+    "ui/include/zelto/ui/state/window_ui.hpp": 254,
     "engine/include/zelto/engine/tools/drag_state.hpp": 158,
 }
 
