@@ -7,6 +7,15 @@
 #include <mimalloc.h>
 #endif
 
+// A sanitizer's allocator stands in for the C library's, whose trim then walks arenas it never made.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define ZELTO_SANITIZED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define ZELTO_SANITIZED_HEAP 1
+#endif
+#endif
+
 namespace zelto::server {
 
 // Looked up rather than linked: which allocator a build links is the program's choice.
@@ -27,7 +36,9 @@ void heap_hand_back_thread() {
         collect(true);
         return;
     }
+#ifndef ZELTO_SANITIZED_HEAP
     (void)::malloc_trim(0);
+#endif
 }
 
 }  // namespace zelto::server
