@@ -155,14 +155,7 @@ protected:
         ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", menu}}).is_object());
         settle();
     }
-    // Frames until `ok` holds, at most 200.
-    bool frames_until(const std::function<bool()>& ok) {
-        for (int i = 0; i < 200; ++i) {
-            if (ok()) return true;
-            app().await_frames(1);
-        }
-        return ok();
-    }
+    bool frames_until(const std::function<bool()>& ok) { return app().frames_until(ok, std::chrono::seconds(30), 200); }
     // While the run of `name` goes on: a hand's pointer moves are drawn in frames and a control request
     // is answered, the run still going when the answer comes; then a hand's Cancel ends it and leaves the
     // document with the layers and undo steps it had.
