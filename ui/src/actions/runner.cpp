@@ -45,6 +45,13 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
         cmd_run_deferred(ui.engine, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
     shell_apply_effects(ui);
     if (!deferred) {
+        // The answer comes in the main window's frame: one asked from another window waits for that one's.
+        const std::uint64_t window = current_window_id(ui);
+        if (window != 0 && callback)
+            callback = [window, then = std::move(callback)](UiState& u, const Json& answer) {
+                if (current_window_id(u) == window) return then(u, answer);
+                u.window_answers.push_back(WindowAnswer{window, [then, answer](UiState& w) { then(w, answer); }});
+            };
         ui.pending.emplace_back(std::string(id), std::move(callback));
         return;
     }
@@ -60,6 +67,19 @@ void shell_cancel_pending(UiState& ui, std::string_view id) {
     std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
     // The engine's parked run goes too: nothing shows it as waiting any more, and its answer finds no run.
     cmd_forget_waiting(ui.engine, id);
+}
+
+void shell_take_window_answers(UiState& ui) {
+    if (ui.window_answers.empty()) return;
+    const std::uint64_t window = current_window_id(ui);
+    std::vector<WindowAnswer> now;
+    std::erase_if(ui.window_answers, [&](WindowAnswer& a) {
+        const bool open = std::ranges::any_of(ui.secondary_windows, [&](const SecondaryWindow& w) { return w.id == a.window; });
+        if (open && a.window != window) return false;
+        if (open) now.push_back(std::move(a));
+        return true;
+    });
+    for (WindowAnswer& a : now) a.run(ui);
 }
 
 void shell_report_error(UiState& ui, std::string_view id, const CmdError& error) {

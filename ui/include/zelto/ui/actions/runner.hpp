@@ -40,6 +40,9 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
                             std::function<void(UiState&, const Json&)> callback);
 // Forgets every callback waiting for `id`, and the engine's run of it that waits for a server.
 void shell_cancel_pending(UiState& ui, std::string_view id);
+// Runs the server answers kept for the window being drawn (asked from it, they came in another's frame);
+// those of a window closed meanwhile are dropped.
+void shell_take_window_answers(UiState& ui);
 
 // Logs "{id}: {text}" under "zelto_ui", shows the text as the status and keeps it as the last error.
 void shell_report_error(UiState& ui, std::string_view id, const CmdError& error);

@@ -74,6 +74,12 @@ struct PendingFileChoice {
     std::function<void(UiState&, const std::filesystem::path&)> then;
 };
 
+// A server's answer for a secondary window, run at the start of that window's next frame.
+struct WindowAnswer {
+    std::uint64_t window = 0;
+    std::function<void(UiState&)> run;
+};
+
 // The interface state: the engine, the main window's block, the window being drawn and the shared fields.
 struct UiState : UiEngineHold {
     // Construction, moves and destruction live in the source file: inline, every file that holds one
@@ -110,6 +116,7 @@ struct UiState : UiEngineHold {
     std::optional<std::uint64_t> current_window;  // none: the main window draws
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code
     std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
+    std::vector<WindowAnswer> window_answers;  // answers that came while another window drew
     std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any
     std::optional<std::string> seen_language;
     std::unique_ptr<ShellHost> host;

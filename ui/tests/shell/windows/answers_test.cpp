@@ -1,0 +1,75 @@
+// A request that waits for a server, asked from a secondary window: its answer comes at the start of a
+// later main-window frame and belongs to the window that asked.
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+
+#include <utility>
+#include <vector>
+
+#include "fake_net_link.hpp"
+#include "shell/server_result.hpp"
+#include "shell/windows/three_documents.hpp"
+#include "zelto/base/json.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/ui/live/dialogs.hpp"
+#include "zelto/ui/shell/frame.hpp"
+#include "zelto/ui/shell/main_layout.hpp"
+#include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/shell/window_frame.hpp"
+#include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/state.hpp"
+
+namespace zelto::shell {
+namespace {
+
+using test::Windows;
+
+TEST_F(Windows, AServersAnswerGoesToTheWindowThatAskedForIt) {
+    started();
+    ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
+    open_index(1);
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] { share_ask_server_info(ui, "ws://127.0.0.1:9/"); });
+    ImGui::EndFrame();
+    ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
+    std::vector<ServerResult> results;
+    results.push_back({"collab.serverInfo", Json{{"open", true}}});
+    shell_take_server_results(ui, std::move(results));
+    EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value()) << "the main window took the answer";
+    // The asking window takes it when it next draws.
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] { show_main_layout(ui, ctx); });
+    ImGui::EndFrame();
+    const auto& asked = ui.secondary_windows[0].ui->live.server_info_answer;
+    ASSERT_TRUE(asked.has_value()) << "the asking window has no answer";
+    EXPECT_EQ(asked->server, "ws://127.0.0.1:9/");
+    EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value()) << "the main window took the answer";
+}
+
+// A window closed before its answer came takes nothing with it: the answer is dropped, no other window
+// gets it, and a window opened later under another id never sees it.
+TEST_F(Windows, AnAnswerForAClosedWindowIsDropped) {
+    started();
+    ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
+    open_index(1);
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, 1, [&] { share_ask_server_info(ui, "ws://127.0.0.1:9/"); });
+    ImGui::EndFrame();
+    std::vector<ServerResult> results;
+    results.push_back({"collab.serverInfo", Json{{"open", true}}});
+    shell_take_server_results(ui, std::move(results));
+    ui.pending_window_closes.push_back(1);
+    shell_close_windows(ui);
+    ASSERT_TRUE(ui.secondary_windows.empty());
+    open_index(1);
+    ImGui::NewFrame();
+    shell_window_frame(ui, ctx, ui.secondary_windows[0].id, [&] { show_main_layout(ui, ctx); });
+    ImGui::EndFrame();
+    EXPECT_TRUE(ui.window_answers.empty());
+    EXPECT_FALSE(ui.secondary_windows[0].ui->live.server_info_answer.has_value());
+    EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value());
+}
+
+}  // namespace
+}  // namespace zelto::shell
