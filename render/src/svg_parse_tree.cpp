@@ -14,6 +14,7 @@
 #include "svg_parse_text.hpp"
 #include "svg_parse_tree.hpp"
 #include "svg_parse_values.hpp"
+#include "svg_parse_encoding.hpp"
 #include "svg_parse_xml.hpp"
 #include "svg_style.hpp"
 #include "zelto/render/svg_import.hpp"
@@ -387,9 +388,16 @@ public:
         };
         const auto w = side("width", gw, gh, vb ? (*vb)[2] : 0, vb ? (*vb)[2] / (*vb)[3] : 1);
         const auto h = side("height", gh, gw, vb ? (*vb)[3] : 0, vb ? (*vb)[3] / (*vb)[2] : 1);
-        if (!w || !h || !(*w > 0) || !(*h > 0) || !std::isfinite(static_cast<float>(*w)) ||
+        if (!w || !h || !(*w >= 0) || !(*h >= 0) || !std::isfinite(static_cast<float>(*w)) ||
             !std::isfinite(static_cast<float>(*h)))
             return std::unexpected(std::string("the SVG has an invalid size"));
+        // A viewport without area shows nothing: the drawing comes in as its empty frame.
+        if (!(*w > 0) || !(*h > 0)) {
+            tree.width = static_cast<float>(*w);
+            tree.height = static_cast<float>(*h);
+            budget_.warnings.insert("the SVG's width or height is zero: nothing of it is drawn");
+            return tree;
+        }
         tree.width = static_cast<float>(*w);
         tree.height = static_cast<float>(*h);
         ctx.len.root_w = *w;
@@ -505,8 +513,11 @@ private:
             while (!s.empty()) {
                 const auto comma = s.find(',');
                 std::string_view lang = s.substr(0, comma);
-                while (!lang.empty() && lang.front() == ' ') lang.remove_prefix(1);
-                if (lang == "en" || lang.starts_with("en-")) any = true;
+                const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+                while (!lang.empty() && space(lang.front())) lang.remove_prefix(1);
+                while (!lang.empty() && space(lang.back())) lang.remove_suffix(1);
+                // The reader's language is English; tags match without regard to case.
+                if (ascii_iequal(lang, "en") || (lang.size() > 3 && ascii_iequal(lang.substr(0, 3), "en-"))) any = true;
                 s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
             }
             if (!any) return false;
@@ -1204,6 +1215,7 @@ private:
             if (!nested) return unreadable();
             iw = nested->width;
             ih = nested->height;
+            if (!(iw > 0) || !(ih > 0)) return std::nullopt;  // an SVG without area draws nothing
         } else {
             return std::nullopt;
         }
@@ -1694,11 +1706,24 @@ private:
         if (auto server = paint_server(pv->url_id, ctx, box)) return server;
         // The fallback stands for a reference to no paint server; a paint server that paints nothing (a
         // gradient without stops) paints nothing.
-        const auto name = local(svg_local_ref(xml_, std::string("#") + std::string(pv->url_id)));
-        if (name == "linearGradient" || name == "radialGradient" || name == "pattern") return std::nullopt;
+        const pugi::xml_node server = svg_local_ref(xml_, std::string("#") + std::string(pv->url_id));
+        const auto name = local(server);
+        if (name == "linearGradient" || name == "radialGradient" || name == "pattern") {
+            // Except that a server in bounding-box units on a box without width or height is left out
+            // for the fallback colour.
+            if (!bbox_units_on_flat_box(server, box)) return std::nullopt;
+        }
         if (!pv->has_fallback || pv->fallback_none) return std::nullopt;
         if (pv->fallback_current) return current();
         return std::pair<SvgPaint, double>{pv->fallback.rgb, pv->fallback.alpha};
+    }
+
+    bool bbox_units_on_flat_box(pugi::xml_node server, const Box& box) {
+        if (!box.empty() && box.x1 - box.x0 > 0 && box.y1 - box.y0 > 0) return false;
+        const auto chain = href_chain(server);
+        if (local(server) != "pattern") return inherited_attr(chain, "gradientUnits") != std::string_view("userSpaceOnUse");
+        return inherited_attr(chain, "patternUnits") != std::string_view("userSpaceOnUse") ||
+               inherited_attr(chain, "patternContentUnits") == std::string_view("objectBoundingBox");
     }
 
     // The chain of a paint server and those it inherits from through href, cycle-checked.
@@ -2080,6 +2105,15 @@ std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> byt
                                                const SvgParseOptions& options) {
     // The XML reader keeps a copy of the text.
     if (!budget.charge(bytes.size())) return std::unexpected(svg_memory_message(budget.memory_limit));
+    const auto recoded = svg_recode_to_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (recoded) {
+        // The UTF-8 copy is held beside the bytes.
+        if (!budget.charge(recoded->text.size())) return std::unexpected(svg_memory_message(budget.memory_limit));
+        if (recoded->warning) budget.warnings.insert(*recoded->warning);
+        if (svg_nesting_depth(recoded->text) > kSvgMaxNesting)
+            return std::unexpected("elements nested more than " + std::to_string(kSvgMaxNesting) + " deep");
+        bytes = std::span(reinterpret_cast<const std::uint8_t*>(recoded->text.data()), recoded->text.size());
+    }
     auto xml = svg_parse_xml(bytes);
     if (!xml) return std::unexpected(std::move(xml.error()));
     return Builder(**xml, budget, options).run();

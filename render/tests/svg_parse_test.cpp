@@ -207,7 +207,7 @@ TEST(SvgParse, ViewBoxFitsThePreservedAspectRatio) {
         EXPECT_EQ(t.root.abs_transform, c.want) << c.par;
     }
     // Size from the viewBox when width and height are missing; a negative or unreadable side counts as
-    // missing; a zero or too large one fails.
+    // missing; a zero one draws nothing with a warning; a too large one fails.
     const SvgTree vb = parse_ok(parse_svg("", R"~(viewBox="5 5 30 40")~"));
     EXPECT_EQ(vb.width, 30);
     EXPECT_EQ(vb.height, 40);
@@ -217,7 +217,13 @@ TEST(SvgParse, ViewBoxFitsThePreservedAspectRatio) {
         EXPECT_EQ(t.width, 100) << missing;
         EXPECT_EQ(t.height, 10) << missing;
     }
-    for (const char* bad : {R"~(width="0" height="10")~", R"~(width="1e39" height="10")~"}) {
+    for (const char* zero : {R"~(width="0" height="10")~", R"~(width="10" height="0")~"}) {
+        const SvgTree t = parse_ok(parse_svg(R"~(<rect width="5" height="5"/>)~", zero));
+        EXPECT_TRUE(t.root.children.empty()) << zero;
+        EXPECT_EQ(t.width * t.height, 0) << zero;
+        EXPECT_EQ(t.warnings, std::vector<std::string>{"the SVG's width or height is zero: nothing of it is drawn"}) << zero;
+    }
+    for (const char* bad : {R"~(width="1e39" height="10")~", R"~(width="10" height="1e39")~"}) {
         auto t = svg_parse(as_bytes(parse_svg("", bad)));
         EXPECT_EQ(t ? std::string("success") : t.error(), "the SVG has an invalid size") << bad;
     }
