@@ -152,6 +152,21 @@ TEST(SvgFidelityPaint, EncodingsNamedInTheXmlDeclarationAreRead) {
     }
 }
 
+TEST(SvgFidelityPaint, KeywordsOutsideTheirPropertysWordsAreDropped) {
+    const std::string ring = R"~(d="M10 10H90V90H10Z M30 30H70V70H30Z")~";
+    expect_drawn({
+        {"an invalid visibility inherits hidden", R"~(<g visibility="hidden"><rect width="50" height="50" fill="red" visibility="bogus"/></g>)~",
+         {{25, 25, kNone}}, true, false, 0.01},
+        {"an invalid style leaves the attribute", R"~(<rect width="50" height="50" fill="red" visibility="hidden" style="visibility: bogus"/>)~",
+         {{25, 25, kNone}}, true, false, 0.01},
+        {"an invalid fill rule inherits even-odd", R"~(<g fill-rule="evenodd"><path fill="green" fill-rule="odd" )~" + ring + "/></g>",
+         {{20, 20, kGreen}, {50, 50, kNone}}, true, false, 0.01},
+        {"an invalid line cap is butt", R"~(<path d="M20 50H80" stroke="green" stroke-width="20" stroke-linecap="flat"/>)~",
+         {{50, 50, kGreen}, {15, 50, kNone}}, true, false, 0.01},
+        {"keywords in any case", R"~(<path fill="green" fill-rule="EvenOdd" )~" + ring + "/>", {{20, 20, kGreen}}, true, false, 0.01},
+    });
+}
+
 TEST(SvgFidelityPaint, SystemLanguageMatchesEnglishTags) {
     const auto pick = [](std::string_view lang) {
         return fmt::format(R"~(<switch><rect systemLanguage="{}" width="50" height="50" fill="green"/><rect width="50" height="50" fill="blue"/></switch>)~", lang);
