@@ -1767,6 +1767,17 @@ private:
         return SvgColor{};
     }
 
+    // A stop's opacity: `inherit` is its parent's, as for its colour.
+    double stop_opacity(pugi::xml_node n, const SvgValues& own) const {
+        std::string_view v = svg_value(own, SvgProp::stop_opacity);
+        for (std::size_t depth = 0; ascii_iequal(v, "inherit") && depth < kMaxDepth; ++depth) {
+            n = n.parent();
+            if (!n || n.type() != pugi::node_element) return 1;
+            v = svg_value(svg_declared_values(sheet_, n), SvgProp::stop_opacity);
+        }
+        return opacity_value(v);
+    }
+
     std::optional<std::pair<SvgPaint, double>> paint_server(std::string_view id, const Ctx& ctx, const Box& box) {
         const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
         if (!el) return std::nullopt;
@@ -1787,7 +1798,7 @@ private:
                 stop.offset = static_cast<float>(last);
                 const SvgColor c = stop_color(s);
                 stop.color = c.rgb;
-                stop.opacity = static_cast<float>(opacity_value(svg_value(v, SvgProp::stop_opacity)) * c.alpha);
+                stop.opacity = static_cast<float>(stop_opacity(s, v) * c.alpha);
                 stops.push_back(stop);
             }
             if (any) break;

@@ -228,12 +228,19 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
                 const bool element = i < s.size() && s[i] == ':';
                 if (element) ++i;
                 const std::string_view name = ident();
+                std::string_view argument;
                 if (i < s.size() && s[i] == '(') {
                     const auto close = s.find(')', i);
                     if (close == std::string_view::npos) return std::nullopt;
+                    argument = s.substr(i + 1, close - i - 1);
                     i = close + 1;
                 }
-                if (element) part.never = true;
+                if (!element && name == "not") {
+                    // One compound selector, without pseudo-classes of its own: nested negations stay bounded.
+                    auto inner = argument.find(':') == std::string_view::npos ? parse_selector(argument) : std::nullopt;
+                    if (!inner || inner->parts.size() != 1) return std::nullopt;
+                    part.negated.push_back(std::move(inner->parts.front()));
+                } else if (element) part.never = true;
                 else if (name == "first-child") part.first_child = true;
                 else if (name == "last-child") part.last_child = true;
                 else if (name == "only-child") part.first_child = part.last_child = true;
@@ -280,6 +287,8 @@ bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
     if (p.first_child && !alone_towards([](pugi::xml_node s) { return s.previous_sibling(); })) return false;
     if (p.last_child && !alone_towards([](pugi::xml_node s) { return s.next_sibling(); })) return false;
     if (p.root && n.parent().type() != pugi::node_document) return false;
+    for (const SvgSelectorPart& q : p.negated)
+        if (part_matches(q, n)) return false;
     if (!p.type.empty() && local(n.name()) != p.type) return false;
     if (!p.id.empty() && std::string_view(n.attribute("id").value()) != p.id) return false;
     for (auto cls : p.classes)

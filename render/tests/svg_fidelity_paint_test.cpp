@@ -211,5 +211,34 @@ TEST(SvgFidelityPaint, TextTakesContextPaintAndTransformOrigins) {
     }
 }
 
+TEST(SvgFidelityPaint, TextWhoseSpansAreStrokedApartComesAsOutlines) {
+    scan_fonts();
+    const std::string face = R"~(x="5" y="70" font-family="DejaVu Sans" font-weight="bold" font-size="50")~";
+    const std::string outlined = "text whose spans are stroked differently came in as outlines";
+    struct Case {
+        const char* what;
+        std::string body;
+        bool outlines;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"a span stroked with a gradient", kGradient + "<text " + face + R"~( fill="green">H<tspan stroke="url(#g)" stroke-width="4">IH</tspan></text>)~", true},
+             {"a span stroked wider", "<text " + face + R"~( fill="green" stroke="blue">H<tspan stroke-width="6">I</tspan></text>)~", true},
+             {"a span unstroked", "<text " + face + R"~( fill="green" stroke="blue" stroke-width="4">H<tspan stroke="none">I</tspan></text>)~", true},
+             // One stroke over spans of other fills stays text: its gradient is resolved once per span.
+             {"spans filled apart", kGradient + "<text " + face + R"~( fill="green" stroke="url(#g)" stroke-width="3">H<tspan fill="blue">I</tspan></text>)~", false},
+         })) {
+        const std::string text = in_drawing(c.body);
+        const auto imported = svg_test::import_ok(text);
+        EXPECT_EQ(std::ranges::count(imported.warnings, outlined), c.outlines ? 1 : 0) << c.what;
+        const auto mine = ours(text);
+        ASSERT_TRUE(mine) << c.what;
+        if (const auto reference = theirs(text)) {
+            const double share = share_apart(*mine, *reference);
+            std::cout << c.what << ": " << fmt::format("{:.2f}", 100 * share) << " % of pixels apart from the reader\n";
+            EXPECT_LE(share, 0.02) << c.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelto

@@ -138,6 +138,18 @@ TEST(SvgParse, CascadeOrdersAttributesSheetsStyleAndImportance) {
              {"written without spaces", R"~(<rect class="a"/><circle/><rect id="t" class="d" width="1" height="1"/>)~", "#141414"},
          })
         EXPECT_EQ(target_fill(parse_svg(siblings + c.body)), c.want) << c.what;
+    // A negation of one compound selector; anything more drops the rule.
+    const std::string negations = R"~(<style>rect:not(.a) { fill: #151515 } rect:not([data-k="v"]).b { fill: #161616 }
+        rect:not(#u):not(.c).d { fill: #171717 } rect:not(g rect) { fill: #FF0000 } rect:not(:first-child) { fill: #FF0000 }</style>)~";
+    for (const auto& c : std::vector<Case>{
+             {"not of a class", R"~(<rect id="t" width="1" height="1"/>)~", "#151515"},
+             {"the class it negates", R"~(<rect id="t" class="a" width="1" height="1"/>)~", "#000000"},
+             {"not of an attribute value", R"~(<rect id="t" class="a b" data-k="w" width="1" height="1"/>)~", "#161616"},
+             {"the value it negates", R"~(<rect id="t" class="a b" data-k="v" width="1" height="1"/>)~", "#000000"},
+             {"two negations", R"~(<rect id="t" class="a d" width="1" height="1"/>)~", "#171717"},
+             {"one of them failing", R"~(<rect id="t" class="a c d" width="1" height="1"/>)~", "#000000"},
+         })
+        EXPECT_EQ(target_fill(parse_svg(negations + c.body)), c.want) << c.what;
     // A sheet of another type is not read.
     EXPECT_EQ(target_fill(parse_svg(R"~(<style type="text/other">rect{fill:red}</style><rect width="1" height="1"/>)~")), "#000000");
 }
