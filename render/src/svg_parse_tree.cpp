@@ -34,6 +34,18 @@ constexpr std::size_t kMaxHrefChain = 64;         // paint servers inheriting fr
 constexpr std::size_t kMaxRefChain = kSvgMaxLayerDepth;  // clip paths clipped by clip paths, masks by masks
 constexpr std::size_t kBuildBudget = 4 * kSvgMaxElements;  // elements built, clip and mask copies included
 
+struct Box {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    bool empty() const { return !(x1 >= x0 && y1 >= y0); }
+    void add(const Rect& r, double grow = 0) {
+        if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1)) return;
+        x0 = std::min(x0, r.x0 - grow);
+        y0 = std::min(y0, r.y0 - grow);
+        x1 = std::max(x1, r.x1 + grow);
+        y1 = std::max(y1, r.y1 + grow);
+    }
+};
+
 struct Ctx {
     SvgValues values{};
     Affine abs = Affine::identity();
@@ -43,6 +55,9 @@ struct Ctx {
     // The element whose fill and stroke `context-fill` and `context-stroke` name: the path a marker
     // sits on, or the `use` that draws this content. None outside markers and uses.
     std::shared_ptr<const Ctx> context;
+    // For the path a marker sits on: its box in its user space, whose absolute transform `abs` is then;
+    // a context paint's bounding box and user space are the path's.
+    std::optional<Box> paint_box;
 };
 
 std::string_view local(pugi::xml_node n) { return svg_local_name(n); }
@@ -231,18 +246,6 @@ std::vector<SvgPathEl> to_elements(const BezPath& p) {
     }
     return out;
 }
-
-struct Box {
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    bool empty() const { return !(x1 >= x0 && y1 >= y0); }
-    void add(const Rect& r, double grow = 0) {
-        if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1)) return;
-        x0 = std::min(x0, r.x0 - grow);
-        y0 = std::min(y0, r.y0 - grow);
-        x1 = std::max(x1, r.x1 + grow);
-        y1 = std::max(y1, r.y1 + grow);
-    }
-};
 
 // The box of a built subtree's geometry mapped by `to` (applied after each path's absolute transform);
 // strokes widen it when asked. An explicit stack: trees may be deep.
@@ -564,7 +567,9 @@ private:
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
 
         if (is_shape(name)) {
+            painted_local_ = local_t;
             auto path = shape(el, name, ctx);
+            painted_local_ = Affine::identity();
             if (!path) return;
             if (const auto strokes = own_box(ctx, transform)) {
                 if (auto r = path_bbox(svg_path_to_bez(path->data, Affine::identity()))) {
@@ -880,6 +885,8 @@ private:
         const auto mid = svg_url_id(svg_value(ctx.values, SvgProp::marker_mid));
         const auto end = svg_url_id(svg_value(ctx.values, SvgProp::marker_end));
         if (start.empty() && mid.empty() && end.empty()) return;
+        Box path_box;
+        if (const auto r = path_bbox(p)) path_box.add(*r);
         const std::vector<bool> ends = d.empty() ? std::vector<bool>(p.size(), true) : svg_path_command_ends(d, p);
         bool inside = false;  // the last element ended inside a command
         // Vertices with the directions in and out of them: every command ends at one, a close too.
@@ -949,12 +956,12 @@ private:
         if (vs.empty()) return;
         for (std::size_t i = 0; i < vs.size(); ++i) {
             const std::string_view id = i == 0 ? start : i + 1 == vs.size() ? end : mid;
-            if (!id.empty()) marker(id, vs[i].at, vs[i].in, vs[i].out, i == 0, stroke_width, ctx, base, into);
+            if (!id.empty()) marker(id, vs[i].at, vs[i].in, vs[i].out, i == 0, stroke_width, ctx, base, path_box, into);
         }
     }
 
     void marker(std::string_view id, Point at, std::optional<Point> in, std::optional<Point> out, bool first,
-                float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
+                float stroke_width, const Ctx& ctx, const Affine& base, const Box& path_box, SvgGroup& into) {
         const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
         if (!el || local(el) != "marker" || ctx.depth >= kMaxDepth) return;
         Open guard(*this, el);
@@ -987,7 +994,10 @@ private:
         inner.depth = ctx.depth + 1;
         inner.values = own_values(el);
         inner.abs = base * t;
-        inner.context = std::make_shared<const Ctx>(ctx);
+        auto context = std::make_shared<Ctx>(ctx);
+        context->abs = base;
+        context->paint_box = path_box;
+        inner.context = std::move(context);
         // The marker draws as a group: its own opacity, clip path, mask and filter hold for all of its
         // content, in its content's space.
         g->opacity = static_cast<float>(opacity_value(svg_value(inner.values, SvgProp::opacity)));
@@ -1152,6 +1162,9 @@ private:
     }
 
     Affine image_fit_ = Affine::identity();  // set by raster_image: its pixels to the element's space
+    // The transform of the element whose paint is being resolved, from its parent's space: a context
+    // paint maps into its user space.
+    Affine painted_local_ = Affine::identity();
     Rect image_viewport_;                    // and the box it is drawn in
     bool image_slice_ = false;
 
@@ -1429,6 +1442,7 @@ private:
         auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
         const Affine abs = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
         outline_group->abs_transform = svg_to_f32(abs);
+        painted_local_ = local_t;
         for (std::size_t i = 0; i < content.styles.size(); ++i) {
             SvgPath drawn;
             paint_shape(style_ctx[i], box, drawn);
@@ -1442,6 +1456,7 @@ private:
             drawn.abs_transform = outline_group->abs_transform;
             outline_group->children.emplace_back(std::move(drawn));
         }
+        painted_local_ = Affine::identity();
         finish_box(*outline_group);
         SvgText out;
         out.id = attr(el, "id");
@@ -1685,11 +1700,20 @@ private:
     std::optional<std::pair<SvgPaint, double>> resolve_paint(std::string_view value, const Ctx& ctx, const Box& box) {
         if (value == "context-fill" || value == "context-stroke") {
             if (!ctx.context) return std::nullopt;
+            const Ctx& c = *ctx.context;
             const bool fill = value == "context-fill";
-            const std::string_view theirs = svg_value(ctx.context->values, fill ? SvgProp::fill : SvgProp::stroke);
-            if (theirs.empty()) return fill ? resolve_paint("black", *ctx.context, box) : std::nullopt;
-            // A context paint there names the element further out; the chain ends where none is left.
-            return resolve_paint(theirs, *ctx.context, box);
+            const std::string_view given = svg_value(c.values, fill ? SvgProp::fill : SvgProp::stroke);
+            const std::string_view theirs = given.empty() ? (fill ? std::string_view("black") : std::string_view{}) : given;
+            if (theirs.empty()) return std::nullopt;
+            // A context paint there names the element further out; the chain ends where none is left. A
+            // marked path's paint keeps its box and its user space: brought into this element's.
+            const Affine here = ctx.abs * painted_local_;
+            const Affine saved = std::exchange(painted_local_, Affine::identity());
+            auto out = resolve_paint(theirs, c, c.paint_box ? *c.paint_box : box);
+            painted_local_ = saved;
+            if (out && c.paint_box)
+                if (const auto inv = here.inverse()) out->first = transformed(out->first, *inv * c.abs);
+            return out;
         }
         const auto pv = svg_paint_value(value);
         if (!pv) return resolve_paint("black", ctx, box);  // an invalid paint: the initial value
@@ -1724,6 +1748,20 @@ private:
         if (local(server) != "pattern") return inherited_attr(chain, "gradientUnits") != std::string_view("userSpaceOnUse");
         return inherited_attr(chain, "patternUnits") != std::string_view("userSpaceOnUse") ||
                inherited_attr(chain, "patternContentUnits") == std::string_view("objectBoundingBox");
+    }
+
+    // A paint server's coordinates mapped by `m`.
+    static SvgPaint transformed(const SvgPaint& paint, const Affine& m) {
+        const auto moved = [&](const auto& server) {
+            using T = std::decay_t<decltype(*server)>;
+            auto copy = std::make_shared<T>(*server);
+            copy->transform = svg_to_f32(m * svg_to_f64(server->transform));
+            return std::shared_ptr<const T>(std::move(copy));
+        };
+        if (const auto* l = std::get_if<std::shared_ptr<const SvgLinearGradient>>(&paint); l && *l) return moved(*l);
+        if (const auto* r = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&paint); r && *r) return moved(*r);
+        if (const auto* q = std::get_if<std::shared_ptr<const SvgPattern>>(&paint); q && *q) return moved(*q);
+        return paint;
     }
 
     // The chain of a paint server and those it inherits from through href, cycle-checked.

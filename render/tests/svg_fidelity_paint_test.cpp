@@ -211,6 +211,26 @@ TEST(SvgFidelityPaint, TextTakesContextPaintAndTransformOrigins) {
     }
 }
 
+TEST(SvgFidelityPaint, ContextPaintKeepsTheMarkedPathsBoxAndUserSpace) {
+    // The colour t of the way from green to blue.
+    const auto at = [](double t) { return Rgba{0, int(std::lround(128 * (1 - t))), int(std::lround(255 * t)), 255}; };
+    const std::string user = R"~(<linearGradient id="u" gradientUnits="userSpaceOnUse" x1="0" x2="100"><stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/></linearGradient>)~";
+    const std::string marker = R"~(<marker id="m" markerWidth="20" markerHeight="20" refX="10" refY="10" overflow="visible"><rect width="20" height="20" fill="context-stroke"/></marker>)~";
+    const std::string big = R"~(<marker id="m" markerWidth="40" markerHeight="40" refX="20" refY="20" markerUnits="userSpaceOnUse"><rect width="40" height="40" fill="context-stroke"/></marker>)~";
+    // The independent reader installed here paints context paints in the marker's own space and box.
+    expect_drawn({
+        {"a bounding-box gradient over the path's box", kGradient + big + R"~(<path d="M10 30 L60 70" stroke="url(#g)" stroke-width="4" marker-end="url(#m)"/>)~",
+         {{42, 60, at(0.65)}, {75, 60, at(1)}}, false},
+        {"a user-space gradient in the path's space, the marker scaled", user + marker + R"~(<path d="M10 50 L50 50" stroke="url(#u)" stroke-width="2" marker-end="url(#m)"/>)~",
+         {{35, 40, at(0.355)}, {65, 40, at(0.655)}}, false},
+        // The path's user space is scaled: so is the gradient, over twice the width.
+        {"under a transform of the marked path", user + marker + R"~(<path d="M5 25 L25 25" transform="scale(2)" stroke="url(#u)" marker-end="url(#m)"/>)~",
+         {{35, 40, at(0.1775)}, {65, 40, at(0.3275)}}, false},
+        {"a use's context in its own box", kGradient + R"~(<defs><rect id="r" width="80" height="80" fill="context-fill"/></defs><use href="#r" x="10" y="10" fill="url(#g)"/>)~",
+         {{12, 50, at(0.025)}, {88, 50, at(0.975)}}},
+    });
+}
+
 TEST(SvgFidelityPaint, TextWhoseSpansAreStrokedApartComesAsOutlines) {
     scan_fonts();
     const std::string face = R"~(x="5" y="70" font-family="DejaVu Sans" font-weight="bold" font-size="50")~";
