@@ -1750,6 +1750,13 @@ private:
                inherited_attr(chain, "patternContentUnits") == std::string_view("objectBoundingBox");
     }
 
+    // A clip path's or paint server's own transform about the point its transform-origin names, in its
+    // own coordinates (lengths and percentages of the viewport, whatever its units).
+    Affine origin_applied(pugi::xml_node el, const Affine& t, const Ctx& ctx) const {
+        const std::string_view origin = svg_value(svg_declared_values(sheet_, el), SvgProp::transform_origin);
+        return origin.empty() ? t : about_origin(t, origin, ctx.len);
+    }
+
     // A paint server's coordinates mapped by `m`.
     static SvgPaint transformed(const SvgPaint& paint, const Affine& m) {
         const auto moved = [&](const auto& server) {
@@ -1844,7 +1851,7 @@ private:
         if (stops.empty()) return std::nullopt;
         if (stops.size() == 1) return std::pair<SvgPaint, double>{stops[0].color, stops[0].opacity};
         const bool bbox_units = inherited_attr(chain, "gradientUnits") != std::string_view("userSpaceOnUse");
-        Affine t = svg_transform(inherited_attr(chain, "gradientTransform")).value_or(Affine::identity());
+        Affine t = origin_applied(el, svg_transform(inherited_attr(chain, "gradientTransform")).value_or(Affine::identity()), ctx);
         if (bbox_units) {
             if (box.empty() || !(box.x1 - box.x0 > 0) || !(box.y1 - box.y0 > 0)) return std::nullopt;
             t = Affine{{box.x1 - box.x0, 0, 0, box.y1 - box.y0, box.x0, box.y0}} * t;
@@ -1941,7 +1948,7 @@ private:
                                     : content_bbox ? Affine::scale(bw, bh) : Affine::identity();
         auto pattern = std::make_shared<SvgPattern>();
         pattern->id = attr(el, "id");
-        pattern->transform = svg_to_f32(svg_transform(inherited_attr(chain, "patternTransform")).value_or(Affine::identity()));
+        pattern->transform = svg_to_f32(origin_applied(el, svg_transform(inherited_attr(chain, "patternTransform")).value_or(Affine::identity()), ctx));
         pattern->x0 = static_cast<float>(x);
         pattern->y0 = static_cast<float>(y);
         pattern->x1 = static_cast<float>(x + w);
@@ -2027,7 +2034,7 @@ private:
     template <class BoxFn>
     std::shared_ptr<SvgClipPath> one_clip_path(pugi::xml_node el, BoxFn&& bbox, const Ctx& ctx) {
         const bool bbox_units = attr(el, "clipPathUnits") == std::string_view("objectBoundingBox");
-        Affine t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
+        Affine t = origin_applied(el, svg_transform(attr(el, "transform")).value_or(Affine::identity()), ctx);
         if (bbox_units) {
             const Box& b = bbox();
             if (b.empty()) return nullptr;

@@ -231,6 +231,34 @@ TEST(SvgFidelityPaint, ContextPaintKeepsTheMarkedPathsBoxAndUserSpace) {
     });
 }
 
+TEST(SvgFidelityPaint, TransformOriginsOfGradientsPatternsAndClipPaths) {
+    const auto at = [](double t) { return Rgba{0, int(std::lround(128 * (1 - t))), int(std::lround(255 * t)), 255}; };
+    const std::string full = R"~(<rect width="100" height="100" fill="green" clip-path="url(#c)"/>)~";
+    // The independent reader installed here turns these about their coordinates' origin: hand-made probes.
+    expect_drawn({
+        {"a user-space gradient halved about the middle",
+         R"~(<linearGradient id="u" gradientUnits="userSpaceOnUse" x1="0" x2="100" gradientTransform="scale(0.5)" transform-origin="50 50"><stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/></linearGradient>)~"
+         R"~(<rect width="100" height="100" fill="url(#u)"/>)~",
+         {{20, 50, at(0)}, {50, 50, at(0.5)}, {80, 50, at(1)}}, false},
+        {"in a style, by keyword",
+         R"~(<linearGradient id="u" gradientUnits="userSpaceOnUse" x1="0" x2="100" gradientTransform="scale(0.5)" style="transform-origin: center"><stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/></linearGradient>)~"
+         R"~(<rect width="100" height="100" fill="url(#u)"/>)~",
+         {{20, 50, at(0)}, {50, 50, at(0.5)}, {80, 50, at(1)}}, false},
+        {"a pattern doubled about the middle",
+         R"~(<pattern id="p" patternUnits="userSpaceOnUse" width="20" height="20" patternTransform="scale(2)" transform-origin="50 50"><rect width="10" height="10" fill="green"/></pattern>)~"
+         R"~(<rect width="100" height="100" fill="url(#p)"/>)~",
+         {{15, 15, kNone}, {55, 55, kNone}, {45, 45, kGreen}, {85, 85, kGreen}}, false},
+        {"a clip path halved about the middle",
+         R"~(<clipPath id="c" transform="scale(0.5)" transform-origin="50 50"><rect width="50" height="100"/></clipPath>)~" + full,
+         {{30, 50, kGreen}, {40, 70, kGreen}, {20, 50, kNone}, {50, 20, kNone}}, false},
+        {"a bounding-box clip path about its own coordinates",
+         R"~(<clipPath id="c" clipPathUnits="objectBoundingBox" transform="scale(0.5)" transform-origin="0.5 0.5"><rect width="1" height="1"/></clipPath>)~" + full,
+         {{50, 50, kGreen}, {10, 10, kNone}, {80, 80, kNone}}, false},
+        {"an origin without a transform changes nothing",
+         R"~(<clipPath id="c" transform-origin="50 50"><rect width="50" height="100"/></clipPath>)~" + full, {{25, 50, kGreen}, {75, 50, kNone}}},
+    });
+}
+
 TEST(SvgFidelityPaint, TextWhoseSpansAreStrokedApartComesAsOutlines) {
     scan_fonts();
     const std::string face = R"~(x="5" y="70" font-family="DejaVu Sans" font-weight="bold" font-size="50")~";
