@@ -394,7 +394,13 @@ public:
         if (!w || !h || !(*w >= 0) || !(*h >= 0) || !std::isfinite(static_cast<float>(*w)) ||
             !std::isfinite(static_cast<float>(*h)))
             return std::unexpected(std::string("the SVG has an invalid size"));
-        // A viewport without area shows nothing: the drawing comes in as its empty frame.
+        // A viewport without area, or not displayed, shows nothing: the drawing comes in as its empty frame.
+        if (svg_value(ctx.values, SvgProp::display) == "none") {
+            tree.width = static_cast<float>(*w);
+            tree.height = static_cast<float>(*h);
+            budget_.warnings.insert("the SVG's root is not displayed: nothing of it is drawn");
+            return tree;
+        }
         if (!(*w > 0) || !(*h > 0)) {
             tree.width = static_cast<float>(*w);
             tree.height = static_cast<float>(*h);
@@ -533,7 +539,9 @@ private:
         for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             if (is_switch) {
-                if (!conditions_pass(c) || !renderable(local(c))) continue;
+                // The first SVG element whose conditions hold is the one drawn, whatever it is: one that
+                // draws nothing leaves the switch empty.
+                if (svg_foreign(c) || !conditions_pass(c)) continue;
                 build_element(c, ctx, into);
                 break;
             }

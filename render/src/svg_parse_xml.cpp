@@ -17,6 +17,7 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+constexpr const char* kForeignName = ":foreign";
 
 std::string line_and_column(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
@@ -90,6 +91,8 @@ std::string_view svg_local_name(pugi::xml_node n) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+bool svg_foreign(pugi::xml_node n) { return std::string_view(n.name()) == kForeignName; }
+
 std::string_view svg_href(pugi::xml_node n) {
     if (auto a = n.attribute("href")) return a.value();
     return n.attribute("xlink:href").value();
@@ -154,7 +157,7 @@ std::expected<std::unique_ptr<SvgXml>, std::string> svg_parse_xml(std::span<cons
             const bool svg = colon == std::string_view::npos
                                  ? svg_default
                                  : svg_prefixes.contains(name.substr(0, colon)) || !other_prefixes.contains(name.substr(0, colon));
-            if (!svg) n.set_name(":foreign");
+            if (!svg) n.set_name(kForeignName);
         }
         // Pushed last to first so that the first element with an id is met first.
         for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())

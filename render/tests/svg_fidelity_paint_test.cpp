@@ -98,6 +98,10 @@ TEST(SvgFidelityPaint, TheOuterSvgElementsSizeAndNamespaces) {
         EXPECT_EQ(imported.count(), 0u) << root;
         EXPECT_EQ(imported.warnings, std::vector<std::string>{"the SVG's width or height is zero: nothing of it is drawn"}) << root;
     }
+    // Nor does a root not displayed.
+    const auto hidden = svg_test::import_ok(whole(R"~(width="100" height="100" style="display: none")~", square));
+    EXPECT_EQ(hidden.count(), 0u);
+    EXPECT_EQ(hidden.warnings, std::vector<std::string>{"the SVG's root is not displayed: nothing of it is drawn"});
     // An embedded SVG without area draws nothing either.
     const auto nested = svg_test::import_ok(in_drawing(
         R"~(<image width="50" height="50" href="data:image/svg+xml;utf8,%3Csvg xmlns='http://www.w3.org/2000/svg' width='0' height='10'/%3E"/>)~" + square));
@@ -167,7 +171,7 @@ TEST(SvgFidelityPaint, KeywordsOutsideTheirPropertysWordsAreDropped) {
     });
 }
 
-TEST(SvgFidelityPaint, SystemLanguageMatchesEnglishTags) {
+TEST(SvgFidelityPaint, SwitchDrawsItsFirstChildWhoseConditionsHoldAndLanguagesMatchEnglish) {
     const auto pick = [](std::string_view lang) {
         return fmt::format(R"~(<switch><rect systemLanguage="{}" width="50" height="50" fill="green"/><rect width="50" height="50" fill="blue"/></switch>)~", lang);
     };
@@ -183,6 +187,13 @@ TEST(SvgFidelityPaint, SystemLanguageMatchesEnglishTags) {
         {"empty", pick(""), second, false},
         {"outside a switch", R"~(<rect systemLanguage="fr" width="50" height="50" fill="red"/><rect x="50" systemLanguage="en" width="50" height="50" fill="green"/>)~",
          {{25, 25, kNone}, {75, 25, kGreen}}, false},
+        // The first element is the one drawn even where it draws nothing.
+        {"a gradient first", R"~(<switch><linearGradient id="x"/><rect width="50" height="50" fill="red"/></switch>)~", {{25, 25, kNone}}, true, false, 0.01},
+        {"a foreign object first", R"~(<switch><foreignObject width="50" height="50"/><rect width="50" height="50" fill="red"/></switch>)~", {{25, 25, kNone}}, true, false, 0.01},
+        {"an element of another namespace is passed over",
+         R"~(<switch><x:any xmlns:x="http://example.com/x"/><rect width="50" height="50" fill="green"/></switch>)~", first, false},
+        {"unknown extensions fail", R"~(<switch><rect requiredExtensions="http://example.com/x" width="50" height="50" fill="red"/><rect width="50" height="50" fill="green"/></switch>)~",
+         first, true, false, 0.01},
     });
 }
 
