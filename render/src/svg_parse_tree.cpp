@@ -504,6 +504,15 @@ private:
         return l && *l > 0 && std::isfinite(*l) ? *l : parent;
     }
 
+    // The font size an element computes in the document tree: each ancestor's own value of its parent's.
+    double tree_font_size(pugi::xml_node el) {
+        std::vector<pugi::xml_node> chain;
+        for (pugi::xml_node n = el; n && n.type() == pugi::node_element && chain.size() < kMaxDepth; n = n.parent()) chain.push_back(n);
+        double size = kSvgDefaultFontSize;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) size = font_size(svg_declared_values(sheet_, *it), size);
+        return size;
+    }
+
     // A child element's context: one level deeper, its computed values, and its font size from its own
     // value (an inherited "2em" is the parent's size, not twice it again).
     static Ctx child_ctx(const Ctx& parent, const SvgValues& declared) {
@@ -1001,6 +1010,7 @@ private:
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
         inner.values = own_values(el);
+        inner.len.font_size = tree_font_size(el);
         inner.abs = base * t;
         auto context = std::make_shared<Ctx>(ctx);
         context->abs = base;
@@ -1975,7 +1985,7 @@ private:
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
         inner.values = own_values(el);
-        inner.len.font_size = font_size(inner.values, kSvgDefaultFontSize);
+        inner.len.font_size = tree_font_size(el);
         inner.abs = t;
         inner.in_clip = false;
         auto content = std::make_shared<SvgGroup>();
@@ -2060,6 +2070,7 @@ private:
         if (!guard.ok) return nullptr;
         Ctx inner = ctx;
         inner.values = own_values(el);
+        inner.len.font_size = tree_font_size(el);
         inner.abs = Affine::identity();
         inner.in_clip = true;
         auto content = std::make_shared<SvgGroup>();
@@ -2118,6 +2129,7 @@ private:
         const double rx = m->region[0], ry = m->region[1], rw = m->region[2] - rx, rh = m->region[3] - ry;
         Ctx inner = ctx;
         inner.values = own_values(el);
+        inner.len.font_size = tree_font_size(el);
         m->kind = svg_value(inner.values, SvgProp::mask_type) == "alpha" ? SvgMaskKind::alpha : SvgMaskKind::luminance;
         inner.abs = content_bbox ? Affine{{bw, 0, 0, bh, b.x0, b.y0}} : Affine::identity();
         inner.in_clip = false;

@@ -270,6 +270,31 @@ TEST(SvgFidelityPaint, TransformOriginsOfGradientsPatternsAndClipPaths) {
     });
 }
 
+TEST(SvgFidelityPaint, ReferencedContentTakesItsFontSizeFromWhereItIsWritten) {
+    scan_fonts();
+    // Two em of 25 are 50 units: the left half; the painted element's own size (10) plays no part.
+    const std::string painted = R"~(<rect width="100" height="100" fill="green" font-size="10" )~";
+    const std::vector<Probe> left{{40, 50, kGreen}, {60, 50, kNone}};
+    expect_drawn({
+        {"in a clip path", R"~(<clipPath id="c" font-size="25"><rect width="2em" height="100"/></clipPath>)~" + painted + R"~(clip-path="url(#c)"/>)~",
+         left, true, false, 0.01},
+        {"from the clip path's ancestors", R"~(<g font-size="25"><clipPath id="c"><rect width="2em" height="100"/></clipPath></g>)~" + painted + R"~(clip-path="url(#c)"/>)~",
+         left, true, false, 0.01},
+        {"in a mask", R"~(<mask id="m" font-size="25" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="2em" height="100" fill="white"/></mask>)~" + painted +
+                          R"~(mask="url(#m)"/>)~",
+         left, true, false, 0.01},
+        {"in a marker", R"~(<marker id="k" font-size="25" markerUnits="userSpaceOnUse" markerWidth="100" markerHeight="100"><rect width="2em" height="100" fill="green"/></marker>)~"
+                        R"~(<path d="M0 0 H1" font-size="10" marker-start="url(#k)"/>)~",
+         left, true, false, 0.01},
+        {"in a pattern", R"~(<pattern id="p" font-size="25" patternUnits="userSpaceOnUse" width="100" height="100"><rect width="2em" height="100" fill="green"/></pattern>)~"
+                         R"~(<rect width="100" height="100" font-size="10" fill="url(#p)"/>)~",
+         left, true, false, 0.01},
+        {"a text in a clip path", R"~(<clipPath id="c" font-family="DejaVu Sans" font-weight="bold" font-size="50"><text x="5" y="60">HI</text></clipPath>)~" + painted +
+                                      R"~(clip-path="url(#c)"/>)~",
+         {{12, 40, kGreen}, {12, 80, kNone}}, true, false, 0.01},
+    });
+}
+
 TEST(SvgFidelityPaint, TextWhoseSpansAreStrokedApartComesAsOutlines) {
     scan_fonts();
     const std::string face = R"~(x="5" y="70" font-family="DejaVu Sans" font-weight="bold" font-size="50")~";
