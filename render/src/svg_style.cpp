@@ -470,6 +470,12 @@ std::optional<std::string_view> keyword_value(SvgProp p, std::string_view v) {
         case SvgProp::isolation: return one_of({"auto", "isolate", "inherit", "initial", "unset"});
         case SvgProp::mask_type: return one_of({"luminance", "alpha", "inherit", "initial", "unset"});
         case SvgProp::color_interpolation: return one_of({"auto", "sRGB", "linearRGB", "inherit", "initial", "unset"});
+        case SvgProp::fill:
+        case SvgProp::stroke:
+            // A paint that doesn't read is dropped too: the inherited one holds.
+            if (const auto word = one_of({"inherit", "initial", "unset", "context-fill", "context-stroke"})) return word;
+            if (svg_paint_value(v)) return v;
+            return std::nullopt;
         default: return v;
     }
 }

@@ -24,6 +24,8 @@ TEST(SvgFidelityPaint, FallbacksForMissingServersAndBoxesWithoutArea) {
         {"a missing server's colour", R"~(<rect width="100" height="100" fill="url(#none) green"/>)~", {{50, 50, kGreen}}, true, false, 0.01},
         {"a missing server's currentColor", R"~(<rect width="100" height="100" color="green" fill="url(#none) currentColor"/>)~", {{50, 50, kGreen}}, true, false, 0.01},
         {"a missing server without fallback", R"~(<rect width="100" height="100" fill="url(#none)"/>)~", {{50, 50, kNone}}, true, false, 0.01},
+        {"a reference in capitals", kGradient + R"~(<rect width="100" height="100" fill="URL(#g)"/>)~", {{2, 50, kGreen}}, true, false, 0.01},
+        {"anything after a reference but a colour", kGradient + R"~(<g fill="green"><rect width="100" height="100" fill="url(#g)x"/></g>)~", {{90, 50, kGreen}}, true, false, 0.01},
         {"a reference to a shape", R"~(<rect id="r" width="1" height="1" fill="none"/><rect width="100" height="100" fill="url(#r) green"/>)~", {{50, 50, kGreen}}, true, false, 0.01},
         {"rgba in percentages", R"~(<rect width="100" height="100" fill="rgba(0%, 50.2%, 0%, 0.5)"/>)~", {{50, 50, half_green}}, true, false, 0.01},
         {"an alpha in percent", R"~(<rect width="100" height="100" fill="rgba(0%, 50.2%, 0%, 50%)"/>)~", {{50, 50, half_green}}, true, false, 0.01},
