@@ -142,7 +142,10 @@ std::size_t svg_nesting_depth(std::string_view text) {
                 ++j;
             }
             if (j >= text.size()) break;
-            if (text[j - 1] != '/') deepest = std::max(deepest, ++depth);
+            // UTF-16 text holds a zero byte beside each ASCII one.
+            std::size_t last = j - 1;
+            while (last > lt && text[last] == '\0') --last;
+            if (text[last] != '/') deepest = std::max(deepest, ++depth);
             i = j + 1;
         }
     }

@@ -30,11 +30,15 @@ std::optional<SvgTileImage> render_tile(SvgImportContext& ctx, const SvgPattern&
     if (ctx.pattern_level > 1 || !pattern.content) return std::nullopt;
     const double s = std::sqrt(std::abs(placement.determinant()));
     const double k = std::min(kMaxTilePixels / std::max(w, h), std::isfinite(s) ? std::max(2 * s, 0.01) : 2.0);
-    const double pw = std::max(std::ceil(k * w), 1.0), ph = std::max(std::ceil(k * h), 1.0);
+    const double pw = std::max(std::ceil(k * w * (1 - 1e-6)), 1.0), ph = std::max(std::ceil(k * h * (1 - 1e-6)), 1.0);
     if (!(pw <= kMaxTilePixels) || !(ph <= kMaxTilePixels)) return std::nullopt;
     const auto px_w = static_cast<std::uint32_t>(pw), px_h = static_cast<std::uint32_t>(ph);
-    // The tree's transforms are absolute, so the content walks as it is: no wrapper to fold.
-    const Affine folded = Affine::identity();
+    // The tile is drawn at whole pixels per side, so the image's scale back to the tile is exact: a tile
+    // of a fraction of a pixel's size scaled up would otherwise drift and blur by the rounding. The
+    // tree's transforms are absolute, so the content walks as it is; a tile whose sides round apart is
+    // stretched to its pixels.
+    const double kx = pw / w, ky = ph / h;
+    const Affine folded = std::abs(ky / kx - 1) > 1e-9 ? Affine::scale(1, ky / kx) : Affine::identity();
     const SvgGroup* content = pattern.content.get();
     const auto key = std::tuple{content, px_w, px_h, folded.m};
     auto& tiles = ctx.shared->tiles;
@@ -45,7 +49,7 @@ std::optional<SvgTileImage> render_tile(SvgImportContext& ctx, const SvgPattern&
     }
     std::optional<SvgTileImage> out;
     Document scratch = doc_new_document("Pattern");
-    if (auto frame = doc_create_node(scratch, scratch.pages.front(), FrameKind{}, "Tile", 0, 0, w, h)) {
+    if (auto frame = doc_create_node(scratch, scratch.pages.front(), FrameKind{}, "Tile", 0, 0, w, h * folded.d())) {
         if (Node* f = doc_node_mut_opt(scratch, *frame)) f->set_fills({});
         SvgImportContext inner{scratch};
         inner.pattern_level = ctx.pattern_level + 1;
@@ -53,7 +57,7 @@ std::optional<SvgTileImage> render_tile(SvgImportContext& ctx, const SvgPattern&
         svg_walk_group(inner, *content, *frame, folded, 0);
         ctx.warnings.insert(inner.warnings.begin(), inner.warnings.end());
         if (auto pix = Pixmap::create(px_w, px_h)) {
-            render_draw_list(scratch, {*frame}, RenderTarget{0, 0, k, px_w, px_h}, *pix, 0);
+            render_draw_list(scratch, {*frame}, RenderTarget{0, 0, kx, px_w, px_h}, *pix, 0);
             if (auto png = render_encode_png(*pix)) {
                 auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png));
                 out = SvgTileImage{svg_store_image(ctx.document, bytes, px_w, px_h), bytes, px_w, px_h,

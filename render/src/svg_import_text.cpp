@@ -83,8 +83,53 @@ SvgTextChunkRecord chunk_record(const SvgTextChunk& chunk, double scale, const s
     return rec;
 }
 
-void import_outlines(SvgImportContext& ctx, const SvgText& text, NodeId parent, const Affine& t, std::size_t depth) {
-    ctx.warnings.insert("text on a path, vertical or with rotated glyphs came in as outlines");
+bool same_stops(const std::vector<SvgStop>& a, const std::vector<SvgStop>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SvgStop& x, const SvgStop& y) {
+        return x.offset == y.offset && x.color == y.color && x.opacity == y.opacity;
+    });
+}
+
+bool same_paint(const SvgPaint& a, const SvgPaint& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* c = std::get_if<SvgRgb>(&a)) return *c == std::get<SvgRgb>(b);
+    if (const auto* l = std::get_if<std::shared_ptr<const SvgLinearGradient>>(&a)) {
+        const auto& m = std::get<std::shared_ptr<const SvgLinearGradient>>(b);
+        return *l == m || (*l && m && (*l)->x1 == m->x1 && (*l)->y1 == m->y1 && (*l)->x2 == m->x2 && (*l)->y2 == m->y2 &&
+                           (*l)->transform == m->transform && (*l)->spread == m->spread && same_stops((*l)->stops, m->stops));
+    }
+    if (const auto* r = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&a)) {
+        const auto& q = std::get<std::shared_ptr<const SvgRadialGradient>>(b);
+        return *r == q || (*r && q && (*r)->cx == q->cx && (*r)->cy == q->cy && (*r)->r == q->r && (*r)->fx == q->fx &&
+                           (*r)->fy == q->fy && (*r)->fr == q->fr && (*r)->transform == q->transform && (*r)->spread == q->spread &&
+                           same_stops((*r)->stops, q->stops));
+    }
+    return std::get<std::shared_ptr<const SvgPattern>>(a) == std::get<std::shared_ptr<const SvgPattern>>(b);
+}
+
+bool same_stroke(const std::optional<SvgStroke>& a, const std::optional<SvgStroke>& b) {
+    if (!a || !b) return !a && !b;
+    return same_paint(a->paint, b->paint) && a->opacity == b->opacity && a->width == b->width && a->dashes == b->dashes &&
+           a->dash_offset == b->dash_offset && a->miter_limit == b->miter_limit && a->cap == b->cap && a->join == b->join &&
+           a->non_scaling == b->non_scaling;
+}
+
+// A text layer has one stroke: spans stroked apart from the first visible one can't be held by it.
+bool spans_stroked_apart(const SvgText& text) {
+    const SvgTextSpan* first = nullptr;
+    for (const SvgTextChunk& chunk : text.chunks)
+        for (const SvgTextSpan& span : chunk.spans) {
+            if (!span.visible) continue;
+            if (!first) first = &span;
+            else if (!same_stroke(first->stroke, span.stroke) || first->stroke_first != span.stroke_first) return true;
+        }
+    return false;
+}
+
+constexpr std::string_view kOutlinedShapes = "text on a path, vertical or with rotated glyphs came in as outlines";
+
+void import_outlines(SvgImportContext& ctx, const SvgText& text, NodeId parent, const Affine& t, std::size_t depth,
+                     std::string_view why = kOutlinedShapes) {
+    ctx.warnings.insert(std::string(why));
     const auto g = svg_add_group(ctx, parent, svg_layer_name(text.id, "Text"), true);
     if (!g) return;
     if (text.outlines) svg_walk_group(ctx, *text.outlines, *g, t, depth + 1);
@@ -305,6 +350,8 @@ void svg_import_text(SvgImportContext& ctx, const SvgText& text, NodeId parent, 
     const bool on_path = std::any_of(text.chunks.begin(), text.chunks.end(), [](const SvgTextChunk& c) { return c.text_path.has_value(); });
     const bool rotated = std::any_of(text.rotate.begin(), text.rotate.end(), [](float r) { return !(r == 0); });
     if (rotated || text.vertical || (on_path && text.chunks.size() > 1)) return import_outlines(ctx, text, parent, t, depth);
+    if (spans_stroked_apart(text))
+        return import_outlines(ctx, text, parent, t, depth, "text whose spans are stroked differently came in as outlines");
     if (on_path) {
         if (!import_on_path(ctx, text, parent, m)) import_outlines(ctx, text, parent, t, depth);
         return;

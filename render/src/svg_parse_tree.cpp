@@ -14,6 +14,7 @@
 #include "svg_parse_text.hpp"
 #include "svg_parse_tree.hpp"
 #include "svg_parse_values.hpp"
+#include "svg_parse_encoding.hpp"
 #include "svg_parse_xml.hpp"
 #include "svg_style.hpp"
 #include "zelto/render/svg_import.hpp"
@@ -33,6 +34,18 @@ constexpr std::size_t kMaxHrefChain = 64;         // paint servers inheriting fr
 constexpr std::size_t kMaxRefChain = kSvgMaxLayerDepth;  // clip paths clipped by clip paths, masks by masks
 constexpr std::size_t kBuildBudget = 4 * kSvgMaxElements;  // elements built, clip and mask copies included
 
+struct Box {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    bool empty() const { return !(x1 >= x0 && y1 >= y0); }
+    void add(const Rect& r, double grow = 0) {
+        if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1)) return;
+        x0 = std::min(x0, r.x0 - grow);
+        y0 = std::min(y0, r.y0 - grow);
+        x1 = std::max(x1, r.x1 + grow);
+        y1 = std::max(y1, r.y1 + grow);
+    }
+};
+
 struct Ctx {
     SvgValues values{};
     Affine abs = Affine::identity();
@@ -42,6 +55,9 @@ struct Ctx {
     // The element whose fill and stroke `context-fill` and `context-stroke` name: the path a marker
     // sits on, or the `use` that draws this content. None outside markers and uses.
     std::shared_ptr<const Ctx> context;
+    // For the path a marker sits on: its box in its user space, whose absolute transform `abs` is then;
+    // a context paint's bounding box and user space are the path's.
+    std::optional<Box> paint_box;
 };
 
 std::string_view local(pugi::xml_node n) { return svg_local_name(n); }
@@ -231,18 +247,6 @@ std::vector<SvgPathEl> to_elements(const BezPath& p) {
     return out;
 }
 
-struct Box {
-    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-    bool empty() const { return !(x1 >= x0 && y1 >= y0); }
-    void add(const Rect& r, double grow = 0) {
-        if (!std::isfinite(r.x0) || !std::isfinite(r.y0) || !std::isfinite(r.x1) || !std::isfinite(r.y1)) return;
-        x0 = std::min(x0, r.x0 - grow);
-        y0 = std::min(y0, r.y0 - grow);
-        x1 = std::max(x1, r.x1 + grow);
-        y1 = std::max(y1, r.y1 + grow);
-    }
-};
-
 // The box of a built subtree's geometry mapped by `to` (applied after each path's absolute transform);
 // strokes widen it when asked. An explicit stack: trees may be deep.
 Box subtree_box(const SvgGroup& g, const Affine& to, bool strokes) {
@@ -387,9 +391,22 @@ public:
         };
         const auto w = side("width", gw, gh, vb ? (*vb)[2] : 0, vb ? (*vb)[2] / (*vb)[3] : 1);
         const auto h = side("height", gh, gw, vb ? (*vb)[3] : 0, vb ? (*vb)[3] / (*vb)[2] : 1);
-        if (!w || !h || !(*w > 0) || !(*h > 0) || !std::isfinite(static_cast<float>(*w)) ||
+        if (!w || !h || !(*w >= 0) || !(*h >= 0) || !std::isfinite(static_cast<float>(*w)) ||
             !std::isfinite(static_cast<float>(*h)))
             return std::unexpected(std::string("the SVG has an invalid size"));
+        // A viewport without area, or not displayed, shows nothing: the drawing comes in as its empty frame.
+        if (svg_value(ctx.values, SvgProp::display) == "none") {
+            tree.width = static_cast<float>(*w);
+            tree.height = static_cast<float>(*h);
+            budget_.warnings.insert("the SVG's root is not displayed: nothing of it is drawn");
+            return tree;
+        }
+        if (!(*w > 0) || !(*h > 0)) {
+            tree.width = static_cast<float>(*w);
+            tree.height = static_cast<float>(*h);
+            budget_.warnings.insert("the SVG's width or height is zero: nothing of it is drawn");
+            return tree;
+        }
         tree.width = static_cast<float>(*w);
         tree.height = static_cast<float>(*h);
         ctx.len.root_w = *w;
@@ -487,6 +504,15 @@ private:
         return l && *l > 0 && std::isfinite(*l) ? *l : parent;
     }
 
+    // The font size an element computes in the document tree: each ancestor's own value of its parent's.
+    double tree_font_size(pugi::xml_node el) {
+        std::vector<pugi::xml_node> chain;
+        for (pugi::xml_node n = el; n && n.type() == pugi::node_element && chain.size() < kMaxDepth; n = n.parent()) chain.push_back(n);
+        double size = kSvgDefaultFontSize;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) size = font_size(svg_declared_values(sheet_, *it), size);
+        return size;
+    }
+
     // A child element's context: one level deeper, its computed values, and its font size from its own
     // value (an inherited "2em" is the parent's size, not twice it again).
     static Ctx child_ctx(const Ctx& parent, const SvgValues& declared) {
@@ -505,8 +531,11 @@ private:
             while (!s.empty()) {
                 const auto comma = s.find(',');
                 std::string_view lang = s.substr(0, comma);
-                while (!lang.empty() && lang.front() == ' ') lang.remove_prefix(1);
-                if (lang == "en" || lang.starts_with("en-")) any = true;
+                const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+                while (!lang.empty() && space(lang.front())) lang.remove_prefix(1);
+                while (!lang.empty() && space(lang.back())) lang.remove_suffix(1);
+                // The reader's language is English; tags match without regard to case.
+                if (ascii_iequal(lang, "en") || (lang.size() > 3 && ascii_iequal(lang.substr(0, 3), "en-"))) any = true;
                 s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
             }
             if (!any) return false;
@@ -519,7 +548,9 @@ private:
         for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
             if (is_switch) {
-                if (!conditions_pass(c) || !renderable(local(c))) continue;
+                // The first SVG element whose conditions hold is the one drawn, whatever it is: one that
+                // draws nothing leaves the switch empty.
+                if (svg_foreign(c) || !conditions_pass(c)) continue;
                 build_element(c, ctx, into);
                 break;
             }
@@ -553,7 +584,9 @@ private:
         if (parent.in_clip && !(is_shape(name) || name == "use" || name == "text")) return;
 
         if (is_shape(name)) {
+            painted_local_ = local_t;
             auto path = shape(el, name, ctx);
+            painted_local_ = Affine::identity();
             if (!path) return;
             if (const auto strokes = own_box(ctx, transform)) {
                 if (auto r = path_bbox(svg_path_to_bez(path->data, Affine::identity()))) {
@@ -869,6 +902,8 @@ private:
         const auto mid = svg_url_id(svg_value(ctx.values, SvgProp::marker_mid));
         const auto end = svg_url_id(svg_value(ctx.values, SvgProp::marker_end));
         if (start.empty() && mid.empty() && end.empty()) return;
+        Box path_box;
+        if (const auto r = path_bbox(p)) path_box.add(*r);
         const std::vector<bool> ends = d.empty() ? std::vector<bool>(p.size(), true) : svg_path_command_ends(d, p);
         bool inside = false;  // the last element ended inside a command
         // Vertices with the directions in and out of them: every command ends at one, a close too.
@@ -938,12 +973,12 @@ private:
         if (vs.empty()) return;
         for (std::size_t i = 0; i < vs.size(); ++i) {
             const std::string_view id = i == 0 ? start : i + 1 == vs.size() ? end : mid;
-            if (!id.empty()) marker(id, vs[i].at, vs[i].in, vs[i].out, i == 0, stroke_width, ctx, base, into);
+            if (!id.empty()) marker(id, vs[i].at, vs[i].in, vs[i].out, i == 0, stroke_width, ctx, base, path_box, into);
         }
     }
 
     void marker(std::string_view id, Point at, std::optional<Point> in, std::optional<Point> out, bool first,
-                float stroke_width, const Ctx& ctx, const Affine& base, SvgGroup& into) {
+                float stroke_width, const Ctx& ctx, const Affine& base, const Box& path_box, SvgGroup& into) {
         const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
         if (!el || local(el) != "marker" || ctx.depth >= kMaxDepth) return;
         Open guard(*this, el);
@@ -975,8 +1010,12 @@ private:
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
         inner.values = own_values(el);
+        inner.len.font_size = tree_font_size(el);
         inner.abs = base * t;
-        inner.context = std::make_shared<const Ctx>(ctx);
+        auto context = std::make_shared<Ctx>(ctx);
+        context->abs = base;
+        context->paint_box = path_box;
+        inner.context = std::move(context);
         // The marker draws as a group: its own opacity, clip path, mask and filter hold for all of its
         // content, in its content's space.
         g->opacity = static_cast<float>(opacity_value(svg_value(inner.values, SvgProp::opacity)));
@@ -1141,6 +1180,9 @@ private:
     }
 
     Affine image_fit_ = Affine::identity();  // set by raster_image: its pixels to the element's space
+    // The transform of the element whose paint is being resolved, from its parent's space: a context
+    // paint maps into its user space.
+    Affine painted_local_ = Affine::identity();
     Rect image_viewport_;                    // and the box it is drawn in
     bool image_slice_ = false;
 
@@ -1204,6 +1246,7 @@ private:
             if (!nested) return unreadable();
             iw = nested->width;
             ih = nested->height;
+            if (!(iw > 0) || !(ih > 0)) return std::nullopt;  // an SVG without area draws nothing
         } else {
             return std::nullopt;
         }
@@ -1417,6 +1460,7 @@ private:
         auto g = group_for(el, ctx, local_t, parent, /*named=*/false);
         const Affine abs = g ? svg_to_f64(g->abs_transform) : parent.abs * local_t;
         outline_group->abs_transform = svg_to_f32(abs);
+        painted_local_ = local_t;
         for (std::size_t i = 0; i < content.styles.size(); ++i) {
             SvgPath drawn;
             paint_shape(style_ctx[i], box, drawn);
@@ -1430,6 +1474,7 @@ private:
             drawn.abs_transform = outline_group->abs_transform;
             outline_group->children.emplace_back(std::move(drawn));
         }
+        painted_local_ = Affine::identity();
         finish_box(*outline_group);
         SvgText out;
         out.id = attr(el, "id");
@@ -1673,11 +1718,20 @@ private:
     std::optional<std::pair<SvgPaint, double>> resolve_paint(std::string_view value, const Ctx& ctx, const Box& box) {
         if (value == "context-fill" || value == "context-stroke") {
             if (!ctx.context) return std::nullopt;
+            const Ctx& c = *ctx.context;
             const bool fill = value == "context-fill";
-            const std::string_view theirs = svg_value(ctx.context->values, fill ? SvgProp::fill : SvgProp::stroke);
-            if (theirs.empty()) return fill ? resolve_paint("black", *ctx.context, box) : std::nullopt;
-            // A context paint there names the element further out; the chain ends where none is left.
-            return resolve_paint(theirs, *ctx.context, box);
+            const std::string_view given = svg_value(c.values, fill ? SvgProp::fill : SvgProp::stroke);
+            const std::string_view theirs = given.empty() ? (fill ? std::string_view("black") : std::string_view{}) : given;
+            if (theirs.empty()) return std::nullopt;
+            // A context paint there names the element further out; the chain ends where none is left. A
+            // marked path's paint keeps its box and its user space: brought into this element's.
+            const Affine here = ctx.abs * painted_local_;
+            const Affine saved = std::exchange(painted_local_, Affine::identity());
+            auto out = resolve_paint(theirs, c, c.paint_box ? *c.paint_box : box);
+            painted_local_ = saved;
+            if (out && c.paint_box)
+                if (const auto inv = here.inverse()) out->first = transformed(out->first, *inv * c.abs);
+            return out;
         }
         const auto pv = svg_paint_value(value);
         if (!pv) return resolve_paint("black", ctx, box);  // an invalid paint: the initial value
@@ -1694,11 +1748,45 @@ private:
         if (auto server = paint_server(pv->url_id, ctx, box)) return server;
         // The fallback stands for a reference to no paint server; a paint server that paints nothing (a
         // gradient without stops) paints nothing.
-        const auto name = local(svg_local_ref(xml_, std::string("#") + std::string(pv->url_id)));
-        if (name == "linearGradient" || name == "radialGradient" || name == "pattern") return std::nullopt;
+        const pugi::xml_node server = svg_local_ref(xml_, std::string("#") + std::string(pv->url_id));
+        const auto name = local(server);
+        if (name == "linearGradient" || name == "radialGradient" || name == "pattern") {
+            // Except that a server in bounding-box units on a box without width or height is left out
+            // for the fallback colour.
+            if (!bbox_units_on_flat_box(server, box)) return std::nullopt;
+        }
         if (!pv->has_fallback || pv->fallback_none) return std::nullopt;
         if (pv->fallback_current) return current();
         return std::pair<SvgPaint, double>{pv->fallback.rgb, pv->fallback.alpha};
+    }
+
+    bool bbox_units_on_flat_box(pugi::xml_node server, const Box& box) {
+        if (!box.empty() && box.x1 - box.x0 > 0 && box.y1 - box.y0 > 0) return false;
+        const auto chain = href_chain(server);
+        if (local(server) != "pattern") return inherited_attr(chain, "gradientUnits") != std::string_view("userSpaceOnUse");
+        return inherited_attr(chain, "patternUnits") != std::string_view("userSpaceOnUse") ||
+               inherited_attr(chain, "patternContentUnits") == std::string_view("objectBoundingBox");
+    }
+
+    // A clip path's or paint server's own transform about the point its transform-origin names, in its
+    // own coordinates (lengths and percentages of the viewport, whatever its units).
+    Affine origin_applied(pugi::xml_node el, const Affine& t, const Ctx& ctx) const {
+        const std::string_view origin = svg_value(svg_declared_values(sheet_, el), SvgProp::transform_origin);
+        return origin.empty() ? t : about_origin(t, origin, ctx.len);
+    }
+
+    // A paint server's coordinates mapped by `m`.
+    static SvgPaint transformed(const SvgPaint& paint, const Affine& m) {
+        const auto moved = [&](const auto& server) {
+            using T = std::decay_t<decltype(*server)>;
+            auto copy = std::make_shared<T>(*server);
+            copy->transform = svg_to_f32(m * svg_to_f64(server->transform));
+            return std::shared_ptr<const T>(std::move(copy));
+        };
+        if (const auto* l = std::get_if<std::shared_ptr<const SvgLinearGradient>>(&paint); l && *l) return moved(*l);
+        if (const auto* r = std::get_if<std::shared_ptr<const SvgRadialGradient>>(&paint); r && *r) return moved(*r);
+        if (const auto* q = std::get_if<std::shared_ptr<const SvgPattern>>(&paint); q && *q) return moved(*q);
+        return paint;
     }
 
     // The chain of a paint server and those it inherits from through href, cycle-checked.
@@ -1742,6 +1830,17 @@ private:
         return SvgColor{};
     }
 
+    // A stop's opacity: `inherit` is its parent's, as for its colour.
+    double stop_opacity(pugi::xml_node n, const SvgValues& own) const {
+        std::string_view v = svg_value(own, SvgProp::stop_opacity);
+        for (std::size_t depth = 0; ascii_iequal(v, "inherit") && depth < kMaxDepth; ++depth) {
+            n = n.parent();
+            if (!n || n.type() != pugi::node_element) return 1;
+            v = svg_value(svg_declared_values(sheet_, n), SvgProp::stop_opacity);
+        }
+        return opacity_value(v);
+    }
+
     std::optional<std::pair<SvgPaint, double>> paint_server(std::string_view id, const Ctx& ctx, const Box& box) {
         const pugi::xml_node el = svg_local_ref(xml_, std::string("#") + std::string(id));
         if (!el) return std::nullopt;
@@ -1762,7 +1861,7 @@ private:
                 stop.offset = static_cast<float>(last);
                 const SvgColor c = stop_color(s);
                 stop.color = c.rgb;
-                stop.opacity = static_cast<float>(opacity_value(svg_value(v, SvgProp::stop_opacity)) * c.alpha);
+                stop.opacity = static_cast<float>(stop_opacity(s, v) * c.alpha);
                 stops.push_back(stop);
             }
             if (any) break;
@@ -1770,7 +1869,7 @@ private:
         if (stops.empty()) return std::nullopt;
         if (stops.size() == 1) return std::pair<SvgPaint, double>{stops[0].color, stops[0].opacity};
         const bool bbox_units = inherited_attr(chain, "gradientUnits") != std::string_view("userSpaceOnUse");
-        Affine t = svg_transform(inherited_attr(chain, "gradientTransform")).value_or(Affine::identity());
+        Affine t = origin_applied(el, svg_transform(inherited_attr(chain, "gradientTransform")).value_or(Affine::identity()), ctx);
         if (bbox_units) {
             if (box.empty() || !(box.x1 - box.x0 > 0) || !(box.y1 - box.y0 > 0)) return std::nullopt;
             t = Affine{{box.x1 - box.x0, 0, 0, box.y1 - box.y0, box.x0, box.y0}} * t;
@@ -1867,7 +1966,7 @@ private:
                                     : content_bbox ? Affine::scale(bw, bh) : Affine::identity();
         auto pattern = std::make_shared<SvgPattern>();
         pattern->id = attr(el, "id");
-        pattern->transform = svg_to_f32(svg_transform(inherited_attr(chain, "patternTransform")).value_or(Affine::identity()));
+        pattern->transform = svg_to_f32(origin_applied(el, svg_transform(inherited_attr(chain, "patternTransform")).value_or(Affine::identity()), ctx));
         pattern->x0 = static_cast<float>(x);
         pattern->y0 = static_cast<float>(y);
         pattern->x1 = static_cast<float>(x + w);
@@ -1886,7 +1985,7 @@ private:
         Ctx inner = ctx;
         inner.depth = ctx.depth + 1;
         inner.values = own_values(el);
-        inner.len.font_size = font_size(inner.values, kSvgDefaultFontSize);
+        inner.len.font_size = tree_font_size(el);
         inner.abs = t;
         inner.in_clip = false;
         auto content = std::make_shared<SvgGroup>();
@@ -1953,7 +2052,7 @@ private:
     template <class BoxFn>
     std::shared_ptr<SvgClipPath> one_clip_path(pugi::xml_node el, BoxFn&& bbox, const Ctx& ctx) {
         const bool bbox_units = attr(el, "clipPathUnits") == std::string_view("objectBoundingBox");
-        Affine t = svg_transform(attr(el, "transform")).value_or(Affine::identity());
+        Affine t = origin_applied(el, svg_transform(attr(el, "transform")).value_or(Affine::identity()), ctx);
         if (bbox_units) {
             const Box& b = bbox();
             if (b.empty()) return nullptr;
@@ -1971,6 +2070,7 @@ private:
         if (!guard.ok) return nullptr;
         Ctx inner = ctx;
         inner.values = own_values(el);
+        inner.len.font_size = tree_font_size(el);
         inner.abs = Affine::identity();
         inner.in_clip = true;
         auto content = std::make_shared<SvgGroup>();
@@ -2029,6 +2129,7 @@ private:
         const double rx = m->region[0], ry = m->region[1], rw = m->region[2] - rx, rh = m->region[3] - ry;
         Ctx inner = ctx;
         inner.values = own_values(el);
+        inner.len.font_size = tree_font_size(el);
         m->kind = svg_value(inner.values, SvgProp::mask_type) == "alpha" ? SvgMaskKind::alpha : SvgMaskKind::luminance;
         inner.abs = content_bbox ? Affine{{bw, 0, 0, bh, b.x0, b.y0}} : Affine::identity();
         inner.in_clip = false;
@@ -2080,6 +2181,15 @@ std::expected<SvgTree, std::string> parse_with(std::span<const std::uint8_t> byt
                                                const SvgParseOptions& options) {
     // The XML reader keeps a copy of the text.
     if (!budget.charge(bytes.size())) return std::unexpected(svg_memory_message(budget.memory_limit));
+    const auto recoded = svg_recode_to_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (recoded) {
+        // The UTF-8 copy is held beside the bytes.
+        if (!budget.charge(recoded->text.size())) return std::unexpected(svg_memory_message(budget.memory_limit));
+        if (recoded->warning) budget.warnings.insert(*recoded->warning);
+        if (svg_nesting_depth(recoded->text) > kSvgMaxNesting)
+            return std::unexpected("elements nested more than " + std::to_string(kSvgMaxNesting) + " deep");
+        bytes = std::span(reinterpret_cast<const std::uint8_t*>(recoded->text.data()), recoded->text.size());
+    }
     auto xml = svg_parse_xml(bytes);
     if (!xml) return std::unexpected(std::move(xml.error()));
     return Builder(**xml, budget, options).run();

@@ -307,9 +307,16 @@ std::optional<std::pair<char, double>> svg_position_keyword(std::string_view w) 
     return std::nullopt;
 }
 
+namespace {
+
+// CSS functions are named in any case.
+bool starts_url(std::string_view s) { return s.size() >= 4 && svg_lower(s.substr(0, 4)) == "url("; }
+
+}  // namespace
+
 std::string_view svg_url_id(std::string_view s) {
     s = svg_trim(s);
-    if (s.starts_with("url(")) {
+    if (starts_url(s)) {
         const auto close = s.find(')');
         if (close == std::string_view::npos) return {};
         s = svg_trim(s.substr(4, close - 4));
@@ -324,23 +331,25 @@ std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
     s = svg_trim(s);
     SvgPaintValue out;
     if (s.empty()) return std::nullopt;
-    if (s == "none") return out;
-    if (s == "currentColor" || s == "currentcolor") {
+    const auto keyword = [](std::string_view v, std::string_view word) { return svg_lower(v) == word; };
+    if (keyword(s, "none")) return out;
+    if (keyword(s, "currentcolor")) {
         out.kind = SvgPaintValue::Kind::current;
         return out;
     }
-    if (s.starts_with("url(")) {
+    if (starts_url(s)) {
         const auto close = s.find(')');
         if (close == std::string_view::npos) return std::nullopt;
         out.kind = SvgPaintValue::Kind::url;
         out.url_id = svg_url_id(s.substr(0, close + 1));
         const std::string_view rest = svg_trim(s.substr(close + 1));
         if (!rest.empty()) {
+            // Anything after the reference but a colour makes the whole value invalid.
             out.has_fallback = true;
-            if (rest == "none") out.fallback_none = true;
-            else if (rest == "currentColor" || rest == "currentcolor") out.fallback_current = true;
+            if (keyword(rest, "none")) out.fallback_none = true;
+            else if (keyword(rest, "currentcolor")) out.fallback_current = true;
             else if (auto c = svg_color(rest)) out.fallback = *c;
-            else out.has_fallback = false;
+            else return std::nullopt;
         }
         return out;
     }

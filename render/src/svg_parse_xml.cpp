@@ -16,6 +16,9 @@ namespace zelto {
 
 namespace {
 
+constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+constexpr const char* kForeignName = ":foreign";
+
 std::string line_and_column(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     const std::string_view before = text.substr(0, offset);
@@ -88,6 +91,8 @@ std::string_view svg_local_name(pugi::xml_node n) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
+bool svg_foreign(pugi::xml_node n) { return std::string_view(n.name()) == kForeignName; }
+
 std::string_view svg_href(pugi::xml_node n) {
     if (auto a = n.attribute("href")) return a.value();
     return n.attribute("xlink:href").value();
@@ -125,14 +130,38 @@ std::expected<std::unique_ptr<SvgXml>, std::string> svg_parse_xml(std::span<cons
     if (!xml->root || svg_local_name(xml->root) != "svg")
         return std::unexpected(std::string("the document's root element is not svg"));
     // Ids on an explicit stack: documents nest up to the nesting check's limit, walked without recursion.
-    std::vector<pugi::xml_node> todo{xml->root};
+    // Elements of another namespace than SVG's are renamed to a name nothing draws: a default namespace
+    // follows the tree; a prefix is SVG's where it is bound to it anywhere (or nowhere, leniently), as a
+    // document without any declaration is read as SVG.
+    struct Todo {
+        pugi::xml_node n;
+        bool svg_default;
+    };
+    std::vector<Todo> todo{{xml->root, true}};
+    std::unordered_set<std::string_view> svg_prefixes, other_prefixes;
     while (!todo.empty()) {
-        const pugi::xml_node n = todo.back();
+        pugi::xml_node n = todo.back().n;
+        const bool inherited = todo.back().svg_default;
         todo.pop_back();
         if (const char* id = n.attribute("id").value(); *id) xml->ids.try_emplace(std::string_view(id), n);
+        bool svg_default = inherited;
+        for (const pugi::xml_attribute a : n.attributes()) {
+            const std::string_view name = a.name();
+            if (name == "xmlns") svg_default = std::string_view(a.value()) == kSvgNamespace;
+            else if (name.starts_with("xmlns:"))
+                (std::string_view(a.value()) == kSvgNamespace ? svg_prefixes : other_prefixes).insert(name.substr(6));
+        }
+        if (n != xml->root) {
+            const std::string_view name = n.name();
+            const auto colon = name.find(':');
+            const bool svg = colon == std::string_view::npos
+                                 ? svg_default
+                                 : svg_prefixes.contains(name.substr(0, colon)) || !other_prefixes.contains(name.substr(0, colon));
+            if (!svg) n.set_name(kForeignName);
+        }
         // Pushed last to first so that the first element with an id is met first.
         for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
-            if (c.type() == pugi::node_element) todo.push_back(c);
+            if (c.type() == pugi::node_element) todo.push_back({c, svg_default});
     }
     if (!within_element_budget(*xml, max_elements))
         return std::unexpected(fmt::format("the SVG has more than {} elements", max_elements));

@@ -28,6 +28,8 @@ std::string_view svg_local_name(pugi::xml_node n);
 // The target of a local reference ("#id", also `url(#id)` forms stripped by the caller); none for
 // anything else: other files and URLs are never loaded.
 pugi::xml_node svg_local_ref(const SvgXml& xml, std::string_view href);
+// An element of another namespace than SVG's (renamed so when the XML is read).
+bool svg_foreign(pugi::xml_node n);
 // `href`, else `xlink:href`.
 std::string_view svg_href(pugi::xml_node n);
 

@@ -4,11 +4,13 @@
 #include "svg_style.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <tuple>
 
 #include "svg_parse_values.hpp"
+#include "zelto/base/ascii.hpp"
 
 namespace zelto {
 
@@ -226,12 +228,19 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
                 const bool element = i < s.size() && s[i] == ':';
                 if (element) ++i;
                 const std::string_view name = ident();
+                std::string_view argument;
                 if (i < s.size() && s[i] == '(') {
                     const auto close = s.find(')', i);
                     if (close == std::string_view::npos) return std::nullopt;
+                    argument = s.substr(i + 1, close - i - 1);
                     i = close + 1;
                 }
-                if (element) part.never = true;
+                if (!element && name == "not") {
+                    // One compound selector, without pseudo-classes of its own: nested negations stay bounded.
+                    auto inner = argument.find(':') == std::string_view::npos ? parse_selector(argument) : std::nullopt;
+                    if (!inner || inner->parts.size() != 1) return std::nullopt;
+                    part.negated.push_back(std::move(inner->parts.front()));
+                } else if (element) part.never = true;
                 else if (name == "first-child") part.first_child = true;
                 else if (name == "last-child") part.last_child = true;
                 else if (name == "only-child") part.first_child = part.last_child = true;
@@ -278,6 +287,8 @@ bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
     if (p.first_child && !alone_towards([](pugi::xml_node s) { return s.previous_sibling(); })) return false;
     if (p.last_child && !alone_towards([](pugi::xml_node s) { return s.next_sibling(); })) return false;
     if (p.root && n.parent().type() != pugi::node_document) return false;
+    for (const SvgSelectorPart& q : p.negated)
+        if (part_matches(q, n)) return false;
     if (!p.type.empty() && local(n.name()) != p.type) return false;
     if (!p.id.empty() && std::string_view(n.attribute("id").value()) != p.id) return false;
     for (auto cls : p.classes)
@@ -438,6 +449,39 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
     }
 }
 
+namespace {
+
+// A keyword property's value outside its keywords is invalid: the declaration is dropped, so what
+// an element inherits or a weaker declaration says holds. A keyword is read in any case, as written here.
+std::optional<std::string_view> keyword_value(SvgProp p, std::string_view v) {
+    std::optional<std::string_view> out;
+    const auto one_of = [&](std::initializer_list<std::string_view> words) {
+        for (const std::string_view w : words)
+            if (ascii_iequal(v, w)) out = w;
+        return out;
+    };
+    switch (p) {
+        case SvgProp::visibility: return one_of({"visible", "hidden", "collapse", "inherit", "initial", "unset"});
+        case SvgProp::fill_rule:
+        case SvgProp::clip_rule: return one_of({"nonzero", "evenodd", "inherit", "initial", "unset"});
+        case SvgProp::stroke_linecap: return one_of({"butt", "round", "square", "inherit", "initial", "unset"});
+        case SvgProp::stroke_linejoin: return one_of({"miter", "miter-clip", "round", "bevel", "arcs", "inherit", "initial", "unset"});
+        case SvgProp::text_anchor: return one_of({"start", "middle", "end", "inherit", "initial", "unset"});
+        case SvgProp::isolation: return one_of({"auto", "isolate", "inherit", "initial", "unset"});
+        case SvgProp::mask_type: return one_of({"luminance", "alpha", "inherit", "initial", "unset"});
+        case SvgProp::color_interpolation: return one_of({"auto", "sRGB", "linearRGB", "inherit", "initial", "unset"});
+        case SvgProp::fill:
+        case SvgProp::stroke:
+            // A paint that doesn't read is dropped too: the inherited one holds.
+            if (const auto word = one_of({"inherit", "initial", "unset", "context-fill", "context-stroke"})) return word;
+            if (svg_paint_value(v)) return v;
+            return std::nullopt;
+        default: return v;
+    }
+}
+
+}  // namespace
+
 SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
     SvgValues out{};
     // (important, origin, specificity, order): origin 0 attribute, 1 sheet, 2 style attribute.
@@ -446,8 +490,10 @@ SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
     const auto offer = [&](SvgProp p, std::string_view v, Rank r) {
         auto& slot = rank[static_cast<std::size_t>(p)];
         if (slot && *slot > r) return;
+        const auto value = keyword_value(p, v);
+        if (!value) return;
         slot = r;
-        out[static_cast<std::size_t>(p)] = v;
+        out[static_cast<std::size_t>(p)] = *value;
     };
     for (pugi::xml_attribute a = el.first_attribute(); a; a = a.next_attribute()) {
         if (std::string_view(a.name()) == "font") each_font_part(trim(a.value()), [&](SvgProp p, std::string_view v) { offer(p, v, {0, 0, 0, 0}); });

@@ -38,6 +38,7 @@ struct SvgSelectorPart {
     };
     std::vector<Attr> attrs;
     bool never = false;  // an unsupported pseudo-class: matches nothing
+    std::vector<SvgSelectorPart> negated;  // :not() of each: none of them may match
     bool first_child = false, last_child = false, root = false;  // the structural pseudo-classes
     bool child = false;  // joined to the part before it by '>'
     char sibling = 0;    // or by '+' (the element just before it) or '~' (any element before it)

@@ -569,6 +569,9 @@ TEST(SvgFidelity, StopColoursFromCurrentColorAndInherit) {
         {"inherit of the gradient's current colour", filled(R"~(stop-color="currentColor" color="green")~", R"~(stop-color="inherit")~"), green},
         // Not inherited without asking: the initial black.
         {"no inherit, no colour", filled(R"~(stop-color="green")~", ""), {{10, 50, {0, 0, 0, 255}}}},
+        {"an opacity inherited from the gradient", filled(R"~(stop-opacity="0.5")~", R"~(stop-color="green" stop-opacity="inherit")~"),
+         {{10, 50, {0, 64, 0, 128}}}},
+        {"an opacity not inherited without asking", filled(R"~(stop-opacity="0.5")~", R"~(stop-color="green")~"), green},
     });
 }
 

@@ -154,6 +154,35 @@ TEST(SvgHostile, PathDataBoundIsNeverBelowWhatTheDataMakes) {
     }
 }
 
+// Text in UTF-16 or a one-byte encoding: broken units become replacement characters, depth is counted
+// on the text as read, a file of one-byte characters grows within the memory allowed.
+TEST(SvgHostile, OtherEncodingsEndInADrawingOrARefusal) {
+    const auto utf16 = [](std::string_view ascii, std::string_view tail = "") {
+        std::string out = "\xFF\xFE";
+        for (const char c : ascii) out += std::string{c, '\0'};
+        return out + std::string(tail);
+    };
+    const auto import = [](const std::string& text) {
+        Document doc = doc_new_document("svg");
+        auto r = svg_import(doc, as_bytes(text), doc.pages.front(), 0, 0, "Drawing");
+        return r ? std::string("imported") : r.error();
+    };
+    const std::string head = R"~(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)~";
+    std::string shapes = head, groups = head;
+    for (int i = 0; i < 600; ++i) shapes += "<rect/>";
+    for (int i = 0; i < 600; ++i) groups += "<g>";
+    // A lone surrogate in a text and an odd last byte.
+    EXPECT_EQ(import(utf16(head + "<text>a") + std::string("\x00\xD8", 2) + utf16("</text></svg>").substr(2) + "\x41"), "imported");
+    EXPECT_EQ(import(utf16(shapes + "</svg>")), "imported");
+    EXPECT_EQ(import(utf16(groups)), "elements nested more than 512 deep");
+    // Four million accented letters: twice the bytes once read, within the allowance.
+    std::string latin = R"~(<?xml version="1.0" encoding="latin1"?>)~" + head + "<desc>";
+    latin.append(4'000'000, '\xE9');
+    EXPECT_EQ(import(latin + "</desc></svg>"), "imported");
+    // A negation inside a negation is not read: the rule is dropped, the file drawn.
+    EXPECT_EQ(import(head + "<style>rect:not(:not(:not(.a))) { fill: red }</style><rect class=\"a\" width=\"5\" height=\"5\"/></svg>"), "imported");
+}
+
 // The fuzzing seeds of this kind: the files kept for the fuzzer end as the generated ones do.
 TEST(SvgHostile, TheFuzzSeedsEndInABoundedClipOrARefusal) {
     const auto seed = [](const char* name) {

@@ -138,6 +138,18 @@ TEST(SvgParse, CascadeOrdersAttributesSheetsStyleAndImportance) {
              {"written without spaces", R"~(<rect class="a"/><circle/><rect id="t" class="d" width="1" height="1"/>)~", "#141414"},
          })
         EXPECT_EQ(target_fill(parse_svg(siblings + c.body)), c.want) << c.what;
+    // A negation of one compound selector; anything more drops the rule.
+    const std::string negations = R"~(<style>rect:not(.a) { fill: #151515 } rect:not([data-k="v"]).b { fill: #161616 }
+        rect:not(#u):not(.c).d { fill: #171717 } rect:not(g rect) { fill: #FF0000 } rect:not(:first-child) { fill: #FF0000 }</style>)~";
+    for (const auto& c : std::vector<Case>{
+             {"not of a class", R"~(<rect id="t" width="1" height="1"/>)~", "#151515"},
+             {"the class it negates", R"~(<rect id="t" class="a" width="1" height="1"/>)~", "#000000"},
+             {"not of an attribute value", R"~(<rect id="t" class="a b" data-k="w" width="1" height="1"/>)~", "#161616"},
+             {"the value it negates", R"~(<rect id="t" class="a b" data-k="v" width="1" height="1"/>)~", "#000000"},
+             {"two negations", R"~(<rect id="t" class="a d" width="1" height="1"/>)~", "#171717"},
+             {"one of them failing", R"~(<rect id="t" class="a c d" width="1" height="1"/>)~", "#000000"},
+         })
+        EXPECT_EQ(target_fill(parse_svg(negations + c.body)), c.want) << c.what;
     // A sheet of another type is not read.
     EXPECT_EQ(target_fill(parse_svg(R"~(<style type="text/other">rect{fill:red}</style><rect width="1" height="1"/>)~")), "#000000");
 }
@@ -154,7 +166,10 @@ TEST(SvgParse, InheritanceAndCurrentColor) {
              {"inherit keyword", R"~(<g fill="lime"><rect fill="inherit" width="1" height="1"/></g>)~", "#00FF00"},
              {"currentColor takes the element's own colour", R"~(<g color="red" fill="currentColor"><rect color="#123456" width="1" height="1"/></g>)~", "#123456"},
              {"opacities multiply the colour's alpha", R"~(<rect fill="rgba(255,0,0,0.5)" fill-opacity="50%" width="1" height="1"/>)~", "#FF0000@0.25"},
-             {"an invalid colour is the initial value", R"~(<g fill="red"><rect fill="nonsense" width="1" height="1"/></g>)~", "#000000"},
+             {"an invalid colour is dropped for the inherited one", R"~(<g fill="red"><rect fill="nonsense" width="1" height="1"/></g>)~", "#FF0000"},
+             {"so is anything after a reference but a colour", R"~(<g fill="red"><rect fill="url(#g) nonsense" width="1" height="1"/></g>)~", "#FF0000"},
+             {"a weaker valid declaration holds", R"~(<rect fill="#0000FF" style="fill: nonsense" width="1" height="1"/>)~", "#0000FF"},
+             {"keywords and functions in any case", R"~(<g color="lime"><rect fill="URL(#none) CurrentColor" width="1" height="1"/></g>)~", "#00FF00"},
              {"hsl", R"~(<rect fill="hsl(120, 100%, 50%)" width="1" height="1"/>)~", "#00FF00"},
              {"short hex with alpha", R"~(<rect fill="#F008" width="1" height="1"/>)~", "#FF0000@0.533333"},
              {"none", R"~(<rect fill="none" width="1" height="1"/>)~", "none"},
@@ -207,7 +222,7 @@ TEST(SvgParse, ViewBoxFitsThePreservedAspectRatio) {
         EXPECT_EQ(t.root.abs_transform, c.want) << c.par;
     }
     // Size from the viewBox when width and height are missing; a negative or unreadable side counts as
-    // missing; a zero or too large one fails.
+    // missing; a zero one draws nothing with a warning; a too large one fails.
     const SvgTree vb = parse_ok(parse_svg("", R"~(viewBox="5 5 30 40")~"));
     EXPECT_EQ(vb.width, 30);
     EXPECT_EQ(vb.height, 40);
@@ -217,7 +232,13 @@ TEST(SvgParse, ViewBoxFitsThePreservedAspectRatio) {
         EXPECT_EQ(t.width, 100) << missing;
         EXPECT_EQ(t.height, 10) << missing;
     }
-    for (const char* bad : {R"~(width="0" height="10")~", R"~(width="1e39" height="10")~"}) {
+    for (const char* zero : {R"~(width="0" height="10")~", R"~(width="10" height="0")~"}) {
+        const SvgTree t = parse_ok(parse_svg(R"~(<rect width="5" height="5"/>)~", zero));
+        EXPECT_TRUE(t.root.children.empty()) << zero;
+        EXPECT_EQ(t.width * t.height, 0) << zero;
+        EXPECT_EQ(t.warnings, std::vector<std::string>{"the SVG's width or height is zero: nothing of it is drawn"}) << zero;
+    }
+    for (const char* bad : {R"~(width="1e39" height="10")~", R"~(width="10" height="1e39")~"}) {
         auto t = svg_parse(as_bytes(parse_svg("", bad)));
         EXPECT_EQ(t ? std::string("success") : t.error(), "the SVG has an invalid size") << bad;
     }

@@ -213,7 +213,7 @@ TEST_F(FileFixture, KindsThisBuildCantReadSaySoAndChangeNothing) {
         std::string error;
     };
     for (const auto& c : std::to_array<Case>({
-             {"Logo.SVG", "<svg width=\"0\"/>", "SVG import failed: Logo.SVG: the SVG has an invalid size"},
+             {"Logo.SVG", "<svg width=\"1e39\"/>", "SVG import failed: Logo.SVG: the SVG has an invalid size"},
              {"logo.svgz", "\x1f\x8b", "SVG import failed: logo.svgz: malformed compressed SVG"},
              {"design.fig", "fig-kiwi\x01", ".fig file: canvas.fig has no header"},
              {"broken.png", "not an image", "not a valid Zelto file: unsupported image: "},
