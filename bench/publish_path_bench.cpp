@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "data_scale.hpp"
 #include "server_process.hpp"
@@ -97,6 +98,9 @@ void BM_PublishUntilLive(benchmark::State& state) {
             if (peers.contains("error") || peers.value("status", "") == "failed")
                 return state.SkipWithError(peers.dump().c_str());
             if (live_and_published(peers)) break;
+            // The runner serves its link between requests; asked without a pause, it would spend the
+            // wait answering.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         state.SetIterationTime(seconds_since(t0));
         (void)runner.run("collab.leave", Json::object());
