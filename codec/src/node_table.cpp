@@ -5,6 +5,7 @@
 #include "node_table_fields.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/codec/json_reader.hpp"
+#include "zelto/codec/json_sink.hpp"
 #include "zelto/codec/json_text.hpp"
 #include "zelto/codec/node_field_codec.hpp"
 
@@ -75,6 +76,11 @@ Json node_field_write(const Node& n, NodeField f) {
     Json o = Json::object();
     field.write(n, o, field.key);
     return std::move(o.begin().value());
+}
+
+void node_field_write_text(const Node& n, NodeField f, std::string& out) {
+    JsonSink sink(out);
+    node_def().fields.at(f.index).write_text(n, sink);
 }
 
 std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, const ReadCtx& ctx) {

@@ -7,7 +7,9 @@
 #include <map>
 #include <set>
 
+#include "zelto/base/internal_error.hpp"
 #include "zelto/base/json.hpp"
+#include "zelto/codec/node_field_codec.hpp"
 #include "zelto/codec/node_kind_codec.hpp"
 #include "zelto/collab/node_props.hpp"
 #include "zelto/collab/position_key.hpp"
@@ -113,17 +115,20 @@ std::size_t depth_of(const Document& doc, const Node& n) {
 }
 
 // A fresh layer's values depend only on its kind's form (the defaults the form gets), so each
-// form's are made once per thread and a Create encodes each of its layer's properties once.
-const std::vector<Json>& fresh_values(const Node& node) {
-    thread_local std::array<std::vector<Json>, std::variant_size_v<NodeKind>> made;
-    std::vector<Json>& values = made.at(node.kind.index());
-    if (values.empty()) {
+// form's texts are made once per thread. A Create compares each property's text with them and builds
+// the values of those that differ only: a value tree for every property of every layer was most of a
+// snapshot's time.
+const std::vector<std::string>& fresh_texts(const Node& node) {
+    thread_local std::array<std::vector<std::string>, std::variant_size_v<NodeKind>> made;
+    std::vector<std::string>& texts = made.at(node.kind.index());
+    if (texts.empty()) {
         const Node fresh = doc_node_new(node.id, node.kind, "", 0, 0);
-        values.resize(kLastProp + 1);
+        texts.resize(kLastProp + 1);
         for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i)
-            if (static_cast<NodeProp>(i) != NodeProp::kind) values[i] = collab_node_prop_value(static_cast<NodeProp>(i), fresh);
+            if (auto f = node_field_of(static_cast<NodeProp>(i)); f && static_cast<NodeProp>(i) != NodeProp::kind)
+                node_field_write_text(fresh, *f, texts[i]);
     }
-    return values;
+    return texts;
 }
 
 }  // namespace
@@ -134,12 +139,16 @@ ChangeOp collab_create_op(const Node& node, std::string position) {
     c.kind = collab_node_prop_value(NodeProp::kind, node);
     c.parent = node.parent;
     c.position = std::move(position);
-    const std::vector<Json>& fresh = fresh_values(node);
+    const std::vector<std::string>& fresh = fresh_texts(node);
+    std::string text;
     for (std::uint8_t i = kFirstProp; i <= kLastProp; ++i) {
         const auto p = static_cast<NodeProp>(i);
         if (p == NodeProp::kind) continue;
-        Json value = collab_node_prop_value(p, node);
-        if (!json_strict_eq(value, fresh[i])) c.props.emplace_back(p, std::move(value));
+        const auto f = node_field_of(p);
+        if (!f) throw InternalError("collab_create_op: a store key without a field");
+        text.clear();
+        node_field_write_text(node, *f, text);
+        if (text != fresh[i]) c.props.emplace_back(p, node_field_write(node, *f));
     }
     return c;
 }

@@ -3,8 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "zelto/base/json.hpp"
 #include "zelto/collab/entry_key.hpp"
+#include "zelto/collab/node_props.hpp"
+#include "zelto/document/paint.hpp"
 #include "zelto/collab/position_key.hpp"
 
 namespace zelto {
@@ -163,6 +167,18 @@ TEST_F(StoreDiff, CreatesCarryOnlyWhatDiffersFromAFreshLayer) {
     EXPECT_EQ(op.props[0].first, NodeProp::name);
     EXPECT_EQ(op.props[1].first, NodeProp::opacity);
     EXPECT_EQ(op.kind, json_parse(R"({"type":"rectangle"})"));
+    // A shared payload that differs goes as its value; a frame's own defaults are no difference.
+    n.set_fills({doc_solid_paint(Color{1, 0, 0, 1})});
+    op = std::get<ChangeCreate>(collab_create_op(n, ""));
+    ASSERT_EQ(op.props.size(), 3u);
+    const auto fills = std::ranges::find(op.props, NodeProp::fills, [](const auto& p) { return p.first; });
+    ASSERT_NE(fills, op.props.end());
+    const auto value = (*fills).second;
+    ASSERT_NE(value.tree(), nullptr);
+    EXPECT_TRUE(json_strict_eq(*value.tree(), collab_node_prop_value(NodeProp::fills, n)));
+    Node frame = doc_node_new(41, FrameKind{}, "", 0, 0);
+    frame.parent = page;
+    EXPECT_TRUE(std::get<ChangeCreate>(collab_create_op(frame, "a6")).props.empty());
 }
 
 TEST_F(StoreDiff, EntriesInTheirFixedOrder) {

@@ -181,7 +181,10 @@ void PdfEmbeddedFont::finish() {
     hb_set_t* set = hb_subset_input_glyph_set(input);
     hb_set_add(set, 0);
     for (const auto& [glyph, text] : glyphs_) hb_set_add(set, glyph);
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+    // A TrueType subset numbers its glyphs afresh and the font's CIDToGIDMap takes the pages' codes
+    // (the shaped glyph ids) to them: keeping every glyph id made the subsetter size its tables for
+    // the whole font. A CFF program keeps its ids, which its charset ties to the codes.
+    if (cff_) hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
     // The pages place shaped glyphs, so a reader needs no layout tables: left out, the file is smaller
     // and the subsetter skips their closure.
     hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
@@ -192,8 +195,23 @@ void PdfEmbeddedFont::finish() {
         for (std::size_t i = 0; i < axes.size(); ++i)
             hb_subset_input_pin_axis_location(input, face_->face, axes[i].tag, instance_[i]);
     }
-    hb_face_t* subset = hb_subset_or_fail(face_->face, input);
+    hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(face_->face, input);
     hb_subset_input_destroy(input);
+    hb_face_t* subset = plan ? hb_subset_plan_execute_or_fail(plan) : nullptr;
+    // Two bytes a code from 0 to the highest, the subset's glyph for it (0: none).
+    std::string gid_for_code;
+    if (subset && !cff_) {
+        const hb_map_t* to_new = hb_subset_plan_old_to_new_glyph_mapping(plan);
+        gid_for_code.assign(2 * (static_cast<std::size_t>(glyphs_.empty() ? 0 : code(glyphs_.rbegin()->first)) + 1), '\0');
+        for (const auto& [glyph, text] : glyphs_) {
+            const hb_codepoint_t to = hb_map_get(to_new, glyph);
+            if (to == HB_MAP_VALUE_INVALID || to > 0xFFFF) continue;
+            const std::size_t at = 2 * static_cast<std::size_t>(code(glyph));
+            gid_for_code[at] = static_cast<char>(to >> 8);
+            gid_for_code[at + 1] = static_cast<char>(to & 0xFF);
+        }
+    }
+    hb_subset_plan_destroy(plan);
     if (!subset) throw std::runtime_error(fmt::format("the font {} could not be subset", postscript_));
     std::string file;
     if (cid_keyed_) {
@@ -268,7 +286,7 @@ void PdfEmbeddedFont::finish() {
     cid.replaceKey("/CIDSystemInfo", info);
     cid.replaceKey("/FontDescriptor", q.makeIndirectObject(fd));
     cid.replaceKey("/W", QPDFObjectHandle::newArray(widths));
-    if (!cff_) cid.replaceKey("/CIDToGIDMap", QPDFObjectHandle::newName("/Identity"));
+    if (!cff_) cid.replaceKey("/CIDToGIDMap", objects_->stream(std::move(gid_for_code), QPDFObjectHandle::newDictionary()));
 
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"

@@ -1,12 +1,16 @@
 // Content streams of a page and of the groups, soft masks and pattern cells drawn into it.
 #include "surface.hpp"
 
+// The input pointer as const.
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 #include <fmt/format.h>
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 
 #include "zelto/base/internal_error.hpp"
 
@@ -42,6 +46,43 @@ std::pair<std::string, QPDFObjectHandle> PdfObjects::ext_gstate(std::optional<do
     return named;
 }
 
+namespace {
+
+// zlib's deflate at its default level with a 16 KiB window and a smaller hash than its defaults: its
+// state at those (256 KiB) was the largest part of an export's heap high mark, made for every stream.
+// Content streams come out as small or smaller.
+constexpr int kDeflateWindowBits = 14;
+constexpr int kDeflateMemLevel = 6;
+
+std::string deflate_text(std::string_view data) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kDeflateWindowBits, kDeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("pdf stream: out of memory");
+    std::string out;
+    char chunk[16384];
+    std::size_t at = 0;
+    int r = Z_OK;
+    do {
+        const std::size_t n = std::min<std::size_t>(data.size() - at, std::size_t{1} << 30);
+        z.next_in = reinterpret_cast<const Bytef*>(data.data() + at);
+        z.avail_in = static_cast<uInt>(n);
+        at += n;
+        const int flush = at == data.size() ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = sizeof chunk;
+            r = deflate(&z, flush);
+            out.append(chunk, sizeof chunk - z.avail_out);
+        } while (z.avail_out == 0);
+    } while (at < data.size());
+    deflateEnd(&z);
+    if (r != Z_STREAM_END) throw std::runtime_error("pdf stream: the compressor failed");
+    out.shrink_to_fit();
+    return out;
+}
+
+}  // namespace
+
 QPDFObjectHandle PdfObjects::stream(std::string data, QPDFObjectHandle dict) {
     // An empty stream would be written as no bytes under a Flate filter, which readers take for a cut
     // stream; one blank is an empty content stream too.
@@ -50,13 +91,9 @@ QPDFObjectHandle PdfObjects::stream(std::string data, QPDFObjectHandle dict) {
     if (dict.hasKey("/Filter")) {
         s.replaceStreamData(data, dict.getKey("/Filter"), dict.getKey("/DecodeParms"));
     } else {
-        // Compressed as soon as it is made, by the writer's own compressor (the same bytes it would
-        // write), so a document's pages are held compressed until the file is written.
-        std::string deflated;
-        Pl_String sink("pdf stream", nullptr, deflated);
-        Pl_Flate flate("pdf deflate", &sink, Pl_Flate::a_deflate);
-        flate.write(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-        flate.finish();
+        // Compressed as soon as it is made, so a document's pages are held compressed until the file
+        // is written.
+        std::string deflated = deflate_text(data);
         std::string().swap(data);
         s.replaceStreamData(deflated, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
     }

@@ -5,7 +5,7 @@
 #include <exception>
 #include <limits>
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -25,6 +25,18 @@ namespace zelto {
 
 namespace {
 
+
+// The writer's bytes straight into the file's buffer: its memory output kept them in pieces, joined
+// them and had them copied out.
+class OutputSink final : public Pipeline {
+public:
+    explicit OutputSink(std::vector<std::uint8_t>& out) : Pipeline("pdf output", nullptr), out_(out) {}
+    void write(unsigned char const* data, size_t len) override { out_.insert(out_.end(), data, data + len); }
+    void finish() override {}
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
 
 bool positive_f32(double v) {
     return std::isfinite(v) && v > 0 && v <= static_cast<double>(std::numeric_limits<float>::max());
@@ -140,17 +152,17 @@ std::expected<std::vector<std::uint8_t>, PdfExportError> pdf_write_document(cons
         }
         for (const auto& font : painter.fonts) font->finish();
 
+        std::vector<std::uint8_t> out;
+        OutputSink sink(out);
         QPDFWriter w(q);
-        w.setOutputMemory();
+        w.setOutputPipeline(&sink);
         w.setDeterministicID(true);
         w.setCompressStreams(true);
         w.setDecodeLevel(qpdf_dl_none);
         w.setObjectStreamMode(qpdf_o_disable);
         w.setMinimumPDFVersion("1.7");
         w.write();
-        const auto buffer = w.getBufferSharedPointer();
-        const auto* data = buffer->getBuffer();
-        return std::vector<std::uint8_t>(data, data + buffer->getSize());
+        return out;
     } catch (const InternalError&) {
         throw;
     } catch (const std::exception& e) {

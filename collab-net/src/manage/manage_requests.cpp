@@ -39,10 +39,10 @@ auto open_with(const ManageTarget& t, const ClientMessage& opening, Await await,
 }
 
 std::expected<std::vector<manage::ServerAnswer>, NetError> run_requests(
-    ManageConnection& c, const std::vector<manage::AdminRequest>& requests) {
+    ManageConnection& c, std::vector<manage::AdminRequest> requests) {
     std::vector<manage::ServerAnswer> answers;
-    for (const manage::AdminRequest& r : requests) {
-        if (auto sent = manage_send(c, AdminCall{r}); !sent) return std::unexpected(sent.error());
+    for (manage::AdminRequest& r : requests) {
+        if (auto sent = manage_send(c, AdminCall{std::move(r)}); !sent) return std::unexpected(sent.error());
         auto answer = manage_await_admin(c);
         if (!answer) return std::unexpected(answer.error());
         answers.push_back(std::move(*answer));
@@ -78,7 +78,7 @@ auto open_ready_call(const ManageTarget& t, const ClientMessage& opening, Await 
 
 std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const std::string& file,
                                                     const std::string& owner,
-                                                    const std::vector<manage::AdminRequest>& requests) {
+                                                    std::vector<manage::AdminRequest> requests) {
     if (!owner.empty())
         if (auto ok = manage_secret_allowed(t.server); !ok) return std::unexpected(ok.error());
     auto advice = [&t] {
@@ -87,21 +87,21 @@ std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const st
     };
     auto opened = open_with(t, PublishHello{kWireProtocol, manage_client_with_codes(manage_long_client()), file, owner}, manage_await_hosting, advice);
     if (!opened) return std::unexpected(opened.error());
-    auto answers = run_requests(opened->first, requests);
+    auto answers = run_requests(opened->first, std::move(requests));
     if (!answers) return std::unexpected(answers.error());
     manage_close(std::move(opened->first));
     return HostAnswers{std::move(opened->second), std::move(*answers)};
 }
 
 std::expected<std::vector<manage::ServerAnswer>, NetError> manage_with_key(
-    const ManageTarget& t, const std::string& key, const std::vector<manage::AdminRequest>& requests) {
+    const ManageTarget& t, const std::string& key, std::vector<manage::AdminRequest> requests) {
     if (!key.empty())
         if (auto ok = manage_secret_allowed(t.server); !ok) return std::unexpected(ok.error());
     auto opened = open_with(t, AdminHello{kWireProtocol, key, manage_client_with_codes(kManageVersion)}, manage_await_admin, nullptr);
     if (!opened) return std::unexpected(opened.error());
     if (!std::holds_alternative<manage::answer::Ready>(opened->second))
         return std::unexpected(answered_instead(opened->second, "letting this connection manage files"));
-    auto answers = run_requests(opened->first, requests);
+    auto answers = run_requests(opened->first, std::move(requests));
     if (!answers) return std::unexpected(answers.error());
     manage_close(std::move(opened->first));
     return answers;
@@ -109,9 +109,9 @@ std::expected<std::vector<manage::ServerAnswer>, NetError> manage_with_key(
 
 std::expected<std::vector<manage::ServerAnswer>, NetError> manage_run_admin(
     const ManageTarget& t, const std::optional<std::string>& key, const std::string& file, const std::string& owner,
-    const std::vector<manage::AdminRequest>& requests) {
-    if (key) return manage_with_key(t, *key, requests);
-    auto hosted = manage_host(t, file, owner, requests);
+    std::vector<manage::AdminRequest> requests) {
+    if (key) return manage_with_key(t, *key, std::move(requests));
+    auto hosted = manage_host(t, file, owner, std::move(requests));
     if (!hosted) return std::unexpected(hosted.error());
     return std::move(hosted->answers);
 }

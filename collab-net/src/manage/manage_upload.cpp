@@ -30,16 +30,17 @@ std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const
     const CollabDoc store = collab_doc_from_document(document);
     auto changes = collab_snapshot_changes(store);
     if (!changes) return std::unexpected(NetError{NetErrorKind::local, collab_error_text(changes.error())});
-    const std::vector<manage::AdminRequest> upload{manage::admin::Publish{name, std::move(*changes)}};
+    std::vector<manage::AdminRequest> upload;
+    upload.emplace_back(manage::admin::Publish{name, std::move(*changes)});
     std::vector<manage::ServerAnswer> answers;
     std::optional<manage::HostInfo> host;
     if (key) {
-        auto got = manage_with_key(t, *key, upload);
+        auto got = manage_with_key(t, *key, std::move(upload));
         if (!got) return std::unexpected(got.error());
         answers = std::move(*got);
     } else {
         // No key: the server keeps the file for a new owner, if it keeps files for anyone.
-        auto got = manage_host(t, "", "", upload);
+        auto got = manage_host(t, "", "", std::move(upload));
         if (!got) return std::unexpected(got.error());
         host = std::move(got->info);
         answers = std::move(got->answers);

@@ -30,6 +30,9 @@ struct NodeField {
 // The member's value as it would stand under its key in the layer's object, also where that object
 // leaves the key out.
 [[nodiscard]] Json node_field_write(const Node& n, NodeField f);
+// The same value's text appended to `out`, with no value tree: two values are equal exactly when
+// their texts are.
+void node_field_write_text(const Node& n, NodeField f, std::string& out);
 // `v` read straight into the member (a lone value: surplus elements "fewer elements in array", tags
 // by name only); `n` is unchanged when it fails.
 [[nodiscard]] std::optional<CodecError> node_field_read(Node& n, NodeField f, const Json& v, const ReadCtx& ctx = kStoreRead);

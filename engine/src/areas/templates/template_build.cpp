@@ -8,6 +8,7 @@ namespace zelto {
 std::expected<Document, CmdError> tpl_build_document(const TemplateEntry& entry, Color background,
                                                      std::shared_ptr<const CommandRegistry> registry) {
     TemplateKit kit = tpl_kit_new(std::string(entry.name), std::move(registry));
+    kit.keep_log = false;
     if (auto r = entry.build(kit); !r) return std::unexpected(std::move(r.error()));
     auto doc = kit_take_document(kit);
     if (!doc) return doc;

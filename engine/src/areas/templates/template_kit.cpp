@@ -44,7 +44,9 @@ CmdResult kit_execute(TemplateKit& kit, std::string_view command, const Json& ar
     // The kit's engine holds the one tab it builds, named; none once the document was taken.
     Engine& e = *kit.engine;
     if (e.tabs().empty()) return std::unexpected(CmdError::no_document());
-    return e.execute(e.tabs().front().id, command, args);
+    CmdResult r = e.execute(e.tabs().front().id, command, args);
+    if (!kit.keep_log) engine_command_log_trim(e, 0);
+    return r;
 }
 
 CmdStatus kit_run(TemplateKit& kit, std::string_view command, const Json& args) {

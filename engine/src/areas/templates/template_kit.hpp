@@ -32,6 +32,9 @@ struct TemplateKit {
     std::unique_ptr<Engine> engine;
     // Style name → style id; paint and text styles share it, the later of one name wins.
     std::map<std::string, std::string, std::less<>> style_ids;
+    // Whether the engine's command log keeps what the build ran (for tests and the replay); a
+    // template's own build drops it: the arguments of every command were most of its heap's high mark.
+    bool keep_log = true;
 };
 
 using KitId = std::expected<NodeId, CmdError>;

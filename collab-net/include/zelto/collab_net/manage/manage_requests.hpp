@@ -24,13 +24,14 @@ struct HostAnswers {
 
 [[nodiscard]] std::expected<HostAnswers, NetError> manage_host(const ManageTarget& t, const std::string& file,
                                                                   const std::string& owner,
-                                                                  const std::vector<manage::AdminRequest>& requests);
+                                                                  std::vector<manage::AdminRequest> requests);
+// The requests are taken, so a publish's changes go out without a copy.
 [[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, NetError> manage_with_key(
-    const ManageTarget& t, const std::string& key, const std::vector<manage::AdminRequest>& requests);
+    const ManageTarget& t, const std::string& key, std::vector<manage::AdminRequest> requests);
 // With the key when there is one, else as the file's owner (the host information dropped).
 [[nodiscard]] std::expected<std::vector<manage::ServerAnswer>, NetError> manage_run_admin(
     const ManageTarget& t, const std::optional<std::string>& key, const std::string& file, const std::string& owner,
-    const std::vector<manage::AdminRequest>& requests);
+    std::vector<manage::AdminRequest> requests);
 // `t.server` is ignored: the link names its server.
 [[nodiscard]] std::expected<manage::LibraryAnswer, NetError> manage_library(const ManageTarget& t,
                                                                               std::string_view link,

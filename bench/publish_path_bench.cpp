@@ -1,0 +1,131 @@
+// Publishing a file until it is live, as the user waits: zelto-run opens the file, then `collab.publish`
+// to a real zelto-server until `collab.peers` shows it published and live, beside `file.saveAs` of the
+// same file in the same runner (goal: at most 2x). The runner and the server each run as their own
+// process; the clock is the script's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "data_scale.hpp"
+#include "server_process.hpp"
+#include "server_script_runner.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/paint.hpp"
+#include "zelto/format/native_file.hpp"
+
+namespace zelto {
+namespace {
+
+using server::test::ScriptRunner;
+using server::test::ServerProcess;
+using Clock = std::chrono::steady_clock;
+
+// Filled rectangles: the mixed layers' share of text, effects and instances would take the 100,000-layer
+// file's welcome over a guest's message limit.
+Document rectangles(NodeId count) {
+    Document d = doc_new_document("Bench");
+    const NodeId page = d.pages.at(0);
+    Node page_record = *doc_node(d, page);
+    for (NodeId id = 2; id < 2 + count; ++id) {
+        Node n;
+        n.id = id;
+        n.name = "Layer " + std::to_string(id);
+        n.parent = page;
+        n.kind = RectangleKind{};
+        n.width = 120.5 + static_cast<double>(id % 97);
+        n.height = 40.25 + static_cast<double>(id % 31);
+        n.transform = Affine::translate(static_cast<double>(id % 1000) * 1.5, static_cast<double>(id % 777) * 0.75);
+        n.set_fills({doc_solid_paint(Color{static_cast<float>(id % 255) / 255.0f, 0.4f, 0.7f, 1})});
+        doc_nodes_insert(d.nodes, id, NodeRef::make(std::move(n)));
+        page_record.children.push_back(id);
+    }
+    doc_nodes_insert(d.nodes, page, NodeRef::make(std::move(page_record)));
+    d.next_id = 2 + count;
+    return d;
+}
+
+struct PublishBench {
+    std::filesystem::path dir;
+    std::string file;
+    std::string key;
+    std::optional<ServerProcess> server;
+
+    PublishBench(NodeId layers, bool serve) {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("zelto-publish-bench-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir);
+        file = (dir / "big.zelto").string();
+        auto bytes = file_save_native(rectangles(layers), std::nullopt, {}, {});
+        if (!bytes) return;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                    static_cast<std::streamsize>(bytes->size()));
+        if (!serve) return;
+        const std::string data = (dir / "data").string();
+        if (auto k = server::test::server_key_of(data)) key = *k;
+        server = ServerProcess::start(data);
+    }
+    ~PublishBench() {
+        server.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+bool live_and_published(const Json& peers) {
+    return peers.contains("published") && peers["published"].is_object() && peers.value("status", "") == "live";
+}
+
+void BM_PublishUntilLive(benchmark::State& state) {
+    PublishBench b(static_cast<NodeId>(state.range(0)), true);
+    if (!b.server || b.key.empty()) return state.SkipWithError("the server didn't start");
+    ScriptRunner runner;
+    int round = 0;
+    for (auto _ : state) {
+        if (runner.run("file.open", Json{{"path", b.file}}).contains("error")) return state.SkipWithError("no open");
+        const auto t0 = Clock::now();
+        const Json started = runner.run(
+            "collab.publish", Json{{"server", b.server->url("?key=" + b.key)}, {"name", "Big " + std::to_string(++round)}});
+        if (started.contains("error")) return state.SkipWithError(started.dump().c_str());
+        for (;;) {
+            const Json peers = runner.run("collab.peers", Json::object());
+            if (peers.contains("error") || peers.value("status", "") == "failed")
+                return state.SkipWithError(peers.dump().c_str());
+            if (live_and_published(peers)) break;
+            // The runner serves its link between requests; asked without a pause, it would spend the
+            // wait answering.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.SetIterationTime(seconds_since(t0));
+        (void)runner.run("collab.leave", Json::object());
+        (void)runner.run("file.close", Json{{"force", true}});
+    }
+}
+BENCHMARK(BM_PublishUntilLive)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(3));
+
+void BM_SaveAsInRunner(benchmark::State& state) {
+    PublishBench b(static_cast<NodeId>(state.range(0)), false);
+    ScriptRunner runner;
+    if (runner.run("file.open", Json{{"path", b.file}}).contains("error")) return state.SkipWithError("no open");
+    const std::string out = (b.dir / "saved.zelto").string();
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (const Json r = runner.run("file.saveAs", Json{{"path", out}}); r.contains("error"))
+            return state.SkipWithError(r.dump().c_str());
+        state.SetIterationTime(seconds_since(t0));
+    }
+}
+BENCHMARK(BM_SaveAsInRunner)->Arg(10'000 / bench::kDataDivisor)->Arg(100'000 / bench::kDataDivisor)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(3));
+
+}  // namespace
+}  // namespace zelto
+
+BENCHMARK_MAIN();
