@@ -175,6 +175,9 @@ GuestTime guest_real_time() {
 Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     Hello h = guest_hello(config.file, config.token, config.name, "");
     h.rejoin = resume.get();
+    // After a rejoin without its secret the proof would read as that secret (and such a host has no
+    // secrets to check it by).
+    if (!h.rejoin || h.rejoin->secret) h.member = config.member;
     return h;
 }
 

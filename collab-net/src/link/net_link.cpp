@@ -56,6 +56,7 @@ void hub_take_up(HubDoc& hub, const HostResume& resume) {
         if (client != std::numeric_limits<std::uint32_t>::max()) top = std::max(top, client + 1);
     }
     hub.next_client = top;
+    for (const auto& [name, client] : resume.names) hub.names.emplace(name, client);
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // Members' id spaces of this session stay theirs, as before the host went.
     if (resume.host_client != 0) hub.first_client = std::min(hub.first_client, resume.host_client);
@@ -256,10 +257,17 @@ std::expected<void, NetError> NetLink::join(std::uint64_t session, const std::st
 
 std::expected<void, NetError> NetLink::join_with(std::uint64_t session, const std::string& link,
                                                     const std::string& user_name, std::optional<ResumePoint> resume) {
+    return join_as(session, link, user_name, std::move(resume), std::nullopt);
+}
+
+std::expected<void, NetError> NetLink::join_as(std::uint64_t session, const std::string& link,
+                                                  const std::string& user_name, std::optional<ResumePoint> resume,
+                                                  std::optional<MemberProof> member) {
     auto invite = parse_invite_link(link);
     if (!invite) return std::unexpected(invite.error());
     GuestConfig c = build_guest_config(invite->server, invite->file, invite->token, invite->code, user_name);
     c.resume = resume;
+    c.member = std::move(member);
     return start_guest(session, std::move(c), [](GuestConfig config) { Guest::join(std::move(config)); }, "live-guest");
 }
 

@@ -259,6 +259,81 @@ TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGues
 INSTANTIATE_TEST_SUITE_P(Moments, LiveHostRunnerKilledAfterConfirming, ::testing::Values(0, 100, 500),
                          [](const ::testing::TestParamInfo<int>& p) { return "After" + std::to_string(p.param) + "ms"; });
 
+// One person on two tabs of one program, and after the host is killed and started again: the same name
+// to everyone (no "(2)"), and a comment made on one tab is that person's to edit on the other.
+TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
+    {
+        Runner maker;
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
+    const Json status = json_parse(host->read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    const std::string link = status.value("link", "");
+    Runner guest;
+    ASSERT_TRUE(guest.run("pref.userName", Json{{"name", "Bo"}}).is_object());
+    const auto live_in_active_tab = [&](const std::function<bool(const Json&)>& also) {
+        return ask_until(guest, "collab.peers", Json::object(), [&](const Json& j) {
+            return j.value("status", "") == "live" && j.value("syncing", false) && also(j);
+        });
+    };
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    const Json first = live_in_active_tab([](const Json&) { return true; });
+    ASSERT_EQ(first.value("name", ""), "Bo") << first.dump();
+    const Json made = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "From the first tab"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    const Json second = live_in_active_tab([&](const Json& j) { return j.value("me", Json()) != first["me"]; });
+    ASSERT_NE(second.value("me", Json()), first["me"]) << second.dump();
+    EXPECT_EQ(second.value("name", ""), "Bo") << second.dump();
+    // The host lists the person twice under one name, and edits on either tab are theirs.
+    const auto names_at_host = [&](Runner& h) {
+        const Json peers = ask_until(h, "collab.peers", Json::object(), [](const Json& j) {
+            return j.contains("peers") && j["peers"].size() == 2;
+        });
+        std::vector<std::string> out;
+        for (const Json& p : peers.value("peers", Json::array())) out.push_back(p.value("name", ""));
+        return out;
+    };
+    EXPECT_EQ(names_at_host(*host), (std::vector<std::string>{"Bo", "Bo"}));
+    const auto edited_to = [&](Runner& h, const std::string& text) {
+        const Json list = ask_until(h, "comment.list", Json{{"page", "all"}, {"filter", "all"}},
+                                    [&](const Json& j) { return j.dump().find(text) != std::string::npos; });
+        return list.dump().find(text) != std::string::npos;
+    };
+    const auto edit = [&](const std::string& text) {
+        return guest.run("comment.edit", Json{{"id", made["id"]}, {"text", text}});
+    };
+    const Json on_second = edit("Edited on the second tab");
+    EXPECT_FALSE(on_second.contains("error")) << on_second.dump();
+    EXPECT_TRUE(edited_to(*host, "Edited on the second tab"));
+
+    host->signal(SIGKILL);
+    EXPECT_EQ(host->wait(), -1);
+    host.reset();
+    Runner again({"--host", path, "--port", "0"}, env);
+    const Json resumed = json_parse(again.read_line());
+    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
+    ASSERT_EQ(resumed.value("link", ""), link);
+    EXPECT_EQ(names_at_host(again), (std::vector<std::string>{"Bo", "Bo"}));
+    EXPECT_EQ(live_in_active_tab([](const Json&) { return true; }).value("name", ""), "Bo");
+    const Json after_restart = edit("Edited after the restart");
+    EXPECT_FALSE(after_restart.contains("error")) << after_restart.dump();
+    EXPECT_TRUE(edited_to(again, "Edited after the restart"));
+    const Json tabs = guest.run("doc.list");
+    ASSERT_TRUE(guest.run("doc.switch", Json{{"index", 1}}).is_object()) << tabs.dump();
+    const Json back = live_in_active_tab([&](const Json& j) { return j.value("me", Json()) == first["me"]; });
+    ASSERT_EQ(back.value("me", Json()), first["me"]) << back.dump() << tabs.dump();
+    EXPECT_EQ(back.value("name", ""), "Bo");
+    const Json on_first = edit("Edited on the first tab again");
+    EXPECT_FALSE(on_first.contains("error")) << on_first.dump();
+    EXPECT_TRUE(edited_to(again, "Edited on the first tab again"));
+}
+
 // A guest that names another author on a comment command is refused by the command itself, as the
 // hub would refuse the change: an answer that says so, not an ok whose change quietly goes back.
 TEST(LiveHostRunner, AGuestNamingAnotherAuthorIsRefusedAndNoCopyChanges) {

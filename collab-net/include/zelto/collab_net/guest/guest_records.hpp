@@ -143,6 +143,8 @@ using NetLogInfo = std::function<void(std::string_view target, std::string_view 
 
 struct GuestConfig {
     std::optional<ResumePoint> resume;
+    // Another tab's place in the same file: every hello shows it, so the host counts both as one person.
+    std::optional<MemberProof> member;
     ServerAddress server;
     std::string file;
     std::string token;
