@@ -97,6 +97,7 @@ private:
         }
         if (!said) return end_reason::Lost{std::string(kDropped)};
         bool ready = false;
+        std::uint64_t welcome_number = 0;
         for (;;) {
             NetInstant now = c_.time.now();
             NetInstant deadline = last_send + c_.limits.ping_interval;
@@ -114,13 +115,17 @@ private:
                         pending_ = std::move(p->presence);
                 } else if (auto* s = std::get_if<guest_command::Send>(&*cmd)) {
                     // Before the welcome the host would refuse it; the replica resends its
-                    // unconfirmed batches after each welcome, so nothing is lost.
-                    if (ready) queued = std::move(s->message);
+                    // unconfirmed batches after each welcome, so nothing is lost. A batch the app made
+                    // before it took this welcome comes again in that resend, behind older ones.
+                    const bool earlier_batch =
+                        std::holds_alternative<ClientChanges>(s->message) && s->welcomes < welcome_number;
+                    if (ready && !earlier_batch) queued = std::move(s->message);
                 } else if (std::holds_alternative<guest_command::Leave>(*cmd)) {
                     ws_send_close(writer, 1000, {}, ws_new_mask());
                     return end_reason::Left{};
                 } else if (auto* w = std::get_if<guest_command::Welcomed>(&*cmd)) {
                     if (w->generation == generation_) {
+                        welcome_number = w->welcomes;
                         attempts_ = 0;
                         welcomed_ = true;
                         ready = true;

@@ -69,6 +69,8 @@ struct NetLink::Slot {
     InboxHandle inbox;
     std::unique_ptr<HubServer> hub;
     GuestHandle guest;
+    // The session's welcomes handed to the app so far: each batch it sends says under which it was made.
+    std::uint64_t welcomes_taken = 0;
 };
 
 std::expected<void, NetError> system_secure_random(std::span<std::uint8_t> out) {
@@ -329,13 +331,19 @@ void NetLink::send(std::uint64_t session, ClientMessage message) {
     if (it->second->hub)
         (void)it->second->hub->host_send(std::move(message));
     else
-        (void)it->second->guest.commands->send(guest_command::Send{std::move(message)});
+        (void)it->second->guest.commands->send(guest_command::Send{std::move(message), it->second->welcomes_taken});
 }
 
 std::vector<std::pair<std::uint64_t, NetEvent>> NetLink::poll_events() {
     std::map<std::uint64_t, InboxHandle> inboxes;
     for (const auto& [id, slot] : sessions_) inboxes.emplace(id, slot->inbox);
-    return zelto::poll_events(link_inbox_, inboxes);
+    auto events = zelto::poll_events(link_inbox_, inboxes);
+    for (const auto& [id, event] : events) {
+        const auto* server = std::get_if<net_event::Server>(&event);
+        if (!server || !std::holds_alternative<Welcome>(server->message)) continue;
+        if (const auto it = sessions_.find(id); it != sessions_.end()) ++it->second->welcomes_taken;
+    }
+    return events;
 }
 
 }  // namespace zelto
