@@ -197,6 +197,46 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     EXPECT_FALSE(gone.good()) << "a host that stopped and saved leaves no copy behind";
 }
 
+// Killed as soon as it gave out its link: started again, the host is the same session on the same link,
+// which someone given it before the kill joins.
+TEST(LiveHostRunner, AHostKilledRightAfterGivingItsLinkComesBackAsTheSameSession) {
+    test::TempDir dir("zelto-live-host");
+    const std::string path = (dir.path / "team.zelto").string();
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
+    {
+        Runner maker;
+        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
+    }
+    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
+    const Json status = json_parse(host->read_line());
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    host->signal(SIGSTOP);
+    EXPECT_TRUE(std::ifstream(path + ".hosting.session").good()) << "the note is there before the link is out";
+    host->signal(SIGKILL);
+    EXPECT_EQ(host->wait(), -1);
+    host.reset();
+
+    Runner again({"--host", path, "--port", "0"}, env);
+    const Json resumed = json_parse(again.read_line());
+    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
+    EXPECT_EQ(resumed.value("link", ""), status.value("link", "")) << "the same session on the same port";
+    // Someone given the link before the kill joins with it.
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) {
+                    return j.value("status", "") == "live" && j.value("syncing", false);
+                }).value("syncing", false));
+    const Json made = guest.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10},
+                                                     {"height", 10}, {"name", "After the kill"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    // A missing layer reads as null, which ends an ask: asked again until the host has it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    Json there;
+    do there = again.run("node.get", Json{{"id", made["id"]}});
+    while (!named("After the kill")(there) && std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(named("After the kill")(there)) << there.dump();
+}
+
 // Frozen, then killed, a moment after it confirmed a guest's layer (the moment is the case): started
 // again on the same file, port and home, the host has the confirmed layer and the one the guest made
 // while it was frozen, and so has the guest.
