@@ -293,6 +293,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 if (!s.share) e.notify(fmt::format("Published {} to the server", ev.file.name));
                 const std::int64_t now = e.context ? e.context->unix_clock() : engine_system_unix_secs();
                 live_online_record_published(e, s, ev.file, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)));
+                // From now on the tab is that online file's: its recovery note and links name it.
+                if (s.file.empty()) s.file = ev.file.file;
                 s.published = std::move(ev.file);
             } else if constexpr (std::is_same_v<T, net_event::Shared>) {
                 if (!ev.outcome) {
