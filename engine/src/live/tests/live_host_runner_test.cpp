@@ -33,6 +33,25 @@ std::function<bool(const Json&)> named(const std::string& name) {
     return [name](const Json& j) { return j.is_object() && j.value("name", "") == name; };
 }
 
+// An empty file saved in `dir` and hosted by a runner with a home of its own there, with the host's
+// first line (its status); a null status when the file couldn't be made.
+struct HostedFile {
+    std::string path;
+    std::vector<std::string> env;
+    std::unique_ptr<Runner> host;
+    Json status;
+};
+HostedFile host_empty_file(const test::TempDir& dir) {
+    HostedFile h{(dir.path / "team.zelto").string(), {"XDG_DATA_HOME=" + (dir.path / "data").string()}, nullptr, nullptr};
+    {
+        Runner maker;
+        if (!maker.run("file.saveAs", Json{{"path", h.path}}).contains("bytes")) return h;
+    }
+    h.host = std::make_unique<Runner>(std::vector<std::string>{"--host", h.path, "--port", "0"}, h.env);
+    h.status = json_parse(h.host->read_line());
+    return h;
+}
+
 // The runner's session status once it is live again (the last one seen when it never is).
 std::string status_once_live(Runner& r) {
     return ask_until(r, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
@@ -201,14 +220,7 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
 // which someone given it before the kill joins.
 TEST(LiveHostRunner, AHostKilledRightAfterGivingItsLinkComesBackAsTheSameSession) {
     test::TempDir dir("zelto-live-host");
-    const std::string path = (dir.path / "team.zelto").string();
-    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
-    {
-        Runner maker;
-        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
-    }
-    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
-    const Json status = json_parse(host->read_line());
+    auto [path, env, host, status] = host_empty_file(dir);
     ASSERT_EQ(status.value("status", ""), "live") << status.dump();
     host->signal(SIGSTOP);
     EXPECT_TRUE(std::ifstream(path + ".hosting.session").good()) << "the note is there before the link is out";
@@ -244,14 +256,7 @@ class LiveHostRunnerKilledAfterConfirming : public ::testing::TestWithParam<int>
 
 TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGuestsWaitingOne) {
     test::TempDir dir("zelto-live-host");
-    const std::string path = (dir.path / "team.zelto").string();
-    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
-    {
-        Runner maker;
-        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
-    }
-    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
-    const Json status = json_parse(host->read_line());
+    auto [path, env, host, status] = host_empty_file(dir);
     ASSERT_EQ(status.value("status", ""), "live") << status.dump();
     Runner guest;
     ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
@@ -303,14 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, LiveHostRunnerKilledAfterConfirming, ::testing
 // to everyone (no "(2)"), and a comment made on one tab is that person's to edit on the other.
 TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
     test::TempDir dir("zelto-live-host");
-    const std::string path = (dir.path / "team.zelto").string();
-    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
-    {
-        Runner maker;
-        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
-    }
-    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
-    const Json status = json_parse(host->read_line());
+    auto [path, env, host, status] = host_empty_file(dir);
     ASSERT_EQ(status.value("status", ""), "live") << status.dump();
     const std::string link = status.value("link", "");
     Runner guest;
