@@ -116,9 +116,10 @@ private:
                 } else if (auto* s = std::get_if<guest_command::Send>(&*cmd)) {
                     // Before the welcome the host would refuse it; the replica resends its
                     // unconfirmed batches after each welcome, so nothing is lost. A batch the app made
-                    // before it took this welcome comes again in that resend, behind older ones.
-                    const bool earlier_batch =
-                        std::holds_alternative<ClientChanges>(s->message) && s->welcomes < welcome_number;
+                    // under an earlier welcome than this one comes again in that resend, behind older ones
+                    // (one made before any welcome has no replica's resend to wait for).
+                    const bool earlier_batch = std::holds_alternative<ClientChanges>(s->message) && s->welcomes != 0 &&
+                                               s->welcomes < welcome_number;
                     if (ready && !earlier_batch) queued = std::move(s->message);
                 } else if (std::holds_alternative<guest_command::Leave>(*cmd)) {
                     ws_send_close(writer, 1000, {}, ws_new_mask());
