@@ -1,4 +1,5 @@
 #include "zelto/ui/actions/file_choice.hpp"
+#include "actions/paste.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/present/hosts.hpp"
@@ -194,8 +195,9 @@ const A11yNavHooks& shell_nav_hooks() {
 }
 
 void show_main_layout(UiState& ui, UiContext& ctx) {
-    // A file dialog's answer for this window goes on before anything is drawn.
+    // A file dialog's answer and the clipboard's image for this window go on before anything is drawn.
     shell_take_file_choice(ui);
+    shell_take_paste(ui);
     WindowUi& w = ui.win();
     // Theme colours, the light set until tokens are stored.
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());

@@ -1,5 +1,7 @@
 // The frame loop never waits for what it starts: with an image copied to the clipboard through xclip
-// (whose server keeps the selection), with a file chooser open, and with a long plugin run started
+// (whose server keeps the selection), with a file chooser open, with a paste reading the clipboard's
+// image from a tool that takes its time, with the desktop told to open invite links here, and with a
+// long plugin run started
 // from the window each way but the menu's own run, the window draws frames and answers its control
 // channel while the other program or the run goes on. The clipboard holds the image afterwards; the
 // chooser's answer opens its file, and one still open ends with the program; Cancel leaves the document
@@ -26,26 +28,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A chooser on the PATH that says it is up, then waits for its answer on a pipe the test writes.
-struct WaitingChooser {
-    fs::path dir = fs::temp_directory_path() / ("zelto_gui_waiting_chooser_" + std::to_string(::getpid()));
+// A desktop tool on the PATH that says it is up, then waits for its answer on a pipe the test writes and
+// ends with `reply` (a shell line over the answer, "$answer").
+struct WaitingTool {
+    fs::path dir;
     std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    WaitingChooser() {
+    WaitingTool(const std::string& tool, const std::string& reply)
+        : dir(fs::temp_directory_path() / ("zelto_gui_waiting_" + tool + "_" + std::to_string(::getpid()))) {
         fs::create_directories(dir / "bin");
         ::mkfifo((dir / "answer").c_str(), 0600);
-        std::ofstream(dir / "bin" / "zenity") << "#!/bin/sh\n"
-                                                 ": > \"$ZELTO_TEST_CHOOSER_DIR/up\"\n"
-                                                 "read answer < \"$ZELTO_TEST_CHOOSER_DIR/answer\"\n"
-                                                 ": > \"$ZELTO_TEST_CHOOSER_DIR/done\"\n"
-                                                 "[ -n \"$answer\" ] || exit 1\n"
-                                                 "echo \"$answer\"\n";
-        fs::permissions(dir / "bin" / "zenity", fs::perms::owner_all);
+        const std::string at = dir.string();
+        std::ofstream(dir / "bin" / tool) << "#!/bin/sh\n"
+                                             ": > '" << at << "/up'\n"
+                                             "read answer < '" << at << "/answer'\n"
+                                             ": > '" << at << "/done'\n"
+                                          << reply << "\n";
+        fs::permissions(dir / "bin" / tool, fs::perms::owner_all);
         ::setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
-        ::setenv("ZELTO_TEST_CHOOSER_DIR", dir.c_str(), 1);
     }
-    ~WaitingChooser() {
+    ~WaitingTool() {
         ::setenv("PATH", old_path.c_str(), 1);
-        ::unsetenv("ZELTO_TEST_CHOOSER_DIR");
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -56,7 +58,7 @@ struct WaitingChooser {
         fs::remove(dir / "done", ec);
     }
     bool done() const { return fs::exists(dir / "done"); }
-    // Opening the pipe waits for the chooser reading it, which is up by then.
+    // Opening the pipe waits for the tool reading it, which is up by then.
     void answer(const fs::path& p) { std::ofstream(dir / "answer") << p.string() << "\n"; }
 };
 
@@ -121,7 +123,10 @@ constexpr int kRunEndedByHandMs = 600'000;
 
 class FrameLoop : public PanelWindow {
 protected:
-    WaitingChooser chooser;  // before the program starts, so it inherits the PATH
+    // Before the program starts, so it inherits the PATH: a chooser that prints the path it is given, and a
+    // clipboard reader that prints the file at that path.
+    WaitingTool chooser{"zenity", "[ -n \"$answer\" ] || exit 1\necho \"$answer\""};
+    WaitingTool paster{"wl-paste", "cat \"$answer\""};
     test::TempDir scratch;
 
     bool import_wat(const std::string& manifest, const std::string& wat) {
@@ -265,6 +270,90 @@ TEST_F(FrameLoop, AnOpenFileChooserLeavesTheWindowDrawingAndItsAnswerOpensTheFil
     chooser.reset();
     chord({"Control_L"}, "o");
     ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser the second time";
+}
+
+TEST_F(FrameLoop, APasteWaitingForTheClipboardToolLeavesTheWindowDrawingAndPastesItsAnswer) {
+    if (!started()) return;
+    // A 120 × 80 green image as the clipboard tool hands it over.
+    const fs::path pam = scratch.path / "clipboard.pam";
+    {
+        std::ofstream out(pam, std::ios::binary);
+        out << "P7\nWIDTH 120\nHEIGHT 80\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        for (int i = 0; i < 120 * 80; ++i) out << std::string("\x20\xB0\x40\xFF", 4);
+    }
+    ZELTO_STEP(keyboard_to_canvas());
+    const std::size_t layers = page_children();
+    chord({"Control_L"}, "v");
+    ASSERT_TRUE(frames_until([&] { return paster.up(); })) << "Ctrl+V read no clipboard image";
+    // The reader waits; meanwhile a hand's moves are drawn, the channel answers and nothing is pasted yet.
+    for (int i = 0; i < 3; ++i) {
+        const std::uint64_t before = app().frames_drawn();
+        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
+        input_->flush();
+        app().await_frames(2);
+        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while the clipboard was read";
+        EXPECT_TRUE(app().call("app.title").is_string());
+        EXPECT_FALSE(paster.done()) << "the reader ended before the answer came";
+    }
+    EXPECT_EQ(page_children(), layers) << "pasted before the clipboard answered";
+    (void)app().screenshot("frame_loop_paste_waiting");
+    // Its answer goes on with the paste: the image, as a layer of its size on top.
+    paster.answer(pam);
+    const Json pasted = placed_at_top(layers);
+    ASSERT_TRUE(pasted.is_object()) << "the clipboard's image was not pasted";
+    EXPECT_EQ(pasted.value("name", ""), "Pasted image");
+    EXPECT_EQ(pasted.value("width", 0.0), 120.0);
+    EXPECT_EQ(pasted.value("height", 0.0), 80.0);
+    settle();
+    (void)app().screenshot("frame_loop_paste_answered");
+}
+
+// The desktop's tool that makes this program the opener of invite links waits for its answer.
+class FrameLoopLinks : public FrameLoop {
+protected:
+    WaitingTool mime{"xdg-mime", "exit 0"};
+};
+
+TEST_F(FrameLoopLinks, RegisteringInviteLinksLeavesTheWindowDrawingWhileTheDesktopToolRuns) {
+    if (!started()) return;
+    // While the desktop's tool makes the handler the default, a hand's moves are drawn and the channel answers.
+    const auto live_while_tool_waits = [&](const char* when) {
+        for (int i = 0; i < 3; ++i) {
+            const std::uint64_t before = app().frames_drawn();
+            input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
+            input_->flush();
+            app().await_frames(2);
+            EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while xdg-mime ran " << when;
+            EXPECT_TRUE(app().call("app.title").is_string()) << when;
+            EXPECT_FALSE(mime.done()) << "xdg-mime ended before the answer came " << when;
+        }
+    };
+    // Unasked, the program takes the links at start.
+    ASSERT_TRUE(frames_until([&] { return mime.up(); })) << "the start registered no invite links";
+    ZELTO_STEP(live_while_tool_waits("at start"));
+    mime.answer("done");
+    ASSERT_TRUE(frames_until([&] { return mime.done(); })) << "xdg-mime never ended";
+    mime.reset();
+
+    // The palette's row switches them off (no tool), then on again: the tool waits, the window goes on.
+    ZELTO_STEP(keyboard_to_canvas());
+    const auto palette_row = [&] {
+        chord({"Control_L"}, "k");
+        inspect_until([](const Json& j) { return j["palette"] == true; });
+        type_letters("invite links");
+        settle();
+        (void)app().screenshot("frame_loop_links_palette");
+        tap("Return");
+        inspect_until([](const Json& j) { return j["palette"] == false; });
+    };
+    ZELTO_STEP(palette_row());
+    EXPECT_FALSE(mime.up()) << "switching the links off ran the tool";
+    ZELTO_STEP(palette_row());
+    ASSERT_TRUE(frames_until([&] { return mime.up(); })) << "the palette's row started no xdg-mime";
+    ZELTO_STEP(live_while_tool_waits("from the palette"));
+    (void)app().screenshot("frame_loop_links_waiting");
+    mime.answer("done");
+    EXPECT_TRUE(frames_until([&] { return mime.done(); })) << "xdg-mime never ended";
 }
 
 TEST_F(FrameLoop, ALongRunStartedEachWayLeavesTheWindowLiveAndCancelLeavesNothing) {

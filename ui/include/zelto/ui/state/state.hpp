@@ -74,6 +74,12 @@ struct PendingFileChoice {
     std::function<void(UiState&, const std::filesystem::path&)> then;
 };
 
+// A paste waiting for the clipboard's image: the window that asked and the text it weighs after the image.
+struct PendingPaste {
+    std::uint64_t window = 0;
+    std::optional<std::string> text;
+};
+
 // The interface state: the engine, the main window's block, the window being drawn and the shared fields.
 struct UiState : UiEngineHold {
     // Construction, moves and destruction live in the source file: inline, every file that holds one
@@ -111,6 +117,7 @@ struct UiState : UiEngineHold {
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code
     std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
     std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any
+    std::optional<PendingPaste> paste;             // the paste reading the clipboard's image, if any
     std::optional<std::string> seen_language;
     std::unique_ptr<ShellHost> host;
     std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader
