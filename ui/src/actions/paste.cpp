@@ -13,7 +13,6 @@
 #include "zelto/render/pixmap.hpp"
 #include "zelto/render/svg_import.hpp"
 #include "zelto/ui/actions/runner.hpp"
-#include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -133,7 +132,7 @@ void shell_take_paste(UiState& ui) {
     if (!ui.paste || !ui.host) return;
     const std::uint64_t window = ui.paste->window;
     // A window closed meanwhile pastes nothing: the main window takes the answer and drops it.
-    const bool gone = window != 0 && !find_secondary_window(ui, window);
+    const bool gone = shell_window_gone(ui, window);
     if (!gone && window != current_window_id(ui)) return;
     std::optional<std::optional<HostClipboardImage>> image = ui.host->take_clipboard_image();
     if (!image) return;

@@ -195,9 +195,11 @@ const A11yNavHooks& shell_nav_hooks() {
 }
 
 void show_main_layout(UiState& ui, UiContext& ctx) {
-    // A file dialog's answer and the clipboard's image for this window go on before anything is drawn.
+    // A file dialog's answer, the clipboard's image and server answers for this window go on before anything
+    // is drawn.
     shell_take_file_choice(ui);
     shell_take_paste(ui);
+    shell_take_window_answers(ui);
     WindowUi& w = ui.win();
     // Theme colours, the light set until tokens are stored.
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());

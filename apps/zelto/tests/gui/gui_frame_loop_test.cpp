@@ -1,7 +1,7 @@
 // The frame loop never waits for what it starts: with an image copied to the clipboard through xclip
 // (whose server keeps the selection), with a file chooser open, with a paste reading the clipboard's
-// image from a tool that takes its time, with the desktop told to open invite links here, and with a
-// long plugin run started
+// image from a tool that takes its time, with the desktop told to open invite links here, with a server
+// holding its answer to a request from the palette, and with a long plugin run started
 // from the window each way but the menu's own run, the window draws frames and answers its control
 // channel while the other program or the run goes on. The clipboard holds the image afterwards; the
 // chooser's answer opens its file, and one still open ends with the program; Cancel leaves the document
@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+#include "fake_server.hpp"
 #include "gui_panel_fixture.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
@@ -354,6 +355,66 @@ TEST_F(FrameLoopLinks, RegisteringInviteLinksLeavesTheWindowDrawingWhileTheDeskt
     (void)app().screenshot("frame_loop_links_waiting");
     mime.answer("done");
     EXPECT_TRUE(frames_until([&] { return mime.done(); })) << "xdg-mime never ended";
+}
+
+TEST_F(FrameLoop, AServerRequestFromThePaletteLeavesTheWindowDrawingUntilItsAnswerComes) {
+    if (!started()) return;
+    // The directory's server answers its listing only once the test opens its gate.
+    DirectoryEntry tidy;
+    tidy.id = "tidy";
+    tidy.name = "Tidy";
+    tidy.version = "1.2.0";
+    tidy.description = "Tidies layer names";
+    tidy.author = "Ann";
+    tidy.api = 1;
+    tidy.access = "read";
+    tidy.bytes = 100;
+    tidy.sha256 = std::string(64, 'a');
+    tidy.versions = {"1.2.0"};
+    using test::expect_msg;
+    using test::send_msg;
+    const auto listing = [&](bool gated) {
+        test::FakeScript script{expect_msg(), send_msg(PluginsReply{manage::plugins::Ready{false}}), expect_msg()};
+        if (gated) script.push_back(test::wait_at_gate());
+        // The held answer lists one plugin more than the first.
+        DirectoryEntry stamp = tidy;
+        stamp.id = "stamp";
+        stamp.name = "Stamp";
+        script.push_back(send_msg(PluginsReply{manage::plugins::Listed{
+            gated ? std::vector<DirectoryEntry>{tidy, stamp} : std::vector<DirectoryEntry>{tidy}}}));
+        return script;
+    };
+    test::FakeServer server({listing(false), listing(true)});
+    // A first listing, asked by a script, makes it the server the palette's row browses.
+    const Json first = app().execute("plugin.directory.list", Json{{"server", "ws://" + server.address().host_port + "/"}});
+    ASSERT_EQ(first.value("plugins", Json::array()).size(), 1u) << first.dump();
+    ZELTO_STEP(keyboard_to_canvas());
+    chord({"Control_L"}, "k");
+    inspect_until([](const Json& j) { return j["palette"] == true; });
+    type_letters("browse plugin directory");
+    settle();
+    (void)app().screenshot("frame_loop_server_palette");
+    tap("Return");
+    ASSERT_TRUE(frames_until([&] { return server.at_gate(); }))
+        << "the palette's row asked the server nothing: " << app().call("ui.inspect")["lastError"];
+    // The listing waits at the server; meanwhile a hand's moves are drawn and the channel answers.
+    for (int i = 0; i < 3; ++i) {
+        const std::uint64_t before = app().frames_drawn();
+        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
+        input_->flush();
+        app().await_frames(2);
+        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while the server had the request";
+        EXPECT_TRUE(app().call("app.title").is_string());
+    }
+    EXPECT_EQ(app().call("ui.inspect")["lastError"], nullptr) << "the parked run was reported as a failure";
+    (void)app().screenshot("frame_loop_server_waiting");
+    // The answer finishes the run: the Plugins window's Browse tab lists both plugins the server offered.
+    server.open_gate();
+    ASSERT_TRUE(frames_until([&] { return server.connections_done() >= 2; })) << "the request never ended";
+    ASSERT_TRUE(app().call("ui.set", Json{{"pluginsWindow", true}, {"pluginsTab", "browse"}}).is_object());
+    EXPECT_TRUE(frames_until([&] { return widgets(Role::PushButton, "Install").size() == 2; }))
+        << "the listing did not come: " << app().call("ui.inspect")["lastError"];
+    (void)app().screenshot("frame_loop_server_answered");
 }
 
 TEST_F(FrameLoop, ALongRunStartedEachWayLeavesTheWindowLiveAndCancelLeavesNothing) {

@@ -74,6 +74,12 @@ struct PendingFileChoice {
     std::function<void(UiState&, const std::filesystem::path&)> then;
 };
 
+// A server's answer for a secondary window, handed over at the start of that window's next frame.
+struct WindowAnswer {
+    std::uint64_t window = 0;
+    std::function<void(UiState&)> run;
+};
+
 // A paste waiting for the clipboard's image: the window that asked and the text it weighs after the image.
 struct PendingPaste {
     std::uint64_t window = 0;
@@ -118,6 +124,7 @@ struct UiState : UiEngineHold {
     std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
     std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any
     std::optional<PendingPaste> paste;             // the paste reading the clipboard's image, if any
+    std::vector<WindowAnswer> window_answers;      // server answers waiting for their window's frame
     std::optional<std::string> seen_language;
     std::unique_ptr<ShellHost> host;
     std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader
