@@ -1,7 +1,8 @@
 // The frame loop never waits for what it starts: with an image copied to the clipboard through xclip
 // (whose server keeps the selection), with a file chooser open, with a paste reading the clipboard's
 // image from a tool that takes its time, with the desktop told to open invite links here, with a server
-// holding its answer to a request from the palette, and with a long plugin run started
+// holding its answer to a request from the palette, with a widget's long click in the player, and with a
+// long plugin run started
 // from the window each way but the menu's own run, the window draws frames and answers its control
 // channel while the other program or the run goes on. The clipboard holds the image afterwards; the
 // chooser's answer opens its file, and one still open ends with the program; Cancel leaves the document
@@ -478,6 +479,50 @@ TEST_F(FrameLoop, AWidgetsLongInsertionAndClickLeaveTheWindowLiveAndCancelLeaves
     hand_click(Box{x - 2, y - 2, x + 2, y + 2});
     ZELTO_STEP(live_through_run_then_cancel("Click widget", inserted_layers, inserted_depth, "frame_loop_widget_click"));
     EXPECT_EQ(app().execute("widget.list")["widgets"].size(), 1u);
+}
+
+TEST_F(FrameLoop, AWidgetsLongClickInThePlayerLeavesTheWindowLiveAndEscapeLeavesTheDocument) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(import_widget("clickw", "Click widget", false), "clang can't build for wasm32 here");
+    (void)app().call("ui.set", Json{{"pluginRunLimit", kRunEndedByHandMs}});
+    const Json made = app().execute("widget.insert", Json{{"plugin", "clickw"}, {"x", 0}, {"y", 400}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    settle();
+    const std::uint64_t depth = undo_depth();
+    const Json before = node(made["id"]);
+    app().execute("proto.present", Json{{"start", made["id"]}});
+    inspect_until([](const Json& j) { return j["presenting"] == true; });
+    // The widget's blue target where the player draws it.
+    std::optional<std::pair<int, int>> blue;
+    (void)shot_until("frame_loop_player", [&](const Pixmap& p) {
+        for (std::uint32_t y = 0; y < p.height && !blue; y += 4)
+            for (std::uint32_t x = 0; x < p.width && !blue; x += 4)
+                if (color_near(p, x, y, 0x2255CC)) blue = std::pair{static_cast<int>(x) + 8, static_cast<int>(y) + 8};
+        return blue.has_value();
+    });
+    ASSERT_TRUE(blue) << "the player drew no widget";
+    input_->move(origin_.first + blue->first, origin_.second + blue->second);
+    input_->flush();
+    app().await_frames(2);
+    input_->click(1);
+    input_->flush();
+    ASSERT_TRUE(frames_until([&] { return app().call("ui.inspect")["presenter"]["widgetRunning"] == true; }))
+        << "the click started no run";
+    // The click's plugin loops; meanwhile a hand's moves are drawn and the channel answers.
+    for (int i = 0; i < 3; ++i) {
+        const std::uint64_t frames = app().frames_drawn();
+        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
+        input_->flush();
+        app().await_frames(2);
+        EXPECT_GT(app().frames_drawn(), frames) << "no frame drawn while the click's plugin ran";
+        EXPECT_EQ(app().call("ui.inspect")["presenter"]["widgetRunning"], true) << "the run ended before the answer";
+    }
+    (void)app().screenshot("frame_loop_player_running");
+    // Escape ends the player and the run with it: the editor's document is as it was.
+    tap("Escape");
+    inspect_until([](const Json& j) { return j["presenting"] == false; });
+    EXPECT_EQ(undo_depth(), depth);
+    EXPECT_EQ(node(made["id"]), before);
 }
 
 }  // namespace
