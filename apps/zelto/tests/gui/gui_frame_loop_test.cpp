@@ -170,6 +170,29 @@ protected:
         }
         return ok();
     }
+    // While something beside the loop waits (`what`): a hand's pointer moves are drawn in frames, a control
+    // request is answered, and `waiting` still holds when the answer comes.
+    void live_while(const std::string& what, const std::function<bool()>& waiting) {
+        for (int i = 0; i < 3; ++i) {
+            const std::uint64_t before = app().frames_drawn();
+            input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
+            input_->flush();
+            app().await_frames(2);
+            EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while " << what;
+            EXPECT_TRUE(app().call("app.title").is_string()) << "no answer while " << what;
+            EXPECT_TRUE(waiting()) << "it ended before the answer came, while " << what;
+        }
+    }
+    // The palette's row found by the letters typed, run by Return.
+    void palette_row(std::string_view letters, const std::string& shot) {
+        chord({"Control_L"}, "k");
+        inspect_until([](const Json& j) { return j["palette"] == true; });
+        type_letters(letters);
+        settle();
+        (void)app().screenshot(shot);
+        tap("Return");
+        inspect_until([](const Json& j) { return j["palette"] == false; });
+    }
     // While the run of `name` goes on: a hand's pointer moves are drawn in frames and a control request
     // is answered, the run still going when the answer comes; then a hand's Cancel ends it and leaves the
     // document with the layers and undo steps it had.
@@ -249,15 +272,7 @@ TEST_F(FrameLoop, AnOpenFileChooserLeavesTheWindowDrawingAndItsAnswerOpensTheFil
     chord({"Control_L"}, "o");
     ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser";
     // The chooser waits for its answer; meanwhile a hand's moves are drawn and the channel answers.
-    for (int i = 0; i < 3; ++i) {
-        const std::uint64_t before = app().frames_drawn();
-        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
-        input_->flush();
-        app().await_frames(2);
-        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while the chooser was open";
-        EXPECT_TRUE(app().call("app.title").is_string());
-        EXPECT_FALSE(chooser.done()) << "the chooser ended before the answer came";
-    }
+    ZELTO_STEP(live_while("the chooser was open", [&] { return !chooser.done(); }));
     (void)app().screenshot("frame_loop_chooser_open");
     chooser.answer(file);
     (void)inspect_until([&](const Json&) {
@@ -288,15 +303,7 @@ TEST_F(FrameLoop, APasteWaitingForTheClipboardToolLeavesTheWindowDrawingAndPaste
     chord({"Control_L"}, "v");
     ASSERT_TRUE(frames_until([&] { return paster.up(); })) << "Ctrl+V read no clipboard image";
     // The reader waits; meanwhile a hand's moves are drawn, the channel answers and nothing is pasted yet.
-    for (int i = 0; i < 3; ++i) {
-        const std::uint64_t before = app().frames_drawn();
-        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
-        input_->flush();
-        app().await_frames(2);
-        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while the clipboard was read";
-        EXPECT_TRUE(app().call("app.title").is_string());
-        EXPECT_FALSE(paster.done()) << "the reader ended before the answer came";
-    }
+    ZELTO_STEP(live_while("the clipboard was read", [&] { return !paster.done(); }));
     EXPECT_EQ(page_children(), layers) << "pasted before the clipboard answered";
     (void)app().screenshot("frame_loop_paste_waiting");
     // Its answer goes on with the paste: the image, as a layer of its size on top.
@@ -319,40 +326,21 @@ protected:
 TEST_F(FrameLoopLinks, RegisteringInviteLinksLeavesTheWindowDrawingWhileTheDesktopToolRuns) {
     if (!started()) return;
     // While the desktop's tool makes the handler the default, a hand's moves are drawn and the channel answers.
-    const auto live_while_tool_waits = [&](const char* when) {
-        for (int i = 0; i < 3; ++i) {
-            const std::uint64_t before = app().frames_drawn();
-            input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
-            input_->flush();
-            app().await_frames(2);
-            EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while xdg-mime ran " << when;
-            EXPECT_TRUE(app().call("app.title").is_string()) << when;
-            EXPECT_FALSE(mime.done()) << "xdg-mime ended before the answer came " << when;
-        }
-    };
+    const auto tool_waits = [&] { return !mime.done(); };
     // Unasked, the program takes the links at start.
     ASSERT_TRUE(frames_until([&] { return mime.up(); })) << "the start registered no invite links";
-    ZELTO_STEP(live_while_tool_waits("at start"));
+    ZELTO_STEP(live_while("xdg-mime ran at start", tool_waits));
     mime.answer("done");
     ASSERT_TRUE(frames_until([&] { return mime.done(); })) << "xdg-mime never ended";
     mime.reset();
 
     // The palette's row switches them off (no tool), then on again: the tool waits, the window goes on.
     ZELTO_STEP(keyboard_to_canvas());
-    const auto palette_row = [&] {
-        chord({"Control_L"}, "k");
-        inspect_until([](const Json& j) { return j["palette"] == true; });
-        type_letters("invite links");
-        settle();
-        (void)app().screenshot("frame_loop_links_palette");
-        tap("Return");
-        inspect_until([](const Json& j) { return j["palette"] == false; });
-    };
-    ZELTO_STEP(palette_row());
+    ZELTO_STEP(palette_row("invite links", "frame_loop_links_palette"));
     EXPECT_FALSE(mime.up()) << "switching the links off ran the tool";
-    ZELTO_STEP(palette_row());
+    ZELTO_STEP(palette_row("invite links", "frame_loop_links_palette"));
     ASSERT_TRUE(frames_until([&] { return mime.up(); })) << "the palette's row started no xdg-mime";
-    ZELTO_STEP(live_while_tool_waits("from the palette"));
+    ZELTO_STEP(live_while("xdg-mime ran from the palette", tool_waits));
     (void)app().screenshot("frame_loop_links_waiting");
     mime.answer("done");
     EXPECT_TRUE(frames_until([&] { return mime.done(); })) << "xdg-mime never ended";
@@ -390,24 +378,13 @@ TEST_F(FrameLoop, AServerRequestFromThePaletteLeavesTheWindowDrawingUntilItsAnsw
     const Json first = app().execute("plugin.directory.list", Json{{"server", "ws://" + server.address().host_port + "/"}});
     ASSERT_EQ(first.value("plugins", Json::array()).size(), 1u) << first.dump();
     ZELTO_STEP(keyboard_to_canvas());
-    chord({"Control_L"}, "k");
-    inspect_until([](const Json& j) { return j["palette"] == true; });
-    type_letters("browse plugin directory");
-    settle();
-    (void)app().screenshot("frame_loop_server_palette");
-    tap("Return");
+    ZELTO_STEP(palette_row("browse plugin directory", "frame_loop_server_palette"));
     ASSERT_TRUE(frames_until([&] { return server.at_gate(); }))
         << "the palette's row asked the server nothing: " << app().call("ui.inspect")["lastError"];
-    // The listing waits at the server; meanwhile a hand's moves are drawn and the channel answers.
-    for (int i = 0; i < 3; ++i) {
-        const std::uint64_t before = app().frames_drawn();
-        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
-        input_->flush();
-        app().await_frames(2);
-        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while the server had the request";
-        EXPECT_TRUE(app().call("app.title").is_string());
-    }
-    EXPECT_EQ(app().call("ui.inspect")["lastError"], nullptr) << "the parked run was reported as a failure";
+    // The listing waits at the server; meanwhile a hand's moves are drawn, the channel answers, and the run
+    // waiting is no failure.
+    ZELTO_STEP(live_while("the server had the request",
+                          [&] { return app().call("ui.inspect")["lastError"] == nullptr; }));
     (void)app().screenshot("frame_loop_server_waiting");
     // The answer finishes the run: the Plugins window's Browse tab lists both plugins the server offered.
     server.open_gate();
@@ -509,14 +486,8 @@ TEST_F(FrameLoop, AWidgetsLongClickInThePlayerLeavesTheWindowLiveAndEscapeLeaves
     ASSERT_TRUE(frames_until([&] { return app().call("ui.inspect")["presenter"]["widgetRunning"] == true; }))
         << "the click started no run";
     // The click's plugin loops; meanwhile a hand's moves are drawn and the channel answers.
-    for (int i = 0; i < 3; ++i) {
-        const std::uint64_t frames = app().frames_drawn();
-        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
-        input_->flush();
-        app().await_frames(2);
-        EXPECT_GT(app().frames_drawn(), frames) << "no frame drawn while the click's plugin ran";
-        EXPECT_EQ(app().call("ui.inspect")["presenter"]["widgetRunning"], true) << "the run ended before the answer";
-    }
+    ZELTO_STEP(live_while("the click's plugin ran",
+                          [&] { return app().call("ui.inspect")["presenter"]["widgetRunning"] == true; }));
     (void)app().screenshot("frame_loop_player_running");
     // Escape ends the player and the run with it: the editor's document is as it was.
     tap("Escape");
