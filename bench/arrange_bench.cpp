@@ -8,7 +8,9 @@
 #include "data_scale.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
@@ -18,7 +20,7 @@ namespace {
 constexpr int kFrames = 100;
 
 // `count` rectangles spread over 100 frames, every tenth frame turned by 30 degrees, all selected.
-Engine engine_with_layers_in_frames(int count) {
+EnginePtr engine_with_layers_in_frames(int count) {
     Document doc = new_empty_document("Bench");
     const NodeId page = doc.pages.front();
     std::vector<NodeId> ids;
@@ -36,32 +38,32 @@ Engine engine_with_layers_in_frames(int count) {
         for (int i = 0; i < per_frame; ++i)
             ids.push_back(*doc_create_node(doc, frame, RectangleKind{}, "R", i % 10 * 150 + f, i / 10 * 150, 100, 80));
     }
-    Engine e = engine_new_with_document(std::move(doc));
-    engine_set_selection(e, ids);
+    EnginePtr e = engine_make_with_document(std::move(doc));
+    engine_set_selection(*e, ids);
     return e;
 }
 
 // `count` rectangles side by side on the page; every `every`-th one selected.
-Engine engine_with_siblings(int count, int every) {
+EnginePtr engine_with_siblings(int count, int every) {
     Document doc = new_empty_document("Bench");
     std::vector<NodeId> picked;
     for (int i = 0; i < count; ++i) {
         const NodeId id = *doc_create_node(doc, doc.pages.front(), RectangleKind{}, "R", i % 100 * 20, i / 100 * 20, 10, 10);
         if (i % every == 0) picked.push_back(id);
     }
-    Engine e = engine_new_with_document(std::move(doc));
-    engine_set_selection(e, picked);
+    EnginePtr e = engine_make_with_document(std::move(doc));
+    engine_set_selection(*e, picked);
     return e;
 }
 
-void run_repeatedly(benchmark::State& state, Engine& e, const char* cmd, int count) {
+void run_repeatedly(benchmark::State& state, EnginePtr& e, const char* cmd, int count) {
     const Json args = Json::object();
     for (auto _ : state) {
-        auto r = e.execute(cmd, args);
+        auto r = engine_execute(*e, cmd, args);
         if (!r) state.SkipWithError(cmd);
         benchmark::DoNotOptimize(r);
         // Keep the history from growing over the run.
-        e.tabs()[0].undo.clear();
+        engine_current_tab(*e)->undo.clear();
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
@@ -69,7 +71,7 @@ void run_repeatedly(benchmark::State& state, Engine& e, const char* cmd, int cou
 // Alignment, distribution and tidying of 10,000 selected layers in 100 frames.
 void BM_ArrangeLayersInFrames(benchmark::State& state, const char* cmd) {
     const int count = static_cast<int>(state.range(0)) / bench::kDataDivisor;
-    Engine e = engine_with_layers_in_frames(count);
+    EnginePtr e = engine_with_layers_in_frames(count);
     run_repeatedly(state, e, cmd, count);
 }
 BENCHMARK_CAPTURE(BM_ArrangeLayersInFrames, align_left, "align.left")->Arg(10'000)->Unit(benchmark::kMillisecond);
@@ -81,7 +83,7 @@ BENCHMARK_CAPTURE(BM_ArrangeLayersInFrames, tidy, "arrange.tidy")->Arg(10'000)->
 // Bringing half of 10,000 siblings to the front or one step forward.
 void BM_OrderHalfOfSiblings(benchmark::State& state, const char* cmd) {
     const int count = static_cast<int>(state.range(0)) / bench::kDataDivisor;
-    Engine e = engine_with_siblings(count, 2);
+    EnginePtr e = engine_with_siblings(count, 2);
     run_repeatedly(state, e, cmd, count / 2);
 }
 BENCHMARK_CAPTURE(BM_OrderHalfOfSiblings, front, "arrange.front")->Arg(10'000)->Unit(benchmark::kMillisecond);
@@ -90,17 +92,17 @@ BENCHMARK_CAPTURE(BM_OrderHalfOfSiblings, forward, "arrange.forward")->Arg(10'00
 // Grouping 10,000 siblings; the undo that takes the group away again is not timed.
 void BM_GroupSiblings(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)) / bench::kDataDivisor;
-    Engine e = engine_with_siblings(count, 1);
-    const std::vector<NodeId> all = e.tabs()[0].selection;
+    EnginePtr e = engine_with_siblings(count, 1);
+    const std::vector<NodeId> all = engine_current_tab(*e)->selection;
     const Json args = Json::object();
     for (auto _ : state) {
-        auto r = e.execute("object.group", args);
+        auto r = engine_execute(*e, "object.group", args);
         if (!r) state.SkipWithError("object.group");
         state.PauseTiming();
-        (void)e.execute("edit.undo", args);
-        e.tabs()[0].undo.clear();
-        e.tabs()[0].redo.clear();
-        engine_set_selection(e, all);
+        (void)engine_execute(*e, "edit.undo", args);
+        engine_current_tab(*e)->undo.clear();
+        engine_current_tab(*e)->redo.clear();
+        engine_set_selection(*e, all);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
@@ -110,20 +112,20 @@ BENCHMARK(BM_GroupSiblings)->Arg(10'000)->Unit(benchmark::kMillisecond);
 // Ungrouping a group of 10,000 layers; the undo that puts the group back is not timed.
 void BM_UngroupSiblings(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0)) / bench::kDataDivisor;
-    Engine e = engine_with_siblings(count, 1);
+    EnginePtr e = engine_with_siblings(count, 1);
     const Json args = Json::object();
-    const auto group = e.execute("object.group", args);
+    const auto group = engine_execute(*e, "object.group", args);
     if (!group) state.SkipWithError("object.group");
-    e.tabs()[0].undo.clear();
-    const std::vector<NodeId> selected = e.tabs()[0].selection;
+    engine_current_tab(*e)->undo.clear();
+    const std::vector<NodeId> selected = engine_current_tab(*e)->selection;
     for (auto _ : state) {
-        auto r = e.execute("object.ungroup", args);
+        auto r = engine_execute(*e, "object.ungroup", args);
         if (!r) state.SkipWithError("object.ungroup");
         state.PauseTiming();
-        (void)e.execute("edit.undo", args);
-        e.tabs()[0].undo.clear();
-        e.tabs()[0].redo.clear();
-        engine_set_selection(e, selected);
+        (void)engine_execute(*e, "edit.undo", args);
+        engine_current_tab(*e)->undo.clear();
+        engine_current_tab(*e)->redo.clear();
+        engine_set_selection(*e, selected);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);

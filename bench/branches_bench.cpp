@@ -5,7 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include "zelto/base/base64.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
+#include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/format/native_file.hpp"
 
@@ -22,20 +26,20 @@ constexpr int kImported = 10000 / bench::kDataDivisor;
 // Arg 0: the main tab's page box was measured on this design (as when it was opened or fitted);
 // arg 1: it never was, so the branch tab measures its page in one pass.
 void BM_BranchCreate(benchmark::State& state) {
-    Engine e = engine_new_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
+    EnginePtr e = engine_make_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
     const Json args = Json::object();
     for (auto _ : state) {
         if (state.range(0) == 1) {
             state.PauseTiming();
-            e.tabs()[0].content_box = ContentBoxCache{};
+            engine_current_tab(*e)->content_box = ContentBoxCache{};
             state.ResumeTiming();
         }
-        auto r = e.execute("branch.create", args);
+        auto r = engine_execute(*e, "branch.create", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
-        engine_drop_tabs(e, 1);
-        e.tabs()[0].branches.clear();
-        engine_show_tab(e, 0);
+        engine_drop_tabs(*e, 1);
+        engine_show_tab(*e, 0);
+        engine_current_tab(*e)->branches.clear();
         state.ResumeTiming();
     }
 }
@@ -43,15 +47,15 @@ BENCHMARK(BM_BranchCreate)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A command that reads one tab, run with 0 or 20 open branch tabs that nothing changed.
 void BM_CommandBesideBranchTabs(benchmark::State& state) {
-    Engine e = engine_new_with_document(bench::mixed_document(200));
+    EnginePtr e = engine_make_with_document(bench::mixed_document(200));
     for (int i = 0; i < state.range(0); ++i) {
-        if (auto r = e.execute("branch.create", Json::object()); !r)
+        if (auto r = engine_execute(*e, "branch.create", Json::object()); !r)
             return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
-        engine_show_tab(e, 0);
+        engine_show_tab(*e, 0);
     }
     const Json args = Json::object();
     for (auto _ : state) {
-        auto r = e.execute("select.none", args);
+        auto r = engine_execute(*e, "select.none", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
     }
 }
@@ -61,14 +65,14 @@ void BM_FileImport(benchmark::State& state) {
     auto bytes = file_save_native(bench::mixed_document(static_cast<NodeId>(kImported)), std::nullopt, {}, {});
     if (!bytes) return state.SkipWithError("can't write the imported file");
     const Json args{{"data", base64_encode(*bytes)}, {"name", "parts.zelto"}};
-    Engine e = engine_new_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
-    const DocPtr original = e.tabs()[0].document;
+    EnginePtr e = engine_make_with_document(bench::mixed_document(static_cast<NodeId>(kLayers)));
+    const DocPtr original = engine_current_tab(*e)->document;
     for (auto _ : state) {
-        auto r = e.execute("file.import", args);
+        auto r = engine_execute(*e, "file.import", args);
         if (!r) return state.SkipWithError(cmd_error_fmt(r.error()).c_str());
         state.PauseTiming();
-        e.tabs()[0].document = original;
-        e.tabs()[0].undo.clear();
+        engine_current_tab(*e)->document = original;
+        engine_current_tab(*e)->undo.clear();
         state.ResumeTiming();
     }
 }

@@ -5,7 +5,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
@@ -37,29 +40,29 @@ void BM_SelectAllDelete(benchmark::State& state) {
         (void)doc_create_node(page, main, RectangleKind{}, "Bg", 0, 0, 100, 50);
         page.changed.clear();
     }
-    Engine e = engine_new_with_document(std::move(page));
+    EnginePtr e = engine_make_with_document(std::move(page));
     if (state.range(1) != 0) {
-        const NodeId main = doc_node(*e.tabs()[0].document, e.tabs()[0].page)->children.back();
+        const NodeId main = doc_node(*engine_current_tab(*e)->document, engine_current_tab(*e)->page)->children.back();
         Json made = Json::object();
         made["component"] = Json(static_cast<std::uint64_t>(main));
         made["x"] = 200;
         made["y"] = -200;
-        check(e.execute("instance.create", made));
-        e.tabs()[0].undo.clear();
+        check(engine_execute(*e, "instance.create", made));
+        engine_current_tab(*e)->undo.clear();
     }
-    const DocPtr base = e.tabs()[0].document;
+    const DocPtr base = engine_current_tab(*e)->document;
     const Json empty = Json::object();
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs()[0].document = base;
-        e.tabs()[0].undo.clear();
-        e.tabs()[0].selection.clear();
+        engine_current_tab(*e)->document = base;
+        engine_current_tab(*e)->undo.clear();
+        engine_current_tab(*e)->selection.clear();
         state.ResumeTiming();
-        if (!e.execute("select.all", empty)) {
+        if (!engine_execute(*e, "select.all", empty)) {
             // Selection commands not in this build: select as they would.
-            engine_set_selection(e, doc_node(*base, base->pages.front())->children);
+            engine_set_selection(*e, doc_node(*base, base->pages.front())->children);
         }
-        check(e.execute("edit.delete", empty));
+        check(engine_execute(*e, "edit.delete", empty));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -68,16 +71,16 @@ BENCHMARK(BM_SelectAllDelete)->Args({100'000, 0})->Args({100'000, 1})->Unit(benc
 // Duplicate a frame holding 10,000 layers.
 void BM_DuplicateSubtree(benchmark::State& state) {
     NodeId frame = 0;
-    Engine e = engine_new_with_document(page_of_rects(static_cast<int>(state.range(0)), &frame, true));
-    const DocPtr base = e.tabs()[0].document;
+    EnginePtr e = engine_make_with_document(page_of_rects(static_cast<int>(state.range(0)), &frame, true));
+    const DocPtr base = engine_current_tab(*e)->document;
     Json args = Json::object();
     args["ids"] = Json::array({frame});
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs()[0].document = base;
-        e.tabs()[0].undo.clear();
+        engine_current_tab(*e)->document = base;
+        engine_current_tab(*e)->undo.clear();
         state.ResumeTiming();
-        check(e.execute("edit.duplicate", args));
+        check(engine_execute(*e, "edit.duplicate", args));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -85,14 +88,14 @@ BENCHMARK(BM_DuplicateSubtree)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 // One undo and one redo, on documents of growing size: the time should not grow with it.
 void BM_UndoRedo(benchmark::State& state) {
-    Engine e = engine_new_with_document(page_of_rects(static_cast<int>(state.range(0))));
+    EnginePtr e = engine_make_with_document(page_of_rects(static_cast<int>(state.range(0))));
     Json args = Json::object();
-    args["ids"] = Json::array({doc_node(*e.tabs()[0].document, e.tabs()[0].page)->children.front()});
-    check(e.execute("object.toggleVisible", args));
+    args["ids"] = Json::array({doc_node(*engine_current_tab(*e)->document, engine_current_tab(*e)->page)->children.front()});
+    check(engine_execute(*e, "object.toggleVisible", args));
     const Json empty = Json::object();
     for (auto _ : state) {
-        check(e.execute("edit.undo", empty));
-        check(e.execute("edit.redo", empty));
+        check(engine_execute(*e, "edit.undo", empty));
+        check(engine_execute(*e, "edit.redo", empty));
     }
 }
 BENCHMARK(BM_UndoRedo)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

@@ -8,7 +8,10 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 
 namespace zelto {
@@ -20,7 +23,7 @@ constexpr int kLinked = 10'000;
 // A page of rectangles; the first `linked` take their fill from the styles S:1 … S:styles in turn.
 // Styles from `bound` on have their first fill bound to a colour variable with Light and Dark
 // values. Written straight into the records (set-up, not timed).
-Engine make_engine(int styles, int bound, int linked) {
+EnginePtr make_engine(int styles, int bound, int linked) {
     Document doc = new_empty_document("Big");
     std::vector<NodeId> ids;
     ids.reserve(kStyleLayers);
@@ -50,17 +53,17 @@ Engine make_engine(int styles, int bound, int linked) {
         n->styles_mut().fill = (*doc.styles)[static_cast<std::size_t>(i % styles)].id;
         n->set_fills({doc_solid_paint(Color{1, 0, 0, 1})});
     }
-    return engine_new_with_document(std::move(doc));
+    return engine_make_with_document(std::move(doc));
 }
 
 void BM_StyleUpdateUsedByManyLayers(benchmark::State& state) {
-    Engine e = make_engine(1, 0, kLinked);
+    EnginePtr e = make_engine(1, 0, kLinked);
     const char* colors[] = {"#00FF00", "#0000FF"};
     int i = 0;
     for (auto _ : state) {
-        auto r = e.execute("style.update", Json{{"style", "S:1"}, {"value", colors[i++ % 2]}});
+        auto r = engine_execute(*e, "style.update", Json{{"style", "S:1"}, {"value", colors[i++ % 2]}});
         if (!r) state.SkipWithError("the update failed");
-        e.tabs()[0].undo.clear();
+        engine_current_tab(*e)->undo.clear();
     }
 }
 BENCHMARK(BM_StyleUpdateUsedByManyLayers)->Unit(benchmark::kMillisecond);
@@ -68,27 +71,27 @@ BENCHMARK(BM_StyleUpdateUsedByManyLayers)->Unit(benchmark::kMillisecond);
 // The same 10,000 fills set by node.set on a page without styles: what the executor and the
 // post-edit pass cost for that many changed layers.
 void BM_SetFillsOfManyLayers(benchmark::State& state) {
-    Engine e = make_engine(0, 0, 0);
+    EnginePtr e = make_engine(0, 0, 0);
     Json ids = Json::array();
     for (int i = 0; i < kLinked; ++i) ids.push_back(static_cast<std::uint64_t>(i + 2));
     const char* colors[] = {"#00FF00", "#0000FF"};
     int i = 0;
     for (auto _ : state) {
-        auto r = e.execute("node.set", Json{{"ids", ids}, {"props", {{"fills", Json::array({colors[i++ % 2]})}}}});
+        auto r = engine_execute(*e, "node.set", Json{{"ids", ids}, {"props", {{"fills", Json::array({colors[i++ % 2]})}}}});
         if (!r) state.SkipWithError("the edit failed");
-        e.tabs()[0].undo.clear();
+        engine_current_tab(*e)->undo.clear();
     }
 }
 BENCHMARK(BM_SetFillsOfManyLayers)->Unit(benchmark::kMillisecond);
 
 // Argument 0: a page without styles; 1: 2,000 styles, 500 bound, used by 10,000 layers.
 void BM_EditOneLayerBesideStyles(benchmark::State& state) {
-    Engine e = state.range(0) == 0 ? make_engine(0, 0, 0) : make_engine(2'000, 500, kLinked);
+    EnginePtr e = state.range(0) == 0 ? make_engine(0, 0, 0) : make_engine(2'000, 500, kLinked);
     Json args{{"ids", Json::array({static_cast<std::uint64_t>(kStyleLayers / 2)})}, {"props", Json::object()}};
     double x = 0;
     for (auto _ : state) {
         args["props"]["x"] = x += 1;
-        auto r = e.execute("node.set", args);
+        auto r = engine_execute(*e, "node.set", args);
         if (!r) state.SkipWithError("the edit failed");
     }
 }
@@ -96,27 +99,27 @@ BENCHMARK(BM_EditOneLayerBesideStyles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 
 // The variable that 500 of the 2,000 styles bind changes: every bound style and its layers follow.
 void BM_VariableSetBehindBoundStyles(benchmark::State& state) {
-    Engine e = make_engine(2'000, 500, kLinked);
+    EnginePtr e = make_engine(2'000, 500, kLinked);
     const char* colors[] = {"#00FF00", "#0000FF"};
     int i = 0;
     for (auto _ : state) {
-        auto r = e.execute("variable.set", Json{{"variable", "Bg"}, {"value", colors[i++ % 2]}});
+        auto r = engine_execute(*e, "variable.set", Json{{"variable", "Bg"}, {"value", colors[i++ % 2]}});
         if (!r) state.SkipWithError("the change failed");
-        e.tabs()[0].undo.clear();
+        engine_current_tab(*e)->undo.clear();
     }
 }
 BENCHMARK(BM_VariableSetBehindBoundStyles)->Unit(benchmark::kMillisecond);
 
 void BM_StyleMoveIntoFolder(benchmark::State& state) {
-    Engine e = make_engine(200, 0, kLinked);
+    EnginePtr e = make_engine(200, 0, kLinked);
     Json styles = Json::array();
     for (int s = 0; s < 200; ++s) styles.push_back(fmt::format("S:{}", s + 1));
     const char* folders[] = {"Brand/Blog", "Brand/News"};
     int i = 0;
     for (auto _ : state) {
-        auto r = e.execute("style.move", Json{{"styles", styles}, {"folder", folders[i++ % 2]}});
+        auto r = engine_execute(*e, "style.move", Json{{"styles", styles}, {"folder", folders[i++ % 2]}});
         if (!r) state.SkipWithError("the move failed");
-        e.tabs()[0].undo.clear();
+        engine_current_tab(*e)->undo.clear();
     }
 }
 BENCHMARK(BM_StyleMoveIntoFolder)->Unit(benchmark::kMillisecond);

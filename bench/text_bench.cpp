@@ -70,6 +70,39 @@ void BM_LayoutMixed10kAfresh(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutMixed10kAfresh)->Unit(benchmark::kMillisecond);
 
+// Ten thousand characters of words never laid out before: each round makes new ones from random letters
+// (with accents, digits and punctuation among them) and empties the layout caches, as a pasted text does.
+std::string fresh_10k_text(std::uint64_t& seed) {
+    static const char* kPieces[] = {"a", "e", "i", "o", "u", "n", "r", "s", "t", "l", "d", "g", "k", "m", "p",
+                                    "w", "z", "\u00e9", "\u00fc", "\u00f1", "7", "3", ",", ".", ";", "\u201c"};
+    std::string text;
+    const auto next = [&] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 33;
+    };
+    for (std::size_t word = 0; text.size() < 10000; ++word) {
+        const std::size_t letters = 2 + next() % 9;
+        for (std::size_t i = 0; i < letters; ++i) text += kPieces[next() % std::size(kPieces)];
+        text += word % 17 == 16 ? "\n" : " ";
+    }
+    return text;
+}
+
+void BM_LayoutNeverSeen10k(benchmark::State& state) {
+    std::uint64_t seed = 1;
+    std::size_t characters = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const TextData t = bench_text(fresh_10k_text(seed));
+        characters += t.characters.size();
+        text_layout_cache_reset();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(text_shape_paragraphs(t, 400, std::nullopt));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(characters));
+}
+BENCHMARK(BM_LayoutNeverSeen10k)->Unit(benchmark::kMillisecond);
+
 // One paragraph without a line break: the time should grow linearly with its length.
 void BM_LayoutLongLine(benchmark::State& state) {
     std::string text;

@@ -5,8 +5,6 @@
 
 namespace zelto {
 
-static_assert(kJsonTextMaxDepth == kJsonReadDepth);
-
 CodecResult<Json> codec_parse_json(std::string_view text, bool refuse_duplicates) {
     JsonReader r(text);
     auto v = r.value_tree(refuse_duplicates);

@@ -62,7 +62,7 @@ bool reads_back_slow(std::string_view s) {
 void JsonTreeBuilder::open(bool object) {
     if (refused_) return;
     // The reader takes a level for every open container and fails on the last one.
-    if (outer_ + open_.size() + 1 >= static_cast<std::size_t>(kJsonReadDepth)) return refuse();
+    if (outer_ + open_.size() + 1 >= static_cast<std::size_t>(kJsonMaxDepth)) return refuse();
     if (!ready()) return refuse();
     open_.push_back(Open{values_.size(), keys_.size(), object});
 }

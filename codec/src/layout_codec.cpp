@@ -234,7 +234,7 @@ std::string camel_to_snake(std::string_view k) {
 }
 
 Json rewrite_keys(const Json& v, int depth) {
-    if (depth >= kCodecMaxDepth) return v;  // deeper values go on as they are; their reader refuses them
+    if (depth >= kJsonMaxDepth) return v;  // deeper values go on as they are; their reader refuses them
     if (v.is_array()) {
         Json a = Json::array();
         for (const auto& e : v) a.push_back(rewrite_keys(e, depth + 1));

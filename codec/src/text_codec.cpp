@@ -274,7 +274,7 @@ constexpr int kPaintLevels = 16;
 // `fills`: null, else a list of paints read where they stand, as the buffered rule reads them.
 bool take_written(JsonReader& r, const ReadCtx& body, std::optional<std::vector<Paint>>& out) {
     if (take_null(r, out)) return true;
-    if (body.depth > kCodecMaxDepth - kPaintLevels) return false;
+    if (body.depth > kJsonMaxDepth - kPaintLevels) return false;
     auto v = codec_text_read<ValueCodec<std::vector<Paint>>>(r, body);
     if (!v) return false;
     out = std::move(*v);

@@ -38,6 +38,6 @@ bool within(const Json& v, int level, int left) {
 
 }  // namespace
 
-bool codec_tree_within(const Json& v, const ReadCtx& ctx) { return within(v, 0, kCodecMaxDepth - ctx.depth); }
+bool codec_tree_within(const Json& v, const ReadCtx& ctx) { return within(v, 0, kJsonMaxDepth - ctx.depth); }
 
 }  // namespace zelto

@@ -54,7 +54,7 @@ CodecResult<std::size_t> codec_content_adjacent_tag(const Content& c, std::span<
 
 std::optional<CodecError> codec_check_free_depth(const Json& v, const ReadCtx& ctx) {
     // Each container of the value takes a level, as the record and list reads do.
-    const int left = kCodecMaxDepth - ctx.depth;
+    const int left = kJsonMaxDepth - ctx.depth;
     std::vector<std::pair<const Json*, int>> todo{{&v, 0}};
     while (!todo.empty()) {
         auto [j, level] = todo.back();
@@ -98,7 +98,7 @@ bool content_within(const Json& v, int level, int left, Content& c) {
 
 CodecResult<Content> codec_tree_content(const Json& v, const ReadCtx& ctx) {
     Content c;
-    if (!content_within(v, 0, kCodecMaxDepth - ctx.depth, c)) return std::unexpected(codec_too_deep());
+    if (!content_within(v, 0, kJsonMaxDepth - ctx.depth, c)) return std::unexpected(codec_too_deep());
     return c;
 }
 

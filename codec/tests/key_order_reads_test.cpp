@@ -275,14 +275,14 @@ TEST(KeyOrderReads, OddSpellingsReadAndFaultsKeepTheirSentences) {
     // Refused where the value tree's reader and the general rule refuse them: at the bracket too many.
     const std::pair<const char*, std::pair<int, int>> forms[] = {{"[", {160, 207}}, {"{\"a\":", {664, 711}}};
     for (const auto& [open, columns] : forms) {
-        const std::string last = R"({"count":5,"type":"polygon","zz":)" + nested(open, kJsonReadDepth - 2) + "}";
-        const std::string past = R"({"count":5,"type":"polygon","zz":)" + nested(open, kJsonReadDepth - 1) + "}";
+        const std::string last = R"({"count":5,"type":"polygon","zz":)" + nested(open, kJsonMaxDepth - 2) + "}";
+        const std::string past = R"({"count":5,"type":"polygon","zz":)" + nested(open, kJsonMaxDepth - 1) + "}";
         SCOPED_TRACE(open);
         EXPECT_TRUE(json_de_node_kind_text(last, kStoreRead));
         auto r = json_de_node_kind_text(past, kStoreRead);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().text, "recursion limit exceeded at line 1 column " + std::to_string(columns.first));
-        const std::string paint = R"({"blend":"normal","color":RED,"type":"solid","zz":)" + nested(open, kJsonReadDepth - 1) + "}";
+        const std::string paint = R"({"blend":"normal","color":RED,"type":"solid","zz":)" + nested(open, kJsonMaxDepth - 1) + "}";
         auto p = key_order_read<ValueCodec<Paint>>(key_order_text(paint.c_str()));
         ASSERT_FALSE(p);
         EXPECT_EQ(p.error().text, "recursion limit exceeded at line 1 column " + std::to_string(columns.second));
@@ -399,7 +399,7 @@ TEST(KeyOrderReads, AKindTakenFromItsFirstMemberIsReadAgainWhereTheTagNamesAnoth
 // reader reads and refuses them.
 TEST(KeyOrderReads, AMemberPassedOverInsideAKindIsHeldToTheNestingLimit) {
     for (const char* order : {"first", "among"}) {
-        for (int levels = kJsonReadDepth - 6; levels < kJsonReadDepth; ++levels) {
+        for (int levels = kJsonMaxDepth - 6; levels < kJsonMaxDepth; ++levels) {
             std::string deep = "0";
             for (int i = 0; i < levels; ++i) deep = "[" + deep + "]";
             const std::string stop = R"({"color":)" + std::string(kKeyOrderRed) + R"(,"position":0.5,"zz":)" + deep + "}";

@@ -212,11 +212,11 @@ TEST(TextStyleOnePass, NestingLimitsAsBuffered) {
         };
         expect_same(read(false), read(true));
     }
-    for (int depth : {kCodecMaxDepth - 1, kCodecMaxDepth}) {
+    for (int depth : {kJsonMaxDepth - 1, kJsonMaxDepth}) {
         const ReadCtx deep{false, depth};
         expect_same(text_road<TextStyle>(style, deep), buffered_road<TextStyle>(style, deep));
     }
-    EXPECT_FALSE(text_road<TextStyle>(style, ReadCtx{false, kCodecMaxDepth}));
+    EXPECT_FALSE(text_road<TextStyle>(style, ReadCtx{false, kJsonMaxDepth}));
 }
 
 // Runs: the written form in one pass, its style in place; any other shape by the record rule.

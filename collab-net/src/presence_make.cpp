@@ -8,7 +8,7 @@ namespace zelto {
 PeerPresence presence_from_view(const PresenceView& v) {
     PeerPresence p;
     if (v.pointer) p.cursor = PresenceCursor{v.page, v.pointer->first, v.pointer->second};
-    const std::size_t n = std::min(v.selection.size(), kPresenceSelectionMax);
+    const std::size_t n = std::min(v.selection.size(), kPresenceMaxSelection);
     p.selection = std::vector<NodeId>(v.selection.begin(), v.selection.begin() + static_cast<std::ptrdiff_t>(n));
     // A zoom of 0 or NaN is taken as the smallest one.
     const double z = v.zoom >= kPresenceMinZoom ? v.zoom : kPresenceMinZoom;

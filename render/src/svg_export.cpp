@@ -28,8 +28,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kMaxAncestors = 10001;
-
 bool finite_rect(const Rect& r) {
     return std::isfinite(r.x0) && std::isfinite(r.y0) && std::isfinite(r.x1) && std::isfinite(r.y1);
 }
@@ -307,7 +305,7 @@ void append_with_clip(std::string& out, std::string_view text, const std::string
 Affine svg_page_transform(const Document& doc, const Node& node, bool with_own) {
     Affine out = with_own ? node.transform : Affine::identity();
     std::optional<NodeId> at = node.parent;
-    for (std::size_t steps = 0; at && steps < kMaxAncestors; ++steps) {
+    for (std::size_t steps = 0; at && steps < kWalkUpLimit; ++steps) {
         const Node* p = doc_node(doc, *at);
         if (!p || p->is<PageKind>()) break;
         out = p->transform * out;

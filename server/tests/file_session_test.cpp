@@ -596,7 +596,7 @@ TEST(FileSession, APublishIsRefusedExactlyWhereALayerValueIsFaulty) {
         return kind.substr(0, label) + std::string(static_cast<std::size_t>(levels), '[') +
                std::string(static_cast<std::size_t>(levels), ']') + kind.substr(label + 8);
     };
-    const int deepest = kJsonTextMaxDepth - 1 - open;
+    const int deepest = kJsonMaxDepth - 1 - open;
     struct Row {
         const char* name;
         std::optional<std::string> kind;  // the kind's text, else the layer's own
@@ -632,8 +632,8 @@ TEST(FileSession, APublishIsRefusedExactlyWhereALayerValueIsFaulty) {
         {"kind value at the last level", nested(deepest), NodeProp::width, "", true},
         {"kind value a level too deep", nested(deepest + 1), NodeProp::width, "", false},
         {"unknown kind member too deep",
-         kind.substr(0, kind.size() - 1) + ",\"zz\":" + std::string(kJsonTextMaxDepth, '[') +
-             std::string(kJsonTextMaxDepth, ']') + "}",
+         kind.substr(0, kind.size() - 1) + ",\"zz\":" + std::string(kJsonMaxDepth, '[') +
+             std::string(kJsonMaxDepth, ']') + "}",
          NodeProp::width, "", false},
     };
     for (const Row& row : rows) {

@@ -132,9 +132,10 @@ TEST_P(ServerHardening, JoinCodesAreKeptAsDigestsAndEndWithTheirLinkOrTheirTime)
     ASSERT_TRUE(codes);
     ASSERT_EQ(codes->size(), 1U);
     EXPECT_EQ(codes->front().code, secret_digest(code));
-    if (!pg_)
+    if (!pg_) {
         for (const char* part : {"", "-wal"})
             EXPECT_EQ(hardening_file_text(data_ + "/zelto-server.db" + part).find(code), std::string::npos) << part;
+    }
 
     // A revoked link's code joins no more.
     const std::string gone = join_code(p);

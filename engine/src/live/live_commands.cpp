@@ -522,7 +522,7 @@ Json open_result(const OnlineFile& f, std::uint64_t session, std::string_view st
 }
 
 std::uint64_t now_secs(const Engine& e) {
-    const std::int64_t t = e.context ? e.context->unix_clock() : engine_system_unix_secs();
+    const std::int64_t t = e.context->unix_clock();
     return static_cast<std::uint64_t>(std::max<std::int64_t>(t, 0));
 }
 

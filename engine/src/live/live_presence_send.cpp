@@ -14,7 +14,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kMaxSentSelection = 10000;
 
 bool views_near(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)}); }
 
@@ -50,7 +49,7 @@ PeerPresence live_build_presence(const LiveSession& s, const DocTab* tab) {
     const NodeId page = tab->page;
     if (s.cursor && std::isfinite(s.cursor->first) && std::isfinite(s.cursor->second))
         p.cursor = PresenceCursor{page, s.cursor->first, s.cursor->second};
-    const std::size_t n = std::min(tab->selection.size(), kMaxSentSelection);
+    const std::size_t n = std::min(tab->selection.size(), kPresenceMaxSelection);
     p.selection = std::vector<NodeId>(tab->selection.begin(), tab->selection.begin() + static_cast<std::ptrdiff_t>(n));
     const Viewport& v = tab->viewport;
     const double z = std::max(v.zoom, 1e-9);

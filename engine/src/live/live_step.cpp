@@ -282,7 +282,7 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 close();
             } else if constexpr (std::is_same_v<T, net_event::Published>) {
                 if (!s.share) e.notify(fmt::format("Published {} to the server", ev.file.name));
-                const std::int64_t now = e.context ? e.context->unix_clock() : engine_system_unix_secs();
+                const std::int64_t now = e.context->unix_clock();
                 live_online_record_published(e, s, ev.file, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)));
                 s.published = std::move(ev.file);
             } else if constexpr (std::is_same_v<T, net_event::Shared>) {

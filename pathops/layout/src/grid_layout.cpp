@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "layout_terms.hpp"
+#include "zelto/document/walk_limits.hpp"
 #include "zelto/layout/frame_layout.hpp"
 #include "zelto/layout/node_size.hpp"
 
@@ -172,7 +173,7 @@ std::pair<std::vector<double>, std::vector<double>> layout_grid_snap_lines(const
     if (!f) return out;
     Point v{1, 0};
     const Node* n = f;
-    for (int steps = 0; n && steps < 10001 && !n->is<PageKind>(); ++steps) {
+    for (std::size_t steps = 0; n && steps < kWalkUpLimit && !n->is<PageKind>(); ++steps) {
         const Affine& t = n->transform;
         v = {t.a() * v.x + t.c() * v.y, t.b() * v.x + t.d() * v.y};
         n = n->parent ? doc_node(doc, *n->parent) : nullptr;

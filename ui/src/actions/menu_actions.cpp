@@ -86,7 +86,7 @@ void copy_as_css(UiState& ui) {
     const Document* doc = open_document(ui);
     const std::vector<NodeId> ids = engine_selection_ids(ui.engine, window_tab_id(ui));
     if (!doc || ids.empty()) return;
-    EngineCaches* caches = ui.engine.context ? ui.engine.context->caches.get() : nullptr;
+    EngineCaches* caches = ui.engine.context->caches.get();
     to_clipboard(ui, dev_code_for_layer(*doc, ids.front(), CodeLanguage::css, caches));
     set_status(ui, std::string(ui_tr_text("Copied as CSS")));
 }

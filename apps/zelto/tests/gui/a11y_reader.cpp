@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -249,8 +250,10 @@ std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::st
     std::vector<Box> out;
     const Found app = find_application(std::chrono::seconds(20));
     if (!app.node) return out;
-    // A widget shows in the tree once a frame has drawn it.
-    for (int look = 0; look < frames && out.empty(); ++look) {
+    // A widget shows in the tree once a frame has drawn it. Frames come fast in an optimised build, so the
+    // looks also last a time in proportion, for what a busy machine's workers take to bring.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100) * frames;
+    for (int look = 0; (look < frames || std::chrono::steady_clock::now() < end) && out.empty(); ++look) {
         for (const Found& f : find_all_under(app.node, matches))
             if (auto r = window_rect_of(f.node); r && r->x1 > r->x0 && r->y1 > r->y0)
                 out.push_back(Box{r->x0, r->y0, r->x1, r->y1});

@@ -162,14 +162,7 @@ protected:
         ASSERT_TRUE(app().call("ui.set", Json{{"mainMenu", menu}}).is_object());
         settle();
     }
-    // Frames until `ok` holds, at most 200.
-    bool frames_until(const std::function<bool()>& ok) {
-        for (int i = 0; i < 200; ++i) {
-            if (ok()) return true;
-            app().await_frames(1);
-        }
-        return ok();
-    }
+    bool frames_until(const std::function<bool()>& ok) { return app().frames_until(ok, std::chrono::seconds(30), 200); }
     // While something beside the loop waits (`what`): a hand's pointer moves are drawn in frames, a control
     // request is answered, and `waiting` still holds when the answer comes.
     void live_while(const std::string& what, const std::function<bool()>& waiting) {

@@ -264,13 +264,13 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
     const double page_x = (canvas.cx() + 50 - canvas.x0) / gz + (guest_view.cx - guest_view.vw * 0.5 / gz);
     const double page_y = (canvas.cy() - canvas.y0) / gz + (guest_view.cy - guest_view.vh * 0.5 / gz);
     const auto [px, py] = page_to_screen(view(), page_x, page_y);
-    bool drawn = false;
-    for (int look = 0; look < 20 && !drawn; ++look) {
+    const bool drawn = app().frames_until([&] {
         const auto shot = app().screenshot("live_host_sees_guest_arrow");
-        for (double y = py; y < py + 16 && shot && !drawn; ++y)
-            for (double x = px - 2; x < px + 12 && !drawn; ++x) drawn = color_near(*shot, x, y, rgb, 24);
-        if (!drawn) app().await_frames(5);
-    }
+        for (double y = py; y < py + 16 && shot; ++y)
+            for (double x = px - 2; x < px + 12; ++x)
+                if (color_near(*shot, x, y, rgb, 24)) return true;
+        return false;
+    }, std::chrono::seconds(10), 20, 5);
     EXPECT_TRUE(drawn) << "no arrow in " << colour << " at the guest's pointer";
 
     // The guest's cursor chat, typed into its chat box, reaches the host's chats.
@@ -318,11 +318,8 @@ TEST_F(LiveShare, AGuestJoinsWithTheSharedCodeAndItsPointerChatAndAvatarReachThe
                                              << ly << "; its top " << (top ? "" : "not ") << "at " << tx << ", " << ty
                                              << " (zoom " << v.zoom << ")";
     };
-    bool seen = false;
-    for (int look = 0; look < 20 && !seen; ++look) {
-        seen = outlined("live_host_sees_guest_selection");
-        if (!seen) app().await_frames(5);
-    }
+    const bool seen =
+        app().frames_until([&] { return outlined("live_host_sees_guest_selection"); }, std::chrono::seconds(10), 20, 5);
     EXPECT_TRUE(seen) << "the guest's selection is not outlined on the host's canvas";
     int step = 0;
     for (const double factor : {1.15, 1.15, 1.15, 1 / 1.3, 1 / 1.3}) {
@@ -394,9 +391,7 @@ TEST_F(LiveShare, ANameChangedInPreferencesReachesTheHostDuringTheSession) {
             if (p.value("name", "") == name) return true;
         return false;
     };
-    bool seen = false;
-    for (int frame = 0; frame < 600 && !(seen = host_sees("hal")); ++frame) app().await_frames(1);
-    EXPECT_TRUE(seen) << host->execute("collab.peers").dump();
+    EXPECT_TRUE(app().frames_until([&] { return host_sees("hal"); })) << host->execute("collab.peers").dump();
     (void)app().screenshot("live_renamed_in_preferences");
     EXPECT_EQ(app().execute("collab.peers").value("name", ""), "hal");
 
@@ -408,7 +403,7 @@ TEST_F(LiveShare, ANameChangedInPreferencesReachesTheHostDuringTheSession) {
         return std::string();
     };
     std::string author;
-    for (int frame = 0; frame < 600 && (author = host_author()).empty(); ++frame) app().await_frames(1);
+    (void)app().frames_until([&] { return !(author = host_author()).empty(); });
     EXPECT_EQ(author, "hal");
     EXPECT_EQ(host->call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     EXPECT_EQ(host->wait_exit(), 0);
@@ -426,8 +421,7 @@ TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
     ASSERT_TRUE(made.contains("id")) << made.dump();
     app().execute("pref.userName", Json{{"name", "Gia"}});
     std::string name;
-    for (int frame = 0; frame < 600 && (name = app().execute("collab.peers").value("name", "")) != "Gia"; ++frame)
-        app().await_frames(1);
+    (void)app().frames_until([&] { return (name = app().execute("collab.peers").value("name", "")) == "Gia"; });
     ASSERT_EQ(name, "Gia");
     app().execute("tool.comment");
     const auto [sx, sy] = page_to_screen(view(), 100, 220);
@@ -469,7 +463,7 @@ TEST_F(LiveShare, ARenamedGuestEditsItsEarlierCommentFromTheThread) {
         return std::string();
     };
     std::string seen;
-    for (int frame = 0; frame < 600 && (seen = host_reads()) != "Gus: Bigger logo? now"; ++frame) app().await_frames(1);
+    (void)app().frames_until([&] { return (seen = host_reads()) == "Gus: Bigger logo? now"; });
     EXPECT_EQ(seen, "Gus: Bigger logo? now");
     settle();
     ASSERT_TRUE(app().screenshot("live_renamed_guest_edited"));

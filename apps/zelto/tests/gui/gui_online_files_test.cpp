@@ -67,10 +67,9 @@ protected:
             for (double x = b.x0; x < b.x1; ++x) if (ok(pixel_at(img, x, y))) return true;
         return false;
     }
-    // Frames until the server has taken `n` connections to their end (ten seconds at most).
+    // Frames until the server has taken `n` connections to their end.
     bool served(int n) {
-        for (int i = 0; i < 600 && server_->connections_done() < n; ++i) app().await_frames(1);
-        return server_->connections_done() >= n;
+        return app().frames_until([&] { return server_->connections_done() >= n; });
     }
     std::unique_ptr<test::FakeServer> server_;
     std::string address_;
@@ -139,13 +138,11 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
     // The refusal in the danger colour between the join box and the row, once the answer is in.
     const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
     const Box dots = widget(Role::PushButton, "Actions for road map");
-    bool refusal_shown = false;
-    for (int look = 0; look < 30 && !refusal_shown; ++look) {
+    const bool refusal_shown = app().frames_until([&] {
         settle();
         const auto shot = app().screenshot("online_files_refused");
-        refusal_shown = shot && some_pixel(*shot, Box{row.x0, dots.y0 - 36, row.x0 + 200, dots.y0 - 8}, danger);
-        if (!refusal_shown) app().await_frames(5);
-    }
+        return shot && some_pixel(*shot, Box{row.x0, dots.y0 - 36, row.x0 + 200, dots.y0 - 8}, danger);
+    }, std::chrono::seconds(10), 30, 5);
     EXPECT_TRUE(refusal_shown) << "no refusal under the join box";
 
     // Remove: the question first; the toast only once the server said yes.

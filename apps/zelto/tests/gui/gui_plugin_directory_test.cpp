@@ -56,11 +56,7 @@ protected:
     test::TempDir scratch;
 
     bool frames_until(const std::function<bool()>& ok, int frames = 300) {
-        for (int i = 0; i < frames; ++i) {
-            if (ok()) return true;
-            app().await_frames(1);
-        }
-        return ok();
+        return app().frames_until(ok, std::chrono::seconds(30), frames);
     }
     // The buttons named so that lie inside the box.
     std::vector<Box> buttons_in(const Box& in, const std::string& name) {

@@ -185,14 +185,7 @@ protected:
         return e.is_string() ? e.get<std::string>() : std::string();
     }
     Json panel() { return app().execute("plugin.ui"); }
-    // Frames until `ok` holds, at most 120.
-    bool frames_until(const std::function<bool()>& ok) {
-        for (int i = 0; i < 120; ++i) {
-            if (ok()) return true;
-            app().await_frames(1);
-        }
-        return ok();
-    }
+    bool frames_until(const std::function<bool()>& ok) { return app().frames_until(ok, std::chrono::seconds(30), 120); }
 };
 
 #define PLUGIN_OR_SKIP(manifest) \

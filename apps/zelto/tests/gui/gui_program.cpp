@@ -178,6 +178,17 @@ void GuiProgram::await_frames(std::uint64_t count) {
     inspect_until([&](const Json& s) { return s["framesDrawn"].get<std::uint64_t>() >= want; });
 }
 
+bool GuiProgram::frames_until(const std::function<bool()>& ok, std::chrono::milliseconds longest, int fewest,
+                              std::uint64_t step) {
+    const auto end = std::chrono::steady_clock::now() + longest;
+    for (int look = 1; ready(); ++look) {
+        if (ok()) return true;
+        if (look >= fewest && std::chrono::steady_clock::now() > end) break;
+        await_frames(step);
+    }
+    return false;
+}
+
 void GuiProgram::settle() {
     await_frames(2);
     // A repaint asked within this long is part of what was sent (a fade, a picture on its way); a

@@ -49,6 +49,10 @@ public:
     std::uint64_t frames_drawn();
     // Returns once the window has drawn `count` frames more than when it was called.
     void await_frames(std::uint64_t count);
+    // Looks frame by frame until `ok` holds: at least `fewest` frames and `longest` before giving up, as
+    // what it waits for (another process, a worker) takes time however fast the frames go. Whether it held.
+    bool frames_until(const std::function<bool()>& ok, std::chrono::milliseconds longest = std::chrono::seconds(30),
+                      int fewest = 20, std::uint64_t step = 1);
     // Returns once the window has drawn what was sent so far: two frames at least, then until a frame
     // asks for no further repaint of its own soon (an animation, a thumbnail arriving), thirty looks
     // at most, as a window that asks for every frame never stops asking.

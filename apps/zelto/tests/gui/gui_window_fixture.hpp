@@ -81,7 +81,8 @@ enum class Role {
 
 // The window rectangles the program publishes for its widgets of a role and name, in tree order; a
 // widget's name is the name given or starts with it and a comma or colon (any name when empty).
-// Looked for frame by frame until at least one shows (at most `frames` frames), none after that.
+// Looked for frame by frame until at least one shows (at least `frames` frames and a tenth of a second for
+// each), none after that.
 std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name, int frames = 60);
 // The program's application is on the reader's desktop (looked for up to 20 s): without it every widget
 // reads as not published.
@@ -128,11 +129,8 @@ protected:
     // Whether no widget of `role` named `name` is published any more, looked for frame by frame.
     bool unpublished(Role role, const std::string& name) {
         if (!application_published()) return false;
-        for (int look = 0; look < 60; ++look) {
-            if (published_widgets(app(), role, name, 1).empty()) return true;
-            app().await_frames(1);
-        }
-        return false;
+        return app().frames_until([&] { return published_widgets(app(), role, name, 1).empty(); },
+                                  std::chrono::seconds(6), 60);
     }
     Json inspect_until(const std::function<bool(const Json&)>& ok) { return app().inspect_until(ok); }
     // The window drew the input sent so far, as between the motions of a hand.

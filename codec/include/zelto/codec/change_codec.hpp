@@ -124,6 +124,8 @@ struct EditingText {
     std::uint64_t caret = 0;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> selection;
 };
+// The most layers a presence's selection names: a sender sends no more, a hub passes on no more.
+inline constexpr std::size_t kPresenceMaxSelection = 10'000;
 struct PeerPresence {
     std::optional<PresenceCursor> cursor;
     std::optional<std::vector<NodeId>> selection;

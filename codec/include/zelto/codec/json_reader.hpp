@@ -14,11 +14,10 @@
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/codec/codec_error.hpp"
 #include "zelto/codec/content.hpp"
+#include "zelto/codec/json_depth.hpp"
 
 namespace zelto {
 
-// Levels of nesting a read starts with; taking the last one fails, so 127 may be open.
-inline constexpr int kJsonReadDepth = 128;
 
 // The syntax errors, by the reader's code.
 enum class JsonSyntax : std::uint8_t {
@@ -262,7 +261,7 @@ public:
 private:
     std::string_view t_;
     std::size_t i_ = 0;
-    int depth_ = kJsonReadDepth;
+    int depth_ = kJsonMaxDepth;
     std::string scratch_;
     std::vector<std::uint64_t> open_;  // skip: one bit per open bracket, set for an object
     std::uint64_t deep_skips_ = 0;

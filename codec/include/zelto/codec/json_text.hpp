@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "zelto/codec/codec_error.hpp"
+#include "zelto/codec/json_depth.hpp"
 
 namespace zelto {
 
-inline constexpr int kJsonTextMaxDepth = 128;
 
 // Non-negative integers come out unsigned, negative ones signed, the rest as 64-bit floats.
 // A repeated key keeps its last value, or fails with "duplicate field `{}`" where `refuse_duplicates`.

@@ -18,6 +18,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/codec_error.hpp"
+#include "zelto/codec/json_depth.hpp"
 #include "zelto/codec/json_sink.hpp"
 #include "zelto/curves/point.hpp"
 #include "zelto/document/doc_value.hpp"
@@ -25,8 +26,6 @@
 
 namespace zelto {
 
-// Deepest nesting of records, lists and tagged values that a read walks into.
-inline constexpr int kCodecMaxDepth = 128;
 // Lists reserve room for no more than this many bytes before their elements are read.
 inline constexpr std::size_t kCodecReserveBytes = std::size_t{1} << 20;
 
@@ -51,7 +50,7 @@ inline constexpr ReadCtx kStoreRead{false, 0, F32Range::refuse};
 
 // One level deeper, or the recursion-limit error.
 [[nodiscard]] inline std::expected<ReadCtx, CodecError> codec_enter(const ReadCtx& ctx) {
-    if (ctx.depth >= kCodecMaxDepth) return std::unexpected(codec_too_deep());
+    if (ctx.depth >= kJsonMaxDepth) return std::unexpected(codec_too_deep());
     ReadCtx inner = ctx;
     ++inner.depth;
     return inner;

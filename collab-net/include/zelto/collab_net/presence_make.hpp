@@ -11,7 +11,6 @@
 
 namespace zelto {
 
-inline constexpr std::size_t kPresenceSelectionMax = 10'000;
 inline constexpr double kPresenceMinZoom = 1e-9;
 
 struct PresenceView {

@@ -11,14 +11,9 @@
 #include "zelto/curves/affine.hpp"
 #include "zelto/curves/rect.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/document/walk_limits.hpp"
 
 namespace zelto {
-
-// Walk limits.
-inline constexpr std::size_t kWalkUpLimit = 10'001;     // ancestors, world transforms
-inline constexpr std::size_t kPageOfLimit = 10'000;     // page-of and library-store walks
-inline constexpr std::size_t kSubtreeLimit = 5'000'001;  // subtree listings
-inline constexpr int kSectionDepthLimit = 64;           // sections entered
 
 // None for a singular or non-finite transform: never an inverse full of NaN or infinity.
 std::optional<Affine> doc_affine_inverse(const Affine& t);

@@ -22,8 +22,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::size_t kTransformLevels = 10'001;
-
 // The page a walk up from `id` reaches, or none (a missing node, a node without parent, too deep).
 std::optional<NodeId> page_reached(const Document& doc, NodeId id) {
     NodeId cur = id;
@@ -45,7 +43,7 @@ std::optional<NodeId> innermost_frame(const Document& doc, NodeId page, Point po
     std::optional<NodeId> candidate;
     const Node* cur = doc_node(doc, page);
     Affine world;  // the current node's world transform (the page's is not used)
-    for (std::size_t level = 0; cur && level < kTransformLevels; ++level) {
+    for (std::size_t level = 0; cur && level < kWalkUpLimit; ++level) {
         const Node* taken = nullptr;
         Affine taken_world;
         for (auto it = cur->children.rbegin(); it != cur->children.rend(); ++it) {

@@ -9,15 +9,11 @@
 
 namespace zelto {
 
-namespace {
-constexpr std::size_t kAncestorLimit = 10'001;
-}  // namespace
-
 LibAssetPlace lib_asset_place(const Document& doc, NodeId id) {
     LibAssetPlace out;
     const Node* n = doc_node(doc, id);
     if (!n) return out;
-    for (const Node* up = n; up->parent && out.folders.size() < kAncestorLimit;) {
+    for (const Node* up = n; up->parent && out.folders.size() < kWalkUpLimit;) {
         up = doc_node(doc, *up->parent);
         if (!up) break;
         out.folders.emplace_back(unicode_trim(up->name));

@@ -1,5 +1,4 @@
-// Stand-ins for the readers and writers of other file kinds until their modules join the build.
-// Each says plainly that the build can't handle the kind; none pretends to have read or written it.
+// Whether bytes hold a `.fig` file, bare or in its zip container, before anything reads them.
 #include <cstring>
 #include <memory>
 

@@ -7,6 +7,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "zelto/format/fig/fig_layer_limit.hpp"
 #include "zelto/format/fig/fig_node_writers.hpp"
 
 namespace zelto {
@@ -14,7 +15,6 @@ namespace zelto {
 namespace {
 
 constexpr int kMaxPathDepth = 32;
-constexpr std::size_t kMaxInstanceLayers = 200'000;
 constexpr std::string_view kNotFromMain = "instance layers that don't come from their main component were left out";
 
 bool is_unwritten_in_instance(std::string_view name) {
@@ -252,7 +252,7 @@ void fig_write_instance(FigWriter& w, const Node& node, NodeId main_id, const st
         stack.pop_back();
         const Node* layer = doc_node(doc, id);
         if (!layer) continue;
-        if (++examined > kMaxInstanceLayers) break;
+        if (++examined > kFigMaxLayers) break;
         for (auto it = layer->children.rbegin(); it != layer->children.rend(); ++it) stack.emplace_back(*it, id);
         auto guids = guids_of(w, instance_layer_path(doc, *layer, node.id, main_id, 0));
         const Node* source = layer->source ? doc_node(doc, *layer->source) : nullptr;

@@ -7,10 +7,13 @@
 
 namespace zelto {
 
+// The most memory one plugin instance's module may grow to.
+inline constexpr std::uint64_t kPluginMaxMemoryBytes = 64ull << 20;
+
 struct PluginLimits {
     std::uint64_t fuel = 1'000'000'000;
     std::uint64_t host_call_fuel = 10'000;
-    std::uint64_t max_memory_bytes = 67'108'864;
+    std::uint64_t max_memory_bytes = kPluginMaxMemoryBytes;
     std::uint64_t max_module_bytes = 16'777'216;
     std::uint32_t max_host_calls = 100'000;
     std::uint64_t max_string_bytes = 16'777'216;

@@ -26,7 +26,6 @@ namespace zelto {
 
 inline constexpr std::string_view kHostColor = "#0D99FF";
 inline constexpr std::string_view kHubEndedText = "The host ended the session";
-inline constexpr std::size_t kPresenceMaxSelection = 10'000;
 // A member the hub hasn't heard from for this long (its guest pings far more often) is told to the
 // others as not responding.
 inline constexpr std::chrono::seconds kHubQuietAfter{6};

@@ -363,22 +363,22 @@ TEST_F(VectorOps, OffsetGrowsShrinksAndSkipsWhatItCannotRebuild) {
 // double them each time, and past a limit answer ok without a change); an offset the outline can't
 // take is refused with a sentence.
 TEST_F(VectorOps, OffsetAgainAndAgainKeepsThePointsItsShapeNeedsAndRefusesWhatItCannotTake) {
-    const NodeId e =
+    const NodeId ring =
         run("shape.ellipse", args_of({{"x", 0}, {"y", 0}, {"width", 100}, {"height", 60}}))["id"].get<NodeId>();
     std::size_t first = 0;
     for (int i = 1; i <= 14; ++i) {
-        run("vector.offset", args_of({{"ids", ids({e})}, {"offset", 2}}));
-        const std::size_t points = net(e).vertices.size();
+        run("vector.offset", args_of({{"ids", ids({ring})}, {"offset", 2}}));
+        const std::size_t points = net(ring).vertices.size();
         if (i == 1) first = points;
         EXPECT_LE(points, 2 * first) << "offset " << i;
-        EXPECT_NEAR(node(e).width, 100 + 4 * i, 0.5) << "offset " << i;
-        EXPECT_NEAR(node(e).height, 60 + 4 * i, 0.5) << "offset " << i;
+        EXPECT_NEAR(node(ring).width, 100 + 4 * i, 0.5) << "offset " << i;
+        EXPECT_NEAR(node(ring).height, 60 + 4 * i, 0.5) << "offset " << i;
     }
     const DocPtr before = tab().document;
-    EXPECT_EQ(fail("vector.offset", args_of({{"ids", ids({e})}, {"offset", 2147483648.0}})),
+    EXPECT_EQ(fail("vector.offset", args_of({{"ids", ids({ring})}, {"offset", 2147483648.0}})),
               fmt::format("invalid parameters for `vector.offset`: layer {} \"Ellipse\" can't be offset: the outline "
                           "would be too large or too complex",
-                          e));
+                          ring));
     EXPECT_EQ(tab().document, before);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/plugin/limits.hpp"
 #include "zelto/plugin/wasm/module.hpp"
 
 namespace zelto {
@@ -17,7 +18,7 @@ inline constexpr std::uint32_t kWasmPageBytes = 65'536;
 // What one store may hold. A growth past these answers -1 to the module; an instance that needs more from the
 // start fails with a text that mentions the limit.
 struct WasmStoreLimits {
-    std::uint64_t max_memory_bytes = 64ull << 20;
+    std::uint64_t max_memory_bytes = kPluginMaxMemoryBytes;
     std::uint32_t max_table_elements = 100'000;
     std::uint32_t max_tables = 4;
     std::uint32_t max_memories = 1;
