@@ -84,7 +84,6 @@ Json present_state_json(const PresentState& s) {
                 {"hotspots", std::move(hotspots)},
                 {"hotspotFlash", s.flash_until > s.last_frame_time},
                 {"waiting", s.pending_triggers.size()},
-                {"widgetRunning", s.widget_run != nullptr},
                 {"inspect", s.inspect},
                 {"inspected", s.inspected_layer ? Json(*s.inspected_layer) : Json(nullptr)},
                 {"deviceColor", std::move(device_color)},

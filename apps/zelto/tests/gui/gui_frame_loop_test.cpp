@@ -90,16 +90,19 @@ std::string looping_wat(bool panel) {
 }
 
 // A 120 × 60 widget with one target, "spin"; its insertion draws it, a click on the target loops for
-// good, or (`at_once`) its insertion does.
-std::string looping_widget_c(bool at_once) {
+// good, or (`at_once`) its insertion does; `counts`: a click counts to ten million instead and draws the
+// target green after.
+std::string looping_widget_c(bool at_once, bool counts = false) {
+    const std::string drawn = R"("{\"state\":{},\"root\":{\"type\":\"frame\",\"name\":\"Spinner\",\"width\":120,\"height\":60,"
+    "\"fill\":\"#FFFFFF\",\"children\":[{\"type\":\"rectangle\",\"name\":\"Spin\",\"target\":\"spin\",\"x\":0,\"y\":0,"
+    "\"width\":120,\"height\":60,\"fill\":\"#)";
     return std::string(R"(
 #define IMPORT(n) __attribute__((import_module("zelto"), import_name(n)))
 IMPORT("reply_read") int zelto_reply_read(char*, int);
 IMPORT("widget_render") int zelto_widget_render(const char*, int);
 static char input[16384];
-static const char kDrawn[] = "{\"state\":{},\"root\":{\"type\":\"frame\",\"name\":\"Spinner\",\"width\":120,\"height\":60,"
-    "\"fill\":\"#FFFFFF\",\"children\":[{\"type\":\"rectangle\",\"name\":\"Spin\",\"target\":\"spin\",\"x\":0,\"y\":0,"
-    "\"width\":120,\"height\":60,\"fill\":\"#2255CC\"}]}}";
+static const char kDrawn[] = )") + drawn + R"(2255CC\"}]}}";
+static const char kAfter[] = )" + drawn + R"(22AA44\"}]}}";
 static int has(const char* hay, int n, const char* needle) {
     int m = 0;
     while (needle[m]) ++m;
@@ -114,7 +117,11 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
     (void)input_length;
     int n = zelto_reply_read(input, sizeof input);
     volatile int forever = 1;
-    if ()") + (at_once ? "1" : "has(input, n, \"\\\"target\\\":\\\"spin\\\"\")") + R"() while (forever) {}
+    const int clicked = has(input, n, "\"target\":\"spin\"");
+    (void)clicked;
+    if ()" + (at_once ? "1" : "clicked") + ") " +
+           (counts ? "for (volatile int i = 0; i < 10000000; i = i + 1) {}\n    if (clicked) return zelto_widget_render(kAfter, sizeof kAfter - 1);"
+                   : "while (forever) {}") + R"(
     return zelto_widget_render(kDrawn, sizeof kDrawn - 1);
 }
 )";
@@ -137,8 +144,8 @@ protected:
         app().execute("plugin.import", Json{{"manifest", json_parse(manifest)}, {"wasm", base64_encode(bytes)}});
         return true;
     }
-    bool import_widget(const std::string& id, const std::string& name, bool at_once) {
-        const auto bytes = test::plugin_c_build(scratch.path, id, looping_widget_c(at_once));
+    bool import_widget(const std::string& id, const std::string& name, bool at_once, bool counts = false) {
+        const auto bytes = test::plugin_c_build(scratch.path, id, looping_widget_c(at_once, counts));
         if (bytes.empty()) return false;
         const Json manifest{{"id", id},       {"name", name},     {"version", "1"}, {"main", "w.wasm"},
                             {"api", 3},       {"widget", true},   {"permissions", {{"access", "write"}}},
@@ -453,9 +460,9 @@ TEST_F(FrameLoop, AWidgetsLongInsertionAndClickLeaveTheWindowLiveAndCancelLeaves
 
 TEST_F(FrameLoop, AWidgetsLongClickInThePlayerLeavesTheWindowLiveAndEscapeLeavesTheDocument) {
     if (!started()) return;
-    ZELTO_REQUIRE_INSTALLED(import_widget("clickw", "Click widget", false), "clang can't build for wasm32 here");
+    ZELTO_REQUIRE_INSTALLED(import_widget("countw", "Count widget", false, true), "clang can't build for wasm32 here");
     (void)app().call("ui.set", Json{{"pluginRunLimit", kRunEndedByHandMs}});
-    const Json made = app().execute("widget.insert", Json{{"plugin", "clickw"}, {"x", 0}, {"y", 400}});
+    const Json made = app().execute("widget.insert", Json{{"plugin", "countw"}, {"x", 0}, {"y", 400}});
     ASSERT_TRUE(made.contains("id")) << made.dump();
     settle();
     const std::uint64_t depth = undo_depth();
@@ -471,18 +478,22 @@ TEST_F(FrameLoop, AWidgetsLongClickInThePlayerLeavesTheWindowLiveAndEscapeLeaves
         return blue.has_value();
     });
     ASSERT_TRUE(blue) << "the player drew no widget";
+    const auto target_is = [&](std::uint32_t colour, const char* shot) {
+        const std::optional<Pixmap> p = app().screenshot(shot);
+        return p && color_near(*p, blue->first, blue->second, colour);
+    };
     input_->move(origin_.first + blue->first, origin_.second + blue->second);
     input_->flush();
     app().await_frames(2);
     input_->click(1);
     input_->flush();
-    ASSERT_TRUE(frames_until([&] { return app().call("ui.inspect")["presenter"]["widgetRunning"] == true; }))
-        << "the click started no run";
-    // The click's plugin loops; meanwhile a hand's moves are drawn and the channel answers.
-    ZELTO_STEP(live_while("the click's plugin ran",
-                          [&] { return app().call("ui.inspect")["presenter"]["widgetRunning"] == true; }));
-    (void)app().screenshot("frame_loop_player_running");
-    // Escape ends the player and the run with it: the editor's document is as it was.
+    // The click's plugin counts over many frames; meanwhile a hand's moves are drawn and the channel answers.
+    ZELTO_STEP(live_while("the click's plugin ran", [&] { return target_is(0x2255CC, "frame_loop_player_running"); }));
+    // Its end draws the target green in the player.
+    EXPECT_TRUE(app().frames_until([&] { return target_is(0x22AA44, "frame_loop_player_clicked"); },
+                                   std::chrono::seconds(120), 200))
+        << "the click never ended: " << app().call("ui.inspect")["lastError"];
+    // Escape ends the player: the editor's document is as it was.
     tap("Escape");
     inspect_until([](const Json& j) { return j["presenting"] == false; });
     EXPECT_EQ(undo_depth(), depth);
