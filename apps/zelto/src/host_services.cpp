@@ -624,7 +624,11 @@ bool url_scheme_registered(const Platform& p, const std::filesystem::path& execu
     return false;
 }
 
-std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+namespace {
+
+// Writes the handler's desktop file; true when the desktop is still to be told it is the default, false
+// when it knows already (no process started at every start-up).
+std::expected<bool, std::string> write_url_handler(const Platform& p, const std::filesystem::path& executable) {
     auto apps = applications_dir(p);
     if (!apps) return std::unexpected("neither XDG_DATA_HOME nor HOME is set");
     std::error_code ec;
@@ -635,21 +639,34 @@ std::expected<void, std::string> register_url_scheme(const Platform& p, const st
     std::string entry = fmt::format(
         "[Desktop Entry]\nType=Application\nName=Zelto\nExec={}\nNoDisplay=true\nMimeType=x-scheme-handler/zelto;\n",
         *exec);
-    // Already registered for this executable: nothing to do (no process started at every start-up).
     fs::path desktop = *apps / kHandlerFile;
     fs::path mimeapps = config_home(p) / "mimeapps.list";
     if (read_file(desktop) == entry &&
         read_file(mimeapps).find(fmt::format("x-scheme-handler/zelto={}", kHandlerFile)) != std::string::npos)
-        return {};
+        return false;
     FILE* f = std::fopen(desktop.c_str(), "w");
     if (!f) return std::unexpected(fmt::format("can't write {}: {}", desktop.string(), std::strerror(errno)));
     std::fputs(entry.c_str(), f);
     std::fclose(f);
+    return true;
+}
+
+// Tells the desktop the handler's file opens zelto links.
+std::expected<void, std::string> make_url_handler_default(const Platform& p) {
     if (!p.run) return {};
     auto r = p.run({"xdg-mime", "default", kHandlerFile, "x-scheme-handler/zelto"}, nullptr);
     if (!r) return std::unexpected("couldn't start xdg-mime (is xdg-utils installed?)");
     if (r->status != 0) return std::unexpected(fmt::format("xdg-mime failed with status {}", r->status));
     return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+    auto written = write_url_handler(p, executable);
+    if (!written) return std::unexpected(written.error());
+    if (!*written) return {};
+    return make_url_handler_default(p);
 }
 
 std::expected<void, std::string> unregister_url_scheme(const Platform& p, const std::filesystem::path& executable) {
@@ -677,26 +694,42 @@ void sync_link_registration(const Platform& p, const std::filesystem::path& exec
 
 namespace {
 
-// The registrar over the desktop's scheme registration above.
+// The registrar over the desktop's scheme registration above. The handler's file is written at once; the
+// desktop's tool that makes it the default runs beside the frame loop, its failure logged.
 class AppLinkRegistrar final : public LinkRegistrar {
 public:
-    AppLinkRegistrar(Platform platform, std::filesystem::path executable)
-        : platform_(std::move(platform)), executable_(std::move(executable)) {}
+    AppLinkRegistrar(Platform platform, std::filesystem::path executable, std::stop_source stop)
+        : platform_(std::move(platform)), executable_(std::move(executable)), stop_(std::move(stop)) {}
+    AppLinkRegistrar(const AppLinkRegistrar&) = delete;
+    AppLinkRegistrar& operator=(const AppLinkRegistrar&) = delete;
+    // A tool still running ends through the platform's stop, then the thread is joined.
+    ~AppLinkRegistrar() override { stop_.request_stop(); }
     bool link_is_registered() const override { return url_scheme_registered(platform_, executable_); }
     bool link_may_register() const override { return link_auto_register_allowed(executable_); }
     std::expected<void, std::string> register_url_scheme(bool on) override {
-        return on ? zelto::register_url_scheme(platform_, executable_) : unregister_url_scheme(platform_, executable_);
+        if (!on) return unregister_url_scheme(platform_, executable_);
+        auto written = write_url_handler(platform_, executable_);
+        if (!written) return std::unexpected(written.error());
+        if (*written)
+            jobs_.post([this] {
+                if (auto made = make_url_handler_default(platform_); !made)
+                    log_services()->warn("link registration: couldn't register the zelto URL scheme: {}", made.error());
+            });
+        return {};
     }
 
 private:
     Platform platform_;
     std::filesystem::path executable_;
+    std::stop_source stop_;
+    BesideJobs jobs_{"zelto-links"};  // last: its jobs use the platform
 };
 
 }  // namespace
 
-std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable) {
-    return std::make_shared<AppLinkRegistrar>(std::move(platform), std::move(executable));
+std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable,
+                                                  std::stop_source stop) {
+    return std::make_shared<AppLinkRegistrar>(std::move(platform), std::move(executable), std::move(stop));
 }
 
 }  // namespace zelto

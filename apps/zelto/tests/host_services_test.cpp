@@ -275,15 +275,33 @@ TEST(HostServices, TheEnginesLinkRegistrarSwitchesTheSchemeForThisExecutable) {
     fp.env["XDG_DATA_HOME"] = d.path.string();
     fp.env["XDG_CONFIG_HOME"] = (d.path / "config").string();
     fp.answers["xdg-mime"] = {0, ""};
-    const std::shared_ptr<LinkRegistrar> registrar = app_link_registrar(fp.make(), "/opt/zelto/zelto");
+    std::shared_ptr<LinkRegistrar> registrar = app_link_registrar(fp.make(), "/opt/zelto/zelto");
     EXPECT_TRUE(registrar->link_may_register());
     ASSERT_TRUE(registrar->register_url_scheme(true));
     const auto entry = d.path / "applications" / "zelto-url-handler.desktop";
     EXPECT_TRUE(std::filesystem::exists(entry));
-    EXPECT_EQ(fp.ran.back().front(), "xdg-mime");
+    EXPECT_TRUE(registrar->link_is_registered());
     ASSERT_TRUE(registrar->register_url_scheme(false));
     EXPECT_FALSE(std::filesystem::exists(entry));
     EXPECT_FALSE(registrar->link_is_registered());
+    // The desktop's tool ran beside the caller: done once the registrar's thread is joined.
+    registrar.reset();
+    ASSERT_FALSE(fp.ran.empty());
+    EXPECT_EQ(fp.ran.back().front(), "xdg-mime");
+}
+
+TEST(HostServices, TheEnginesLinkRegistrarLogsTheDesktopToolsFailure) {
+    FakePlatform fp;  // xdg-mime can't be started
+    test::TempDir d;
+    fp.env["XDG_DATA_HOME"] = d.path.string();
+    fp.env["XDG_CONFIG_HOME"] = (d.path / "config").string();
+    LogCapture log;
+    std::shared_ptr<LinkRegistrar> registrar = app_link_registrar(fp.make(), "/opt/zelto/zelto");
+    EXPECT_TRUE(registrar->register_url_scheme(true));
+    registrar.reset();
+    EXPECT_NE(log.text().find("link registration: couldn't register the zelto URL scheme: couldn't start xdg-mime"),
+              std::string::npos)
+        << log.text();
 }
 
 TEST(HostServices, UrlSchemeRegistration) {

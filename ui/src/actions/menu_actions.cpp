@@ -112,9 +112,9 @@ std::string menu_refusal_text(std::string_view id, const CmdError& error) {
 }
 
 void run_from_menu(UiState& ui, std::string_view id, const Json& args = Json::object()) {
-    CmdResult result = shell_execute(ui, id, args);
+    CmdResult result = shell_execute_parking(ui, id, args);
     shell_apply_effects(ui);
-    if (result) return;
+    if (result || shell_parked(result)) return;
     shell_report_error(ui, id, result.error());
     set_status(ui, menu_refusal_text(id, result.error()));
 }

@@ -150,7 +150,9 @@ bool link_auto_register_allowed(const std::filesystem::path& executable);
 // The user's choice applied: true registers, false unregisters, unset registers unless the copy runs
 // from a build or cache folder; a failure is logged as a warning.
 void sync_link_registration(const Platform& p, const std::filesystem::path& executable, std::optional<bool> choice);
-// The engine's registrar of the scheme (`collab.registerLinks`) over the functions above.
-std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable);
+// The engine's registrar of the scheme (`collab.registerLinks`) over the functions above; `stop` ends the
+// platform's waits (the desktop's tool still running) when the registrar goes.
+std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable,
+                                                  std::stop_source stop = {});
 
 }  // namespace zelto

@@ -86,6 +86,13 @@ public:
     virtual void set_clipboard_text(const std::string&) { log_warning("zelto_ui", "the clipboard is not available"); }
     // An image as 8-bit RGBA rows; the buffer may be shorter than the size claims (outside input).
     virtual std::optional<HostClipboardImage> clipboard_image() { return std::nullopt; }
+    // The image read beside the frame loop, as `start_file_choice` shows a dialog: a host that reads it at
+    // once gives it here (the outer optional set), one that reads on a thread of its own gives none and hands
+    // it to `take_clipboard_image` in a later frame. One read at a time.
+    virtual std::optional<std::optional<HostClipboardImage>> start_clipboard_image() {
+        return std::optional<std::optional<HostClipboardImage>>(std::in_place, clipboard_image());
+    }
+    virtual std::optional<std::optional<HostClipboardImage>> take_clipboard_image() { return std::nullopt; }
     virtual void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) {
         log_warning("zelto_ui", "the clipboard is not available");
     }
