@@ -14,6 +14,7 @@
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "actions/export.hpp"
 #include "actions/paste.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -154,6 +155,12 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     }
     if (id == "file.export" || id == "file.exportSvg") {
         ui.win().export_open = true;
+        return;
+    }
+    if (id == "file.exportFramesPdf") return ui_export_frames_pdf(ui);
+    if (id == "pref.nudge") {
+        ui.win().preferences_open = true;
+        ui.win().preferences_focus_nudge = true;
         return;
     }
     if (id == "file.showLeftOut") {

@@ -9,6 +9,10 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/shell_host.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "dialogs/shortcuts.hpp"
 #include "keyboard/dialog_keys.hpp"
@@ -138,6 +142,10 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
         w.export_open = false;
         w.color_profile_dialog = 2;
     }
+    // A link or the help page that no browser took: said where it is, so it can be opened by hand.
+    if (ui.host)
+        if (auto url = ui.host->take_open_failure())
+            set_status(ui, ui_tr_fmt("No web browser opened {url}", {{"url", *url}}));
     std::vector<ImGuiWindow*>& drawn = ctx.scratch().dialogs_drawn;
     drawn.clear();
     if (dialog_terms_shown(ui)) terms_dialog_show(ui, ctx, t);

@@ -65,6 +65,7 @@ struct WindowUi {
     bool main_menu_open = false;
     bool about_open = false;
     bool preferences_open = false;
+    bool preferences_focus_nudge = false;  // opened from "Nudge amount…": its first field takes the keys
     bool shortcuts_open = false;
     bool left_out_open = false;  // the list of what the last file left out
     bool home = false;

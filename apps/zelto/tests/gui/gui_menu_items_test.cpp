@@ -1,0 +1,81 @@
+// Main-menu entries chosen by real pointer input do what they say: Export frames to PDF… asks where
+// to save and writes the file, Nudge amount… opens the nudge fields ready for typing, and the help
+// page says where it is when no browser takes it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gui_chooser_stand_in.hpp"
+#include "gui_main_menu.hpp"
+
+namespace zelto::gui_test {
+namespace {
+
+class MenuItems : public MainMenuWindow {
+protected:
+    ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
+
+    // Waits on the window's frames until the file exists with more than its first bytes.
+    bool file_written(const std::filesystem::path& path) {
+        std::error_code ec;
+        inspect_until([&](const Json&) { return std::filesystem::file_size(path, ec) > 4 && !ec; });
+        return std::filesystem::file_size(path, ec) > 4 && !ec;
+    }
+};
+
+TEST_F(MenuItems, ExportFramesToPdfAsksWhereAndWritesTheFile) {
+    if (!started()) return;
+    app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 300}, {"height", 200}});
+    const std::filesystem::path file = chooser.dir / "frames.pdf";
+    chooser.answer(file);
+    ASSERT_EQ(app().call("ui.set", Json{{"holdToasts", true}})["toasts"]["held"], true);
+
+    choose_in_main_menu({"File", "Export frames to PDF…"});
+
+    ASSERT_TRUE(file_written(file)) << "no file was written";
+    std::ifstream in(file, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    const Json s = inspect_until([](const Json& j) { return newest_toast(j) == "Exported frames.pdf"; });
+    EXPECT_EQ(newest_toast(s), "Exported frames.pdf");
+}
+
+TEST_F(MenuItems, NudgeAmountOpensTheNudgeFieldsReadyForTyping) {
+    if (!started()) return;
+    const double before = app().execute("pref.nudge")["small"].get<double>();
+    ASSERT_NE(before, 3);
+
+    choose_in_main_menu({"Preferences", "Nudge amount…"});
+
+    const Box dialog = widget(Role::Dialog, "Preferences");
+    EXPECT_GT(dialog.x1, dialog.x0) << "no preferences window opened";
+    // The small nudge field edits with its number selected: a number typed and Return set it.
+    (void)app().screenshot("menu_nudge_opened");
+    tap("3");
+    tap("Return");
+    inspect_until([&](const Json&) { return app().execute("pref.nudge")["small"] == 3; });
+    EXPECT_EQ(app().execute("pref.nudge")["small"], 3) << "the typed amount reached no nudge field";
+    (void)app().screenshot("menu_nudge_amount");
+}
+
+TEST_F(MenuItems, TheHelpPageSaysWhereItIsWhenNoBrowserTakesIt) {
+    if (!started()) return;
+    // An opener that finds no browser, as xdg-open ends on a desktop without one.
+    std::ofstream(chooser.dir / "bin" / "xdg-open") << "#!/bin/sh\nexit 3\n";
+    std::filesystem::permissions(chooser.dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    ASSERT_EQ(app().call("ui.set", Json{{"holdToasts", true}})["toasts"]["held"], true);
+
+    choose_in_main_menu({"Help", "Help page"});
+
+    const auto toast_of = [](const Json& j) { return newest_toast(j).is_string() ? newest_toast(j).get<std::string>() : ""; };
+    const Json s = inspect_until([&](const Json& j) { return toast_of(j).starts_with("No web browser opened "); });
+    const std::string toast = toast_of(s);
+    EXPECT_TRUE(toast.starts_with("No web browser opened https://")) << "nothing was said: \"" << toast << "\"";
+    (void)app().screenshot("menu_help_page_no_browser");
+}
+
+}  // namespace
+}  // namespace zelto::gui_test
