@@ -23,6 +23,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "actions/branch_form.hpp"
 #include "zelto/ui/state/live.hpp"
+#include "actions/menu_ask.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -158,6 +160,16 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         return;
     }
     if (id == "file.exportFramesPdf") return ui_export_frames_pdf(ui);
+    if (id == "text.link" || id == "vector.offset" || id == "object.moveToPage") {
+        if (!menu_ask_open(ui, id)) run_from_menu(ui, id);
+        return;
+    }
+    if (id == "file.rename" && window_tab(ui)) {
+        ui.win().layers->tab = LeftTab::File;
+        ui.win().layers->collapsed = false;
+        ui.win().file_name_focus = true;
+        return;
+    }
     if (id == "pref.nudge") {
         ui.win().preferences_open = true;
         ui.win().preferences_focus_nudge = true;

@@ -97,6 +97,7 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.color_profile_dialog != 2) return DialogKind::ColorProfile;
     if (w.find_replace) return DialogKind::FindReplace;
     if (w.batch_rename) return DialogKind::Rename;
+    if (w.menu_ask) return DialogKind::MenuAsk;
     if (w.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
     if (w.left_out_open) return DialogKind::LeftOut;
     if (w.export_open) return DialogKind::Export;
@@ -112,6 +113,7 @@ void dialog_close(WindowUi& w, DialogKind kind) {
         case DialogKind::ColorProfile: w.color_profile_dialog = 2; break;
         case DialogKind::FindReplace: w.find_replace.reset(); break;
         case DialogKind::Rename: w.batch_rename.reset(); break;
+        case DialogKind::MenuAsk: w.menu_ask.reset(); break;
         case DialogKind::UnsavedPrompt: w.unsaved_prompt_open = false; break;
         case DialogKind::LeftOut: w.left_out_open = false; break;
         case DialogKind::Export: w.export_open = false; break;
@@ -154,6 +156,7 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     shortcuts_window_show(ui, ctx);
     if (w.find_replace) find_replace_show(ui, ctx, t);
     if (w.batch_rename) rename_dialog_show(ui, ctx, t);
+    if (w.menu_ask) menu_ask_show(ui, ctx, t);
     if (w.export_open) export_dialog_show(ui, ctx, t);
     if (w.left_out_open) left_out_dialog_show(ui, ctx, t);
     if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
