@@ -77,5 +77,16 @@ TEST_F(MenuItems, TheHelpPageSaysWhereItIsWhenNoBrowserTakesIt) {
     (void)app().screenshot("menu_help_page_no_browser");
 }
 
+TEST_F(MenuItems, EscapeClosesTheHelpPopup) {
+    if (!started()) return;
+    const Box help = widget(Role::PushButton, "Help and resources");
+    click_at(help.cx(), help.cy());
+    settle();
+    const Box row = widget(Role::MenuItem, "Keyboard shortcuts");
+    ASSERT_GT(row.x1, row.x0) << "the popup did not open";
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::MenuItem, "Keyboard shortcuts")) << "Escape left the help popup open";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test
