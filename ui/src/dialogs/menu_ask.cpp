@@ -33,7 +33,7 @@ namespace zelto::shell {
 
 namespace {
 
-constexpr float kBodyWidth = 300;
+constexpr float kAskBodyWidth = 300;
 
 std::string_view command_of(MenuAsk::Kind kind) {
     switch (kind) {
@@ -66,7 +66,7 @@ void menu_ask_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const bool focus = std::exchange(ask->focus, false);
     bool confirm = false, cancel = false;
     std::optional<NodeId> page;
-    const DialogWindow frame{title, "Menu ask", DialogAnchor::Centre, kBodyWidth};
+    const DialogWindow frame{title, "Menu ask", DialogAnchor::Centre, kAskBodyWidth};
     const bool open = dialog_window(ctx, t, frame, [&] {
         if (ask->kind == MenuAsk::Kind::page) {
             ui_label_small(ctx, ui_tr_text("Move the selection to:"), t.text_secondary);
@@ -77,7 +77,7 @@ void menu_ask_show(UiState& ui, UiContext& ctx, const Tokens& t) {
             const std::string_view hint = link ? ui_tr_text("Link address") : ui_tr_text("Distance (negative shrinks)");
             const UiId box_id = ui_id("menu_ask_box");
             if (focus) ui_focus_request(ctx, box_id);
-            const UiResult box = ui_text_box(ctx, box_id, ask->text, kBodyWidth, hint);
+            const UiResult box = ui_text_box(ctx, box_id, ask->text, kAskBodyWidth, hint);
             if (ui_text_box_entered(ctx, box)) confirm = true;
             ImGui::Dummy(ImVec2(1, 4));
             const bool typed = !utf8_trim_white_space(ask->text).empty();

@@ -5,42 +5,14 @@
 
 #include <string>
 
+#include "gui_main_menu.hpp"
 #include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class MenuAsk : public PanelWindow {
+class MenuAsk : public MainMenuOf<PanelWindow> {
 protected:
-    // As in gui_main_menu.hpp: each submenu hovered open along its row, the last entry clicked; a row
-    // below the window's bottom is scrolled into sight with the wheel over its menu first.
-    void choose(const std::vector<std::string>& path) {
-        const Box button = widget(Role::PushButton, "Main menu");
-        click_at(button.cx(), button.cy());
-        inspect_until([](const Json& j) { return j["mainMenu"] == true; });
-        Box row = widget(Role::MenuItem, path.at(0));
-        pointer_to(row.x0 + 52, row.cy());
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            Box next = widget(Role::MenuItem, path[i]);
-            pointer_to(next.x0 + 30, row.cy());
-            if (i + 1 < path.size()) {
-                pointer_to(next.x0 + 30, next.cy());
-            } else {
-                for (int turn = 0; turn < 40 && next.y1 > window_height() - 20; ++turn) {
-                    input_->click(5);
-                    settle();
-                    next = widget(Role::MenuItem, path[i]);
-                }
-                click_at(next.x0 + 30, next.cy());
-            }
-            row = next;
-        }
-    }
-    double window_height() {
-        if (height_ <= 0) height_ = app().screenshot("menu_ask_window")->height;
-        return height_;
-    }
-    double height_ = 0;
     void type_keys(const std::string& word) {
         for (char c : word) {
             const char k[2] = {c, 0};
@@ -55,7 +27,7 @@ protected:
 
 TEST_F(MenuAsk, RenameHandsTheKeysToTheFileName) {
     if (!started()) return;
-    choose({"File", "Rename"});
+    choose_in_main_menu({"File", "Rename"});
     inspect_until([](const Json& j) { return j["focus"]["control"] == "File name"; });
     chord({"Control_L"}, "a");
     type_keys("plan");
@@ -71,7 +43,7 @@ TEST_F(MenuAsk, CreateLinkAsksForTheAddress) {
     app().execute("select.set", Json{{"ids", {text}}});
     settle();
     const Json before = app().call("ui.inspect")["status"]["undo"];
-    choose({"Text", "Create link"});
+    choose_in_main_menu({"Text", "Create link"});
     const Box dialog = widget(Role::Dialog, "Create link");
     ASSERT_GT(dialog.x1, dialog.x0) << "no question was asked: \"" << toast() << "\"";
     type_keys("zelto.app");
@@ -89,7 +61,7 @@ TEST_F(MenuAsk, OffsetPathAsksForTheDistance) {
     app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
     settle();
     const std::string before = node(fixture_["rect"]).dump();
-    choose({"Vector", "Offset path"});
+    choose_in_main_menu({"Vector", "Offset path"});
     const Box dialog = widget(Role::Dialog, "Offset path");
     ASSERT_GT(dialog.x1, dialog.x0) << "no question was asked: \"" << toast() << "\"";
     // Something that is not a distance is refused in words and the question stays.
@@ -112,7 +84,7 @@ TEST_F(MenuAsk, MoveToPageOffersTheOtherPages) {
     app().execute("page.select", Json{{"index", 0}});
     app().execute("select.set", Json{{"ids", {fixture_["ellipse"]}}});
     settle();
-    choose({"Object", "Move to page"});
+    choose_in_main_menu({"Object", "Move to page"});
     const Box dialog = widget(Role::Dialog, "Move to page");
     ASSERT_GT(dialog.x1, dialog.x0) << "no question was asked: \"" << toast() << "\"";
     const Box page = widget(Role::PushButton, "Checkout");
