@@ -218,8 +218,12 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     }
     if (id == "edit.copyLink") {
         const auto ids = engine_selection_ids(ui.engine, window_tab_id(ui));
-        const NodeId first = open_document(ui) && !ids.empty() ? ids.front() : 0;
-        to_clipboard(ui, fmt::format("zelto://node/{}", first));
+        // A link to no layer would lead nowhere: the clipboard keeps what it had.
+        if (!open_document(ui) || ids.empty()) {
+            set_status(ui, std::string(ui_tr_text("Select a layer to copy a link to it")));
+            return;
+        }
+        to_clipboard(ui, fmt::format("zelto://node/{}", ids.front()));
         set_status(ui, std::string(ui_tr_text("Link copied")));
         return;
     }
