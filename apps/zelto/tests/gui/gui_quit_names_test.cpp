@@ -58,5 +58,43 @@ TEST_F(QuitNames, TheQuestionTellsTheUntitledFilesApartAndHasOneDefaultButton) {
     EXPECT_TRUE(unpublished(Role::Dialog, "Unsaved changes"));
 }
 
+// A joined file whose host went away holds edits that never reached it: quitting would lose them, so the
+// question lists that tab too.
+TEST_F(QuitNames, AJoinedTabWithEditsTheHostNeverGotIsListed) {
+    if (!started()) return;
+    GuiProgram host(screen_->display());
+    ASSERT_TRUE(host.ready());
+    host.execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 40}, {"height", 40}});
+    host.execute("file.saveAs", Json{{"path", (host.dir() / "Board.zelto").string()}});
+    const Json hosted = host.execute("collab.host", Json{{"bind", "local"}, {"port", 0}});
+    ZELTO_REQUIRE_NETWORK_LINK(hosted.is_object() && hosted.value("status", "") == "live", "no network link: " << hosted.dump());
+    // The fixture's own document saved, so only the joined tab has anything to lose.
+    app().execute("file.saveAs", Json{{"path", (app().dir() / "Own.zelto").string()}});
+    (void)app().execute("collab.join", Json{{"link", hosted["link"]}});
+    inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["live"] == "shared"; });
+    host.kill();
+    inspect_until([](const Json& j) { return j["live"]["status"] == "reconnecting"; });
+    (void)app().execute("node.create", Json{{"type", "ellipse"}, {"x", 80}, {"y", 0}, {"width", 20}, {"height", 20}});
+    settle();
+
+    choose_in_main_menu({"File", "Quit"});
+    ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "quitting asked nothing";
+    std::string heard;
+    const Found reader_app = find_application(std::chrono::seconds(20));
+    ASSERT_TRUE(reader_app.node);
+    wait_until(
+        [&] {
+            const Found label(find_under(reader_app.node, [](AtspiAccessible* a) {
+                return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_LABEL && name_of(a).starts_with("Unsaved changes in");
+            }));
+            heard = label.node ? name_of(label.node) : std::string();
+            return heard.find("Board") != std::string::npos;
+        },
+        std::chrono::seconds(20));
+    EXPECT_NE(heard.find("Board"), std::string::npos) << "the joined tab is not listed: \"" << heard << "\"";
+    (void)app().screenshot("quit_names_live");
+    tap("Escape");
+}
+
 }  // namespace
 }  // namespace zelto::gui_test
