@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <algorithm>
+#include <chrono>
 
 #include "gui_chooser_stand_in.hpp"
 #include "gui_main_menu.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -86,6 +89,37 @@ TEST_F(MenuItems, EscapeClosesTheHelpPopup) {
     ASSERT_GT(row.x1, row.x0) << "the popup did not open";
     tap("Escape");
     EXPECT_TRUE(unpublished(Role::MenuItem, "Keyboard shortcuts")) << "Escape left the help popup open";
+}
+
+// A notice that arrives while nobody touches the program opens all the way: its animation gets its frames
+// without input. The screen is read from the X server, which draws no frame of the program's.
+TEST_F(MenuItems, ANoticeArrivingWithoutInputOpensWhole) {
+    if (!started()) return;
+    // The opener answers a while after the click, when the hand has let go of the program.
+    std::ofstream(chooser.dir / "bin" / "xdg-open") << "#!/bin/sh\nsleep 1\nexit 3\n";
+    std::filesystem::permissions(chooser.dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    ASSERT_EQ(app().call("ui.set", Json{{"holdToasts", true}})["toasts"]["held"], true);
+    choose_in_main_menu({"Help", "Help page"});
+    inspect_until([](const Json& j) { return j["mainMenu"] == false; });
+    // The widest run of the toast's dark fill where toasts show, above the middle of the canvas's bottom,
+    // on the screen itself.
+    const auto widest = [&] {
+        const auto screen = grab_screen(screen_->display(), kScreenW, kScreenH);
+        int best = 0;
+        if (!screen) return best;
+        for (double y = canvas_.y1 - 200; y < canvas_.y1 - 60; y += 2) {
+            int run = 0;
+            for (double x = canvas_.cx() - 350; x < canvas_.cx() + 350; ++x) {
+                const bool dark = color_near(*screen, origin_.first + x, origin_.second + y, 0x1E1E1E, 12);
+                run = dark ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        }
+        return best;
+    };
+    int seen = 0;
+    testkit::wait_until([&] { return (seen = widest()) >= 200; }, std::chrono::seconds(30));
+    EXPECT_GE(seen, 200) << "the notice stayed " << seen << " points wide without input";
 }
 
 }  // namespace
