@@ -20,6 +20,11 @@ class MenuItems : public MainMenuWindow {
 protected:
     ChooserStandIn chooser;  // before the program starts, so it inherits the PATH
 
+    // An xdg-open on the PATH that runs `script` (a desktop without a browser ends it with a failing status).
+    void opener(const std::string& script) {
+        std::ofstream(chooser.dir / "bin" / "xdg-open") << "#!/bin/sh\n" << script;
+        std::filesystem::permissions(chooser.dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    }
     // Waits on the window's frames until the file exists with more than its first bytes.
     bool file_written(const std::filesystem::path& path) {
         std::error_code ec;
@@ -67,8 +72,7 @@ TEST_F(MenuItems, NudgeAmountOpensTheNudgeFieldsReadyForTyping) {
 TEST_F(MenuItems, TheHelpPageSaysWhereItIsWhenNoBrowserTakesIt) {
     if (!started()) return;
     // An opener that finds no browser, as xdg-open ends on a desktop without one.
-    std::ofstream(chooser.dir / "bin" / "xdg-open") << "#!/bin/sh\nexit 3\n";
-    std::filesystem::permissions(chooser.dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    opener("exit 3\n");
     ASSERT_EQ(app().call("ui.set", Json{{"holdToasts", true}})["toasts"]["held"], true);
 
     choose_in_main_menu({"Help", "Help page"});
@@ -96,8 +100,7 @@ TEST_F(MenuItems, EscapeClosesTheHelpPopup) {
 TEST_F(MenuItems, ANoticeArrivingWithoutInputOpensWhole) {
     if (!started()) return;
     // The opener answers a while after the click, when the hand has let go of the program.
-    std::ofstream(chooser.dir / "bin" / "xdg-open") << "#!/bin/sh\nsleep 1\nexit 3\n";
-    std::filesystem::permissions(chooser.dir / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    opener("sleep 1\nexit 3\n");
     ASSERT_EQ(app().call("ui.set", Json{{"holdToasts", true}})["toasts"]["held"], true);
     choose_in_main_menu({"Help", "Help page"});
     inspect_until([](const Json& j) { return j["mainMenu"] == false; });

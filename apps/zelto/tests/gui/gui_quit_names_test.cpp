@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "a11y_reader.hpp"
@@ -13,7 +14,27 @@
 namespace zelto::gui_test {
 namespace {
 
-class QuitNames : public MainMenuWindow {};
+class QuitNames : public MainMenuWindow {
+protected:
+    // The question's text as a screen reader reads it, once `done` holds for it (or the last read).
+    std::string question_heard(const std::function<bool(const std::string&)>& done) {
+        std::string heard;
+        const Found reader_app = find_application(std::chrono::seconds(20));
+        EXPECT_TRUE(reader_app.node);
+        if (!reader_app.node) return heard;
+        wait_until(
+            [&] {
+                const Found label(find_under(reader_app.node, [](AtspiAccessible* a) {
+                    return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_LABEL &&
+                           name_of(a).starts_with("Unsaved changes in");
+                }));
+                heard = label.node ? name_of(label.node) : std::string();
+                return done(heard);
+            },
+            std::chrono::seconds(20));
+        return heard;
+    }
+};
 
 TEST_F(QuitNames, TheQuestionTellsTheUntitledFilesApartAndHasOneDefaultButton) {
     if (!started()) return;
@@ -33,18 +54,7 @@ TEST_F(QuitNames, TheQuestionTellsTheUntitledFilesApartAndHasOneDefaultButton) {
 
     const std::string want =
         "Unsaved changes in Untitled (Page 1), Untitled (Sign in), Untitled (Page 1) 2. Quit and lose them?";
-    std::string heard;
-    const Found reader_app = find_application(std::chrono::seconds(20));
-    ASSERT_TRUE(reader_app.node);
-    wait_until(
-        [&] {
-            const Found label(find_under(reader_app.node, [](AtspiAccessible* a) {
-                return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_LABEL && name_of(a).starts_with("Unsaved changes in");
-            }));
-            heard = label.node ? name_of(label.node) : std::string();
-            return heard == want;
-        },
-        std::chrono::seconds(20));
+    const std::string heard = question_heard([&](const std::string& h) { return h == want; });
     EXPECT_EQ(heard, want);
 
     // One default: Cancel filled with the accent, Save drawn like the other plain button.
@@ -79,18 +89,8 @@ TEST_F(QuitNames, AJoinedTabWithEditsTheHostNeverGotIsListed) {
 
     choose_in_main_menu({"File", "Quit"});
     ASSERT_FALSE(widgets(Role::Dialog, "Unsaved changes").empty()) << "quitting asked nothing";
-    std::string heard;
-    const Found reader_app = find_application(std::chrono::seconds(20));
-    ASSERT_TRUE(reader_app.node);
-    wait_until(
-        [&] {
-            const Found label(find_under(reader_app.node, [](AtspiAccessible* a) {
-                return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_LABEL && name_of(a).starts_with("Unsaved changes in");
-            }));
-            heard = label.node ? name_of(label.node) : std::string();
-            return heard.find("Board") != std::string::npos;
-        },
-        std::chrono::seconds(20));
+    const std::string heard =
+        question_heard([](const std::string& h) { return h.find("Board") != std::string::npos; });
     EXPECT_NE(heard.find("Board"), std::string::npos) << "the joined tab is not listed: \"" << heard << "\"";
     (void)app().screenshot("quit_names_live");
     tap("Escape");
