@@ -84,7 +84,22 @@ std::optional<std::optional<std::filesystem::path>> HostShellAdapter::take_file_
 void HostShellAdapter::set_notice(std::function<void(std::string)> notice) { notice_ = std::move(notice); }
 
 void HostShellAdapter::open_url(const std::string& url) {
-    if (services_) services_->open_url(url);
+    if (!services_) return;
+    services_->open_url_then(url, [failures = open_failures_, url, waker = waker_] {
+        {
+            std::lock_guard lock(failures->m);
+            failures->urls.push_back(url);
+        }
+        if (waker) waker();
+    });
+}
+
+std::optional<std::string> HostShellAdapter::take_open_failure() {
+    std::lock_guard lock(open_failures_->m);
+    if (open_failures_->urls.empty()) return std::nullopt;
+    std::string url = std::move(open_failures_->urls.front());
+    open_failures_->urls.erase(open_failures_->urls.begin());
+    return url;
 }
 
 std::uint32_t HostShellAdapter::gamepad_buttons() { return services_ ? services_->gamepad_buttons() : 0; }

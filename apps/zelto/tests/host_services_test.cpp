@@ -97,6 +97,34 @@ TEST(HostServices, ClipboardImageThroughTheDesktopTool) {
     EXPECT_FALSE(host(fp)->clipboard_image());
 }
 
+// Whoever opened the address hears when no program took it: xdg-open missing, or ending with a failing
+// status (no browser); a success says nothing.
+TEST(HostServices, OpenUrlThenTellsWhenNoProgramTookTheAddress) {
+    struct Case {
+        bool can_start;
+        int status;
+        bool failed;
+    };
+    for (const Case c : {Case{false, 0, true}, Case{true, 3, true}, Case{true, 0, false}}) {
+        FakePlatform fp;
+        Platform p = fp.make();
+        p.spawn_watched = [&](const std::vector<std::string>& argv, std::function<void(int)> on_exit) {
+            if (!c.can_start) return false;
+            fp.spawned.push_back(argv);
+            on_exit(c.status);
+            return true;
+        };
+        bool failed = false;
+        make_host_services({}, std::move(p))->open_url_then("https://example.com/", [&] { failed = true; });
+        EXPECT_EQ(failed, c.failed) << c.can_start << " " << c.status;
+        // An address outside the web and mail is not opened, and that is no failure to report.
+        bool refused_failed = false;
+        FakePlatform other;
+        make_host_services({}, other.make())->open_url_then("file:///etc/passwd", [&] { refused_failed = true; });
+        EXPECT_FALSE(refused_failed);
+    }
+}
+
 TEST(HostServices, OpenUrlOnlyWebAndMail) {
     struct Case {
         const char* url;

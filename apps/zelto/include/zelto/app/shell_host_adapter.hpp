@@ -37,6 +37,7 @@ public:
     std::optional<std::optional<std::filesystem::path>> start_file_choice(const shell::FileChoice& choice) override;
     std::optional<std::optional<std::filesystem::path>> take_file_choice() override;
     void open_url(const std::string& url) override;
+    std::optional<std::string> take_open_failure() override;
     std::uint32_t gamepad_buttons() override;
     void show_in_folder(const std::string& path) override;
     void save_prefs(const Prefs& prefs) override;
@@ -67,6 +68,12 @@ private:
     std::shared_ptr<std::atomic<int>> dark_wish_;
     std::function<void()> waker_;
     std::function<void(std::string)> notice_;
+    // The addresses no program took, told from the services' waiting threads.
+    struct OpenFailures {
+        std::mutex m;
+        std::vector<std::string> urls;
+    };
+    std::shared_ptr<OpenFailures> open_failures_ = std::make_shared<OpenFailures>();
     std::stop_source stop_;
     // The dialog shown and the clipboard read, each on a thread of its own.
     BesideAnswer<std::optional<std::filesystem::path>> chooser_;

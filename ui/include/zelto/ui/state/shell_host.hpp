@@ -63,6 +63,8 @@ public:
     // The answer of the dialog started last once it has one (polled at the start of a frame), else none.
     virtual std::optional<std::optional<std::filesystem::path>> take_file_choice() { return std::nullopt; }
     virtual void open_url(const std::string& url) = 0;
+    // An address given to `open_url` that no program took, once the host knows (polled each frame).
+    virtual std::optional<std::string> take_open_failure() { return std::nullopt; }
     virtual void save_prefs(const Prefs& prefs) = 0;
     // Shows the file in the desktop's file manager. Until the program hands it over: a warning.
     virtual void show_in_folder(const std::string&) { log_warning("zelto_ui", "showing files in their folder is not available"); }
