@@ -136,10 +136,8 @@ void BM_ViewportPan200(benchmark::State& state) {
 BENCHMARK(BM_ViewportPan200)->Unit(benchmark::kMillisecond);
 
 // A page of `count` rectangles in a square grid of 50-unit cells, of which the 1920 × 1080 view at the
-// page's corner shows about 900: a full render of the view, the document's version already drawn once
-// (as the canvas draws a version again after a change of view).
-void BM_RenderVisible900(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
+// page's corner shows about 900.
+zelto::Document grid_page(std::size_t count, zelto::NodeId& page_out) {
     zelto::Document doc = zelto::doc_new_document("bench");
     const zelto::NodeId page = doc.pages.at(0);
     const auto side = static_cast<std::size_t>(std::ceil(std::sqrt(double(count))));
@@ -154,7 +152,15 @@ void BM_RenderVisible900(benchmark::State& state) {
         zelto::doc_nodes_insert(doc.nodes, id, zelto::NodeRef(std::move(n)));
         kids.push_back(id);
     }
-    const auto shared = std::make_shared<const zelto::Document>(std::move(doc));
+    page_out = page;
+    return doc;
+}
+
+// A full render of that view, the document's version already drawn once (as the canvas draws a version
+// again after a change of view).
+void BM_RenderVisible900(benchmark::State& state) {
+    zelto::NodeId page = 0;
+    const auto shared = std::make_shared<const zelto::Document>(grid_page(std::size_t(state.range(0)), page));
     zelto::RenderOptions o;
     o.simplify = true;
     std::optional<zelto::RetainedViewport> first;
@@ -165,6 +171,35 @@ void BM_RenderVisible900(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderVisible900)->Arg(10'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+
+// The same page and view, a full render of a version never drawn: before each, one more layer of the
+// page takes a new colour (not timed), as the first render after an edit. Over a few thousand rounds,
+// so the figure holds what an index pays now and then to fold many edits in.
+void BM_RenderAfterEdit(benchmark::State& state) {
+    zelto::NodeId page = 0;
+    auto doc = std::make_shared<const zelto::Document>(grid_page(std::size_t(state.range(0)), page));
+    const std::vector<zelto::NodeId> kids = zelto::doc_node(*doc, page)->children;
+    const auto side = static_cast<std::size_t>(std::ceil(std::sqrt(double(kids.size()))));
+    zelto::RenderOptions o;
+    o.simplify = true;
+    std::optional<zelto::RetainedViewport> first;
+    (void)zelto::render_viewport(first, doc, page, {0, 0, 1, 1920, 1080}, o);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++n;
+        zelto::Document next = *doc;
+        // Every layer of the view in turn, then the rest of the page.
+        const zelto::NodeId id = kids[n % 2 ? (n / 2 % 20) * side + n / 2 / 20 % 38 : (n * 7919) % kids.size()];
+        zelto::doc_node_mut(next, id).value()->fills_mut() = {
+            zelto::doc_solid_paint(zelto::Color{float(n % 11) / 11, 0.3f, 0.5f, 1})};
+        doc = std::make_shared<const zelto::Document>(std::move(next));
+        state.ResumeTiming();
+        std::optional<zelto::RetainedViewport> slot;
+        benchmark::DoNotOptimize(zelto::render_viewport(slot, doc, page, {0, 0, 1, 1920, 1080}, o));
+    }
+}
+BENCHMARK(BM_RenderAfterEdit)->Arg(10'000)->Arg(100'000)->Arg(300'000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
