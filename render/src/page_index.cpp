@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "zelto/base/cache.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -39,7 +41,17 @@ struct PageGrid {
     double cell_w = 1, cell_h = 1;
     std::vector<std::vector<std::uint32_t>> cells;
     std::vector<std::uint32_t> apart;  // always, or too large for the grid
-    std::unordered_map<NodeId, std::uint32_t> position;
+    // Where each child is among the entries: made by the first version derived from this one (a page
+    // only drawn pays nothing for it).
+    mutable std::once_flag position_once;
+    mutable std::unordered_map<NodeId, std::uint32_t> position;
+    const std::unordered_map<NodeId, std::uint32_t>& positions() const {
+        std::call_once(position_once, [&] {
+            position.reserve(entries.size());
+            for (std::uint32_t i = 0; i < entries.size(); ++i) position.emplace(entries[i].id, i);
+        });
+        return position;
+    }
 };
 
 struct PageIndex {
@@ -136,8 +148,6 @@ constexpr std::size_t kSinceLimit = 1024;
 std::shared_ptr<const PageGrid> make_grid(std::vector<Entry> entries) {
     auto grid = std::make_shared<PageGrid>();
     grid->entries = std::move(entries);
-    grid->position.reserve(grid->entries.size());
-    for (std::uint32_t i = 0; i < grid->entries.size(); ++i) grid->position.emplace(grid->entries[i].id, i);
     build_grid(*grid);
     return grid;
 }
@@ -197,6 +207,7 @@ std::shared_ptr<const PageIndex> update(const PageIndex& prev, const Document& d
         for (const NodeMap* nodes : {&doc.nodes, &prev.nodes})
             if (auto top = top_child(*nodes, id, page)) dirty.insert(*top);
     const PageGrid& grid = *prev.grid;
+    const auto& position = grid.positions();
     const Node* was = doc_nodes_get(prev.nodes, page);
     const bool same_children = was && (was == p || was->children == p->children) &&
                                p->children.size() == grid.entries.size();
@@ -205,8 +216,8 @@ std::shared_ptr<const PageIndex> update(const PageIndex& prev, const Document& d
         measured.reserve(dirty.size());
         bool found = true;
         for (NodeId c : dirty) {
-            const auto it = grid.position.find(c);
-            if (it == grid.position.end()) {
+            const auto it = position.find(c);
+            if (it == position.end()) {
                 found = false;  // not a child after all: left to the full update below
                 break;
             }
@@ -228,8 +239,8 @@ std::shared_ptr<const PageIndex> update(const PageIndex& prev, const Document& d
     entries.reserve(p->children.size());
     std::size_t measured = 0;
     for (NodeId c : p->children) {
-        const auto it = grid.position.find(c);
-        if (it != grid.position.end() && !dirty.contains(c)) {
+        const auto it = position.find(c);
+        if (it != position.end() && !dirty.contains(c)) {
             entries.push_back(entry_at(prev, it->second));
             continue;
         }
