@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "data_scale.hpp"
 #include "shapes10k.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_adjust.hpp"
@@ -173,8 +174,8 @@ void BM_RenderVisible900(benchmark::State& state) {
 BENCHMARK(BM_RenderVisible900)->Arg(10'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
 // The same page and view, a full render of a version never drawn: before each, one more layer of the
-// page takes a new colour (not timed), as the first render after an edit. Over a few thousand rounds,
-// so the figure holds what an index pays now and then to fold many edits in.
+// page takes a new colour (not timed), as the first render after an edit. Over 3,000 rounds, so the
+// figure holds what the page's index pays now and then to fold many edits in.
 void BM_RenderAfterEdit(benchmark::State& state) {
     zelto::NodeId page = 0;
     auto doc = std::make_shared<const zelto::Document>(grid_page(std::size_t(state.range(0)), page));
@@ -189,7 +190,7 @@ void BM_RenderAfterEdit(benchmark::State& state) {
         state.PauseTiming();
         ++n;
         zelto::Document next = *doc;
-        // Every layer of the view in turn, then the rest of the page.
+        // Every other round a layer of the view in turn, else one stepping across the page.
         const zelto::NodeId id = kids[n % 2 ? (n / 2 % 20) * side + n / 2 / 20 % 38 : (n * 7919) % kids.size()];
         zelto::doc_node_mut(next, id).value()->fills_mut() = {
             zelto::doc_solid_paint(zelto::Color{float(n % 11) / 11, 0.3f, 0.5f, 1})};
@@ -199,7 +200,12 @@ void BM_RenderAfterEdit(benchmark::State& state) {
         benchmark::DoNotOptimize(zelto::render_viewport(slot, doc, page, {0, 0, 1, 1920, 1080}, o));
     }
 }
-BENCHMARK(BM_RenderAfterEdit)->Arg(10'000)->Arg(100'000)->Arg(300'000)->MinTime(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderAfterEdit)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Iterations(zelto::bench::once_or(3000))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
