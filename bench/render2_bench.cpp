@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "data_scale.hpp"
 #include "shapes10k.hpp"
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/image_adjust.hpp"
@@ -136,10 +137,8 @@ void BM_ViewportPan200(benchmark::State& state) {
 BENCHMARK(BM_ViewportPan200)->Unit(benchmark::kMillisecond);
 
 // A page of `count` rectangles in a square grid of 50-unit cells, of which the 1920 × 1080 view at the
-// page's corner shows about 900: a full render of the view, the document's version already drawn once
-// (as the canvas draws a version again after a change of view).
-void BM_RenderVisible900(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
+// page's corner shows about 900.
+zelto::Document grid_page(std::size_t count, zelto::NodeId& page_out) {
     zelto::Document doc = zelto::doc_new_document("bench");
     const zelto::NodeId page = doc.pages.at(0);
     const auto side = static_cast<std::size_t>(std::ceil(std::sqrt(double(count))));
@@ -154,7 +153,15 @@ void BM_RenderVisible900(benchmark::State& state) {
         zelto::doc_nodes_insert(doc.nodes, id, zelto::NodeRef(std::move(n)));
         kids.push_back(id);
     }
-    const auto shared = std::make_shared<const zelto::Document>(std::move(doc));
+    page_out = page;
+    return doc;
+}
+
+// A full render of that view, the document's version already drawn once (as the canvas draws a version
+// again after a change of view).
+void BM_RenderVisible900(benchmark::State& state) {
+    zelto::NodeId page = 0;
+    const auto shared = std::make_shared<const zelto::Document>(grid_page(std::size_t(state.range(0)), page));
     zelto::RenderOptions o;
     o.simplify = true;
     std::optional<zelto::RetainedViewport> first;
@@ -165,6 +172,40 @@ void BM_RenderVisible900(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderVisible900)->Arg(10'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
+
+// The same page and view, a full render of a version never drawn: before each, one more layer of the
+// page takes a new colour (not timed), as the first render after an edit. Over 3,000 rounds, so the
+// figure holds what the page's index pays now and then to fold many edits in.
+void BM_RenderAfterEdit(benchmark::State& state) {
+    zelto::NodeId page = 0;
+    auto doc = std::make_shared<const zelto::Document>(grid_page(std::size_t(state.range(0)), page));
+    const std::vector<zelto::NodeId> kids = zelto::doc_node(*doc, page)->children;
+    const auto side = static_cast<std::size_t>(std::ceil(std::sqrt(double(kids.size()))));
+    zelto::RenderOptions o;
+    o.simplify = true;
+    std::optional<zelto::RetainedViewport> first;
+    (void)zelto::render_viewport(first, doc, page, {0, 0, 1, 1920, 1080}, o);
+    std::size_t n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++n;
+        zelto::Document next = *doc;
+        // Every other round a layer of the view in turn, else one stepping across the page.
+        const zelto::NodeId id = kids[n % 2 ? (n / 2 % 20) * side + n / 2 / 20 % 38 : (n * 7919) % kids.size()];
+        zelto::doc_node_mut(next, id).value()->fills_mut() = {
+            zelto::doc_solid_paint(zelto::Color{float(n % 11) / 11, 0.3f, 0.5f, 1})};
+        doc = std::make_shared<const zelto::Document>(std::move(next));
+        state.ResumeTiming();
+        std::optional<zelto::RetainedViewport> slot;
+        benchmark::DoNotOptimize(zelto::render_viewport(slot, doc, page, {0, 0, 1, 1920, 1080}, o));
+    }
+}
+BENCHMARK(BM_RenderAfterEdit)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Iterations(zelto::bench::once_or(3000))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "zelto/base/cache.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -29,17 +31,38 @@ struct Entry {
 
 }  // namespace
 
-struct PageIndex {
-    NodeMap nodes;  // the version the index was made from; held so its chunks can't be reused
-    NodeId page = 0;
+// The entries of a version of the page, its grid, and where each child is among them: shared by the
+// later versions that keep the page's children as they are.
+struct PageGrid {
     std::vector<Entry> entries;  // one per child of the page, in its order
-    std::size_t measured = 0;
     // The grid over the extent of the bounded entries: entry positions per cell.
     Rect extent;
     std::size_t cols = 0, rows = 0;
     double cell_w = 1, cell_h = 1;
     std::vector<std::vector<std::uint32_t>> cells;
     std::vector<std::uint32_t> apart;  // always, or too large for the grid
+    // Where each child is among the entries: made by the first version derived from this one (a page
+    // only drawn pays nothing for it).
+    mutable std::once_flag position_once;
+    mutable std::unordered_map<NodeId, std::uint32_t> position;
+    const std::unordered_map<NodeId, std::uint32_t>& positions() const {
+        std::call_once(position_once, [&] {
+            position.reserve(entries.size());
+            for (std::uint32_t i = 0; i < entries.size(); ++i) position.emplace(entries[i].id, i);
+        });
+        return position;
+    }
+};
+
+struct PageIndex {
+    NodeMap nodes;  // the version the index was made from; held so its chunks can't be reused
+    NodeId page = 0;
+    std::shared_ptr<const PageGrid> grid;
+    // Children measured again since the grid was made, by position, ascending: a version that changes
+    // a few layers derives from the last without copying the page's entries.
+    std::vector<std::pair<std::uint32_t, Entry>> since;
+    Rect extent;  // the grid's, and the bounded boxes of `since`
+    std::size_t measured = 0;
 };
 
 namespace {
@@ -73,7 +96,7 @@ Entry measure(const Document& doc, NodeId id) {
     return e;
 }
 
-void build_grid(PageIndex& index) {
+void build_grid(PageGrid& index) {
     index.cells.clear();
     index.apart.clear();
     Rect ext{NAN, NAN, NAN, NAN};
@@ -119,16 +142,34 @@ void build_grid(PageIndex& index) {
     }
 }
 
-std::shared_ptr<const PageIndex> build(const Document& doc, NodeId page) {
+// Changes past this many since the grid make the next version build its own.
+constexpr std::size_t kSinceLimit = 1024;
+
+std::shared_ptr<const PageGrid> make_grid(std::vector<Entry> entries) {
+    auto grid = std::make_shared<PageGrid>();
+    grid->entries = std::move(entries);
+    build_grid(*grid);
+    return grid;
+}
+
+std::shared_ptr<PageIndex> index_of(const Document& doc, NodeId page, std::shared_ptr<const PageGrid> grid) {
     auto index = std::make_shared<PageIndex>();
     index->nodes = doc.nodes;
     index->page = page;
+    index->extent = grid->extent;
+    index->grid = std::move(grid);
+    return index;
+}
+
+std::shared_ptr<const PageIndex> build(const Document& doc, NodeId page) {
+    std::vector<Entry> entries;
     if (const Node* p = doc_node(doc, page)) {
-        index->entries.reserve(p->children.size());
-        for (NodeId c : p->children) index->entries.push_back(measure(doc, c));
+        entries.reserve(p->children.size());
+        for (NodeId c : p->children) entries.push_back(measure(doc, c));
     }
-    index->measured = index->entries.size();
-    build_grid(*index);
+    const std::size_t measured = entries.size();
+    auto index = index_of(doc, page, make_grid(std::move(entries)));
+    index->measured = measured;
     return index;
 }
 
@@ -144,9 +185,17 @@ std::optional<NodeId> top_child(const NodeMap& nodes, NodeId id, NodeId page) {
     return std::nullopt;
 }
 
+// The entry at a position of an index: measured since its grid, or the grid's.
+const Entry& entry_at(const PageIndex& index, std::uint32_t at) {
+    const auto it = std::ranges::lower_bound(index.since, at, {}, &std::pair<std::uint32_t, Entry>::first);
+    if (it != index.since.end() && it->first == at) return it->second;
+    return index.grid->entries[at];
+}
+
 // A newer version's index from an older one: children whose subtrees hold changed records, and
-// children new to the page, are measured again; the rest keep their entries. None when too much
-// changed, so the caller builds afresh.
+// children new to the page, are measured again; the rest keep their entries. While the page keeps
+// its children, the new version shares the older one's grid and notes only what it measured again.
+// None when too much changed, so the caller builds afresh.
 std::shared_ptr<const PageIndex> update(const PageIndex& prev, const Document& doc, NodeId page) {
     const Node* p = doc_node(doc, page);
     if (!p) return nullptr;
@@ -157,23 +206,49 @@ std::shared_ptr<const PageIndex> update(const PageIndex& prev, const Document& d
     for (NodeId id : *changed)
         for (const NodeMap* nodes : {&doc.nodes, &prev.nodes})
             if (auto top = top_child(*nodes, id, page)) dirty.insert(*top);
-    std::unordered_map<NodeId, std::uint32_t> before;
-    before.reserve(prev.entries.size());
-    for (std::uint32_t i = 0; i < prev.entries.size(); ++i) before.emplace(prev.entries[i].id, i);
-    auto index = std::make_shared<PageIndex>();
-    index->nodes = doc.nodes;
-    index->page = page;
-    index->entries.reserve(p->children.size());
+    const PageGrid& grid = *prev.grid;
+    const auto& position = grid.positions();
+    const Node* was = doc_nodes_get(prev.nodes, page);
+    const bool same_children = was && (was == p || was->children == p->children) &&
+                               p->children.size() == grid.entries.size();
+    if (same_children && prev.since.size() + dirty.size() <= kSinceLimit) {
+        std::vector<std::pair<std::uint32_t, Entry>> measured;
+        measured.reserve(dirty.size());
+        bool found = true;
+        for (NodeId c : dirty) {
+            const auto it = position.find(c);
+            if (it == position.end()) {
+                found = false;  // not a child after all: left to the full update below
+                break;
+            }
+            measured.emplace_back(it->second, measure(doc, c));
+        }
+        if (found) {
+            std::ranges::sort(measured, {}, &std::pair<std::uint32_t, Entry>::first);
+            auto index = index_of(doc, page, prev.grid);
+            index->measured = measured.size();
+            index->since.reserve(prev.since.size() + measured.size());
+            std::ranges::set_union(measured, prev.since, std::back_inserter(index->since),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [at, e] : index->since)
+                if (!e.always) index->extent = index->extent.union_with(e.box);
+            return index;
+        }
+    }
+    std::vector<Entry> entries;
+    entries.reserve(p->children.size());
+    std::size_t measured = 0;
     for (NodeId c : p->children) {
-        const auto it = before.find(c);
-        if (it != before.end() && !dirty.contains(c)) {
-            index->entries.push_back(prev.entries[it->second]);
+        const auto it = position.find(c);
+        if (it != position.end() && !dirty.contains(c)) {
+            entries.push_back(entry_at(prev, it->second));
             continue;
         }
-        index->entries.push_back(measure(doc, c));
-        ++index->measured;
+        entries.push_back(measure(doc, c));
+        ++measured;
     }
-    build_grid(*index);
+    auto index = index_of(doc, page, make_grid(std::move(entries)));
+    index->measured = measured;
     return index;
 }
 
@@ -218,7 +293,10 @@ std::shared_ptr<const PageIndex> render_page_index(const Document& doc, NodeId p
         }
         auto made = prev ? update(*prev, doc, page) : nullptr;
         if (!made) made = build(doc, page);
-        std::size_t bytes = sizeof(PageIndex) + made->entries.size() * (sizeof(Entry) + 2 * sizeof(std::uint32_t));
+        // A grid shared with an earlier version is counted there.
+        std::size_t bytes = sizeof(PageIndex) + made->since.size() * sizeof(made->since[0]);
+        if (!prev || made->grid != prev->grid)
+            bytes += made->grid->entries.size() * (sizeof(Entry) + 2 * sizeof(std::uint32_t) + 4 * sizeof(void*));
         return std::pair{made, bytes};
     });
     std::lock_guard lock(s.last_mu);
@@ -229,36 +307,45 @@ std::shared_ptr<const PageIndex> render_page_index(const Document& doc, NodeId p
 
 std::vector<NodeId> render_page_index_query(const PageIndex& index, const Rect& area) {
     std::vector<NodeId> out;
+    const PageGrid& grid = *index.grid;
     const Rect& ext = index.extent;
-    const bool covers = index.cols == 0 || !area.is_finite() ||
+    const bool covers = grid.cols == 0 || !area.is_finite() ||
                         (area.x0 <= ext.x0 && area.y0 <= ext.y0 && area.x1 >= ext.x1 && area.y1 >= ext.y1);
     if (covers) {
-        out.reserve(index.entries.size());
-        for (const Entry& e : index.entries) out.push_back(e.id);
+        out.reserve(grid.entries.size());
+        for (const Entry& e : grid.entries) out.push_back(e.id);
         return out;
     }
     // Closed intervals: a box that only touches the area is kept, the painter decides on it.
     auto meets = [&](const Rect& b) { return b.x0 <= area.x1 && b.x1 >= area.x0 && b.y0 <= area.y1 && b.y1 >= area.y0; };
     std::vector<std::uint32_t> hits;
-    for (std::uint32_t i : index.apart)
-        if (index.entries[i].always || meets(index.entries[i].box)) hits.push_back(i);
-    if (area.x0 <= ext.x1 && area.x1 >= ext.x0 && area.y0 <= ext.y1 && area.y1 >= ext.y0) {
+    for (std::uint32_t i : grid.apart)
+        if (grid.entries[i].always || meets(grid.entries[i].box)) hits.push_back(i);
+    const Rect& gext = grid.extent;
+    if (area.x0 <= gext.x1 && area.x1 >= gext.x0 && area.y0 <= gext.y1 && area.y1 >= gext.y0) {
         auto cell = [](double v, double origin, double size, std::size_t n) {
             return std::clamp<std::size_t>(static_cast<std::size_t>(std::max((v - origin) / size, 0.0)), 0, n - 1);
         };
-        const std::size_t c0 = cell(area.x0, ext.x0, index.cell_w, index.cols);
-        const std::size_t c1 = cell(area.x1, ext.x0, index.cell_w, index.cols);
-        const std::size_t r0 = cell(area.y0, ext.y0, index.cell_h, index.rows);
-        const std::size_t r1 = cell(area.y1, ext.y0, index.cell_h, index.rows);
+        const std::size_t c0 = cell(area.x0, gext.x0, grid.cell_w, grid.cols);
+        const std::size_t c1 = cell(area.x1, gext.x0, grid.cell_w, grid.cols);
+        const std::size_t r0 = cell(area.y0, gext.y0, grid.cell_h, grid.rows);
+        const std::size_t r1 = cell(area.y1, gext.y0, grid.cell_h, grid.rows);
         for (std::size_t r = r0; r <= r1; ++r)
             for (std::size_t c = c0; c <= c1; ++c)
-                for (std::uint32_t i : index.cells[r * index.cols + c])
-                    if (meets(index.entries[i].box)) hits.push_back(i);
+                for (std::uint32_t i : grid.cells[r * grid.cols + c])
+                    if (meets(grid.entries[i].box)) hits.push_back(i);
     }
     std::sort(hits.begin(), hits.end());
     hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
+    // The children measured since the grid decide by their new boxes, wherever the grid had them.
     out.reserve(hits.size());
-    for (std::uint32_t i : hits) out.push_back(index.entries[i].id);
+    std::size_t h = 0;
+    for (const auto& [at, e] : index.since) {
+        for (; h < hits.size() && hits[h] < at; ++h) out.push_back(grid.entries[hits[h]].id);
+        if (h < hits.size() && hits[h] == at) ++h;
+        if (e.always || meets(e.box)) out.push_back(e.id);
+    }
+    for (; h < hits.size(); ++h) out.push_back(grid.entries[hits[h]].id);
     return out;
 }
 

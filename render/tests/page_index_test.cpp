@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "render_test_doc.hpp"
@@ -87,6 +88,46 @@ TEST(PageIndex, ANewVersionMeasuresOnlyWhatChanged) {
     auto page = render_page(b.doc, b.page, t, {});
     ASSERT_TRUE(page);
     EXPECT_EQ(test::bytes_differing(*page, every_layer(b.doc, b.page, t)), 0u);
+}
+
+// Edits one layer at a time, more of them than a version notes before building its own grid: each
+// version measures only the layer moved, finds it where it went and not where it was, and a layer
+// added after them leaves the moved ones where they went.
+TEST(PageIndex, ManyEditsFindEachLayerWhereItWent) {
+    DocBuilder b = spread_page();
+    (void)render_page_index(b.doc, b.page);
+    const std::vector<NodeId> kids = doc_node(b.doc, b.page)->children;
+    const NodeId line = kids.back();
+    const auto at = [](int k) { return Point{20000.0 + (k % 40) * 100, 20000.0 + (k / 40) * 100}; };
+    for (int k = 0; k < 1100; ++k) {
+        const NodeId moved = kids[std::size_t(k * 37 % 1500)];
+        const Point was{b.node(moved).transform.m[4], b.node(moved).transform.m[5]};
+        b.node(moved).transform = Affine::translate(at(k).x, at(k).y);
+        auto index = render_page_index(b.doc, b.page);
+        ASSERT_EQ(render_page_index_measured(*index), 1u) << k;
+        // Shadows of the layers moved before it may reach there too.
+        const auto now = render_page_index_query(*index, {at(k).x + 1, at(k).y + 1, at(k).x + 2, at(k).y + 2});
+        EXPECT_EQ(std::ranges::count(now, moved), 1) << k;
+        EXPECT_TRUE(std::ranges::is_sorted(now)) << k;
+        if (was.x < 10000) {
+            const auto old = render_page_index_query(*index, {was.x + 1, was.y + 1, was.x + 2, was.y + 2});
+            EXPECT_EQ(std::ranges::count(old, moved), 0) << k;
+        }
+    }
+    const NodeId added = b.rect(b.page, 30000, 30000, 5, 5, {1, 0, 0, 1});
+    auto index = render_page_index(b.doc, b.page);
+    EXPECT_EQ(render_page_index_measured(*index), 1u);
+    EXPECT_EQ(render_page_index_query(*index, {29999, 29999, 30001, 30001}), (std::vector<NodeId>{line, added}));
+    const NodeId last = kids[1099 * 37 % 1500];
+    EXPECT_EQ(std::ranges::count(render_page_index_query(*index, {at(1099).x + 1, at(1099).y + 1, at(1099).x + 2,
+                                                                   at(1099).y + 2}),
+                                 last),
+              1);
+    for (const RenderTarget& t : std::to_array<RenderTarget>({{19950, 19950, 1, 400, 300}, {0, 0, 0.03, 1100, 1100}})) {
+        auto page = render_page(b.doc, b.page, t, {});
+        ASSERT_TRUE(page);
+        EXPECT_EQ(test::bytes_differing(*page, every_layer(b.doc, b.page, t)), 0u);
+    }
 }
 
 }  // namespace
