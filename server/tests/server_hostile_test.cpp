@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
@@ -250,13 +249,15 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
         quiet.push_back(std::move(*c));
     }
     EXPECT_FALSE(manage_open(t)) << "a 33rd connection without a hello";
-    // Their shares come back as they go, and the key's requests are answered again.
-    quiet.clear();
-    std::expected<std::vector<manage::ServerAnswer>, NetError> answered = std::unexpected(NetError{});
-    for (int i = 0; i < 2000 && !answered; ++i) {
-        answered = manage_with_key(t, *key, {manage::admin::Links{"x"}});
-        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Their shares come back as they go, and the key's requests are answered again. The server gives a
+    // share back before it closes the socket, so each one's end is seen once the server closes it.
+    for (ManageConnection& c : quiet) {
+        ::shutdown(c.ws.socket(), SHUT_WR);
+        while (c.ws.read_next()) {
+        }
     }
+    quiet.clear();
+    auto answered = manage_with_key(t, *key, {manage::admin::Links{"x"}});
     EXPECT_TRUE(answered) << answered.error().text;
 }
 
