@@ -115,6 +115,7 @@ std::expected<void, std::string> FileSession::load() {
     bytes_ = (*info)->bytes;
     bytes_measured_ = log->empty();
     presence_.clear();
+    quiet_.clear();
     hub_ = std::move(hub);
     generation_ = committer_next_generation();
     if (auto ok = store_.set_opened(file_, clock_()); !ok) return std::unexpected(ok.error());
@@ -130,7 +131,7 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
 }
 
 SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                               const std::string& ip) {
+                               const std::string& ip, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
     SessionOutput& out = step.out;
@@ -171,6 +172,11 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
         part.names.emplace_back(peer->second.name, admitted.client_id);
     if (store_part_writes(part)) step.commit = std::move(part);
     route(std::move(admitted.messages), out);
+    // Its time starts now; who is quiet it learns as the others did.
+    heard(admitted.client_id, now, out);
+    if (hub_->signal_clients.contains(admitted.client_id))
+        for (const std::uint32_t q : quiet_.quiet())
+            route_one({Recipients::client, admitted.client_id, ServerSignal{q, PeerSignal{"quiet", "on"}}}, out);
     return step;
 }
 
@@ -204,6 +210,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
         const std::uint32_t client = it->second;
+        heard(client, now, step.out);
         if (auto* report = std::get_if<Report>(&m)) {
             std::optional<std::string> error;
             if (report->reason.size() > kMaxReportBytes) {
@@ -299,7 +306,9 @@ std::optional<OutgoingMessage> FileSession::refuse_growth(std::uint32_t client, 
 }
 
 std::optional<NetInstant> FileSession::presence_deadline(NetInstant now) const {
-    return throttles_next_deadline<PeerPresence>(std::array{&presence_}, [](const auto* m) -> const auto& { return *m; }, now);
+    auto due = throttles_next_deadline<PeerPresence>(std::array{&presence_}, [](const auto* m) -> const auto& { return *m; }, now);
+    if (const auto quiet = quiet_.deadline(); quiet && (!due || *quiet < *due)) due = quiet;
+    return due;
 }
 
 SessionStep FileSession::take_due_presence(NetInstant now) {
@@ -308,7 +317,16 @@ SessionStep FileSession::take_due_presence(NetInstant now) {
     if (!hub_) return step;
     for (auto& [client, p] : throttles_take_due(presence_, now))
         route(collab_hub_handle_message(*hub_, client, ClientPresence{std::move(p)}), step.out);
+    for (const std::uint32_t client : quiet_.take_due(now)) tell_quiet(client, true, step.out);
     return step;
+}
+
+void FileSession::heard(std::uint32_t client, NetInstant now, SessionOutput& to) {
+    if (quiet_.heard(client, now)) tell_quiet(client, false, to);
+}
+
+void FileSession::tell_quiet(std::uint32_t client, bool quiet, SessionOutput& to) {
+    route(collab_hub_relay_signal(*hub_, client, PeerSignal{"quiet", quiet ? "on" : ""}), to);
 }
 
 SessionOutput FileSession::leave(std::uint64_t conn) {
@@ -320,6 +338,7 @@ SessionOutput FileSession::leave(std::uint64_t conn) {
     conns_.erase(client);
     links_.erase(conn);
     presence_.erase(client);
+    quiet_.forget(client);
     route(collab_hub_leave(*hub_, client), out);
     if (clients_.empty()) (void)store_.set_opened(file_, clock_());
     return out;
@@ -359,6 +378,7 @@ void FileSession::forget() {
     conns_.clear();
     links_.clear();
     presence_.clear();
+    quiet_.clear();
 }
 
 void FileSession::route(std::vector<OutgoingMessage> out, SessionOutput& to) {

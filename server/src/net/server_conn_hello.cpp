@@ -187,6 +187,7 @@ void SrvConn::join(Hello h) {
                                                     wire_text_strip_controls(h.name, 64), access == Access::view ? "view" : "edit",
                                                     link, self->ip_));
         srv->step(f, f->session.admit(self->no(), h, access, link, self->ip_));
+        srv->arm_presence(f);
     });
 }
 

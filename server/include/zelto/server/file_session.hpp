@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab_net/hub/quiet_watch.hpp"
 #include "zelto/collab_net/throttle.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
@@ -89,7 +90,7 @@ public:
     // The same without storing: the member's number and name go in `commit`, the welcome in `out` after it,
     // so that joins share the group commit as batches do.
     SessionStep admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                      const std::string& ip = {});
+                      const std::string& ip = {}, NetInstant now = NetClock::now());
     SessionOutput message(std::uint64_t conn, ClientMessage m);
     // Messages handled in order, the batches among them stored in one commit before any is sent.
     SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);
@@ -97,7 +98,8 @@ public:
     // sends `out` after it, in the order of the steps. Later steps build on this one's state at once.
     SessionStep handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now = NetClock::now());
     // Each member's presence goes out at most once per kPresenceThrottleInterval, the newest held in
-    // between: when the next held one is due, and the step that sends those due.
+    // between, and a member unheard for kHubQuietAfter is told to the others as quiet: when the next
+    // of either is due, and the step that sends those due.
     std::optional<NetInstant> presence_deadline(NetInstant now) const;
     SessionStep take_due_presence(NetInstant now);
     // The store failed under a step of this generation: everyone is closed, the state dropped.
@@ -124,6 +126,9 @@ private:
     // The state dropped, with the steps still on their way from it.
     void forget();
     void route(std::vector<OutgoingMessage> out, SessionOutput& to);
+    // Heard from `client`: the others told it is back when it had gone quiet.
+    void heard(std::uint32_t client, NetInstant now, SessionOutput& to);
+    void tell_quiet(std::uint32_t client, bool quiet, SessionOutput& to);
     void route_one(OutgoingMessage o, SessionOutput& to);
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
@@ -148,6 +153,7 @@ private:
     std::uint64_t bytes_ = 0;           // the stored file's size: snapshot and log
     bool bytes_measured_ = false;       // bytes_ is the snapshot of the state as it stands
     ThrottleMap<PeerPresence> presence_;
+    QuietWatch quiet_;
     std::map<std::uint64_t, std::uint32_t> clients_;  // connection, client
     std::map<std::uint32_t, std::uint64_t> conns_;    // client, connection
     struct Via {

@@ -16,6 +16,7 @@
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/hub/conn_outbox.hpp"
 #include "zelto/collab_net/hub/host_journal.hpp"
+#include "zelto/collab_net/hub/quiet_watch.hpp"
 #include "zelto/collab_net/inbox.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_error.hpp"
@@ -27,9 +28,6 @@ namespace zelto {
 inline constexpr std::string_view kHostColor = "#0D99FF";
 inline constexpr std::string_view kHubEndedText = "The host ended the session";
 inline constexpr std::size_t kPresenceMaxSelection = 10'000;
-// A member the hub hasn't heard from for this long (its guest pings far more often) is told to the
-// others as not responding.
-inline constexpr std::chrono::seconds kHubQuietAfter{6};
 
 // Member colours in the order they are handed out.
 std::string_view hub_palette_color(std::size_t i);
