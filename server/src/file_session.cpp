@@ -61,32 +61,59 @@ FileSession::FileSession(ServerStore& store, std::string file, SessionClock cloc
     : store_(store), file_(std::move(file)), clock_(std::move(clock)), compact_every_(std::max<std::uint64_t>(1, compact_every)),
       max_bytes_(max_bytes) {}
 
-std::expected<CollabDoc, std::string> FileSession::read_snapshot() {
-    auto snap = store_.snapshot(file_);
-    if (!snap) return std::unexpected(snap.error());
-    auto changes = session_decode_snapshot(*snap);
-    if (!changes) return std::unexpected(changes.error());
-    auto doc = collab_doc_from_snapshot(*changes);
-    if (!doc) return std::unexpected(collab_error_text(doc.error()));
-    return std::move(*doc);
+std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
+                                                             bool have_published, std::uint64_t now) {
+    StoredSession out;
+    auto info = store.file(file);
+    if (!info) return std::unexpected(info.error());
+    if (!*info) return std::unexpected(std::string("the file is gone from the server"));
+    out.info = std::move(**info);
+    // A file still as published is taken from its publish's own check, not read again.
+    if (!have_published || out.info.seq != 0 || out.info.snapshot_seq != 0) {
+        auto snap = store.snapshot(file);
+        if (!snap) return std::unexpected(snap.error());
+        out.snapshot = std::move(*snap);
+    }
+    auto log = store.batches_after(file, out.info.snapshot_seq);
+    if (!log) return std::unexpected(log.error());
+    out.log = std::move(*log);
+    auto clients = store.client_batches(file);
+    if (!clients) return std::unexpected(clients.error());
+    out.clients = std::move(*clients);
+    auto names = store.names(file);
+    if (!names) return std::unexpected(names.error());
+    out.names = std::move(*names);
+    if (auto ok = store.set_opened(file, now); !ok) return std::unexpected(ok.error());
+    return out;
 }
 
 std::expected<void, std::string> FileSession::load() {
-    auto info = store_.file(file_);
-    if (!info) return std::unexpected(info.error());
-    if (!*info) return std::unexpected(std::string("the file is gone from the server"));
+    auto stored = session_read_stored(store_, file_, published_.has_value(), clock_());
+    if (!stored) return std::unexpected(stored.error());
+    return load_from(std::move(*stored));
+}
+
+std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
+    const StoredFile& info = stored.info;
     std::optional<CollabDoc> published = std::exchange(published_, std::nullopt);
-    if ((*info)->seq != 0 || (*info)->snapshot_seq != 0) published.reset();
-    auto doc = published ? std::expected<CollabDoc, std::string>(std::move(*published)) : read_snapshot();
+    if (stored.snapshot) published.reset();
+    std::expected<CollabDoc, std::string> doc = std::unexpected(std::string("the stored file can't be read"));
+    if (published) {
+        doc = std::move(*published);
+    } else if (stored.snapshot) {
+        auto changes = session_decode_snapshot(*stored.snapshot);
+        if (!changes) return std::unexpected(changes.error());
+        auto read = collab_doc_from_snapshot(*changes);
+        if (!read) return std::unexpected(collab_error_text(read.error()));
+        doc = std::move(*read);
+    }
     if (!doc) return std::unexpected(doc.error());
     HubLimits limits;
     limits.max_clients = max_guests_;
-    HubDoc hub = collab_hub_new(std::move(doc->doc), limits, [s = (*info)->session] { return s; });
+    HubDoc hub = collab_hub_new(std::move(doc->doc), limits, [s = info.session] { return s; });
     hub.doc.positions = std::move(doc->positions);
-    hub.seq = (*info)->snapshot_seq;
-    auto log = store_.batches_after(file_, (*info)->snapshot_seq);
-    if (!log) return std::unexpected(log.error());
-    for (const StoredBatch& b : *log) {
+    hub.seq = info.snapshot_seq;
+    for (const StoredBatch& b : stored.log) {
         auto a = session_decode_batch(b.body);
         if (!a) return std::unexpected(a.error());
         if (auto ok = collab_apply_changes(hub.doc, a->changes, false); !ok)
@@ -96,29 +123,24 @@ std::expected<void, std::string> FileSession::load() {
     }
     // Client ids and their last batches carry over, so a returning guest resumes where it stood and
     // nobody is handed an id space that was used before.
-    auto clients = store_.client_batches(file_);
-    if (!clients) return std::unexpected(clients.error());
-    for (const auto& [client, last] : *clients) hub.clients[client].last_batch = last;
+    for (const auto& [client, last] : stored.clients) hub.clients[client].last_batch = last;
     // Names given in earlier sessions stay their members': a returning member is named as before and
     // its comments stay its own to change.
-    auto names = store_.names(file_);
-    if (!names) return std::unexpected(names.error());
-    for (auto& [name, client] : *names) hub.names.emplace(std::move(name), client);
-    hub.next_client = std::max(hub.next_client, (*info)->next_client);
+    for (auto& [name, client] : stored.names) hub.names.emplace(std::move(name), client);
+    hub.next_client = std::max(hub.next_client, info.next_client);
     hub.first_client = hub.next_client;
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // The first guest is no host: the file belongs to the server.
     hub.host_client = 0;
     hub.rejoin_key = rejoin_key_;
-    snapshot_seq_ = (*info)->snapshot_seq;
+    snapshot_seq_ = info.snapshot_seq;
     fold_at_ = snapshot_seq_ + compact_every_ + session_fold_offset(file_, compact_every_);
-    bytes_ = (*info)->bytes;
-    bytes_measured_ = log->empty();
+    bytes_ = info.bytes;
+    bytes_measured_ = stored.log.empty();
     presence_.clear();
     quiet_.clear();
     hub_ = std::move(hub);
     generation_ = committer_next_generation();
-    if (auto ok = store_.set_opened(file_, clock_()); !ok) return std::unexpected(ok.error());
     return {};
 }
 

@@ -226,6 +226,7 @@ void ZeltoServer::run() {
     for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
     impl_->io.run();
     for (std::thread& t : pool) t.join();
+    impl_->store_pool.join();
     // Whatever still waits is committed before the program ends.
     impl_->committer.stop();
 }

@@ -6,6 +6,7 @@
 
 #include "server_conn.hpp"
 #include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -97,6 +98,49 @@ std::uint32_t ServerImpl::people(const std::string& id) {
     std::lock_guard lock(files_mutex);
     auto it = files.find(id);
     return it == files.end() ? 0 : static_cast<std::uint32_t>(it->second->users);
+}
+
+void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
+    if (f->session.loaded()) return enter(f, std::move(j));
+    f->joining.push_back(std::move(j));
+    if (std::exchange(f->loading, true)) return;
+    boost::asio::post(store_pool, [self = shared_from_this(), f, published = f->session.offered_published()]() {
+        auto stored = session_read_stored(*self->store, f->session.file(), published, srv_now_secs());
+        boost::asio::post(f->strand, [self, f, stored = std::move(stored)]() mutable {
+            f->loading = false;
+            auto ok = stored ? f->session.load_from(std::move(*stored)) : std::unexpected(stored.error());
+            std::vector<SrvJoining> waiting = std::exchange(f->joining, {});
+            if (!ok) {
+                self->metrics.store_failures++;
+                self->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
+                // The database away for now: the guests come back, and the file is read once it is.
+                const bool away = !self->store->reachable();
+                if (away) self->metrics.refuse(SrvRefusal::store);
+                for (SrvJoining& w : waiting) {
+                    if (away) {
+                        w.conn->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
+                        continue;
+                    }
+                    w.conn->send(srv_frame(Refused{ok.error()}));
+                    w.conn->close(SrvCloseCode::internal_error, ok.error());
+                }
+                return;
+            }
+            self->tell(ServerLogLevel::info, fmt::format("file {} opened from storage", f->session.file()));
+            for (SrvJoining& w : waiting) self->enter(f, std::move(w));
+        });
+    });
+}
+
+void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
+    // A connection that ended while the file was read has left already.
+    if (!f->conns.contains(j.conn->no())) return;
+    metrics.guests++;
+    tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
+                                           wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
+                                           j.link, j.ip));
+    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip));
+    arm_presence(f);
 }
 
 void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out) {

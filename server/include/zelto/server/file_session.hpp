@@ -57,6 +57,20 @@ inline constexpr std::string_view kRejoinedElsewhere = "you joined this file aga
 [[nodiscard]] std::expected<StoreBytes, std::string> session_encode_batch(const Accepted& a);
 [[nodiscard]] std::expected<Accepted, std::string> session_decode_batch(const StoreBytes& bytes);
 
+// What opening a stored file reads: its row, its snapshot (none when the publish's checked document
+// stands for it), the log since, its clients' last batches and its members' names.
+struct StoredSession {
+    StoredFile info;
+    std::optional<StoreBytes> snapshot;
+    std::vector<StoredBatch> log;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> clients;
+    std::vector<std::pair<std::string, std::uint32_t>> names;
+};
+// The reads alone, and the file marked opened at `now`: the server runs them off its network threads.
+// `have_published`: the session was offered its publish's document (FileSession::offered_published).
+[[nodiscard]] std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
+                                                                            bool have_published, std::uint64_t now);
+
 // How many batches past `every` a file's first fold after opening waits: files published or opened
 // together would otherwise fold in the same round, and the writer would store all their snapshots at once.
 std::uint64_t session_fold_offset(std::string_view file, std::uint64_t every);
@@ -80,8 +94,11 @@ public:
     // snapshot), taken by `load` instead of reading the snapshot again while the stored file is still
     // as published (no batch stored since, by any process).
     void offer_published(CollabDoc doc) { published_ = std::move(doc); }
+    bool offered_published() const { return published_.has_value(); }
     // The stored file as the hub's state; the failure is a sentence for the guest.
     [[nodiscard]] std::expected<void, std::string> load();
+    // The same from what session_read_stored read, touching no store.
+    [[nodiscard]] std::expected<void, std::string> load_from(StoredSession stored);
     bool loaded() const { return hub_.has_value(); }
 
     // `ip`: the address the connection came from, kept with the reports it sends.
@@ -122,7 +139,6 @@ public:
 private:
     // Why one more report can't be kept, if it can't.
     std::optional<std::string> report_refusal();
-    std::expected<CollabDoc, std::string> read_snapshot();
     // The state dropped, with the steps still on their way from it.
     void forget();
     void route(std::vector<OutgoingMessage> out, SessionOutput& to);
