@@ -186,9 +186,9 @@ SrvConn::SrvJoinFound SrvConn::join_lookup(const Hello& h) {
     auto open = srv_->acquire(h.file, true);
     // Another process holds the file, or this one can't tell (its lease connection broke): the guest
     // comes back, through a proxy to the process that has the file.
-    if (!open && open.error() == kLeasedElsewhere) return back(open.error(), SrvRefusal::lease);
-    if (!open && open.error() == kDatabaseRetrying) return back(open.error(), SrvRefusal::store);
-    if (!open) return refuse(open.error(), SrvCloseCode::try_again_later, SrvRefusal::capacity);
+    if (!open && open.error().kind == ServerErrorKind::elsewhere) return back(open.error().text, SrvRefusal::lease);
+    if (!open && open.error().kind == ServerErrorKind::unavailable) return back(open.error().text, SrvRefusal::store);
+    if (!open) return refuse(open.error().text, SrvCloseCode::try_again_later, SrvRefusal::capacity);
     out.file = std::move(*open);
     out.access = by->view ? Access::view : Access::edit;
     out.link = by->id;

@@ -21,30 +21,31 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
     session.use_bounds(config.bounds);
 }
 
-std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(const std::string& id, bool joining) {
+std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
-    if (!leases_trusted()) return std::unexpected(std::string(kDatabaseRetrying));
+    if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
     std::lock_guard lock(files_mutex);
     auto it = files.find(id);
     if (it == files.end()) {
-        if (files.size() >= kMaxOpenFiles) return std::unexpected(std::string(kTooManyOpen));
+        if (files.size() >= kMaxOpenFiles) return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
         if (leases) {
             auto held = leases->claim(id);
             if (!held) {
                 say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
-                return std::unexpected(std::string(kDatabaseRetrying));
+                return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
             }
             if (!*held) {
                 // The holder hands it over when asked again and again: with a proxy routing by the
                 // file's id alone (its table lost in a reload) the file's guests keep coming here.
                 if (joining) leases->want(id);
-                return std::unexpected(std::string(kLeasedElsewhere));
+                return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
             }
         }
         it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
         if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
     } else if (it->second->leaseless) {
-        return std::unexpected(std::string(leases_broken ? kDatabaseRetrying : kLeasedElsewhere));
+        if (leases_broken) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
+        return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
     }
     ++it->second->users;
     return it->second;

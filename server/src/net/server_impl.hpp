@@ -25,6 +25,7 @@
 #include "published_docs.hpp"
 #include "server_metrics.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/server_error.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/store_committer.hpp"
 #include "zelto/server/zelto_server.hpp"
@@ -136,10 +137,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     bool leases_trusted() const;
     // Whether this process can take a file now: its store reachable, its leases' connection answering.
     bool can_serve() const;
-    // The file open here for one more user, its lease taken when it wasn't open; the refusal's sentence
-    // (kLeasedElsewhere or kDatabaseRetrying: the guest is to come back).
+    // The file open here for one more user, its lease taken when it wasn't open; or why not (elsewhere
+    // or unavailable: the guest is to come back; capacity: too many files open).
     // A join (`joining`) that finds the lease elsewhere tells the holder (FileLeases::want).
-    std::expected<std::shared_ptr<SrvOpenFile>, std::string> acquire(const std::string& id, bool joining);
+    std::expected<std::shared_ptr<SrvOpenFile>, ServerError> acquire(const std::string& id, bool joining);
     // With leases, the stored file a live session's upgrade target (`?file=`) names, taken as by
     // `acquire`; nothing when it names none or the lease is elsewhere.
     std::shared_ptr<SrvOpenFile> hold_named(std::string_view target);
