@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "zelto/collab/apply.hpp"
@@ -254,7 +256,9 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         std::optional<CollabBatchSizes> sizes;
         if (auto* c = std::get_if<ClientChanges>(&m)) {
             sizes = collab_batch_sizes(c->changes);
-            if (auto refused = refuse_growth(client, *c, sizes->estimate, part)) {
+            auto refused = refuse_comments(client, *c);
+            if (!refused) refused = refuse_growth(client, *c, sizes->estimate, part);
+            if (refused) {
                 route_one(std::move(*refused), step.out);
                 continue;
             }
@@ -324,6 +328,29 @@ std::optional<OutgoingMessage> FileSession::refuse_growth(std::uint32_t client, 
     return OutgoingMessage{Recipients::client, client,
                            Reject{changes.batch_id,
                                   fmt::format(fmt::runtime(kFileWouldGrowTooLarge), max_bytes_ >> 20),
+                                  fixes ? std::move(*fixes) : std::vector<ChangeOp>{}}};
+}
+
+std::optional<OutgoingMessage> FileSession::refuse_comments(std::uint32_t client, const ClientChanges& changes) {
+    const bool puts_comments = std::ranges::any_of(changes.changes, [](const ChangeOp& op) {
+        const auto* put = std::get_if<ChangePut>(&op);
+        return put != nullptr && std::holds_alternative<EntryComment>(put->entry);
+    });
+    if (!puts_comments || hub_->clients[client].last_batch >= changes.batch_id) return std::nullopt;
+    std::set<std::uint64_t> kept;
+    for (const Comment& c : *hub_->doc.doc.comments) kept.insert(c.id);
+    const std::size_t before = kept.size();
+    for (const ChangeOp& op : changes.changes) {
+        if (const auto* put = std::get_if<ChangePut>(&op))
+            if (const auto* e = std::get_if<EntryComment>(&put->entry)) kept.insert(e->id);
+        if (const auto* remove = std::get_if<ChangeRemove>(&op))
+            if (const auto* e = std::get_if<EntryComment>(&remove->entry)) kept.erase(e->id);
+    }
+    // A file already past the bound (it was lowered) may still lose comments and change those it has.
+    if (kept.size() <= bounds_.comments_per_file || kept.size() <= before) return std::nullopt;
+    auto fixes = collab_hub_fixes(*hub_, changes.changes);
+    return OutgoingMessage{Recipients::client, client,
+                           Reject{changes.batch_id, fmt::format(fmt::runtime(kTooManyComments), bounds_.comments_per_file),
                                   fixes ? std::move(*fixes) : std::vector<ChangeOp>{}}};
 }
 

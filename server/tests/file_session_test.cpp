@@ -485,6 +485,34 @@ ClientChanges session_comment(const FileSession& s, std::uint64_t id, std::strin
     return ClientChanges{{ChangePut{EntryComment{id}, *collab_entry_value(after, EntryComment{id})}}, s.hub()->seq, batch};
 }
 
+// Comments have a bound of their own per file: a batch that would keep one more is refused by its
+// sentence, nobody else told; changing or removing those kept, and adding one in a removed one's place,
+// still go through.
+TEST(FileSession, CommentsPastTheFilesBoundAreRefusedByTheirLimit) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    StoreBounds bounds;
+    bounds.comments_per_file = 2;
+    s.use_bounds(bounds);
+    ASSERT_TRUE(s.load());
+    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    auto reached_bob = [&](ClientChanges c) { return session_count<ServerChanges>(session_sent(s.message(1, std::move(c)), 2)) == 1; };
+    EXPECT_TRUE(reached_bob(session_comment(s, 1, "Ann", "one", 1)));
+    EXPECT_TRUE(reached_bob(session_comment(s, 2, "Ann", "two", 2)));
+    const SessionOutput third = s.message(1, session_comment(s, 3, "Ann", "three", 3));
+    EXPECT_TRUE(session_sent(third, 2).empty());
+    const auto to_ann = session_sent(third, 1);
+    ASSERT_EQ(session_count<Reject>(to_ann), 1U);
+    EXPECT_EQ(std::get<Reject>(to_ann.front()).reason, "this file has 2 comments, the most this server keeps for one file");
+    EXPECT_EQ(s.hub()->doc.doc.comments->size(), 2U);
+    EXPECT_TRUE(reached_bob(session_comment(s, 1, "Ann", "one, edited", 4)));
+    ClientChanges swap = session_comment(s, 3, "Ann", "three", 5);
+    swap.changes.insert(swap.changes.begin(), ChangeRemove{EntryComment{2}});
+    EXPECT_TRUE(reached_bob(std::move(swap)));
+    EXPECT_EQ(s.hub()->doc.doc.comments->size(), 2U);
+}
+
 TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {
     SessionRig rig;
     std::uint32_t ann = 0;

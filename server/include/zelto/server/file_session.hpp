@@ -149,6 +149,8 @@ private:
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
     void fold_into(StoreAppend& part, StoreBytes snapshot);
+    // The change is refused when it would take the file past its comments' bound.
+    std::optional<OutgoingMessage> refuse_comments(std::uint32_t client, const ClientChanges& changes);
     // The change is refused when it would take the file past its limit.
     std::optional<OutgoingMessage> refuse_growth(std::uint32_t client, const ClientChanges& changes, std::uint64_t adds,
                                                  StoreAppend& part);

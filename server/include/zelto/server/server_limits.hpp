@@ -62,6 +62,7 @@ struct StoreBounds {
     std::uint64_t plugin_versions = 100;  // per plugin id
     std::uint64_t plugins_mb = 4096;  // every bundle
     std::uint64_t files = 10'000;
+    std::uint64_t comments_per_file = 10'000;
 };
 inline constexpr std::string_view kTooManyFileReports = "this file has {} reports, the most this server keeps for one file";
 inline constexpr std::string_view kTooManyReports = "this server keeps at most {} reports: its operator has to look at them first";
@@ -72,6 +73,7 @@ inline constexpr std::string_view kTooManyPluginVersions =
     "this plugin has {} versions, the most this directory keeps for one plugin: unpublish some first";
 inline constexpr std::string_view kPluginsFull = "the directory's plugins take {} MB, the most it keeps";
 inline constexpr std::string_view kTooManyFiles = "this server keeps at most {} files";
+inline constexpr std::string_view kTooManyComments = "this file has {} comments, the most this server keeps for one file";
 // A message is read in pieces of at most this; a piece shorter than the small one before the message
 // is whole counts against the connection's allowance for control frames (a flood of tiny fragments).
 inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;
