@@ -214,16 +214,22 @@ SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientM
     SessionStep step = handle(std::move(ms));
     if (step.commit)
         if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
+    for (const SessionReport& r : step.reports) step.out.sends.push_back(session_keep_report(store_, bounds_, r));
     return std::move(step.out);
 }
 
-std::optional<std::string> FileSession::report_refusal() {
-    auto kept = store_.counts(file_);
-    if (!kept) return kept.error();
-    if (kept->file_reports >= bounds_.reports_per_file)
-        return fmt::format(fmt::runtime(kTooManyFileReports), bounds_.reports_per_file);
-    if (kept->reports >= bounds_.reports) return fmt::format(fmt::runtime(kTooManyReports), bounds_.reports);
-    return std::nullopt;
+SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r) {
+    std::optional<std::string> error;
+    if (auto kept = store.counts(r.report.file); !kept)
+        error = kept.error();
+    else if (kept->file_reports >= bounds.reports_per_file)
+        error = fmt::format(fmt::runtime(kTooManyFileReports), bounds.reports_per_file);
+    else if (kept->reports >= bounds.reports)
+        error = fmt::format(fmt::runtime(kTooManyReports), bounds.reports);
+    else if (auto ok = store.add_report(r.report); !ok)
+        error = ok.error();
+    auto frame = wire_encode_server_msg(Reported{std::move(error)});
+    return {r.conn, frame ? std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame)) : nullptr};
 }
 
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
@@ -236,15 +242,11 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         const std::uint32_t client = it->second;
         heard(client, now, step.out);
         if (auto* report = std::get_if<Report>(&m)) {
-            std::optional<std::string> error;
-            if (report->reason.size() > kMaxReportBytes) {
-                error = std::string(kReportTooLong);
-            } else if (auto full = report_refusal()) {
-                error = std::move(*full);
-            } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, report->reason}); !ok) {
-                error = ok.error();
-            }
-            route_one({Recipients::client, client, Reported{error}}, step.out);
+            if (report->reason.size() > kMaxReportBytes)
+                route_one({Recipients::client, client, Reported{std::string(kReportTooLong)}}, step.out);
+            else
+                step.reports.push_back(
+                    SessionReport{conn, StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, std::move(report->reason)}});
             continue;
         }
         if (auto* p = std::get_if<ClientPresence>(&m)) {

@@ -32,7 +32,10 @@ public:
     }
     StoreResult<std::vector<StoredFile>> files() override { return inner_->files(); }
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }
-    StoreResult<StoreCounts> counts(std::string_view file) override { return inner_->counts(file); }
+    StoreResult<StoreCounts> counts(std::string_view file) override {
+        read(file);
+        return inner_->counts(file);
+    }
     StoreResult<void> rename_file(std::string_view id, std::string_view n, std::uint64_t t) override {
         return inner_->rename_file(id, n, t);
     }

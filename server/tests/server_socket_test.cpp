@@ -81,6 +81,7 @@ protected:
         std::lock_guard lock(slow_mutex_);
         slow_ = std::move(file);
         held_ = true;
+        waiting_ = false;
     }
     void let_reads_go() {
         {
@@ -159,9 +160,10 @@ TEST_F(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
     }
 }
 
-// A file whose store reads are slow delays only those who join it: with one network thread, a guest
-// of another file keeps editing, and another guest joins that file, while the slow one's reads wait.
-TEST_F(ServerSockets, ASlowStoreReadStallsNoOtherFilesTraffic) {
+// A slow store delays only what waits on it: with one network thread, a guest of another file keeps
+// editing, and another guest joins that file, while a join's reads wait; a guest's report waits while
+// its own edits go on.
+TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     const Published calm = publish("Calm");
     const Published slow = publish("Slow");
     ASSERT_FALSE(calm.link.empty() || slow.link.empty());
@@ -186,6 +188,21 @@ TEST_F(ServerSockets, ASlowStoreReadStallsNoOtherFilesTraffic) {
     let_reads_go();
     ASSERT_TRUE(bob.settled(1));
     EXPECT_FALSE(bob.failure(1)) << *bob.failure(1);
+
+    // A report waits on the store too, and holds up none of its own file's edits.
+    auto reported = [&] {
+        for (const auto& [id, e] : bob.polled.seen)
+            if (std::holds_alternative<net_event::Reported>(e)) return true;
+        return false;
+    };
+    hold_reads_of(slow.file);
+    bob.link.send(1, Report{"spam"});
+    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+    bob.rename_doc(1, "while the report is kept", 1);
+    EXPECT_TRUE(bob.until([&](const test::Seen&) { return bob.names(1).size() == 1; }));
+    EXPECT_FALSE(reported());
+    let_reads_go();
+    EXPECT_TRUE(bob.until([&](const test::Seen&) { return reported(); }));
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ void SrvConn::finish() {
     if (file_) {
         boost::asio::post(file_->strand, [srv = srv_, f = file_, no = no_]() {
             f->conns.erase(no);
-            if (f->session.loaded()) srv->step(f, SessionStep{f->session.leave(no), {}, f->session.generation()});
+            if (f->session.loaded()) srv->step(f, SessionStep{f->session.leave(no), {}, f->session.generation(), {}});
             srv->release(f, true);
         });
     }

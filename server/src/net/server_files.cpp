@@ -167,6 +167,13 @@ void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput ou
 }
 
 void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
+    // Reports are kept on the store's threads and answered to their senders from there.
+    if (!st.reports.empty())
+        boost::asio::post(store_pool, [self = shared_from_this(), f, reports = std::move(st.reports)]() {
+            SessionOutput answers;
+            for (const SessionReport& r : reports) answers.sends.push_back(session_keep_report(*self->store, self->config.bounds, r));
+            boost::asio::post(f->strand, [self, f, answers = std::move(answers)]() mutable { self->deliver(f, std::move(answers)); });
+        });
     // A lease that may have lapsed (the process was frozen, or the database stopped answering) may be
     // another process's by now: nothing more is accepted here, and the guests join again wherever the
     // file is served.

@@ -38,13 +38,24 @@ struct SessionOutput {
     std::optional<std::string> broken;
 };
 
+// A guest's report of the file, for the store to keep within its bounds.
+struct SessionReport {
+    std::uint64_t conn = 0;
+    StoredReport report;
+};
+
 // Messages handled, with what they stored: `out` may go out only once `commit` is stored; when it can't be,
 // `FileSession::fail` closes everyone instead. `generation` names the session's state it came from.
+// `reports` are kept apart (session_keep_report), each answered to its sender alone.
 struct SessionStep {
     SessionOutput out;
     std::optional<StoreAppend> commit;
     std::uint64_t generation = 0;
+    std::vector<SessionReport> reports;
 };
+
+// The report kept, or refused by the bound it met: the answer to its sender.
+[[nodiscard]] SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r);
 
 using SessionClock = std::function<std::uint64_t()>;
 
@@ -137,8 +148,6 @@ public:
     const std::string& file() const { return file_; }
 
 private:
-    // Why one more report can't be kept, if it can't.
-    std::optional<std::string> report_refusal();
     // The state dropped, with the steps still on their way from it.
     void forget();
     void route(std::vector<OutgoingMessage> out, SessionOutput& to);
