@@ -391,7 +391,6 @@ SessionOutput FileSession::leave(std::uint64_t conn) {
     presence_.erase(client);
     quiet_.forget(client);
     route(collab_hub_leave(*hub_, client), out);
-    if (clients_.empty()) (void)store_.set_opened(file_, clock_());
     return out;
 }
 

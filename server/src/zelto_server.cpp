@@ -86,9 +86,14 @@ void ServerImpl::sweep() {
     sweep_timer.expires_after(kSweepEvery);
     sweep_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
-        (void)self->sweep_idle(srv_now_secs());
-        self->drop_published(std::nullopt);
-        self->sweep();
+        // The sweep reads and writes the store: on the store's threads, the next one set once it is done.
+        boost::asio::post(self->store_pool, [self]() {
+            (void)self->sweep_idle(srv_now_secs());
+            self->drop_published(std::nullopt);
+            boost::asio::post(self->io, [self]() {
+                if (!self->stopping) self->sweep();
+            });
+        });
     });
 }
 

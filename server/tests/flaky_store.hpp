@@ -40,7 +40,11 @@ public:
         return inner_->rename_file(id, n, t);
     }
     StoreResult<bool> remove_file(std::string_view id) override { return inner_->remove_file(id); }
-    StoreResult<void> set_opened(std::string_view id, std::uint64_t t) override { return inner_->set_opened(id, t); }
+    StoreResult<void> set_opened(std::string_view id, std::uint64_t t) override {
+        ++opened_marks;
+        return inner_->set_opened(id, t);
+    }
+    std::atomic<int> opened_marks{0};
     StoreResult<void> set_next_client(std::string_view id, std::uint32_t c) override { return inner_->set_next_client(id, c); }
     StoreResult<StoreBytes> snapshot(std::string_view id) override {
         read(id);

@@ -162,7 +162,7 @@ TEST_F(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
 
 // A slow store delays only what waits on it: with one network thread, a guest of another file keeps
 // editing, and another guest joins that file, while a join's reads wait; a guest's report waits while
-// its own edits go on.
+// its own edits go on. The store's writes off the network threads: the last to leave marks the file opened.
 TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     const Published calm = publish("Calm");
     const Published slow = publish("Slow");
@@ -188,6 +188,12 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     let_reads_go();
     ASSERT_TRUE(bob.settled(1));
     EXPECT_FALSE(bob.failure(1)) << *bob.failure(1);
+
+    // The last to leave a file marks it opened, for the idle sweep to count from then.
+    const int marks = store_->opened_marks.load();
+    cat.link.close_session(1);
+    ann.link.close_session(1);
+    EXPECT_TRUE(testkit::wait_until([&] { return store_->opened_marks.load() == marks + 1; }, std::chrono::seconds(60)));
 
     // A report waits on the store too, and holds up none of its own file's edits.
     auto reported = [&] {

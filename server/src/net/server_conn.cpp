@@ -196,8 +196,22 @@ void SrvConn::finish() {
     if (file_) {
         boost::asio::post(file_->strand, [srv = srv_, f = file_, no = no_]() {
             f->conns.erase(no);
-            if (f->session.loaded()) srv->step(f, SessionStep{f->session.leave(no), {}, f->session.generation(), {}});
+            if (!f->session.loaded()) return srv->release(f, true);
+            const std::size_t before = f->session.members();
+            srv->step(f, SessionStep{f->session.leave(no), {}, f->session.generation(), {}});
+            if (before == 0 || f->session.members() != 0) return srv->release(f, true);
+            // The last one gone: the idle sweep counts from now, marked on the store's threads while the
+            // file is still open, so the sweep can't find it unopened meanwhile.
+            ++f->pending;
             srv->release(f, true);
+            boost::asio::post(srv->store_pool, [srv, f]() {
+                if (auto ok = srv->store->set_opened(f->session.file(), srv_now_secs()); !ok)
+                    srv->say(fmt::format("file {}: {}", f->session.file(), ok.error()));
+                boost::asio::post(f->strand, [srv, f]() {
+                    --f->pending;
+                    srv->release(f, false);
+                });
+            });
         });
     }
 }

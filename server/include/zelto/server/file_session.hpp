@@ -137,6 +137,8 @@ public:
     SessionOutput drop(const std::string& reason);
     // Changes with every load and failure, so that steps of a dropped state are known and dropped too.
     std::uint64_t generation() const { return generation_; }
+    // The caller marks the stored file opened once the last member is gone (ServerStore::set_opened),
+    // so the idle sweep counts from then.
     SessionOutput leave(std::uint64_t conn);
     // Everyone told `reason` with the close; the state stays as stored.
     SessionOutput close_all(const std::string& reason);
