@@ -11,13 +11,12 @@
 #include <chrono>
 #include <fstream>
 
+#include "raw_ws_client.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/testkit/wait_until.hpp"
 #include "zelto/collab_net/address.hpp"
-#include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
-#include "zelto/collab_net/manage/ws_client.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
@@ -303,31 +302,6 @@ TEST_F(ServerHostile, GuessingJoinCodesIsCutOffPerAddress) {
     expect_round_trip();
 }
 
-// A guest that joins a file and then says nothing, as an app that froze: its client id once welcomed.
-std::optional<std::uint32_t> hostile_silent_guest(std::optional<WsClient>& ws, std::uint16_t port, const Invite& invite) {
-    const ServerAddress server{"127.0.0.1:" + std::to_string(port), "/", false};
-    auto parts = guest_connect_plain(server, std::chrono::seconds(10), NetLimits{});
-    if (!parts) return std::nullopt;
-    auto c = WsClient::handshake(std::move(*parts), server, std::uint64_t{1} << 24);
-    if (!c) return std::nullopt;
-    ws = std::move(*c);
-    Hello h;
-    h.file = invite.file;
-    h.token = invite.token;
-    h.name = "Bob";
-    h.version = "0.5.1 signals";
-    auto hello = wire_encode_client_msg(h);
-    if (!hello || !ws->send_binary(*hello)) return std::nullopt;
-    for (;;) {
-        auto m = ws->read_next();
-        if (!m || m->kind == WsIncoming::Kind::close) return std::nullopt;
-        if (m->kind != WsIncoming::Kind::binary) continue;
-        auto decoded = wire_decode_server_msg(m->payload, m->payload.size());
-        if (decoded)
-            if (const auto* w = std::get_if<Welcome>(&*decoded)) return w->client_id;
-    }
-}
-
 // The quiet signals `app` was sent in `session` about `client`, in order ("on", then "" once heard).
 std::vector<std::string> hostile_quiet_told(const HostileApp& app, std::uint64_t session, std::uint32_t client) {
     std::vector<std::string> told;
@@ -347,16 +321,24 @@ TEST_F(ServerHostile, ASilentMemberIsToldQuietUntilItIsHeardAgain) {
     }();
     auto invite = parse_invite_link(link);
     ASSERT_TRUE(invite) << link;
-    std::optional<WsClient> bob;
-    const auto bob_id = hostile_silent_guest(bob, server_.port, *invite);
-    ASSERT_TRUE(bob_id);
-    ASSERT_TRUE(calm_.until([&](const HostileSeen&) { return !hostile_quiet_told(calm_, 1, *bob_id).empty(); }));
-    EXPECT_EQ(hostile_quiet_told(calm_, 1, *bob_id), std::vector<std::string>{"on"});
+    // Bob joins and then says nothing, as an app that froze.
+    zelto::test::RawGuest bob(server_.port);
+    ASSERT_TRUE(bob.upgrade({}, "/?file=" + invite->file));
+    Hello hello = zelto::test::raw_hello(invite->token);
+    hello.file = invite->file;
+    hello.name = "Bob";
+    hello.version = "0.5.1 signals";
+    bob.send_msg(hello);
+    const auto welcome = bob.next_message();
+    ASSERT_TRUE(welcome && std::holds_alternative<Welcome>(*welcome));
+    const std::uint32_t bob_id = std::get<Welcome>(*welcome).client_id;
+    ASSERT_TRUE(calm_.until([&](const HostileSeen&) { return !hostile_quiet_told(calm_, 1, bob_id).empty(); }));
+    EXPECT_EQ(hostile_quiet_told(calm_, 1, bob_id), std::vector<std::string>{"on"});
 
     HostileApp cat;
     ASSERT_TRUE(cat.link.join(2, link, "Cat"));
-    ASSERT_TRUE(cat.until([&](const HostileSeen&) { return !hostile_quiet_told(cat, 2, *bob_id).empty() || cat.failure(2); }));
-    EXPECT_EQ(hostile_quiet_told(cat, 2, *bob_id), std::vector<std::string>{"on"});
+    ASSERT_TRUE(cat.until([&](const HostileSeen&) { return !hostile_quiet_told(cat, 2, bob_id).empty() || cat.failure(2); }));
+    EXPECT_EQ(hostile_quiet_told(cat, 2, bob_id), std::vector<std::string>{"on"});
     const Welcome* cat_in = cat.welcome(2);
     ASSERT_NE(cat_in, nullptr);
     // Cat's own "quiet" is dropped: by the time its edit is back, nobody was told it.
@@ -366,11 +348,10 @@ TEST_F(ServerHostile, ASilentMemberIsToldQuietUntilItIsHeardAgain) {
     EXPECT_TRUE(hostile_quiet_told(calm_, 1, cat_in->client_id).empty());
 
     // Bob is heard again: everyone is told at once.
-    auto ping = wire_encode_client_msg(Ping{});
-    ASSERT_TRUE(ping && bob->send_binary(*ping));
-    ASSERT_TRUE(calm_.until([&](const HostileSeen&) { return hostile_quiet_told(calm_, 1, *bob_id).size() == 2; }));
-    EXPECT_EQ(hostile_quiet_told(calm_, 1, *bob_id), (std::vector<std::string>{"on", ""}));
-    ASSERT_TRUE(cat.until([&](const HostileSeen&) { return hostile_quiet_told(cat, 2, *bob_id).size() == 2; }));
+    bob.send_msg(Ping{});
+    ASSERT_TRUE(calm_.until([&](const HostileSeen&) { return hostile_quiet_told(calm_, 1, bob_id).size() == 2; }));
+    EXPECT_EQ(hostile_quiet_told(calm_, 1, bob_id), (std::vector<std::string>{"on", ""}));
+    ASSERT_TRUE(cat.until([&](const HostileSeen&) { return hostile_quiet_told(cat, 2, bob_id).size() == 2; }));
     expect_round_trip();
 }
 
