@@ -15,7 +15,8 @@ class FlakyStore final : public ServerStore {
 public:
     explicit FlakyStore(std::unique_ptr<ServerStore> inner) : inner_(std::move(inner)) {}
     std::atomic<bool> fail_appends{false};
-    // Runs before each read of one file's rows, on the reading thread; set before the store is shared.
+    // Runs before each read of one file's rows (given its id) or of a join code (given its text), on the
+    // reading thread; set before the store is shared.
     std::function<void(std::string_view file)> before_read;
     // Runs before each group commit, on the writer's thread (a test holds the writer there).
     std::function<void(std::size_t parts)> before_group;
@@ -86,7 +87,10 @@ public:
     }
     StoreResult<bool> revoke_link(std::string_view f, std::string_view l) override { return inner_->revoke_link(f, l); }
     StoreResult<void> add_code(const StoredCode& c) override { return inner_->add_code(c); }
-    StoreResult<std::optional<StoredCode>> code(std::string_view c) override { return inner_->code(c); }
+    StoreResult<std::optional<StoredCode>> code(std::string_view c) override {
+        read(c);
+        return inner_->code(c);
+    }
     StoreResult<std::vector<StoredCode>> codes(std::string_view f) override {
         read(f);
         return inner_->codes(f);

@@ -161,8 +161,8 @@ TEST_F(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
 }
 
 // A slow store delays only what waits on it: with one network thread, a guest of another file keeps
-// editing, and another guest joins that file, while a join's reads wait; a guest's report waits while
-// its own edits go on. The store's writes off the network threads: the last to leave marks the file opened.
+// editing, and another guest joins that file, while a join's reads or a join code's lookup wait; a
+// guest's report waits while its own edits go on. The store's writes off the network threads: the last to leave marks the file opened.
 TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     const Published calm = publish("Calm");
     const Published slow = publish("Slow");
@@ -188,6 +188,19 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     let_reads_go();
     ASSERT_TRUE(bob.settled(1));
     EXPECT_FALSE(bob.failure(1)) << *bob.failure(1);
+
+    // A join code's lookup waits on the store as well, and Ann's edits go on.
+    hold_reads_of("WAIT-1234");
+    zelto::test::RawGuest asking(port_);
+    ASSERT_TRUE(asking.upgrade({}, "/"));
+    asking.send_msg(Resolve{2, "0.5.1", "WAIT-1234"});
+    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+    ann.rename_doc(1, "while a code is looked up", 2);
+    EXPECT_TRUE(ann.until([&](const test::Seen&) { return ann.names(1).size() == 2; }));
+    let_reads_go();
+    const auto answer = asking.next_message();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(zelto::test::raw_reason_of(*answer), "no file has that join code (check it, or ask for a new one)");
 
     // The last to leave a file marks it opened, for the idle sweep to count from then.
     const int marks = store_->opened_marks.load();

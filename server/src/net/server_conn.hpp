@@ -51,6 +51,7 @@ private:
     // What each first message makes of the connection (server_conn_hello.cpp).
     void first(ClientMessage m);
     void resolve(const Resolve& r);
+    void resolved(const std::string& text, const StoreResult<std::optional<StoredCode>>& code);
     void library(LibraryCall call, std::uint64_t size);
     void plugins(PluginsCall call);
     void join(Hello h);

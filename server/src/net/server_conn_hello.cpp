@@ -104,14 +104,24 @@ void SrvConn::first(ClientMessage m) {
 void SrvConn::resolve(const Resolve& r) {
     kind_ = Kind::done;
     if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
-    auto code = srv_->store->code(r.code);
+    // Looked up on the store's threads, answered on the connection's own.
+    boost::asio::post(srv_->store_pool, [self = shared_from_this(), text = r.code]() mutable {
+        auto code = self->srv_->store->code(text);
+        boost::asio::post(self->socket_->executor(), [self, text = std::move(text), code = std::move(code)]() {
+            self->resolved(text, code);
+        });
+    });
+}
+
+void SrvConn::resolved(const std::string& text, const StoreResult<std::optional<StoredCode>>& code) {
+    if (closing_ || finished_) return;
     if (!code) {
         srv_->say(fmt::format("connection {}: {}", no_, code.error()));
         return refuse_close(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
     }
     if (!*code || !store_code_live(**code, srv_now_secs(), srv_->config.code_secs))
         return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
-    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, r.code)}));
+    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, text)}));
     close_after_writes(SrvCloseCode::normal, "");
 }
 
