@@ -389,7 +389,7 @@ SessionOutput FileSession::leave(std::uint64_t conn) {
     conns_.erase(client);
     links_.erase(conn);
     presence_.erase(client);
-    quiet_.forget(client);
+    (void)quiet_.forget(client);
     route(collab_hub_leave(*hub_, client), out);
     return out;
 }

@@ -151,8 +151,7 @@ private:
     std::map<std::uint32_t, IpAddress> last_address_;
     std::map<std::uint32_t, PeerPresence> presence_;
     // When each member was last heard from, and those the others were told are quiet.
-    std::map<std::uint32_t, NetInstant> heard_;
-    std::set<std::uint32_t> quiet_;
+    QuietWatch quiet_;
     void heard(std::uint32_t client, NetInstant now);
     void tell_quiet(std::uint32_t client, bool quiet);
     ThrottleMap<PeerPresence> throttles_;

@@ -22,11 +22,13 @@ public:
         last_.insert_or_assign(client, now);
         return quiet_.erase(client) > 0;
     }
-    // A member gone: nothing is kept of it.
-    void forget(std::uint32_t client) {
+    // A member gone (or admitted again, its time to start anew): nothing is kept of it; true when it
+    // had gone quiet.
+    bool forget(std::uint32_t client) {
         last_.erase(client);
-        quiet_.erase(client);
+        return quiet_.erase(client) > 0;
     }
+    bool known(std::uint32_t client) const { return last_.contains(client); }
     // When the next member not yet quiet goes quiet.
     std::optional<NetInstant> deadline() const {
         std::optional<NetInstant> best;
