@@ -150,14 +150,19 @@ void ServerImpl::hand_back_memory() {
         unsigned arrived = 0;
     };
     store->release_memory();
-    auto gate = std::make_shared<Gate>();
-    for (unsigned i = 0; i < threads; ++i)
-        boost::asio::post(io, [gate, n = threads]() {
-            heap_hand_back_thread();
-            std::unique_lock lock(gate->mutex);
-            if (++gate->arrived == n) gate->all.notify_all();
-            gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
-        });
+    // The store's threads too: a file opened reads its whole stored state there.
+    auto each = [](auto& executor, unsigned n) {
+        auto gate = std::make_shared<Gate>();
+        for (unsigned i = 0; i < n; ++i)
+            boost::asio::post(executor, [gate, n]() {
+                heap_hand_back_thread();
+                std::unique_lock lock(gate->mutex);
+                if (++gate->arrived == n) gate->all.notify_all();
+                gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
+            });
+    };
+    each(io, threads);
+    each(store_pool, static_cast<unsigned>(kStoreReaders));
 }
 
 std::string ServerImpl::metrics_text() {
