@@ -161,8 +161,8 @@ TEST_F(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
 }
 
 // A slow store delays only what waits on it: with one network thread, a guest of another file keeps
-// editing, and another guest joins that file, while a join's reads or a join code's lookup wait; a
-// guest's report waits while its own edits go on. The store's writes off the network threads: the last to leave marks the file opened.
+// editing while a join's reads or a join code's lookup wait; a guest's report waits while its own edits
+// go on. The store's writes off the network threads: the last to leave marks the file opened.
 TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     const Published calm = publish("Calm");
     const Published slow = publish("Slow");
@@ -179,10 +179,6 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
 
     ann.rename_doc(1, "while the other file is read", 1);
     EXPECT_TRUE(ann.until([&](const test::Seen&) { return ann.names(1).size() == 1; }));
-    test::AppLink cat;
-    ASSERT_TRUE(cat.link.join(1, calm.link, "Cat"));
-    ASSERT_TRUE(cat.settled(1));
-    EXPECT_FALSE(cat.failure(1)) << *cat.failure(1);
     EXPECT_FALSE(bob.joined(1)) << "the slow file's guest was in before its reads were done";
 
     let_reads_go();
@@ -204,7 +200,6 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
 
     // The last to leave a file marks it opened, for the idle sweep to count from then.
     const int marks = store_->opened_marks.load();
-    cat.link.close_session(1);
     ann.link.close_session(1);
     EXPECT_TRUE(testkit::wait_until([&] { return store_->opened_marks.load() == marks + 1; }, std::chrono::seconds(60)));
 

@@ -34,8 +34,9 @@ inline constexpr std::string_view kDatabaseRetrying = "the server's database is 
 inline constexpr std::string_view kJoinCodeUnreadable = "the server couldn't look up the join code just now: try again";
 // The store failed on a reachable database: the guest is closed to try again (1011).
 inline constexpr std::string_view kFileUnreadable = "the server couldn't read this file just now: trying again";
-// Threads that read the store for files being opened and guests joining.
-inline constexpr std::size_t kStoreReaders = 2;
+// Threads that read the store for files being opened and guests joining: one, as the store has one
+// connection to the database and each further thread keeps a heap of its own.
+inline constexpr std::size_t kStoreReaders = 1;
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = 20'000;
