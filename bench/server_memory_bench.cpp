@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -30,6 +29,7 @@
 #include "zelto/server/server_secrets.hpp"
 #include "zelto/server/file_session.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace {
 
@@ -41,8 +41,8 @@ constexpr NodeId kMemoryLayers = 100'000 / bench::kDataDivisor;
 std::uint64_t memory_bench_clock() { return 1; }
 
 void BM_ServerOpenFileHeap(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
-    const std::string dir = ::mkdtemp(pattern.data());
+    const test::TempDir scratch("zelto-server-bench");
+    const std::string dir = scratch.path.string();
     double doc_bytes = 0;
     double open_bytes = 0;
     double idle_bytes = 0;
@@ -80,8 +80,6 @@ void BM_ServerOpenFileHeap(benchmark::State& state) {
     state.counters["open_MB"] = open_bytes / 1e6;
     state.counters["open_per_document"] = open_bytes / doc_bytes;
     state.counters["idle_bytes"] = idle_bytes;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_ServerOpenFileHeap)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -125,8 +123,8 @@ std::optional<WsClient> memory_bench_guest(const ServerAddress& server, const st
 // and once they all left how long until it is back within 1.5 times its start size (goal: within a
 // minute) and what it holds then.
 void BM_ServerProcessMemory(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelto-server-bench-XXXXXX").string();
-    const std::string dir = ::mkdtemp(pattern.data());
+    const test::TempDir scratch("zelto-server-bench");
+    const std::string dir = scratch.path.string();
     const std::string data = dir + "/data";
     const std::string conf = dir + "/server.conf";
     if (std::FILE* f = std::fopen(conf.c_str(), "w")) {
@@ -201,8 +199,6 @@ void BM_ServerProcessMemory(benchmark::State& state) {
     state.counters["idle_per_start"] = idle / start;
     // -1: not back within 70 seconds.
     state.counters["back_within_1_5x_s"] = back_secs;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 BENCHMARK(BM_ServerProcessMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <set>
 #include <utility>
 
 #include "zelto/collab/apply.hpp"
@@ -61,32 +63,59 @@ FileSession::FileSession(ServerStore& store, std::string file, SessionClock cloc
     : store_(store), file_(std::move(file)), clock_(std::move(clock)), compact_every_(std::max<std::uint64_t>(1, compact_every)),
       max_bytes_(max_bytes) {}
 
-std::expected<CollabDoc, std::string> FileSession::read_snapshot() {
-    auto snap = store_.snapshot(file_);
-    if (!snap) return std::unexpected(snap.error());
-    auto changes = session_decode_snapshot(*snap);
-    if (!changes) return std::unexpected(changes.error());
-    auto doc = collab_doc_from_snapshot(*changes);
-    if (!doc) return std::unexpected(collab_error_text(doc.error()));
-    return std::move(*doc);
+std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
+                                                             bool have_published, std::uint64_t now) {
+    StoredSession out;
+    auto info = store.file(file);
+    if (!info) return std::unexpected(info.error());
+    if (!*info) return std::unexpected(std::string("the file is gone from the server"));
+    out.info = std::move(**info);
+    // A file still as published is taken from its publish's own check, not read again.
+    if (!have_published || out.info.seq != 0 || out.info.snapshot_seq != 0) {
+        auto snap = store.snapshot(file);
+        if (!snap) return std::unexpected(snap.error());
+        out.snapshot = std::move(*snap);
+    }
+    auto log = store.batches_after(file, out.info.snapshot_seq);
+    if (!log) return std::unexpected(log.error());
+    out.log = std::move(*log);
+    auto clients = store.client_batches(file);
+    if (!clients) return std::unexpected(clients.error());
+    out.clients = std::move(*clients);
+    auto names = store.names(file);
+    if (!names) return std::unexpected(names.error());
+    out.names = std::move(*names);
+    if (auto ok = store.set_opened(file, now); !ok) return std::unexpected(ok.error());
+    return out;
 }
 
 std::expected<void, std::string> FileSession::load() {
-    auto info = store_.file(file_);
-    if (!info) return std::unexpected(info.error());
-    if (!*info) return std::unexpected(std::string("the file is gone from the server"));
+    auto stored = session_read_stored(store_, file_, published_.has_value(), clock_());
+    if (!stored) return std::unexpected(stored.error());
+    return load_from(std::move(*stored));
+}
+
+std::expected<void, std::string> FileSession::load_from(StoredSession stored) {
+    const StoredFile& info = stored.info;
     std::optional<CollabDoc> published = std::exchange(published_, std::nullopt);
-    if ((*info)->seq != 0 || (*info)->snapshot_seq != 0) published.reset();
-    auto doc = published ? std::expected<CollabDoc, std::string>(std::move(*published)) : read_snapshot();
+    if (stored.snapshot) published.reset();
+    std::expected<CollabDoc, std::string> doc = std::unexpected(std::string("the stored file can't be read"));
+    if (published) {
+        doc = std::move(*published);
+    } else if (stored.snapshot) {
+        auto changes = session_decode_snapshot(*stored.snapshot);
+        if (!changes) return std::unexpected(changes.error());
+        auto read = collab_doc_from_snapshot(*changes);
+        if (!read) return std::unexpected(collab_error_text(read.error()));
+        doc = std::move(*read);
+    }
     if (!doc) return std::unexpected(doc.error());
     HubLimits limits;
     limits.max_clients = max_guests_;
-    HubDoc hub = collab_hub_new(std::move(doc->doc), limits, [s = (*info)->session] { return s; });
+    HubDoc hub = collab_hub_new(std::move(doc->doc), limits, [s = info.session] { return s; });
     hub.doc.positions = std::move(doc->positions);
-    hub.seq = (*info)->snapshot_seq;
-    auto log = store_.batches_after(file_, (*info)->snapshot_seq);
-    if (!log) return std::unexpected(log.error());
-    for (const StoredBatch& b : *log) {
+    hub.seq = info.snapshot_seq;
+    for (const StoredBatch& b : stored.log) {
         auto a = session_decode_batch(b.body);
         if (!a) return std::unexpected(a.error());
         if (auto ok = collab_apply_changes(hub.doc, a->changes, false); !ok)
@@ -96,28 +125,24 @@ std::expected<void, std::string> FileSession::load() {
     }
     // Client ids and their last batches carry over, so a returning guest resumes where it stood and
     // nobody is handed an id space that was used before.
-    auto clients = store_.client_batches(file_);
-    if (!clients) return std::unexpected(clients.error());
-    for (const auto& [client, last] : *clients) hub.clients[client].last_batch = last;
+    for (const auto& [client, last] : stored.clients) hub.clients[client].last_batch = last;
     // Names given in earlier sessions stay their members': a returning member is named as before and
     // its comments stay its own to change.
-    auto names = store_.names(file_);
-    if (!names) return std::unexpected(names.error());
-    for (auto& [name, client] : *names) hub.names.emplace(std::move(name), client);
-    hub.next_client = std::max(hub.next_client, (*info)->next_client);
+    for (auto& [name, client] : stored.names) hub.names.emplace(std::move(name), client);
+    hub.next_client = std::max(hub.next_client, info.next_client);
     hub.first_client = hub.next_client;
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // The first guest is no host: the file belongs to the server.
     hub.host_client = 0;
     hub.rejoin_key = rejoin_key_;
-    snapshot_seq_ = (*info)->snapshot_seq;
+    snapshot_seq_ = info.snapshot_seq;
     fold_at_ = snapshot_seq_ + compact_every_ + session_fold_offset(file_, compact_every_);
-    bytes_ = (*info)->bytes;
-    bytes_measured_ = log->empty();
+    bytes_ = info.bytes;
+    bytes_measured_ = stored.log.empty();
     presence_.clear();
+    quiet_.clear();
     hub_ = std::move(hub);
     generation_ = committer_next_generation();
-    if (auto ok = store_.set_opened(file_, clock_()); !ok) return std::unexpected(ok.error());
     return {};
 }
 
@@ -130,7 +155,7 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
 }
 
 SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                               const std::string& ip) {
+                               const std::string& ip, NetInstant now) {
     SessionStep step;
     step.generation = generation_;
     SessionOutput& out = step.out;
@@ -171,6 +196,11 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
         part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
     if (store_part_writes(part)) step.commit = std::move(part);
     route(std::move(admitted.messages), out);
+    // Its time starts now; who is quiet it learns as the others did.
+    heard(admitted.client_id, now, out);
+    if (hub_->signal_clients.contains(admitted.client_id))
+        for (const std::uint32_t q : quiet_.quiet())
+            route_one({Recipients::client, admitted.client_id, ServerSignal{q, PeerSignal{"quiet", "on"}}}, out);
     return step;
 }
 
@@ -184,16 +214,22 @@ SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientM
     SessionStep step = handle(std::move(ms));
     if (step.commit)
         if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
+    for (const SessionReport& r : step.reports) step.out.sends.push_back(session_keep_report(store_, bounds_, r));
     return std::move(step.out);
 }
 
-std::optional<std::string> FileSession::report_refusal() {
-    auto kept = store_.counts(file_);
-    if (!kept) return kept.error();
-    if (kept->file_reports >= bounds_.reports_per_file)
-        return fmt::format(fmt::runtime(kTooManyFileReports), bounds_.reports_per_file);
-    if (kept->reports >= bounds_.reports) return fmt::format(fmt::runtime(kTooManyReports), bounds_.reports);
-    return std::nullopt;
+SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r) {
+    std::optional<std::string> error;
+    if (auto kept = store.counts(r.report.file); !kept)
+        error = kept.error();
+    else if (kept->file_reports >= bounds.reports_per_file)
+        error = fmt::format(fmt::runtime(kTooManyFileReports), bounds.reports_per_file);
+    else if (kept->reports >= bounds.reports)
+        error = fmt::format(fmt::runtime(kTooManyReports), bounds.reports);
+    else if (auto ok = store.add_report(r.report); !ok)
+        error = ok.error();
+    auto frame = wire_encode_server_msg(Reported{std::move(error)});
+    return {r.conn, frame ? std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame)) : nullptr};
 }
 
 SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now) {
@@ -204,16 +240,13 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         const auto it = clients_.find(conn);
         if (!hub_ || it == clients_.end()) continue;
         const std::uint32_t client = it->second;
+        heard(client, now, step.out);
         if (auto* report = std::get_if<Report>(&m)) {
-            std::optional<std::string> error;
-            if (report->reason.size() > kMaxReportBytes) {
-                error = std::string(kReportTooLong);
-            } else if (auto full = report_refusal()) {
-                error = std::move(*full);
-            } else if (auto ok = store_.add_report(StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, report->reason}); !ok) {
-                error = ok.error();
-            }
-            route_one({Recipients::client, client, Reported{error}}, step.out);
+            if (report->reason.size() > kMaxReportBytes)
+                route_one({Recipients::client, client, Reported{std::string(kReportTooLong)}}, step.out);
+            else
+                step.reports.push_back(
+                    SessionReport{conn, StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, std::move(report->reason)}});
             continue;
         }
         if (auto* p = std::get_if<ClientPresence>(&m)) {
@@ -225,7 +258,9 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         std::optional<CollabBatchSizes> sizes;
         if (auto* c = std::get_if<ClientChanges>(&m)) {
             sizes = collab_batch_sizes(c->changes);
-            if (auto refused = refuse_growth(client, *c, sizes->estimate, part)) {
+            auto refused = refuse_comments(client, *c);
+            if (!refused) refused = refuse_growth(client, *c, sizes->estimate, part);
+            if (refused) {
                 route_one(std::move(*refused), step.out);
                 continue;
             }
@@ -298,8 +333,33 @@ std::optional<OutgoingMessage> FileSession::refuse_growth(std::uint32_t client, 
                                   fixes ? std::move(*fixes) : std::vector<ChangeOp>{}}};
 }
 
+std::optional<OutgoingMessage> FileSession::refuse_comments(std::uint32_t client, const ClientChanges& changes) {
+    const bool puts_comments = std::ranges::any_of(changes.changes, [](const ChangeOp& op) {
+        const auto* put = std::get_if<ChangePut>(&op);
+        return put != nullptr && std::holds_alternative<EntryComment>(put->entry);
+    });
+    if (!puts_comments || hub_->clients[client].last_batch >= changes.batch_id) return std::nullopt;
+    std::set<std::uint64_t> kept;
+    for (const Comment& c : *hub_->doc.doc.comments) kept.insert(c.id);
+    const std::size_t before = kept.size();
+    for (const ChangeOp& op : changes.changes) {
+        if (const auto* put = std::get_if<ChangePut>(&op))
+            if (const auto* e = std::get_if<EntryComment>(&put->entry)) kept.insert(e->id);
+        if (const auto* remove = std::get_if<ChangeRemove>(&op))
+            if (const auto* e = std::get_if<EntryComment>(&remove->entry)) kept.erase(e->id);
+    }
+    // A file already past the bound (it was lowered) may still lose comments and change those it has.
+    if (kept.size() <= bounds_.comments_per_file || kept.size() <= before) return std::nullopt;
+    auto fixes = collab_hub_fixes(*hub_, changes.changes);
+    return OutgoingMessage{Recipients::client, client,
+                           Reject{changes.batch_id, fmt::format(fmt::runtime(kTooManyComments), bounds_.comments_per_file),
+                                  fixes ? std::move(*fixes) : std::vector<ChangeOp>{}}};
+}
+
 std::optional<NetInstant> FileSession::presence_deadline(NetInstant now) const {
-    return throttles_next_deadline<PeerPresence>(std::array{&presence_}, [](const auto* m) -> const auto& { return *m; }, now);
+    auto due = throttles_next_deadline<PeerPresence>(std::array{&presence_}, [](const auto* m) -> const auto& { return *m; }, now);
+    if (const auto quiet = quiet_.deadline(); quiet && (!due || *quiet < *due)) due = quiet;
+    return due;
 }
 
 SessionStep FileSession::take_due_presence(NetInstant now) {
@@ -308,7 +368,16 @@ SessionStep FileSession::take_due_presence(NetInstant now) {
     if (!hub_) return step;
     for (auto& [client, p] : throttles_take_due(presence_, now))
         route(collab_hub_handle_message(*hub_, client, ClientPresence{std::move(p)}), step.out);
+    for (const std::uint32_t client : quiet_.take_due(now)) tell_quiet(client, true, step.out);
     return step;
+}
+
+void FileSession::heard(std::uint32_t client, NetInstant now, SessionOutput& to) {
+    if (quiet_.heard(client, now)) tell_quiet(client, false, to);
+}
+
+void FileSession::tell_quiet(std::uint32_t client, bool quiet, SessionOutput& to) {
+    route(collab_hub_relay_signal(*hub_, client, PeerSignal{"quiet", quiet ? "on" : ""}), to);
 }
 
 SessionOutput FileSession::leave(std::uint64_t conn) {
@@ -320,8 +389,8 @@ SessionOutput FileSession::leave(std::uint64_t conn) {
     conns_.erase(client);
     links_.erase(conn);
     presence_.erase(client);
+    (void)quiet_.forget(client);
     route(collab_hub_leave(*hub_, client), out);
-    if (clients_.empty()) (void)store_.set_opened(file_, clock_());
     return out;
 }
 
@@ -359,6 +428,7 @@ void FileSession::forget() {
     conns_.clear();
     links_.clear();
     presence_.clear();
+    quiet_.clear();
 }
 
 void FileSession::route(std::vector<OutgoingMessage> out, SessionOutput& to) {

@@ -33,6 +33,7 @@ std::uint64_t* config_bound(StoreBounds& b, std::string_view key) {
     if (key == "max_plugin_versions") return &b.plugin_versions;
     if (key == "max_plugins_mb") return &b.plugins_mb;
     if (key == "max_files") return &b.files;
+    if (key == "max_comments_per_file") return &b.comments_per_file;
     return nullptr;
 }
 

@@ -86,9 +86,14 @@ void ServerImpl::sweep() {
     sweep_timer.expires_after(kSweepEvery);
     sweep_timer.async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
-        (void)self->sweep_idle(srv_now_secs());
-        self->drop_published(std::nullopt);
-        self->sweep();
+        // The sweep reads and writes the store: on the store's threads, the next one set once it is done.
+        boost::asio::post(self->store_pool, [self]() {
+            (void)self->sweep_idle(srv_now_secs());
+            self->drop_published(std::nullopt);
+            boost::asio::post(self->io, [self]() {
+                if (!self->stopping) self->sweep();
+            });
+        });
     });
 }
 
@@ -145,14 +150,19 @@ void ServerImpl::hand_back_memory() {
         unsigned arrived = 0;
     };
     store->release_memory();
-    auto gate = std::make_shared<Gate>();
-    for (unsigned i = 0; i < threads; ++i)
-        boost::asio::post(io, [gate, n = threads]() {
-            heap_hand_back_thread();
-            std::unique_lock lock(gate->mutex);
-            if (++gate->arrived == n) gate->all.notify_all();
-            gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
-        });
+    // The store's threads too: a file opened reads its whole stored state there.
+    auto each = [](auto& executor, unsigned n) {
+        auto gate = std::make_shared<Gate>();
+        for (unsigned i = 0; i < n; ++i)
+            boost::asio::post(executor, [gate, n]() {
+                heap_hand_back_thread();
+                std::unique_lock lock(gate->mutex);
+                if (++gate->arrived == n) gate->all.notify_all();
+                gate->all.wait_for(lock, std::chrono::milliseconds(200), [&] { return gate->arrived == n; });
+            });
+    };
+    each(io, threads);
+    each(store_pool, static_cast<unsigned>(kStoreReaders));
 }
 
 std::string ServerImpl::metrics_text() {
@@ -226,6 +236,7 @@ void ZeltoServer::run() {
     for (unsigned i = 1; i < n; ++i) pool.emplace_back([io = &impl_->io] { io->run(); });
     impl_->io.run();
     for (std::thread& t : pool) t.join();
+    impl_->store_pool.join();
     // Whatever still waits is committed before the program ends.
     impl_->committer.stop();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <set>
 
@@ -359,6 +361,7 @@ TEST(FileSession, PresenceGoesOutAtMostOncePerIntervalTheNewestHeld) {
     SessionRig rig;
     FileSession s(*rig.store, "f1", session_test_clock);
     ASSERT_TRUE(s.load());
+    const NetInstant joined = NetClock::now();
     (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
     (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
     const NetInstant t0 = NetClock::now();
@@ -376,11 +379,69 @@ TEST(FileSession, PresenceGoesOutAtMostOncePerIntervalTheNewestHeld) {
     auto due = session_sent(s.take_due_presence(t0 + std::chrono::milliseconds(40)).out, 2);
     ASSERT_EQ(due.size(), 1U);
     EXPECT_EQ(std::get<ServerPresence>(due.front()).presence.selection, (std::vector<NodeId>{40}));
-    EXPECT_FALSE(s.presence_deadline(t0 + std::chrono::milliseconds(40)));
+    // Only the members' quiet times are left.
+    EXPECT_GE(s.presence_deadline(t0 + std::chrono::milliseconds(40)).value_or(t0), joined + kHubQuietAfter);
     // Leaving drops what was held.
     (void)presence(41, std::chrono::milliseconds(41));
     (void)s.leave(1);
-    EXPECT_FALSE(s.presence_deadline(t0 + std::chrono::milliseconds(41)));
+    EXPECT_GE(s.presence_deadline(t0 + std::chrono::milliseconds(41)).value_or(t0), joined + kHubQuietAfter);
+}
+
+// A member the session hears nothing from (not even a ping) for six seconds is told to the others as
+// quiet, and to those who come after; heard again, it is told back. A guest can't say it of itself.
+TEST(FileSession, AMemberUnheardForSixSecondsIsToldQuietUntilItIsHeardAgain) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(s.load());
+    const NetInstant t0 = NetClock::now();
+    auto at = [&](std::chrono::milliseconds ms) { return t0 + ms; };
+    using std::chrono::milliseconds;
+    // The quiet signals `conn` is sent, as "client:text".
+    auto quiet = [](const SessionOutput& out, std::uint64_t conn) {
+        std::vector<std::string> got;
+        for (const ServerMessage& m : session_sent(out, conn))
+            if (const auto* sig = std::get_if<ServerSignal>(&m); sig && sig->signal.kind == "quiet")
+                got.push_back(fmt::format("{}:{}", sig->client_id, sig->signal.text));
+        return got;
+    };
+    auto admit = [&](std::uint64_t conn, const char* name, milliseconds when) {
+        Hello h = session_hello(name);
+        h.version = "0.5.1 signals";
+        return s.admit(conn, h, Access::edit, "l1", {}, at(when)).out;
+    };
+    auto from = [&](std::uint64_t conn, ClientMessage m, milliseconds when) {
+        std::vector<std::pair<std::uint64_t, ClientMessage>> one;
+        one.emplace_back(conn, std::move(m));
+        return s.handle(std::move(one), at(when)).out;
+    };
+    (void)admit(1, "Ann", milliseconds(0));
+    const SessionOutput bob = admit(2, "Bob", milliseconds(0));
+    const auto bob_id = std::get<Welcome>(session_sent(bob, 2).front()).client_id;
+    EXPECT_EQ(s.presence_deadline(t0), at(milliseconds(6000)));
+    (void)from(1, Ping{}, milliseconds(3000));
+    EXPECT_TRUE(quiet(s.take_due_presence(at(milliseconds(5999))).out, 1).empty());
+    const SessionOutput told = s.take_due_presence(at(milliseconds(6000))).out;
+    EXPECT_EQ(quiet(told, 1), std::vector<std::string>{fmt::format("{}:on", bob_id)});
+    EXPECT_TRUE(quiet(told, 2).empty()) << "a member isn't told of itself";
+    EXPECT_TRUE(quiet(s.take_due_presence(at(milliseconds(6500))).out, 1).empty()) << "told once";
+    EXPECT_EQ(s.presence_deadline(at(milliseconds(6000))), at(milliseconds(9000))) << "Ann's time, heard at 3 s";
+
+    // A newcomer learns who is quiet; its own quiet signal goes to no one.
+    const SessionOutput cat = admit(3, "Cat", milliseconds(7000));
+    EXPECT_EQ(quiet(cat, 3), std::vector<std::string>{fmt::format("{}:on", bob_id)});
+    const SessionOutput forged = from(3, ClientSignal{PeerSignal{"quiet", "on"}}, milliseconds(7100));
+    EXPECT_TRUE(quiet(forged, 1).empty() && quiet(forged, 2).empty());
+
+    // Heard again, at once told back to the others.
+    const SessionOutput back = from(2, Ping{}, milliseconds(8000));
+    EXPECT_EQ(quiet(back, 1), std::vector<std::string>{fmt::format("{}:", bob_id)});
+    EXPECT_EQ(quiet(back, 3), std::vector<std::string>{fmt::format("{}:", bob_id)});
+    EXPECT_TRUE(quiet(from(2, Ping{}, milliseconds(8100)), 1).empty());
+
+    // One that leaves while quiet is forgotten.
+    (void)s.take_due_presence(at(milliseconds(20000)));
+    (void)s.leave(2);
+    EXPECT_TRUE(quiet(admit(4, "Dan", milliseconds(20000)), 4).size() == 2U) << "Ann and Cat, not Bob";
 }
 
 TEST(FileSession, AFileGrowingPastItsLimitRefusesTheChangeThatWouldTakeItThere) {
@@ -422,6 +483,34 @@ ClientChanges session_comment(const FileSession& s, std::uint64_t id, std::strin
     it->message.text = std::move(text);
     it->message.created = 10;
     return ClientChanges{{ChangePut{EntryComment{id}, *collab_entry_value(after, EntryComment{id})}}, s.hub()->seq, batch};
+}
+
+// Comments have a bound of their own per file: a batch that would keep one more is refused by its
+// sentence, nobody else told; changing or removing those kept, and adding one in a removed one's place,
+// still go through.
+TEST(FileSession, CommentsPastTheFilesBoundAreRefusedByTheirLimit) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    StoreBounds bounds;
+    bounds.comments_per_file = 2;
+    s.use_bounds(bounds);
+    ASSERT_TRUE(s.load());
+    (void)s.join(1, session_hello("Ann"), Access::edit, "l1");
+    (void)s.join(2, session_hello("Bob"), Access::edit, "l1");
+    auto reached_bob = [&](ClientChanges c) { return session_count<ServerChanges>(session_sent(s.message(1, std::move(c)), 2)) == 1; };
+    EXPECT_TRUE(reached_bob(session_comment(s, 1, "Ann", "one", 1)));
+    EXPECT_TRUE(reached_bob(session_comment(s, 2, "Ann", "two", 2)));
+    const SessionOutput third = s.message(1, session_comment(s, 3, "Ann", "three", 3));
+    EXPECT_TRUE(session_sent(third, 2).empty());
+    const auto to_ann = session_sent(third, 1);
+    ASSERT_EQ(session_count<Reject>(to_ann), 1U);
+    EXPECT_EQ(std::get<Reject>(to_ann.front()).reason, "this file has 2 comments, the most this server keeps for one file");
+    EXPECT_EQ(s.hub()->doc.doc.comments->size(), 2U);
+    EXPECT_TRUE(reached_bob(session_comment(s, 1, "Ann", "one, edited", 4)));
+    ClientChanges swap = session_comment(s, 3, "Ann", "three", 5);
+    swap.changes.insert(swap.changes.begin(), ChangeRemove{EntryComment{2}});
+    EXPECT_TRUE(reached_bob(std::move(swap)));
+    EXPECT_EQ(s.hub()->doc.doc.comments->size(), 2U);
 }
 
 TEST(FileSession, AMemberComingBackInALaterSessionKeepsItsNameAndItsComments) {

@@ -9,11 +9,15 @@
 
 namespace zelto::server {
 
-// The SQLite engine with appends that fail on demand, as on a full disk.
+// The SQLite engine with appends that fail on demand, as on a full disk, and reads of a file that wait
+// on demand, as on a slow disk or database.
 class FlakyStore final : public ServerStore {
 public:
     explicit FlakyStore(std::unique_ptr<ServerStore> inner) : inner_(std::move(inner)) {}
     std::atomic<bool> fail_appends{false};
+    // Runs before each read of one file's rows (given its id) or of a join code (given its text), on the
+    // reading thread; set before the store is shared.
+    std::function<void(std::string_view file)> before_read;
     // Runs before each group commit, on the writer's thread (a test holds the writer there).
     std::function<void(std::size_t parts)> before_group;
     std::vector<std::size_t> groups;  // parts in each group commit, under `mutex`
@@ -23,17 +27,30 @@ public:
                                      std::span<const std::string> names) override {
         return inner_->create_file(f, s, links, names);
     }
-    StoreResult<std::optional<StoredFile>> file(std::string_view id) override { return inner_->file(id); }
+    StoreResult<std::optional<StoredFile>> file(std::string_view id) override {
+        read(id);
+        return inner_->file(id);
+    }
     StoreResult<std::vector<StoredFile>> files() override { return inner_->files(); }
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }
-    StoreResult<StoreCounts> counts(std::string_view file) override { return inner_->counts(file); }
+    StoreResult<StoreCounts> counts(std::string_view file) override {
+        read(file);
+        return inner_->counts(file);
+    }
     StoreResult<void> rename_file(std::string_view id, std::string_view n, std::uint64_t t) override {
         return inner_->rename_file(id, n, t);
     }
     StoreResult<bool> remove_file(std::string_view id) override { return inner_->remove_file(id); }
-    StoreResult<void> set_opened(std::string_view id, std::uint64_t t) override { return inner_->set_opened(id, t); }
+    StoreResult<void> set_opened(std::string_view id, std::uint64_t t) override {
+        ++opened_marks;
+        return inner_->set_opened(id, t);
+    }
+    std::atomic<int> opened_marks{0};
     StoreResult<void> set_next_client(std::string_view id, std::uint32_t c) override { return inner_->set_next_client(id, c); }
-    StoreResult<StoreBytes> snapshot(std::string_view id) override { return inner_->snapshot(id); }
+    StoreResult<StoreBytes> snapshot(std::string_view id) override {
+        read(id);
+        return inner_->snapshot(id);
+    }
     std::vector<StoreResult<void>> append_group(const std::vector<StoreAppend>& parts) override {
         if (before_group) before_group(parts.size());
         {
@@ -48,6 +65,7 @@ public:
     }
     int appends = 0;
     StoreResult<std::vector<StoredBatch>> batches_after(std::string_view id, std::uint64_t s) override {
+        read(id);
         return inner_->batches_after(id, s);
     }
     StoreResult<std::vector<std::pair<std::uint32_t, std::uint64_t>>> client_batches(std::string_view id) override {
@@ -63,16 +81,28 @@ public:
         return inner_->names(f);
     }
     StoreResult<void> add_link(const StoredLink& l) override { return inner_->add_link(l); }
-    StoreResult<std::vector<StoredLink>> links(std::string_view f) override { return inner_->links(f); }
+    StoreResult<std::vector<StoredLink>> links(std::string_view f) override {
+        read(f);
+        return inner_->links(f);
+    }
     StoreResult<bool> revoke_link(std::string_view f, std::string_view l) override { return inner_->revoke_link(f, l); }
     StoreResult<void> add_code(const StoredCode& c) override { return inner_->add_code(c); }
-    StoreResult<std::optional<StoredCode>> code(std::string_view c) override { return inner_->code(c); }
-    StoreResult<std::vector<StoredCode>> codes(std::string_view f) override { return inner_->codes(f); }
+    StoreResult<std::optional<StoredCode>> code(std::string_view c) override {
+        read(c);
+        return inner_->code(c);
+    }
+    StoreResult<std::vector<StoredCode>> codes(std::string_view f) override {
+        read(f);
+        return inner_->codes(f);
+    }
     StoreResult<void> add_report(const StoredReport& r) override { return inner_->add_report(r); }
     StoreResult<std::vector<StoredReport>> reports() override { return inner_->reports(); }
     StoreResult<std::vector<std::string>> idle_files(std::uint64_t now) override { return inner_->idle_files(now); }
 
 private:
+    void read(std::string_view file) {
+        if (before_read) before_read(file);
+    }
     std::unique_ptr<ServerStore> inner_;
 };
 

@@ -96,6 +96,16 @@ protected:
         ASSERT_FALSE(app.failure(1)) << *app.failure(1);
     }
 
+    // Two processes, the file published at the first and `ann` welcomed there; the caller wraps it in
+    // ASSERT_NO_FATAL_FAILURE.
+    void start_two_with_ann(std::optional<ServerProcess>& a, std::optional<ServerProcess>& b, AppLink& ann) {
+        a = start();
+        b = start();
+        ASSERT_TRUE(a && b);
+        publish(*a);
+        ASSERT_NO_FATAL_FAILURE(join_at(ann, *a, "Ann"));
+    }
+
     // Each accepted batch of the file as stored, by seq; every one at most once by the key.
     std::vector<std::uint64_t> stored_seqs() const {
         auto store = open_postgres_store(pg_->url());

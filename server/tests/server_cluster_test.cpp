@@ -31,13 +31,10 @@ namespace zelto::server {
 namespace {
 
 TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
-    auto a = start();
-    auto b = start();
-    ASSERT_TRUE(a && b);
-    publish(*a);
-
+    std::optional<ServerProcess> a;
+    std::optional<ServerProcess> b;
     AppLink ann;
-    ASSERT_NO_FATAL_FAILURE(join_at(ann, *a, "Ann"));
+    ASSERT_NO_FATAL_FAILURE(start_two_with_ann(a, b, ann));
     ann.rename_doc(1, "a1", 1);
     ann.rename_doc(1, "a2", 2);
     ASSERT_TRUE(ann.until([&](const Seen&) { return ann.names(1).size() == 2; }));
@@ -97,12 +94,10 @@ TEST_F(ServerCluster, AFileIsServedByOneProcessAndTakenOverWhenItDies) {
 // A script's `collab.join` turned away by a process that can't take the file's lease keeps trying, as
 // the app does, and is in once the file is free there.
 TEST_F(ServerCluster, ARunnersJoinTurnedAwayKeepsTryingUntilItIsIn) {
-    auto a = start();
-    auto b = start();
-    ASSERT_TRUE(a && b);
-    publish(*a);
+    std::optional<ServerProcess> a;
+    std::optional<ServerProcess> b;
     AppLink ann;
-    ASSERT_NO_FATAL_FAILURE(join_at(ann, *a, "Ann"));
+    ASSERT_NO_FATAL_FAILURE(start_two_with_ann(a, b, ann));
 
     test::ScriptRunner runner;
     ASSERT_FALSE(runner.run("file.new", Json{{"name", "Scripted"}}).contains("error"));

@@ -143,20 +143,16 @@ TEST_P(ServerHardening, JoinCodesAreKeptAsDigestsAndEndWithTheirLinkOrTheirTime)
     EXPECT_EQ(first_answer(Resolve{2, "0.5.1", gone}), "refused: no file has that join code (check it, or ask for a new one)");
 
     // Codes of a server that keeps them a second end once it has passed: the code's token stops
-    // opening the library, looked at until it does.
+    // opening the library once the clock is a second past the code's making, at the latest.
     server_.run->stop(SIGTERM);
     auto brief = start_server(data_, "code_secs = 1\n");
     ASSERT_TRUE(brief);
     server_ = std::move(*brief);
     const answer::Published q = publish("Brief");
     const std::string token = join_code_token(key_, join_code(q));
-    std::string seen;
-    for (int i = 0; i < 600; ++i) {
-        seen = first_answer(LibraryHello{2, q.file.id, token, "0.5.1"});
-        if (seen != "library ready") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_EQ(seen, "library failed: wrong link token for this file's library");
+    const auto made = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    std::this_thread::sleep_until(made + std::chrono::seconds(1));
+    EXPECT_EQ(first_answer(LibraryHello{2, q.file.id, token, "0.5.1"}), "library failed: wrong link token for this file's library");
 }
 
 TEST_P(ServerHardening, TheLogHasALineForEachPublishJoinAndRefusalAndNoSecret) {

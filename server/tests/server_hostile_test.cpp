@@ -10,11 +10,12 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
+#include "raw_ws_client.hpp"
 #include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/testkit/wait_until.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -250,13 +251,15 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
         quiet.push_back(std::move(*c));
     }
     EXPECT_FALSE(manage_open(t)) << "a 33rd connection without a hello";
-    // Their shares come back as they go, and the key's requests are answered again.
-    quiet.clear();
-    std::expected<std::vector<manage::ServerAnswer>, NetError> answered = std::unexpected(NetError{});
-    for (int i = 0; i < 2000 && !answered; ++i) {
-        answered = manage_with_key(t, *key, {manage::admin::Links{"x"}});
-        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Their shares come back as they go, and the key's requests are answered again. The server gives a
+    // share back before it closes the socket, so each one's end is seen once the server closes it.
+    for (ManageConnection& c : quiet) {
+        ::shutdown(c.ws.socket(), SHUT_WR);
+        while (c.ws.read_next()) {
+        }
     }
+    quiet.clear();
+    auto answered = manage_with_key(t, *key, {manage::admin::Links{"x"}});
     EXPECT_TRUE(answered) << answered.error().text;
 }
 
@@ -296,6 +299,59 @@ TEST_F(ServerHostile, GuessingJoinCodesIsCutOffPerAddress) {
     }
     EXPECT_NE(answers.front().find("no file has that join code"), std::string::npos) << answers.front();
     EXPECT_NE(answers.back().find("too many join codes"), std::string::npos) << answers.back();
+    expect_round_trip();
+}
+
+// The quiet signals `app` was sent in `session` about `client`, in order ("on", then "" once heard).
+std::vector<std::string> hostile_quiet_told(const HostileApp& app, std::uint64_t session, std::uint32_t client) {
+    std::vector<std::string> told;
+    for (const auto& [id, e] : app.polled.seen)
+        if (const auto* s = std::get_if<net_event::Signal>(&e); id == session && s && s->client_id == client && s->signal.kind == "quiet")
+            told.push_back(s->signal.text);
+    return told;
+}
+
+// A member the server hears nothing from for six seconds is shown to the others as not responding, and
+// to those who join later, until it is heard again; what a guest says of itself as quiet goes nowhere.
+TEST_F(ServerHostile, ASilentMemberIsToldQuietUntilItIsHeardAgain) {
+    const std::string link = [&] {
+        for (const auto& [id, e] : calm_.polled.seen)
+            if (const auto* p = std::get_if<net_event::Published>(&e)) return p->file.edit;
+        return std::string();
+    }();
+    auto invite = parse_invite_link(link);
+    ASSERT_TRUE(invite) << link;
+    // Bob joins and then says nothing, as an app that froze.
+    zelto::test::RawGuest bob(server_.port);
+    ASSERT_TRUE(bob.upgrade({}, "/?file=" + invite->file));
+    Hello hello = zelto::test::raw_hello(invite->token);
+    hello.file = invite->file;
+    hello.name = "Bob";
+    hello.version = "0.5.1 signals";
+    bob.send_msg(hello);
+    const auto welcome = bob.next_message();
+    ASSERT_TRUE(welcome && std::holds_alternative<Welcome>(*welcome));
+    const std::uint32_t bob_id = std::get<Welcome>(*welcome).client_id;
+    ASSERT_TRUE(calm_.until([&](const HostileSeen&) { return !hostile_quiet_told(calm_, 1, bob_id).empty(); }));
+    EXPECT_EQ(hostile_quiet_told(calm_, 1, bob_id), std::vector<std::string>{"on"});
+
+    HostileApp cat;
+    ASSERT_TRUE(cat.link.join(2, link, "Cat"));
+    ASSERT_TRUE(cat.until([&](const HostileSeen&) { return !hostile_quiet_told(cat, 2, bob_id).empty() || cat.failure(2); }));
+    EXPECT_EQ(hostile_quiet_told(cat, 2, bob_id), std::vector<std::string>{"on"});
+    const Welcome* cat_in = cat.welcome(2);
+    ASSERT_NE(cat_in, nullptr);
+    // Cat's own "quiet" is dropped: by the time its edit is back, nobody was told it.
+    cat.link.send(2, ClientSignal{PeerSignal{"quiet", "on"}});
+    cat.rename_doc(2, "after the forged signal", 1);
+    ASSERT_TRUE(calm_.until([&](const HostileSeen&) { return calm_.names(1).size() == 1; }));
+    EXPECT_TRUE(hostile_quiet_told(calm_, 1, cat_in->client_id).empty());
+
+    // Bob is heard again: everyone is told at once.
+    bob.send_msg(Ping{});
+    ASSERT_TRUE(calm_.until([&](const HostileSeen&) { return hostile_quiet_told(calm_, 1, bob_id).size() == 2; }));
+    EXPECT_EQ(hostile_quiet_told(calm_, 1, bob_id), (std::vector<std::string>{"on", ""}));
+    ASSERT_TRUE(cat.until([&](const HostileSeen&) { return hostile_quiet_told(cat, 2, bob_id).size() == 2; }));
     expect_round_trip();
 }
 

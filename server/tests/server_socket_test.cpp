@@ -5,16 +5,21 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include "flaky_store.hpp"
 #include "raw_ws_client.hpp"
+#include "server_app_link.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/management.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/zelto_server.hpp"
+#include "zelto/testkit/wait_until.hpp"
 
 namespace zelto::server {
 namespace {
@@ -48,21 +53,71 @@ protected:
     void SetUp() override {
         auto store = open_sqlite_store(dir_.path + "/server.db");
         ASSERT_TRUE(store) << store.error();
+        auto flaky = std::make_unique<FlakyStore>(std::move(*store));
+        store_ = flaky.get();
+        // Reads of the file named `slow_` wait while `held_` holds.
+        store_->before_read = [this](std::string_view file) {
+            std::unique_lock lock(slow_mutex_);
+            if (file != slow_) return;
+            waiting_ = true;
+            slow_cv_.wait(lock, [&] { return !held_; });
+        };
         ServerConfig c;
         c.port = 0;
         c.threads = 1;
-        srv_ = std::make_unique<ZeltoServer>(c, std::move(*store), kKey, ServerLog{});
+        srv_ = std::make_unique<ZeltoServer>(c, std::move(flaky), kKey, ServerLog{});
         auto port = srv_->listen();
         ASSERT_TRUE(port) << port.error();
         port_ = *port;
         serving_ = std::thread([this] { srv_->run(); });
     }
     void TearDown() override {
+        let_reads_go();
         if (!serving_.joinable()) return;
         srv_->stop();
         serving_.join();
     }
+    void hold_reads_of(std::string file) {
+        std::lock_guard lock(slow_mutex_);
+        slow_ = std::move(file);
+        held_ = true;
+        waiting_ = false;
+    }
+    void let_reads_go() {
+        {
+            std::lock_guard lock(slow_mutex_);
+            held_ = false;
+        }
+        slow_cv_.notify_all();
+    }
+    bool a_read_waits() {
+        std::lock_guard lock(slow_mutex_);
+        return waiting_;
+    }
+    ManageTarget target() const {
+        ManageTarget t;
+        t.server = ServerAddress{"127.0.0.1:" + std::to_string(port_), "/", false};
+        return t;
+    }
+    // A file published with the key: its id and the edit link to it.
+    struct Published {
+        std::string file;
+        std::string link;
+    };
+    Published publish(const std::string& name) {
+        auto up = manage_upload(target(), std::string(kKey), name, doc_new_document(name));
+        EXPECT_TRUE(up) << up.error().text;
+        if (!up) return {};
+        return {up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt})};
+    }
+
     static constexpr const char* kKey = "k3y-for-the-test";
+    FlakyStore* store_ = nullptr;
+    std::mutex slow_mutex_;
+    std::condition_variable slow_cv_;
+    std::string slow_;
+    bool held_ = false;
+    bool waiting_ = false;
     test::TempDir dir_;
     std::unique_ptr<ZeltoServer> srv_;
     std::uint16_t port_ = 0;
@@ -103,6 +158,65 @@ TEST_F(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
         EXPECT_EQ(failed->reason, kNoSuchLink) << k.client;
         EXPECT_EQ(failed->code, k.code) << k.client;
     }
+}
+
+// A slow store delays only what waits on it: with one network thread, a guest of another file keeps
+// editing while a join's reads or a join code's lookup wait; a guest's report waits while its own edits
+// go on. The store's writes off the network threads: the last to leave marks the file opened.
+TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
+    const Published calm = publish("Calm");
+    const Published slow = publish("Slow");
+    ASSERT_FALSE(calm.link.empty() || slow.link.empty());
+    test::AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, calm.link, "Ann"));
+    ASSERT_TRUE(ann.settled(1));
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+
+    hold_reads_of(slow.file);
+    test::AppLink bob;
+    ASSERT_TRUE(bob.link.join(1, slow.link, "Bob"));
+    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+
+    ann.rename_doc(1, "while the other file is read", 1);
+    EXPECT_TRUE(ann.until([&](const test::Seen&) { return ann.names(1).size() == 1; }));
+    EXPECT_FALSE(bob.joined(1)) << "the slow file's guest was in before its reads were done";
+
+    let_reads_go();
+    ASSERT_TRUE(bob.settled(1));
+    EXPECT_FALSE(bob.failure(1)) << *bob.failure(1);
+
+    // A join code's lookup waits on the store as well, and Ann's edits go on.
+    hold_reads_of("WAIT-1234");
+    zelto::test::RawGuest asking(port_);
+    ASSERT_TRUE(asking.upgrade({}, "/"));
+    asking.send_msg(Resolve{2, "0.5.1", "WAIT-1234"});
+    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+    ann.rename_doc(1, "while a code is looked up", 2);
+    EXPECT_TRUE(ann.until([&](const test::Seen&) { return ann.names(1).size() == 2; }));
+    let_reads_go();
+    const auto answer = asking.next_message();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(zelto::test::raw_reason_of(*answer), "no file has that join code (check it, or ask for a new one)");
+
+    // The last to leave a file marks it opened, for the idle sweep to count from then.
+    const int marks = store_->opened_marks.load();
+    ann.link.close_session(1);
+    EXPECT_TRUE(testkit::wait_until([&] { return store_->opened_marks.load() == marks + 1; }, std::chrono::seconds(60)));
+
+    // A report waits on the store too, and holds up none of its own file's edits.
+    auto reported = [&] {
+        for (const auto& [id, e] : bob.polled.seen)
+            if (std::holds_alternative<net_event::Reported>(e)) return true;
+        return false;
+    };
+    hold_reads_of(slow.file);
+    bob.link.send(1, Report{"spam"});
+    ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60)));
+    bob.rename_doc(1, "while the report is kept", 1);
+    EXPECT_TRUE(bob.until([&](const test::Seen&) { return bob.names(1).size() == 1; }));
+    EXPECT_FALSE(reported());
+    let_reads_go();
+    EXPECT_TRUE(bob.until([&](const test::Seen&) { return reported(); }));
 }
 
 }  // namespace

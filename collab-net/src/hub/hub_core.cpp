@@ -198,10 +198,9 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
     for (const auto& [id, pres] : presence_)
         admitted.messages.push_back({Recipients::client, client, ServerPresence{id, pres}});
     // Newly admitted, its time starts again; who is quiet it learns as the others did.
-    heard_.erase(client);
-    if (quiet_.erase(client) > 0) tell_quiet(client, false);
+    if (quiet_.forget(client)) tell_quiet(client, false);
     if (store_.signal_clients.contains(client))
-        for (const std::uint32_t q : quiet_)
+        for (const std::uint32_t q : quiet_.quiet())
             admitted.messages.push_back({Recipients::client, client, ServerSignal{q, PeerSignal{"quiet", "on"}}});
     if (older && *older != c.conn_no) {
         if (const auto it = conns_.find(*older); it != conns_.end()) {
@@ -256,8 +255,7 @@ void HubCore::presence(std::uint32_t client, PeerPresence p, NetInstant now) {
 }
 
 void HubCore::heard(std::uint32_t client, NetInstant now) {
-    heard_.insert_or_assign(client, now);
-    if (quiet_.erase(client) > 0) tell_quiet(client, false);
+    if (members_.contains(client) && quiet_.heard(client, now)) tell_quiet(client, false);
 }
 
 void HubCore::tell_quiet(std::uint32_t client, bool quiet) {
@@ -265,25 +263,18 @@ void HubCore::tell_quiet(std::uint32_t client, bool quiet) {
 }
 
 std::optional<NetInstant> HubCore::next_deadline(NetInstant now) const {
-    std::optional<NetInstant> best;
     // A member not timed yet is, at the end of the cycle that admitted it.
-    for (const auto& [client, conn] : members_) {
-        const auto h = heard_.find(client);
-        if (quiet_.contains(client) || h == heard_.end()) continue;
-        if (!best || h->second + kHubQuietAfter < *best) best = h->second + kHubQuietAfter;
-    }
+    std::optional<NetInstant> best = quiet_.deadline();
     for (const auto& [client, t] : throttles_)
         if (auto d = throttle_deadline(t, now); d && (!best || *d < *best)) best = d;
     return best;
 }
 
 void HubCore::take_due_presence(NetInstant now) {
-    for (const auto& [client, conn] : members_) {
-        const auto h = heard_.find(client);
-        // Its time starts with the first look after it was admitted.
-        if (h == heard_.end()) heard_.emplace(client, now);
-        else if (now - h->second >= kHubQuietAfter && quiet_.insert(client).second) tell_quiet(client, true);
-    }
+    // A member's time starts with the first look after it was admitted.
+    for (const auto& [client, conn] : members_)
+        if (!quiet_.known(client)) (void)quiet_.heard(client, now);
+    for (const std::uint32_t client : quiet_.take_due(now)) tell_quiet(client, true);
     for (auto& [client, p] : throttles_take_due(throttles_, now))
         append(collab_hub_handle_message(store_, client, ClientPresence{std::move(p)}));
 }
@@ -561,8 +552,7 @@ void HubCore::remove_connection(std::uint64_t conn_no) {
     members_.erase(m);
     throttles_.erase(client);
     presence_.erase(client);
-    heard_.erase(client);
-    quiet_.erase(client);
+    (void)quiet_.forget(client);
     append(collab_hub_leave(store_, client));
 }
 

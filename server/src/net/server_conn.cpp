@@ -33,7 +33,19 @@ SrvConn::SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> soc
 }
 
 void SrvConn::start(const boost::beast::http::request<boost::beast::http::string_body>& req) {
-    held_ = srv_->hold_named(req.target());
+    if (!srv_->leases) return accept(req);
+    // The file an upgrade names is looked up and its lease taken on the store's threads.
+    auto kept = std::make_shared<boost::beast::http::request<boost::beast::http::string_body>>(req);
+    boost::asio::post(srv_->store_pool, [self = shared_from_this(), kept]() {
+        auto held = self->srv_->hold_named(kept->target());
+        boost::asio::post(self->socket_->executor(), [self, kept, held = std::move(held)]() mutable {
+            self->held_ = std::move(held);
+            self->accept(*kept);
+        });
+    });
+}
+
+void SrvConn::accept(const boost::beast::http::request<boost::beast::http::string_body>& req) {
     socket_->accept(req, held_ != nullptr, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });
 }
 
@@ -92,13 +104,15 @@ void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
     // The bytes stay until the message is handled: a publish keeps them as the file's snapshot.
     handle(std::move(decoded->message), payload);
     in_.consume(in_.size());
-    if (!closing_) read();
+    if (!closing_ && kind_ != Kind::joining) read();
 }
 
 void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
     if (kind_ == Kind::none) {
         first(std::move(m));
-        // Only a taken hello opens the connection to messages of a session's or a publish's size.
+        // Only a taken hello opens the connection to messages of a session's or a publish's size; a
+        // guest's once the store has taken it.
+        if (kind_ == Kind::joining) return;
         if (kind_ == Kind::open) socket_->set_message_max(kMaxMessageBytes);
         unproven_.reset();
         return;
@@ -182,8 +196,22 @@ void SrvConn::finish() {
     if (file_) {
         boost::asio::post(file_->strand, [srv = srv_, f = file_, no = no_]() {
             f->conns.erase(no);
-            if (f->session.loaded()) srv->step(f, SessionStep{f->session.leave(no), {}, f->session.generation()});
+            if (!f->session.loaded()) return srv->release(f, true);
+            const std::size_t before = f->session.members();
+            srv->step(f, SessionStep{f->session.leave(no), {}, f->session.generation(), {}});
+            if (before == 0 || f->session.members() != 0) return srv->release(f, true);
+            // The last one gone: the idle sweep counts from now, marked on the store's threads while the
+            // file is still open, so the sweep can't find it unopened meanwhile.
+            ++f->pending;
             srv->release(f, true);
+            boost::asio::post(srv->store_pool, [srv, f]() {
+                if (auto ok = srv->store->set_opened(f->session.file(), srv_now_secs()); !ok)
+                    srv->say(fmt::format("file {}: {}", f->session.file(), ok.error()));
+                boost::asio::post(f->strand, [srv, f]() {
+                    --f->pending;
+                    srv->release(f, false);
+                });
+            });
         });
     }
 }

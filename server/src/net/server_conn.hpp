@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,6 +42,7 @@ public:
     void close(std::uint16_t code, std::string reason);
 
 private:
+    void accept(const boost::beast::http::request<boost::beast::http::string_body>& req);
     void on_accept(boost::beast::error_code ec);
     void read();
     void on_read(boost::beast::error_code ec, std::size_t bytes);
@@ -49,9 +51,20 @@ private:
     // What each first message makes of the connection (server_conn_hello.cpp).
     void first(ClientMessage m);
     void resolve(const Resolve& r);
+    void resolved(const std::string& text, const StoreResult<std::optional<StoredCode>>& code);
     void library(LibraryCall call, std::uint64_t size);
     void plugins(PluginsCall call);
     void join(Hello h);
+    // What the store says of a guest's hello, read on the store's threads: the file taken for it, or
+    // the refusal to give on the connection's own strand.
+    struct SrvJoinFound {
+        std::shared_ptr<SrvOpenFile> file;
+        Access access = Access::edit;
+        std::string link;
+        std::function<void(SrvConn&)> refuse;
+    };
+    SrvJoinFound join_lookup(const Hello& h);
+    void joined(Hello h, SrvJoinFound found);
     void manage(AdminCall call, std::span<const std::uint8_t> payload);
     void to_session(ClientMessage m);
     void answer(manage::ServerAnswer a);
@@ -69,8 +82,9 @@ private:
     void do_close();
     void finish();
 
-    // Before the hello, open for what the hello made it (`conn_kind_`), or done after a refusal.
-    enum class Kind : std::uint8_t { none, open, done };
+    // Before the hello, its hello waiting on the store (a guest's: no reads meanwhile), open for what the
+    // hello made it (`conn_kind_`), or done after a refusal.
+    enum class Kind : std::uint8_t { none, joining, open, done };
 
     std::shared_ptr<ServerImpl> srv_;
     std::unique_ptr<SrvSocket> socket_;

@@ -41,9 +41,10 @@ std::string_view srv_only_requests(ConnKind kind) {
 
 void SrvConn::first(ClientMessage m) {
     hello_timer_.cancel();
-    if (!std::holds_alternative<AdminHello>(m))
-        if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return turn_away(*no);
     auto kind = wire_first_message_kind(m);
+    // A guest's hello is checked against the blocks with its other reads, off the network threads.
+    if (!std::holds_alternative<AdminHello>(m) && !std::holds_alternative<Hello>(m))
+        if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return turn_away(*no);
     if (!kind) return refuse_close(kind.error().text, SrvCloseCode::policy_error, SrvRefusal::protocol);
     conn_kind_ = *kind;
     if (!srv_hello_plain(m)) return refuse_close(kControlCharacters, SrvCloseCode::policy_error, SrvRefusal::protocol);
@@ -103,14 +104,24 @@ void SrvConn::first(ClientMessage m) {
 void SrvConn::resolve(const Resolve& r) {
     kind_ = Kind::done;
     if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
-    auto code = srv_->store->code(r.code);
+    // Looked up on the store's threads, answered on the connection's own.
+    boost::asio::post(srv_->store_pool, [self = shared_from_this(), text = r.code]() mutable {
+        auto code = self->srv_->store->code(text);
+        boost::asio::post(self->socket_->executor(), [self, text = std::move(text), code = std::move(code)]() {
+            self->resolved(text, code);
+        });
+    });
+}
+
+void SrvConn::resolved(const std::string& text, const StoreResult<std::optional<StoredCode>>& code) {
+    if (closing_ || finished_) return;
     if (!code) {
         srv_->say(fmt::format("connection {}: {}", no_, code.error()));
         return refuse_close(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
     }
     if (!*code || !store_code_live(**code, srv_now_secs(), srv_->config.code_secs))
         return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
-    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, r.code)}));
+    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, text)}));
     close_after_writes(SrvCloseCode::normal, "");
 }
 
@@ -134,14 +145,43 @@ void SrvConn::plugins(PluginsCall call) {
 }
 
 void SrvConn::join(Hello h) {
-    if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return turn_away(*no);
+    // Reads stop until the store has answered, on its own threads: no network thread waits on it.
+    kind_ = Kind::joining;
+    boost::asio::post(srv_->store_pool, [self = shared_from_this(), h = std::move(h)]() mutable {
+        SrvJoinFound found = self->join_lookup(h);
+        boost::asio::post(self->socket_->executor(), [self, h = std::move(h), found = std::move(found)]() mutable {
+            self->joined(std::move(h), std::move(found));
+        });
+    });
+}
+
+SrvConn::SrvJoinFound SrvConn::join_lookup(const Hello& h) {
+    SrvJoinFound out;
+    auto refuse = [&](std::string text, std::uint16_t code, SrvRefusal why) {
+        out.refuse = [text = std::move(text), code, why](SrvConn& c) { c.refuse_close(text, code, why); };
+        return std::move(out);
+    };
+    auto trouble = [&](std::string error) {
+        out.refuse = [error = std::move(error)](SrvConn& c) { c.store_trouble(error); };
+        return std::move(out);
+    };
+    auto back = [&](std::string text, SrvRefusal why) {
+        out.refuse = [text = std::move(text), why](SrvConn& c) { c.come_back(text, why); };
+        return std::move(out);
+    };
+    auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress);
+    if (!no) no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile);
+    if (no) {
+        out.refuse = [no = std::move(*no)](SrvConn& c) { c.turn_away(no); };
+        return out;
+    }
     auto f = srv_->store->file(h.file);
-    if (!f) return store_trouble(f.error());
-    if (!*f) return refuse_close(kNoSuchFile, SrvCloseCode::policy_error, SrvRefusal::token);
+    if (!f) return trouble(f.error());
+    if (!*f) return refuse(std::string(kNoSuchFile), SrvCloseCode::policy_error, SrvRefusal::token);
     auto links = srv_->store->links(h.file);
-    if (!links) return store_trouble(links.error());
+    if (!links) return trouble(links.error());
     auto codes = srv_->store->codes(h.file);
-    if (!codes) return store_trouble(codes.error());
+    if (!codes) return trouble(codes.error());
     // Every digest is compared, whichever matches.
     const std::string digest = secret_digest(h.token);
     std::optional<StoredLink> by;
@@ -152,41 +192,36 @@ void SrvConn::join(Hello h) {
         if (secrets_equal(c.digest, digest) && store_code_live(c, now, srv_->config.code_secs))
             for (const StoredLink& l : *links)
                 if (l.id == c.link) by = l;
-    if (!by) return refuse_close(kSrvWrongToken, SrvCloseCode::policy_error, SrvRefusal::token);
+    if (!by) return refuse(std::string(kSrvWrongToken), SrvCloseCode::policy_error, SrvRefusal::token);
     auto open = srv_->acquire(h.file, true);
-    // Let go of what the upgrade held only now, so its lease isn't dropped in between.
-    if (held_) srv_->release(std::exchange(held_, nullptr), true);
     // Another process holds the file, or this one can't tell (its lease connection broke): the guest
     // comes back, through a proxy to the process that has the file.
-    if (!open && open.error() == kLeasedElsewhere) return come_back(open.error(), SrvRefusal::lease);
-    if (!open && open.error() == kDatabaseRetrying) return come_back(open.error(), SrvRefusal::store);
-    if (!open) return refuse_close(open.error(), SrvCloseCode::try_again_later, SrvRefusal::capacity);
-    file_ = *open;
+    if (!open && open.error().kind == ServerErrorKind::elsewhere) return back(open.error().text, SrvRefusal::lease);
+    if (!open && open.error().kind == ServerErrorKind::unavailable) return back(open.error().text, SrvRefusal::store);
+    if (!open) return refuse(open.error().text, SrvCloseCode::try_again_later, SrvRefusal::capacity);
+    out.file = std::move(*open);
+    out.access = by->view ? Access::view : Access::edit;
+    out.link = by->id;
+    return out;
+}
+
+void SrvConn::joined(Hello h, SrvJoinFound found) {
+    // Let go of what the upgrade held only now, so its lease isn't dropped in between.
+    if (held_) srv_->release(std::exchange(held_, nullptr), true);
+    if (closing_ || finished_) {
+        if (found.file) srv_->release(found.file, true);
+        return;
+    }
+    unproven_.reset();
+    if (found.refuse) return found.refuse(*this);
+    file_ = std::move(found.file);
     kind_ = Kind::open;
-    const Access access = by->view ? Access::view : Access::edit;
-    boost::asio::post(file_->strand, [srv = srv_, f = file_, self = shared_from_this(), h = std::move(h), access, link = by->id]() mutable {
-        f->conns[self->no()] = self;
-        if (!f->session.loaded()) {
-            if (auto ok = f->session.load(); !ok) {
-                srv->metrics.store_failures++;
-                srv->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
-                // The database away for now: the guest comes back, and the file is read once it is.
-                if (!srv->store->reachable()) {
-                    srv->metrics.refuse(SrvRefusal::store);
-                    return self->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
-                }
-                // The connection's own state is touched on its own strand only.
-                self->send(srv_frame(Refused{ok.error()}));
-                self->close(SrvCloseCode::internal_error, ok.error());
-                return;
-            }
-            srv->tell(ServerLogLevel::info, fmt::format("file {} opened from storage", f->session.file()));
-        }
-        srv->metrics.guests++;
-        srv->tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
-                                                    wire_text_strip_controls(h.name, 64), access == Access::view ? "view" : "edit",
-                                                    link, self->ip_));
-        srv->step(f, f->session.admit(self->no(), h, access, link, self->ip_));
+    socket_->set_message_max(kMaxMessageBytes);
+    read();
+    boost::asio::post(file_->strand, [srv = srv_, f = file_, j = SrvJoining{shared_from_this(), std::move(h), found.access,
+                                                                        std::move(found.link), ip_}]() mutable {
+        f->conns[j.conn->no()] = j.conn;
+        srv->admit(f, std::move(j));
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include "server_conn.hpp"
 #include "zelto/collab_net/address.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_secrets.hpp"
 
@@ -20,30 +21,31 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
     session.use_bounds(config.bounds);
 }
 
-std::expected<std::shared_ptr<SrvOpenFile>, std::string> ServerImpl::acquire(const std::string& id, bool joining) {
+std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
-    if (!leases_trusted()) return std::unexpected(std::string(kDatabaseRetrying));
+    if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
     std::lock_guard lock(files_mutex);
     auto it = files.find(id);
     if (it == files.end()) {
-        if (files.size() >= kMaxOpenFiles) return std::unexpected(std::string(kTooManyOpen));
+        if (files.size() >= kMaxOpenFiles) return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
         if (leases) {
             auto held = leases->claim(id);
             if (!held) {
                 say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
-                return std::unexpected(std::string(kDatabaseRetrying));
+                return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
             }
             if (!*held) {
                 // The holder hands it over when asked again and again: with a proxy routing by the
                 // file's id alone (its table lost in a reload) the file's guests keep coming here.
                 if (joining) leases->want(id);
-                return std::unexpected(std::string(kLeasedElsewhere));
+                return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
             }
         }
         it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
         if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
     } else if (it->second->leaseless) {
-        return std::unexpected(std::string(leases_broken ? kDatabaseRetrying : kLeasedElsewhere));
+        if (leases_broken) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
+        return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
     }
     ++it->second->users;
     return it->second;
@@ -99,6 +101,49 @@ std::uint32_t ServerImpl::people(const std::string& id) {
     return it == files.end() ? 0 : static_cast<std::uint32_t>(it->second->users);
 }
 
+void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
+    if (f->session.loaded()) return enter(f, std::move(j));
+    f->joining.push_back(std::move(j));
+    if (std::exchange(f->loading, true)) return;
+    boost::asio::post(store_pool, [self = shared_from_this(), f, published = f->session.offered_published()]() {
+        auto stored = session_read_stored(*self->store, f->session.file(), published, srv_now_secs());
+        boost::asio::post(f->strand, [self, f, stored = std::move(stored)]() mutable {
+            f->loading = false;
+            auto ok = stored ? f->session.load_from(std::move(*stored)) : std::unexpected(stored.error());
+            std::vector<SrvJoining> waiting = std::exchange(f->joining, {});
+            if (!ok) {
+                self->metrics.store_failures++;
+                self->say(fmt::format("file {} can't be opened: {}", f->session.file(), ok.error()));
+                // The database away for now: the guests come back, and the file is read once it is.
+                const bool away = !self->store->reachable();
+                if (away) self->metrics.refuse(SrvRefusal::store);
+                for (SrvJoining& w : waiting) {
+                    if (away) {
+                        w.conn->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
+                        continue;
+                    }
+                    w.conn->send(srv_frame(Refused{ok.error()}));
+                    w.conn->close(SrvCloseCode::internal_error, ok.error());
+                }
+                return;
+            }
+            self->tell(ServerLogLevel::info, fmt::format("file {} opened from storage", f->session.file()));
+            for (SrvJoining& w : waiting) self->enter(f, std::move(w));
+        });
+    });
+}
+
+void ServerImpl::enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
+    // A connection that ended while the file was read has left already.
+    if (!f->conns.contains(j.conn->no())) return;
+    metrics.guests++;
+    tell(ServerLogLevel::info, fmt::format("file {}: {} joined by {} link {} from {}", f->session.file(),
+                                           wire_text_strip_controls(j.hello.name, 64), j.access == Access::view ? "view" : "edit",
+                                           j.link, j.ip));
+    step(f, f->session.admit(j.conn->no(), j.hello, j.access, j.link, j.ip));
+    arm_presence(f);
+}
+
 void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out) {
     f->members = f->session.members();
     for (SessionSend& s : out.sends) {
@@ -122,6 +167,13 @@ void ServerImpl::deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput ou
 }
 
 void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
+    // Reports are kept on the store's threads and answered to their senders from there.
+    if (!st.reports.empty())
+        boost::asio::post(store_pool, [self = shared_from_this(), f, reports = std::move(st.reports)]() {
+            SessionOutput answers;
+            for (const SessionReport& r : reports) answers.sends.push_back(session_keep_report(*self->store, self->config.bounds, r));
+            boost::asio::post(f->strand, [self, f, answers = std::move(answers)]() mutable { self->deliver(f, std::move(answers)); });
+        });
     // A lease that may have lapsed (the process was frozen, or the database stopped answering) may be
     // another process's by now: nothing more is accepted here, and the guests join again wherever the
     // file is served.

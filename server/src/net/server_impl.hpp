@@ -7,6 +7,7 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "published_docs.hpp"
 #include "server_metrics.hpp"
 #include "zelto/server/file_session.hpp"
+#include "zelto/server/server_error.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/store_committer.hpp"
 #include "zelto/server/zelto_server.hpp"
@@ -36,6 +38,15 @@ std::uint64_t srv_now_secs();
 // The message as one frame, shared by every connection it goes to; null when it can't be encoded.
 SharedBytes srv_frame(const ServerMessage& m);
 
+// A guest whose hello was taken, on its way into the file's session.
+struct SrvJoining {
+    std::shared_ptr<SrvConn> conn;
+    Hello hello;
+    Access access = Access::edit;
+    std::string link;
+    std::string ip;
+};
+
 // One file while it is open: its session and the connections in it, all touched on its strand.
 struct SrvOpenFile {
     SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::string id, const ServerConfig& config,
@@ -46,6 +57,9 @@ struct SrvOpenFile {
     boost::asio::steady_timer presence_timer;
     std::optional<NetInstant> presence_at;
     std::map<std::uint64_t, std::weak_ptr<SrvConn>> conns;
+    // While the stored file is read off the network threads, the guests waiting for it.
+    bool loading = false;
+    std::vector<SrvJoining> joining;
     std::uint64_t users = 0;  // under the registry's lock
     // Its lease may be gone with a broken lease connection, or it moves to another process: no one
     // new joins it here (the registry's lock).
@@ -80,6 +94,9 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::optional<boost::asio::steady_timer> lease_timer;
     // After the context it posts to, so it ends first.
     StoreCommitter committer;
+    // The store's reads at opening a file and joining it, so no network thread waits on the database;
+    // after the context they post to.
+    boost::asio::thread_pool store_pool{kStoreReaders};
     std::optional<boost::asio::ssl::context> tls;
     boost::asio::ip::tcp::acceptor acceptor;
     boost::asio::steady_timer sweep_timer;
@@ -120,10 +137,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     bool leases_trusted() const;
     // Whether this process can take a file now: its store reachable, its leases' connection answering.
     bool can_serve() const;
-    // The file open here for one more user, its lease taken when it wasn't open; the refusal's sentence
-    // (kLeasedElsewhere or kDatabaseRetrying: the guest is to come back).
+    // The file open here for one more user, its lease taken when it wasn't open; or why not (elsewhere
+    // or unavailable: the guest is to come back; capacity: too many files open).
     // A join (`joining`) that finds the lease elsewhere tells the holder (FileLeases::want).
-    std::expected<std::shared_ptr<SrvOpenFile>, std::string> acquire(const std::string& id, bool joining);
+    std::expected<std::shared_ptr<SrvOpenFile>, ServerError> acquire(const std::string& id, bool joining);
     // With leases, the stored file a live session's upgrade target (`?file=`) names, taken as by
     // `acquire`; nothing when it names none or the lease is elsewhere.
     std::shared_ptr<SrvOpenFile> hold_named(std::string_view target);
@@ -142,6 +159,10 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // (kDatabaseRetrying, its failure in the log).
     std::optional<std::string> blocked(std::string_view entry, std::string_view text);
 
+    // On the file's strand: the guest in once the stored file is read (on the store's threads, once
+    // for all who wait for it).
+    void admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j);
+    void enter(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j);
     void deliver(const std::shared_ptr<SrvOpenFile>& f, SessionOutput out);
     // On the file's strand: the step's output goes out once its commit is stored, after every step before it.
     void step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "zelto/collab/hub.hpp"
+#include "zelto/collab_net/hub/quiet_watch.hpp"
 #include "zelto/collab_net/throttle.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
@@ -37,13 +38,24 @@ struct SessionOutput {
     std::optional<std::string> broken;
 };
 
+// A guest's report of the file, for the store to keep within its bounds.
+struct SessionReport {
+    std::uint64_t conn = 0;
+    StoredReport report;
+};
+
 // Messages handled, with what they stored: `out` may go out only once `commit` is stored; when it can't be,
 // `FileSession::fail` closes everyone instead. `generation` names the session's state it came from.
+// `reports` are kept apart (session_keep_report), each answered to its sender alone.
 struct SessionStep {
     SessionOutput out;
     std::optional<StoreAppend> commit;
     std::uint64_t generation = 0;
+    std::vector<SessionReport> reports;
 };
+
+// The report kept, or refused by the bound it met: the answer to its sender.
+[[nodiscard]] SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r);
 
 using SessionClock = std::function<std::uint64_t()>;
 
@@ -55,6 +67,20 @@ inline constexpr std::string_view kRejoinedElsewhere = "you joined this file aga
 [[nodiscard]] std::expected<std::vector<ChangeOp>, std::string> session_decode_snapshot(const StoreBytes& bytes);
 [[nodiscard]] std::expected<StoreBytes, std::string> session_encode_batch(const Accepted& a);
 [[nodiscard]] std::expected<Accepted, std::string> session_decode_batch(const StoreBytes& bytes);
+
+// What opening a stored file reads: its row, its snapshot (none when the publish's checked document
+// stands for it), the log since, its clients' last batches and its members' names.
+struct StoredSession {
+    StoredFile info;
+    std::optional<StoreBytes> snapshot;
+    std::vector<StoredBatch> log;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> clients;
+    std::vector<std::pair<std::string, std::uint32_t>> names;
+};
+// The reads alone, and the file marked opened at `now`: the server runs them off its network threads.
+// `have_published`: the session was offered its publish's document (FileSession::offered_published).
+[[nodiscard]] std::expected<StoredSession, std::string> session_read_stored(ServerStore& store, const std::string& file,
+                                                                            bool have_published, std::uint64_t now);
 
 // How many batches past `every` a file's first fold after opening waits: files published or opened
 // together would otherwise fold in the same round, and the writer would store all their snapshots at once.
@@ -79,8 +105,11 @@ public:
     // snapshot), taken by `load` instead of reading the snapshot again while the stored file is still
     // as published (no batch stored since, by any process).
     void offer_published(CollabDoc doc) { published_ = std::move(doc); }
+    bool offered_published() const { return published_.has_value(); }
     // The stored file as the hub's state; the failure is a sentence for the guest.
     [[nodiscard]] std::expected<void, std::string> load();
+    // The same from what session_read_stored read, touching no store.
+    [[nodiscard]] std::expected<void, std::string> load_from(StoredSession stored);
     bool loaded() const { return hub_.has_value(); }
 
     // `ip`: the address the connection came from, kept with the reports it sends.
@@ -89,7 +118,7 @@ public:
     // The same without storing: the member's number and name go in `commit`, the welcome in `out` after it,
     // so that joins share the group commit as batches do.
     SessionStep admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
-                      const std::string& ip = {});
+                      const std::string& ip = {}, NetInstant now = NetClock::now());
     SessionOutput message(std::uint64_t conn, ClientMessage m);
     // Messages handled in order, the batches among them stored in one commit before any is sent.
     SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);
@@ -97,7 +126,8 @@ public:
     // sends `out` after it, in the order of the steps. Later steps build on this one's state at once.
     SessionStep handle(std::vector<std::pair<std::uint64_t, ClientMessage>> ms, NetInstant now = NetClock::now());
     // Each member's presence goes out at most once per kPresenceThrottleInterval, the newest held in
-    // between: when the next held one is due, and the step that sends those due.
+    // between, and a member unheard for kHubQuietAfter is told to the others as quiet: when the next
+    // of either is due, and the step that sends those due.
     std::optional<NetInstant> presence_deadline(NetInstant now) const;
     SessionStep take_due_presence(NetInstant now);
     // The store failed under a step of this generation: everyone is closed, the state dropped.
@@ -107,6 +137,8 @@ public:
     SessionOutput drop(const std::string& reason);
     // Changes with every load and failure, so that steps of a dropped state are known and dropped too.
     std::uint64_t generation() const { return generation_; }
+    // The caller marks the stored file opened once the last member is gone (ServerStore::set_opened),
+    // so the idle sweep counts from then.
     SessionOutput leave(std::uint64_t conn);
     // Everyone told `reason` with the close; the state stays as stored.
     SessionOutput close_all(const std::string& reason);
@@ -118,16 +150,18 @@ public:
     const std::string& file() const { return file_; }
 
 private:
-    // Why one more report can't be kept, if it can't.
-    std::optional<std::string> report_refusal();
-    std::expected<CollabDoc, std::string> read_snapshot();
     // The state dropped, with the steps still on their way from it.
     void forget();
     void route(std::vector<OutgoingMessage> out, SessionOutput& to);
+    // Heard from `client`: the others told it is back when it had gone quiet.
+    void heard(std::uint32_t client, NetInstant now, SessionOutput& to);
+    void tell_quiet(std::uint32_t client, bool quiet, SessionOutput& to);
     void route_one(OutgoingMessage o, SessionOutput& to);
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
     void fold_into(StoreAppend& part, StoreBytes snapshot);
+    // The change is refused when it would take the file past its comments' bound.
+    std::optional<OutgoingMessage> refuse_comments(std::uint32_t client, const ClientChanges& changes);
     // The change is refused when it would take the file past its limit.
     std::optional<OutgoingMessage> refuse_growth(std::uint32_t client, const ClientChanges& changes, std::uint64_t adds,
                                                  StoreAppend& part);
@@ -148,6 +182,7 @@ private:
     std::uint64_t bytes_ = 0;           // the stored file's size: snapshot and log
     bool bytes_measured_ = false;       // bytes_ is the snapshot of the state as it stands
     ThrottleMap<PeerPresence> presence_;
+    QuietWatch quiet_;
     std::map<std::uint64_t, std::uint32_t> clients_;  // connection, client
     std::map<std::uint32_t, std::uint64_t> conns_;    // client, connection
     struct Via {

@@ -1,6 +1,7 @@
 #pragma once
 // Every limit of the server in one place, each with the sentence that refuses what goes past it.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -33,6 +34,9 @@ inline constexpr std::string_view kDatabaseRetrying = "the server's database is 
 inline constexpr std::string_view kJoinCodeUnreadable = "the server couldn't look up the join code just now: try again";
 // The store failed on a reachable database: the guest is closed to try again (1011).
 inline constexpr std::string_view kFileUnreadable = "the server couldn't read this file just now: trying again";
+// Threads that read the store for files being opened and guests joining: one, as the store has one
+// connection to the database and each further thread keeps a heap of its own.
+inline constexpr std::size_t kStoreReaders = 1;
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
 inline constexpr std::uint64_t kMaxConnections = 20'000;
@@ -59,6 +63,7 @@ struct StoreBounds {
     std::uint64_t plugin_versions = 100;  // per plugin id
     std::uint64_t plugins_mb = 4096;  // every bundle
     std::uint64_t files = 10'000;
+    std::uint64_t comments_per_file = 10'000;
 };
 inline constexpr std::string_view kTooManyFileReports = "this file has {} reports, the most this server keeps for one file";
 inline constexpr std::string_view kTooManyReports = "this server keeps at most {} reports: its operator has to look at them first";
@@ -69,6 +74,7 @@ inline constexpr std::string_view kTooManyPluginVersions =
     "this plugin has {} versions, the most this directory keeps for one plugin: unpublish some first";
 inline constexpr std::string_view kPluginsFull = "the directory's plugins take {} MB, the most it keeps";
 inline constexpr std::string_view kTooManyFiles = "this server keeps at most {} files";
+inline constexpr std::string_view kTooManyComments = "this file has {} comments, the most this server keeps for one file";
 // A message is read in pieces of at most this; a piece shorter than the small one before the message
 // is whole counts against the connection's allowance for control frames (a flood of tiny fragments).
 inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;

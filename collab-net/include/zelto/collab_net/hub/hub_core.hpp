@@ -16,6 +16,7 @@
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/hub/conn_outbox.hpp"
 #include "zelto/collab_net/hub/host_journal.hpp"
+#include "zelto/collab_net/hub/quiet_watch.hpp"
 #include "zelto/collab_net/inbox.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_error.hpp"
@@ -26,9 +27,6 @@ namespace zelto {
 
 inline constexpr std::string_view kHostColor = "#0D99FF";
 inline constexpr std::string_view kHubEndedText = "The host ended the session";
-// A member the hub hasn't heard from for this long (its guest pings far more often) is told to the
-// others as not responding.
-inline constexpr std::chrono::seconds kHubQuietAfter{6};
 
 // Member colours in the order they are handed out.
 std::string_view hub_palette_color(std::size_t i);
@@ -152,8 +150,7 @@ private:
     std::map<std::uint32_t, IpAddress> last_address_;
     std::map<std::uint32_t, PeerPresence> presence_;
     // When each member was last heard from, and those the others were told are quiet.
-    std::map<std::uint32_t, NetInstant> heard_;
-    std::set<std::uint32_t> quiet_;
+    QuietWatch quiet_;
     void heard(std::uint32_t client, NetInstant now);
     void tell_quiet(std::uint32_t client, bool quiet);
     ThrottleMap<PeerPresence> throttles_;

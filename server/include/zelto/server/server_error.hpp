@@ -1,0 +1,22 @@
+#pragma once
+// A failure inside the server: what kind, decided where it happened, and the sentence for the guest or
+// the log. Callers branch on the kind; the text is only shown.
+#include <cstdint>
+#include <string>
+
+namespace zelto::server {
+
+enum class ServerErrorKind : std::uint8_t {
+    store,        // the database failed on a request it could read
+    unavailable,  // the database or the leases can't be reached for now: the guest comes back
+    elsewhere,    // another process serves the file: the guest comes back, to it
+    capacity,     // one of the server's limits was met
+};
+
+struct ServerError {
+    ServerErrorKind kind = ServerErrorKind::store;
+    std::string text;
+    friend bool operator==(const ServerError&, const ServerError&) = default;
+};
+
+}  // namespace zelto::server
