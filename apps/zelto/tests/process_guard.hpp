@@ -100,6 +100,9 @@ inline void end_with_this_process(const std::vector<pid_t>& roots) {
             }
             ::_exit(0);
         }
+        // Out of the test's group before this returns, or a kill of the group right after would take the
+        // watcher too (the child's own call may not have run yet on a busy machine).
+        if (watcher > 0) (void)::setpgid(watcher, watcher);
     }
     for (int fd : targets) ::close(fd);
     if (self >= 0) ::close(self);
