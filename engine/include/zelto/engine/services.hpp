@@ -89,7 +89,4 @@ struct EngineServices {
 
 };
 
-// The table of the modules this build includes; fixed when the program is linked.
-const EngineServices& engine_build_services();
-
 }  // namespace zelto
