@@ -13,6 +13,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || fail "the package is not for amd64"
 version=$(field Version)
 [ "$(basename "$deb")" = "zelto_${version}_amd64.deb" ] || fail "$(basename "$deb") is not named after version $version"
+case "$(field Maintainer)" in *'<'*@*'>'*) ;; *) fail "the package names no maintainer address: $(field Maintainer)" ;; esac
 case "$(field Depends)" in *libc6*) ;; *) fail "Depends holds no shared library packages: $(field Depends)" ;; esac
 case "$(field Depends)" in *fonts-dejavu-core*) ;; *) fail "Depends holds no interface fonts: $(field Depends)" ;; esac
 
@@ -23,6 +24,7 @@ for f in usr/bin/zelto usr/bin/zelto-run usr/bin/zelto-server \
          usr/share/icons/hicolor/scalable/mimetypes/application-x-zelto.svg \
          usr/share/mime/packages/app.zelto.Zelto.xml \
          usr/share/metainfo/app.zelto.Zelto.metainfo.xml \
+         usr/share/doc/zelto/copyright \
          usr/share/doc/zelto/examples/zelto-server.service usr/share/doc/zelto/examples/zelto-server.conf; do
   grep -qx "\./$f" <<<"$listing" || fail "the package lacks /$f"
 done
@@ -31,6 +33,8 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb --extract "$deb" "$root"
 bash "$here/check-metadata.sh" "$root/usr/share/metainfo/app.zelto.Zelto.metainfo.xml" >/dev/null
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/app.zelto.Zelto.metainfo.xml" ||
+  fail "the metainfo's release is not version $version"
 grep -qx "ExecStart=/usr/bin/zelto-server .*" "$root/usr/share/doc/zelto/examples/zelto-server.service" ||
   fail "the example unit does not start /usr/bin/zelto-server"
 [ "$("$root/usr/bin/zelto" --version)" = "Zelto $version" ] || fail "zelto --version does not say Zelto $version"

@@ -41,11 +41,13 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/${ZELTO_APP_ID}.metainfo.xml DESTI
 # The server runs only once its operator has written a configuration: its unit and settings are examples.
 install(FILES ${PROJECT_BINARY_DIR}/packaging/zelto-server.service ${PROJECT_SOURCE_DIR}/apps/zelto-server/zelto-server.conf
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${_pkg}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelto)
 set(CPACK_PACKAGE_VERSION ${ZELTO_PACKAGE_VERSION})
-set(CPACK_PACKAGE_CONTACT "Zelto developers")
+set(CPACK_PACKAGE_CONTACT "Zelto developers <developers@zelto.app>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zelto developers <developers@zelto.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "design tool for interfaces and vector graphics")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Zelto draws interfaces and vector graphics on an infinite canvas, with\n\

@@ -27,6 +27,7 @@ manage::NewLink test_new_link(std::string id, std::string token) {
 manage::FileInfo test_file_info() { return manage::FileInfo{"f7", "Poster", 1, 2, 3, 4, 1}; }
 
 FakeStep hold_open() { return FakeStep{FakeStep::Kind::hold, std::nullopt, {}, std::nullopt}; }
+FakeStep wait_at_gate() { return FakeStep{FakeStep::Kind::gate, std::nullopt, {}, std::nullopt}; }
 
 namespace {
 
@@ -101,8 +102,22 @@ FakeServer::FakeServer(std::vector<FakeScript> scripts, const TestCert* leaf) : 
     thread_ = std::thread([this] { serve(); });
 }
 
+bool FakeServer::at_gate() {
+    std::lock_guard lock(mutex_);
+    return at_gate_;
+}
+
+void FakeServer::open_gate() {
+    {
+        std::lock_guard lock(mutex_);
+        gate_open_ = true;
+    }
+    gate_cv_.notify_all();
+}
+
 void FakeServer::join() {
     if (!thread_.joinable()) return;
+    open_gate();
     ::shutdown(listener_, SHUT_RDWR);
     thread_.join();
 }
@@ -206,6 +221,12 @@ void FakeServer::serve() {
                         if (!p.write(ws_frame(WsOpcode::close, s.code ? ws_close_payload(*s.code, s.text) : std::vector<std::uint8_t>{})))
                             return false;
                         break;
+                    case K::gate: {
+                        std::unique_lock lock(mutex_);
+                        at_gate_ = true;
+                        gate_cv_.wait(lock, [this] { return gate_open_; });
+                        break;
+                    }
                     case K::hold:
                         while (auto f = read_frame(p)) {
                             if (f->op == 8) {

@@ -3,6 +3,7 @@
 // runs the next script of steps over ws, or over wss with a test certificate.
 #include <openssl/ssl.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,7 @@ struct FakeStep {
         raw,     // a binary message of `text`'s bytes as they stand
         close,   // a close frame; `code` none: an empty payload
         hold,    // read until the client hangs up, never answering its close
+        gate,    // wait until the test opens the server's gate (or the server goes)
     };
     Kind kind = Kind::expect;
     std::optional<ServerMessage> message;
@@ -39,6 +41,7 @@ FakeStep text_msg(std::string text);
 FakeStep raw_msg(std::string bytes);
 FakeStep close_frame(std::optional<std::uint16_t> code, std::string reason = {});
 FakeStep hold_open();
+FakeStep wait_at_gate();
 
 using FakeScript = std::vector<FakeStep>;
 
@@ -65,6 +68,9 @@ public:
     int closes_seen();
     // Connections whose script ran to its end.
     int connections_done();
+    // A script waits at its gate step; opening lets it (and every later one) go on.
+    bool at_gate();
+    void open_gate();
 
 private:
     void serve();
@@ -79,6 +85,9 @@ private:
     std::vector<std::string> heads_;
     int closes_ = 0;
     int done_ = 0;
+    bool at_gate_ = false;    // under mutex_
+    bool gate_open_ = false;  // under mutex_
+    std::condition_variable gate_cv_;
     std::thread thread_;
 };
 

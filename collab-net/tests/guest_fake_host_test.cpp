@@ -377,3 +377,46 @@ TEST(GuestWithAScriptedHost, AnEarlierConnectionsReaderCantEndTheCurrentOne) {
     ASSERT_EQ(count_of<net_event::Ended>(ev), 1U);
     EXPECT_EQ(std::get<net_event::Ended>(ev.back()).reason, "The host ended the session");
 }
+
+// A batch the app made before it took the welcome of the connection that came back belongs to the
+// connection before: the app's replica sends it again, behind its older unconfirmed batches, once it
+// takes that welcome. Sent ahead of them, the host would take it and drop the older ones as past.
+TEST(GuestWithAScriptedHost, ABatchMadeBeforeTheAppTookTheNewWelcomeWaitsForTheReplicasResend) {
+    Events events;
+    VirtualTime clock;
+    std::shared_ptr<GuestChannel> commands;
+    ScriptedHost host([&](HostConn& c, ScriptedHost& h) {
+        auto hello = c.next();
+        if (!hello) return;
+        h.record(*hello);
+        if (c.index == 0) {
+            c.send(welcome_of(7, 3, 0));
+            c.close(1012, "");
+            (void)c.until_end();
+            return;
+        }
+        c.send(welcome_of(7, 3, 0));
+        // The guest has the welcome (its reader told the app); the app hasn't taken it yet.
+        (void)events.wait_for([](const auto& ev) { return count_of<net_event::Joined>(ev) == 2; });
+        (void)commands->send(guest_command::Send{ClientChanges{{}, 0, 2}, 1});
+        (void)commands->send(guest_command::Send{ClientChanges{{}, 0, 1}, 2});
+        (void)commands->send(guest_command::Send{ClientChanges{{}, 0, 2}, 2});
+        for (;;) {
+            auto m = c.next();
+            if (!m) break;
+            const auto* batch = std::get_if<ClientChanges>(&*m);
+            h.record(std::move(*m));
+            if (batch && batch->batch_id == 2) break;
+        }
+        c.close(1001, "");
+        (void)c.until_end();
+    });
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    commands = c.commands;
+    Guest::run(c);
+    host.stop();
+    std::vector<std::uint64_t> batches;
+    for (const ClientMessage& m : host.received())
+        if (const auto* b = std::get_if<ClientChanges>(&m)) batches.push_back(b->batch_id);
+    EXPECT_EQ(batches, (std::vector<std::uint64_t>{1, 2}));
+}

@@ -160,4 +160,11 @@ TEST(GuestSession, TheHelloCarriesTheResumePoint) {
     EXPECT_TRUE(plain.color.empty());
     SharedResume some(ResumePoint{.session = 9, .seq = 30, .client_id = 4, .secret = "s"});
     EXPECT_EQ(Guest::hello(c, some).rejoin, (HelloRejoin{9, 30, 4, "s"}));
+    EXPECT_FALSE(Guest::hello(c, some).member);
+    // Another tab's place goes with every hello, but never after a rejoin without a secret.
+    c.member = MemberProof{2, "m"};
+    EXPECT_EQ(Guest::hello(c, none).member, (MemberProof{2, "m"}));
+    EXPECT_EQ(Guest::hello(c, some).member, (MemberProof{2, "m"}));
+    SharedResume old_host(ResumePoint{.session = 9, .seq = 30, .client_id = 4});
+    EXPECT_FALSE(Guest::hello(c, old_host).member);
 }

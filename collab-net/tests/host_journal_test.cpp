@@ -40,6 +40,20 @@ TEST(HostJournal, ReadsBackWhatItTookAndWhatATrimLeft) {
     ASSERT_TRUE((*journal)->trim_through(2).has_value());
     ASSERT_TRUE((*journal)->append(5, batch_frame(5)));
     EXPECT_EQ(seqs(HostJournal::read(path).value()), (std::vector<std::uint64_t>{3, 4, 5}));
+    // A name the hub gave sits among the batches: the batches read past it, the names apart; the first
+    // record of a name holds.
+    for (const auto& [seq, peer] : {std::pair{6, Peer{2, "Bo", {}}}, std::pair{6, Peer{3, "Bo", {}}}, std::pair{7, Peer{2, "Bea", {}}}}) {
+        const auto frame = wire_encode_server_msg(PeerJoined{peer});
+        ASSERT_TRUE(frame.has_value());
+        ASSERT_TRUE((*journal)->append(seq, *frame));
+    }
+    ASSERT_TRUE((*journal)->append(6, batch_frame(6)));
+    EXPECT_EQ(seqs(HostJournal::read(path).value()), (std::vector<std::uint64_t>{3, 4, 5, 6}));
+    const auto names = HostJournal::read_names(path);
+    ASSERT_TRUE(names.has_value()) << names.error();
+    EXPECT_EQ(*names, (std::map<std::string, std::uint32_t, std::less<>>{{"Bea", 2}, {"Bo", 2}}));
+    ASSERT_TRUE((*journal)->trim_through(6).has_value());
+    EXPECT_EQ(HostJournal::read_names(path).value().size(), 1U) << "a copy past a name's mark holds it";
     // Opened again (a new run), it starts empty.
     journal = HostJournal::open(path);
     ASSERT_TRUE(journal.has_value());

@@ -53,7 +53,7 @@ TEST(WireDebug, ShowsMessagesByName) {
               "None, editing_text: None })");
     EXPECT_EQ(wire_debug_text(ServerMessage{AdminAnswer{manage::answer::Failed{"no"}}}), R"(Admin(Failed { reason: "no", code: None }))");
     EXPECT_EQ(wire_debug_text(ClientMessage{Hello{std::nullopt, "f", "t", "A", "", "v", 2}}),
-              R"(Hello { protocol: 2, file: "f", token: "t", name: "A", color: "", client: "v", rejoin: None })");
+              R"(Hello { protocol: 2, file: "f", token: "t", name: "A", color: "", client: "v", rejoin: None, member: None })");
     EXPECT_EQ(wire_debug_text(ServerMessage{Resolved{"f", "t"}}, WireTextForm::alternate),
               "Resolved {\n    file: \"f\",\n    token: \"t\",\n}");
     EXPECT_EQ(wire_debug_text(ServerMessage{Reported{"x"}}, WireTextForm::alternate),
@@ -62,7 +62,8 @@ TEST(WireDebug, ShowsMessagesByName) {
 
 TEST(WireDebug, LogLinesHideSecrets) {
     const ClientMessage hello =
-        Hello{HelloRejoin{1, 2, 3, "s3cr3t-rejoin"}, "file1", "s3cr3t-token-value", "Ann", "", "0.5.1 signals", 2};
+        Hello{HelloRejoin{1, 2, 3, "s3cr3t-rejoin"}, "file1", "s3cr3t-token-value", "Ann", "", "0.5.1 signals", 2,
+              MemberProof{4, "s3cr3t-member"}};
     const ServerMessage resolved = Resolved{"file1", "s3cr3t-token-value"};
     const ServerMessage welcome = Welcome{1, 2, 0, SnapshotCatchUp{}, Processed{}, {}, Access::edit, "s3cr3t-rejoin"};
     const ClientMessage admin = AdminHello{2, "server-key-1", "0.5.1"};

@@ -36,9 +36,10 @@ std::uint32_t client_of_counter(std::uint64_t next_id) {
 // Whether `name` would pass for someone other than client `id`: a present member's, one this hub
 // gave another client, or an author's of the file's comments whom the hub did not name.
 bool hub_name_taken(const HubDoc& hub, std::string_view name, std::uint32_t id) {
-    if (const auto it = hub.names.find(name); it != hub.names.end()) return it->second != id;
+    const std::uint32_t person = collab_hub_person(hub, id);
+    if (const auto it = hub.names.find(name); it != hub.names.end()) return it->second != person;
     for (const auto& [other, peer] : hub.joined)
-        if (other != id && peer.name == name) return true;
+        if (other != id && peer.name == name && collab_hub_person(hub, other) != person) return true;
     for (const Comment& c : *hub.doc.doc.comments) {
         if (c.message.author == name) return true;
         for (const Message& m : c.replies)
@@ -70,6 +71,11 @@ std::optional<std::uint64_t> collab_hub_secret_joins(const HubDoc& hub, std::uin
     }
     if (!token_equal(secret, collab_hub_member_secret(hub, client, joins))) return std::nullopt;
     return joins;
+}
+
+std::uint32_t collab_hub_person(const HubDoc& hub, std::uint32_t client) {
+    const auto it = hub.persons.find(client);
+    return it == hub.persons.end() ? client : it->second;
 }
 
 bool collab_is_unicode_space(char32_t c) { return utf8_is_white_space(c); }
@@ -180,6 +186,13 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
         }
     }
     if (!hub.host_client) hub.host_client = id;
+    // Proved by a secret only this hub could have given that member: the same person, on another tab.
+    hub.persons.erase(id);
+    if (hello.member && hello.member->client_id != id && hub.clients.contains(hello.member->client_id) &&
+        collab_hub_secret_joins(hub, hello.member->client_id, hello.member->secret)) {
+        const std::uint32_t person = collab_hub_person(hub, hello.member->client_id);
+        if (person != id) hub.persons[id] = person;
+    }
 
     ClientRecord& record = hub.clients[id];
     // Past the one shown: a hub taken up again from its key knows no welcomes of its own yet.
@@ -192,7 +205,7 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
         if (other != id) welcome.peers.push_back(peer);
 
     Peer self{id, hub_distinct_name(hub, hello.name, id, hub.limits.max_name_chars), hello.color};
-    hub.names.try_emplace(self.name, id);
+    hub.names.try_emplace(self.name, collab_hub_person(hub, id));
     hub.joined[id] = self;
     if (access == Access::view)
         hub.view_only.insert(id);
@@ -219,12 +232,13 @@ std::vector<OutgoingMessage> collab_hub_rename(HubDoc& hub, std::uint32_t client
     std::string& current = member->second.name;
     std::string given = hub_distinct_name(hub, std::string(name), client, hub.limits.max_name_chars);
     const bool new_name = !hub.names.contains(given);
-    const auto names_held = std::ranges::count(hub.names, client, [](const auto& kv) { return kv.second; });
+    const std::uint32_t person = collab_hub_person(hub, client);
+    const auto names_held = std::ranges::count(hub.names, person, [](const auto& kv) { return kv.second; });
     if (new_name && static_cast<std::size_t>(names_held) >= kHubMaxMemberNames) given = current;
     if (given == current) return {{Recipients::client, client, ServerSignal{client, PeerSignal{"name", current}}}};
     // The names it had stay its own: messages under them, also those written while this one was on
     // its way, are still the member's to change.
-    if (new_name) hub.names.emplace(given, client);
+    if (new_name) hub.names.emplace(given, person);
     current = given;
     std::vector<OutgoingMessage> out;
     for (std::uint32_t id : hub.signal_clients)

@@ -11,16 +11,17 @@ namespace zelto {
 
 namespace {
 
-// Whose messages a sender may write and change: those under a name the hub gave it, and for the
-// host also those of authors the hub gave nobody (earlier sessions').
+// Whose messages a sender may write and change: those under a name the hub gave its person, and for
+// the host's person also those of authors the hub gave nobody (earlier sessions').
 struct CommentRights {
     const HubDoc& hub;
     std::uint32_t sender;
 
     bool mine(std::string_view author) const {
+        const std::uint32_t person = collab_hub_person(hub, sender);
         const auto it = hub.names.find(author);
-        if (it != hub.names.end()) return it->second == sender;
-        return hub.host_client == sender;
+        if (it != hub.names.end()) return it->second == person;
+        return hub.host_client == person;
     }
     CollabError only(std::string_view author, std::string_view action, std::uint64_t thread) const {
         const bool known = hub.names.contains(author);

@@ -200,5 +200,60 @@ TEST_F(HubAuthorship, ARenamedMemberWritesUnderItsNewNameAndKeepsItsOldMessages)
     EXPECT_EQ(rename(host, "H0"), (Heard{{host, "H0"}, {bo, "H0"}, {later, "H0"}}));  // one it holds is still free to it
 }
 
+// One person on two tabs: the second shows the secret the first one's welcome gave, and is that
+// member's person: the same name, no suffix, and the comments of either are both tabs' to change.
+TEST_F(HubAuthorship, ASecondTabProvedByTheFirstsSecretIsTheSamePerson) {
+    hub.rejoin_key = "hub key";
+    const std::uint32_t host = join(hub, hello("Host"));
+    const auto welcome_secret = [&](const Hello& h) {
+        const Admission a = collab_hub_admit(hub, h, Access::edit);
+        const auto& admitted = std::get<Admitted>(a);
+        return std::pair{admitted.client_id, *std::get<Welcome>(admitted.messages.front().message).secret};
+    };
+    Hello first = hello("Bo");
+    first.version += " secrets";
+    const auto [bo, bos_secret] = welcome_secret(first);
+    const std::uint64_t bos = (std::uint64_t{bo} << 32) + 1;
+    ASSERT_EQ(send(bo, new_thread_by(bos, "Bo")), "");
+
+    struct Case {
+        const char* what;
+        std::optional<MemberProof> proof;
+        const char* name;
+        bool same;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"no proof", std::nullopt, "Bo (2)", false},
+             {"a wrong secret", MemberProof{bo, "1.00"}, "Bo (2)", false},
+             {"the host's id with Bo's secret", MemberProof{host, bos_secret}, "Bo (2)", false},
+             {"Bo's id and secret", MemberProof{bo, bos_secret}, "Bo", true},
+         })) {
+        SCOPED_TRACE(c.what);
+        HubDoc before = hub;
+        Hello second = first;
+        second.member = c.proof;
+        const auto [tab, tab_secret] = welcome_secret(second);
+        EXPECT_EQ(name_of(tab), c.name);
+        EXPECT_EQ(collab_hub_person(hub, tab), c.same ? bo : tab);
+        const std::string edited = send(tab, [](auto& cs) { cs.back().message.text = "Edited on the other tab"; });
+        EXPECT_EQ(edited, c.same ? "" : fmt::format("only Bo can edit this message (comment thread {})", bos));
+        if (c.same) {
+            // Its own thread is Bo's too; and a third tab proved by the second's secret is still Bo.
+            const std::uint64_t tabs = (std::uint64_t{tab} << 32) + 1;
+            EXPECT_EQ(send(tab, new_thread_by(tabs, "Bo")), "");
+            EXPECT_EQ(send(bo, [&](auto& cs) { thread(cs, tabs).message.text = "Both mine"; }), "");
+            Hello third = first;
+            third.member = MemberProof{tab, tab_secret};
+            const auto [again, unused] = welcome_secret(third);
+            EXPECT_EQ(name_of(again), "Bo");
+            EXPECT_EQ(collab_hub_person(hub, again), bo);
+            // A rename on one tab is a name of the person's.
+            ASSERT_FALSE(collab_hub_rename(hub, tab, "Bea").empty());
+            EXPECT_EQ(hub.names.at("Bea"), bo);
+        }
+        hub = std::move(before);
+    }
+}
+
 }  // namespace
 }  // namespace zelto

@@ -360,3 +360,45 @@ TEST_F(Rejoin, TwoUndosOfOneDeletionBringTheLayerBackOnceAndQuietly) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// Why a guest holds back a batch made before its app took a new welcome: reaching the host ahead of
+// the replica's resend, it makes the host drop the older unconfirmed batch that resend carries as
+// already past: the session breaks and that change never reaches the host.
+TEST(ReplicaCatchUpOrder, ABatchAheadOfTheResendAfterANewWelcomeLosesTheOlderOne) {
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "the new batch ahead of the resend" : "the new batch held back");
+        test::LiveHarness h(doc_new_document("D"));
+        (void)h.join("Host");
+        const std::size_t ann = h.join("Ann");
+        h.drain();
+        h.edit(ann, [](Document& d) { d.name = "Older"; });
+        // The connection goes before the hub sees the batch, and the app hasn't noticed yet.
+        auto& g = h.guests.at(ann);
+        g.up.clear();
+        g.down.clear();
+        g.connected = false;
+        (void)collab_hub_leave(h.hub, g.client);
+        h.reconnect(ann);
+        h.edit(ann, [](Document& d) { doc_node_mut_opt(d, d.pages.at(0))->name = "Newer"; });
+        if (ahead) {
+            while (h.deliver_up(ann)) {}
+        } else {
+            g.up.clear();
+        }
+        // Now it takes the welcome: the replica sends both again under their ids.
+        replica_mark_disconnected(g.replica);
+        h.drain();
+        // Ahead, the hub confirms the newer batch while the replica waits for the older one: the session
+        // breaks, and the older change never reached the hub.
+        EXPECT_EQ(h.errors, ahead ? std::vector<std::string>{"message: protocol error: confirmation of batch 2, expected 1"}
+                                  : std::vector<std::string>{});
+        EXPECT_EQ(h.hub.doc.doc.name == "Older", !ahead);
+        EXPECT_EQ(doc_node(h.hub.doc.doc, h.hub.doc.doc.pages.at(0))->name, "Newer");
+    }
+}
+
+}  // namespace
+}  // namespace zelto

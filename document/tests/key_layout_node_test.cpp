@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "zelto/base/json.hpp"
 #include "zelto/document/key_names.hpp"
+#include "zelto/document/kind_equality.hpp"
 #include "zelto/document/layout_records.hpp"
 #include "zelto/document/node.hpp"
 #include "zelto/document/prototype.hpp"
@@ -200,6 +202,47 @@ TEST(Nodes, Equality) {
     Node t2 = t1;
     (*t2.as_mut<TextData>()).style.font_size = 13;
     EXPECT_FALSE(doc_node_eq(t1, t2));
+}
+
+// Vector payloads compared part by part in another order answer as ==: equal, each part changed alone
+// (a point, a handle, a region, a count), and a NaN point, which equals nothing.
+TEST(Nodes, VectorNetworksCompareAsEqualityDoes) {
+    VectorNetwork net;
+    for (int i = 0; i < 4; ++i) net.vertices.push_back(Vertex{static_cast<double>(i), static_cast<double>(i * i), 0, {}, {}, {}});
+    for (std::uint64_t i = 0; i < 4; ++i) net.segments.push_back(Segment{i, (i + 1) % 4, {}, {}});
+    net.regions.push_back(Region{{{0, 1, 2, 3}}, WindingRule::nonZero});
+    struct Case {
+        const char* what;
+        std::function<void(VectorNetwork&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"equal", [](VectorNetwork&) {}},
+        {"a point moved", [](VectorNetwork& n) { n.vertices[2].x += 1; }},
+        {"a point's radius", [](VectorNetwork& n) { n.vertices[1].radius = 2; }},
+        {"a handle moved", [](VectorNetwork& n) { n.segments[3].ta = Point{1, 1}; }},
+        {"a region's rule", [](VectorNetwork& n) { n.regions[0].winding = WindingRule::evenOdd; }},
+        {"no region", [](VectorNetwork& n) { n.regions.clear(); }},
+        {"a segment more", [](VectorNetwork& n) { n.segments.push_back(Segment{0, 2, {}, {}}); }},
+        {"a point more", [](VectorNetwork& n) { n.vertices.push_back(Vertex{}); }},
+        {"a NaN point", [](VectorNetwork& n) { n.vertices[0].y = NAN; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VectorNetwork other = net;
+        c.change(other);
+        const Node a = doc_node_new(1, VectorKind{net}, "V", 10, 10);
+        const Node b = doc_node_new(1, VectorKind{other}, "V", 10, 10);
+        const bool want = net == other;
+        EXPECT_EQ(doc_network_eq(net, other), want);
+        EXPECT_EQ(doc_kind_eq(a.kind, b.kind), a.kind == b.kind);
+        EXPECT_EQ(doc_kind_eq(a.kind, b.kind), want);
+        EXPECT_EQ(doc_node_eq(a, b), a == b);
+        EXPECT_EQ(doc_node_eq(a, b), want);
+    }
+    const Node text = doc_node_new(2, TextData{}, "T", 1, 1);
+    const Node vector = doc_node_new(2, VectorKind{net}, "T", 1, 1);
+    EXPECT_FALSE(doc_kind_eq(text.kind, vector.kind));
+    EXPECT_TRUE(doc_kind_eq(text.kind, text.kind));
 }
 
 TEST(Nodes, CodeLinksAndCategories) {

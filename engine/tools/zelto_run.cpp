@@ -138,6 +138,21 @@ bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep&
         std::cerr << "zelto-run: can't host " << args.file << ": " << cmd_error_fmt(hosted.error()) << '\n';
         return false;
     }
+    // The session's note is on the disk before anyone has its link: a host killed from then on comes back
+    // as the same session, whose guests rejoin it. The note needs the host's own welcome, which its hub
+    // hands over in a moment.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        live_background_step(engine);
+        live_sync_now(engine);
+        auto wrote = live_host_keep_write(engine, keep, token_protector_from_key_file());
+        if (!wrote) {
+            spdlog::warn("can't keep the session's recovery copy beside {}: {}", args.file, wrote.error());
+            break;
+        }
+        if (!keep.written.empty() || std::chrono::steady_clock::now() >= deadline) break;
+        (void)::poll(nullptr, 0, 2);
+    }
     print_line(hosted->dump());
     return true;
 }

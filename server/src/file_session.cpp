@@ -168,7 +168,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     StoreAppend part{file_, {}, clock_(), {}, 0, {}, {}, {}};
     if (hub_->next_client != before) part.next_client = hub_->next_client;
     if (const auto peer = hub_->joined.find(admitted.client_id); peer != hub_->joined.end())
-        part.names.emplace_back(peer->second.name, admitted.client_id);
+        part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, admitted.client_id));
     if (store_part_writes(part)) step.commit = std::move(part);
     route(std::move(admitted.messages), out);
     return step;
@@ -254,7 +254,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         // The new name is kept with the file as one given at joining is: its messages stay its member's.
         if (renaming)
             if (const auto peer = hub_->joined.find(client); peer != hub_->joined.end())
-                part.names.emplace_back(peer->second.name, client);
+                part.names.emplace_back(peer->second.name, collab_hub_person(*hub_, client));
     }
     maybe_fold(part);
     if (store_part_writes(part)) step.commit = std::move(part);

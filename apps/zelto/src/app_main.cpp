@@ -170,7 +170,9 @@ int app_main(const std::vector<std::string>& args) {
 
     // The zelto URL scheme follows the user's choice; registered while they haven't chosen. Nothing is
     // written when the registration agrees already.
-    engine.context->link_registrar = app_link_registrar(platform, own_executable());
+    // The desktop's tool runs beside the frame loop; one still running as the program ends is ended.
+    std::stop_source links_stop;
+    engine.context->link_registrar = app_link_registrar(linux_platform(links_stop.get_token()), own_executable(), links_stop);
     invite_links_sync(engine);
 
     if ((loaded || cl.join_link) && engine.tabs().empty()) (void)engine.execute("file.new", Json::object());

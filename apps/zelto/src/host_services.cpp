@@ -171,7 +171,8 @@ public:
         for (Wait& w : waits_) w.thread.join();
     }
 
-    void wait_for(pid_t pid) {
+    // `on_exit`, when given, hears the program's exit status (-1 for a signal) on the waiting thread.
+    void wait_for(pid_t pid, std::function<void(int)> on_exit = {}) {
         std::lock_guard lock(m_);
         // Waits that have ended are joined here; their thread has nothing left to do but return.
         for (auto it = waits_.begin(); it != waits_.end();) {
@@ -184,7 +185,7 @@ public:
         }
         Wait& w = waits_.emplace_back();
         try {
-            w.thread = std::thread([this, pid, &w] { run(pid, w); });
+            w.thread = std::thread([this, pid, &w, on_exit = std::move(on_exit)] { run(pid, w, on_exit); });
         } catch (const std::system_error&) {
             waits_.pop_back();  // nothing to release but the zombie, which the system takes when we exit
         }
@@ -196,7 +197,7 @@ private:
         bool done = false;  // under m_
     };
 
-    void run(pid_t pid, Wait& w) {
+    void run(pid_t pid, Wait& w, const std::function<void(int)>& on_exit) {
         set_current_thread_name("zelto-reveal");
         std::unique_lock lock(m_);
         while (!stop_) {
@@ -204,6 +205,7 @@ private:
             int status = 0;
             const pid_t r = ::waitpid(pid, &status, WNOHANG);
             const int err = errno;
+            if (r == pid && on_exit) on_exit(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
             lock.lock();
             if (r == pid || (r < 0 && err != EINTR)) break;
             cv_.wait_for(lock, std::chrono::milliseconds(200), [this] { return stop_; });
@@ -217,12 +219,12 @@ private:
     bool stop_ = false;
 };
 
-bool spawn_process(const std::vector<std::string>& argv, ChildWaits& waits) {
+bool spawn_process(const std::vector<std::string>& argv, ChildWaits& waits, std::function<void(int)> on_exit = {}) {
     if (argv.empty()) return false;
     pid_t pid = 0;
     auto args = argv_of(argv);
     if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-    waits.wait_for(pid);
+    waits.wait_for(pid, std::move(on_exit));
     return true;
 }
 
@@ -329,9 +331,21 @@ public:
         if (!r || r->status != 0) return std::nullopt;
         return parse_pam(r->out);
     }
-    void open_url(const std::string& url) override {
-        if (!url_allowed(url) || !p_.spawn) return;
-        if (!p_.spawn({"xdg-open", url})) log_services()->warn("open URL: {}", kNoXdgOpen);
+    void open_url(const std::string& url) override { open_url_then(url, {}); }
+    void open_url_then(const std::string& url, std::function<void()> failed) override {
+        if (!url_allowed(url)) return;
+        // xdg-open ends with a failing status when no browser takes the address.
+        auto on_exit = [url, failed](int status) {
+            if (status == 0) return;
+            log_services()->warn("open URL: xdg-open ended with status {}", status);
+            if (failed) failed();
+        };
+        const bool started = p_.spawn_watched ? p_.spawn_watched({"xdg-open", url}, on_exit)
+                             : p_.spawn       ? p_.spawn({"xdg-open", url})
+                                              : false;
+        if (started) return;
+        log_services()->warn("open URL: {}", kNoXdgOpen);
+        if (failed) failed();
     }
     void show_in_folder(const std::string& path) override {
         // The bus call waits for the file manager's answer: beside the frame loop.
@@ -475,8 +489,10 @@ Platform linux_platform(std::stop_token stop) {
     p.feed = [stop](const std::vector<std::string>& argv, const std::string& input) {
         return feed_process(argv, input, stop);
     };
-    p.spawn = [waits = std::make_shared<ChildWaits>()](const std::vector<std::string>& argv) {
-        return spawn_process(argv, *waits);
+    auto waits = std::make_shared<ChildWaits>();
+    p.spawn = [waits](const std::vector<std::string>& argv) { return spawn_process(argv, *waits); };
+    p.spawn_watched = [waits](const std::vector<std::string>& argv, std::function<void(int)> on_exit) {
+        return spawn_process(argv, *waits, std::move(on_exit));
     };
     p.clipboard_get = []() -> std::optional<std::string> {
         if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || !SDL_HasClipboardText()) return std::nullopt;
@@ -624,7 +640,11 @@ bool url_scheme_registered(const Platform& p, const std::filesystem::path& execu
     return false;
 }
 
-std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+namespace {
+
+// Writes the handler's desktop file; true when the desktop is still to be told it is the default, false
+// when it knows already (no process started at every start-up).
+std::expected<bool, std::string> write_url_handler(const Platform& p, const std::filesystem::path& executable) {
     auto apps = applications_dir(p);
     if (!apps) return std::unexpected("neither XDG_DATA_HOME nor HOME is set");
     std::error_code ec;
@@ -635,21 +655,34 @@ std::expected<void, std::string> register_url_scheme(const Platform& p, const st
     std::string entry = fmt::format(
         "[Desktop Entry]\nType=Application\nName=Zelto\nExec={}\nNoDisplay=true\nMimeType=x-scheme-handler/zelto;\n",
         *exec);
-    // Already registered for this executable: nothing to do (no process started at every start-up).
     fs::path desktop = *apps / kHandlerFile;
     fs::path mimeapps = config_home(p) / "mimeapps.list";
     if (read_file(desktop) == entry &&
         read_file(mimeapps).find(fmt::format("x-scheme-handler/zelto={}", kHandlerFile)) != std::string::npos)
-        return {};
+        return false;
     FILE* f = std::fopen(desktop.c_str(), "w");
     if (!f) return std::unexpected(fmt::format("can't write {}: {}", desktop.string(), std::strerror(errno)));
     std::fputs(entry.c_str(), f);
     std::fclose(f);
+    return true;
+}
+
+// Tells the desktop the handler's file opens zelto links.
+std::expected<void, std::string> make_url_handler_default(const Platform& p) {
     if (!p.run) return {};
     auto r = p.run({"xdg-mime", "default", kHandlerFile, "x-scheme-handler/zelto"}, nullptr);
     if (!r) return std::unexpected("couldn't start xdg-mime (is xdg-utils installed?)");
     if (r->status != 0) return std::unexpected(fmt::format("xdg-mime failed with status {}", r->status));
     return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> register_url_scheme(const Platform& p, const std::filesystem::path& executable) {
+    auto written = write_url_handler(p, executable);
+    if (!written) return std::unexpected(written.error());
+    if (!*written) return {};
+    return make_url_handler_default(p);
 }
 
 std::expected<void, std::string> unregister_url_scheme(const Platform& p, const std::filesystem::path& executable) {
@@ -677,26 +710,42 @@ void sync_link_registration(const Platform& p, const std::filesystem::path& exec
 
 namespace {
 
-// The registrar over the desktop's scheme registration above.
+// The registrar over the desktop's scheme registration above. The handler's file is written at once; the
+// desktop's tool that makes it the default runs beside the frame loop, its failure logged.
 class AppLinkRegistrar final : public LinkRegistrar {
 public:
-    AppLinkRegistrar(Platform platform, std::filesystem::path executable)
-        : platform_(std::move(platform)), executable_(std::move(executable)) {}
+    AppLinkRegistrar(Platform platform, std::filesystem::path executable, std::stop_source stop)
+        : platform_(std::move(platform)), executable_(std::move(executable)), stop_(std::move(stop)) {}
+    AppLinkRegistrar(const AppLinkRegistrar&) = delete;
+    AppLinkRegistrar& operator=(const AppLinkRegistrar&) = delete;
+    // A tool still running ends through the platform's stop, then the thread is joined.
+    ~AppLinkRegistrar() override { stop_.request_stop(); }
     bool link_is_registered() const override { return url_scheme_registered(platform_, executable_); }
     bool link_may_register() const override { return link_auto_register_allowed(executable_); }
     std::expected<void, std::string> register_url_scheme(bool on) override {
-        return on ? zelto::register_url_scheme(platform_, executable_) : unregister_url_scheme(platform_, executable_);
+        if (!on) return unregister_url_scheme(platform_, executable_);
+        auto written = write_url_handler(platform_, executable_);
+        if (!written) return std::unexpected(written.error());
+        if (*written)
+            jobs_.post([this] {
+                if (auto made = make_url_handler_default(platform_); !made)
+                    log_services()->warn("link registration: couldn't register the zelto URL scheme: {}", made.error());
+            });
+        return {};
     }
 
 private:
     Platform platform_;
     std::filesystem::path executable_;
+    std::stop_source stop_;
+    BesideJobs jobs_{"zelto-links"};  // last: its jobs use the platform
 };
 
 }  // namespace
 
-std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable) {
-    return std::make_shared<AppLinkRegistrar>(std::move(platform), std::move(executable));
+std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable,
+                                                  std::stop_source stop) {
+    return std::make_shared<AppLinkRegistrar>(std::move(platform), std::move(executable), std::move(stop));
 }
 
 }  // namespace zelto

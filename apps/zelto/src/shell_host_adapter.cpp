@@ -48,60 +48,58 @@ std::optional<std::filesystem::path> HostShellAdapter::pick_folder(const std::st
 }
 
 HostShellAdapter::~HostShellAdapter() {
+    // The waits end; the threads are joined as their members go, before the services.
     stop_.request_stop();
-    if (chooser_.joinable()) chooser_.join();
 }
 
 std::optional<std::optional<std::filesystem::path>> HostShellAdapter::start_file_choice(const shell::FileChoice& choice) {
     if (!services_) return std::optional<std::filesystem::path>();
-    // The last dialog's thread has answered by now (one dialog at a time): it only has to return.
-    if (chooser_.joinable()) chooser_.join();
-    {
-        std::lock_guard lock(chooser_m_);
-        chooser_answer_.reset();
-    }
-    try {
-        chooser_ = std::thread([this, choice, waker = waker_] {
-            set_current_thread_name("zelto-chooser");
-            std::optional<std::filesystem::path> path;
+    std::string error;
+    const bool started = chooser_.start(
+        "zelto-chooser",
+        [this, choice] {
             switch (choice.kind) {
                 case shell::FileChoice::Kind::save:
-                    path = services_->pick_save_file(choice.title, choice.suggested, choice.extensions);
-                    break;
-                case shell::FileChoice::Kind::folder: path = services_->pick_folder(choice.title); break;
-                case shell::FileChoice::Kind::open:
-                    path = choice.folder ? services_->pick_open_file_in(choice.title, choice.extensions, *choice.folder)
-                                         : services_->pick_open_file(choice.title, choice.extensions);
-                    break;
+                    return services_->pick_save_file(choice.title, choice.suggested, choice.extensions);
+                case shell::FileChoice::Kind::folder: return services_->pick_folder(choice.title);
+                case shell::FileChoice::Kind::open: break;
             }
-            {
-                std::lock_guard lock(chooser_m_);
-                chooser_answer_ = std::move(path);
-            }
-            if (waker) waker();
-        });
-    } catch (const std::system_error& e) {
-        log_services()->warn("file dialog: couldn't start its thread: {}", e.what());
+            return choice.folder ? services_->pick_open_file_in(choice.title, choice.extensions, *choice.folder)
+                                 : services_->pick_open_file(choice.title, choice.extensions);
+        },
+        waker_, &error);
+    if (!started) {
+        log_services()->warn("file dialog: couldn't start its thread: {}", error);
         return std::optional<std::filesystem::path>();
     }
     return std::nullopt;
 }
 
 std::optional<std::optional<std::filesystem::path>> HostShellAdapter::take_file_choice() {
-    std::optional<std::optional<std::filesystem::path>> answer;
-    {
-        std::lock_guard lock(chooser_m_);
-        answer = std::exchange(chooser_answer_, std::nullopt);
-    }
+    std::optional<std::optional<std::filesystem::path>> answer = chooser_.take();
     if (!answer) return std::nullopt;
-    if (chooser_.joinable()) chooser_.join();
     return picked(std::move(*answer));
 }
 
 void HostShellAdapter::set_notice(std::function<void(std::string)> notice) { notice_ = std::move(notice); }
 
 void HostShellAdapter::open_url(const std::string& url) {
-    if (services_) services_->open_url(url);
+    if (!services_) return;
+    services_->open_url_then(url, [failures = open_failures_, url, waker = waker_] {
+        {
+            std::lock_guard lock(failures->m);
+            failures->urls.push_back(url);
+        }
+        if (waker) waker();
+    });
+}
+
+std::optional<std::string> HostShellAdapter::take_open_failure() {
+    std::lock_guard lock(open_failures_->m);
+    if (open_failures_->urls.empty()) return std::nullopt;
+    std::string url = std::move(open_failures_->urls.front());
+    open_failures_->urls.erase(open_failures_->urls.begin());
+    return url;
 }
 
 std::uint32_t HostShellAdapter::gamepad_buttons() { return services_ ? services_->gamepad_buttons() : 0; }
@@ -149,6 +147,18 @@ std::optional<shell::HostClipboardImage> HostShellAdapter::clipboard_image() {
     if (!img) return std::nullopt;
     return shell::HostClipboardImage{img->width, img->height, std::move(img->rgba)};
 }
+
+std::optional<std::optional<shell::HostClipboardImage>> HostShellAdapter::start_clipboard_image() {
+    if (!services_) return std::optional<shell::HostClipboardImage>();
+    std::string error;
+    if (!paste_.start("zelto-paste", [this] { return clipboard_image(); }, waker_, &error)) {
+        log_services()->warn("paste: couldn't start the clipboard's thread: {}", error);
+        return std::optional<shell::HostClipboardImage>();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::optional<shell::HostClipboardImage>> HostShellAdapter::take_clipboard_image() { return paste_.take(); }
 
 void HostShellAdapter::set_clipboard_image(std::uint32_t width, std::uint32_t height,
                                            const std::vector<std::uint8_t>& rgba) {

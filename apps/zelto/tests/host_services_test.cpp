@@ -97,6 +97,34 @@ TEST(HostServices, ClipboardImageThroughTheDesktopTool) {
     EXPECT_FALSE(host(fp)->clipboard_image());
 }
 
+// Whoever opened the address hears when no program took it: xdg-open missing, or ending with a failing
+// status (no browser); a success says nothing.
+TEST(HostServices, OpenUrlThenTellsWhenNoProgramTookTheAddress) {
+    struct Case {
+        bool can_start;
+        int status;
+        bool failed;
+    };
+    for (const Case c : {Case{false, 0, true}, Case{true, 3, true}, Case{true, 0, false}}) {
+        FakePlatform fp;
+        Platform p = fp.make();
+        p.spawn_watched = [&](const std::vector<std::string>& argv, std::function<void(int)> on_exit) {
+            if (!c.can_start) return false;
+            fp.spawned.push_back(argv);
+            on_exit(c.status);
+            return true;
+        };
+        bool failed = false;
+        make_host_services({}, std::move(p))->open_url_then("https://example.com/", [&] { failed = true; });
+        EXPECT_EQ(failed, c.failed) << c.can_start << " " << c.status;
+        // An address outside the web and mail is not opened, and that is no failure to report.
+        bool refused_failed = false;
+        FakePlatform other;
+        make_host_services({}, other.make())->open_url_then("file:///etc/passwd", [&] { refused_failed = true; });
+        EXPECT_FALSE(refused_failed);
+    }
+}
+
 TEST(HostServices, OpenUrlOnlyWebAndMail) {
     struct Case {
         const char* url;
@@ -275,15 +303,33 @@ TEST(HostServices, TheEnginesLinkRegistrarSwitchesTheSchemeForThisExecutable) {
     fp.env["XDG_DATA_HOME"] = d.path.string();
     fp.env["XDG_CONFIG_HOME"] = (d.path / "config").string();
     fp.answers["xdg-mime"] = {0, ""};
-    const std::shared_ptr<LinkRegistrar> registrar = app_link_registrar(fp.make(), "/opt/zelto/zelto");
+    std::shared_ptr<LinkRegistrar> registrar = app_link_registrar(fp.make(), "/opt/zelto/zelto");
     EXPECT_TRUE(registrar->link_may_register());
     ASSERT_TRUE(registrar->register_url_scheme(true));
     const auto entry = d.path / "applications" / "zelto-url-handler.desktop";
     EXPECT_TRUE(std::filesystem::exists(entry));
-    EXPECT_EQ(fp.ran.back().front(), "xdg-mime");
+    EXPECT_TRUE(registrar->link_is_registered());
     ASSERT_TRUE(registrar->register_url_scheme(false));
     EXPECT_FALSE(std::filesystem::exists(entry));
     EXPECT_FALSE(registrar->link_is_registered());
+    // The desktop's tool ran beside the caller: done once the registrar's thread is joined.
+    registrar.reset();
+    ASSERT_FALSE(fp.ran.empty());
+    EXPECT_EQ(fp.ran.back().front(), "xdg-mime");
+}
+
+TEST(HostServices, TheEnginesLinkRegistrarLogsTheDesktopToolsFailure) {
+    FakePlatform fp;  // xdg-mime can't be started
+    test::TempDir d;
+    fp.env["XDG_DATA_HOME"] = d.path.string();
+    fp.env["XDG_CONFIG_HOME"] = (d.path / "config").string();
+    LogCapture log;
+    std::shared_ptr<LinkRegistrar> registrar = app_link_registrar(fp.make(), "/opt/zelto/zelto");
+    EXPECT_TRUE(registrar->register_url_scheme(true));
+    registrar.reset();
+    EXPECT_NE(log.text().find("link registration: couldn't register the zelto URL scheme: couldn't start xdg-mime"),
+              std::string::npos)
+        << log.text();
 }
 
 TEST(HostServices, UrlSchemeRegistration) {

@@ -38,13 +38,14 @@ void forget(SessionView& view, std::uint32_t client_id) {
 }
 
 void on_welcome(Welcome w, const GuestReaderContext& ctx, SessionView& view) {
-    ctx.resume->set(ResumePoint{.session = w.session, .seq = w.seq, .client_id = w.client_id, .secret = w.secret});
+    const std::uint64_t number =
+        ctx.resume->welcomed(ResumePoint{.session = w.session, .seq = w.seq, .client_id = w.client_id, .secret = w.secret});
     std::vector<Peer> peers = w.peers;
     if (peers.size() > kGuestPeerLimit) peers.resize(kGuestPeerLimit);
     SessionInfo info = own_info(ctx, w);
     view.peers = peers;
     view.own = info;
-    (void)ctx.commands->try_send(guest_command::Welcomed{ctx.generation});
+    (void)ctx.commands->try_send(guest_command::Welcomed{ctx.generation, number});
     ctx.inbox.push(net_event::Joined{std::move(info), std::move(peers)});
     ctx.inbox.push(net_event::Server{std::move(w)});
 }

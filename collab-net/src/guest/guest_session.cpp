@@ -97,6 +97,7 @@ private:
         }
         if (!said) return end_reason::Lost{std::string(kDropped)};
         bool ready = false;
+        std::uint64_t welcome_number = 0;
         for (;;) {
             NetInstant now = c_.time.now();
             NetInstant deadline = last_send + c_.limits.ping_interval;
@@ -114,13 +115,18 @@ private:
                         pending_ = std::move(p->presence);
                 } else if (auto* s = std::get_if<guest_command::Send>(&*cmd)) {
                     // Before the welcome the host would refuse it; the replica resends its
-                    // unconfirmed batches after each welcome, so nothing is lost.
-                    if (ready) queued = std::move(s->message);
+                    // unconfirmed batches after each welcome, so nothing is lost. A batch the app made
+                    // under an earlier welcome than this one comes again in that resend, behind older ones
+                    // (one made before any welcome has no replica's resend to wait for).
+                    const bool earlier_batch = std::holds_alternative<ClientChanges>(s->message) && s->welcomes != 0 &&
+                                               s->welcomes < welcome_number;
+                    if (ready && !earlier_batch) queued = std::move(s->message);
                 } else if (std::holds_alternative<guest_command::Leave>(*cmd)) {
                     ws_send_close(writer, 1000, {}, ws_new_mask());
                     return end_reason::Left{};
                 } else if (auto* w = std::get_if<guest_command::Welcomed>(&*cmd)) {
                     if (w->generation == generation_) {
+                        welcome_number = w->welcomes;
                         attempts_ = 0;
                         welcomed_ = true;
                         ready = true;
@@ -175,6 +181,9 @@ GuestTime guest_real_time() {
 Hello Guest::hello(const GuestConfig& config, const SharedResume& resume) {
     Hello h = guest_hello(config.file, config.token, config.name, "");
     h.rejoin = resume.get();
+    // After a rejoin without its secret the proof would read as that secret (and such a host has no
+    // secrets to check it by).
+    if (!h.rejoin || h.rejoin->secret) h.member = config.member;
     return h;
 }
 

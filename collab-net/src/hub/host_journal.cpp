@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -45,11 +46,15 @@ std::expected<std::shared_ptr<HostJournal>, std::string> HostJournal::open(const
     return std::shared_ptr<HostJournal>(new HostJournal(path, fd));
 }
 
-std::expected<std::vector<Accepted>, std::string> HostJournal::read(const std::string& path) {
-    std::vector<Accepted> out;
+namespace {
+
+// Each whole record's server message in turn, its sequence number beside it; a cut record at the end
+// is left out.
+std::expected<void, std::string> journal_each(const std::string& path,
+                                              const std::function<std::expected<void, std::string>(std::uint64_t, ServerMessage&)>& take) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return out;
+        if (errno == ENOENT) return {};
         return std::unexpected(journal_errno_text(path));
     }
     std::vector<std::uint8_t> bytes;
@@ -73,12 +78,35 @@ std::expected<std::vector<Accepted>, std::string> HostJournal::read(const std::s
         if (len > kMaxFrame || bytes.size() - at - kHead < len) break;
         auto m = wire_decode_server_msg(std::span(bytes).subspan(at + kHead, len), kMaxFrame);
         if (!m) return std::unexpected(fmt::format("{}: a record doesn't read: {}", path, collab_error_text(m.error())));
-        auto* changes = std::get_if<ServerChanges>(&*m);
+        if (auto ok = take(seq, *m); !ok) return ok;
+        at += kHead + len;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::expected<std::vector<Accepted>, std::string> HostJournal::read(const std::string& path) {
+    std::vector<Accepted> out;
+    auto ok = journal_each(path, [&](std::uint64_t seq, ServerMessage& m) -> std::expected<void, std::string> {
+        if (std::holds_alternative<PeerJoined>(m)) return {};  // a name, read by read_names
+        auto* changes = std::get_if<ServerChanges>(&m);
         if (!changes || changes->accepted.seq != seq)
             return std::unexpected(fmt::format("{}: a record holds no batch of its sequence number", path));
         out.push_back(std::move(changes->accepted));
-        at += kHead + len;
-    }
+        return {};
+    });
+    if (!ok) return std::unexpected(ok.error());
+    return out;
+}
+
+std::expected<std::map<std::string, std::uint32_t, std::less<>>, std::string> HostJournal::read_names(const std::string& path) {
+    std::map<std::string, std::uint32_t, std::less<>> out;
+    auto ok = journal_each(path, [&](std::uint64_t, ServerMessage& m) -> std::expected<void, std::string> {
+        if (auto* named = std::get_if<PeerJoined>(&m)) out.try_emplace(std::move(named->peer.name), named->peer.client_id);
+        return {};
+    });
+    if (!ok) return std::unexpected(ok.error());
     return out;
 }
 

@@ -412,6 +412,19 @@ std::vector<SharedFrame> HubCore::journal_batches(const std::vector<Queued>& ite
         wrote = true;
         ok = journal_->append(batch->accepted.seq, *out[i]) && ok;
     }
+    // A name given this pass is kept before its welcome leaves: a member back after a kill is named as
+    // before. Marked past the hub's sequence number, so only a copy that has seen the member drops it.
+    if (store_.names.size() != journaled_names_.size()) {
+        for (const auto& [name, person] : store_.names) {
+            if (journaled_names_.contains(name)) continue;
+            const auto frame = encode(ServerMessage{PeerJoined{Peer{person, name, {}}}});
+            if (!frame) continue;
+            wrote = true;
+            const bool kept = journal_->append(store_.seq + 1, *frame);
+            ok = kept && ok;
+            if (kept) journaled_names_.insert(name);
+        }
+    }
     // One wait for the disk a pass, however many batches it confirms.
     if (wrote) ok = journal_->sync() && ok;
     if (!ok) {

@@ -56,6 +56,7 @@ void hub_take_up(HubDoc& hub, const HostResume& resume) {
         if (client != std::numeric_limits<std::uint32_t>::max()) top = std::max(top, client + 1);
     }
     hub.next_client = top;
+    for (const auto& [name, client] : resume.names) hub.names.emplace(name, client);
     hub.doc.doc.next_id = std::max(hub.doc.doc.next_id, std::uint64_t{hub.next_client} << 32);
     // Members' id spaces of this session stay theirs, as before the host went.
     if (resume.host_client != 0) hub.first_client = std::min(hub.first_client, resume.host_client);
@@ -68,6 +69,8 @@ struct NetLink::Slot {
     InboxHandle inbox;
     std::unique_ptr<HubServer> hub;
     GuestHandle guest;
+    // The session's welcomes handed to the app so far: each batch it sends says under which it was made.
+    std::uint64_t welcomes_taken = 0;
 };
 
 std::expected<void, NetError> system_secure_random(std::span<std::uint8_t> out) {
@@ -256,10 +259,17 @@ std::expected<void, NetError> NetLink::join(std::uint64_t session, const std::st
 
 std::expected<void, NetError> NetLink::join_with(std::uint64_t session, const std::string& link,
                                                     const std::string& user_name, std::optional<ResumePoint> resume) {
+    return join_as(session, link, user_name, std::move(resume), std::nullopt);
+}
+
+std::expected<void, NetError> NetLink::join_as(std::uint64_t session, const std::string& link,
+                                                  const std::string& user_name, std::optional<ResumePoint> resume,
+                                                  std::optional<MemberProof> member) {
     auto invite = parse_invite_link(link);
     if (!invite) return std::unexpected(invite.error());
     GuestConfig c = build_guest_config(invite->server, invite->file, invite->token, invite->code, user_name);
     c.resume = resume;
+    c.member = std::move(member);
     return start_guest(session, std::move(c), [](GuestConfig config) { Guest::join(std::move(config)); }, "live-guest");
 }
 
@@ -321,13 +331,19 @@ void NetLink::send(std::uint64_t session, ClientMessage message) {
     if (it->second->hub)
         (void)it->second->hub->host_send(std::move(message));
     else
-        (void)it->second->guest.commands->send(guest_command::Send{std::move(message)});
+        (void)it->second->guest.commands->send(guest_command::Send{std::move(message), it->second->welcomes_taken});
 }
 
 std::vector<std::pair<std::uint64_t, NetEvent>> NetLink::poll_events() {
     std::map<std::uint64_t, InboxHandle> inboxes;
     for (const auto& [id, slot] : sessions_) inboxes.emplace(id, slot->inbox);
-    return zelto::poll_events(link_inbox_, inboxes);
+    auto events = zelto::poll_events(link_inbox_, inboxes);
+    for (const auto& [id, event] : events) {
+        const auto* server = std::get_if<net_event::Server>(&event);
+        if (!server || !std::holds_alternative<Welcome>(server->message)) continue;
+        if (const auto it = sessions_.find(id); it != sessions_.end()) ++it->second->welcomes_taken;
+    }
+    return events;
 }
 
 }  // namespace zelto

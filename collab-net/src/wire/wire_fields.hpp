@@ -134,7 +134,9 @@ ZELTO_WIRE_FIELDS(manage::plugins::Failed, x.reason)
 
 // Client messages, in the wire's field order (the structs list some otherwise).
 ZELTO_WIRE_FIELDS(HelloRejoin, x.session, x.client_id, x.seq, trailing(x.secret))
-ZELTO_WIRE_FIELDS(Hello, x.protocol, x.file, x.token, x.name, x.color, x.version, x.rejoin)
+ZELTO_WIRE_FIELDS(MemberProof, x.client_id, x.secret)
+// The member proof follows a rejoin only when that rejoin's own trailing secret is there.
+ZELTO_WIRE_FIELDS(Hello, x.protocol, x.file, x.token, x.name, x.color, x.version, x.rejoin, trailing(x.member))
 ZELTO_WIRE_FIELDS(ClientChanges, x.base_seq, x.batch_id, x.changes)
 ZELTO_WIRE_FIELDS(ClientPresence, x.presence)
 ZELTO_WIRE_FIELDS(Ack, x.seq)

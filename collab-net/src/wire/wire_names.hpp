@@ -22,6 +22,7 @@ inline constexpr bool kWireWraps = false;
 
 ZELTO_WIRE_NAME(Hello, "Hello");
 ZELTO_WIRE_NAME(HelloRejoin, "Rejoin");
+ZELTO_WIRE_NAME(MemberProof, "Member");
 ZELTO_WIRE_NAME(ClientChanges, "Batch");
 ZELTO_WIRE_WRAPS(ClientPresence, "SetPresence");
 ZELTO_WIRE_NAME(Ack, "Ack");

@@ -22,6 +22,7 @@ struct CommentListCache;
 struct LibraryCache;
 struct ReplyTextCache;
 struct BatchPageMemoCache;
+struct BatchComponentMemoCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -51,6 +52,7 @@ struct EngineCaches {
     CacheSlot<LibraryCache> libraries;
     CacheSlot<ReplyTextCache> reply_text;
     CacheSlot<BatchPageMemoCache> batch_page;
+    CacheSlot<BatchComponentMemoCache> batch_component;
 };
 
 // The engine's caches, or null for an engine made without a context; for files that read nothing

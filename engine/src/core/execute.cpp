@@ -16,6 +16,7 @@
 #include <spdlog/spdlog.h>
 
 #include "batch_run.hpp"
+#include "core/batch_component_memo.hpp"
 #include "core/batch_page_memo.hpp"
 #include "edit_checks.hpp"
 #include "layer_finite.hpp"
@@ -299,6 +300,10 @@ CmdResult execute_command(Engine& e, const CommandSpec& command, const Json& arg
                 page_memo = &batch_page_memo(*e.context->caches, snap->document, tab->id, tab->page);
                 if (through_history) page_memo->known.clear();
                 else batch_page_memo_note_writes(*page_memo, *tab->document, written);
+                if (through_history) batch_component_memo_forget(*e.context->caches);
+                else batch_component_memo_step(*e.context->caches, snap->document, tab->document, written);
+            } else if (e.context->caches) {
+                batch_component_memo_forget(*e.context->caches);
             }
             engine_tab_sanitize(*tab, page_memo);
             settle_text_edit(e, *tab, snap->document);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "post_edit_ids.hpp"
+#include "zelto/document/kind_equality.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "core/post_edit.hpp"
 #include "core/text_measure.hpp"
@@ -31,7 +32,7 @@ bool layout_relevant_change(const Node* a, const Node* b) {
     return a->width != b->width || a->height != b->height || !(a->transform == b->transform) ||
            a->visible != b->visible || a->parent != b->parent || a->children != b->children ||
            !(a->layout() == b->layout()) || !(a->child_layout() == b->child_layout()) || !(a->stroke() == b->stroke()) ||
-           a->strokes().size() != b->strokes().size() || !(a->kind == b->kind);
+           a->strokes().size() != b->strokes().size() || !doc_kind_eq(a->kind, b->kind);
 }
 
 // A new instance whose layers were left out as settled lends them what its main lends its own, whose

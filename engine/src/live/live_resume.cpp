@@ -36,6 +36,7 @@ std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64
         HostResume r = *s.hosted;
         r.seq = s.replica->seq;
         r.members = s.member_batches;
+        r.names = s.member_names;
         std::uint32_t top = r.host_client;
         for (const auto& [client, last] : r.members) top = std::max(top, client);
         r.next_client = top == std::numeric_limits<std::uint32_t>::max() ? top : top + 1;
@@ -47,6 +48,12 @@ std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64
     return std::nullopt;
 }
 
+void live_note_member_name(LiveSession& s, const std::string& name, std::uint32_t client) {
+    if (!s.hosted || name.empty()) return;
+    const auto [it, fresh] = s.member_names.try_emplace(name, client);
+    if (!fresh) it->second = std::min(it->second, client);
+}
+
 void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume) {
     e.live_state().host_resumes[tab] = std::make_shared<const HostResume>(std::move(resume));
 }
@@ -54,6 +61,8 @@ void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume) 
 Json live_host_resume_json(const HostResume& r) {
     Json members = Json::array();
     for (const auto& [client, last] : r.members) members.push_back(Json::array({client, last}));
+    Json names = Json::array();
+    for (const auto& [name, client] : r.names) names.push_back(Json::array({name, client}));
     Json out{{"file", r.file},
              {"token", r.token},
              {"session", r.session},
@@ -61,6 +70,7 @@ Json live_host_resume_json(const HostResume& r) {
              {"host", r.host_client},
              {"next", r.next_client},
              {"members", std::move(members)},
+             {"names", std::move(names)},
              {"port", r.port},
              {"local", r.local_share},
              {"network", r.network}};
@@ -103,6 +113,15 @@ std::optional<HostResume> live_host_resume_from_json(const Json& j) {
         const auto client = m[0].get<std::uint64_t>();
         if (client > u32) return std::nullopt;
         r.members[static_cast<std::uint32_t>(client)] = m[1].get<std::uint64_t>();
+    }
+    // Copies from before names were kept have none: their members are named afresh.
+    if (const auto names = j.find("names"); names != j.end() && names->is_array()) {
+        for (const Json& n : *names) {
+            if (!n.is_array() || n.size() != 2 || !n[0].is_string() || !n[1].is_number_unsigned() ||
+                n[1].get<std::uint64_t>() > u32)
+                return std::nullopt;
+            r.names.emplace(n[0].get<std::string>(), static_cast<std::uint32_t>(n[1].get<std::uint64_t>()));
+        }
     }
     return r;
 }

@@ -6,11 +6,13 @@
 #include "live/live_step.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/join_code.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/hub/host_journal.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live_resume.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -122,10 +124,12 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     if (info->hosted) {
         record.hosted = std::make_shared<const HostResume>(*info->hosted);
         record.member_batches[info->client_id] = 0;
+        live_note_member_name(record, record.participant->name, info->client_id);
     }
     if (resume && resume->local_share == share) {
         // Its members come back as who they were, with their batches.
         for (const auto& [client, last] : resume->members) record.member_batches.try_emplace(client, last);
+        record.member_names = resume->names;
         e.live_state().host_resumes.erase(tab_id);
         if (info->hosted && info->hosted->port != resume->port)
             e.notify(fmt::format("The session was taken up again on port {} ({} was taken): the others need the new "
@@ -151,6 +155,28 @@ std::expected<std::string, std::string> live_join_target(std::string_view server
     return fmt::format("zelto://join?server={}&code={}", s, std::get<ServerCode>(*code).text);
 }
 
+namespace {
+
+// The place another tab of this app holds in the file `link` names (the same file and token): joined
+// with it, the new tab is the same person to the host, its comments and name that person's.
+std::optional<MemberProof> live_other_tab_place(const Engine& e, const std::string& link) {
+    const auto invite = parse_invite_link(link);
+    if (!invite || invite->file.empty() || invite->token.empty()) return std::nullopt;
+    for (const auto& [sid, s] : e.live_state().sessions) {
+        if (!s.replica || !s.replica->secret || s.replica->secret->empty() || !live_status_active(s.status)) continue;
+        bool same = false;
+        if (s.hosted) {
+            same = s.hosted->file == invite->file && s.hosted->token == invite->token;
+        } else if (const auto other = parse_invite_link(s.server)) {
+            same = other->file == invite->file && other->token == invite->token;
+        }
+        if (same) return MemberProof{s.replica->client_id, *s.replica->secret};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<std::uint64_t> origin,
                                                        std::string_view cmd, const std::string& link,
                                                        std::optional<PublishedFile> published,
@@ -165,7 +191,7 @@ std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<
         if (origin && s.origin_tab == origin && s.carried && e.tab_by_id(*origin)) carried = s.carried;
     if (carried && !resume) resume = ResumePoint{carried->session, carried->seq, carried->client_id, carried->secret};
     const std::uint64_t id = live_next_session_id(e.live_state());
-    auto accepted = e.live_state().link->join_with(id, link, name, std::move(resume));
+    auto accepted = e.live_state().link->join_as(id, link, name, std::move(resume), live_other_tab_place(e, link));
     if (!accepted) return std::unexpected(live_start_refusal(cmd, std::move(accepted.error())));
     e.live_state().last_session_id = id;
     LiveSession record;

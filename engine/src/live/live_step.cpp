@@ -22,6 +22,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/live.hpp"
 #include "zelto/engine/live_deferred.hpp"
+#include "zelto/engine/live_resume.hpp"
 #include "zelto/engine/net_link.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -154,10 +155,13 @@ void apply_signal(Engine& e, LiveSession& s, std::uint32_t client, PeerSignal ra
             e.live_state().link->send(s.id, ClientSignal{PeerSignal{"spotlight", "on"}});
     } else if (signal->kind == "name") {
         // The host's word on a name: ours as the others now see it, or a peer's new one.
-        if (s.participant && s.participant->client_id == client)
+        if (s.participant && s.participant->client_id == client) {
             take_own_name(s, live_peer_name(signal->text));
-        else if (known)
+            live_note_member_name(s, s.participant->name, client);
+        } else if (known) {
             live_take_session_name(peer->second.name, s.peer_earlier_names[client], live_peer_name(signal->text));
+            live_note_member_name(s, peer->second.name, client);
+        }
     } else if (signal->kind == "quiet") {
         if (!known) return;
         if (signal->text == "on") s.quiet_peers.insert(client);
@@ -237,14 +241,19 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                     s.peer_earlier_names.clear();
                     s.participant = std::move(info);
                 }
+                live_note_member_name(s, s.participant->name, s.participant->client_id);
                 s.peers.clear();
-                for (const Peer& p : ev.peers) s.peers[p.client_id] = live_peer_clean(p);
+                for (const Peer& p : ev.peers) {
+                    s.peers[p.client_id] = live_peer_clean(p);
+                    live_note_member_name(s, s.peers[p.client_id].name, p.client_id);
+                }
                 std::erase_if(s.presences, [&](const auto& kv) { return !s.peers.contains(kv.first); });
                 if (s.follow && !s.peers.contains(*s.follow)) stop_following(s, *s.follow);
                 s.sent_presence.reset();
             } else if constexpr (std::is_same_v<T, net_event::PeerJoined>) {
                 LivePeer p = live_peer_clean(ev.peer);
                 if (s.hosted) s.member_batches.try_emplace(p.client_id, 0);
+                live_note_member_name(s, p.name, p.client_id);
                 e.notify(fmt::format("{} joined{}", p.name, suffix));
                 s.peers[p.client_id] = std::move(p);
             } else if constexpr (std::is_same_v<T, net_event::PeerLeft>) {
@@ -284,6 +293,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 if (!s.share) e.notify(fmt::format("Published {} to the server", ev.file.name));
                 const std::int64_t now = e.context->unix_clock();
                 live_online_record_published(e, s, ev.file, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)));
+                // From now on the tab is that online file's: its recovery note and links name it.
+                if (s.file.empty()) s.file = ev.file.file;
                 s.published = std::move(ev.file);
             } else if constexpr (std::is_same_v<T, net_event::Shared>) {
                 if (!ev.outcome) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zelto/document/tree_query.hpp"
+#include "core/batch_component_memo.hpp"
 #include "shared/command_checks.hpp"
 
 namespace zelto {
@@ -13,26 +14,42 @@ bool is_kind(const Node* n) {
     return n != nullptr && n->is<K>();
 }
 
-// A parent already answered is not read again.
-template <class Decides>
-std::optional<NodeId> memo_walk(const Document& doc, ChainMemo::Memo& memo, NodeId id, const Node* known,
-                                bool stop_at_slots, Decides&& decides) {
+std::optional<std::optional<NodeId>> memo_find(const ChainMemo::Memo& memo, NodeId id) {
     if (auto it = memo.find(id); it != memo.end()) return it->second;
-    std::vector<NodeId> walked;  // above the first
+    return std::nullopt;
+}
+
+void memo_keep(ChainMemo::Memo& memo, const Node& n, std::optional<NodeId> answer) { memo[n.id] = answer; }
+
+std::optional<std::optional<NodeId>> memo_find(const BatchComponentMemo& memo, NodeId id) {
+    if (auto it = memo.known.find(id); it != memo.known.end()) return it->second.component;
+    return std::nullopt;
+}
+
+void memo_keep(BatchComponentMemo& memo, const Node& n, std::optional<NodeId> answer) {
+    memo.known[n.id] = BatchComponentMemo::Known{answer, n.parent, n.is<ComponentKind>()};
+}
+
+// A parent already answered is not read again.
+template <class M, class Decides>
+std::optional<NodeId> memo_walk(const Document& doc, M& memo, NodeId id, const Node* known, bool stop_at_slots,
+                                Decides&& decides) {
+    if (auto kept = memo_find(memo, id)) return *kept;
+    std::vector<const Node*> walked;  // above the first
     std::optional<NodeId> answer;
     NodeId cur = id;
     const Node* n = known ? known : doc_node(doc, id);
     for (std::size_t steps = 0;; ++steps) {
-        if (cur != id) walked.push_back(cur);
         if (!n) break;
+        if (cur != id) walked.push_back(n);
         if (decides(*n)) {
             answer = cur;
             break;
         }
         if (!n->parent || steps >= kWalkUpLimit) break;
         const NodeId up = *n->parent;
-        if (auto it = memo.find(up); it != memo.end()) {
-            answer = it->second;
+        if (auto kept = memo_find(memo, up)) {
+            answer = *kept;
             break;
         }
         const Node* p = doc_node(doc, up);
@@ -41,7 +58,7 @@ std::optional<NodeId> memo_walk(const Document& doc, ChainMemo::Memo& memo, Node
         n = p;
     }
     // The first layer is not kept: a run asks about most of its layers once, their parents often.
-    for (NodeId w : walked) memo[w] = answer;
+    for (const Node* w : walked) memo_keep(memo, *w, answer);
     return answer;
 }
 
@@ -60,7 +77,9 @@ bool ChainMemo::inside_instance(NodeId id) {
 }
 
 std::optional<NodeId> ChainMemo::enclosing_component(NodeId id, const Node* known) {
-    return memo_walk(doc_, component_, id, known, false, [](const Node& n) { return n.is<ComponentKind>(); });
+    const auto decides = [](const Node& n) { return n.is<ComponentKind>(); };
+    if (kept_component_) return memo_walk(doc_, *kept_component_, id, known, false, decides);
+    return memo_walk(doc_, component_, id, known, false, decides);
 }
 
 std::optional<NodeId> ChainMemo::outermost_instance(NodeId id) {

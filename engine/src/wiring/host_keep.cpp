@@ -103,6 +103,13 @@ std::expected<void, std::string> live_host_journal_take_up(DocTab& tab, HostResu
         doc_mut(tab) = std::move(store->doc);
         ++tab.revision;
     }
+    // Members named since the copy: back after the restart they are who they were.
+    auto names = HostJournal::read_names(path);
+    if (!names) return std::unexpected(names.error());
+    for (auto& [name, client] : *names) {
+        resume.members.try_emplace(client, 0);
+        resume.names.try_emplace(name, client);
+    }
     return {};
 }
 

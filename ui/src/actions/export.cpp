@@ -107,6 +107,21 @@ void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSett
                       });
 }
 
+void ui_export_frames_pdf(UiState& ui) {
+    const DocTab* tab = window_tab(ui);
+    if (!tab || !tab->document || !ui.host) return;
+    const Node* page = doc_node(*tab->document, tab->page);
+    const std::string suggested = (page && !page->name.empty() ? page->name : tab->document->name) + ".pdf";
+    FileChoice choice{FileChoice::Kind::save, std::string(ui_tr_text("Export")),
+                      shell_dialog_suggestion(ui, suggested), {"pdf"}, std::nullopt};
+    shell_choose_file(ui, std::move(choice), [page = tab->page](UiState& now_ui, const std::filesystem::path& path) {
+        if (const auto chosen = shell_path_argument(now_ui, "file.exportFramesPdf", path))
+            if (shell_run_command(now_ui, "file.exportFramesPdf", Json{{"page", page}, {"path", *chosen}}))
+                set_status(now_ui, ui_tr_fmt("Exported {name}", {{"name", file_name_of(*chosen)}}));
+        status_after_wait(now_ui);
+    });
+}
+
 void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;

@@ -21,6 +21,8 @@ struct UiState;
 // Every export setting of the layers, or with `assets` the developer assets in and under them: one
 // job through the save dialog, several into a chosen folder ("Exported {n} files" after a result).
 void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets);
+// The page's frames into one PDF chosen through the save dialog; "Exported {name}" after a result.
+void ui_export_frames_pdf(UiState& ui);
 // The layers with one setting into one chosen file; "Exported {name}" after a result.
 void export_selection(UiState& ui, std::span<const NodeId> ids, const ExportSetting& setting,
                       std::string_view suggested);

@@ -1,6 +1,5 @@
 #include "zelto/ui/actions/file_choice.hpp"
 
-#include <algorithm>
 #include <utility>
 
 #include "zelto/ui/actions/runner.hpp"
@@ -28,9 +27,7 @@ void shell_take_file_choice(UiState& ui) {
     if (!ui.file_choice || !ui.host) return;
     const std::uint64_t window = ui.file_choice->window;
     // A window closed meanwhile has nothing to go on with: the answer is taken by the main window and dropped.
-    const bool gone = window != 0 && std::ranges::none_of(ui.secondary_windows, [&](const SecondaryWindow& w) {
-                          return w.id == window;
-                      });
+    const bool gone = shell_window_gone(ui, window);
     if (!gone && window != current_window_id(ui)) return;
     std::optional<std::optional<std::filesystem::path>> answer = ui.host->take_file_choice();
     if (!answer) return;

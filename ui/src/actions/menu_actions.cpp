@@ -14,6 +14,7 @@
 #include "zelto/render/export_raster.hpp"
 #include "zelto/render/render.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "actions/export.hpp"
 #include "actions/paste.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/effects.hpp"
@@ -22,6 +23,8 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "actions/branch_form.hpp"
 #include "zelto/ui/state/live.hpp"
+#include "actions/menu_ask.hpp"
+#include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
@@ -96,25 +99,47 @@ bool tab_unsaved(const DocTab& tab) { return tab.unsaved_extra || tab.document !
 
 // A command chosen from a menu or the palette gets no arguments: when it needed some, the line says
 // so in words and by the command's label; the log keeps the engine's own text with the id.
+// The engine's reason without what speaks to a script ("nothing is selected (pass `ids`)" loses its
+// bracket); none when code words remain.
+std::optional<std::string> plain_reason(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t open = text.find(" (", i);
+        const std::size_t close = open == std::string_view::npos ? open : text.find(')', open);
+        if (close == std::string_view::npos) {
+            out += text.substr(i);
+            break;
+        }
+        const std::string_view inside = text.substr(open, close + 1 - open);
+        out += text.substr(i, open - i);
+        if (inside.find('`') == std::string_view::npos) out += inside;
+        i = close + 1;
+    }
+    if (out.empty() || out.find('`') != std::string::npos) return std::nullopt;
+    return out;
+}
+
 std::string menu_refusal_text(std::string_view id, const CmdError& error) {
     const CommandSpec* row = engine_command_lookup(id);
     const std::string label(ui_tr_cmd_label(false, id, row ? std::string_view(row->title) : id).view());
-    const bool worded = error.text.find('`') == std::string::npos && !error.text.empty();
+    const std::optional<std::string> reason = plain_reason(error.text);
     switch (error.kind) {
         case CmdError::Kind::InvalidParams:
-            if (worded) return ui_tr_fmt("\"{label}\": {reason}", {{"label", label}, {"reason", error.text}});
+            if (reason) return ui_tr_fmt("\"{label}\": {reason}", {{"label", label}, {"reason", *reason}});
             return ui_tr_fmt("\"{label}\" needs details a menu can't give: run it from a script or a plugin",
                              {{"label", label}});
         case CmdError::Kind::Unavailable:
-            return ui_tr_fmt("\"{label}\" is not available right now: {reason}", {{"label", label}, {"reason", error.text}});
+            if (reason)
+                return ui_tr_fmt("\"{label}\" is not available right now: {reason}", {{"label", label}, {"reason", *reason}});
+            return ui_tr_fmt("\"{label}\" is not available right now", {{"label", label}});
         default: return cmd_error_fmt(error);
     }
 }
 
 void run_from_menu(UiState& ui, std::string_view id, const Json& args = Json::object()) {
-    CmdResult result = shell_execute(ui, id, args);
+    CmdResult result = shell_execute_parking(ui, id, args);
     shell_apply_effects(ui);
-    if (result) return;
+    if (result || shell_parked(result)) return;
     shell_report_error(ui, id, result.error());
     set_status(ui, menu_refusal_text(id, result.error()));
 }
@@ -156,6 +181,22 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
         ui.win().export_open = true;
         return;
     }
+    if (id == "file.exportFramesPdf") return ui_export_frames_pdf(ui);
+    if (id == "text.link" || id == "vector.offset" || id == "object.moveToPage") {
+        if (!menu_ask_open(ui, id)) run_from_menu(ui, id);
+        return;
+    }
+    if (id == "file.rename" && window_tab(ui)) {
+        ui.win().layers->tab = LeftTab::File;
+        ui.win().layers->collapsed = false;
+        ui.win().file_name_focus = true;
+        return;
+    }
+    if (id == "pref.nudge") {
+        ui.win().preferences_open = true;
+        ui.win().preferences_focus_nudge = true;
+        return;
+    }
     if (id == "file.showLeftOut") {
         if (ui.left_out && !ui.left_out->kinds.empty()) ui.win().left_out_open = true;
         else set_status(ui, std::string(ui_tr_text("No file opened, imported or exported has left anything out yet")));
@@ -177,8 +218,12 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     }
     if (id == "edit.copyLink") {
         const auto ids = engine_selection_ids(ui.engine, window_tab_id(ui));
-        const NodeId first = open_document(ui) && !ids.empty() ? ids.front() : 0;
-        to_clipboard(ui, fmt::format("zelto://node/{}", first));
+        // A link to no layer would lead nowhere: the clipboard keeps what it had.
+        if (!open_document(ui) || ids.empty()) {
+            set_status(ui, std::string(ui_tr_text("Select a layer to copy a link to it")));
+            return;
+        }
+        to_clipboard(ui, fmt::format("zelto://node/{}", ids.front()));
         set_status(ui, std::string(ui_tr_text("Link copied")));
         return;
     }

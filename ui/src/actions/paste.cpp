@@ -35,8 +35,7 @@ std::pair<double, double> view_middle(const UiState& ui) {
 
 bool engine_clipboard_has_layers(const UiState& ui) { return ui.engine.clipboard() && !ui.engine.clipboard()->roots.empty(); }
 
-std::optional<PasteCommand> paste_image(UiState& ui) {
-    auto image = ui.host->clipboard_image();
+std::optional<PasteCommand> paste_image(UiState& ui, const std::optional<HostClipboardImage>& image) {
     if (!image) return std::nullopt;
     auto png = clipboard_image_png(*image);
     if (!png) return std::nullopt;
@@ -48,6 +47,48 @@ std::optional<PasteCommand> paste_image(UiState& ui) {
     args["y"] = finite_or_null(std::round(cy - image->height / 2.0));
     return PasteCommand{"file.import", std::move(args)};
 }
+
+const PasteCommand kEnginePaste{"edit.paste", Json::object()};
+
+// The text: the host's clipboard first, else the paste event's.
+std::optional<std::string> paste_text(UiState& ui, const std::optional<std::string>& given) {
+    if (auto host_text = ui.host->clipboard_text()) {
+        if (!host_text->empty()) return std::move(*host_text);
+    } else if (given && !given->empty()) {
+        return *given;
+    }
+    return std::nullopt;
+}
+
+// The program's own copy: the engine's layers.
+bool paste_is_own(const UiState& ui, const std::optional<std::string>& text) {
+    return text && ui.clipboard_marker && *ui.clipboard_marker == *text;
+}
+
+// What comes after the own copy: an image, then the text.
+PasteCommand paste_after_own(UiState& ui, std::optional<std::string> text, const std::optional<HostClipboardImage>& image) {
+    if (auto pasted = paste_image(ui, image)) return std::move(*pasted);
+    // No text, or layers copied in a run whose marker was lost.
+    if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return kEnginePaste;
+    // A comment link, SVG markup or plain text.
+    const std::string_view trimmed = trim(*text);
+    if (trimmed.starts_with(kCommentLinkPrefix) && cmd_comment_link_parse(trimmed))
+        return {"comment.open", Json{{"link", std::string(trimmed)}}};
+    const auto [cx, cy] = view_middle(ui);
+    Json args = Json::object();
+    args["x"] = finite_or_null(cx);
+    args["y"] = finite_or_null(cy);
+    if (svg_is_svg_text(*text)) {
+        args["data"] = base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+        args["name"] = "Pasted SVG.svg";
+        args["center"] = true;
+        return {"file.import", std::move(args)};
+    }
+    args["text"] = std::move(*text);
+    return {"text.create", std::move(args)};
+}
+
+void run_paste(UiState& ui, const PasteCommand& c) { shell_run_command(ui, c.id, c.args); }
 
 }  // namespace
 
@@ -69,41 +110,35 @@ std::optional<std::vector<std::uint8_t>> clipboard_image_png(const HostClipboard
 }
 
 PasteCommand canvas_paste_command(UiState& ui, const std::optional<std::string>& given) {
-    const PasteCommand engine_paste{"edit.paste", Json::object()};
-    // The text: the host's clipboard first, else the paste event's.
-    std::optional<std::string> text;
-    if (auto host_text = ui.host->clipboard_text()) {
-        if (!host_text->empty()) text = std::move(*host_text);
-    } else if (given && !given->empty()) {
-        text = *given;
-    }
-    // The program's own copy: the engine's layers.
-    if (text && ui.clipboard_marker && *ui.clipboard_marker == *text) return engine_paste;
-    // An image.
-    if (auto image = paste_image(ui)) return std::move(*image);
-    // No text, or layers copied in a run whose marker was lost.
-    if (!text || (!ui.clipboard_marker && engine_clipboard_has_layers(ui))) return engine_paste;
-    // A comment link, SVG markup or plain text.
-    const std::string_view trimmed = trim(*text);
-    if (trimmed.starts_with(kCommentLinkPrefix) && cmd_comment_link_parse(trimmed))
-        return {"comment.open", Json{{"link", std::string(trimmed)}}};
-    const auto [cx, cy] = view_middle(ui);
-    Json args = Json::object();
-    args["x"] = finite_or_null(cx);
-    args["y"] = finite_or_null(cy);
-    if (svg_is_svg_text(*text)) {
-        args["data"] = base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
-        args["name"] = "Pasted SVG.svg";
-        args["center"] = true;
-        return {"file.import", std::move(args)};
-    }
-    args["text"] = std::move(*text);
-    return {"text.create", std::move(args)};
+    std::optional<std::string> text = paste_text(ui, given);
+    if (paste_is_own(ui, text)) return kEnginePaste;
+    return paste_after_own(ui, std::move(text), ui.host->clipboard_image());
 }
 
 void canvas_paste(UiState& ui, const std::optional<std::string>& given) {
-    const PasteCommand c = canvas_paste_command(ui, given);
-    shell_run_command(ui, c.id, c.args);
+    // One clipboard read at a time: the paste under way goes on with what the clipboard holds.
+    if (ui.paste) return;
+    std::optional<std::string> text = paste_text(ui, given);
+    if (paste_is_own(ui, text)) return run_paste(ui, kEnginePaste);
+    std::optional<std::optional<HostClipboardImage>> image = ui.host->start_clipboard_image();
+    if (!image) {
+        ui.paste = PendingPaste{current_window_id(ui), std::move(text)};
+        return;
+    }
+    run_paste(ui, paste_after_own(ui, std::move(text), *image));
+}
+
+void shell_take_paste(UiState& ui) {
+    if (!ui.paste || !ui.host) return;
+    const std::uint64_t window = ui.paste->window;
+    // A window closed meanwhile pastes nothing: the main window takes the answer and drops it.
+    const bool gone = shell_window_gone(ui, window);
+    if (!gone && window != current_window_id(ui)) return;
+    std::optional<std::optional<HostClipboardImage>> image = ui.host->take_clipboard_image();
+    if (!image) return;
+    PendingPaste pending = std::move(*ui.paste);
+    ui.paste.reset();
+    if (!gone) run_paste(ui, paste_after_own(ui, std::move(pending.text), *image));
 }
 
 }  // namespace zelto::shell

@@ -24,14 +24,55 @@ void set_status_line(UiState& ui, StatusLine line) {
     ui.status = std::move(line);
 }
 
+namespace {
+
+// A callback for a run that may answer later: run in a frame of the window that asked.
+std::function<void(UiState&, const Json&)> for_asking_window(const UiState& ui,
+                                                             std::function<void(UiState&, const Json&)> callback) {
+    const std::uint64_t window = current_window_id(ui);
+    if (!callback || window == 0) return callback;
+    return [window, callback = std::move(callback)](UiState& ui, const Json& result) {
+        if (current_window_id(ui) == window) return callback(ui, result);
+        ui.window_answers.push_back(WindowAnswer{window, [callback, result](UiState& ui) { callback(ui, result); }});
+    };
+}
+
+}  // namespace
+
+CmdResult shell_execute_parking(UiState& ui, std::string_view id, const Json& params) {
+    // A run of the same command parks anew: what waited for the older one goes with it.
+    std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
+    CmdResult result = shell_execute_or_park(ui, id, params);
+    if (shell_parked(result)) ui.pending.emplace_back(std::string(id), nullptr);
+    return result;
+}
+
+bool shell_parked(const CmdResult& result) {
+    return !result && result.error().kind == CmdError::Kind::WaitingForServer;
+}
+
 std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params) {
-    CmdResult result = shell_execute(ui, id, params);
+    CmdResult result = shell_execute_parking(ui, id, params);
     shell_apply_effects(ui);
+    if (shell_parked(result)) return std::nullopt;
     if (!result) {
         shell_report_error(ui, id, result.error());
         return std::nullopt;
     }
     return std::move(*result);
+}
+
+void shell_take_window_answers(UiState& ui) {
+    if (ui.window_answers.empty()) return;
+    const std::uint64_t here = current_window_id(ui);
+    std::vector<WindowAnswer> now;
+    std::erase_if(ui.window_answers, [&](WindowAnswer& a) {
+        if (shell_window_gone(ui, a.window)) return here == 0;
+        if (a.window != here) return false;
+        now.push_back(std::move(a));
+        return true;
+    });
+    for (WindowAnswer& a : now) a.run(ui);
 }
 
 Json finite_or_null(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
@@ -45,14 +86,7 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
         cmd_run_deferred(ui.engine, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
     shell_apply_effects(ui);
     if (!deferred) {
-        // The answer comes in the main window's frame: one asked from another window waits for that one's.
-        const std::uint64_t window = current_window_id(ui);
-        if (window != 0 && callback)
-            callback = [window, then = std::move(callback)](UiState& u, const Json& answer) {
-                if (current_window_id(u) == window) return then(u, answer);
-                u.window_answers.push_back(WindowAnswer{window, [then, answer](UiState& w) { then(w, answer); }});
-            };
-        ui.pending.emplace_back(std::string(id), std::move(callback));
+        ui.pending.emplace_back(std::string(id), for_asking_window(ui, std::move(callback)));
         return;
     }
     CmdResult& result = *deferred;
@@ -67,19 +101,6 @@ void shell_cancel_pending(UiState& ui, std::string_view id) {
     std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
     // The engine's parked run goes too: nothing shows it as waiting any more, and its answer finds no run.
     cmd_forget_waiting(ui.engine, id);
-}
-
-void shell_take_window_answers(UiState& ui) {
-    if (ui.window_answers.empty()) return;
-    const std::uint64_t window = current_window_id(ui);
-    std::vector<WindowAnswer> now;
-    std::erase_if(ui.window_answers, [&](WindowAnswer& a) {
-        const bool open = std::ranges::any_of(ui.secondary_windows, [&](const SecondaryWindow& w) { return w.id == a.window; });
-        if (open && a.window != window) return false;
-        if (open) now.push_back(std::move(a));
-        return true;
-    });
-    for (WindowAnswer& a : now) a.run(ui);
 }
 
 void shell_report_error(UiState& ui, std::string_view id, const CmdError& error) {

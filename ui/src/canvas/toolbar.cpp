@@ -207,6 +207,8 @@ void show_help_button(UiState& ui, UiContext& ctx, const Tokens& t, UiRect canva
     if (h.clicked || h.keyboard) ImGui::OpenPopup("help_menu");
     ImGui::SetNextWindowPos(v2(c.x, c.y - 20), ImGuiCond_Appearing, v2(1, 1));
     if (ImGui::BeginPopup("help_menu")) {
+        // Escape closes it, as it closes the tool menus.
+        if (ui_consume_escape(ctx, ctx.current_window())) ImGui::CloseCurrentPopup();
         for (const SmallMenuRow& row : help_menu_rows())
             if (ui_menu_item(ctx, ui_tr_text(row.label), row.shortcut)) {
                 (void)shell_run_command(ui, row.command, row.args);

@@ -9,6 +9,10 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/shell_host.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "dialogs/shortcuts.hpp"
 #include "keyboard/dialog_keys.hpp"
@@ -93,6 +97,7 @@ std::optional<DialogKind> dialog_escape_target(const WindowUi& w) {
     if (w.color_profile_dialog != 2) return DialogKind::ColorProfile;
     if (w.find_replace) return DialogKind::FindReplace;
     if (w.batch_rename) return DialogKind::Rename;
+    if (w.menu_ask) return DialogKind::MenuAsk;
     if (w.unsaved_prompt_open) return DialogKind::UnsavedPrompt;
     if (w.left_out_open) return DialogKind::LeftOut;
     if (w.export_open) return DialogKind::Export;
@@ -108,6 +113,7 @@ void dialog_close(WindowUi& w, DialogKind kind) {
         case DialogKind::ColorProfile: w.color_profile_dialog = 2; break;
         case DialogKind::FindReplace: w.find_replace.reset(); break;
         case DialogKind::Rename: w.batch_rename.reset(); break;
+        case DialogKind::MenuAsk: w.menu_ask.reset(); break;
         case DialogKind::UnsavedPrompt: w.unsaved_prompt_open = false; break;
         case DialogKind::LeftOut: w.left_out_open = false; break;
         case DialogKind::Export: w.export_open = false; break;
@@ -138,6 +144,10 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
         w.export_open = false;
         w.color_profile_dialog = 2;
     }
+    // A link or the help page that no browser took: said where it is, so it can be opened by hand.
+    if (ui.host)
+        if (auto url = ui.host->take_open_failure())
+            set_status(ui, ui_tr_fmt("No web browser opened {url}", {{"url", *url}}));
     std::vector<ImGuiWindow*>& drawn = ctx.scratch().dialogs_drawn;
     drawn.clear();
     if (dialog_terms_shown(ui)) terms_dialog_show(ui, ctx, t);
@@ -146,6 +156,7 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     shortcuts_window_show(ui, ctx);
     if (w.find_replace) find_replace_show(ui, ctx, t);
     if (w.batch_rename) rename_dialog_show(ui, ctx, t);
+    if (w.menu_ask) menu_ask_show(ui, ctx, t);
     if (w.export_open) export_dialog_show(ui, ctx, t);
     if (w.left_out_open) left_out_dialog_show(ui, ctx, t);
     if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);

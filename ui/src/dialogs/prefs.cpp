@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <variant>
 
 #include "dialogs/window.hpp"
@@ -11,6 +12,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine_parts.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/slot_ids.hpp"
+#include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -110,6 +114,13 @@ void pref_user_name_row(UiContext& ctx, UiState& ui) {
 void pref_nudge_row(UiContext& ctx, UiState& ui) {
     row_label(ui_tr_text("Nudge amount"), tokens(ctx));
     const double small = engine_prefs(ui.engine).nudge_small, big = engine_prefs(ui.engine).nudge_big;
+    // Opened for the nudge: its first field edits with its number selected, as a click on it does.
+    if (std::exchange(ui.win().preferences_focus_nudge, false)) {
+        const UiId id = ui_id("pref_nudge", "small");
+        const std::string shown = ui_num_field_format(small);
+        ui_numeric_edit_begin(ctx, ui_id_child(id, slot::kEditing), ui_id_child(id, slot::kKept), id, shown, small, false);
+        ui_focus_request(ctx, ui_id_child(id, slot::kTextEdit));
+    }
     const auto new_small = nudge_field(ctx, "small", ui_tr_text("Small nudge"), small, 0.1, 100);
     ImGui::SameLine();
     const auto new_big = nudge_field(ctx, "big", ui_tr_text("Big nudge"), big, 1, 1000);

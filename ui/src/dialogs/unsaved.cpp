@@ -1,12 +1,19 @@
 // The question a window asks before it closes with unsaved documents.
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "a11y/role.hpp"
 #include "dialogs/window.hpp"
+#include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/dialogs/dialogs.hpp"
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/host/context.hpp"
@@ -27,7 +34,39 @@ namespace {
 
 constexpr float kPromptWidth = 340;
 
+// What tells a document apart from another of the same name: its first frame's name, else its page's.
+std::string distinguishing_part(const DocTab& t) {
+    if (!t.document) return {};
+    const Document& doc = *t.document;
+    for (NodeId frame : doc_page_frames_sorted(doc, t.page))
+        if (const Node* n = doc_node(doc, frame); n && !n->name.empty()) return n->name;
+    const Node* page = doc_node(doc, t.page);
+    return page ? page->name : std::string();
+}
+
 }  // namespace
+
+std::vector<std::string> unsaved_prompt_names(const UiState& ui, std::optional<std::uint64_t> window) {
+    std::vector<const DocTab*> tabs;
+    std::vector<std::string> names;
+    for (const DocTab& t : ui.engine.tabs())
+        if ((!window || window_of_tab(ui, t.id) == *window) && !t.branch && shell_tab_unsaved(ui, t)) {
+            tabs.push_back(&t);
+            names.push_back(engine_tab_name(t));
+        }
+    const auto count = [&](const std::string& n) { return std::count(names.begin(), names.end(), n); };
+    std::vector<std::string> out = names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (count(names[i]) > 1)
+            if (const std::string part = distinguishing_part(*tabs[i]); !part.empty()) out[i] = names[i] + " (" + part + ")";
+    // Still alike (two untitled files with the same first frame): the later ones numbered in tab order.
+    const std::vector<std::string> alike = out;
+    for (std::size_t i = 0; i < alike.size(); ++i) {
+        const auto before = std::count(alike.begin(), alike.begin() + static_cast<std::ptrdiff_t>(i), alike[i]);
+        if (before > 0) out[i] = alike[i] + " " + std::to_string(before + 1);
+    }
+    return out;
+}
 
 void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     WindowUi& win = ui.win();
@@ -35,7 +74,7 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
     const std::uint64_t w = current_window_id(ui);
     const bool quitting = win.unsaved_prompt_quits;
     const std::optional<std::uint64_t> scope = quitting ? std::nullopt : std::optional(w);
-    const std::vector<std::string> names = window_unsaved_names(ui, scope);
+    const std::vector<std::string> names = unsaved_prompt_names(ui, scope);
     const std::vector<HostedAtClose> hosted = window_hosted_sessions(ui, scope);
     const auto close_now = [&] {
         win.unsaved_prompt_open = false;
@@ -70,11 +109,14 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
         DialogWindow{std::string(names.empty() ? ui_tr_text("Live session") : ui_tr_text("Unsaved changes")), "unsaved_changes",
                      DialogAnchor::Centre, kPromptWidth},
         [&] {
-            if (!names.empty())
-                ui_wrapped_label(quitting ? ui_tr_fmt("Unsaved changes in {names}. Quit and lose them?", {{"names", joined}})
-                                          : ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?",
-                                                      {{"names", joined}}),
-                                 tokens.text)(ctx);
+            if (!names.empty()) {
+                const std::string question =
+                    quitting ? ui_tr_fmt("Unsaved changes in {names}. Quit and lose them?", {{"names", joined}})
+                             : ui_tr_fmt("Unsaved changes in {names}. Close the window and lose them?", {{"names", joined}});
+                const UiResult shown = ui_wrapped_label(question, tokens.text)(ctx);
+                // A reader hears the question and what it would lose, not only the buttons.
+                ui_a11y_node(ctx, ui_id("unsaved_question"), shown.rect, A11yRole::Label, question);
+            }
             for (const HostedAtClose& h : hosted) {
                 if (!names.empty()) ImGui::Dummy(ImVec2(0, 6));
                 ui_wrapped_label(ui_tr_plural("{n} people are in the live session of {file}: it ends for them.", h.people,
@@ -83,7 +125,8 @@ void shell_unsaved_prompt(UiState& ui, UiContext& ctx) {
             }
             ImGui::Dummy(ImVec2(0, 12));
             if (!names.empty()) {
-                save = ui_text_button(ctx, ui_tr_text("Save"), true, true).clicked;
+                // Drawn plain: Cancel is the one default button.
+                save = ui_text_button(ctx, ui_tr_text("Save"), false, true).clicked;
                 ImGui::SameLine();
             }
             const std::string_view leave = !names.empty() ? (quitting ? ui_tr_text("Quit without saving")

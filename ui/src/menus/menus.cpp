@@ -169,6 +169,36 @@ void menu_separator(const Tokens& tokens) {
                                         1);
 }
 
+namespace {
+
+constexpr float kScrollSignHeight = 18;
+
+// A chevron on the menu's own fill at each edge where rows are scrolled out of sight (the wheel
+// scrolls them in).
+void menu_scroll_signs(UiContext& ctx) {
+    const float max = ImGui::GetScrollMaxY();
+    if (max <= 0) return;
+    const float scroll = ImGui::GetScrollY();
+    const ImVec2 a = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    const ImVec2 b{a.x + size.x, a.y + size.y};
+    const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(a, b, false);
+    const auto sign = [&](bool down) {
+        const float y0 = down ? b.y - kScrollSignHeight : a.y, y1 = y0 + kScrollSignHeight;
+        draw->AddRectFilled(ImVec2(a.x, y0), ImVec2(b.x, y1), ui_color_to_toolkit(tokens.menu_bg), 13.0f,
+                            down ? ImDrawFlags_RoundCornersBottom : ImDrawFlags_RoundCornersTop);
+        const float cx = (a.x + b.x) / 2, cy = (y0 + y1) / 2, d = down ? 3.0f : -3.0f;
+        draw->AddTriangleFilled(ImVec2(cx - 6, cy - d), ImVec2(cx + 6, cy - d), ImVec2(cx, cy + d),
+                                ui_color_to_toolkit(tokens.menu_text_secondary));
+    };
+    if (scroll > 0) sign(false);
+    if (scroll < max) sign(true);
+    draw->PopClipRect();
+}
+
+}  // namespace
+
 void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, const Tokens& tokens) {
     const float width = menu_body_width(ctx, id);
     bodies(ctx).push_back({menu_width_key(id), ui_mem_get_f32(ctx, menu_width_key(id)).value_or(0), 0});
@@ -181,6 +211,8 @@ void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, c
     const float y = std::clamp(pos.y, 0.0f, std::max(0.0f, display.y - height));
     ImGui::SetNextWindowPos(ImVec2(x, y));
     ImGui::SetNextWindowSize(ImVec2(width + 16, 0));
+    // No taller than the screen: a longer list scrolls, with a sign at the edge where rows are hidden.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(width + 16, 0), ImVec2(width + 16, std::max(display.y, 1.0f)));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(tokens.menu_bg));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 13);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
@@ -190,6 +222,8 @@ void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, c
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoFocusOnAppearing);
     ui_window_to_front();
+    // Each opening starts at the list's top, whatever an earlier one scrolled to.
+    if (ImGui::IsWindowAppearing()) ImGui::SetScrollY(0);
     // The height a popup has from its second frame on is known only now: last frame's was that of an
     // empty body the first time it showed.
     const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
@@ -208,6 +242,7 @@ void menu_popup_begin(UiState& ui, UiContext& ctx, const char* id, UiVec2 pos, c
 }
 
 void menu_popup_end(UiState& ui, UiContext& ctx) {
+    menu_scroll_signs(ctx);
     ui_popup_layer_pop(ctx);
     // A popup's first frame lays out an empty body: the next frame places it by its real height.
     if (ImGui::IsWindowAppearing()) ui.repaint.now = true;

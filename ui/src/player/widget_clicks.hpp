@@ -5,13 +5,19 @@
 #include <string>
 
 #include "zelto/engine/engine_fwd.hpp"
+#include "zelto/engine/plugin_run_slices.hpp"
 #include "zelto/ui/player/present.hpp"
 
 namespace zelto::shell {
 
-// Empties the queue. With a working document each click, in order, runs the widget's plugin on a copy
-// of it; a success replaces the working document and refreshes the player, a failure leaves it as it
-// was. The text of the last failure, for the status line; none when every click ran.
-std::optional<std::string> present_run_widget_clicks(PresentState& s, const Engine& e);
+// Once a frame. With a working document each queued click, in order, runs the widget's plugin on a copy
+// of it, `fuel` a slice: a run that needs more goes on in the next frame (the clicks after it wait); a
+// success replaces the working document and refreshes the player, a failure leaves it as it was. Without
+// one the queue and the run are dropped. The text of the last failure, for the status line; none when
+// every click that ended ran.
+std::optional<std::string> present_run_widget_clicks(PresentState& s, const Engine& e,
+                                                     std::uint64_t fuel = kPluginRunFrameFuel);
+// A click's plugin run goes on: the player needs the next frame.
+inline bool present_widget_running(const PresentState& s) { return s.widget_run != nullptr; }
 
 }  // namespace zelto::shell

@@ -73,6 +73,7 @@ void present_drain_outbox(UiState& ui, PresentState& s) {
     if (ui.host)
         if (auto status = present_open_urls(s, *ui.host)) set_status(ui, std::move(*status));
     if (auto error = present_run_widget_clicks(s, ui.engine)) set_status(ui, std::move(*error));
+    if (present_widget_running(s)) ui.repaint.now = true;
 }
 
 void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "zelto/base/json.hpp"
+#include "zelto/engine/deferred_run.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/plugin_run_slices.hpp"
@@ -137,12 +138,22 @@ TabId window_tab_id(const UiState& ui) {
     return tab ? tab->id : 0;
 }
 
-CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
+namespace {
+
+// The command on `tab` (none: where the engine stands); `park`: through the deferred runs.
+CmdResult run_on(Engine& e, const DocTab* tab, std::string_view id, const Json& params, bool park) {
+    if (!park) return tab ? e.execute(tab->id, id, params) : e.execute(id, params);
+    DeferredResult r = cmd_run_deferred(e, tab ? std::optional<std::uint64_t>(tab->id) : std::nullopt, id, params);
+    if (!r) return std::unexpected(CmdError::waiting_for_server());
+    return std::move(*r);
+}
+
+CmdResult execute_on_window(UiState& ui, std::string_view id, const Json& params, bool park) {
     Engine& e = ui.engine;
     // A plugin run going on over frames holds the document in its transaction: nothing else joins it.
     if (plugin_run_progress(e)) return std::unexpected(CmdError::unavailable(std::string(id), "a plugin is running"));
     const DocTab* tab = window_tab(ui);
-    if (!ui.current_window) return tab ? e.execute(tab->id, id, params) : e.execute(id, params);
+    if (!ui.current_window) return run_on(e, tab, id, params, park);
     TabId largest = 0;
     for (const DocTab& t : e.tabs()) largest = std::max(largest, t.id);
     const std::size_t tabs_before = e.tabs().size();
@@ -150,10 +161,25 @@ CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
     // command moves it (an open, a switch), and then the window owning the tab it moved to shows it.
     // A window without a document of its own runs it where the engine stands (a new file, a quit).
     const std::optional<TabId> before = current_tab_id(e);
-    CmdResult r = tab ? e.execute(tab->id, id, params) : e.execute(id, params);
+    CmdResult r = run_on(e, tab, id, params, park);
     const std::optional<TabId> landed = current_tab_id(e);
     shell_settle_move(ui, landed != before ? landed : std::nullopt, largest, tabs_before);
     return r;
+}
+
+}  // namespace
+
+bool shell_window_gone(const UiState& ui, std::uint64_t window) {
+    return window != 0 &&
+           std::ranges::none_of(ui.secondary_windows, [&](const SecondaryWindow& w) { return w.id == window; });
+}
+
+CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params) {
+    return execute_on_window(ui, id, params, false);
+}
+
+CmdResult shell_execute_or_park(UiState& ui, std::string_view id, const Json& params) {
+    return execute_on_window(ui, id, params, true);
 }
 
 }  // namespace zelto::shell

@@ -79,9 +79,12 @@ TEST_F(KeysFixture, CopyAsTextAndLinkWriteWhatTheyShould) {
     canvas_menu_action(ui, "edit.copyLink");
     EXPECT_EQ(host->texts_set.back(), "zelto://node/" + std::to_string(tb));
 
+    // Nothing selected: no link to a layer that isn't there.
     engine_set_selection(ui.engine, {});
+    const std::size_t links = host->texts_set.size();
     canvas_menu_action(ui, "edit.copyLink");
-    EXPECT_EQ(host->texts_set.back(), "zelto://node/0");
+    EXPECT_EQ(host->texts_set.size(), links);
+    EXPECT_EQ(status_of(ui), "Select a layer to copy a link to it");
     ASSERT_TRUE(ui.engine.execute("file.close", Json{{"force", true}}));
     canvas_menu_action(ui, "edit.copyAsText");
     EXPECT_EQ(host->texts_set.back(), "");

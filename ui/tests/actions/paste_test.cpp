@@ -9,6 +9,7 @@
 #include "zelto/engine/layer_clipboard.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "actions/paste.hpp"
+#include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "current_tab_steps.hpp"
 
@@ -109,6 +110,39 @@ TEST_F(KeysFixture, ClipboardImagesAreCheckedAndCentredOnTheView) {
     host->image = image_of(3, 3, 35);
     host->text = "text instead";
     EXPECT_EQ(canvas_paste_command(ui, std::nullopt).id, "text.create");
+}
+
+TEST_F(KeysFixture, APasteWaitingForTheClipboardsImageGoesOnWithItsAnswer) {
+    tab().viewport.cx = 0;
+    tab().viewport.cy = 0;
+    host->image_later = true;
+    host->text = "asked with this";
+    host->image = image_of(4, 4, 64);
+    canvas_paste(ui, std::nullopt);
+    ASSERT_TRUE(ui.paste.has_value());
+    EXPECT_EQ(page_children(), 0u) << "pasted before the image came";
+    // A second paste while the read goes on is the same paste.
+    canvas_paste(ui, std::nullopt);
+    EXPECT_EQ(host->image_reads, 1);
+    shell_take_paste(ui);
+    EXPECT_EQ(page_children(), 0u) << "pasted without an answer";
+    host->image_ready = true;
+    shell_take_paste(ui);
+    EXPECT_FALSE(ui.paste.has_value());
+    ASSERT_EQ(page_children(), 1u);
+    EXPECT_EQ(node(doc_node(doc(), page)->children.back()).name, "Pasted image");
+
+    // No usable image: the text weighed is the one the clipboard held when the paste was asked for.
+    host->image = image_of(3, 3, 35);
+    canvas_paste(ui, std::nullopt);
+    host->text = "changed meanwhile";
+    host->image_ready = true;
+    shell_take_paste(ui);
+    ASSERT_EQ(page_children(), 2u);
+    const Node& made = node(doc_node(doc(), page)->children.back());
+    const TextData* text = made.as<TextData>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characters, "asked with this");
 }
 
 }  // namespace

@@ -447,6 +447,36 @@ TEST_F(PlayerWidgetClicks, EachRunsInOrderOnThePlayersCopyAndAFailureKeepsItsTex
     EXPECT_EQ(state_of(*s.working_document, widget), R"({"n":3})");
 }
 
+TEST_F(PlayerWidgetClicks, AClickRunsASliceAFrameAndTheClicksAfterItWait) {
+    ZELTO_REQUIRE_INSTALLED(insert_counter(), "clang can't build for wasm32 here");
+    const DocPtr editor = e.active_tab()->document;
+    PresentState s = present_new(widget);
+    present_sync_document(s, editor, 0);
+    s.widget_clicks = {{widget, "add"}, {widget, "add"}};
+    // A slice too small for a click: it goes on in later frames, the click after it waits, nothing shows yet.
+    EXPECT_EQ(present_run_widget_clicks(s, e, 200), std::nullopt);
+    ASSERT_TRUE(present_widget_running(s));
+    EXPECT_EQ(s.widget_clicks.size(), 1u);
+    EXPECT_EQ(state_of(*s.working_document, widget), R"({"n":0})");
+    int frames = 1;
+    while ((present_widget_running(s) || !s.widget_clicks.empty()) && frames < 100'000) {
+        EXPECT_EQ(present_run_widget_clicks(s, e, 200), std::nullopt);
+        ++frames;
+    }
+    EXPECT_FALSE(present_widget_running(s));
+    EXPECT_GT(frames, 2);
+    EXPECT_EQ(state_of(*s.working_document, widget), R"({"n":2})");
+    EXPECT_EQ(state_of(*editor, widget), R"({"n":0})") << "the editor's document was touched";
+
+    // The player going without a document drops the run going on.
+    s.widget_clicks = {{widget, "add"}};
+    (void)present_run_widget_clicks(s, e, 200);
+    ASSERT_TRUE(present_widget_running(s));
+    s.working_document.reset();
+    EXPECT_EQ(present_run_widget_clicks(s, e), std::nullopt);
+    EXPECT_FALSE(present_widget_running(s));
+}
+
 TEST_F(PlayerWidgetClicks, WithoutThePluginOrADocumentNothingChanges) {
     ZELTO_REQUIRE_INSTALLED(insert_counter(), "clang can't build for wasm32 here");
     const DocPtr editor = e.active_tab()->document;

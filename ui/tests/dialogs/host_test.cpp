@@ -24,12 +24,13 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     WindowUi w;
     w.about_open = w.preferences_open = w.shortcuts_open = w.export_open = w.plugins_open = true;
     w.batch_rename = BatchRename{};
+    w.menu_ask = MenuAsk{};
     w.find_replace = std::pair<std::string, std::string>{};
     w.color_profile_dialog = 1;
     w.unsaved_prompt_open = true;
     w.left_out_open = true;
     const DialogKind order[] = {DialogKind::ColorProfile, DialogKind::FindReplace,   DialogKind::Rename,
-                                DialogKind::UnsavedPrompt, DialogKind::LeftOut,     DialogKind::Export,
+                                DialogKind::MenuAsk,       DialogKind::UnsavedPrompt, DialogKind::LeftOut,     DialogKind::Export,
                                 DialogKind::Shortcuts,     DialogKind::Preferences, DialogKind::About,
                                 DialogKind::Plugins};
     for (DialogKind want : order) {
@@ -39,7 +40,7 @@ TEST(DialogHost, EscapeClosesOneDialogAtATimeInItsOrder) {
     }
     EXPECT_EQ(dialog_escape_target(w), std::nullopt);
     EXPECT_EQ(w.color_profile_dialog, 2);
-    EXPECT_FALSE(w.find_replace || w.batch_rename || w.unsaved_prompt_open || w.left_out_open || w.export_open ||
+    EXPECT_FALSE(w.find_replace || w.batch_rename || w.menu_ask || w.unsaved_prompt_open || w.left_out_open || w.export_open ||
                  w.about_open || w.plugins_open);
     // The terms are not on the list.
     w.eula_open = true;

@@ -35,7 +35,8 @@ TEST_F(UiTranslateLang, FallbackChainAndContexts) {
     use("es");
     EXPECT_EQ(ui_tr_text("Add a category"), "Añadir una categoría");
     use("de");
-    EXPECT_EQ(ui_tr_text("Show in folder"), "Show in folder");  // German lacks it: English shows
+    EXPECT_EQ(ui_tr_text("Show in folder"), "Im Ordner zeigen");
+    EXPECT_EQ(ui_tr_text("No such text anywhere"), "No such text anywhere");  // no catalogue has it: it shows itself
     EXPECT_EQ(ui_tr_text("Tools"), "Werkzeuge");
     EXPECT_NE(ui_tr_text("Fill"), ui_tr_text("Fill|sizing"));
     use("en");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -30,6 +31,22 @@ TEST(UiTranslate, EnglishTableIsByteSortedAndHasTheCodesTexts) {
         const TrValue* v = ui_tr(0, k);
         ASSERT_TRUE(v) << k;
         EXPECT_EQ(v->text, k);
+    }
+}
+
+// Every text the interface shows has an entry in every language, its own or its fallback's (Latin
+// American Spanish keeps only what differs from Spanish): none shows in English in another language.
+TEST(UiTranslate, EveryTextHasAnEntryInEveryLanguage) {
+    const auto langs = ui_languages();
+    ASSERT_GT(langs.size(), 1u);
+    for (std::size_t l = 1; l < langs.size(); ++l) {
+        std::vector<std::string_view> missing;
+        for (const TrEntry& e : langs[0].texts)
+            if (!ui_tr_find(langs[l].texts, e.key) && (langs[l].fallback == 0 || !ui_tr_find(langs[langs[l].fallback].texts, e.key)))
+                missing.push_back(e.key);
+        std::string list;
+        for (std::string_view k : missing) list += "\n  \"" + std::string(k) + "\"";
+        EXPECT_TRUE(missing.empty()) << langs[l].code << " has no entry for:" << list;
     }
 }
 

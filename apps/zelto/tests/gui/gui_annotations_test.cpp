@@ -50,5 +50,24 @@ TEST_F(Annotations, ATypedNoteIsStoredAndItsCardAppearsBesideTheFrame) {
         << "the leader's dot at the corner";
 }
 
+TEST_F(Annotations, ReturnAddsTheTypedNote) {
+    if (!started()) return;
+    const Json card = named_frame("Card", 40, 160, Json{{"fills", Json::array()}});
+    app().execute("select.set", Json{{"ids", {card}}});
+    settle();
+    open_inspect_tab();
+    const Box field = widget(Role::Entry, "Add an annotation for developers");
+    click_at(field.cx(), field.cy());
+    for (const char* key : {"o", "k"}) tap(key);
+    tap("Return");
+    Json got;
+    inspect_until([&](const Json&) {
+        got = app().execute("annotation.list", Json{{"id", card}});
+        return got.dump().find("\"ok\"") != std::string::npos;
+    });
+    EXPECT_NE(got.dump().find("\"ok\""), std::string::npos) << "Return did not add the note: " << got.dump();
+    (void)app().screenshot("annotations_return");
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

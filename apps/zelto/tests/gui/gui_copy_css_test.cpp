@@ -53,5 +53,20 @@ TEST_F(CopyCss, CopyLinkToSelectionSaysItCopied) {
     EXPECT_EQ(newest_toast(s), "Link copied") << "the link was copied without a word";
 }
 
+// With nothing selected there is nothing to link to: it says so, and the clipboard keeps its text.
+TEST_F(CopyCss, CopyLinkWithNothingSelectedSaysSoAndCopiesNothing) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", {fixture_["ellipse"]}}});
+    const std::string kept = "zelto://node/" + fixture_["ellipse"].dump();
+    choose_in_main_menu({"Edit", "Copy as", "Copy link to selection"});
+    const std::optional<std::string> first = clipboard_until(kept);
+    ZELTO_REQUIRE_INSTALLED(first, "xclip could not read the clipboard");
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    choose_in_main_menu({"Edit", "Copy as", "Copy link to selection"});
+    const Json s = inspect_until([](const Json& j) { return newest_toast(j) == "Select a layer to copy a link to it"; });
+    EXPECT_EQ(newest_toast(s), "Select a layer to copy a link to it");
+    EXPECT_EQ(clipboard_text(), kept) << "a link to no layer was copied";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

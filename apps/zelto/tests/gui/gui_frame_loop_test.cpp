@@ -1,5 +1,8 @@
 // The frame loop never waits for what it starts: with an image copied to the clipboard through xclip
-// (whose server keeps the selection), with a file chooser open, and with a long plugin run started
+// (whose server keeps the selection), with a file chooser open, with a paste reading the clipboard's
+// image from a tool that takes its time, with the desktop told to open invite links here, with a server
+// holding its answer to a request from the palette, with a widget's long click in the player, and with a
+// long plugin run started
 // from the window each way but the menu's own run, the window draws frames and answers its control
 // channel while the other program or the run goes on. The clipboard holds the image afterwards; the
 // chooser's answer opens its file, and one still open ends with the program; Cancel leaves the document
@@ -16,6 +19,7 @@
 #include <functional>
 #include <string>
 
+#include "fake_server.hpp"
 #include "gui_panel_fixture.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
@@ -26,26 +30,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A chooser on the PATH that says it is up, then waits for its answer on a pipe the test writes.
-struct WaitingChooser {
-    fs::path dir = fs::temp_directory_path() / ("zelto_gui_waiting_chooser_" + std::to_string(::getpid()));
+// A desktop tool on the PATH that says it is up, then waits for its answer on a pipe the test writes and
+// ends with `reply` (a shell line over the answer, "$answer").
+struct WaitingTool {
+    fs::path dir;
     std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    WaitingChooser() {
+    WaitingTool(const std::string& tool, const std::string& reply)
+        : dir(fs::temp_directory_path() / ("zelto_gui_waiting_" + tool + "_" + std::to_string(::getpid()))) {
         fs::create_directories(dir / "bin");
         ::mkfifo((dir / "answer").c_str(), 0600);
-        std::ofstream(dir / "bin" / "zenity") << "#!/bin/sh\n"
-                                                 ": > \"$ZELTO_TEST_CHOOSER_DIR/up\"\n"
-                                                 "read answer < \"$ZELTO_TEST_CHOOSER_DIR/answer\"\n"
-                                                 ": > \"$ZELTO_TEST_CHOOSER_DIR/done\"\n"
-                                                 "[ -n \"$answer\" ] || exit 1\n"
-                                                 "echo \"$answer\"\n";
-        fs::permissions(dir / "bin" / "zenity", fs::perms::owner_all);
+        const std::string at = dir.string();
+        std::ofstream(dir / "bin" / tool) << "#!/bin/sh\n"
+                                             ": > '" << at << "/up'\n"
+                                             "read answer < '" << at << "/answer'\n"
+                                             ": > '" << at << "/done'\n"
+                                          << reply << "\n";
+        fs::permissions(dir / "bin" / tool, fs::perms::owner_all);
         ::setenv("PATH", ((dir / "bin").string() + ":" + old_path).c_str(), 1);
-        ::setenv("ZELTO_TEST_CHOOSER_DIR", dir.c_str(), 1);
     }
-    ~WaitingChooser() {
+    ~WaitingTool() {
         ::setenv("PATH", old_path.c_str(), 1);
-        ::unsetenv("ZELTO_TEST_CHOOSER_DIR");
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -56,7 +60,7 @@ struct WaitingChooser {
         fs::remove(dir / "done", ec);
     }
     bool done() const { return fs::exists(dir / "done"); }
-    // Opening the pipe waits for the chooser reading it, which is up by then.
+    // Opening the pipe waits for the tool reading it, which is up by then.
     void answer(const fs::path& p) { std::ofstream(dir / "answer") << p.string() << "\n"; }
 };
 
@@ -86,16 +90,19 @@ std::string looping_wat(bool panel) {
 }
 
 // A 120 × 60 widget with one target, "spin"; its insertion draws it, a click on the target loops for
-// good, or (`at_once`) its insertion does.
-std::string looping_widget_c(bool at_once) {
+// good, or (`at_once`) its insertion does; `counts`: a click counts to ten million instead and draws the
+// target green after.
+std::string looping_widget_c(bool at_once, bool counts = false) {
+    const std::string drawn = R"("{\"state\":{},\"root\":{\"type\":\"frame\",\"name\":\"Spinner\",\"width\":120,\"height\":60,"
+    "\"fill\":\"#FFFFFF\",\"children\":[{\"type\":\"rectangle\",\"name\":\"Spin\",\"target\":\"spin\",\"x\":0,\"y\":0,"
+    "\"width\":120,\"height\":60,\"fill\":\"#)";
     return std::string(R"(
 #define IMPORT(n) __attribute__((import_module("zelto"), import_name(n)))
 IMPORT("reply_read") int zelto_reply_read(char*, int);
 IMPORT("widget_render") int zelto_widget_render(const char*, int);
 static char input[16384];
-static const char kDrawn[] = "{\"state\":{},\"root\":{\"type\":\"frame\",\"name\":\"Spinner\",\"width\":120,\"height\":60,"
-    "\"fill\":\"#FFFFFF\",\"children\":[{\"type\":\"rectangle\",\"name\":\"Spin\",\"target\":\"spin\",\"x\":0,\"y\":0,"
-    "\"width\":120,\"height\":60,\"fill\":\"#2255CC\"}]}}";
+static const char kDrawn[] = )") + drawn + R"(2255CC\"}]}}";
+static const char kAfter[] = )" + drawn + R"(22AA44\"}]}}";
 static int has(const char* hay, int n, const char* needle) {
     int m = 0;
     while (needle[m]) ++m;
@@ -110,7 +117,11 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
     (void)input_length;
     int n = zelto_reply_read(input, sizeof input);
     volatile int forever = 1;
-    if ()") + (at_once ? "1" : "has(input, n, \"\\\"target\\\":\\\"spin\\\"\")") + R"() while (forever) {}
+    const int clicked = has(input, n, "\"target\":\"spin\"");
+    (void)clicked;
+    if ()" + (at_once ? "1" : "clicked") + ") " +
+           (counts ? "for (volatile int i = 0; i < 10000000; i = i + 1) {}\n    if (clicked) return zelto_widget_render(kAfter, sizeof kAfter - 1);"
+                   : "while (forever) {}") + R"(
     return zelto_widget_render(kDrawn, sizeof kDrawn - 1);
 }
 )";
@@ -121,7 +132,10 @@ constexpr int kRunEndedByHandMs = 600'000;
 
 class FrameLoop : public PanelWindow {
 protected:
-    WaitingChooser chooser;  // before the program starts, so it inherits the PATH
+    // Before the program starts, so it inherits the PATH: a chooser that prints the path it is given, and a
+    // clipboard reader that prints the file at that path.
+    WaitingTool chooser{"zenity", "[ -n \"$answer\" ] || exit 1\necho \"$answer\""};
+    WaitingTool paster{"wl-paste", "cat \"$answer\""};
     test::TempDir scratch;
 
     bool import_wat(const std::string& manifest, const std::string& wat) {
@@ -130,8 +144,8 @@ protected:
         app().execute("plugin.import", Json{{"manifest", json_parse(manifest)}, {"wasm", base64_encode(bytes)}});
         return true;
     }
-    bool import_widget(const std::string& id, const std::string& name, bool at_once) {
-        const auto bytes = test::plugin_c_build(scratch.path, id, looping_widget_c(at_once));
+    bool import_widget(const std::string& id, const std::string& name, bool at_once, bool counts = false) {
+        const auto bytes = test::plugin_c_build(scratch.path, id, looping_widget_c(at_once, counts));
         if (bytes.empty()) return false;
         const Json manifest{{"id", id},       {"name", name},     {"version", "1"}, {"main", "w.wasm"},
                             {"api", 3},       {"widget", true},   {"permissions", {{"access", "write"}}},
@@ -156,6 +170,29 @@ protected:
         settle();
     }
     bool frames_until(const std::function<bool()>& ok) { return app().frames_until(ok, std::chrono::seconds(30), 200); }
+    // While something beside the loop waits (`what`): a hand's pointer moves are drawn in frames, a control
+    // request is answered, and `waiting` still holds when the answer comes.
+    void live_while(const std::string& what, const std::function<bool()>& waiting) {
+        for (int i = 0; i < 3; ++i) {
+            const std::uint64_t before = app().frames_drawn();
+            input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
+            input_->flush();
+            app().await_frames(2);
+            EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while " << what;
+            EXPECT_TRUE(app().call("app.title").is_string()) << "no answer while " << what;
+            EXPECT_TRUE(waiting()) << "it ended before the answer came, while " << what;
+        }
+    }
+    // The palette's row found by the letters typed, run by Return.
+    void palette_row(std::string_view letters, const std::string& shot) {
+        chord({"Control_L"}, "k");
+        inspect_until([](const Json& j) { return j["palette"] == true; });
+        type_letters(letters);
+        settle();
+        (void)app().screenshot(shot);
+        tap("Return");
+        inspect_until([](const Json& j) { return j["palette"] == false; });
+    }
     // While the run of `name` goes on: a hand's pointer moves are drawn in frames and a control request
     // is answered, the run still going when the answer comes; then a hand's Cancel ends it and leaves the
     // document with the layers and undo steps it had.
@@ -235,15 +272,7 @@ TEST_F(FrameLoop, AnOpenFileChooserLeavesTheWindowDrawingAndItsAnswerOpensTheFil
     chord({"Control_L"}, "o");
     ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser";
     // The chooser waits for its answer; meanwhile a hand's moves are drawn and the channel answers.
-    for (int i = 0; i < 3; ++i) {
-        const std::uint64_t before = app().frames_drawn();
-        input_->move(origin_.first + 40 + 30 * i, origin_.second + 200);
-        input_->flush();
-        app().await_frames(2);
-        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while the chooser was open";
-        EXPECT_TRUE(app().call("app.title").is_string());
-        EXPECT_FALSE(chooser.done()) << "the chooser ended before the answer came";
-    }
+    ZELTO_STEP(live_while("the chooser was open", [&] { return !chooser.done(); }));
     (void)app().screenshot("frame_loop_chooser_open");
     chooser.answer(file);
     (void)inspect_until([&](const Json&) {
@@ -258,6 +287,112 @@ TEST_F(FrameLoop, AnOpenFileChooserLeavesTheWindowDrawingAndItsAnswerOpensTheFil
     chooser.reset();
     chord({"Control_L"}, "o");
     ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser the second time";
+}
+
+TEST_F(FrameLoop, APasteWaitingForTheClipboardToolLeavesTheWindowDrawingAndPastesItsAnswer) {
+    if (!started()) return;
+    // A 120 × 80 green image as the clipboard tool hands it over.
+    const fs::path pam = scratch.path / "clipboard.pam";
+    {
+        std::ofstream out(pam, std::ios::binary);
+        out << "P7\nWIDTH 120\nHEIGHT 80\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        for (int i = 0; i < 120 * 80; ++i) out << std::string("\x20\xB0\x40\xFF", 4);
+    }
+    ZELTO_STEP(keyboard_to_canvas());
+    const std::size_t layers = page_children();
+    chord({"Control_L"}, "v");
+    ASSERT_TRUE(frames_until([&] { return paster.up(); })) << "Ctrl+V read no clipboard image";
+    // The reader waits; meanwhile a hand's moves are drawn, the channel answers and nothing is pasted yet.
+    ZELTO_STEP(live_while("the clipboard was read", [&] { return !paster.done(); }));
+    EXPECT_EQ(page_children(), layers) << "pasted before the clipboard answered";
+    (void)app().screenshot("frame_loop_paste_waiting");
+    // Its answer goes on with the paste: the image, as a layer of its size on top.
+    paster.answer(pam);
+    const Json pasted = placed_at_top(layers);
+    ASSERT_TRUE(pasted.is_object()) << "the clipboard's image was not pasted";
+    EXPECT_EQ(pasted.value("name", ""), "Pasted image");
+    EXPECT_EQ(pasted.value("width", 0.0), 120.0);
+    EXPECT_EQ(pasted.value("height", 0.0), 80.0);
+    settle();
+    (void)app().screenshot("frame_loop_paste_answered");
+}
+
+// The desktop's tool that makes this program the opener of invite links waits for its answer.
+class FrameLoopLinks : public FrameLoop {
+protected:
+    WaitingTool mime{"xdg-mime", "exit 0"};
+};
+
+TEST_F(FrameLoopLinks, RegisteringInviteLinksLeavesTheWindowDrawingWhileTheDesktopToolRuns) {
+    if (!started()) return;
+    // While the desktop's tool makes the handler the default, a hand's moves are drawn and the channel answers.
+    const auto tool_waits = [&] { return !mime.done(); };
+    // Unasked, the program takes the links at start.
+    ASSERT_TRUE(frames_until([&] { return mime.up(); })) << "the start registered no invite links";
+    ZELTO_STEP(live_while("xdg-mime ran at start", tool_waits));
+    mime.answer("done");
+    ASSERT_TRUE(frames_until([&] { return mime.done(); })) << "xdg-mime never ended";
+    mime.reset();
+
+    // The palette's row switches them off (no tool), then on again: the tool waits, the window goes on.
+    ZELTO_STEP(keyboard_to_canvas());
+    ZELTO_STEP(palette_row("invite links", "frame_loop_links_palette"));
+    EXPECT_FALSE(mime.up()) << "switching the links off ran the tool";
+    ZELTO_STEP(palette_row("invite links", "frame_loop_links_palette"));
+    ASSERT_TRUE(frames_until([&] { return mime.up(); })) << "the palette's row started no xdg-mime";
+    ZELTO_STEP(live_while("xdg-mime ran from the palette", tool_waits));
+    (void)app().screenshot("frame_loop_links_waiting");
+    mime.answer("done");
+    EXPECT_TRUE(frames_until([&] { return mime.done(); })) << "xdg-mime never ended";
+}
+
+TEST_F(FrameLoop, AServerRequestFromThePaletteLeavesTheWindowDrawingUntilItsAnswerComes) {
+    if (!started()) return;
+    // The directory's server answers its listing only once the test opens its gate.
+    DirectoryEntry tidy;
+    tidy.id = "tidy";
+    tidy.name = "Tidy";
+    tidy.version = "1.2.0";
+    tidy.description = "Tidies layer names";
+    tidy.author = "Ann";
+    tidy.api = 1;
+    tidy.access = "read";
+    tidy.bytes = 100;
+    tidy.sha256 = std::string(64, 'a');
+    tidy.versions = {"1.2.0"};
+    using test::expect_msg;
+    using test::send_msg;
+    const auto listing = [&](bool gated) {
+        test::FakeScript script{expect_msg(), send_msg(PluginsReply{manage::plugins::Ready{false}}), expect_msg()};
+        if (gated) script.push_back(test::wait_at_gate());
+        // The held answer lists one plugin more than the first.
+        DirectoryEntry stamp = tidy;
+        stamp.id = "stamp";
+        stamp.name = "Stamp";
+        script.push_back(send_msg(PluginsReply{manage::plugins::Listed{
+            gated ? std::vector<DirectoryEntry>{tidy, stamp} : std::vector<DirectoryEntry>{tidy}}}));
+        return script;
+    };
+    test::FakeServer server({listing(false), listing(true)});
+    // A first listing, asked by a script, makes it the server the palette's row browses.
+    const Json first = app().execute("plugin.directory.list", Json{{"server", "ws://" + server.address().host_port + "/"}});
+    ASSERT_EQ(first.value("plugins", Json::array()).size(), 1u) << first.dump();
+    ZELTO_STEP(keyboard_to_canvas());
+    ZELTO_STEP(palette_row("browse plugin directory", "frame_loop_server_palette"));
+    ASSERT_TRUE(frames_until([&] { return server.at_gate(); }))
+        << "the palette's row asked the server nothing: " << app().call("ui.inspect")["lastError"];
+    // The listing waits at the server; meanwhile a hand's moves are drawn, the channel answers, and the run
+    // waiting is no failure.
+    ZELTO_STEP(live_while("the server had the request",
+                          [&] { return app().call("ui.inspect")["lastError"] == nullptr; }));
+    (void)app().screenshot("frame_loop_server_waiting");
+    // The answer finishes the run: the Plugins window's Browse tab lists both plugins the server offered.
+    server.open_gate();
+    ASSERT_TRUE(frames_until([&] { return server.connections_done() >= 2; })) << "the request never ended";
+    ASSERT_TRUE(app().call("ui.set", Json{{"pluginsWindow", true}, {"pluginsTab", "browse"}}).is_object());
+    EXPECT_TRUE(frames_until([&] { return widgets(Role::PushButton, "Install").size() == 2; }))
+        << "the listing did not come: " << app().call("ui.inspect")["lastError"];
+    (void)app().screenshot("frame_loop_server_answered");
 }
 
 TEST_F(FrameLoop, ALongRunStartedEachWayLeavesTheWindowLiveAndCancelLeavesNothing) {
@@ -321,6 +456,48 @@ TEST_F(FrameLoop, AWidgetsLongInsertionAndClickLeaveTheWindowLiveAndCancelLeaves
     hand_click(Box{x - 2, y - 2, x + 2, y + 2});
     ZELTO_STEP(live_through_run_then_cancel("Click widget", inserted_layers, inserted_depth, "frame_loop_widget_click"));
     EXPECT_EQ(app().execute("widget.list")["widgets"].size(), 1u);
+}
+
+TEST_F(FrameLoop, AWidgetsLongClickInThePlayerLeavesTheWindowLiveAndEscapeLeavesTheDocument) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(import_widget("countw", "Count widget", false, true), "clang can't build for wasm32 here");
+    (void)app().call("ui.set", Json{{"pluginRunLimit", kRunEndedByHandMs}});
+    const Json made = app().execute("widget.insert", Json{{"plugin", "countw"}, {"x", 0}, {"y", 400}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    settle();
+    const std::uint64_t depth = undo_depth();
+    const Json before = node(made["id"]);
+    app().execute("proto.present", Json{{"start", made["id"]}});
+    inspect_until([](const Json& j) { return j["presenting"] == true; });
+    // The widget's blue target where the player draws it.
+    std::optional<std::pair<int, int>> blue;
+    (void)shot_until("frame_loop_player", [&](const Pixmap& p) {
+        for (std::uint32_t y = 0; y < p.height && !blue; y += 4)
+            for (std::uint32_t x = 0; x < p.width && !blue; x += 4)
+                if (color_near(p, x, y, 0x2255CC)) blue = std::pair{static_cast<int>(x) + 8, static_cast<int>(y) + 8};
+        return blue.has_value();
+    });
+    ASSERT_TRUE(blue) << "the player drew no widget";
+    const auto target_is = [&](std::uint32_t colour, const char* shot) {
+        const std::optional<Pixmap> p = app().screenshot(shot);
+        return p && color_near(*p, blue->first, blue->second, colour);
+    };
+    input_->move(origin_.first + blue->first, origin_.second + blue->second);
+    input_->flush();
+    app().await_frames(2);
+    input_->click(1);
+    input_->flush();
+    // The click's plugin counts over many frames; meanwhile a hand's moves are drawn and the channel answers.
+    ZELTO_STEP(live_while("the click's plugin ran", [&] { return target_is(0x2255CC, "frame_loop_player_running"); }));
+    // Its end draws the target green in the player.
+    EXPECT_TRUE(app().frames_until([&] { return target_is(0x22AA44, "frame_loop_player_clicked"); },
+                                   std::chrono::seconds(120), 200))
+        << "the click never ended: " << app().call("ui.inspect")["lastError"];
+    // Escape ends the player: the editor's document is as it was.
+    tap("Escape");
+    inspect_until([](const Json& j) { return j["presenting"] == false; });
+    EXPECT_EQ(undo_depth(), depth);
+    EXPECT_EQ(node(made["id"]), before);
 }
 
 }  // namespace

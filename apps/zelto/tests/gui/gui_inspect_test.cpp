@@ -207,5 +207,28 @@ TEST_F(Inspect, AKeptTitleFollowsTheHover) {
     EXPECT_EQ(title_blue(*off), 0) << "the title kept the hover's colour";
 }
 
+// A style's name longer than its chip is shortened inside the chip: none of it runs on to the panel's edge.
+TEST_F(Inspect, ALongStyleNameStaysInItsChip) {
+    if (!started()) return;
+    const Json style = app().execute("style.create", Json{{"type", "paint"}, {"name", "Brand primary action background"},
+                                                         {"value", "#FF0000"}})["id"];
+    app().execute("style.apply", Json{{"ids", {fixture_["rect"]}}, {"style", style}, {"target", "fill"}});
+    app().execute("select.set", Json{{"ids", {fixture_["rect"]}}});
+    settle();
+    open_inspect_tab();
+    app().await_frames(2);
+    const auto shot = app().screenshot("inspect_long_style_chip");
+    ASSERT_TRUE(shot);
+    // The panel's last 14 points, left of its scroll bar: the rows end 16 in, so nothing is drawn there.
+    const double right = shot->width;
+    int ink_at_edge = 0;
+    for (double y = canvas_.y0 + 60; y < canvas_.y1 - 10; ++y)
+        for (double x = right - 15; x < right - 9; ++x) {
+            const Rgb p = pixel_at(*shot, x, y);
+            ink_at_edge += p.r < 0xC0 && p.g < 0xC0 && p.b < 0xC0 ? 1 : 0;
+        }
+    EXPECT_EQ(ink_at_edge, 0) << "the style's name runs past its chip to the panel's edge";
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

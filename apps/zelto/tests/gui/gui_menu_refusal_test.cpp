@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gui_main_menu.hpp"
 #include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
@@ -27,6 +28,21 @@ TEST_F(MenuRefusal, ThePalettesRefusalUsesTheLabelInWords) {
     EXPECT_EQ(toast.find('`'), std::string::npos) << toast;
     EXPECT_EQ(toast.find("invalid parameters"), std::string::npos) << toast;
     (void)app().screenshot("palette_refusal_toast");
+}
+
+class MainMenuRefusal : public MainMenuWindow {};
+
+// With nothing selected, a menu entry that works on the selection says so in plain words: no argument
+// names a script would pass.
+TEST_F(MainMenuRefusal, AnEntryWithNothingToWorkOnSaysSoInPlainWords) {
+    if (!started()) return;
+    app().execute("select.set", Json{{"ids", Json::array()}});
+    settle();
+    const std::uint64_t toasts = app().toasts_set();
+    choose_in_main_menu({"Object", "Group selection"});
+    const std::string toast = app().toast_after(toasts);
+    EXPECT_EQ(toast, "\"Group selection\" is not available right now: nothing is selected");
+    (void)app().screenshot("menu_group_nothing_selected");
 }
 
 }  // namespace

@@ -468,5 +468,33 @@ TEST_F(ProtoPanel, TheScrollRowsSetEveryLayerOfTheSelection) {
     EXPECT_NE(shown(far, "Overflow"), vertical) << "a frame left out reads as the picked ones";
 }
 
+// An undamped spring swings out to twice the distance: its preview curve is drawn on its own range,
+// inside the 64-point box under the spring's fields, never across the rows around it.
+TEST_F(ProtoPanel, AnUndampedSpringsPreviewStaysInItsBox) {
+    if (!started()) return;
+    app().execute("proto.interaction.add",
+                  Json{{"id", button_}, {"action", Json{{"type", "navigate"}, {"dest", right_}}},
+                       {"transition", Json{{"type", "dissolve"}}}, {"durationMs", 300},
+                       {"easing", Json{{"customSpring", Json{{"mass", 1}, {"stiffness", 100}, {"damping", 0}}}}}});
+    ASSERT_NE(interactions(button_)[0]["easing"].dump().find("\"damping\":0"), std::string::npos)
+        << interactions(button_)[0]["easing"].dump();
+    app().execute("select.set", Json{{"ids", {button_}}});
+    settle();
+    ASSERT_TRUE(app().call("ui.set", Json{{"protoEditor", Json::array({button_, 0})}}).is_object());
+    settle();
+    // The curve's box is under the easing menu and the spring's fields, as wide as the editor.
+    const Box easing = widget(Role::ComboBox, "Easing");
+    const Pixmap shot = settled_shot("proto_undamped_spring");
+    double top = 1e9, bottom = -1e9;
+    for (double y = easing.y1 + 1; y < easing.y1 + 220; ++y)
+        for (double x = easing.x0; x < easing.x0 + 250; ++x)
+            if (color_near(shot, x, y, 0x0D99FF, 40)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_LT(top, bottom) << "no curve drawn";
+    EXPECT_LE(bottom - top, 64 - 12) << "the curve runs out of its box: " << top << " to " << bottom;
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

@@ -4,6 +4,7 @@
 // moves into the folder it was dropped in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -144,6 +145,42 @@ TEST_F(Styles, ALocalStyleDraggedIntoAnotherFolderMovesThere) {
     EXPECT_TRUE(unpublished(Role::PushButton, "Base")) << "the emptied folder's header stays";
     EXPECT_FALSE(widgets(Role::PushButton, "Brand/Grey").empty());
     (void)app().screenshot("styles_moved");
+}
+
+// The text style picker with no text styles yet: its hint is wrapped inside the picker, none of it cut
+// at the picker's right edge.
+TEST_F(Styles, TheEmptyTextStyleHintShowsWhole) {
+    if (!started()) return;
+    const Json text = app().execute("node.create", Json{{"type", "text"}, {"x", 0}, {"y", 300}, {"characters", "Hi"}})["id"];
+    app().execute("select.set", Json{{"ids", {text}}});
+    settle();
+    app().call("ui.set", Json{{"stylePicker", "text"}});
+    inspect_until([](const Json& i) { return i.value("stylePicker", Json()) == "text"; });
+    settle();
+    app().await_frames(2);
+    const auto shot = app().screenshot("style_picker_text_empty");
+    ASSERT_TRUE(shot);
+    const double x0 = canvas_.x1 - 272;
+    ASSERT_TRUE(color_near(*shot, x0 + 6, 146, 0x1E1E1E)) << "no picker at its place";
+    // Light letters on the dark picker in its right margin, from under the search field down.
+    const Box search = widget_from(Role::Entry, "Search", x0 - 1);
+    double right = x0 + 6;
+    while (right < canvas_.x1 && color_near(*shot, right + 1, search.y1 + 3, 0x1E1E1E)) ++right;
+    double bottom = search.y1 + 3;
+    while (bottom < canvas_.y1 && color_near(*shot, x0 + 3, bottom + 1, 0x1E1E1E)) ++bottom;
+    // The hint's letters from its first line to its last: a cut hint is one line that the picker clips,
+    // the whole one wraps onto a second.
+    double first = 1e9, last = -1e9;
+    for (double y = search.y1 + 4; y < bottom - 4; ++y)
+        for (double x = x0 + 10; x < right - 4; ++x) {
+            const Rgb p = pixel_at(*shot, x, y);
+            if (p.r > 0x70 && p.g > 0x70 && p.b > 0x70) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        }
+    ASSERT_LT(first, last) << "no hint under the search field";
+    EXPECT_GT(last - first, 11) << "the hint is one line, cut at the picker's edge";
 }
 
 }  // namespace

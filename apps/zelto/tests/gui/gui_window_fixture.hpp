@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,13 @@ protected:
         app().await_frames(1);
         input_->key(keysym_name, false);
         settle();
+    }
+    // Lower-case letters, digits and spaces typed key by key.
+    void type_letters(std::string_view letters) {
+        for (char c : letters) {
+            const char name[2] = {c, '\0'};
+            tap(c == ' ' ? "space" : name);
+        }
     }
     // A key pressed with the modifiers held, as a hand does it.
     void chord(std::initializer_list<const char*> modifiers, const char* key) {

@@ -45,6 +45,9 @@ struct HostResume {
     std::uint32_t next_client = 0;
     // Every member the host knew and the last of its batches the copy holds.
     std::map<std::uint32_t, std::uint64_t> members;
+    // The names the hub gave, each with the member whose person holds it: a member back after the
+    // restart is named as before and its comments stay its own.
+    std::map<std::string, std::uint32_t, std::less<>> names{};
     std::uint16_t port = 0;
     bool local_share = false;  // shared on the local network with a join code
     bool network = false;      // listened on the machine's network address, not on loopback only

@@ -76,7 +76,10 @@ struct HubDoc {
     // The names this hub gave its members, each with its one member: a comment message under one of
     // them is that member's. Any other author's (an earlier session's, which nobody can prove now)
     // is the host's alone to change.
+    // Each name belongs to a person: the member that first had it, whose other connections (a second
+    // tab, proved by that member's secret) are listed in `persons`.
     std::map<std::string, std::uint32_t, std::less<>> names;
+    std::map<std::uint32_t, std::uint32_t> persons;
     // The hub's own key (never sent): each member's rejoin secret is derived from it and the member's
     // id, so a hub taken up again from its key knows its members' secrets without keeping them. With a
     // key, a rejoin takes a member's place only with its secret; without one (a keeper that has none),
@@ -106,6 +109,8 @@ using RandomSource = std::function<std::uint64_t()>;
 // The secret of `client`'s welcome number `joins` in the hub's session (HMAC-SHA256 of its key, with
 // the number in front); empty without a key. Number 0 is the form of secrets that named none.
 [[nodiscard]] std::string collab_hub_member_secret(const HubDoc& hub, std::uint32_t client, std::uint64_t joins);
+// The member whose person `client` is: itself unless it proved to be another member's other tab.
+[[nodiscard]] std::uint32_t collab_hub_person(const HubDoc& hub, std::uint32_t client);
 // The welcome number a secret of `client` shows, or nothing when it isn't one of the hub's.
 [[nodiscard]] std::optional<std::uint64_t> collab_hub_secret_joins(const HubDoc& hub, std::uint32_t client,
                                                                    std::string_view secret);
@@ -115,7 +120,9 @@ using RandomSource = std::function<std::uint64_t()>;
 // peer) to take a joined one; never the host's. With a key, a joined place is taken only with the
 // secret of its latest welcome or a later one; an older one is Superseded. A rejoin that isn't taken
 // joins as someone new. A name that a present member holds, that this hub gave someone else or that
-// authors comments of the file is made distinct: "{name} (2)", "{name} (3)" and so on.
+// authors comments of the file is made distinct: "{name} (2)", "{name} (3)" and so on. A hello whose
+// `member` proves (with a key) another member's secret is that member's person: the names and comments
+// of one are the other's, and the suffix never tells them apart.
 [[nodiscard]] Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched = false);
 [[nodiscard]] std::vector<OutgoingMessage> collab_hub_leave(HubDoc& hub, std::uint32_t client_id);
 // A member's new name (a clean one, see `collab_signal_sanitize`), made distinct as at admission: a

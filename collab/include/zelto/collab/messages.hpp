@@ -46,6 +46,13 @@ struct HelloRejoin {
     std::optional<std::string> secret{};
     friend bool operator==(const HelloRejoin&, const HelloRejoin&) = default;
 };
+// A member of this session whose person the sender is too (its own other tab): its id and the secret
+// its welcome gave. Sent beside a rejoin only when that rejoin carries a secret.
+struct MemberProof {
+    std::uint32_t client_id = 0;
+    std::string secret;
+    friend bool operator==(const MemberProof&, const MemberProof&) = default;
+};
 struct Hello {
     std::optional<HelloRejoin> rejoin;
     std::string file;
@@ -54,6 +61,7 @@ struct Hello {
     std::string color;
     std::string version;  // the client's version, then the features it speaks
     std::uint32_t protocol = 2;
+    std::optional<MemberProof> member{};
 };
 struct ClientChanges {
     std::vector<ChangeOp> changes;

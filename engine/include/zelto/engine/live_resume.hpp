@@ -12,11 +12,15 @@
 namespace zelto {
 
 class Engine;
+struct LiveSession;
 struct TokenProtector;
 
 // The session the tab hosts as far as the tab's document holds it: its identity, the last change and
 // each member's last batch in that document. None for a tab that hosts nothing.
 std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64_t tab);
+// A name the hub gave `client` in a session this app hosts; one held by two members (one person's
+// two tabs) belongs to the first of them.
+void live_note_member_name(LiveSession& s, const std::string& name, std::uint32_t client);
 // The tab came from such a copy: sharing it next takes the session up.
 void live_tab_keep_host_resume(Engine& e, std::uint64_t tab, HostResume resume);
 // The note's stored form (the token as the caller protects it), and back; none when unreadable.

@@ -153,6 +153,8 @@ struct LiveSession {
     // the tab holds (what a recovery copy needs to take the session up again).
     std::shared_ptr<const HostResume> hosted;
     std::map<std::uint32_t, std::uint64_t> member_batches;
+    // Hosting: every name the hub gave in the session, with the member whose person holds it.
+    std::map<std::string, std::uint32_t, std::less<>> member_names;
     // A guest whose session ended with changes the host never confirmed: they stay in the tab, and
     // the next join from it brings them into that session.
     std::shared_ptr<ClientReplica> carried;

@@ -11,7 +11,11 @@
 
 namespace zelto {
 
-// `widget.click` on an engine of its own holding only `doc`, with this engine's plugins: the document
+// An engine of its own holding only `doc`, with this engine's plugins: where a click in a document no tab
+// holds runs (whole, below, or sliced through plugin_run_begin_command).
+[[nodiscard]] Engine widget_click_engine(const Engine& e, Document doc);
+
+// `widget.click` on such an engine: the document
 // as the click left it and the command's result. The engine's own tabs are never touched.
 [[nodiscard]] std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const Engine& e, Document doc,
                                                                                       NodeId widget,

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "comp_sync_steps.hpp"
+#include "core/batch_component_memo.hpp"
 #include "zelto/base/internal_error.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/document/tree_query.hpp"
@@ -308,7 +309,11 @@ void full_rebuild(Document& doc, const std::set<NodeId>& components, EngineCache
 
 void comp_propagate_mains(Document& doc, const Document& before, const SyncLive& live,
                           const std::vector<NodeId>& changed, SyncSets& sets, EngineCaches& caches) {
-    ChainMemo chains(doc);
+    // A batch step asks its components from where the steps before left them, once this step's writes
+    // (its own and the synchronisation's so far) are noted.
+    std::vector<NodeId> written = doc.changed.ids();
+    written.insert(written.end(), changed.begin(), changed.end());
+    ChainMemo chains(doc, batch_component_memo_of(caches, before, doc, written));
     structure_candidates(doc, before, live, sets, chains);
     other_changes(doc, live, sets, chains);
     // Removed layers: while nothing is written the present ones are the live ones (both ascending).

@@ -245,12 +245,17 @@ Json widget_result(const Engine& e, TabId on, NodeId widget, std::string_view pl
     return out;
 }
 
-std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const Engine& e, Document doc, NodeId widget,
-                                                                          std::string_view target) {
+Engine widget_click_engine(const Engine& e, Document doc) {
     Engine scratch = engine_new_with_document(std::move(doc));
     scratch.prefs->plugins = e.prefs->plugins;
     scratch.plugins_dir = e.plugins_dir;
     scratch.context->plugin_modules = e.context->plugin_modules;
+    return scratch;
+}
+
+std::expected<std::pair<DocPtr, Json>, CmdError> widget_click_in_document(const Engine& e, Document doc, NodeId widget,
+                                                                          std::string_view target) {
+    Engine scratch = widget_click_engine(e, std::move(doc));
     Json args = Json::object();
     args["id"] = static_cast<std::uint64_t>(widget);
     args["target"] = std::string(target);

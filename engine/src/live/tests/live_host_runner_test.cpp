@@ -33,6 +33,25 @@ std::function<bool(const Json&)> named(const std::string& name) {
     return [name](const Json& j) { return j.is_object() && j.value("name", "") == name; };
 }
 
+// An empty file saved in `dir` and hosted by a runner with a home of its own there, with the host's
+// first line (its status); a null status when the file couldn't be made.
+struct HostedFile {
+    std::string path;
+    std::vector<std::string> env;
+    std::unique_ptr<Runner> host;
+    Json status;
+};
+HostedFile host_empty_file(const test::TempDir& dir) {
+    HostedFile h{(dir.path / "team.zelto").string(), {"XDG_DATA_HOME=" + (dir.path / "data").string()}, nullptr, nullptr};
+    {
+        Runner maker;
+        if (!maker.run("file.saveAs", Json{{"path", h.path}}).contains("bytes")) return h;
+    }
+    h.host = std::make_unique<Runner>(std::vector<std::string>{"--host", h.path, "--port", "0"}, h.env);
+    h.status = json_parse(h.host->read_line());
+    return h;
+}
+
 // The runner's session status once it is live again (the last one seen when it never is).
 std::string status_once_live(Runner& r) {
     return ask_until(r, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
@@ -197,6 +216,39 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     EXPECT_FALSE(gone.good()) << "a host that stopped and saved leaves no copy behind";
 }
 
+// Killed as soon as it gave out its link: started again, the host is the same session on the same link,
+// which someone given it before the kill joins.
+TEST(LiveHostRunner, AHostKilledRightAfterGivingItsLinkComesBackAsTheSameSession) {
+    test::TempDir dir("zelto-live-host");
+    auto [path, env, host, status] = host_empty_file(dir);
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    host->signal(SIGSTOP);
+    EXPECT_TRUE(std::ifstream(path + ".hosting.session").good()) << "the note is there before the link is out";
+    host->signal(SIGKILL);
+    EXPECT_EQ(host->wait(), -1);
+    host.reset();
+
+    Runner again({"--host", path, "--port", "0"}, env);
+    const Json resumed = json_parse(again.read_line());
+    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
+    EXPECT_EQ(resumed.value("link", ""), status.value("link", "")) << "the same session on the same port";
+    // Someone given the link before the kill joins with it.
+    Runner guest;
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
+    ASSERT_TRUE(ask_until(guest, "collab.peers", Json::object(), [](const Json& j) {
+                    return j.value("status", "") == "live" && j.value("syncing", false);
+                }).value("syncing", false));
+    const Json made = guest.run("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 10},
+                                                     {"height", 10}, {"name", "After the kill"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    // A missing layer reads as null, which ends an ask: asked again until the host has it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    Json there;
+    do there = again.run("node.get", Json{{"id", made["id"]}});
+    while (!named("After the kill")(there) && std::chrono::steady_clock::now() < deadline);
+    EXPECT_TRUE(named("After the kill")(there)) << there.dump();
+}
+
 // Frozen, then killed, a moment after it confirmed a guest's layer (the moment is the case): started
 // again on the same file, port and home, the host has the confirmed layer and the one the guest made
 // while it was frozen, and so has the guest.
@@ -204,14 +256,7 @@ class LiveHostRunnerKilledAfterConfirming : public ::testing::TestWithParam<int>
 
 TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGuestsWaitingOne) {
     test::TempDir dir("zelto-live-host");
-    const std::string path = (dir.path / "team.zelto").string();
-    const std::vector<std::string> env{"XDG_DATA_HOME=" + (dir.path / "data").string()};
-    {
-        Runner maker;
-        ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
-    }
-    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
-    const Json status = json_parse(host->read_line());
+    auto [path, env, host, status] = host_empty_file(dir);
     ASSERT_EQ(status.value("status", ""), "live") << status.dump();
     Runner guest;
     ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
@@ -258,6 +303,74 @@ TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGues
 
 INSTANTIATE_TEST_SUITE_P(Moments, LiveHostRunnerKilledAfterConfirming, ::testing::Values(0, 100, 500),
                          [](const ::testing::TestParamInfo<int>& p) { return "After" + std::to_string(p.param) + "ms"; });
+
+// One person on two tabs of one program, and after the host is killed and started again: the same name
+// to everyone (no "(2)"), and a comment made on one tab is that person's to edit on the other.
+TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
+    test::TempDir dir("zelto-live-host");
+    auto [path, env, host, status] = host_empty_file(dir);
+    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
+    const std::string link = status.value("link", "");
+    Runner guest;
+    ASSERT_TRUE(guest.run("pref.userName", Json{{"name", "Bo"}}).is_object());
+    const auto live_in_active_tab = [&](const std::function<bool(const Json&)>& also) {
+        return ask_until(guest, "collab.peers", Json::object(), [&](const Json& j) {
+            return j.value("status", "") == "live" && j.value("syncing", false) && also(j);
+        });
+    };
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    const Json first = live_in_active_tab([](const Json&) { return true; });
+    ASSERT_EQ(first.value("name", ""), "Bo") << first.dump();
+    const Json made = guest.run("comment.add", Json{{"x", 5}, {"y", 5}, {"text", "From the first tab"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+
+    ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
+    const Json second = live_in_active_tab([&](const Json& j) { return j.value("me", Json()) != first["me"]; });
+    ASSERT_NE(second.value("me", Json()), first["me"]) << second.dump();
+    EXPECT_EQ(second.value("name", ""), "Bo") << second.dump();
+    // The host lists the person twice under one name, and edits on either tab are theirs.
+    const auto names_at_host = [&](Runner& h) {
+        const Json peers = ask_until(h, "collab.peers", Json::object(), [](const Json& j) {
+            return j.contains("peers") && j["peers"].size() == 2;
+        });
+        std::vector<std::string> out;
+        for (const Json& p : peers.value("peers", Json::array())) out.push_back(p.value("name", ""));
+        return out;
+    };
+    EXPECT_EQ(names_at_host(*host), (std::vector<std::string>{"Bo", "Bo"}));
+    const auto edited_to = [&](Runner& h, const std::string& text) {
+        const Json list = ask_until(h, "comment.list", Json{{"page", "all"}, {"filter", "all"}},
+                                    [&](const Json& j) { return j.dump().find(text) != std::string::npos; });
+        return list.dump().find(text) != std::string::npos;
+    };
+    const auto edit = [&](const std::string& text) {
+        return guest.run("comment.edit", Json{{"id", made["id"]}, {"text", text}});
+    };
+    const Json on_second = edit("Edited on the second tab");
+    EXPECT_FALSE(on_second.contains("error")) << on_second.dump();
+    EXPECT_TRUE(edited_to(*host, "Edited on the second tab"));
+
+    host->signal(SIGKILL);
+    EXPECT_EQ(host->wait(), -1);
+    host.reset();
+    Runner again({"--host", path, "--port", "0"}, env);
+    const Json resumed = json_parse(again.read_line());
+    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
+    ASSERT_EQ(resumed.value("link", ""), link);
+    EXPECT_EQ(names_at_host(again), (std::vector<std::string>{"Bo", "Bo"}));
+    EXPECT_EQ(live_in_active_tab([](const Json&) { return true; }).value("name", ""), "Bo");
+    const Json after_restart = edit("Edited after the restart");
+    EXPECT_FALSE(after_restart.contains("error")) << after_restart.dump();
+    EXPECT_TRUE(edited_to(again, "Edited after the restart"));
+    const Json tabs = guest.run("doc.list");
+    ASSERT_TRUE(guest.run("doc.switch", Json{{"index", 1}}).is_object()) << tabs.dump();
+    const Json back = live_in_active_tab([&](const Json& j) { return j.value("me", Json()) == first["me"]; });
+    ASSERT_EQ(back.value("me", Json()), first["me"]) << back.dump() << tabs.dump();
+    EXPECT_EQ(back.value("name", ""), "Bo");
+    const Json on_first = edit("Edited on the first tab again");
+    EXPECT_FALSE(on_first.contains("error")) << on_first.dump();
+    EXPECT_TRUE(edited_to(again, "Edited on the first tab again"));
+}
 
 // A guest that names another author on a comment command is refused by the command itself, as the
 // hub would refuse the change: an answer that says so, not an ok whose change quietly goes back.

@@ -103,6 +103,27 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
     EXPECT_FALSE(live_online_recovery_note(e, e.tabs()[0].id)) << "a tab that is no online file";
 }
 
+// The tab that published a file is that online file's: the note beside its recovery copy names it, so
+// the next run rejoins it rather than showing a detached copy.
+TEST_F(Recovering, APublishersTabNamesItsOnlineFileForTheNextRun) {
+    e.prefs->online_files.clear();
+    // As `collab.publish` leaves it: the open tab's session with the server's address.
+    const std::uint64_t id = 3;
+    LiveSession publishing = record(id, tab(), tab(), live_status::Connecting{});
+    publishing.server = "wss://s.example/?key=k";
+    e.live_state().sessions[id] = publishing;
+    link->queue(id, net_event::Published{PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/f1?t=edit", "",
+                                                       std::string("owner-token"), std::nullopt}});
+    arrive(id);
+    const LiveSession& s = e.live_state().sessions.at(id);
+    ASSERT_TRUE(s.tab && s.replica);
+    const auto n = live_online_recovery_note(e, *s.tab);
+    ASSERT_TRUE(n) << "the publisher's tab names its file";
+    EXPECT_EQ(n->server, "wss://s.example/");
+    EXPECT_EQ(n->file, "f1");
+    EXPECT_EQ(n->client, 2u);
+}
+
 // Edits made while the server was away, in an app that then went down: its recovery copy and the
 // note beside it bring them back in the next run, and they go out once the file arrives.
 TEST_F(Recovering, EditsThatWaitedWhileOfflineSurviveARestartThroughTheRecoveryCopy) {

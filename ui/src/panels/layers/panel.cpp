@@ -57,8 +57,10 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
         const DocTab* tab = window_tab(ui);
         const std::string name = tab ? engine_tab_name(*tab) : std::string();
         const UiRect field{r.x0 + 14, r.y0 + 14, r.x1 - 48, r.y0 + 34};
-        if (auto committed = ui_text_field(ctx, child_id("filename"), name, field, UiFieldFont{13},
-                                                    ui_tr_text("File name")))
+        // File ▸ Rename hands the keyboard to this field.
+        const bool focus_now = std::exchange(w.file_name_focus, false);
+        if (auto committed = ui_text_field_focus(ctx, child_id("filename"), name, field, UiFieldFont{13}, focus_now,
+                                                 ui_tr_text("File name")).first)
             (void)shell_run_command(ui, "file.rename", Json{{"name", *committed}});
         text({r.x0 + 16, r.y0 + 46 - 5.5f}, ui_tr_text("Drafts"), 11, t.text_secondary);
     }

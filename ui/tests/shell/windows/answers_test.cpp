@@ -12,6 +12,7 @@
 #include "shell/windows/three_documents.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/live/dialogs.hpp"
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/shell/main_layout.hpp"
@@ -66,8 +67,10 @@ TEST_F(Windows, AnAnswerForAClosedWindowIsDropped) {
     ImGui::NewFrame();
     shell_window_frame(ui, ctx, ui.secondary_windows[0].id, [&] { show_main_layout(ui, ctx); });
     ImGui::EndFrame();
-    EXPECT_TRUE(ui.window_answers.empty());
     EXPECT_FALSE(ui.secondary_windows[0].ui->live.server_info_answer.has_value());
+    // The main window's next layout lets it go.
+    shell_take_window_answers(ui);
+    EXPECT_TRUE(ui.window_answers.empty());
     EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value());
 }
 

@@ -68,6 +68,8 @@ public:
     virtual void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) = 0;
     virtual std::optional<ClipboardImage> clipboard_image() = 0;
     virtual void open_url(const std::string& url) = 0;
+    // The same, calling `failed` (on another thread, maybe later) when no program took the address.
+    virtual void open_url_then(const std::string& url, std::function<void()> /*failed*/) { open_url(url); }
     virtual void show_in_folder(const std::string& path) = 0;
     virtual bool system_reduce_motion() = 0;
     virtual void snapshot_now(Engine& engine) = 0;
@@ -105,6 +107,8 @@ struct Platform {
     std::function<std::optional<int>(const std::vector<std::string>& argv, const std::string& input)> feed;
     // Starts argv without waiting (a "zelto-reveal" thread reaps it); false when it can't start.
     std::function<bool(const std::vector<std::string>& argv)> spawn;
+    // The same, telling `on_exit` the program's exit status from the waiting thread once it ends.
+    std::function<bool(const std::vector<std::string>& argv, std::function<void(int)> on_exit)> spawn_watched;
     std::function<std::optional<std::string>()> clipboard_get;
     std::function<bool(const std::string&)> clipboard_set;
     std::function<std::vector<PadReading>()> gamepads;
@@ -150,7 +154,9 @@ bool link_auto_register_allowed(const std::filesystem::path& executable);
 // The user's choice applied: true registers, false unregisters, unset registers unless the copy runs
 // from a build or cache folder; a failure is logged as a warning.
 void sync_link_registration(const Platform& p, const std::filesystem::path& executable, std::optional<bool> choice);
-// The engine's registrar of the scheme (`collab.registerLinks`) over the functions above.
-std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable);
+// The engine's registrar of the scheme (`collab.registerLinks`) over the functions above; `stop` ends the
+// platform's waits (the desktop's tool still running) when the registrar goes.
+std::shared_ptr<LinkRegistrar> app_link_registrar(Platform platform, std::filesystem::path executable,
+                                                  std::stop_source stop = {});
 
 }  // namespace zelto

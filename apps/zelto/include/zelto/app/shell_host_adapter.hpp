@@ -4,10 +4,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stop_token>
-#include <thread>
 
+#include "zelto/app/beside_answer.hpp"
 #include "zelto/app/host_services.hpp"
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
@@ -21,7 +20,7 @@ public:
     explicit HostShellAdapter(std::unique_ptr<HostServices> services,
                               std::shared_ptr<std::atomic<int>> dark_wish = nullptr, std::stop_source stop = {})
         : services_(std::move(services)), dark_wish_(std::move(dark_wish)), stop_(std::move(stop)) {}
-    // A dialog still open is ended through `stop` and its thread joined before the services go.
+    // A dialog or clipboard read still open is ended through `stop` and its thread joined before the services go.
     ~HostShellAdapter() override;
     HostShellAdapter(const HostShellAdapter&) = delete;
     HostShellAdapter& operator=(const HostShellAdapter&) = delete;
@@ -38,6 +37,7 @@ public:
     std::optional<std::optional<std::filesystem::path>> start_file_choice(const shell::FileChoice& choice) override;
     std::optional<std::optional<std::filesystem::path>> take_file_choice() override;
     void open_url(const std::string& url) override;
+    std::optional<std::string> take_open_failure() override;
     std::uint32_t gamepad_buttons() override;
     void show_in_folder(const std::string& path) override;
     void save_prefs(const Prefs& prefs) override;
@@ -52,6 +52,9 @@ public:
     std::optional<std::string> clipboard_text() override;
     void set_clipboard_text(const std::string& text) override;
     std::optional<shell::HostClipboardImage> clipboard_image() override;
+    // The clipboard tool read on a "zelto-paste" thread; its answer wakes the window loop.
+    std::optional<std::optional<shell::HostClipboardImage>> start_clipboard_image() override;
+    std::optional<std::optional<shell::HostClipboardImage>> take_clipboard_image() override;
     void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) override;
     void set_repaint_waker(std::function<void()> waker);
     // What shows a line to the user (the window's toast); set once the interface state exists.
@@ -65,11 +68,16 @@ private:
     std::shared_ptr<std::atomic<int>> dark_wish_;
     std::function<void()> waker_;
     std::function<void(std::string)> notice_;
+    // The addresses no program took, told from the services' waiting threads.
+    struct OpenFailures {
+        std::mutex m;
+        std::vector<std::string> urls;
+    };
+    std::shared_ptr<OpenFailures> open_failures_ = std::make_shared<OpenFailures>();
     std::stop_source stop_;
-    // The dialog shown on its own thread, and its answer once it has one.
-    std::thread chooser_;
-    std::mutex chooser_m_;
-    std::optional<std::optional<std::filesystem::path>> chooser_answer_;  // under chooser_m_
+    // The dialog shown and the clipboard read, each on a thread of its own.
+    BesideAnswer<std::optional<std::filesystem::path>> chooser_;
+    BesideAnswer<std::optional<shell::HostClipboardImage>> paste_;
 
     std::optional<std::filesystem::path> picked(std::optional<std::filesystem::path> path);
 };

@@ -40,6 +40,12 @@ public:
         std::lock_guard lock(mutex_);
         value_ = r;
     }
+    // The point of a new welcome; that welcome's number in the session.
+    std::uint64_t welcomed(ResumePoint r) {
+        std::lock_guard lock(mutex_);
+        value_ = r;
+        return ++welcomes_;
+    }
     // Moves `seq` on, when there is a point at all.
     void advance(std::uint64_t seq) {
         std::lock_guard lock(mutex_);
@@ -49,6 +55,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::optional<ResumePoint> value_;
+    std::uint64_t welcomes_ = 0;
 };
 
 // Closed when the app leaves the session; the hello is written inside it, so once the close has
@@ -99,12 +106,19 @@ namespace guest_command {
 struct Presence {
     PeerPresence presence;
 };
+// `welcomes`: how many welcomes of the session the app had taken when it made the message. A batch
+// made before the app took this connection's welcome belongs to the connection before: the replica
+// sends it again once it takes the welcome, and sent now it would go ahead of the older batches that
+// resend carries, which the host then drops as already past.
+inline constexpr std::uint64_t kAnyWelcome = ~std::uint64_t{0};
 struct Send {
     ClientMessage message;
+    std::uint64_t welcomes = kAnyWelcome;
 };
 struct Leave {};
 struct Welcomed {
     std::uint64_t generation = 0;
+    std::uint64_t welcomes = 0;  // this one's number among the session's welcomes
 };
 struct ReaderEnded {
     EndReason reason;
@@ -143,6 +157,8 @@ using NetLogInfo = std::function<void(std::string_view target, std::string_view 
 
 struct GuestConfig {
     std::optional<ResumePoint> resume;
+    // Another tab's place in the same file: every hello shows it, so the host counts both as one person.
+    std::optional<MemberProof> member;
     ServerAddress server;
     std::string file;
     std::string token;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <expected>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -22,6 +23,9 @@ public:
     [[nodiscard]] static std::expected<std::shared_ptr<HostJournal>, std::string> open(const std::string& path);
     // The batches a journal holds, in order; a record cut short at the end is left out.
     [[nodiscard]] static std::expected<std::vector<Accepted>, std::string> read(const std::string& path);
+    // The names the hub gave that a journal holds, each with the member whose person holds it.
+    [[nodiscard]] static std::expected<std::map<std::string, std::uint32_t, std::less<>>, std::string> read_names(
+        const std::string& path);
 
     HostJournal(const HostJournal&) = delete;
     HostJournal& operator=(const HostJournal&) = delete;

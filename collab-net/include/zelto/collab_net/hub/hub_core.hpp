@@ -170,6 +170,8 @@ private:
     HubCounters counters_;
     std::shared_ptr<HostJournal> journal_;
     std::string journal_failure_;
+    // The names of `store_` the journal holds already.
+    std::set<std::string, std::less<>> journaled_names_;
 };
 
 }  // namespace zelto

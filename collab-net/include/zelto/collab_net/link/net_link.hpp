@@ -86,6 +86,8 @@ public:
                                           const std::string& user_name) override;
     std::expected<void, NetError> join_with(std::uint64_t session, const std::string& link,
                                                const std::string& user_name, std::optional<ResumePoint> resume) override;
+    std::expected<void, NetError> join_as(std::uint64_t session, const std::string& link, const std::string& user_name,
+                                          std::optional<ResumePoint> resume, std::optional<MemberProof> member) override;
     std::expected<void, NetError> publish(std::uint64_t session, PublishOptions options) override;
     std::expected<PublishedFile, NetError> publish_library(LibraryUploadRequest upload) override;
     std::expected<manage::LibraryAnswer, NetError> library_request(const std::string& link,

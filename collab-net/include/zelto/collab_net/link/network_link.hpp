@@ -111,6 +111,15 @@ public:
     [[nodiscard]] virtual std::expected<void, NetError> join_with(std::uint64_t session, const std::string& link,
                                                                      const std::string& user_name,
                                                                      std::optional<ResumePoint> resume) = 0;
+    // A join from a tab whose person holds another place in the same file (`member`: that place and
+    // its secret), so the host counts both as one person. A link without persons joins as `join_with`.
+    [[nodiscard]] virtual std::expected<void, NetError> join_as(std::uint64_t session, const std::string& link,
+                                                                   const std::string& user_name,
+                                                                   std::optional<ResumePoint> resume,
+                                                                   std::optional<MemberProof> member) {
+        (void)member;
+        return join_with(session, link, user_name, std::move(resume));
+    }
     [[nodiscard]] virtual std::expected<void, NetError> publish(std::uint64_t session, PublishOptions options) = 0;
     [[nodiscard]] virtual std::expected<PublishedFile, NetError> publish_library(LibraryUploadRequest upload) = 0;
     [[nodiscard]] virtual std::expected<manage::LibraryAnswer, NetError> library_request(

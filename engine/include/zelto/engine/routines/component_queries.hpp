@@ -12,6 +12,8 @@
 
 namespace zelto {
 
+struct BatchComponentMemo;
+
 // Source hops a slot lookup follows; builds of nested instances go as deep.
 inline constexpr int kCompSourceHops = 16;
 
@@ -44,6 +46,8 @@ public:
     using Memo = std::unordered_map<NodeId, std::optional<NodeId>>;
 
     explicit ChainMemo(const Document& doc) : doc_(doc) {}
+    // Components answered from (and kept in) a batch's memo of the document, when it has one.
+    ChainMemo(const Document& doc, BatchComponentMemo* kept) : doc_(doc), kept_component_(kept) {}
     // The node itself or its nearest ancestor that is an instance, not looking past a filled slot.
     // `known`: the node's record when the caller holds it.
     std::optional<NodeId> first_instance(NodeId id, const Node* known = nullptr);
@@ -57,6 +61,7 @@ public:
 private:
     const Document& doc_;
     Memo instance_, component_, outermost_;
+    BatchComponentMemo* kept_component_ = nullptr;
 };
 
 // The outermost component or component set that is the node or contains it.

@@ -6,6 +6,9 @@
 #include "areas/components/comp_reach.hpp"
 #include "areas/components/comp_sync_steps.hpp"
 #include "comp_fixture.hpp"
+#include "core/batch_component_memo.hpp"
+#include "core/engine_caches.hpp"
+#include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/engine/routines/component_queries.hpp"
@@ -100,6 +103,58 @@ TEST(CompStructure, MemoizedChainsAnswerAsThePlainWalks) {
             ASSERT_EQ(reach.cycle_with_ancestors(main, id), plain) << main << " " << id;
         }
     }
+}
+
+// A batch's memo of components, kept from step to step, answers as the plain walk after every round of
+// moves, kind changes and renames once the round's writes are noted; and it serves only the document
+// and first version it was kept for.
+TEST(CompStructure, ABatchsKeptComponentsAnswerAsThePlainWalkAfterEachStepsWrites) {
+    std::mt19937 rng(167);
+    Tree t;
+    std::vector<NodeId> containers{t.page};
+    for (int i = 0; i < 300; ++i) {
+        const NodeId parent = containers[rng() % containers.size()];
+        const NodeId id = rng() % 5 == 0 ? t.add(ComponentKind{}, parent) : t.add(FrameKind{}, parent);
+        containers.push_back(id);
+    }
+    const std::vector<NodeId> layers(containers.begin() + 1, containers.end());
+    t.doc.changed.clear();
+    BatchComponentMemo kept;
+    for (int round = 0; round < 40; ++round) {
+        for (int edit = 0; edit < 3; ++edit) {
+            const NodeId id = layers[rng() % layers.size()];
+            switch (rng() % 3) {
+                case 0: {
+                    const NodeId to = containers[rng() % containers.size()];
+                    (void)doc_move_node(t.doc, id, to);  // a move into its own subtree is refused
+                    break;
+                }
+                case 1:
+                    t.mut(id).kind = t.mut(id).is<ComponentKind>() ? NodeKind(FrameKind{}) : NodeKind(ComponentKind{});
+                    break;
+                default:
+                    t.mut(id).name = fmt::format("Renamed {}", round);
+            }
+        }
+        const std::vector<NodeId> written = t.doc.changed.take();
+        batch_component_memo_note_writes(kept, t.doc, written);
+        std::shuffle(containers.begin(), containers.end(), rng);
+        ChainMemo memo(t.doc, &kept);
+        for (NodeId id : containers)
+            ASSERT_EQ(memo.enclosing_component(id), comp_enclosing_component(t.doc, id)) << id << " round " << round;
+    }
+    EXPECT_FALSE(kept.known.empty());
+
+    EngineCaches caches;
+    const auto base = std::make_shared<const Document>(t.doc);
+    const auto current = std::make_shared<const Document>(t.doc);
+    batch_component_memo_step(caches, base, current, {});
+    EXPECT_NE(batch_component_memo_of(caches, *base, *current, {}), nullptr);
+    EXPECT_EQ(batch_component_memo_of(caches, *current, *base, {}), nullptr);
+    const Document copy = *current;
+    EXPECT_EQ(batch_component_memo_of(caches, *base, copy, {}), nullptr);
+    batch_component_memo_forget(caches);
+    EXPECT_EQ(batch_component_memo_of(caches, *base, *current, {}), nullptr);
 }
 
 // Walking down from the main and up from the target give one answer, and so do both at once,

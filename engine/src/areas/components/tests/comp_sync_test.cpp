@@ -728,6 +728,54 @@ TEST_F(CompSyncFromNone, AnInstancePlacedInABatchFollowsTheMainsLaterEditsInIt) 
     }
 }
 
+// A batch keeps what its steps found of each layer's main from step to step: a layer new in the batch
+// whose frame is then made a main, or moved into one, must still carry its later edits into the
+// main's instances.
+TEST_F(CompSyncFromNone, ABatchLayerFollowsAMainItsFramesBecomeOrMoveIntoLaterInTheBatch) {
+    const auto step = [](const char* command, const std::string& params) {
+        return json_parse(fmt::format(R"({{"command":"{}","params":{}}})", command, params));
+    };
+    const auto green = [&](NodeId id) { return step("node.set", fmt::format(R"({{"ids":[{}],"props":{{"fills":"#00FF00"}}}})", id)); };
+    struct Case {
+        const char* what;
+        bool main_before;  // `frame` is a main with an instance before the batch
+    };
+    const DocPtr start = tab().document;
+    for (const Case& c : std::to_array<Case>({{"made a main", false}, {"moved into a main", true}})) {
+        SCOPED_TRACE(c.what);
+        tab().document = start;
+        NodeId inst = 0;
+        if (c.main_before) {
+            run("component.create", test::args_of({{"ids", ids({frame})}}));
+            inst = run("instance.create", json_parse(fmt::format(R"({{"component":{},"x":300,"y":0}})", frame)))["id"].get<NodeId>();
+        }
+        // Three layers new in the batch, each inside the one before, edited once so that the batch has
+        // found the chain above the innermost before it changes.
+        const NodeId outer = doc().next_id, middle = outer + 1, leaf = outer + 2;
+        Json steps = Json::array({step("frame.create", R"({"x":400,"y":0,"width":100,"height":100})"),
+                                  step("frame.create", fmt::format(R"({{"x":0,"y":0,"width":50,"height":50,"parent":{}}})", outer)),
+                                  step("node.create", fmt::format(R"({{"type":"rectangle","parent":{}}})", middle)),
+                                  step("node.set", fmt::format(R"({{"ids":[{}],"props":{{"fills":"#FF0000"}}}})", leaf))});
+        if (c.main_before) {
+            steps.push_back(step("node.reparent", fmt::format(R"({{"ids":[{}],"parent":{}}})", outer, frame)));
+        } else {
+            steps.push_back(step("component.create", fmt::format(R"({{"ids":[{}]}})", outer)));
+            steps.push_back(step("instance.create", fmt::format(R"({{"component":{},"x":600,"y":0}})", outer)));
+        }
+        steps.push_back(green(leaf));
+        const Json out = run("command.batch", test::args_of({{"commands", steps}}));
+        ASSERT_EQ(out.at(2).at("id").get<NodeId>(), leaf);
+        if (!c.main_before) inst = out.at(5).at("id").get<NodeId>();
+        ASSERT_TRUE(node(inst).is<InstanceKind>());
+        NodeId copy = 0;
+        for (NodeId id : doc_subtree_ids(doc(), inst))
+            if (id != inst && node(id).source == leaf) copy = id;
+        ASSERT_NE(copy, 0u);
+        EXPECT_EQ(node(copy).fills(), node(leaf).fills());
+        EXPECT_EQ(node(leaf).fills(), std::vector<Paint>{doc_solid_paint(Color{0, 1, 0, 1})});
+    }
+}
+
 TEST_F(CompSyncFromNone, AnInstanceEditStaysLockedAfterEditsWithoutComponents) {
     run("edit.delete", test::args_of({{"ids", ids({loose[2]})}}));
     run("component.create", test::args_of({{"ids", ids({frame})}}));

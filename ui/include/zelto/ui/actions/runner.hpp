@@ -28,21 +28,29 @@ void set_status(UiState& ui, std::string text);
 void set_status_line(UiState& ui, StatusLine line);
 
 // Runs the command, applies the effects it queued (after a failure too) and reports a failure.
-// None when it failed.
+// None when it failed, or when it asks a server: the run then parks and goes on when the answer
+// comes (its failure reported then), as shell_run_command_then's without a callback.
 std::optional<Json> shell_run_command(UiState& ui, std::string_view id, const Json& params);
+
+// shell_execute_or_park, noting a parked run as waiting (its failure is reported when it ends); nothing
+// applied or reported.
+[[nodiscard]] CmdResult shell_execute_parking(UiState& ui, std::string_view id, const Json& params);
+// The result is the marker of a run parked until its server answers.
+bool shell_parked(const CmdResult& result);
 
 // A number for a command's parameters: `v` when finite, else null.
 Json finite_or_null(double v);
 
 // Runs a command whose result may come after a server answers; a newer call for the same id drops
-// the older callback uncalled. The callback never runs for a failed command.
+// the older callback uncalled. The callback never runs for a failed command; a later one runs in a
+// frame of the window that asked (none for a window closed meanwhile).
 void shell_run_command_then(UiState& ui, std::string_view id, const Json& params,
                             std::function<void(UiState&, const Json&)> callback);
+// The server answers waiting for the window being drawn (at the start of its layout); the main window
+// drops those of windows closed meanwhile.
+void shell_take_window_answers(UiState& ui);
 // Forgets every callback waiting for `id`, and the engine's run of it that waits for a server.
 void shell_cancel_pending(UiState& ui, std::string_view id);
-// Runs the server answers kept for the window being drawn (asked from it, they came in another's frame);
-// those of a window closed meanwhile are dropped.
-void shell_take_window_answers(UiState& ui);
 
 // Logs "{id}: {text}" under "zelto_ui", shows the text as the status and keeps it as the last error.
 void shell_report_error(UiState& ui, std::string_view id, const CmdError& error);

@@ -29,6 +29,7 @@ enum class DialogKind : std::uint8_t {
     ColorProfile,
     FindReplace,
     Rename,
+    MenuAsk,
     UnsavedPrompt,
     LeftOut,
     Export,
@@ -47,6 +48,11 @@ bool dialogs_close_top_on_escape(UiState& ui, UiContext& ctx);
 // Draws the current window's open dialogs in their fixed order, the unsaved-changes question last,
 // and carries out what they chose.
 void show_dialogs(UiState& ui, UiContext& ctx);
+// The value a menu entry asks for (Create link, Offset path, Move to page), then its command run with it.
+void menu_ask_show(UiState& ui, UiContext& ctx, const Tokens& t);
+// The unsaved documents of the window (every window without one) as the question lists them: each by its
+// tab's name, with its first frame's or page's name where two names are alike, numbered if still alike.
+std::vector<std::string> unsaved_prompt_names(const UiState& ui, std::optional<std::uint64_t> window);
 // The "Unsaved changes" question of the window being drawn, while it is open.
 void shell_unsaved_prompt(UiState& ui, UiContext& ctx);
 

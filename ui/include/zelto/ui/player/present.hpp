@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zelto/document/document.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 #include "zelto/document/prototype.hpp"
 
 namespace zelto::shell {
@@ -205,6 +206,10 @@ struct PresentState {
     // Queues for the view.
     std::vector<std::string> urls_to_open;
     std::vector<WidgetClick> widget_clicks;
+    // The click whose plugin runs now, a slice a frame, on an engine holding only a copy of the working
+    // document (on its tab named here); dropped with the player, which leaves the editor's document as it was.
+    std::shared_ptr<Engine> widget_run;
+    std::uint64_t widget_run_tab = 0;
     std::vector<std::pair<NodeId, PresentRect>> hotspot_rects;
     std::vector<std::string> queued_key_names;
     // View settings and bookkeeping.

@@ -63,6 +63,8 @@ public:
     // The answer of the dialog started last once it has one (polled at the start of a frame), else none.
     virtual std::optional<std::optional<std::filesystem::path>> take_file_choice() { return std::nullopt; }
     virtual void open_url(const std::string& url) = 0;
+    // An address given to `open_url` that no program took, once the host knows (polled each frame).
+    virtual std::optional<std::string> take_open_failure() { return std::nullopt; }
     virtual void save_prefs(const Prefs& prefs) = 0;
     // Shows the file in the desktop's file manager. Until the program hands it over: a warning.
     virtual void show_in_folder(const std::string&) { log_warning("zelto_ui", "showing files in their folder is not available"); }
@@ -86,6 +88,13 @@ public:
     virtual void set_clipboard_text(const std::string&) { log_warning("zelto_ui", "the clipboard is not available"); }
     // An image as 8-bit RGBA rows; the buffer may be shorter than the size claims (outside input).
     virtual std::optional<HostClipboardImage> clipboard_image() { return std::nullopt; }
+    // The image read beside the frame loop, as `start_file_choice` shows a dialog: a host that reads it at
+    // once gives it here (the outer optional set), one that reads on a thread of its own gives none and hands
+    // it to `take_clipboard_image` in a later frame. One read at a time.
+    virtual std::optional<std::optional<HostClipboardImage>> start_clipboard_image() {
+        return std::optional<std::optional<HostClipboardImage>>(std::in_place, clipboard_image());
+    }
+    virtual std::optional<std::optional<HostClipboardImage>> take_clipboard_image() { return std::nullopt; }
     virtual void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) {
         log_warning("zelto_ui", "the clipboard is not available");
     }

@@ -74,10 +74,16 @@ struct PendingFileChoice {
     std::function<void(UiState&, const std::filesystem::path&)> then;
 };
 
-// A server's answer for a secondary window, run at the start of that window's next frame.
+// A server's answer for a secondary window, handed over at the start of that window's next frame.
 struct WindowAnswer {
     std::uint64_t window = 0;
     std::function<void(UiState&)> run;
+};
+
+// A paste waiting for the clipboard's image: the window that asked and the text it weighs after the image.
+struct PendingPaste {
+    std::uint64_t window = 0;
+    std::optional<std::string> text;
 };
 
 // The interface state: the engine, the main window's block, the window being drawn and the shared fields.
@@ -116,8 +122,9 @@ struct UiState : UiEngineHold {
     std::optional<std::uint64_t> current_window;  // none: the main window draws
     std::vector<UiEffect> deferred_effects;       // window effects handed to the window code
     std::vector<std::pair<std::string, std::function<void(UiState&, const Json&)>>> pending;
-    std::vector<WindowAnswer> window_answers;  // answers that came while another window drew
     std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any
+    std::optional<PendingPaste> paste;             // the paste reading the clipboard's image, if any
+    std::vector<WindowAnswer> window_answers;      // server answers waiting for their window's frame
     std::optional<std::string> seen_language;
     std::unique_ptr<ShellHost> host;
     std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader

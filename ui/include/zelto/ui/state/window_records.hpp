@@ -69,6 +69,16 @@ struct CompareWindow {
 };
 
 // The rename-layers dialog's fields (the dialog itself is drawn elsewhere).
+// A value a menu entry asks for before its command runs: a link's address, an offset's distance or the
+// page to move to, for the layers selected when it was asked.
+struct MenuAsk {
+    enum class Kind : std::uint8_t { link, offset, page };
+    Kind kind = Kind::link;
+    std::vector<NodeId> ids;
+    std::string text;   // what is typed so far
+    bool focus = true;  // the box takes the keys on its first frame
+};
+
 struct BatchRename {
     std::vector<NodeId> ids;  // in tree order
     std::string find;

@@ -50,5 +50,11 @@ void shell_settle_move(UiState& ui, std::optional<TabId> moved, TabId largest, s
 // move the command made from a secondary window (an open, a switch) goes to the window showing the
 // tab it moved to; the engine's current tab changes only by such a move.
 [[nodiscard]] CmdResult shell_execute(UiState& ui, std::string_view id, const Json& params);
+// A secondary window no longer listed (closed since it asked for something); the main window (0) never is.
+bool shell_window_gone(const UiState& ui, std::uint64_t window);
+
+// As shell_execute, but a run that asks a server parks instead of waiting for its answer: the error is
+// then CmdError::waiting_for_server(), and the result comes from the frame's network step.
+[[nodiscard]] CmdResult shell_execute_or_park(UiState& ui, std::string_view id, const Json& params);
 
 }  // namespace zelto::shell

@@ -50,6 +50,7 @@ struct WindowUi {
     std::unique_ptr<PreviewPane> preview;         // the preview pane while set
     std::optional<std::string> palette_query;
     std::optional<BatchRename> batch_rename;
+    std::optional<MenuAsk> menu_ask;
     bool version_history_open = false;
     std::optional<UiRect> left_region_rect;
     std::optional<UiRect> right_region_rect;
@@ -65,6 +66,8 @@ struct WindowUi {
     bool main_menu_open = false;
     bool about_open = false;
     bool preferences_open = false;
+    bool preferences_focus_nudge = false;
+    bool file_name_focus = false;  // File ▸ Rename: the layers panel's file name field takes the keys  // opened from "Nudge amount…": its first field takes the keys
     bool shortcuts_open = false;
     bool left_out_open = false;  // the list of what the last file left out
     bool home = false;

@@ -2,6 +2,8 @@
 #include "panels/right/design/style_picker_draw.hpp"
 
 #include <imgui.h>
+#include <algorithm>
+#include <cfloat>
 
 #include "widgets/common.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
@@ -18,8 +20,12 @@ PickerPalette picker_palette(UiContext& ctx) {
 }
 
 void style_page_label(UiContext&, std::string_view text, const PickerPalette& pal) {
-    const UiRect r = alloc(240, 18);
-    text_mid(r, r.x0, text, 10, pal.muted);
+    // Wrapped to the page's width: a hint longer than one line shows whole.
+    const float width = std::max(std::min(available_width(), 240.0f), 1.0f);
+    ImFont* font = ImGui::GetFont();
+    const ImVec2 size = font->CalcTextSizeA(10, FLT_MAX, width, text.data(), text.data() + text.size());
+    const UiRect r = alloc(width, std::max(18.0f, size.y + 6));
+    painter()->AddText(font, 10, ImVec2(r.x0, r.y0 + 3), col(pal.muted), text.data(), text.data() + text.size(), width);
 }
 
 UiResult style_page_button(UiContext& ctx, std::string_view label, const PickerPalette& pal) {

@@ -11,6 +11,9 @@
 #include "zelto/base/json.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/host/context.hpp"
+#include "zelto/ui/host/input.hpp"
+#include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/canvas/overlays/annotations.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "panels/right/inspect/annotations.hpp"
@@ -150,7 +153,12 @@ void annotations_section(UiState& ui, UiContext& ctx, const Document& doc, NodeI
     for (std::size_t i = 0; i < annotations.size(); ++i)
         one_annotation(ui, ctx, t, doc, layer, categories, sections, annotations[i], i);
     if (annotations.size() < kAnnotationsPerLayer) {
-        if (auto typed = ui_text_area(ctx, ui_id("annot_new", layer), {}, ui_tr_text("Add an annotation for developers"), 1);
+        // Return adds the note (Shift+Return makes a new line): the keyboard leaves the box, which commits it.
+        const UiId new_id = ui_id("annot_new", layer);
+        if (ui_has_focus_id(ctx, ui_id_child(new_id, slot::kTextEdit)) && ui_key_pressed_fresh(ctx, "Enter") &&
+            ui_consume_enter(ctx, ctx.current_window()))
+            ui_focus_clear(ctx);
+        if (auto typed = ui_text_area(ctx, new_id, {}, ui_tr_text("Add an annotation for developers"), 1);
             typed && !blank(*typed))
             (void)shell_run_command(ui, "annotation.add", Json{{"id", Json(static_cast<std::uint64_t>(layer))}, {"label", *typed}});
     }

@@ -28,10 +28,11 @@ void inspect_property_row(UiState& ui, UiContext& ctx, const InspectRow& in) {
     widget::text_mid(r, r.x0 + 16, ui_elide(ui_tr_text(in.label), 74, 11), 11, t.text_secondary);
     float value_end = r.x1 - 16;
     if (in.token) {
+        // At most the row's right part: a longer name is shortened inside its chip, never drawn past it.
         const float tw = widget::text_width(*in.token, 10);
-        const UiRect chip{std::max(r.x1 - 16 - tw - 12, r.x0 + 196), cy - 9, r.x1 - 16, cy + 9};
+        const UiRect chip{std::max(r.x1 - 16 - tw - 12, r.x0 + 160), cy - 9, r.x1 - 16, cy + 9};
         widget::fill(chip, t.hover_bg, 4);
-        widget::text_mid(chip, chip.x0 + 6, *in.token, 10, t.text_secondary);
+        widget::text_mid(chip, chip.x0 + 6, ui_elide(*in.token, chip.width() - 12, 10), 10, t.text_secondary);
         value_end = chip.x0 - 6;
     }
     float value_x = r.x0 + 96;

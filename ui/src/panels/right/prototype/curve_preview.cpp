@@ -9,14 +9,27 @@
 namespace zelto::shell {
 
 void proto_curve_preview(CanvasPainter& p, UiRect r, const Easing& easing, UiColor colour, bool dot, double t) {
-    const auto at = [&](double u) {
-        return UiVec2{static_cast<float>(r.x0 + u * r.width()),
-                      static_cast<float>(r.y1 - doc_easing_eval(easing, u) * r.height())};
-    };
+    // A curve that leaves 0..1 (a spring's overshoot, up to twice the distance undamped) is drawn on its
+    // own range, so it stays inside the box.
+    std::array<double, 49> values;
+    double lo = 0, hi = 1;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double v = doc_easing_eval(easing, static_cast<double>(i) / 48);
+        values[i] = std::isfinite(v) ? v : 1.0;
+        lo = std::min(lo, values[i]);
+        hi = std::max(hi, values[i]);
+    }
+    const auto y_of = [&](double v) { return static_cast<float>(r.y1 - (v - lo) / (hi - lo) * r.height()); };
     std::array<UiVec2, 49> points;
-    for (std::size_t i = 0; i < points.size(); ++i) points[i] = at(static_cast<double>(i) / 48);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = UiVec2{static_cast<float>(r.x0 + static_cast<double>(i) / 48 * r.width()), y_of(values[i])};
     p.polyline(points, false, colour.a == 0 ? 0.0f : 1.5f, colour);
-    if (dot) p.circle_fill(at(std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 1.0), 3, colour);
+    if (dot) {
+        const double u = std::isfinite(t) ? std::clamp(t, 0.0, 1.0) : 1.0;
+        const double v = doc_easing_eval(easing, u);
+        p.circle_fill(UiVec2{static_cast<float>(r.x0 + u * r.width()), y_of(std::isfinite(v) ? std::clamp(v, lo, hi) : 1.0)}, 3,
+                      colour);
+    }
 }
 
 double proto_preview_seconds(const Easing& easing, std::uint32_t duration_ms) {

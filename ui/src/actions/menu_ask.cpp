@@ -1,0 +1,44 @@
+#include "actions/menu_ask.hpp"
+
+#include <utility>
+
+#include "zelto/document/document.hpp"
+#include "zelto/document/tree_query.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/on_tab.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_ui.hpp"
+
+namespace zelto::shell {
+
+// The pages the layers can move to: every page but the one shown and the dividers.
+std::vector<std::pair<NodeId, std::string>> menu_ask_pages(const UiState& ui) {
+    std::vector<std::pair<NodeId, std::string>> out;
+    const DocTab* tab = window_tab(ui);
+    if (!tab || !tab->document) return out;
+    for (NodeId page : tab->document->pages) {
+        const Node* n = doc_node(*tab->document, page);
+        if (!n || page == tab->page || doc_page_is_divider(*tab->document, page)) continue;
+        out.emplace_back(page, n->name);
+    }
+    return out;
+}
+
+bool menu_ask_open(UiState& ui, std::string_view command) {
+    MenuAsk ask;
+    ask.kind = command == "text.link" ? MenuAsk::Kind::link : command == "vector.offset" ? MenuAsk::Kind::offset
+                                                                                          : MenuAsk::Kind::page;
+    ask.ids = engine_selection_ids(ui.engine, window_tab_id(ui));
+    if (ask.ids.empty()) return false;
+    if (ask.kind == MenuAsk::Kind::page && menu_ask_pages(ui).empty()) {
+        set_status(ui, std::string(ui_tr_text("There is no other page to move to: add a page first")));
+        return true;
+    }
+    ui.win().menu_ask = std::move(ask);
+    return true;
+}
+
+}  // namespace zelto::shell
