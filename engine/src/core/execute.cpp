@@ -136,7 +136,7 @@ std::optional<std::string> engine_check_document_edit(const EngineServices& svc,
         }
     }
     if (svc.comp_check_instance_structure)
-        if (auto r = svc.comp_check_instance_structure(before, after, ids)) return r;
+        if (auto r = svc.comp_check_instance_structure(before, after, ids, caches)) return r;
     if (svc.comp_check_instance_overrides)
         if (auto r = svc.comp_check_instance_overrides(before, after, ids)) return r;
     return std::nullopt;
