@@ -23,8 +23,6 @@ struct BatchCommand {
 [[nodiscard]] CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args);
 // The same on the named tab, which must be open.
 [[nodiscard]] CmdResult engine_execute_held(Engine& e, TabId tab, std::string_view id, const SharedJson& args);
-// While a handler runs: how its caller holds `args` (its own arguments), null when it doesn't.
-[[nodiscard]] const SharedJson* engine_held_args(const Json& args);
 
 // Runs the commands in order on `tab`, which follows the current tab when a step moves it (an open,
 // a switch) or closes the tab; all succeed and each changed tab gets one step labelled `label`, or

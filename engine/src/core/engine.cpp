@@ -23,6 +23,7 @@
 #include "zelto/engine/undo.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tab_selection.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 
@@ -77,6 +78,10 @@ DocTab engine_tab_new_beside(Document doc, std::optional<std::string> file, cons
     tab.content_box = known;
     engine_tab_fit_page(tab);
     return tab;
+}
+
+DocTab engine_tab_new(Document doc, std::optional<std::string> file) {
+    return engine_tab_new(std::move(doc), std::move(file), engine_build_services());
 }
 
 DocTab engine_tab_new(Document doc, std::optional<std::string> file, const EngineServices& services) {

@@ -12,6 +12,7 @@ namespace zelto {
 struct CompDerivedCache;
 struct CompPresenceCache;
 struct CompBuiltCache;
+struct CompInstancesCache;
 struct InspectNameCache;
 struct DevStatusCache;
 struct DevReadyCache;
@@ -42,6 +43,7 @@ struct EngineCaches {
     CacheSlot<CompDerivedCache> comp_derived;
     CacheSlot<CompPresenceCache> comp_presence;
     CacheSlot<CompBuiltCache> comp_built;
+    CacheSlot<CompInstancesCache> comp_instances;
     CacheSlot<InspectNameCache> inspect_names;
     CacheSlot<DevStatusCache> dev_status;
     CacheSlot<DevReadyCache> dev_ready;

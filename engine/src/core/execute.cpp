@@ -39,19 +39,10 @@ namespace zelto {
 
 namespace {
 
-// The arguments of the handler running on this thread, as its caller holds them (null when it
-// doesn't): read by `engine_held_args`.
-thread_local const SharedJson* running_held_args = nullptr;
-
 [[nodiscard]] CmdResult run_guarded(Engine& e, const CommandSpec& command, const Json& args, DocTab* tab,
                                     const SharedJson* held = nullptr) {
-    const SharedJson* outer = std::exchange(running_held_args, held);
-    struct Restore {
-        const SharedJson* outer;
-        ~Restore() { running_held_args = outer; }
-    } restore{outer};
     // The one refusal of a command that needs a document and finds none: its row says so.
-    return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, tab}, args); });
+    return engine_command_guard(command.id, [&]() -> CmdResult { return command.run(CmdCtx{e, tab, held}, args); });
 }
 
 // A server address's `key=` value shown as "…": the log is read back and shown, the key is a secret.
@@ -145,7 +136,7 @@ std::optional<std::string> engine_check_document_edit(const EngineServices& svc,
         }
     }
     if (svc.comp_check_instance_structure)
-        if (auto r = svc.comp_check_instance_structure(before, after, ids)) return r;
+        if (auto r = svc.comp_check_instance_structure(before, after, ids, caches)) return r;
     if (svc.comp_check_instance_overrides)
         if (auto r = svc.comp_check_instance_overrides(before, after, ids)) return r;
     return std::nullopt;
@@ -395,10 +386,6 @@ CmdResult execute_on(Engine& e, std::size_t index, std::string_view id, const Js
 }
 
 }  // namespace
-
-const SharedJson* engine_held_args(const Json& args) {
-    return running_held_args && &running_held_args->get() == &args ? running_held_args : nullptr;
-}
 
 CmdResult engine_execute_held(Engine& e, std::string_view id, const SharedJson& args) {
     return execute_on(e, engine_current_index(e), id, *args, &args);

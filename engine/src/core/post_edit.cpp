@@ -12,6 +12,7 @@
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 

@@ -19,6 +19,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {
@@ -126,7 +127,7 @@ void ui_export_layers(UiState& ui, std::span<const NodeId> ids, bool assets) {
     const DocTab* tab = window_tab(ui);
     if (!tab || !tab->document) return;
     const std::vector<ExportJob> jobs =
-        assets ? file_export_asset_jobs(*tab->document, ids) : file_export_jobs(*tab->document, ids);
+        assets ? file_export_asset_jobs(ui_engine(ui), *tab->document, ids) : file_export_jobs(*tab->document, ids);
     if (jobs.empty()) return;
     if (jobs.size() == 1) {
         const std::string& name = jobs.front().name;

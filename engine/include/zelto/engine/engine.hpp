@@ -174,8 +174,8 @@ private:
 Engine engine_new_with_document(Document doc);
 // Prepares the document with the given services (the build's when none are given). The tab has no
 // id until an engine adds it.
-DocTab engine_tab_new(Document doc, std::optional<std::string> file,
-                      const EngineServices& services = engine_build_services());
+DocTab engine_tab_new(Document doc, std::optional<std::string> file);
+DocTab engine_tab_new(Document doc, std::optional<std::string> file, const EngineServices& services);
 
 }  // namespace zelto
 

@@ -29,9 +29,6 @@ struct RecoveryCopy;
 // count as untagged.
 using ImageProfileReader = std::optional<std::string> (*)(std::span<const std::uint8_t> bytes);
 
-// The build's table of modules (services.hpp).
-const EngineServices& engine_build_services();
-
 // Whole seconds since 1970-01-01 00:00 UTC by the system clock (negative before then).
 std::int64_t engine_system_unix_secs();
 

@@ -11,9 +11,6 @@
 
 namespace zelto {
 
-// The build's table of modules (services.hpp).
-const EngineServices& engine_build_services();
-
 // Appends the tab with the engine's next tab id; the added tab.
 DocTab& engine_add_tab(Engine& e, DocTab tab);
 // Puts the tab in at `index` (the tab count at most) with the id it has: a closed tab brought back.

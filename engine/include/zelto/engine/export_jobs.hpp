@@ -7,6 +7,7 @@
 
 #include "zelto/document/document.hpp"
 #include "zelto/document/export_setting.hpp"
+#include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
 
@@ -23,7 +24,7 @@ std::vector<ExportJob> file_export_jobs(const Document& doc, std::span<const Nod
 // jobs needs without naming their files.
 std::vector<NodeId> file_export_job_layers(const Document& doc, std::span<const NodeId> ids);
 // The jobs of the hand-off assets in and under the layers (their export settings, icons as SVG,
-// images as PNG), as `file.exportLayers {assets: true}` writes them.
-std::vector<ExportJob> file_export_asset_jobs(const Document& doc, std::span<const NodeId> ids);
+// images as PNG), as `file.exportLayers {assets: true}` writes them; the engine's table finds them.
+std::vector<ExportJob> file_export_asset_jobs(const Engine& e, const Document& doc, std::span<const NodeId> ids);
 
 }  // namespace zelto

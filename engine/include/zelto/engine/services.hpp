@@ -29,9 +29,11 @@ struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
     std::optional<std::string> (*lib_check_protected_edit)(std::string_view id, const Document& before,
                                                            const Document& after) = nullptr;
-    // `ids`: the layers the edit wrote that these two look at (ascending).
+    // `ids`: the layers the edit wrote that these two look at (ascending); the structure check keeps
+    // what it derives in `caches` when given.
     std::optional<std::string> (*comp_check_instance_structure)(const Document& before, const Document& after,
-                                                                std::span<const NodeId> ids) = nullptr;
+                                                                std::span<const NodeId> ids,
+                                                                EngineCaches* caches) = nullptr;
     std::optional<std::string> (*comp_check_instance_overrides)(const Document& before, const Document& after,
                                                                 std::span<const NodeId> ids) = nullptr;
     // Written layers those two have nothing to find in: new ones below an instance built in the edit
@@ -88,8 +90,5 @@ struct EngineServices {
     void (*branch_close_tabs)(Engine& e, std::uint64_t main_tab, std::optional<std::string_view> id) = nullptr;
 
 };
-
-// The table of the modules this build includes; fixed when the program is linked.
-const EngineServices& engine_build_services();
 
 }  // namespace zelto

@@ -18,7 +18,7 @@ CmdResult cmd_command_batch(const CmdCtx& ctx, const Json& args) {
     if (!list || !list->is_array())
         return std::unexpected(CmdError::invalid_params("command.batch", "`commands` must be an array"));
     // Steps of arguments the caller holds are held with them, not copied.
-    const SharedJson* held = engine_held_args(args);
+    const SharedJson* held = ctx.held_args(args);
     std::vector<BatchCommand> steps;
     steps.reserve(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {

@@ -204,11 +204,11 @@ std::set<NodeId> mains_shown_below(const Document& doc, NodeId root) {
 }  // namespace
 
 std::optional<std::string> comp_check_instance_cycles(const Document& before, const Document& after,
-                                                      std::span<const NodeId> ids) {
+                                                      std::span<const NodeId> ids, EngineCaches* caches) {
     NodeFinder on_after;
     // Instances nested in one another and many instances of one main share their walks.
     ChainMemo chains(after);
-    CompReachMemo reach(after);
+    CompReachMemo reach(after, CompReachMemo::Walk::either, caches);
     for (NodeId id : ids) {
         const Node* n = doc_nodes_get(after.nodes, id, on_after);
         if (!n || !n->parent) continue;
@@ -229,9 +229,9 @@ std::optional<std::string> comp_check_instance_cycles(const Document& before, co
 }
 
 std::optional<std::string> comp_check_instance_structure(const Document& before, const Document& after,
-                                                         std::span<const NodeId> ids) {
+                                                         std::span<const NodeId> ids, EngineCaches* caches) {
     if (auto m = comp_check_locked_structure(before, after, ids)) return m;
-    return comp_check_instance_cycles(before, after, ids);
+    return comp_check_instance_cycles(before, after, ids, caches);
 }
 
 }  // namespace zelto

@@ -11,6 +11,8 @@
 
 namespace zelto {
 
+struct EngineCaches;
+
 // Why the edit of this layer is refused ("A layer's position", …), or none.
 std::optional<std::string_view> comp_locked_change_reason(const Document& before, const Document& after, NodeId id);
 // Whether the change of `group` (position or size) on the layer comes from layout, not the user.
@@ -27,9 +29,9 @@ bool comp_move_keeps_instance_structure(const Document& before, const Document& 
 bool comp_drag_locked(const Document& before, const Document& after, NodeId id, bool move);
 // The executor's structure stage: the structure lock, then instances placed inside their own main.
 std::optional<std::string> comp_check_instance_structure(const Document& before, const Document& after,
-                                                         std::span<const NodeId> ids);
+                                                         std::span<const NodeId> ids, EngineCaches* caches);
 // Instances the edit placed inside a main that they show at some depth: the message, or none.
 std::optional<std::string> comp_check_instance_cycles(const Document& before, const Document& after,
-                                                      std::span<const NodeId> ids);
+                                                      std::span<const NodeId> ids, EngineCaches* caches);
 
 }  // namespace zelto

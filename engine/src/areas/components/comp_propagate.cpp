@@ -257,7 +257,7 @@ bool property_fast_path(Document& doc, const std::vector<std::pair<NodeId, std::
 void full_rebuild(Document& doc, const std::set<NodeId>& components, EngineCaches& caches) {
     // The outermost instances around each instance of a main, for the mains the rebuild reaches:
     // one walk up for all of them, nested ones sharing their outer instance's answer.
-    const std::shared_ptr<const CompInstancesByMain> instances = comp_instances_by_main(doc);
+    const std::shared_ptr<const CompInstancesByMain> instances = comp_instances_by_main(doc, &caches);
     ChainMemo chains(doc);
     std::map<NodeId, std::set<NodeId>> outermost;
     const auto outermost_of = [&](NodeId main) -> const std::set<NodeId>& {

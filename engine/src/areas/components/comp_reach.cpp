@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "areas/components/comp_id_lists.hpp"
+#include "core/engine_caches.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/components/comp_build.hpp"
 
@@ -14,23 +15,33 @@ namespace {
 // A down walk that has listed this many layers without an answer starts walking up as well.
 constexpr std::size_t kReachDownAloneLayers = 1'024;
 
-struct CompInstancesMemo {
-    std::mutex mu;
-    NodeMap nodes;
-    std::shared_ptr<CompInstancesByMain> index;
-};
-
 const InstanceKind* reach_instance_of(const NodeMap& nodes, NodeId id) {
     const Node* n = doc_nodes_get(nodes, id);
     return n ? n->as<InstanceKind>() : nullptr;
 }
 
+std::shared_ptr<CompInstancesByMain> instances_scan(const Document& doc) {
+    auto index = std::make_shared<CompInstancesByMain>();
+    // Ascending ids: each list is built in order.
+    for (auto it = doc.nodes.begin(); it != doc.nodes.end(); ++it)
+        if (const NodeRef& rec = it.value(); rec)
+            if (const InstanceKind* inst = rec->as<InstanceKind>()) (*index)[inst->component].push_back(rec->id);
+    return index;
+}
+
 }  // namespace
 
-std::shared_ptr<const CompInstancesByMain> comp_instances_by_main(const Document& doc) {
-    // One for the process: the index follows whichever document asks, which for the edits of one
+struct CompInstancesCache {
+    std::mutex mu;
+    NodeMap nodes;
+    std::shared_ptr<CompInstancesByMain> index;
+};
+
+std::shared_ptr<const CompInstancesByMain> comp_instances_by_main(const Document& doc, EngineCaches* caches) {
+    if (!caches) return instances_scan(doc);
+    // One for the engine: the index follows whichever document asks, which for the edits of one
     // document differs from the last version by what the edit wrote.
-    static CompInstancesMemo memo;
+    CompInstancesCache& memo = caches->comp_instances.get();
     std::lock_guard lock(memo.mu);
     if (memo.index) {
         const std::uint64_t limit = std::max<std::uint64_t>(1'000, doc.nodes.size() / 8);
@@ -48,11 +59,7 @@ std::shared_ptr<const CompInstancesByMain> comp_instances_by_main(const Document
             return memo.index;
         }
     }
-    auto index = std::make_shared<CompInstancesByMain>();
-    // Ascending ids: each list is built in order.
-    for (auto it = doc.nodes.begin(); it != doc.nodes.end(); ++it)
-        if (const NodeRef& rec = it.value(); rec)
-            if (const InstanceKind* inst = rec->as<InstanceKind>()) (*index)[inst->component].push_back(rec->id);
+    auto index = instances_scan(doc);
     memo.nodes = doc.nodes;
     memo.index = index;
     return index;
@@ -77,7 +84,7 @@ const std::vector<NodeId>& CompReachMemo::shown_by(NodeId component) {
 const std::vector<NodeId>& CompReachMemo::showing(NodeId main) {
     auto [it, fresh] = showing_.try_emplace(main);
     if (!fresh) return it->second;
-    if (!instances_) instances_ = comp_instances_by_main(doc_);
+    if (!instances_) instances_ = comp_instances_by_main(doc_, caches_);
     std::vector<NodeId>& out = it->second;
     auto list = instances_->find(main);
     if (list == instances_->end()) return out;

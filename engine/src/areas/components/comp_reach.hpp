@@ -16,11 +16,14 @@
 
 namespace zelto {
 
+struct EngineCaches;
+
 // The instances naming each main, ascending, for one version of a document's layers.
 using CompInstancesByMain = std::unordered_map<NodeId, std::vector<NodeId>>;
-// Kept from the last version asked for and brought up to date by the records that differ, so the
-// edits of one document pay for what they wrote, not for the document.
-std::shared_ptr<const CompInstancesByMain> comp_instances_by_main(const Document& doc);
+// Kept in the engine's caches from the last version asked for and brought up to date by the records
+// that differ, so the edits of one document pay for what they wrote, not for the document; without
+// caches, built for the one call.
+std::shared_ptr<const CompInstancesByMain> comp_instances_by_main(const Document& doc, EngineCaches* caches);
 
 class CompReachMemo {
 public:
@@ -29,8 +32,10 @@ public:
     // ends (a long chain below a new main, or above a new target, then costs only the short side).
     // `either` walks down alone while that is short, so small questions never build the index.
     enum class Walk { either, down, up, both };
-    // The document must not change while the memo is asked.
-    explicit CompReachMemo(const Document& doc, Walk walk = Walk::either) : doc_(doc), chains_(doc), walk_kind_(walk) {}
+    // The document must not change while the memo is asked. `caches`, when given, keep the index of
+    // instances between memos.
+    explicit CompReachMemo(const Document& doc, Walk walk = Walk::either, EngineCaches* caches = nullptr)
+        : doc_(doc), chains_(doc), walk_kind_(walk), caches_(caches) {}
     // Whether `component` shows `target` at some depth: it is the target, or holds an instance of a
     // main that does.
     bool reaches(NodeId component, NodeId target);
@@ -48,6 +53,7 @@ private:
     const Document& doc_;
     ChainMemo chains_;
     Walk walk_kind_;
+    EngineCaches* caches_;
     std::unordered_map<NodeId, std::vector<NodeId>> shown_, showing_;
     std::shared_ptr<const CompInstancesByMain> instances_;
     std::map<std::pair<NodeId, NodeId>, bool> answers_;

@@ -15,6 +15,8 @@
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
 #include "zelto/render/export_check.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
@@ -54,10 +56,10 @@ std::optional<NodeId> page_argument(const Json& args) {
 
 }  // namespace
 
-std::vector<ExportJob> file_export_asset_jobs(const Document& doc, std::span<const NodeId> ids) {
+std::vector<ExportJob> file_export_asset_jobs(const Engine& e, const Document& doc, std::span<const NodeId> ids) {
     std::vector<ExportAsset> assets;
     // The inspector finds the assets; a build without it has none to hand over.
-    if (const auto find = engine_build_services().inspect_asset_exports)
+    if (const auto find = e.context->services->inspect_asset_exports)
         for (auto& [id, settings] : find(doc, ids)) assets.push_back({id, std::move(settings)});
     return file_export_names(doc, assets);
 }
@@ -80,7 +82,7 @@ CmdResult cmd_file_export_layers(const CmdCtx& ctx, const Json& args) {
     }
     std::vector<ExportJob> jobs;
     if (assets) {
-        jobs = file_export_asset_jobs(doc, targets);
+        jobs = file_export_asset_jobs(ctx.engine, doc, targets);
     } else {
         jobs = file_export_jobs(doc, targets);
     }

@@ -29,6 +29,7 @@
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 

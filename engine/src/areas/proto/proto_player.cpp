@@ -14,6 +14,7 @@
 #include "zelto/engine/routines/component_queries.hpp"
 #include "shared/node_scans.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {

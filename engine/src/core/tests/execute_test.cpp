@@ -16,6 +16,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/services.hpp"
 #include "core/tests/current_tab_steps.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {

@@ -16,6 +16,7 @@
 #include "zelto/engine/services.hpp"
 #include "zelto/engine/routines/layer_entries.hpp"
 #include "zelto/engine/tree_diff.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 

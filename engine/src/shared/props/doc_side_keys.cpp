@@ -12,6 +12,7 @@
 #include "shared/props/prop_values.hpp"
 
 #include "doc_side_keys.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 

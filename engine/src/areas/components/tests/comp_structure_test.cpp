@@ -187,6 +187,7 @@ TEST(CompStructure, ReachUpFromTheTargetAnswersAsReachDown) {
                 out[inst->component].push_back(it.value()->id);
         return out;
     };
+    EngineCaches caches;
     for (int round = 0; round < 6; ++round) {
         for (NodeId id : instances)
             if (InstanceKind* inst = doc_node(t.doc, id) && rng() % 3 == 0 ? t.mut(id).as_mut<InstanceKind>() : nullptr)
@@ -203,11 +204,12 @@ TEST(CompStructure, ReachUpFromTheTargetAnswersAsReachDown) {
             if (doc_node(t.doc, id) && doc_node(t.doc, to) && !doc_is_ancestor_or_self(t.doc, id, to))
                 (void)doc_move_node(t.doc, id, to);
         }
-        ASSERT_EQ(*comp_instances_by_main(t.doc), scan()) << round;
+        ASSERT_EQ(*comp_instances_by_main(t.doc, &caches), scan()) << round;
         std::vector<NodeId> present;
         for (NodeId id : components)
             if (doc_node(t.doc, id)) present.push_back(id);
-        CompReachMemo either(t.doc), up(t.doc, CompReachMemo::Walk::up), both(t.doc, CompReachMemo::Walk::both);
+        CompReachMemo either(t.doc, CompReachMemo::Walk::either, &caches), up(t.doc, CompReachMemo::Walk::up, &caches),
+            both(t.doc, CompReachMemo::Walk::both);
         for (int q = 0; q < 400; ++q) {
             const NodeId main = q % 4 == 0 ? pick_main() : present[rng() % present.size()];
             const NodeId target = q % 8 == 1 ? pick_main() : present[rng() % present.size()];

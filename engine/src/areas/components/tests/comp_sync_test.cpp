@@ -19,6 +19,7 @@
 #include "zelto/engine/doc_compare.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
+#include "zelto/engine/engine_build.hpp"
 
 namespace zelto {
 namespace {

@@ -124,7 +124,7 @@ TEST_F(Handoff, AssetCommands) {
     ASSERT_TRUE(svg);
     EXPECT_TRUE(std::string(svg->begin(), svg->end()).starts_with("<svg")) << "icons go out as SVG";
     // The interface's export of assets lists the same jobs before it writes anything.
-    const auto jobs = file_export_asset_jobs(doc(), std::vector<NodeId>{icon});
+    const auto jobs = file_export_asset_jobs(e, doc(), std::vector<NodeId>{icon});
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].name, "Home.svg");
     EXPECT_EQ(jobs[0].setting.format, ExportFormat::svg);

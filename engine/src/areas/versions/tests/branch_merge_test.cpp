@@ -235,7 +235,7 @@ std::optional<std::string> refuse_protected(std::string_view id, const Document&
     g_checked_id = std::string(id);
     return "library content";
 }
-std::optional<std::string> refuse_structure(const Document&, const Document&, std::span<const NodeId>) {
+std::optional<std::string> refuse_structure(const Document&, const Document&, std::span<const NodeId>, EngineCaches*) {
     return "instance structure";
 }
 std::optional<std::string> refuse_overrides(const Document&, const Document&, std::span<const NodeId>) {
