@@ -31,9 +31,9 @@ std::function<void(UiState&, const Json&)> for_asking_window(const UiState& ui,
                                                              std::function<void(UiState&, const Json&)> callback) {
     const std::uint64_t window = current_window_id(ui);
     if (!callback || window == 0) return callback;
-    return [window, callback = std::move(callback)](UiState& ui, const Json& result) {
-        if (current_window_id(ui) == window) return callback(ui, result);
-        ui.window_answers.push_back(WindowAnswer{window, [callback, result](UiState& ui) { callback(ui, result); }});
+    return [window, callback = std::move(callback)](UiState& later, const Json& result) {
+        if (current_window_id(later) == window) return callback(later, result);
+        later.window_answers.push_back(WindowAnswer{window, [callback, result](UiState& in) { callback(in, result); }});
     };
 }
 

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "i18n/translate_table.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto_test_paths.hpp"
 
