@@ -8,7 +8,10 @@
 #include "zelto/base/json.hpp"
 #include "zelto/document/tree_edit.hpp"
 #include "zelto/engine/cmd_error.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_execute.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/props/text_props.hpp"
 
@@ -20,11 +23,11 @@ void check_text_edit(const CmdResult& r) {
 }
 
 // An auto-height text of `paragraphs` paragraphs of `per` characters each, on its own page.
-Engine text_engine(const TextData& text, NodeId& id) {
+EnginePtr text_engine(const TextData& text, NodeId& id) {
     Document doc = new_empty_document("Bench");
     id = *doc_create_node(doc, doc.pages.front(), text, "T", 0, 0, 600, 100);
     doc.changed.clear();
-    return engine_new_with_document(std::move(doc));
+    return engine_make_with_document(std::move(doc));
 }
 
 std::string paragraphs_text(int paragraphs, int per) {
@@ -40,12 +43,12 @@ std::string paragraphs_text(int paragraphs, int per) {
 // caret moved left: each is one command.
 void BM_TypeIntoLongText(benchmark::State& state) {
     NodeId id = 0;
-    Engine e = text_engine(bench::bench_text(paragraphs_text(1000, 100)), id);
-    check_text_edit(e.execute("text.edit.begin", Json{{"id", id}, {"caret", 50'050}}));
+    EnginePtr e = text_engine(bench::bench_text(paragraphs_text(1000, 100)), id);
+    check_text_edit(engine_execute(*e, "text.edit.begin", Json{{"id", id}, {"caret", 50'050}}));
     const Json insert{{"text", "x"}}, left{{"key", "Left"}};
     for (auto _ : state) {
-        check_text_edit(e.execute("text.edit.insert", insert));
-        check_text_edit(e.execute("text.edit.key", left));
+        check_text_edit(engine_execute(*e, "text.edit.insert", insert));
+        check_text_edit(engine_execute(*e, "text.edit.key", left));
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -54,12 +57,12 @@ BENCHMARK(BM_TypeIntoLongText)->Unit(benchmark::kMillisecond);
 // The caret key alone.
 void BM_CaretKeyInLongText(benchmark::State& state) {
     NodeId id = 0;
-    Engine e = text_engine(bench::bench_text(paragraphs_text(1000, 100)), id);
-    check_text_edit(e.execute("text.edit.begin", Json{{"id", id}, {"caret", 50'050}}));
+    EnginePtr e = text_engine(bench::bench_text(paragraphs_text(1000, 100)), id);
+    check_text_edit(engine_execute(*e, "text.edit.begin", Json{{"id", id}, {"caret", 50'050}}));
     const Json left{{"key", "Left"}}, right{{"key", "Right"}};
     for (auto _ : state) {
-        check_text_edit(e.execute("text.edit.key", left));
-        check_text_edit(e.execute("text.edit.key", right));
+        check_text_edit(engine_execute(*e, "text.edit.key", left));
+        check_text_edit(engine_execute(*e, "text.edit.key", right));
     }
     state.SetItemsProcessed(state.iterations() * 2);
 }
@@ -79,15 +82,15 @@ TextData many_runs() {
 // text.style {"fontSize": 20} over a range crossing every run.
 void BM_StyleRangeAcrossRuns(benchmark::State& state) {
     NodeId id = 0;
-    Engine e = text_engine(many_runs(), id);
-    const DocPtr base = e.tabs()[0].document;
+    EnginePtr e = text_engine(many_runs(), id);
+    const DocPtr base = engine_current_tab(*e)->document;
     const Json args{{"ids", Json::array({id})}, {"start", 5}, {"end", 199'995}, {"fontSize", 20}};
     for (auto _ : state) {
         state.PauseTiming();
-        e.tabs()[0].document = base;
-        e.tabs()[0].undo.clear();
+        engine_current_tab(*e)->document = base;
+        engine_current_tab(*e)->undo.clear();
         state.ResumeTiming();
-        check_text_edit(e.execute("text.style", args));
+        check_text_edit(engine_execute(*e, "text.style", args));
     }
 }
 BENCHMARK(BM_StyleRangeAcrossRuns)->Unit(benchmark::kMillisecond);

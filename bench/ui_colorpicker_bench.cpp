@@ -13,13 +13,16 @@
 
 #include "frames_document.hpp"
 #include "shapes10k.hpp"
-#include "zelto/engine/engine.hpp"
+#include "zelto/engine/current_tab.hpp"
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/engine/engine_make.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/styles/document_colors.hpp"
 #include "zelto/render/viewport.hpp"
 #include "zelto/ui/colorpicker/host.hpp"
 #include "zelto/ui/colorpicker/page_colors.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/state_with_document.hpp"
 
 namespace zelto {
 namespace {
@@ -27,26 +30,26 @@ namespace {
 // 199,990 layers: with the page every node lies within the walk's 200,000.
 constexpr std::size_t kPickerFrames = 19999, kPickerChildren = 9;
 
-Engine big_page_engine() {
+EnginePtr big_page_engine() {
     std::size_t painted = 0;
     bench::FramesDocument d = bench::bench_frames_document("Colours", kPickerFrames, kPickerChildren, 100, {}, [&](std::size_t, Node& ch) {
         const float v = static_cast<float>(painted++ % 40) / 40.0f;
         ch.set_fills({doc_solid_paint({v, 1 - v, 0.5f, 1})});
     });
-    return engine_new_with_document(std::move(d.doc));
+    return engine_make_with_document(std::move(d.doc));
 }
 
 void BM_PageColoursFullCount(benchmark::State& state) {
-    Engine e = big_page_engine();
-    const DocTab& tab = *e.active_tab();
+    EnginePtr e = big_page_engine();
+    const DocTab& tab = *engine_current_tab(*e);
     for (auto _ : state) benchmark::DoNotOptimize(style_document_colors(tab.document->nodes, tab.page).size());
 }
 BENCHMARK(BM_PageColoursFullCount)->Unit(benchmark::kMillisecond);
 
 // Each step recolours one rectangle, as one step of the picker does, then counts.
 void BM_PageColoursAfterAnEdit(benchmark::State& state) {
-    Engine e = big_page_engine();
-    DocTab& tab = *e.active_tab();
+    EnginePtr e = big_page_engine();
+    DocTab& tab = *engine_current_tab(*e);
     const NodeId layer = doc_node(*tab.document, doc_node(*tab.document, tab.page)->children[kPickerFrames / 2])->children[4];
     UiStore store;
     cp_page_colors(store, tab);
@@ -61,8 +64,8 @@ void BM_PageColoursAfterAnEdit(benchmark::State& state) {
 BENCHMARK(BM_PageColoursAfterAnEdit)->Unit(benchmark::kMillisecond);
 
 void BM_PageColoursUnchangedPage(benchmark::State& state) {
-    Engine e = big_page_engine();
-    DocTab& tab = *e.active_tab();
+    EnginePtr e = big_page_engine();
+    DocTab& tab = *engine_current_tab(*e);
     UiStore store;
     cp_page_colors(store, tab);
     for (auto _ : state) benchmark::DoNotOptimize(cp_page_colors(store, tab).size());
@@ -70,7 +73,7 @@ void BM_PageColoursUnchangedPage(benchmark::State& state) {
 BENCHMARK(BM_PageColoursUnchangedPage)->Unit(benchmark::kMicrosecond);
 
 // 100,000 rectangles straight on the page, each with a solid fill.
-Engine flat_page_engine(std::size_t count) {
+Document flat_page(std::size_t count) {
     Document doc = new_empty_document("Layers");
     const NodeId page = doc.pages.front();
     Node page_record = *doc_node(doc, page);
@@ -85,12 +88,12 @@ Engine flat_page_engine(std::size_t count) {
     }
     doc_nodes_insert(doc.nodes, page, NodeRef::make(std::move(page_record)));
     doc.next_id = id;
-    return engine_new_with_document(std::move(doc));
+    return doc;
 }
 
 void live_steps(benchmark::State& state, std::size_t targets) {
-    shell::UiState ui = shell::new_ui_state(flat_page_engine(100000), nullptr);
-    const Node* page = doc_node(*ui.engine.active_tab()->document, ui.engine.active_tab()->page);
+    shell::UiState ui = shell::new_ui_state(flat_page(100000), nullptr);
+    const Node* page = doc_node(*engine_current_tab(ui.engine)->document, engine_current_tab(ui.engine)->page);
     // Spread over the page, as a selection of scattered layers is.
     std::vector<NodeId> ids;
     const std::size_t stride = page->children.size() / targets;
@@ -121,7 +124,7 @@ DamageScene damage_scene() {
     const NodeId page = bench::shapes10k_document().page;
     const NodeId layer = *doc_create_node(doc, page, RectangleKind{}, "Edited", 860, 440, 200, 200);
     doc_node_mut(doc, layer).value()->set_fills({doc_solid_paint({0.2f, 0.4f, 0.8f, 1})});
-    return {shell::new_ui_state(engine_new_with_document(std::move(doc)), nullptr), layer, page};
+    return {shell::new_ui_state(std::move(doc), nullptr), layer, page};
 }
 
 constexpr ViewportView kView{0, 0, 1, bench::kSceneWidth, bench::kSceneHeight};
@@ -131,7 +134,7 @@ void BM_ViewportFullRender(benchmark::State& state) {
     RenderOptions o;
     for (auto _ : state) {
         std::optional<RetainedViewport> slot;
-        benchmark::DoNotOptimize(render_viewport(slot, sc.ui.engine.active_tab()->document, sc.page, kView, o).redrawn);
+        benchmark::DoNotOptimize(render_viewport(slot, engine_current_tab(sc.ui.engine)->document, sc.page, kView, o).redrawn);
     }
 }
 BENCHMARK(BM_ViewportFullRender)->Unit(benchmark::kMillisecond);
@@ -140,14 +143,14 @@ void BM_ViewportAfterALiveColourStep(benchmark::State& state) {
     DamageScene sc = damage_scene();
     RenderOptions o;
     std::optional<RetainedViewport> slot;
-    (void)render_viewport(slot, sc.ui.engine.active_tab()->document, sc.page, kView, o);
+    (void)render_viewport(slot, engine_current_tab(sc.ui.engine)->document, sc.page, kView, o);
     const ColorTarget target = color_target::NodePaint{{sc.layer}, 0, true};
     std::size_t step = 0, updated = 0;
     double redrawn = 0;
     for (auto _ : state) {
         const float v = static_cast<float>(step++ % 256) / 255.0f;
         shell::ui_color_apply(sc.ui, target, doc_solid_paint({v, 0.2f, 0.4f, 1}), true);
-        const ViewportResult r = render_viewport(slot, sc.ui.engine.active_tab()->document, sc.page, kView, o);
+        const ViewportResult r = render_viewport(slot, engine_current_tab(sc.ui.engine)->document, sc.page, kView, o);
         updated += r.kind == ViewportResultKind::updated ? 1 : 0;
         redrawn += static_cast<double>(r.redrawn);
     }

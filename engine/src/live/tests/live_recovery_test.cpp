@@ -37,6 +37,7 @@ namespace {
 
 using test::guest;
 using test::LiveFixture;
+using test::record;
 using test::SharedFile;
 
 struct Recovering : LiveFixture {
