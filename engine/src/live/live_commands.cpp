@@ -61,7 +61,9 @@ CmdResult cmd_collab_join(const CmdCtx& ctx, const Json& args) {
     auto text = cmd_arg_str_opt(args, "code");
     if (!text) text = cmd_arg_str_opt(args, "link");
     if (!text) return std::unexpected(CmdError::invalid_params("collab.join", "give the join `code` you were told, or the invite `link`"));
-    auto link = live_join_target(e.prefs ? e.prefs->publish_server : "", *text);
+    // A code is asked at the server given with it, else at the one in the preferences.
+    const auto server = cmd_arg_str_opt(args, "server");
+    auto link = live_join_target(server ? *server : e.prefs ? e.prefs->publish_server : "", *text);
     if (!link) return std::unexpected(CmdError::invalid_params("collab.join", link.error()));
     auto id = live_join_start(e, ctx.tab_id(), "collab.join", *link, std::nullopt, std::nullopt, std::nullopt);
     if (!id) return std::unexpected(id.error());

@@ -2,8 +2,10 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "live/session.hpp"
 #include "live/share_sections.hpp"
+#include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -55,6 +57,9 @@ Json live_ui_snapshot(const UiState& ui) {
         {"joinDialog", l.join_dialog_text.has_value()},
         {"joinField", w.join_code_draft},
         {"joinError", l.join_error ? Json(*l.join_error) : Json(nullptr)},
+        {"joinServer", live_join_needs_server(w.join_code_draft)
+                           ? Json(w.join_server_draft.value_or(live_prefs_of(ui).publish_server))
+                           : Json(nullptr)},
         {"code", std::move(code)},
         {"share", std::move(share)},
         {"local", w.share_via_local},

@@ -1,26 +1,98 @@
-// What a team setting up its own server meets first, by real input: Preferences open from the home
-// screen with Ctrl+, and from its main menu, the Plugins window closes on Escape, and the server
-// address fields name the server's own port.
+// What a team setting up its own server meets, by real input against a real zelto-server: Preferences
+// open from the home screen with Ctrl+, and from its main menu, the Plugins window closes on Escape,
+// the server address fields name the server's own port, and a join code typed on a fresh install is
+// asked at the server typed with it.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <cctype>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "gui_main_menu.hpp"
 #include "gui_window_fixture.hpp"
+#include "server_process.hpp"
 #include "zelto/collab_net/address.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::gui_test {
 namespace {
+
+// The team's own server: a data folder, a port of its own and the key it made.
+struct TeamServer {
+    test::TempDir data{"zelto-team-server"};
+    std::optional<server::test::ServerProcess> process;
+    std::string key;
+    bool start() {
+        process = server::test::ServerProcess::start(data.path.string());
+        if (!process) return false;
+        key = server::test::server_key_of(data.path.string()).value_or("");
+        return !key.empty();
+    }
+    std::string url(std::string_view query = {}) const { return process->url(query); }
+};
 
 class TeamServerWindow : public MainMenuWindow {
 protected:
     void SetUp() override {
         Window::SetUp();
         if (!started()) return;
-        while (app().call("ui.inspect")["status"]["documents"] != 0) app().execute("file.close", Json{{"force", true}});
-        app().execute("help.gettingStarted", Json{{"show", false}});
+        to_home(app());
         settle();
     }
+    void TearDown() override {
+        if (other_ && other_->ready()) {
+            (void)other_->call("app.quit", Json{{"force", true}});
+            other_->wait_exit();
+        }
+        MainMenuWindow::TearDown();
+    }
+    static void to_home(GuiProgram& p) {
+        while (p.call("ui.inspect")["status"]["documents"] != 0) p.execute("file.close", Json{{"force", true}});
+        p.execute("help.gettingStarted", Json{{"show", false}});
+    }
+    // A second person's program, started over this one; this window is raised over it again after.
+    GuiProgram& start_other(const std::string& state = kTermsAcceptedState) {
+        const std::optional<unsigned long> mine = input_->window_titled("Zelto");
+        EXPECT_TRUE(mine);
+        other_ = std::make_unique<GuiProgram>(screen_->display(), state);
+        EXPECT_TRUE(other_->ready()) << "the second program did not report its control port";
+        // Its window maps after its control port answers: raised before that, this one ends under it.
+        for (int look = 0; look < 600 && input_->windows_titled("Zelto").size() < 2; ++look) app().await_frames(1);
+        EXPECT_EQ(input_->windows_titled("Zelto").size(), 2u) << "the second window never showed";
+        other_->settle();
+        // Raised and given the keyboard, as a window manager does for the window clicked.
+        if (mine) EXPECT_TRUE(input_->raise(*mine) && input_->focus(*mine));
+        settle();
+        return *other_;
+    }
+    // Text typed key by key, as a hand types it, the shifted characters with Shift held.
+    void type_text(std::string_view text) {
+        for (const char c : text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            bool shift = std::isupper(u) != 0;
+            std::string key(1, static_cast<char>(std::tolower(u)));
+            switch (c) {
+                case '.': key = "period"; break;
+                case '/': key = "slash"; break;
+                case ':': key = "semicolon", shift = true; break;
+                case '-': key = "minus"; break;
+                case '=': key = "equal"; break;
+                case '?': key = "slash", shift = true; break;
+                case ' ': key = "space"; break;
+                default: break;
+            }
+            if (shift) input_->key("Shift_L", true);
+            tap(key.c_str());
+            if (shift) input_->key("Shift_L", false);
+        }
+        settle();
+    }
+    std::unique_ptr<GuiProgram> other_;
 };
 
 TEST_F(TeamServerWindow, CtrlCommaOnTheHomeScreenOpensPreferences) {
@@ -75,6 +147,72 @@ TEST_F(TeamServerWindow, TheBrowseFieldNamesTheServersPortAndEscapeClosesThePlug
     tap("Escape");
     EXPECT_TRUE(unpublished(Role::Dialog, "Plugins")) << "Escape left the Plugins window open";
     EXPECT_EQ(app().call("ui.inspect")["pluginsWindow"], false);
+}
+
+// A code from the team's server, typed on a fresh install whose Preferences name another server: the
+// join box asks which server to ask, a server that can't be reached is named in the error, and the
+// team's server typed there finds the file.
+TEST_F(TeamServerWindow, AJoinCodeIsAskedAtTheServerTypedWithIt) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    GuiProgram& publisher = start_other();
+    (void)publisher.execute("file.new");
+    const Json shared = publisher.execute(
+        "collab.share", Json{{"via", "online"}, {"server", server.url("?key=" + server.key)}, {"name", "Team board"}});
+    ZELTO_REQUIRE_NETWORK_LINK(shared.is_object() && shared.value("status", "") == "connecting", "no network link: " << shared.dump());
+    const Json live = publisher.inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"];
+    ASSERT_TRUE(live["code"].is_string()) << live.dump();
+    const std::string code = live["code"];
+
+    // This program is the fresh install: its Preferences server is the built-in one.
+    const std::string builtin = builtin_publish_server();
+    ASSERT_FALSE(builtin.empty());
+    ASSERT_EQ(app().call("ui.inspect")["live"]["joinServer"], nullptr) << "asked for a server before a code was typed";
+    const Box field = widget(Role::Entry, "Code or invite link");
+    click_at(field.cx(), field.cy());
+    std::string typed;
+    for (const char c : code)
+        if (c != '-') typed.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    type_text(typed);
+    const Json asks = inspect_until([](const Json& j) { return j["live"]["joinServer"].is_string(); });
+    EXPECT_EQ(asks["live"]["joinServer"], builtin) << "the box doesn't start from the Preferences server";
+    const std::string hint = fmt::format("Server address (ws://host:{}/)", kServerDefaultPort);
+    const Box server_box = widget(Role::Entry, hint);
+    EXPECT_GT(server_box.y0, field.y0) << "the server box is under the code";
+    (void)app().screenshot("team_join_asks_server");
+
+    // A server nobody answers at: the error names it.
+    const std::string nobody = "ws://127.0.0.1:1/";
+    click_at(server_box.cx(), server_box.cy());
+    chord({"Control_L"}, "a");
+    type_text(nobody);
+    ASSERT_EQ(inspect_until([&](const Json& j) { return j["live"]["joinServer"] == nobody; })["live"]["joinServer"], nobody);
+    tap("Return");
+    std::string reason;
+    inspect_until([&](const Json&) {
+        for (const Json& s : app().execute("collab.peers").value("sessions", Json::array()))
+            if (s.value("status", "") == "failed") reason = s.value("reason", "");
+        return !reason.empty();
+    });
+    EXPECT_TRUE(reason.starts_with("Couldn't reach 127.0.0.1:1 ")) << "the error doesn't name the server asked: " << reason;
+    settle();
+    (void)app().screenshot("team_join_names_server");
+
+    // The team's server: the code finds the file, which opens under the name it was published with.
+    click_at(server_box.cx(), server_box.cy());
+    chord({"Control_L"}, "a");
+    type_text(server.url());
+    tap("Return");
+    const Json joined = inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+    EXPECT_EQ(joined["live"]["status"], "live") << app().execute("collab.peers").dump();
+    EXPECT_EQ(joined["live"]["role"], "guest");
+    // The name it was published under is the document's on both sides.
+    EXPECT_EQ(joined["tabs"].back()["name"], "Team board");
+    EXPECT_EQ(publisher.inspect_until([](const Json& j) { return j["tabs"].back()["name"] == "Team board"; })["tabs"].back()["name"],
+              "Team board");
+    settle();
+    (void)app().screenshot("team_join_by_code");
 }
 
 }  // namespace

@@ -36,6 +36,8 @@ struct LiveWindowUi {
     bool share_remove_confirm = false;
     std::string share_port_text;
     std::string join_code_draft;
+    // The server a server's code is asked at, once typed here; none: the preferences' server.
+    std::optional<std::string> join_server_draft;
     std::optional<LiveServerAnswer> server_info_answer;
     std::string publish_server_last;
     std::optional<std::uint64_t> home_join_session;  // the session the home screen's join box started
