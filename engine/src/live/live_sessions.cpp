@@ -311,6 +311,10 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
         if (!server) server = list[*found].server;
         if (!owner) owner = list[*found].owner;
     }
+    if (owner->empty())
+        return std::unexpected(CmdError::invalid_params(
+            kManage, "the file was published with the server's key, so this computer has no owner token for it: "
+                     "its server's operator manages it (`zelto-server admin`), or give `owner`"));
     auto action_arg = cmd_arg_str(kManage, args, "action");
     if (!action_arg) return std::unexpected(action_arg.error());
     const std::string_view action = utf8_trim_white_space(*action_arg);

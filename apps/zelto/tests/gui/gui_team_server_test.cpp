@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "gui_main_menu.hpp"
 #include "gui_window_fixture.hpp"
 #include "server_process.hpp"
+#include "test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/testkit/temp_dir.hpp"
@@ -81,6 +83,7 @@ protected:
                 case '/': key = "slash"; break;
                 case ':': key = "semicolon", shift = true; break;
                 case '-': key = "minus"; break;
+                case '_': key = "minus", shift = true; break;
                 case '=': key = "equal"; break;
                 case '?': key = "slash", shift = true; break;
                 case ' ': key = "space"; break;
@@ -90,6 +93,14 @@ protected:
             tap(key.c_str());
             if (shift) input_->key("Shift_L", false);
         }
+        settle();
+    }
+    // This program quit and started again on the config folder `appdata`, as after a restart.
+    void restart_on(const std::filesystem::path& appdata) {
+        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+        EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
+        program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata);
+        ASSERT_TRUE(program_->ready()) << "the program did not start again";
         settle();
     }
     std::unique_ptr<GuiProgram> other_;
@@ -213,6 +224,67 @@ TEST_F(TeamServerWindow, AJoinCodeIsAskedAtTheServerTypedWithIt) {
               "Team board");
     settle();
     (void)app().screenshot("team_join_by_code");
+}
+
+// A file published with the server's key, by hand through Publish to server: after a restart it is
+// under Home > Online and in `collab.files`, its links kept so a click opens it again, and the key is
+// nowhere in what the program stored.
+TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    test::TempDir appdata{"zelto-team-appdata"};
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata.path));
+    to_home(app());
+    (void)app().execute("file.new");
+    settle();
+    choose_in_main_menu({"File", "Publish to server\u2026"});
+    ASSERT_EQ(inspect_until([](const Json& j) { return j["live"]["publishDialog"] == true; })["live"]["publishDialog"], true);
+    // The address box takes the keyboard as the dialog opens; the key goes in with it.
+    inspect_until([](const Json& j) { return j["focus"]["textInput"] == true; });
+    type_text(server.url("?key=" + server.key));
+    // The dialog's name box, the lower of its two, not the file's own one in the left panel.
+    const Box dialog = widget(Role::Dialog, "Publish to server");
+    std::optional<Box> name;
+    for (const Box& b : widgets(Role::Entry, ""))
+        if (b.y0 >= dialog.y0 && b.y1 <= dialog.y1 && (!name || b.y0 > name->y0)) name = b;
+    ASSERT_TRUE(name) << "no file name box in the dialog";
+    click_at(name->cx(), name->cy());
+    chord({"Control_L"}, "a");
+    type_text("Team board");
+    (void)app().screenshot("team_publish_dialog");
+    const Box publish = widget(Role::PushButton, "Publish");
+    click_at(publish.cx(), publish.cy());
+    const Json live = inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == "Team board"; });
+    ZELTO_REQUIRE_NETWORK_LINK(live["live"]["status"] == "live", "no network link: " << live["lastError"] << app().execute("collab.peers").dump());
+    const Json listed = app().execute("collab.files");
+    ASSERT_EQ(listed["files"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["files"][0]["name"], "Team board");
+    EXPECT_EQ(listed["files"][0]["hasOwnerToken"], false);
+    const std::string file = listed["files"][0]["file"];
+
+    // After a restart: listed, the key nowhere on the disk, and a click on its row opens it from its links.
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata.path));
+    to_home(app());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(appdata.path))
+        if (entry.is_regular_file())
+            EXPECT_EQ(test::read(entry.path()).find(server.key), std::string::npos) << "the key is stored in " << entry.path();
+    const Json again = app().execute("collab.files");
+    ASSERT_EQ(again["files"].size(), 1u) << "the file was forgotten at the restart: " << again.dump();
+    EXPECT_EQ(again["files"][0]["file"], file);
+    const Box online = widget(Role::PageTab, "Online");
+    click_at(online.cx(), online.cy());
+    inspect_until([](const Json& j) { return j["homeSection"] == "online" && j["online"]["checking"] == false; });
+    const Box row = widget(Role::PushButton, "Team board");
+    EXPECT_GT(row.x1, row.x0);
+    settle();
+    (void)app().screenshot("team_online_after_restart");
+    click_at(row.x0 + 60, row.cy());
+    const Json opened = inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+    EXPECT_EQ(opened["live"]["status"], "live") << app().execute("collab.peers").dump();
+    EXPECT_EQ(opened["tabs"].back()["name"], "Team board");
+    settle();
+    (void)app().screenshot("team_online_opened");
 }
 
 }  // namespace

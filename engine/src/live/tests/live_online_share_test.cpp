@@ -300,7 +300,7 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
 
 struct Publishing : LiveFixture {};
 
-TEST_F(Publishing, AFilePublishedWithoutTheKeyIsRecordedFirstWithItsOwnerToken) {
+TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWithoutOne) {
     e.context->unix_clock = [] { return std::int64_t{1'700'000'000}; };
     LiveSession s = record(3, tab(), tab(), live_status::Connecting{});
     s.server = "wss://s.example/?key=secret";
@@ -329,10 +329,30 @@ TEST_F(Publishing, AFilePublishedWithoutTheKeyIsRecordedFirstWithItsOwnerToken) 
     EXPECT_EQ(f.view, "") << "a view link that isn't one is emptied";
     EXPECT_EQ(f.created, 1'700'000'000u);
     EXPECT_EQ(e.prefs->online_files[1].file, "f2");
-    // With the key there is no owner token, and a bad file id is no record.
-    publish(std::nullopt, "f7");
+    // A bad file id is no record.
     publish(std::string("owner-token"), "bad id");
     EXPECT_EQ(e.prefs->online_files.size(), 2u);
+    // With the key there is no owner token: the file is kept for its links, the address without the key.
+    publish(std::nullopt, "f7");
+    ASSERT_EQ(e.prefs->online_files.size(), 3u);
+    const OnlineFile& keyed = e.prefs->online_files[0];
+    EXPECT_EQ(keyed.file, "f7");
+    EXPECT_EQ(keyed.server, "wss://s.example/");
+    EXPECT_EQ(keyed.owner, "");
+    EXPECT_EQ(keyed.edit, "wss://s.example/j/e");
+    OnlineFile stored = keyed;
+    EXPECT_TRUE(online_file_sanitize(stored)) << "a record without an owner token would be dropped when read back";
+    const CmdResult listed = e.execute("collab.files", Json::object());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ((*listed)["files"][0]["file"], "f7");
+    EXPECT_EQ((*listed)["files"][0]["hasOwnerToken"], false);
+    EXPECT_EQ(listed->dump().find("secret"), std::string::npos);
+    // Managing it needs the owner token, which this computer doesn't have: refused before any server is asked.
+    const std::size_t asked = link->asked.size();
+    const CmdResult managed = e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "links"}});
+    ASSERT_FALSE(managed);
+    EXPECT_NE(managed.error().text.find("published with the server's key"), std::string::npos) << managed.error().text;
+    EXPECT_EQ(link->asked.size(), asked);
 }
 
 TEST_F(OnlineShare, TheListNeverHoldsTheOwnerTokenOrTheFilesOwnLinks) {
