@@ -245,7 +245,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
             } else if constexpr (std::is_same_v<T, net_event::PeerJoined>) {
                 LivePeer p = live_peer_clean(ev.peer);
                 if (s.hosted) s.member_batches.try_emplace(p.client_id, 0);
-                e.notify(fmt::format("{} joined{}", p.name, suffix));
+                // A server names nobody who joined without a name of their own.
+                e.notify(p.name.empty() ? fmt::format("Someone joined{}", suffix) : fmt::format("{} joined{}", p.name, suffix));
                 s.peers[p.client_id] = std::move(p);
             } else if constexpr (std::is_same_v<T, net_event::PeerLeft>) {
                 const std::uint32_t c = ev.client_id;
@@ -254,7 +255,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 s.quiet_peers.erase(c);
                 if (s.spotlight_from == c) s.spotlight_from.reset();
                 if (auto p = s.peers.find(c); p != s.peers.end()) {
-                    e.notify(fmt::format("{} left{}", p->second.name, suffix));
+                    e.notify(p->second.name.empty() ? fmt::format("Someone left{}", suffix)
+                                                    : fmt::format("{} left{}", p->second.name, suffix));
                     s.peers.erase(p);
                 }
                 stop_following(s, c);

@@ -6,12 +6,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui_main_menu.hpp"
 #include "gui_window_fixture.hpp"
@@ -102,6 +104,29 @@ protected:
         program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata);
         ASSERT_TRUE(program_->ready()) << "the program did not start again";
         settle();
+    }
+    // Publishes the open file by hand through File > Publish to server, with the server's key, under
+    // `name`; returns once its session is live.
+    void publish_by_hand(const TeamServer& server, const std::string& file_name) {
+        choose_in_main_menu({"File", "Publish to server\u2026"});
+        ASSERT_EQ(inspect_until([](const Json& j) { return j["live"]["publishDialog"] == true; })["live"]["publishDialog"], true);
+        // The address box takes the keyboard as the dialog opens; the key goes in with it.
+        inspect_until([](const Json& j) { return j["focus"]["textInput"] == true; });
+        type_text(server.url("?key=" + server.key));
+        // The dialog's name box, the lower of its two, not the file's own one in the left panel.
+        const Box dialog = widget(Role::Dialog, "Publish to server");
+        std::optional<Box> name;
+        for (const Box& b : widgets(Role::Entry, ""))
+            if (b.y0 >= dialog.y0 && b.y1 <= dialog.y1 && (!name || b.y0 > name->y0)) name = b;
+        ASSERT_TRUE(name) << "no file name box in the dialog";
+        click_at(name->cx(), name->cy());
+        chord({"Control_L"}, "a");
+        type_text(file_name);
+        (void)app().screenshot("team_publish_dialog");
+        const Box publish = widget(Role::PushButton, "Publish");
+        click_at(publish.cx(), publish.cy());
+        const Json live = inspect_until([&](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == file_name; });
+        ZELTO_REQUIRE_NETWORK_LINK(live["live"]["status"] == "live", "no network link: " << live["lastError"] << app().execute("collab.peers").dump());
     }
     std::unique_ptr<GuiProgram> other_;
 };
@@ -238,25 +263,8 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     to_home(app());
     (void)app().execute("file.new");
     settle();
-    choose_in_main_menu({"File", "Publish to server\u2026"});
-    ASSERT_EQ(inspect_until([](const Json& j) { return j["live"]["publishDialog"] == true; })["live"]["publishDialog"], true);
-    // The address box takes the keyboard as the dialog opens; the key goes in with it.
-    inspect_until([](const Json& j) { return j["focus"]["textInput"] == true; });
-    type_text(server.url("?key=" + server.key));
-    // The dialog's name box, the lower of its two, not the file's own one in the left panel.
-    const Box dialog = widget(Role::Dialog, "Publish to server");
-    std::optional<Box> name;
-    for (const Box& b : widgets(Role::Entry, ""))
-        if (b.y0 >= dialog.y0 && b.y1 <= dialog.y1 && (!name || b.y0 > name->y0)) name = b;
-    ASSERT_TRUE(name) << "no file name box in the dialog";
-    click_at(name->cx(), name->cy());
-    chord({"Control_L"}, "a");
-    type_text("Team board");
-    (void)app().screenshot("team_publish_dialog");
-    const Box publish = widget(Role::PushButton, "Publish");
-    click_at(publish.cx(), publish.cy());
-    const Json live = inspect_until([](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == "Team board"; });
-    ZELTO_REQUIRE_NETWORK_LINK(live["live"]["status"] == "live", "no network link: " << live["lastError"] << app().execute("collab.peers").dump());
+    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
     const Json listed = app().execute("collab.files");
     ASSERT_EQ(listed["files"].size(), 1u) << listed.dump();
     EXPECT_EQ(listed["files"][0]["name"], "Team board");
@@ -285,6 +293,41 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     EXPECT_EQ(opened["tabs"].back()["name"], "Team board");
     settle();
     (void)app().screenshot("team_online_opened");
+}
+
+// Two people: the publisher names the file by hand as it goes up, a viewer who gave their name joins
+// by the view link; the host's arrival notice names the viewer, and both tabs carry the file's name.
+TEST_F(TeamServerWindow, TheViewersNameReachesTheHostAndTheFilesNameBothSides) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    (void)app().execute("pref.userName", Json{{"name", "Ann"}});
+    (void)app().execute("file.new");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const Json published = app().execute("collab.peers")["published"];
+    ASSERT_TRUE(published.is_object()) << app().execute("collab.peers").dump();
+    const std::string view = published["view"];
+    const std::uint64_t before = app().toasts_set();
+    GuiProgram& viewer = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    (void)viewer.execute("collab.join", Json{{"link", view}});
+    const Json joined = viewer.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+    ASSERT_EQ(joined["live"]["status"], "live") << viewer.execute("collab.peers").dump();
+    EXPECT_EQ(viewer.execute("collab.peers")["access"], "view");
+    EXPECT_EQ(joined["tabs"].back()["name"], "Team board") << "the viewer's tab";
+    EXPECT_EQ(app().call("ui.inspect")["tabs"].back()["name"], "Team board") << "the publisher's tab";
+    // The arrival notice, however soon it went.
+    std::vector<std::string> seen;
+    inspect_until([&](const Json& j) {
+        seen = toasts_since(j, before);
+        return std::ranges::find(seen, std::string("Gus joined")) != seen.end();
+    });
+    EXPECT_NE(std::ranges::find(seen, std::string("Gus joined")), seen.end()) << "the host's notices: " << ::testing::PrintToString(seen);
+    settle();
+    (void)app().screenshot("team_host_sees_viewer");
+    viewer.settle();
+    (void)viewer.screenshot("team_viewer_joined");
 }
 
 }  // namespace

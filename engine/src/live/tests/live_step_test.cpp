@@ -289,6 +289,9 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     link->queue(id, net_event::Signal{8, PeerSignal{"chat", "stranger"}});  // not in the session
     ASSERT_TRUE(step());
     EXPECT_EQ(e.notice(), "Cy joined");
+    link->queue(id, net_event::PeerJoined{Peer{5, " \x01 ", "#445566"}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(e.notice(), "Someone joined") << "an unnamed arrival reads as no name at all";
     EXPECT_EQ(session(id).chats.at(4), "hello");
     EXPECT_FALSE(session(id).chats.contains(8));
 
@@ -311,6 +314,9 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     link->queue(id, net_event::PeerLeft{4});
     ASSERT_TRUE(step());
     EXPECT_EQ(e.notice(), "Cy left");
+    link->queue(id, net_event::PeerLeft{5});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(e.notice(), "Someone left");
     EXPECT_FALSE(session(id).chats.contains(4));
 
     link->queue(id, net_event::Status{status::Reconnecting{2}});
