@@ -40,6 +40,14 @@ Json live_ui_snapshot(const UiState& ui) {
         owner_dialog = it != live_state_of(ui).sessions.end() && it->second.published && it->second.published->owner;
     }
     const auto block = live_edit_block_reason_for_tab(live_state_of(ui), window_tab_id(ui));
+    // The Share popup's links of a published file (their ids and labels; the links themselves are secrets).
+    Json links = nullptr;
+    if (w.share_links.rows) {
+        links = Json::array();
+        for (const ShareLinkRow& r : *w.share_links.rows)
+            links.push_back(Json{{"id", r.id}, {"access", r.view ? "view" : "edit"}, {"label", r.label},
+                                 {"code", r.code ? Json(*r.code) : Json(nullptr)}});
+    }
     return Json{
         {"session", s.id ? Json(s.id) : Json(nullptr)},
         {"sessions", live_state_of(ui).sessions.size()},
@@ -71,6 +79,8 @@ Json live_ui_snapshot(const UiState& ui) {
         {"ownerDialog", owner_dialog},
         {"report", l.report_reason ? Json(*l.report_reason) : Json(nullptr)},
         {"readOnly", block ? Json(*block) : Json(nullptr)},
+        {"shareLinks", std::move(links)},
+        {"linkMade", !w.share_links.made.empty()},
     };
 }
 

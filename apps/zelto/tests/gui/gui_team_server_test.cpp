@@ -330,5 +330,85 @@ TEST_F(TeamServerWindow, TheViewersNameReachesTheHostAndTheFilesNameBothSides) {
     (void)viewer.screenshot("team_viewer_joined");
 }
 
+// The links of a file published with the server's key, from its Share popup by hand: a labelled view
+// link made, given a join code and copied, works for a viewer; revoked, the same link is refused.
+TEST_F(TeamServerWindow, ALabelledViewLinkIsMadeCopiedAndRevokedFromShare) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    (void)app().execute("file.new");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const Box share = widget(Role::PushButton, "Share");
+    click_at(share.cx(), share.cy());
+    const Json listed = inspect_until([](const Json& j) { return j["live"]["shareLinks"].is_array(); });
+    ASSERT_TRUE(listed["live"]["shareLinks"].is_array()) << "the popup never listed the file's links";
+    const std::size_t before = listed["live"]["shareLinks"].size();
+
+    // A view link labelled "Client": view is the role a new link starts with.
+    const Box label = widget(Role::Entry, "Label");
+    click_at(label.cx(), label.cy());
+    type_text("Client");
+    const Box make = widget(Role::PushButton, "Make link");
+    click_at(make.cx(), make.cy());
+    const auto client_first = [&](const Json& j) {
+        const Json& rows = j["live"]["shareLinks"];
+        return j["live"]["linkMade"] == true && rows.is_array() && rows.size() == before + 1 && rows[0]["label"] == "Client";
+    };
+    const Json made = inspect_until(client_first);
+    ASSERT_TRUE(client_first(made)) << made["live"].dump();
+    EXPECT_EQ(made["live"]["shareLinks"][0]["access"], "view");
+    // Its join code, then the link itself on the clipboard from the row shown once.
+    const Box code = widget(Role::PushButton, "Join code");
+    click_at(code.cx(), code.cy());
+    const Json coded = inspect_until([](const Json& j) { return j["live"]["shareLinks"][0]["code"].is_string(); });
+    EXPECT_EQ(coded["live"]["shareLinks"][0]["code"].get<std::string>().size(), 9u) << coded["live"].dump();
+    std::optional<Box> copy;
+    for (const Box& b : widgets(Role::PushButton, "Copy"))
+        if (!copy || b.y0 > copy->y0) copy = b;  // the new link's row is the last
+    ASSERT_TRUE(copy);
+    settle();
+    (void)app().screenshot("team_share_links");
+    click_at(copy->cx(), copy->cy());
+    std::optional<std::string> link;
+    inspect_until([&](const Json&) {
+        link = clipboard_text();
+        return link && link->find("token=") != std::string::npos;
+    });
+    ASSERT_TRUE(link && link->find("token=") != std::string::npos) << "the clipboard holds " << link.value_or("nothing");
+    EXPECT_EQ(link->find(server.key), std::string::npos) << "the new link carries the server's key";
+
+    // A viewer gets in with it, looking only.
+    GuiProgram& viewer = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    (void)viewer.execute("collab.join", Json{{"link", *link}});
+    ASSERT_EQ(viewer.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
+    EXPECT_EQ(viewer.execute("collab.peers")["access"], "view");
+    (void)viewer.execute("collab.leave");
+
+    // Revoked by hand (the newest row's Revoke), the link is gone from the list and refused.
+    const Box revoke = widget(Role::PushButton, "Revoke");
+    click_at(revoke.cx(), revoke.cy());
+    const auto gone = [&](const Json& j) {
+        const Json& rows = j["live"]["shareLinks"];
+        return rows.is_array() && rows.size() == before;
+    };
+    const Json after = inspect_until(gone);
+    ASSERT_TRUE(gone(after)) << after["live"].dump();
+    for (const Json& row : after["live"]["shareLinks"]) EXPECT_NE(row["label"], "Client");
+    const std::size_t sessions = viewer.execute("collab.peers")["sessions"].size();
+    (void)viewer.execute("collab.join", Json{{"link", *link}});
+    std::string reason;
+    viewer.inspect_until([&](const Json&) {
+        const Json all = viewer.execute("collab.peers")["sessions"];
+        for (std::size_t i = sessions; i < all.size(); ++i)
+            if (all[i].value("status", "") == "failed") reason = all[i].value("reason", "");
+        return !reason.empty();
+    });
+    EXPECT_FALSE(reason.empty()) << "the revoked link still joins: " << viewer.execute("collab.peers").dump();
+    settle();
+    (void)app().screenshot("team_share_link_revoked");
+}
+
 }  // namespace
 }  // namespace zelto::gui_test

@@ -140,7 +140,7 @@ TEST_F(OnlineShare, ManageFileChecksItsArgumentsBeforeAsking) {
               "`server` is missing, and files on several servers have that id: say which with `server`");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}}), "`action` must be a string");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}, {"action", "burn"}}),
-              "`action` must be links, createLink, revoke, share, unshare, rename or remove");
+              "`action` must be links, createLink, revoke, code, share, unshare, rename or remove");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}, {"action", "createLink"}, {"access", "EDIT"}}),
               "`access` must be \"edit\" or \"view\"");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}, {"action", "revoke"}}), "`link` must be a string");
