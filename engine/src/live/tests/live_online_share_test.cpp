@@ -347,12 +347,21 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     EXPECT_EQ((*listed)["files"][0]["file"], "f7");
     EXPECT_EQ((*listed)["files"][0]["hasOwnerToken"], false);
     EXPECT_EQ(listed->dump().find("secret"), std::string::npos);
-    // Managing it needs the owner token, which this computer doesn't have: refused before any server is asked.
+    // While its session is open the file is managed with the key that session went up with.
     const std::size_t asked = link->asked.size();
+    (void)e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "links"}});
+    ASSERT_EQ(link->asked.size(), asked + 1);
+    const auto* keyed_call = std::get_if<server_request::OwnerAction>(&link->asked.back());
+    ASSERT_NE(keyed_call, nullptr);
+    EXPECT_EQ(keyed_call->server, "wss://s.example/?key=secret");
+    EXPECT_EQ(keyed_call->owner_token, "");
+    // Once it is gone, managing needs the owner token, which this computer doesn't have: refused before any
+    // server is asked.
+    e.live_state().sessions.erase(3);
     const CmdResult managed = e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "links"}});
     ASSERT_FALSE(managed);
     EXPECT_NE(managed.error().text.find("published with the server's key"), std::string::npos) << managed.error().text;
-    EXPECT_EQ(link->asked.size(), asked);
+    EXPECT_EQ(link->asked.size(), asked + 1);
 }
 
 TEST_F(OnlineShare, TheListNeverHoldsTheOwnerTokenOrTheFilesOwnLinks) {
