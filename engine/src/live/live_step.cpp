@@ -11,6 +11,7 @@
 #include "live/live_online.hpp"
 #include "live/live_sessions.hpp"
 #include "live/live_step.hpp"
+#include "live/live_history_keep.hpp"
 #include "live/live_sync.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/collab_error.hpp"
@@ -86,11 +87,15 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
         if (s.participant->guest) {
             synced = doc_share(replica->local.doc);
             live_tab_set_document(e, tab->id, synced);
+            // A file this tab just published to a server: its steps so far stay undoable, as the session's.
+            if (s.published) (void)live_keep_history(*replica, *tab);
         } else {
             doc_set_id_space(doc_mut(*tab), replica->client_id);
             // Published under another name: the file's name on the server is the document's here too.
             const std::string& named = replica->local.doc.name;
             if (!named.empty() && named != tab->document->name) doc_mut(*tab).name = named;
+            // The publisher's steps so far stay undoable, as steps of the session.
+            (void)live_keep_history(*replica, *tab);
         }
         tab->undo.clear();
         tab->redo.clear();

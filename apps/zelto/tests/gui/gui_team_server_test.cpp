@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -408,6 +409,56 @@ TEST_F(TeamServerWindow, ALabelledViewLinkIsMadeCopiedAndRevokedFromShare) {
     EXPECT_FALSE(reason.empty()) << "the revoked link still joins: " << viewer.execute("collab.peers").dump();
     settle();
     (void)app().screenshot("team_share_link_revoked");
+}
+
+// The steps made before the file went up stay undoable after: Ctrl+Z by hand takes them back one by one
+// on the publisher's side, and another person in the file sees each one go.
+TEST_F(TeamServerWindow, UndoGoesOnTakingBackTheStepsMadeBeforePublishing) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    (void)app().execute("file.new");
+    const Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}});
+    ASSERT_TRUE(rect.is_object());
+    const Json id = rect["id"];
+    (void)app().execute("fill.set", Json{{"ids", {id}}, {"color", "#FF0000"}});
+    const auto red = [](GuiProgram& p, const Json& node) {
+        const Json got = p.execute("node.get", Json{{"id", node}});
+        return got.is_object() && got["fills"].is_array() && !got["fills"].empty() &&
+               got["fills"][0].dump().find("FF0000") != std::string::npos;
+    };
+    ASSERT_TRUE(red(app(), id));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const std::string edit = app().execute("collab.peers")["published"]["edit"];
+    GuiProgram& other = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    (void)other.execute("collab.join", Json{{"link", edit}});
+    ASSERT_EQ(other.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
+    const auto other_sees = [&](const std::function<bool()>& ok) {
+        other.inspect_until([&](const Json&) { return ok(); });
+        return ok();
+    };
+    ASSERT_TRUE(other_sees([&] { return red(other, id); })) << "the other side never got the red rectangle";
+
+    // Ctrl+Z over the canvas: the fill goes back, on both sides.
+    const Box canvas = box_of(app().call("ui.inspect")["canvas"]["rect"]);
+    click_at(canvas.x1 - 40, canvas.y1 - 80);
+    chord({"Control_L"}, "z");
+    inspect_until([&](const Json&) { return !red(app(), id); });
+    EXPECT_FALSE(red(app(), id)) << "undo after publishing took nothing back";
+    EXPECT_TRUE(other_sees([&] { return !red(other, id); })) << "the other side still has the red fill";
+    // Once more: the rectangle itself goes.
+    chord({"Control_L"}, "z");
+    const auto gone = [&](GuiProgram& p) {
+        const Json r = p.reply("node.get", Json{{"id", id}});
+        return r.contains("error") || r["result"].is_null();
+    };
+    inspect_until([&](const Json&) { return gone(app()); });
+    EXPECT_TRUE(gone(app())) << "the second undo kept the rectangle";
+    EXPECT_TRUE(other_sees([&] { return gone(other); })) << "the other side still has the rectangle";
+    settle();
+    (void)app().screenshot("team_undo_after_publishing");
 }
 
 }  // namespace
