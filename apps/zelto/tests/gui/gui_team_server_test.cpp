@@ -22,6 +22,8 @@
 #include "test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/testkit/plugin_wat.hpp"
+#include "zelto/testkit/required_install.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::gui_test {
@@ -459,6 +461,81 @@ TEST_F(TeamServerWindow, UndoGoesOnTakingBackTheStepsMadeBeforePublishing) {
     EXPECT_TRUE(other_sees([&] { return gone(other); })) << "the other side still has the rectangle";
     settle();
     (void)app().screenshot("team_undo_after_publishing");
+}
+
+// A plugin made here goes to the team's directory from its row by hand, the publisher key typed once,
+// and comes back from Browse: removed, then installed from the directory, with the directory as its source.
+TEST_F(TeamServerWindow, ADevelopmentPluginIsPublishedAndInstalledThroughTheDirectory) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    auto made = server::test::ServerRun::spawn({"admin", "--data", server.data.path.string(), "publisher", "Team"});
+    ASSERT_TRUE(made);
+    const std::optional<std::string> publisher_key = made->line();
+    (void)made->stop(0);
+    ASSERT_TRUE(publisher_key && !publisher_key->empty()) << "no publisher key was made";
+    test::TempDir folder{"zelto-team-plugin"};
+    test::write(folder.path / "zelto-plugin.json",
+                R"({"id": "stamp", "name": "Stamp", "version": "1.0.0", "main": "main.wasm", "permissions": {"access": "read"},)"
+                R"( "commands": [{"id": "make", "label": "Make"}]})");
+    // The smallest plugin the host takes: its memory and a command that does nothing.
+    const auto wasm = test::plugin_wat_assemble(folder.path, "stamp",
+                                                R"((module (memory (export "memory") 1) (func (export "zelto_run") (param i32) (result i32) (i32.const 0))))");
+    ZELTO_REQUIRE_INSTALLED(!wasm.empty(), "wat2wasm is not installed");
+    test::write(folder.path / "main.wasm", std::string(wasm.begin(), wasm.end()));
+    ASSERT_TRUE(app().execute("plugin.import", Json{{"path", (folder.path / "zelto-plugin.json").string()}}).is_object());
+    ASSERT_TRUE(app().execute("pref.publishServer", Json{{"url", server.url()}}).is_object());
+    ASSERT_TRUE(app().call("ui.set", Json{{"pluginsWindow", true}, {"pluginsTab", "installed"}}).is_object());
+    settle();
+
+    const Box publish = widget(Role::PushButton, "Publish\u2026");
+    click_at(publish.cx(), publish.cy());
+    const Box form = widget(Role::Dialog, "Publish plugin");
+    std::optional<Box> key_box;
+    for (const Box& b : widgets(Role::Entry, ""))
+        if (b.y0 >= form.y0 && b.y1 <= form.y1 && (!key_box || b.y0 > key_box->y0)) key_box = b;
+    ASSERT_TRUE(key_box) << "the form asks for no key";
+    click_at(key_box->cx(), key_box->cy());
+    type_text(*publisher_key);
+    (void)app().screenshot("team_plugin_publish_form");
+    const std::uint64_t toasts = app().toasts_set();
+    std::optional<Box> go;
+    for (const Box& b : widgets(Role::PushButton, "Publish"))
+        if (b.y0 >= form.y0 && b.y1 <= form.y1) go = b;
+    ASSERT_TRUE(go);
+    click_at(go->cx(), go->cy());
+    EXPECT_EQ(app().toast_after(toasts), "Published Stamp to the directory") << app().call("ui.inspect")["lastError"];
+    EXPECT_TRUE(unpublished(Role::Dialog, "Publish plugin")) << "the form stayed open";
+    const std::string state = test::read(app().dir() / "state.json");
+    EXPECT_EQ(state.find(*publisher_key), std::string::npos);
+
+    // Removed here, then back from the directory by Browse and Install.
+    const Box remove = widget(Role::PushButton, "Remove");
+    click_at(remove.cx(), remove.cy());
+    inspect_until([&](const Json&) { return app().execute("plugin.list")["plugins"].empty(); });
+    ASSERT_TRUE(app().execute("plugin.list")["plugins"].empty());
+    const Box browse_tab = widget(Role::ToggleButton, "Browse");
+    click_at(browse_tab.cx(), browse_tab.cy());
+    settle();
+    std::optional<Box> browse;
+    for (const Box& b : widgets(Role::PushButton, "Browse")) browse = b;
+    ASSERT_TRUE(browse);
+    click_at(browse->cx(), browse->cy());
+    const Box install = widget(Role::PushButton, "Install");
+    click_at(install.cx(), install.cy());
+    const Box confirm = widget(Role::Dialog, "Install plugin");
+    std::optional<Box> confirm_install;
+    for (const Box& b : widgets(Role::PushButton, "Install"))
+        if (b.y0 >= confirm.y0 && b.y1 <= confirm.y1) confirm_install = b;
+    ASSERT_TRUE(confirm_install);
+    click_at(confirm_install->cx(), confirm_install->cy());
+    inspect_until([&](const Json&) { return app().execute("plugin.list")["plugins"].size() == 1; });
+    const Json plugins = app().execute("plugin.list")["plugins"];
+    ASSERT_EQ(plugins.size(), 1u) << app().call("ui.inspect")["lastError"];
+    EXPECT_EQ(plugins[0]["id"], "stamp");
+    EXPECT_EQ(plugins[0]["source"], server.url());
+    settle();
+    (void)app().screenshot("team_plugin_installed");
 }
 
 }  // namespace
