@@ -349,19 +349,30 @@ TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWit
     EXPECT_EQ(listed->dump().find("secret"), std::string::npos);
     // While its session is open the file is managed with the key that session went up with.
     const std::size_t asked = link->asked.size();
-    (void)e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "links"}});
+    const auto code_answer = [](std::string code) {
+        return response::OwnerAction{std::pair{manage::HostInfo{}, std::optional<manage::ServerAnswer>{manage::answer::Code{std::move(code)}}}};
+    };
+    link->answers.push_back(code_answer("k7m-2qx-9td"));
+    const CmdResult coded = e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "code"}, {"link", "l1"}});
+    ASSERT_TRUE(coded) << cmd_error_fmt(coded.error());
+    EXPECT_EQ(*coded, (Json{{"code", "K7M2QX9TD"}}));
     ASSERT_EQ(link->asked.size(), asked + 1);
     const auto* keyed_call = std::get_if<server_request::OwnerAction>(&link->asked.back());
     ASSERT_NE(keyed_call, nullptr);
     EXPECT_EQ(keyed_call->server, "wss://s.example/?key=secret");
     EXPECT_EQ(keyed_call->owner_token, "");
+    ASSERT_TRUE(keyed_call->action);
+    EXPECT_EQ(std::get<manage::admin::JoinCode>(*keyed_call->action).link, "l1");
+    // A code that isn't one is no answer.
+    link->answers.push_back(code_answer("not a code!"));
+    EXPECT_FALSE(e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "code"}, {"link", "l1"}}));
     // Once it is gone, managing needs the owner token, which this computer doesn't have: refused before any
     // server is asked.
     e.live_state().sessions.erase(3);
     const CmdResult managed = e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "links"}});
     ASSERT_FALSE(managed);
     EXPECT_NE(managed.error().text.find("published with the server's key"), std::string::npos) << managed.error().text;
-    EXPECT_EQ(link->asked.size(), asked + 1);
+    EXPECT_EQ(link->asked.size(), asked + 2);
 }
 
 TEST_F(OnlineShare, TheListNeverHoldsTheOwnerTokenOrTheFilesOwnLinks) {
