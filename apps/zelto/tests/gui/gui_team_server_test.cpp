@@ -131,6 +131,18 @@ protected:
         const Json live = inspect_until([&](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == file_name; });
         ZELTO_REQUIRE_NETWORK_LINK(live["live"]["status"] == "live", "no network link: " << live["lastError"] << app().execute("collab.peers").dump());
     }
+    // The first widget of `role` named `name` once it shows and stays where it is between two looks:
+    // a list that an answer fills moves its rows as it comes in.
+    std::optional<Box> standing_widget(Role role, const std::string& name) {
+        std::optional<Box> last;
+        for (int look = 0; look < 200; ++look) {
+            const std::vector<Box> now = widgets(role, name);
+            if (!now.empty() && last && now.front() == *last) return last;
+            last = now.empty() ? std::nullopt : std::optional<Box>(now.front());
+            app().await_frames(2);
+        }
+        return std::nullopt;
+    }
     std::unique_ptr<GuiProgram> other_;
 };
 
@@ -521,9 +533,12 @@ TEST_F(TeamServerWindow, ADevelopmentPluginIsPublishedAndInstalledThroughTheDire
     for (const Box& b : widgets(Role::PushButton, "Browse")) browse = b;
     ASSERT_TRUE(browse);
     click_at(browse->cx(), browse->cy());
-    const Box install = widget(Role::PushButton, "Install");
-    click_at(install.cx(), install.cy());
-    const Box confirm = widget(Role::Dialog, "Install plugin");
+    const std::optional<Box> install = standing_widget(Role::PushButton, "Install");
+    ASSERT_TRUE(install) << "the directory listed nothing to install: " << app().call("ui.inspect")["lastError"];
+    click_at(install->cx(), install->cy());
+    const std::optional<Box> shown = standing_widget(Role::Dialog, "Install plugin");
+    ASSERT_TRUE(shown) << "Install asked nothing";
+    const Box confirm = *shown;
     std::optional<Box> confirm_install;
     for (const Box& b : widgets(Role::PushButton, "Install"))
         if (b.y0 >= confirm.y0 && b.y1 <= confirm.y1) confirm_install = b;
