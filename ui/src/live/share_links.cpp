@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <array>
 #include <string>
 #include <vector>
@@ -29,20 +31,24 @@ namespace {
 
 constexpr std::string_view kManage = "collab.manageFile";
 
-// The server's list, newest first: the link just made is the first row.
-std::vector<ShareLinkRow> rows_of(const Json& answer) {
-    std::vector<ShareLinkRow> rows;
+// The server's list, newest first, the link just made here before all (links made in the same second
+// keep the server's order).
+std::vector<ShareLinkRow> rows_of(const Json& answer, const std::string& made_id) {
+    std::vector<std::pair<double, ShareLinkRow>> dated;
     const Json* links = answer.is_object() && answer.contains("links") ? &answer["links"] : nullptr;
-    if (!links || !links->is_array()) return rows;
+    if (!links || !links->is_array()) return {};
     for (const Json& l : *links) {
         if (!l.is_object() || !l.contains("id") || !l["id"].is_string()) continue;
         ShareLinkRow row;
         row.id = l["id"].get<std::string>();
         row.view = l.value("access", "") == "view";
         row.label = live_outside_text(l.value("label", ""), 64);
-        rows.push_back(std::move(row));
+        const double created = l.contains("created") && l["created"].is_number() ? l["created"].get<double>() : 0;
+        dated.emplace_back(row.id == made_id ? std::numeric_limits<double>::infinity() : created, std::move(row));
     }
-    std::ranges::reverse(rows);
+    std::ranges::stable_sort(dated, [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<ShareLinkRow> rows;
+    for (auto& [at, row] : dated) rows.push_back(std::move(row));
     return rows;
 }
 
@@ -74,7 +80,7 @@ void share_links_block(UiState& ui, UiContext& ctx, const Tokens& t, const zelto
         s.asked = true;
         shell_run_command_then(ui, kManage, Json{{"file", file}, {"action", "links"}}, [file](UiState& u, const Json& answer) {
             ShareLinksUi& now = u.win().live.share_links;
-            if (now.file == file) now.rows = rows_of(answer);
+            if (now.file == file) now.rows = rows_of(answer, now.made_id);
         });
     }
     ui_label_small(ctx, ui_tr_text("Links"), t.text);
@@ -124,6 +130,7 @@ void share_links_block(UiState& ui, UiContext& ctx, const Tokens& t, const zelto
             ShareLinksUi& now = u.win().live.share_links;
             if (now.file != file) return;
             now.made = answer.value("link", "");
+            now.made_id = answer.value("id", "");
             now.label.clear();
             relist(now);
         });

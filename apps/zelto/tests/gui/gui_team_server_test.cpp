@@ -144,6 +144,8 @@ protected:
         return std::nullopt;
     }
     std::unique_ptr<GuiProgram> other_;
+    // A config folder that outlives the program started on it: it writes there as it quits, after the test.
+    test::TempDir appdata_{"zelto-team-appdata"};
 };
 
 TEST_F(TeamServerWindow, CtrlCommaOnTheHomeScreenOpensPreferences) {
@@ -273,8 +275,7 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     if (!started()) return;
     TeamServer server;
     ASSERT_TRUE(server.start()) << "the server did not start";
-    test::TempDir appdata{"zelto-team-appdata"};
-    ASSERT_NO_FATAL_FAILURE(restart_on(appdata.path));
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
     to_home(app());
     (void)app().execute("file.new");
     settle();
@@ -287,9 +288,9 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     const std::string file = listed["files"][0]["file"];
 
     // After a restart: listed, the key nowhere on the disk, and a click on its row opens it from its links.
-    ASSERT_NO_FATAL_FAILURE(restart_on(appdata.path));
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
     to_home(app());
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(appdata.path))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(appdata_.path))
         if (entry.is_regular_file())
             EXPECT_EQ(test::read(entry.path()).find(server.key), std::string::npos) << "the key is stored in " << entry.path();
     const Json again = app().execute("collab.files");

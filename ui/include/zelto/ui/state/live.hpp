@@ -45,6 +45,7 @@ struct ShareLinksUi {
     std::size_t access = 1;  // of a new link: 0 edit, 1 view
     std::string label;
     std::string made;  // the link just made, shown once
+    std::string made_id;
 };
 
 // Per window (held by `WindowUi`).
