@@ -105,14 +105,14 @@ TEST(GuestSession, AJoinCodeAnswerMustBeAFile) {
         {std::unexpected(NetError{NetErrorKind::too_old, "the server refused: that message couldn't be read"}),
          "wss://10.0.0.5:8443/live/ doesn't know join codes yet (it runs an older version): ask for the invite link "
          "instead"},
-        {std::unexpected(NetError{NetErrorKind::refused, "the server refused: no such code", "no such code"}), "no such code"},
-        {std::unexpected(NetError{NetErrorKind::refused, "the server refused: \x1b[1mloud", "\x1b[1mloud"}), "[1mloud"},
+        {std::unexpected(NetError{NetErrorKind::refused, "the server refused: no such code", "no such code"}), "no such code (asked at wss://10.0.0.5:8443/live/)"},
+        {std::unexpected(NetError{NetErrorKind::refused, "the server refused: \x1b[1mloud", "\x1b[1mloud"}), "[1mloud (asked at wss://10.0.0.5:8443/live/)"},
         // The kind decides, not the words: a current server's own reason is shown as it is.
         {std::unexpected(NetError{NetErrorKind::refused, "the server refused: the code's file couldn't be read",
                                   "the code's file couldn't be read"}),
-         "the code's file couldn't be read"},
+         "the code's file couldn't be read (asked at wss://10.0.0.5:8443/live/)"},
         {std::unexpected(NetError{NetErrorKind::connection, "no answer from 10.0.0.5:8443: refused"}),
-         "Couldn't reach the server (no answer from 10.0.0.5:8443: refused)"},
+         "Couldn't reach wss://10.0.0.5:8443/live/ to look up the code (no answer from 10.0.0.5:8443: refused)"},
     };
     for (const auto& k : cases) {
         const auto got = Guest::check_resolved(c, k.answer);

@@ -121,6 +121,37 @@ TEST(LinkRequests, OwnerActionKeepsTheFirstAnswerAndMakesTheLinkWhole) {
     EXPECT_EQ(calls.actions, (std::vector<std::size_t>{0, 1}));
 }
 
+// A file published with the server's key has no owner token: its management goes with the key the
+// address carries, and the link made is whole without the key in it.
+TEST(LinkRequests, WithoutAnOwnerTokenTheKeyInTheAddressManages) {
+    Calls calls;
+    NetLinkSeams seams;
+    seams.manage = fake_ops(calls);
+    std::vector<std::string> keys;
+    seams.manage.keyed = [&keys](const ServerAddress&, const std::string& key, const std::vector<manage::AdminRequest>&,
+                                 const NetLimits&, NetLimits::Duration) -> std::expected<std::vector<manage::ServerAnswer>, NetError> {
+        keys.push_back(key);
+        manage::answer::Link made;
+        made.link.link.file = "f1";
+        made.link.token = "tok";
+        return std::vector<manage::ServerAnswer>{made};
+    };
+    NetLink link({}, std::move(seams));
+    auto made = link.manage_own_file("ws://127.0.0.1:9/?key=sk", "f1", "", manage::admin::CreateLink{"f1", Access::view, "Client"});
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(made->second.has_value());
+    const std::string whole = std::get<manage::answer::Link>(*made->second).link.token;
+    EXPECT_EQ(whole, invite_app_link(Invite{ServerAddress{"127.0.0.1:9", "/", false}, "f1", "tok", {}}));
+    EXPECT_EQ(whole.find("sk"), std::string::npos) << "the key went into the link";
+    EXPECT_EQ(keys, (std::vector<std::string>{"sk"}));
+    EXPECT_TRUE(calls.actions.empty()) << "asked as the owner";
+    // An owner token goes as the owner, key or not; no token and no key as the owner too (the server refuses).
+    ASSERT_TRUE(link.manage_own_file("ws://127.0.0.1:9/?key=sk", "f1", "owner", manage::admin::Links{"f1"}));
+    ASSERT_TRUE(link.manage_own_file("ws://127.0.0.1:9/", "f1", "", manage::admin::Links{"f1"}));
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_EQ(calls.actions, (std::vector<std::size_t>{1, 1}));
+}
+
 TEST(LinkRequests, WithoutManagementEveryRequestSaysItIsNotAvailable) {
     NetLink link({});
     const std::vector<ServerRequest> all = {

@@ -243,8 +243,13 @@ std::expected<ResolvedCode, EndReason> Guest::check_resolved(const GuestConfig& 
             return std::unexpected(end_reason::JoinFailed{fmt::format(
                 "{} doesn't know join codes yet (it runs an older version): ask for the invite link instead",
                 server_display_text(config.server))});
-        case NetErrorKind::refused: return std::unexpected(end_reason::JoinFailed{wire_peer_text(answer.error().reason)});
-        default: return std::unexpected(end_reason::JoinFailed{fmt::format("Couldn't reach the server ({})", text)});
+        // Each names the server asked: a code is asked at one server, maybe not the one it came from.
+        case NetErrorKind::refused:
+            return std::unexpected(end_reason::JoinFailed{
+                fmt::format("{} (asked at {})", wire_peer_text(answer.error().reason), server_display_text(config.server))});
+        default:
+            return std::unexpected(end_reason::JoinFailed{
+                fmt::format("Couldn't reach {} to look up the code ({})", server_display_text(config.server), text)});
     }
 }
 

@@ -45,6 +45,9 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
         if (!got) return std::unexpected(std::move(got.error()));
         return std::pair{std::move(got->info), std::move(got->answers)};
     };
+    s.manage.keyed = [target](const ServerAddress& server, const std::string& key,
+                              const std::vector<manage::AdminRequest>& requests, const NetLimits& limits,
+                              NetLimits::Duration timeout) { return manage_with_key(target(server, limits, timeout), key, requests); };
     s.publish = [own](GuestConfig config, ServerAddress server, std::string name, std::optional<std::string> key,
                       std::shared_ptr<const Document> doc, bool share) {
         Publish::run(std::move(config), PublishRequest{std::move(server), std::move(name), std::move(key), std::move(doc)},

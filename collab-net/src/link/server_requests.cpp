@@ -76,8 +76,17 @@ OwnerOutcome request_owner_action(const ManageOps& ops, const NetLimits& limits,
     if (!parsed) return std::unexpected(std::move(parsed.error()));
     std::vector<manage::AdminRequest> actions;
     if (r.action) actions.push_back(*r.action);
-    if (!ops.host) return std::unexpected(unavailable());
-    auto got = ops.host(parsed->server, r.file, r.owner_token, actions, limits, kRequestConnectTimeout);
+    HostOutcome got;
+    // Without an owner token a file published with the server's key is managed with that key.
+    if (const auto key = request_usable_key(server_key(parsed->query)); key && r.owner_token.empty()) {
+        if (!ops.keyed) return std::unexpected(unavailable());
+        auto answers = ops.keyed(parsed->server, *key, actions, limits, kRequestConnectTimeout);
+        if (!answers) return std::unexpected(std::move(answers.error()));
+        got = std::pair{manage::HostInfo{}, std::move(*answers)};
+    } else {
+        if (!ops.host) return std::unexpected(unavailable());
+        got = ops.host(parsed->server, r.file, r.owner_token, actions, limits, kRequestConnectTimeout);
+    }
     if (!got) return std::unexpected(std::move(got.error()));
     std::optional<manage::ServerAnswer> first;
     if (!got->second.empty()) first = std::move(got->second.front());

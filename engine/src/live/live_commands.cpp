@@ -61,7 +61,9 @@ CmdResult cmd_collab_join(const CmdCtx& ctx, const Json& args) {
     auto text = cmd_arg_str_opt(args, "code");
     if (!text) text = cmd_arg_str_opt(args, "link");
     if (!text) return std::unexpected(CmdError::invalid_params("collab.join", "give the join `code` you were told, or the invite `link`"));
-    auto link = live_join_target(e.prefs ? e.prefs->publish_server : "", *text);
+    // A code is asked at the server given with it, else at the one in the preferences.
+    const auto server = cmd_arg_str_opt(args, "server");
+    auto link = live_join_target(server ? *server : e.prefs ? e.prefs->publish_server : "", *text);
     if (!link) return std::unexpected(CmdError::invalid_params("collab.join", link.error()));
     auto id = live_join_start(e, ctx.tab_id(), "collab.join", *link, std::nullopt, std::nullopt, std::nullopt);
     if (!id) return std::unexpected(id.error());
@@ -421,12 +423,14 @@ void live_record_share_links(Engine& e, std::optional<std::uint64_t> tab, const 
 }
 
 void live_online_record_published(Engine& e, const LiveSession& s, const PublishedFile& file, std::uint64_t now) {
-    if (!e.prefs || !file.owner || file.owner->empty()) return;
+    // Published with the server's key there is no owner token: the file is kept for its links, and
+    // the address without its key.
+    if (!e.prefs) return;
     OnlineFile f;
     f.server = live_server_without_query(s.server);
     f.file = file.file;
     f.name = file.name;
-    f.owner = *file.owner;
+    f.owner = file.owner.value_or("");
     f.edit = file.edit;
     f.view = file.view;
     f.created = now;
@@ -665,9 +669,11 @@ std::expected<void, CmdError> live_online_refresh(Engine& e) {
         if (std::ranges::none_of(servers, [&](const std::string& s) { return live_same_server(s, f.server); }))
             servers.push_back(f.server);
     for (const std::string& server : servers) {
+        // Only the owner may ask: files published with the server's key stay as they were last known.
         std::vector<std::pair<std::string, std::string>> asked;
         for (const OnlineFile& f : e.prefs->online_files)
-            if (live_same_server(f.server, server)) asked.emplace_back(f.file, f.owner);
+            if (live_same_server(f.server, server) && !f.owner.empty()) asked.emplace_back(f.file, f.owner);
+        if (asked.empty()) continue;
         auto answer = live_server_request(e, server_request::OwnerAction{server, "", "", manage::admin::CheckFiles{asked}});
         if (!answer) return std::unexpected(answer.error());
         const RefreshOutcome out = refresh_outcome_of(*answer, asked.size());

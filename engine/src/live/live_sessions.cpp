@@ -294,6 +294,19 @@ CmdResult share_toggle(Engine& e, const std::string& server, const std::string& 
 
 }  // namespace
 
+namespace {
+
+// The server's key an address carries in its query, if any.
+std::optional<std::string_view> live_address_key(std::string_view address) {
+    const auto q = address.find('?');
+    if (q == std::string_view::npos) return std::nullopt;
+    const auto key = query_param_value(address.substr(q + 1), "key");
+    if (!key || utf8_trim_white_space(*key).empty()) return std::nullopt;
+    return key;
+}
+
+}  // namespace
+
 CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
     Engine& e = ctx.engine;
     auto file_arg = cmd_arg_str(kManage, args, "file");
@@ -301,6 +314,15 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
     const std::string file(utf8_trim_white_space(*file_arg));
     std::optional<std::string> server = trimmed_opt(args, "server");
     std::optional<std::string> owner = trimmed_opt(args, "owner");
+    // A file this program published in a session open now is managed as it was published: with the
+    // server's key when it went up with one (the key is kept in memory only, never in a record).
+    if (!server)
+        for (const auto& [id, s] : e.live_state().sessions)
+            if (s.published && s.published->file == file && live_address_key(s.server)) {
+                server = s.server;
+                if (!owner) owner = s.published->owner.value_or("");
+                break;
+            }
     if (!server || !owner) {
         static const std::vector<OnlineFile> kNone;
         const std::vector<OnlineFile>& list = e.prefs ? e.prefs->online_files : kNone;
@@ -311,6 +333,10 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
         if (!server) server = list[*found].server;
         if (!owner) owner = list[*found].owner;
     }
+    if (owner->empty() && !live_address_key(*server))
+        return std::unexpected(CmdError::invalid_params(
+            kManage, "the file was published with the server's key, so this computer has no owner token for it: "
+                     "its server's operator manages it (`zelto-server admin`), or give `owner`"));
     auto action_arg = cmd_arg_str(kManage, args, "action");
     if (!action_arg) return std::unexpected(action_arg.error());
     const std::string_view action = utf8_trim_white_space(*action_arg);
@@ -328,6 +354,10 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
         auto link = cmd_arg_str(kManage, args, "link");
         if (!link) return std::unexpected(link.error());
         request = manage::admin::Revoke{file, std::string(utf8_trim_white_space(*link))};
+    } else if (action == "code") {
+        auto link = cmd_arg_str(kManage, args, "link");
+        if (!link) return std::unexpected(link.error());
+        request = manage::admin::JoinCode{file, std::string(utf8_trim_white_space(*link))};
     } else if (action == "rename") {
         auto name = cmd_arg_str(kManage, args, "name");
         if (!name) return std::unexpected(name.error());
@@ -336,7 +366,7 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
         request = manage::admin::Remove{file};
     } else {
         return std::unexpected(CmdError::invalid_params(
-            kManage, "`action` must be links, createLink, revoke, share, unshare, rename or remove"));
+            kManage, "`action` must be links, createLink, revoke, code, share, unshare, rename or remove"));
     }
     std::optional<std::string> new_name;
     if (const auto* r = std::get_if<manage::admin::Rename>(&request)) new_name = r->name;
@@ -347,6 +377,11 @@ CmdResult cmd_collab_manage_file(const CmdCtx& ctx, const Json& args) {
     if (const auto* l = std::get_if<manage::answer::Links>(&*reply->answer)) return links_json(l->links);
     if (const auto* one = std::get_if<manage::answer::Link>(&*reply->answer))
         return Json{{"id", one->link.link.id}, {"access", access_text(one->link.link.access)}, {"link", one->link.token}};
+    if (const auto* code = std::get_if<manage::answer::Code>(&*reply->answer)) {
+        auto clean = live_join_code_clean(code->code);
+        if (!clean) return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
+        return Json{{"code", *clean}};
+    }
     if (!std::holds_alternative<manage::answer::Done>(*reply->answer))
         return std::unexpected(CmdError::invalid_params(kManage, kOtherAnswer));
     if (new_name) live_online_rename_or_remove(e, *server, file, new_name);

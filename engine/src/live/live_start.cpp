@@ -1,4 +1,5 @@
 #include "live/live_start.hpp"
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -152,6 +153,13 @@ std::expected<std::string, std::string> live_join_target(std::string_view server
     if (s.empty())
         return std::unexpected(std::string("that is an online join code, and online sharing is off: choose a server in "
                                            "Preferences (or share on the local network)"));
+    // The server goes into the link as one of its parts: nothing in it may start another.
+    const bool plain = (s.starts_with("ws://") || s.starts_with("wss://")) && s.size() <= 500 &&
+                       std::ranges::none_of(s, [](char c) { return c == '?' || c == '&' || c == '#' || c == ' ' ||
+                                                                   static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    if (!plain)
+        return std::unexpected(fmt::format("the server to ask for the code is ws://host:port/ or wss://host/path/, not {}",
+                                           s.substr(0, 120)));
     return fmt::format("zelto://join?server={}&code={}", s, std::get<ServerCode>(*code).text);
 }
 

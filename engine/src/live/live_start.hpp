@@ -21,7 +21,8 @@ struct DocTab;
 std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, std::string_view cmd, const Json& args,
                                                        BindChoice default_bind, bool share);
 // What the user typed as something the link joins: a link as it stands, a local code as its invite
-// link, a server's code with the server from the preferences; else the message to show.
+// link, a server's code with the server it is asked at (the one given, else the preferences'); else the
+// message to show.
 std::expected<std::string, std::string> live_join_target(std::string_view server, std::string_view text);
 // `origin` is the tab joining: its earlier session ends, its unconfirmed changes go into the new one.
 std::expected<std::uint64_t, CmdError> live_join_start(Engine& e, std::optional<std::uint64_t> origin,

@@ -11,6 +11,7 @@
 #include "live/live_online.hpp"
 #include "live/live_sessions.hpp"
 #include "live/live_step.hpp"
+#include "live/live_history_keep.hpp"
 #include "live/live_sync.hpp"
 #include "zelto/base/utf8.hpp"
 #include "zelto/collab/collab_error.hpp"
@@ -87,11 +88,15 @@ void apply_snapshot(Engine& e, std::uint64_t id, const ServerMessage& m) {
         if (s.participant->guest) {
             synced = doc_share(replica->local.doc);
             live_tab_set_document(e, tab->id, synced);
+            // A file this tab just published to a server: its steps so far stay undoable, as the session's.
+            if (s.published) (void)live_keep_history(*replica, *tab);
         } else {
             doc_set_id_space(doc_mut(*tab), replica->client_id);
             // Published under another name: the file's name on the server is the document's here too.
             const std::string& named = replica->local.doc.name;
             if (!named.empty() && named != tab->document->name) doc_mut(*tab).name = named;
+            // The publisher's steps so far stay undoable, as steps of the session.
+            (void)live_keep_history(*replica, *tab);
         }
         tab->undo.clear();
         tab->redo.clear();
@@ -254,7 +259,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 LivePeer p = live_peer_clean(ev.peer);
                 if (s.hosted) s.member_batches.try_emplace(p.client_id, 0);
                 live_note_member_name(s, p.name, p.client_id);
-                e.notify(fmt::format("{} joined{}", p.name, suffix));
+                // A server names nobody who joined without a name of their own.
+                e.notify(p.name.empty() ? fmt::format("Someone joined{}", suffix) : fmt::format("{} joined{}", p.name, suffix));
                 s.peers[p.client_id] = std::move(p);
             } else if constexpr (std::is_same_v<T, net_event::PeerLeft>) {
                 const std::uint32_t c = ev.client_id;
@@ -263,7 +269,8 @@ void apply_event(Engine& e, std::uint64_t id, NetEvent event) {
                 s.quiet_peers.erase(c);
                 if (s.spotlight_from == c) s.spotlight_from.reset();
                 if (auto p = s.peers.find(c); p != s.peers.end()) {
-                    e.notify(fmt::format("{} left{}", p->second.name, suffix));
+                    e.notify(p->second.name.empty() ? fmt::format("Someone left{}", suffix)
+                                                    : fmt::format("{} left{}", p->second.name, suffix));
                     s.peers.erase(p);
                 }
                 stop_following(s, c);

@@ -43,7 +43,8 @@ bool online_file_sanitize(OnlineFile& f) {
     if (f.file.empty() || f.file.size() > 64) return false;
     for (unsigned char c : f.file)
         if (!std::isalnum(c) && c != '-' && c != '_') return false;
-    if (!clean_token(f.owner, 512 * 4)) return false;
+    // No owner token: a file published with the server's key, kept for its links (the key never is).
+    if (!f.owner.empty() && !clean_token(f.owner, 512 * 4)) return false;
     auto link_ok = [&](const std::string& l) { return clean_token(l, 2048) && l.find("://") != std::string::npos; };
     if (!link_ok(f.edit)) return false;
     if (!link_ok(f.view)) f.view.clear();

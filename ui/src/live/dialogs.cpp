@@ -14,6 +14,7 @@
 #include "zelto/collab_net/address.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/input.hpp"
@@ -192,14 +193,33 @@ std::optional<std::uint64_t> live_join_field(UiState& ui, UiContext& ctx, std::s
     const UiResult field = ui_text_box(ctx, id, text, width, ui_tr_text("Code or invite link"));
     if (field.has_focus) ui_a11y_focus_label(ctx, ui_tr_text("Join code or invite link"));
     const std::string code(utf8_trim_white_space(text));
+    // A server's code alone is asked at a server: the preferences' one unless another is typed here.
+    const bool needs_server = live_join_needs_server(code);
+    std::optional<std::string>& server_draft = ui.win().live.join_server_draft;
+    std::string server = server_draft.value_or(live_prefs_of(ui).publish_server);
     ImGui::SameLine();
-    const bool clicked = ui_text_button(ctx, ui_tr_text("Join"), true, !code.empty()).clicked;
-    const bool enter = ui_text_box_entered(ctx, field);
+    const bool clicked =
+        ui_text_button(ctx, ui_tr_text("Join"), true, !code.empty() && (!needs_server || !utf8_trim_white_space(server).empty()))
+            .clicked;
+    bool enter = ui_text_box_entered(ctx, field);
+    if (needs_server) {
+        const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
+        ui_label_small(ctx, ui_tr_text("The server to ask for the code"), t.text_secondary);
+        const std::string before = server;
+        const UiResult box = ui_text_box(ctx, ui_id("live_join_server", id), server, width,
+                                         ui_tr_fmt("Server address (ws://host:{port}/)", {{"port", kServerDefaultPort}}));
+        if (box.has_focus) ui_a11y_focus_label(ctx, ui_tr_text("The server to ask for the code"));
+        if (server != before) server_draft = server;
+        enter = enter || ui_text_box_entered(ctx, box);
+    }
+    const std::string asked(utf8_trim_white_space(server));
     // The reason stays under the field until what was typed changes.
     if (ui.live.join_error && ui.live.join_error_text != text) ui.live.join_error.reset();
     if (ui.live.join_error) ui_wrapped_label(*ui.live.join_error, ui_tokens(ctx).value_or(ui_tokens_light()).danger)(ctx);
-    if (code.empty() || !(clicked || enter)) return std::nullopt;
-    auto r = live_execute(ui, "collab.join", Json{{"code", code}});
+    if (code.empty() || !(clicked || enter) || (needs_server && asked.empty())) return std::nullopt;
+    Json args{{"code", code}};
+    if (needs_server) args["server"] = asked;
+    auto r = live_execute(ui, "collab.join", args);
     if (!r) {
         ui.live.join_error = live_refusal_sentence(r.error());
         ui.live.join_error_text = text;

@@ -258,11 +258,13 @@ std::vector<OnlineFileEntry> live_online_file_menu(const OnlineFile& f, bool man
     if (f.state == OnlineStatus::gone) return {E::clear};
     std::vector<E> out{E::open};
     const bool shared = f.shared.has_value();
-    if (!manage_pending) out.push_back(shared ? E::stop_sharing : E::start_sharing);
+    // Sharing, renaming and removing are the owner's: a file published with the server's key has no token.
+    const bool owned = !f.owner.empty();
+    if (!manage_pending && owned) out.push_back(shared ? E::stop_sharing : E::start_sharing);
     if (shared && f.shared->edit.code) out.push_back(E::copy_code);
     if (shared) out.push_back(E::copy_link);
     out.push_back(E::divider);
-    if (!manage_pending) {
+    if (!manage_pending && owned) {
         out.push_back(E::rename);
         out.push_back(E::remove);
     }

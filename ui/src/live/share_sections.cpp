@@ -42,10 +42,6 @@ constexpr float kJoinRowWidth = 196;
 // For deferred runs whose outcome shows in the session record, not in their answer.
 void ignore_answer(UiState&, const Json&) {}
 
-void copy_to_clipboard(UiState& ui, std::string_view value, std::string_view copied) {
-    if (ui.host) ui.host->set_clipboard_text(std::string(value));
-    set_status(ui, std::string(copied));
-}
 
 // The "Advanced" fold shared by the start and online-file sections.
 bool advanced_row(UiState& ui, UiContext& ctx) {
@@ -123,6 +119,11 @@ std::optional<std::pair<std::string, std::string>> share_remove_target(const zel
     return known ? std::optional(std::move(target)) : std::nullopt;
 }
 
+void live_copy_to_clipboard(UiState& ui, std::string_view value, std::string_view copied) {
+    if (ui.host) ui.host->set_clipboard_text(std::string(value));
+    set_status(ui, std::string(copied));
+}
+
 void live_copy_row(UiContext& ctx, std::string_view text, std::string_view value, std::string_view copied, UiState& ui) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float w = std::max(1.0f, ImGui::GetContentRegionAvail().x - 64);
@@ -136,7 +137,7 @@ void live_copy_row(UiContext& ctx, std::string_view text, std::string_view value
                                                                 if (c < 0x80) c = static_cast<char32_t>(std::tolower(static_cast<int>(c)));
                                                             return l;
                                                         }())}}));
-    if (copy.clicked) copy_to_clipboard(ui, value, copied);
+    if (copy.clicked) live_copy_to_clipboard(ui, value, copied);
 }
 
 void live_hosting_row(UiState& ui, UiContext& ctx, std::string_view operator_name, const Tokens& t, std::string_view terms) {
@@ -275,11 +276,11 @@ void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelt
     if (code) {
         ui_live_join_code(ctx, *code, online, t.text);
         if (ui_text_button(ctx, ui_tr_text("Copy code"), true, true).clicked)
-            copy_to_clipboard(ui, *code, ui_tr_text("Join code copied"));
+            live_copy_to_clipboard(ui, *code, ui_tr_text("Join code copied"));
         ImGui::SameLine();
         const UiResult copy_link = ui_text_button(ctx, ui_tr_text("Copy link"), false, true);
         ui_hover_text_beside_window(copy_link, ui_tr_text("An invite link that opens Zelto and joins"));
-        if (copy_link.clicked) copy_to_clipboard(ui, link, ui_tr_text("Invite link copied"));
+        if (copy_link.clicked) live_copy_to_clipboard(ui, link, ui_tr_text("Invite link copied"));
     } else {
         ui_wrapped_label(ui_tr_text("No join code here (the server is older than join codes, or this address can't be put in one): share the link instead."), t.text_secondary)(ctx);
         live_copy_row(ctx, ui_tr_text("Invite link"), link, ui_tr_text("Invite link copied"), ui);
@@ -365,7 +366,8 @@ void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     if (s.published) {
         live_copy_row(ctx, ui_tr_text("Edit link"), s.published->edit, ui_tr_text("Edit link copied"), ui);
         live_copy_row(ctx, ui_tr_text("View link"), s.published->view, ui_tr_text("View link copied"), ui);
-        ui_wrapped_label(ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords. `zelto-server admin link` makes more and `zelto-server admin revoke` revokes them."), t.text_secondary)(ctx);
+        ui_wrapped_label(ui_tr_text("Anyone with the edit link can change the file; the view link only lets people look. The links carry their secrets: share them like passwords."), t.text_secondary)(ctx);
+        if (live_is_live(s.status) && share_links_manageable(s, live_prefs_of(ui).online_files)) share_links_block(ui, ctx, t, *s.published);
     }
     const bool has_info = s.server_info != nullptr;
     if (has_info) server_info_lines(ui, ctx, t, *s.server_info);

@@ -27,6 +27,14 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
 void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t);
 void live_joined_section(UiState& ui, UiContext& ctx, const Tokens& t);
 
+// The links of the file published in this window's session: each with its role, label, a join code
+// and Revoke, and a form that makes a labelled link, on the server the file is on.
+void share_links_block(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::PublishedFile& published);
+// Whether this program may manage the links of the session's published file: it went up with the server's
+// key in this session, or its owner token is known.
+bool share_links_manageable(const zelto::LiveSession& s, const std::vector<zelto::OnlineFile>& online_files);
+// Puts the value on the clipboard and shows `copied` as the toast.
+void live_copy_to_clipboard(UiState& ui, std::string_view value, std::string_view copied);
 // A labelled value with a "Copy" button that copies it and shows `copied` as the toast.
 void live_copy_row(UiContext& ctx, std::string_view label, std::string_view value, std::string_view copied, UiState& ui);
 // "Hosted by {operator}" and a "Terms" link (opened only when it is a web address).

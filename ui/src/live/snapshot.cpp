@@ -2,8 +2,10 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/live_state.hpp"
+#include "zelto/engine/prefs.hpp"
 #include "live/session.hpp"
 #include "live/share_sections.hpp"
+#include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -38,6 +40,14 @@ Json live_ui_snapshot(const UiState& ui) {
         owner_dialog = it != live_state_of(ui).sessions.end() && it->second.published && it->second.published->owner;
     }
     const auto block = live_edit_block_reason_for_tab(live_state_of(ui), window_tab_id(ui));
+    // The Share popup's links of a published file (their ids and labels; the links themselves are secrets).
+    Json links = nullptr;
+    if (w.share_links.rows) {
+        links = Json::array();
+        for (const ShareLinkRow& r : *w.share_links.rows)
+            links.push_back(Json{{"id", r.id}, {"access", r.view ? "view" : "edit"}, {"label", r.label},
+                                 {"code", r.code ? Json(*r.code) : Json(nullptr)}});
+    }
     return Json{
         {"session", s.id ? Json(s.id) : Json(nullptr)},
         {"sessions", live_state_of(ui).sessions.size()},
@@ -55,6 +65,9 @@ Json live_ui_snapshot(const UiState& ui) {
         {"joinDialog", l.join_dialog_text.has_value()},
         {"joinField", w.join_code_draft},
         {"joinError", l.join_error ? Json(*l.join_error) : Json(nullptr)},
+        {"joinServer", live_join_needs_server(w.join_code_draft)
+                           ? Json(w.join_server_draft.value_or(live_prefs_of(ui).publish_server))
+                           : Json(nullptr)},
         {"code", std::move(code)},
         {"share", std::move(share)},
         {"local", w.share_via_local},
@@ -66,6 +79,8 @@ Json live_ui_snapshot(const UiState& ui) {
         {"ownerDialog", owner_dialog},
         {"report", l.report_reason ? Json(*l.report_reason) : Json(nullptr)},
         {"readOnly", block ? Json(*block) : Json(nullptr)},
+        {"shareLinks", std::move(links)},
+        {"linkMade", !w.share_links.made.empty()},
     };
 }
 

@@ -172,6 +172,13 @@ std::optional<bool> live_join_goes_local(std::string_view typed) {
     return std::holds_alternative<LocalCode>(*code);
 }
 
+bool live_join_needs_server(std::string_view typed) {
+    const std::string_view t = utf8_trim_white_space(typed);
+    if (t.find("://") != std::string_view::npos || t.find('?') != std::string_view::npos) return false;
+    const auto code = collab_join_code_parse(t);
+    return code && std::holds_alternative<ServerCode>(*code);
+}
+
 bool live_plain_to_other_host(std::string_view address) {
     const std::string_view a = utf8_trim_white_space(address);
     if (!a.starts_with("ws://")) return false;

@@ -75,6 +75,13 @@ std::string_view submenu_name(std::string_view path, std::string_view row_path) 
     return rest;
 }
 
+// Beside no document (the home screen) only the rows that need none can run.
+bool runs_without_document(const UiState& ui, std::string_view action) {
+    if (window_tab(ui) && !ui.win().home) return true;
+    if (const CommandSpec* c = engine_command_lookup(action)) return !c->policy.needs_document;
+    return action == "collab.join" || action == "plugin.import";
+}
+
 }  // namespace
 
 bool menu_action_enabled(std::string_view action) {
@@ -373,7 +380,7 @@ bool show_menu_items(UiState& ui, UiContext& ctx, std::string_view path, const T
                 continue;
             }
             const auto sc = engine_action_shortcut(r.action, not_mac);
-            const bool enabled = menu_action_enabled(r.action);
+            const bool enabled = menu_action_enabled(r.action) && runs_without_document(ui, r.action);
             const bool ticked = menu_row_ticked(ui.engine, window_tab_id(ui), r.action).value_or(false);
             const TrLabel label = ui_tr_cmd_label(true, r.action, r.label);
             if (canvas_menu_entry(ctx, label.view(), sc.value_or(std::string_view()), enabled, ticked, 0, tokens) &&

@@ -256,6 +256,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         online_dialogs_show(ui, ctx);
         dialogs_pass(ui, ctx);
         handle_home_shortcuts(ui, ctx);
+        show_popup_menus(ui, ctx);
         last_layers();
         return;
     }

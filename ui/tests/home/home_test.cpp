@@ -131,6 +131,7 @@ TEST_F(HomeFrames, TheOnlineSectionAsksTheServersEachTimeItComesIntoView) {
     f.server = "wss://s.example";
     f.file = "f1";
     f.name = "Plan";
+    f.owner = "owner-token";  // only the owner asks the server
     ui.engine.prefs->online_files.push_back(f);
     click(recents);
     click(online);
@@ -151,8 +152,15 @@ OnlineFile file(std::string name, OnlineStatus state, bool shared, bool code) {
     f.server = "wss://s.example/";
     f.file = "f-" + name;
     f.name = std::move(name);
+    f.owner = "owner-token";
     f.state = state;
     if (shared) f.shared = OnlineShared{SharedLink{"e1", "wss://s.example/j/e1", code ? std::optional<std::string>("K7M2QX9TD") : std::nullopt}, std::nullopt};
+    return f;
+}
+
+// No owner token: the file was published with the server's key.
+OnlineFile keyed(OnlineFile f) {
+    f.owner.clear();
     return f;
 }
 
@@ -173,6 +181,10 @@ TEST(OnlineFileMenu, EntriesFollowTheFilesStateAndAWaitingRequestHidesThoseThatW
         {"shared without a code", file("A", OnlineStatus::online, true, false), false,
          {E::open, E::stop_sharing, E::copy_link, E::divider, E::rename, E::remove, E::forget}},
         {"shared while a request waits", file("A", OnlineStatus::online, true, true), true,
+         {E::open, E::copy_code, E::copy_link, E::divider, E::forget}},
+        {"published with the server's key", keyed(file("A", OnlineStatus::unknown, false, false)), false,
+         {E::open, E::divider, E::forget}},
+        {"published with the key, shared", keyed(file("A", OnlineStatus::unknown, true, true)), false,
          {E::open, E::copy_code, E::copy_link, E::divider, E::forget}},
     };
     for (const Case& c : cases) EXPECT_EQ(live_online_file_menu(c.f, c.pending), c.want) << c.what;

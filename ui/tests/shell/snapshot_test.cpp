@@ -300,9 +300,10 @@ TEST_F(LiveUiFixture, IdleSessionHasEveryKeyAndCountsOtherTabsSessions) {
     const Json expected{{"session", nullptr}, {"sessions", 0}, {"status", "off"}, {"role", nullptr}, {"peers", 0},
                         {"follow", nullptr}, {"signals", false}, {"spotlight", nullptr}, {"spotlighting", false},
                         {"chat", ""}, {"chats", Json::object()}, {"chatBox", nullptr}, {"cursorsShown", Json::array()},
-                        {"joinDialog", false}, {"joinError", nullptr}, {"joinField", ""}, {"code", nullptr}, {"share", nullptr},
+                        {"joinDialog", false}, {"joinError", nullptr}, {"joinServer", nullptr}, {"joinField", ""}, {"code", nullptr}, {"share", nullptr},
                         {"local", false}, {"advanced", false}, {"publishDialog", false}, {"publishInfo", nullptr},
-                        {"ownerDialog", false}, {"report", nullptr}, {"readOnly", nullptr}};
+                        {"ownerDialog", false}, {"report", nullptr}, {"readOnly", nullptr}, {"shareLinks", nullptr},
+                        {"linkMade", false}};
     EXPECT_EQ(idle, expected);
     EXPECT_EQ(ui_state_snapshot(ui)["live"], expected);
     // A session of another tab is counted but not shown.

@@ -1,25 +1,151 @@
-// What a team setting up its own server meets first, by real input: Preferences open from the home
-// screen with Ctrl+, the Plugins window closes on Escape, and the server address fields name the
-// server's own port.
+// What a team setting up its own server meets, by real input against a real zelto-server: Preferences
+// open from the home screen with Ctrl+, and from its main menu, the Plugins window closes on Escape,
+// the server address fields name the server's own port, and a join code typed on a fresh install is
+// asked at the server typed with it.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gui_main_menu.hpp"
 #include "gui_window_fixture.hpp"
+#include "server_process.hpp"
+#include "test_dir.hpp"
 #include "zelto/collab_net/address.hpp"
+#include "zelto/engine/prefs.hpp"
+#include "zelto/testkit/plugin_wat.hpp"
+#include "zelto/testkit/required_install.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class TeamServerWindow : public ProgramOnScreen {
+// The team's own server: a data folder, a port of its own and the key it made.
+struct TeamServer {
+    test::TempDir data{"zelto-team-server"};
+    std::optional<server::test::ServerProcess> process;
+    std::string key;
+    bool start() {
+        process = server::test::ServerProcess::start(data.path.string());
+        if (!process) return false;
+        key = server::test::server_key_of(data.path.string()).value_or("");
+        return !key.empty();
+    }
+    std::string url(std::string_view query = {}) const { return process->url(query); }
+};
+
+class TeamServerWindow : public MainMenuWindow {
 protected:
     void SetUp() override {
-        start_program(true);
+        Window::SetUp();
         if (!started()) return;
-        while (app().call("ui.inspect")["status"]["documents"] != 0) app().execute("file.close", Json{{"force", true}});
-        app().execute("help.gettingStarted", Json{{"show", false}});
+        to_home(app());
         settle();
     }
+    void TearDown() override {
+        if (other_ && other_->ready()) {
+            (void)other_->call("app.quit", Json{{"force", true}});
+            other_->wait_exit();
+        }
+        MainMenuWindow::TearDown();
+    }
+    static void to_home(GuiProgram& p) {
+        while (p.call("ui.inspect")["status"]["documents"] != 0) p.execute("file.close", Json{{"force", true}});
+        p.execute("help.gettingStarted", Json{{"show", false}});
+    }
+    // A second person's program, started over this one; this window is raised over it again after.
+    GuiProgram& start_other(const std::string& state = kTermsAcceptedState) {
+        const std::optional<unsigned long> mine = input_->window_titled("Zelto");
+        EXPECT_TRUE(mine);
+        other_ = std::make_unique<GuiProgram>(screen_->display(), state);
+        EXPECT_TRUE(other_->ready()) << "the second program did not report its control port";
+        // Its window maps after its control port answers: raised before that, this one ends under it.
+        for (int look = 0; look < 600 && input_->windows_titled("Zelto").size() < 2; ++look) app().await_frames(1);
+        EXPECT_EQ(input_->windows_titled("Zelto").size(), 2u) << "the second window never showed";
+        other_->settle();
+        // Raised and given the keyboard, as a window manager does for the window clicked.
+        if (mine) EXPECT_TRUE(input_->raise(*mine) && input_->focus(*mine));
+        settle();
+        return *other_;
+    }
+    // Text typed key by key, as a hand types it, the shifted characters with Shift held.
+    void type_text(std::string_view text) {
+        for (const char c : text) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            bool shift = std::isupper(u) != 0;
+            std::string key(1, static_cast<char>(std::tolower(u)));
+            switch (c) {
+                case '.': key = "period"; break;
+                case '/': key = "slash"; break;
+                case ':': key = "semicolon", shift = true; break;
+                case '-': key = "minus"; break;
+                case '_': key = "minus", shift = true; break;
+                case '=': key = "equal"; break;
+                case '?': key = "slash", shift = true; break;
+                case ' ': key = "space"; break;
+                default: break;
+            }
+            if (shift) input_->key("Shift_L", true);
+            tap(key.c_str());
+            if (shift) input_->key("Shift_L", false);
+        }
+        settle();
+    }
+    // This program quit and started again on the config folder `appdata`, as after a restart.
+    void restart_on(const std::filesystem::path& appdata) {
+        EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+        EXPECT_EQ(app().wait_exit(), 0) << app().stderr_tail();
+        program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata);
+        ASSERT_TRUE(program_->ready()) << "the program did not start again";
+        settle();
+    }
+    // Publishes the open file by hand through File > Publish to server, with the server's key, under
+    // `name`; returns once its session is live.
+    void publish_by_hand(const TeamServer& server, const std::string& file_name) {
+        choose_in_main_menu({"File", "Publish to server\u2026"});
+        ASSERT_EQ(inspect_until([](const Json& j) { return j["live"]["publishDialog"] == true; })["live"]["publishDialog"], true);
+        // The address box takes the keyboard as the dialog opens; the key goes in with it.
+        inspect_until([](const Json& j) { return j["focus"]["textInput"] == true; });
+        type_text(server.url("?key=" + server.key));
+        // The dialog's name box, the lower of its two, not the file's own one in the left panel.
+        const Box dialog = widget(Role::Dialog, "Publish to server");
+        std::optional<Box> name;
+        for (const Box& b : widgets(Role::Entry, ""))
+            if (b.y0 >= dialog.y0 && b.y1 <= dialog.y1 && (!name || b.y0 > name->y0)) name = b;
+        ASSERT_TRUE(name) << "no file name box in the dialog";
+        click_at(name->cx(), name->cy());
+        chord({"Control_L"}, "a");
+        type_text(file_name);
+        (void)app().screenshot("team_publish_dialog");
+        const Box publish = widget(Role::PushButton, "Publish");
+        click_at(publish.cx(), publish.cy());
+        const Json live = inspect_until([&](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == file_name; });
+        ZELTO_REQUIRE_NETWORK_LINK(live["live"]["status"] == "live", "no network link: " << live["lastError"] << app().execute("collab.peers").dump());
+    }
+    // The first widget of `role` named `name` once it shows and stays where it is between two looks:
+    // a list that an answer fills moves its rows as it comes in.
+    std::optional<Box> standing_widget(Role role, const std::string& name) {
+        std::optional<Box> last;
+        for (int look = 0; look < 200; ++look) {
+            const std::vector<Box> now = widgets(role, name);
+            if (!now.empty() && last && now.front() == *last) return last;
+            last = now.empty() ? std::nullopt : std::optional<Box>(now.front());
+            app().await_frames(2);
+        }
+        return std::nullopt;
+    }
+    std::unique_ptr<GuiProgram> other_;
+    // A config folder that outlives the program started on it: it writes there as it quits, after the test.
+    test::TempDir appdata_{"zelto-team-appdata"};
 };
 
 TEST_F(TeamServerWindow, CtrlCommaOnTheHomeScreenOpensPreferences) {
@@ -34,6 +160,34 @@ TEST_F(TeamServerWindow, CtrlCommaOnTheHomeScreenOpensPreferences) {
     EXPECT_TRUE(unpublished(Role::Dialog, "Preferences")) << "Escape left Preferences open";
 }
 
+TEST_F(TeamServerWindow, TheHomeScreensMainMenuOpensPreferences) {
+    if (!started()) return;
+    ASSERT_EQ(app().call("ui.inspect")["status"]["documents"], 0);
+    // Beside no document the rows that need one are greyed; those that need none run.
+    const Box button = widget(Role::PushButton, "Main menu");
+    click_at(button.cx(), button.cy());
+    inspect_until([](const Json& j) { return j["mainMenu"] == true; });
+    const Box edit = widget(Role::MenuItem, "Edit");
+    pointer_to(edit.x0 + 52, edit.cy());
+    const Box undo = widget(Role::MenuItem, "Undo");
+    pointer_to(undo.x0 + 30, edit.cy());
+    click_at(undo.x0 + 30, undo.cy());
+    EXPECT_EQ(inspect_until([](const Json& j) { return j["mainMenu"] == true; })["mainMenu"], true)
+        << "a greyed row ran and closed the menu";
+    (void)app().screenshot("team_home_main_menu");
+    // Escape closes the main menu away from it.
+    pointer_to(button.cx() + 600, button.cy() + 400);
+    tap("Escape");
+    ASSERT_EQ(inspect_until([](const Json& j) { return j["mainMenu"] == false; })["mainMenu"], false);
+    choose_in_main_menu({"Preferences", "Preferences\u2026"});
+    const Box dialog = widget(Role::Dialog, "Preferences");
+    EXPECT_GT(dialog.x1, dialog.x0);
+    EXPECT_EQ(app().call("ui.inspect")["mainMenu"], false) << "the row ran but left the menu open";
+    (void)app().screenshot("team_home_menu_preferences");
+    tap("Escape");
+    EXPECT_TRUE(unpublished(Role::Dialog, "Preferences"));
+}
+
 TEST_F(TeamServerWindow, TheBrowseFieldNamesTheServersPortAndEscapeClosesThePlugins) {
     if (!started()) return;
     ASSERT_TRUE(app().call("ui.set", Json{{"pluginsWindow", true}, {"pluginsTab", "browse"}}).is_object());
@@ -46,6 +200,358 @@ TEST_F(TeamServerWindow, TheBrowseFieldNamesTheServersPortAndEscapeClosesThePlug
     tap("Escape");
     EXPECT_TRUE(unpublished(Role::Dialog, "Plugins")) << "Escape left the Plugins window open";
     EXPECT_EQ(app().call("ui.inspect")["pluginsWindow"], false);
+}
+
+// A code from the team's server, typed on a fresh install whose Preferences name another server: the
+// join box asks which server to ask, a server that can't be reached is named in the error, and the
+// team's server typed there finds the file.
+TEST_F(TeamServerWindow, AJoinCodeIsAskedAtTheServerTypedWithIt) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    GuiProgram& publisher = start_other();
+    (void)publisher.execute("file.new");
+    const Json shared = publisher.execute(
+        "collab.share", Json{{"via", "online"}, {"server", server.url("?key=" + server.key)}, {"name", "Team board"}});
+    ZELTO_REQUIRE_NETWORK_LINK(shared.is_object() && shared.value("status", "") == "connecting", "no network link: " << shared.dump());
+    const Json live = publisher.inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"];
+    ASSERT_TRUE(live["code"].is_string()) << live.dump();
+    const std::string code = live["code"];
+
+    // This program is the fresh install: its Preferences server is the built-in one.
+    const std::string builtin = builtin_publish_server();
+    ASSERT_FALSE(builtin.empty());
+    ASSERT_EQ(app().call("ui.inspect")["live"]["joinServer"], nullptr) << "asked for a server before a code was typed";
+    const Box field = widget(Role::Entry, "Code or invite link");
+    click_at(field.cx(), field.cy());
+    std::string typed;
+    for (const char c : code)
+        if (c != '-') typed.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    type_text(typed);
+    const Json asks = inspect_until([](const Json& j) { return j["live"]["joinServer"].is_string(); });
+    EXPECT_EQ(asks["live"]["joinServer"], builtin) << "the box doesn't start from the Preferences server";
+    const std::string hint = fmt::format("Server address (ws://host:{}/)", kServerDefaultPort);
+    const Box server_box = widget(Role::Entry, hint);
+    EXPECT_GT(server_box.y0, field.y0) << "the server box is under the code";
+    (void)app().screenshot("team_join_asks_server");
+
+    // A server nobody answers at: the error names it.
+    const std::string nobody = "ws://127.0.0.1:1/";
+    click_at(server_box.cx(), server_box.cy());
+    chord({"Control_L"}, "a");
+    type_text(nobody);
+    ASSERT_EQ(inspect_until([&](const Json& j) { return j["live"]["joinServer"] == nobody; })["live"]["joinServer"], nobody);
+    tap("Return");
+    std::string reason;
+    inspect_until([&](const Json&) {
+        for (const Json& s : app().execute("collab.peers").value("sessions", Json::array()))
+            if (s.value("status", "") == "failed") reason = s.value("reason", "");
+        return !reason.empty();
+    });
+    EXPECT_TRUE(reason.starts_with("Couldn't reach 127.0.0.1:1 ")) << "the error doesn't name the server asked: " << reason;
+    settle();
+    (void)app().screenshot("team_join_names_server");
+
+    // The team's server: the code finds the file, which opens under the name it was published with.
+    click_at(server_box.cx(), server_box.cy());
+    chord({"Control_L"}, "a");
+    type_text(server.url());
+    tap("Return");
+    const Json joined = inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+    EXPECT_EQ(joined["live"]["status"], "live") << app().execute("collab.peers").dump();
+    EXPECT_EQ(joined["live"]["role"], "guest");
+    // The name it was published under is the document's on both sides.
+    EXPECT_EQ(joined["tabs"].back()["name"], "Team board");
+    EXPECT_EQ(publisher.inspect_until([](const Json& j) { return j["tabs"].back()["name"] == "Team board"; })["tabs"].back()["name"],
+              "Team board");
+    settle();
+    (void)app().screenshot("team_join_by_code");
+}
+
+// A file published with the server's key, by hand through Publish to server: after a restart it is
+// under Home > Online and in `collab.files`, its links kept so a click opens it again, and the key is
+// nowhere in what the program stored.
+TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
+    to_home(app());
+    (void)app().execute("file.new");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const Json listed = app().execute("collab.files");
+    ASSERT_EQ(listed["files"].size(), 1u) << listed.dump();
+    EXPECT_EQ(listed["files"][0]["name"], "Team board");
+    EXPECT_EQ(listed["files"][0]["hasOwnerToken"], false);
+    const std::string file = listed["files"][0]["file"];
+
+    // After a restart: listed, the key nowhere on the disk, and a click on its row opens it from its links.
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
+    to_home(app());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(appdata_.path))
+        if (entry.is_regular_file())
+            EXPECT_EQ(test::read(entry.path()).find(server.key), std::string::npos) << "the key is stored in " << entry.path();
+    const Json again = app().execute("collab.files");
+    ASSERT_EQ(again["files"].size(), 1u) << "the file was forgotten at the restart: " << again.dump();
+    EXPECT_EQ(again["files"][0]["file"], file);
+    const Box online = widget(Role::PageTab, "Online");
+    click_at(online.cx(), online.cy());
+    inspect_until([](const Json& j) { return j["homeSection"] == "online" && j["online"]["checking"] == false; });
+    const Box row = widget(Role::PushButton, "Team board");
+    EXPECT_GT(row.x1, row.x0);
+    settle();
+    (void)app().screenshot("team_online_after_restart");
+    click_at(row.x0 + 60, row.cy());
+    const Json opened = inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+    EXPECT_EQ(opened["live"]["status"], "live") << app().execute("collab.peers").dump();
+    EXPECT_EQ(opened["tabs"].back()["name"], "Team board");
+    settle();
+    (void)app().screenshot("team_online_opened");
+}
+
+// Two people: the publisher names the file by hand as it goes up, a viewer who gave their name joins
+// by the view link; the host's arrival notice names the viewer, and both tabs carry the file's name.
+TEST_F(TeamServerWindow, TheViewersNameReachesTheHostAndTheFilesNameBothSides) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    (void)app().execute("pref.userName", Json{{"name", "Ann"}});
+    (void)app().execute("file.new");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const Json published = app().execute("collab.peers")["published"];
+    ASSERT_TRUE(published.is_object()) << app().execute("collab.peers").dump();
+    const std::string view = published["view"];
+    const std::uint64_t before = app().toasts_set();
+    GuiProgram& viewer = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    (void)viewer.execute("collab.join", Json{{"link", view}});
+    const Json joined = viewer.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; });
+    ASSERT_EQ(joined["live"]["status"], "live") << viewer.execute("collab.peers").dump();
+    EXPECT_EQ(viewer.execute("collab.peers")["access"], "view");
+    EXPECT_EQ(joined["tabs"].back()["name"], "Team board") << "the viewer's tab";
+    EXPECT_EQ(app().call("ui.inspect")["tabs"].back()["name"], "Team board") << "the publisher's tab";
+    // The arrival notice, however soon it went.
+    std::vector<std::string> seen;
+    inspect_until([&](const Json& j) {
+        seen = toasts_since(j, before);
+        return std::ranges::find(seen, std::string("Gus joined")) != seen.end();
+    });
+    EXPECT_NE(std::ranges::find(seen, std::string("Gus joined")), seen.end()) << "the host's notices: " << ::testing::PrintToString(seen);
+    settle();
+    (void)app().screenshot("team_host_sees_viewer");
+    viewer.settle();
+    (void)viewer.screenshot("team_viewer_joined");
+}
+
+// The links of a file published with the server's key, from its Share popup by hand: a labelled view
+// link made, given a join code and copied, works for a viewer; revoked, the same link is refused.
+TEST_F(TeamServerWindow, ALabelledViewLinkIsMadeCopiedAndRevokedFromShare) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    (void)app().execute("file.new");
+    settle();
+    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const Box share = widget(Role::PushButton, "Share");
+    click_at(share.cx(), share.cy());
+    const Json listed = inspect_until([](const Json& j) { return j["live"]["shareLinks"].is_array(); });
+    ASSERT_TRUE(listed["live"]["shareLinks"].is_array()) << "the popup never listed the file's links";
+    const std::size_t before = listed["live"]["shareLinks"].size();
+
+    // A view link labelled "Client": view is the role a new link starts with.
+    const Box label = widget(Role::Entry, "Label");
+    click_at(label.cx(), label.cy());
+    type_text("Client");
+    const Box make = widget(Role::PushButton, "Make link");
+    click_at(make.cx(), make.cy());
+    const auto client_first = [&](const Json& j) {
+        const Json& rows = j["live"]["shareLinks"];
+        return j["live"]["linkMade"] == true && rows.is_array() && rows.size() == before + 1 && rows[0]["label"] == "Client";
+    };
+    const Json made = inspect_until(client_first);
+    ASSERT_TRUE(client_first(made)) << made["live"].dump();
+    EXPECT_EQ(made["live"]["shareLinks"][0]["access"], "view");
+    // Its join code, then the link itself on the clipboard from the row shown once.
+    const Box code = widget(Role::PushButton, "Join code");
+    click_at(code.cx(), code.cy());
+    const Json coded = inspect_until([](const Json& j) { return j["live"]["shareLinks"][0]["code"].is_string(); });
+    EXPECT_EQ(coded["live"]["shareLinks"][0]["code"].get<std::string>().size(), 9u) << coded["live"].dump();
+    std::optional<Box> copy;
+    for (const Box& b : widgets(Role::PushButton, "Copy"))
+        if (!copy || b.y0 > copy->y0) copy = b;  // the new link's row is the last
+    ASSERT_TRUE(copy);
+    settle();
+    (void)app().screenshot("team_share_links");
+    click_at(copy->cx(), copy->cy());
+    std::optional<std::string> link;
+    inspect_until([&](const Json&) {
+        link = clipboard_text();
+        return link && link->find("token=") != std::string::npos;
+    });
+    ASSERT_TRUE(link && link->find("token=") != std::string::npos) << "the clipboard holds " << link.value_or("nothing");
+    EXPECT_EQ(link->find(server.key), std::string::npos) << "the new link carries the server's key";
+
+    // A viewer gets in with it, looking only.
+    GuiProgram& viewer = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    (void)viewer.execute("collab.join", Json{{"link", *link}});
+    ASSERT_EQ(viewer.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
+    EXPECT_EQ(viewer.execute("collab.peers")["access"], "view");
+    (void)viewer.execute("collab.leave");
+
+    // Revoked by hand (the newest row's Revoke), the link is gone from the list and refused.
+    const Box revoke = widget(Role::PushButton, "Revoke");
+    click_at(revoke.cx(), revoke.cy());
+    const auto gone = [&](const Json& j) {
+        const Json& rows = j["live"]["shareLinks"];
+        return rows.is_array() && rows.size() == before;
+    };
+    const Json after = inspect_until(gone);
+    ASSERT_TRUE(gone(after)) << after["live"].dump();
+    for (const Json& row : after["live"]["shareLinks"]) EXPECT_NE(row["label"], "Client");
+    const std::size_t sessions = viewer.execute("collab.peers")["sessions"].size();
+    (void)viewer.execute("collab.join", Json{{"link", *link}});
+    std::string reason;
+    viewer.inspect_until([&](const Json&) {
+        const Json all = viewer.execute("collab.peers")["sessions"];
+        for (std::size_t i = sessions; i < all.size(); ++i)
+            if (all[i].value("status", "") == "failed") reason = all[i].value("reason", "");
+        return !reason.empty();
+    });
+    EXPECT_FALSE(reason.empty()) << "the revoked link still joins: " << viewer.execute("collab.peers").dump();
+    settle();
+    (void)app().screenshot("team_share_link_revoked");
+}
+
+// The steps made before the file went up stay undoable after: Ctrl+Z by hand takes them back one by one
+// on the publisher's side, and another person in the file sees each one go.
+TEST_F(TeamServerWindow, UndoGoesOnTakingBackTheStepsMadeBeforePublishing) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    (void)app().execute("file.new");
+    const Json rect = app().execute("node.create", Json{{"type", "rectangle"}, {"x", 0}, {"y", 0}, {"width", 200}, {"height", 100}});
+    ASSERT_TRUE(rect.is_object());
+    const Json id = rect["id"];
+    (void)app().execute("fill.set", Json{{"ids", {id}}, {"color", "#FF0000"}});
+    const auto red = [](GuiProgram& p, const Json& node) {
+        const Json got = p.execute("node.get", Json{{"id", node}});
+        return got.is_object() && got["fills"].is_array() && !got["fills"].empty() &&
+               got["fills"][0].dump().find("FF0000") != std::string::npos;
+    };
+    ASSERT_TRUE(red(app(), id));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    if (IsSkipped()) return;
+    const std::string edit = app().execute("collab.peers")["published"]["edit"];
+    GuiProgram& other = start_other(R"({"prefs":{"eula_accepted":true,"user_name":"Gus"}})");
+    (void)other.execute("collab.join", Json{{"link", edit}});
+    ASSERT_EQ(other.inspect_until([](const Json& j) { return j["live"]["status"] == "live"; })["live"]["status"], "live");
+    const auto other_sees = [&](const std::function<bool()>& ok) {
+        other.inspect_until([&](const Json&) { return ok(); });
+        return ok();
+    };
+    ASSERT_TRUE(other_sees([&] { return red(other, id); })) << "the other side never got the red rectangle";
+
+    // Ctrl+Z over the canvas: the fill goes back, on both sides.
+    const Box canvas = box_of(app().call("ui.inspect")["canvas"]["rect"]);
+    click_at(canvas.x1 - 40, canvas.y1 - 80);
+    chord({"Control_L"}, "z");
+    inspect_until([&](const Json&) { return !red(app(), id); });
+    EXPECT_FALSE(red(app(), id)) << "undo after publishing took nothing back";
+    EXPECT_TRUE(other_sees([&] { return !red(other, id); })) << "the other side still has the red fill";
+    // Once more: the rectangle itself goes.
+    chord({"Control_L"}, "z");
+    const auto gone = [&](GuiProgram& p) {
+        const Json r = p.reply("node.get", Json{{"id", id}});
+        return r.contains("error") || r["result"].is_null();
+    };
+    inspect_until([&](const Json&) { return gone(app()); });
+    EXPECT_TRUE(gone(app())) << "the second undo kept the rectangle";
+    EXPECT_TRUE(other_sees([&] { return gone(other); })) << "the other side still has the rectangle";
+    settle();
+    (void)app().screenshot("team_undo_after_publishing");
+}
+
+// A plugin made here goes to the team's directory from its row by hand, the publisher key typed once,
+// and comes back from Browse: removed, then installed from the directory, with the directory as its source.
+TEST_F(TeamServerWindow, ADevelopmentPluginIsPublishedAndInstalledThroughTheDirectory) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    auto made = server::test::ServerRun::spawn({"admin", "--data", server.data.path.string(), "publisher", "Team"});
+    ASSERT_TRUE(made);
+    const std::optional<std::string> publisher_key = made->line();
+    (void)made->stop(0);
+    ASSERT_TRUE(publisher_key && !publisher_key->empty()) << "no publisher key was made";
+    test::TempDir folder{"zelto-team-plugin"};
+    test::write(folder.path / "zelto-plugin.json",
+                R"({"id": "stamp", "name": "Stamp", "version": "1.0.0", "main": "main.wasm", "permissions": {"access": "read"},)"
+                R"( "commands": [{"id": "make", "label": "Make"}]})");
+    // The smallest plugin the host takes: its memory and a command that does nothing.
+    const auto wasm = test::plugin_wat_assemble(folder.path, "stamp",
+                                                R"((module (memory (export "memory") 1) (func (export "zelto_run") (param i32) (result i32) (i32.const 0))))");
+    ZELTO_REQUIRE_INSTALLED(!wasm.empty(), "wat2wasm is not installed");
+    test::write(folder.path / "main.wasm", std::string(wasm.begin(), wasm.end()));
+    ASSERT_TRUE(app().execute("plugin.import", Json{{"path", (folder.path / "zelto-plugin.json").string()}}).is_object());
+    ASSERT_TRUE(app().execute("pref.publishServer", Json{{"url", server.url()}}).is_object());
+    ASSERT_TRUE(app().call("ui.set", Json{{"pluginsWindow", true}, {"pluginsTab", "installed"}}).is_object());
+    settle();
+
+    const Box publish = widget(Role::PushButton, "Publish\u2026");
+    click_at(publish.cx(), publish.cy());
+    const Box form = widget(Role::Dialog, "Publish plugin");
+    std::optional<Box> key_box;
+    for (const Box& b : widgets(Role::Entry, ""))
+        if (b.y0 >= form.y0 && b.y1 <= form.y1 && (!key_box || b.y0 > key_box->y0)) key_box = b;
+    ASSERT_TRUE(key_box) << "the form asks for no key";
+    click_at(key_box->cx(), key_box->cy());
+    type_text(*publisher_key);
+    (void)app().screenshot("team_plugin_publish_form");
+    const std::uint64_t toasts = app().toasts_set();
+    std::optional<Box> go;
+    for (const Box& b : widgets(Role::PushButton, "Publish"))
+        if (b.y0 >= form.y0 && b.y1 <= form.y1) go = b;
+    ASSERT_TRUE(go);
+    click_at(go->cx(), go->cy());
+    EXPECT_EQ(app().toast_after(toasts), "Published Stamp to the directory") << app().call("ui.inspect")["lastError"];
+    EXPECT_TRUE(unpublished(Role::Dialog, "Publish plugin")) << "the form stayed open";
+    const std::string state = test::read(app().dir() / "state.json");
+    EXPECT_EQ(state.find(*publisher_key), std::string::npos);
+
+    // Removed here, then back from the directory by Browse and Install.
+    const Box remove = widget(Role::PushButton, "Remove");
+    click_at(remove.cx(), remove.cy());
+    inspect_until([&](const Json&) { return app().execute("plugin.list")["plugins"].empty(); });
+    ASSERT_TRUE(app().execute("plugin.list")["plugins"].empty());
+    const Box browse_tab = widget(Role::ToggleButton, "Browse");
+    click_at(browse_tab.cx(), browse_tab.cy());
+    settle();
+    std::optional<Box> browse;
+    for (const Box& b : widgets(Role::PushButton, "Browse")) browse = b;
+    ASSERT_TRUE(browse);
+    click_at(browse->cx(), browse->cy());
+    const std::optional<Box> install = standing_widget(Role::PushButton, "Install");
+    ASSERT_TRUE(install) << "the directory listed nothing to install: " << app().call("ui.inspect")["lastError"];
+    click_at(install->cx(), install->cy());
+    const std::optional<Box> shown = standing_widget(Role::Dialog, "Install plugin");
+    ASSERT_TRUE(shown) << "Install asked nothing";
+    const Box confirm = *shown;
+    std::optional<Box> confirm_install;
+    for (const Box& b : widgets(Role::PushButton, "Install"))
+        if (b.y0 >= confirm.y0 && b.y1 <= confirm.y1) confirm_install = b;
+    ASSERT_TRUE(confirm_install);
+    click_at(confirm_install->cx(), confirm_install->cy());
+    inspect_until([&](const Json&) { return app().execute("plugin.list")["plugins"].size() == 1; });
+    const Json plugins = app().execute("plugin.list")["plugins"];
+    ASSERT_EQ(plugins.size(), 1u) << app().call("ui.inspect")["lastError"];
+    EXPECT_EQ(plugins[0]["id"], "stamp");
+    EXPECT_EQ(plugins[0]["source"], server.url());
+    settle();
+    (void)app().screenshot("team_plugin_installed");
 }
 
 }  // namespace

@@ -92,7 +92,24 @@ XInput::~XInput() {
     if (dpy_) XCloseDisplay(dpy_);
 }
 
+namespace {
+
+// A window its program closed between the tree's listing and the look at its title is gone, not a fault:
+// Xlib's own handler would end the test program on the BadWindow.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 std::string XInput::window_name(unsigned long window) {
+    XSync(dpy_, False);
+    const auto was = XSetErrorHandler(ignore_x_error);
+    std::string out = window_name_unchecked(window);
+    XSync(dpy_, False);
+    XSetErrorHandler(was);
+    return out;
+}
+
+std::string XInput::window_name_unchecked(unsigned long window) {
     // The UTF-8 title first: a title outside Latin-1 ("Untitled • – Zelto") has no plain WM_NAME text.
     const Atom net_name = XInternAtom(dpy_, "_NET_WM_NAME", False), utf8 = XInternAtom(dpy_, "UTF8_STRING", False);
     Atom type = 0;

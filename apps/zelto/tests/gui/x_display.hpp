@@ -91,6 +91,7 @@ public:
 
 private:
     std::string window_name(unsigned long window);
+    std::string window_name_unchecked(unsigned long window);
 
     ::_XDisplay* dpy_ = nullptr;
     bool xtest_ = false;

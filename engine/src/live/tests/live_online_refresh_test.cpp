@@ -160,6 +160,21 @@ TEST_F(OnlineRefresh, LinksTheServerNoLongerListsLeaveTheRecordAndItsSession) {
     EXPECT_FALSE(e.live_state().sessions.at(4).share->links);
 }
 
+TEST_F(OnlineRefresh, AFilePublishedWithTheKeyIsNotAskedAboutAndStaysAsItWas) {
+    OnlineFile keyed = online_file("wss://k.example/", "k1", "Keyed");
+    keyed.owner.clear();
+    e.prefs->online_files = {online_file("wss://s.example/", "f1", "Doc"), keyed};
+    const CmdResult listed = refresh({{"wss://s.example/", owned({manage::OwnedFile{"Doc", {}, std::nullopt}})}});
+    ASSERT_TRUE(listed) << cmd_error_fmt(listed.error());
+    ASSERT_EQ(asked.size(), 1u) << "a server was asked about a file nobody here owns";
+    ASSERT_TRUE(asked[0].action);
+    const auto& check = std::get<manage::admin::CheckFiles>(*asked[0].action);
+    EXPECT_EQ(check.files, (std::vector<std::pair<std::string, std::string>>{{"f1", e.prefs->online_files[0].owner}}));
+    ASSERT_EQ((*listed)["files"].size(), 2u);
+    EXPECT_EQ((*listed)["files"][1]["state"], "unknown");
+    EXPECT_EQ((*listed)["problems"], Json::array());
+}
+
 TEST_F(OnlineRefresh, RefreshArgumentsAndWhatAGoneFileStillAllows) {
     for (const Json& bad : {Json(nullptr), Json("true"), Json(1)})
         EXPECT_EQ(e.execute("collab.files", Json{{"refresh", bad}}).error(),

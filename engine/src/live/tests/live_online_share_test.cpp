@@ -140,7 +140,7 @@ TEST_F(OnlineShare, ManageFileChecksItsArgumentsBeforeAsking) {
               "`server` is missing, and files on several servers have that id: say which with `server`");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}}), "`action` must be a string");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}, {"action", "burn"}}),
-              "`action` must be links, createLink, revoke, share, unshare, rename or remove");
+              "`action` must be links, createLink, revoke, code, share, unshare, rename or remove");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}, {"action", "createLink"}, {"access", "EDIT"}}),
               "`access` must be \"edit\" or \"view\"");
     EXPECT_EQ(refused(Json{{"file", "f1"}, {"server", kServer}, {"action", "revoke"}}), "`link` must be a string");
@@ -300,7 +300,7 @@ TEST_F(OnlineShare, ShareAndUnshareFromTheListAskOnlyWhenTheRecordCannotAnswer) 
 
 struct Publishing : LiveFixture {};
 
-TEST_F(Publishing, AFilePublishedWithoutTheKeyIsRecordedFirstWithItsOwnerToken) {
+TEST_F(Publishing, AFileIsRecordedFirstWithItsOwnerTokenOrPublishedWithTheKeyWithoutOne) {
     e.context->unix_clock = [] { return std::int64_t{1'700'000'000}; };
     LiveSession s = record(3, tab(), tab(), live_status::Connecting{});
     s.server = "wss://s.example/?key=secret";
@@ -329,10 +329,50 @@ TEST_F(Publishing, AFilePublishedWithoutTheKeyIsRecordedFirstWithItsOwnerToken) 
     EXPECT_EQ(f.view, "") << "a view link that isn't one is emptied";
     EXPECT_EQ(f.created, 1'700'000'000u);
     EXPECT_EQ(e.prefs->online_files[1].file, "f2");
-    // With the key there is no owner token, and a bad file id is no record.
-    publish(std::nullopt, "f7");
+    // A bad file id is no record.
     publish(std::string("owner-token"), "bad id");
     EXPECT_EQ(e.prefs->online_files.size(), 2u);
+    // With the key there is no owner token: the file is kept for its links, the address without the key.
+    publish(std::nullopt, "f7");
+    ASSERT_EQ(e.prefs->online_files.size(), 3u);
+    const OnlineFile& keyed = e.prefs->online_files[0];
+    EXPECT_EQ(keyed.file, "f7");
+    EXPECT_EQ(keyed.server, "wss://s.example/");
+    EXPECT_EQ(keyed.owner, "");
+    EXPECT_EQ(keyed.edit, "wss://s.example/j/e");
+    OnlineFile stored = keyed;
+    EXPECT_TRUE(online_file_sanitize(stored)) << "a record without an owner token would be dropped when read back";
+    const CmdResult listed = e.execute("collab.files", Json::object());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ((*listed)["files"][0]["file"], "f7");
+    EXPECT_EQ((*listed)["files"][0]["hasOwnerToken"], false);
+    EXPECT_EQ(listed->dump().find("secret"), std::string::npos);
+    // While its session is open the file is managed with the key that session went up with.
+    const std::size_t asked = link->asked.size();
+    const auto code_answer = [](std::string code) {
+        return response::OwnerAction{std::pair{manage::HostInfo{}, std::optional<manage::ServerAnswer>{manage::answer::Code{std::move(code)}}}};
+    };
+    link->answers.push_back(code_answer("k7m-2qx-9td"));
+    const CmdResult coded = e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "code"}, {"link", "l1"}});
+    ASSERT_TRUE(coded) << cmd_error_fmt(coded.error());
+    EXPECT_EQ(*coded, (Json{{"code", "K7M2QX9TD"}}));
+    ASSERT_EQ(link->asked.size(), asked + 1);
+    const auto* keyed_call = std::get_if<server_request::OwnerAction>(&link->asked.back());
+    ASSERT_NE(keyed_call, nullptr);
+    EXPECT_EQ(keyed_call->server, "wss://s.example/?key=secret");
+    EXPECT_EQ(keyed_call->owner_token, "");
+    ASSERT_TRUE(keyed_call->action);
+    EXPECT_EQ(std::get<manage::admin::JoinCode>(*keyed_call->action).link, "l1");
+    // A code that isn't one is no answer.
+    link->answers.push_back(code_answer("not a code!"));
+    EXPECT_FALSE(e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "code"}, {"link", "l1"}}));
+    // Once it is gone, managing needs the owner token, which this computer doesn't have: refused before any
+    // server is asked.
+    e.live_state().sessions.erase(3);
+    const CmdResult managed = e.execute("collab.manageFile", Json{{"file", "f7"}, {"action", "links"}});
+    ASSERT_FALSE(managed);
+    EXPECT_NE(managed.error().text.find("published with the server's key"), std::string::npos) << managed.error().text;
+    EXPECT_EQ(link->asked.size(), asked + 2);
 }
 
 TEST_F(OnlineShare, TheListNeverHoldsTheOwnerTokenOrTheFilesOwnLinks) {

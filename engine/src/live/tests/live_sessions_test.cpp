@@ -223,7 +223,7 @@ TEST(CollabRows, FourteenInOrderNoneAnEditWithTheirHelpExactly) {
         {"collab.stop", "Stop live session",
          R"help({} → {ended}: the open file's session ends (a session this app hosts stops for everyone; a joined one is left). A file shared online with `collab.share` is different: its sharing stops → {ended: false, shared: false}: the links and codes others got are revoked on the server, whoever joined with them is disconnected at once (they keep their copy), and you stay in the file, which stays on the server, open only to you (`collab.share` shares it again with new codes; `collab.leave` leaves it there; `collab.manageFile {action: "remove"}` with its owner token takes it off the server))help"},
         {"collab.join", "Join live session",
-         R"help({code: a join code (K7M-2QX-9TD from a server, asked at the server in Preferences; a longer one for the local network; spaces, dashes and case don't matter, O reads as 0 and I or L as 1) | link: zelto://join?host=…&file=…&token=…, zelto://join?server=ws(s)://…&file=…&token=… or ws(s)://host:port/?file=…&token=… (a session an app hosts, or a server's share link; a code here works too)} → the new session: {session, status: "connecting", …}; its file opens in a tab of its own (other files' sessions go on) and `collab.peers` tells when it's live (`sessions` lists it until then, and if it fails))help"},
+         R"help({code: a join code (K7M-2QX-9TD from a server, asked at `server` when given, else at the server in Preferences; a longer one for the local network; spaces, dashes and case don't matter, O reads as 0 and I or L as 1) | link: zelto://join?host=…&file=…&token=…, zelto://join?server=ws(s)://…&file=…&token=… or ws(s)://host:port/?file=…&token=… (a session an app hosts, or a server's share link; a code here works too)} → the new session: {session, status: "connecting", …}; its file opens in a tab of its own (other files' sessions go on) and `collab.peers` tells when it's live (`sessions` lists it until then, and if it fails))help"},
         {"collab.leave", "Leave live session",
          R"help({} (the open file's session; the synced file stays open as a local copy) → {ended})help"},
         {"collab.publish", "Publish to server",
@@ -231,7 +231,7 @@ TEST(CollabRows, FourteenInOrderNoneAnEditWithTheirHelpExactly) {
         {"collab.serverInfo", "Server info",
          R"help({server: ws://host:port/ or wss://host/path/} → {open (anyone may publish without the key), operator, terms (a web address), idleDays (files published without the key are deleted after this many days unopened; null: kept), maxFileMb, expires})help"},
         {"collab.manageFile", "Manage published file",
-         R"help({file (its id), server?, owner? (the server's address and the owner token you got when you published the file without the key; each defaults to what is recorded for one of your online files, see `collab.files`), action: links | createLink {access?: view (default) | edit, label?} | revoke {link (a link's id)} | share (others get new links and join codes) | unshare (the links and codes others got are revoked; the file stays yours on the server) | rename {name} | remove (the file is deleted from the server and leaves your online files)} → {links: [{id, access, label, created}]} | {id, access, link (a new share link, shown once)} | {shared, code, viewCode, editLink, viewLink} | {done})help"},
+         R"help({file (its id), server?, owner? (the server's address and the owner token you got when you published the file without the key; each defaults to the session this program has open on the file, managed with the server's key when it was published with one, else to what is recorded for one of your online files, see `collab.files`), action: links | createLink {access?: view (default) | edit, label?} | revoke {link (a link's id)} | code {link (a link's id): a join code for it} | share (others get new links and join codes) | unshare (the links and codes others got are revoked; the file stays yours on the server) | rename {name} | remove (the file is deleted from the server and leaves your online files)} → {links: [{id, access, label, created}]} | {id, access, link (a new share link, shown once)} | {code} | {shared, code, viewCode, editLink, viewLink} | {done})help"},
         {"collab.report", "Report file to server operator",
          R"help({reason (a few words, at most 500 characters)} → {sent}: the file you joined on a server is reported to its operator; the session's message says when the server kept it (servers older than this app don't take reports))help"},
         {"collab.peers", "People in this file",
@@ -328,6 +328,15 @@ TEST(LiveJoinTarget, LinksCodesAndTheServerPreference) {
         {"", local_code.c_str(), local},
         {"wss://s.example/", " k7m-2qx-9td ", "zelto://join?server=wss://s.example/&code=K7M2QX9TD"},
         {"   ", "K7M2QX9TD", std::unexpected(online_off)},
+        {" ws://team.example:47910/ ", "K7M2QX9TD", "zelto://join?server=ws://team.example:47910/&code=K7M2QX9TD"},
+        // A server that would add parts of its own to the link is refused, not joined.
+        {"ws://evil/&file=f&token=tttttttttttttttt", "K7M2QX9TD",
+         std::unexpected(std::string("the server to ask for the code is ws://host:port/ or wss://host/path/, not "
+                                     "ws://evil/&file=f&token=tttttttttttttttt"))},
+        {"ws://s/?key=k", "K7M2QX9TD",
+         std::unexpected(std::string("the server to ask for the code is ws://host:port/ or wss://host/path/, not ws://s/?key=k"))},
+        {"team.example", "K7M2QX9TD",
+         std::unexpected(std::string("the server to ask for the code is ws://host:port/ or wss://host/path/, not team.example"))},
         {"", "", std::unexpected(std::string("type the join code you were given"))},
     };
     for (const Case& c : cases) EXPECT_EQ(live_join_target(c.server, c.text), c.want) << c.text;
@@ -344,6 +353,10 @@ TEST_F(LiveFixture, JoinTakesTheCodeFirstAndSendsTheDisplayName) {
     EXPECT_EQ((*both)["document"], nullptr);
     EXPECT_EQ(link->joined.at(1), "ws://a:1/?file=x&token=y");
     EXPECT_EQ(e.live_state().sessions.at(1).origin_tab, tab());
+    // A code given with its server is asked there, not at the preferences' server.
+    auto asked = run("collab.join", Json{{"code", "k7m-2qx-9td"}, {"server", "ws://team.example:47910/"}});
+    ASSERT_TRUE(asked) << asked.error().text;
+    EXPECT_EQ(link->joined.at(2), "zelto://join?server=ws://team.example:47910/&code=K7M2QX9TD");
 
     struct Name {
         std::string pref;

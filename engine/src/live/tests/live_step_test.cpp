@@ -89,6 +89,55 @@ TEST_F(StepFixture, APublishersTabTakesTheNameItsFileWasPublishedUnder) {
     EXPECT_EQ(e.tabs()[engine_current_index(e)].document->name, "Shared");
 }
 
+// The publisher's steps from before the welcome stay undoable: each becomes a session step, and undo
+// takes them back one by one as changes that go to the server.
+// The publisher's steps from before the welcome stay undoable: each becomes a session step, and undo
+// takes them back one by one as changes that go to the server. A publisher is the host of its app's
+// own session, a guest of a server's.
+struct PublisherHistory : StepFixture, ::testing::WithParamInterface<bool> {};
+
+TEST_P(PublisherHistory, StepsBeforeTheWelcomeStayUndoable) {
+    const bool on_a_server = GetParam();
+    DocTab& tab = e.tabs()[engine_current_index(e)];
+    // Two steps: an empty file, then the rectangle, then its new name; the last is what the server has.
+    Document empty = new_empty_document("Shared");
+    Document unnamed = file.doc;
+    Document named = file.doc;
+    doc_node_mut_opt(named, file.rect)->name = "Box";
+    named.changed.clear();
+    file.store = collab_doc_from_document(named);
+    tab.document = doc_share(named);
+    tab.undo.push_back(UndoEntry{"Add rectangle", {}, doc_share(empty), tab.page});
+    tab.undo.push_back(UndoEntry{"Rename", {}, doc_share(unnamed), tab.page});
+    LiveSession s = record(1, tab.id, tab.id, live_status::Connecting{});
+    if (on_a_server) s.published = PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/e", "", std::nullopt, std::nullopt};
+    e.live_state().sessions[1] = s;
+    SessionInfo publisher = on_a_server ? guest(1) : SessionInfo{};
+    if (!on_a_server) {
+        publisher.role = SessionRole::host;
+        publisher.client_id = 1;
+    }
+    link->queue(1, net_event::Joined{publisher, {}});
+    link->queue(1, net_event::Server{file.snapshot(1)});
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(session(1).replica);
+    ASSERT_EQ(session(1).replica->undo_steps.size(), 2u) << "the steps before publishing were dropped";
+    EXPECT_EQ(session(1).replica->undo_steps.back().label, "Rename");
+    link->sent.clear();
+    ASSERT_TRUE(e.execute("edit.undo", Json::object()));
+    const DocTab& now = e.tabs()[engine_current_index(e)];
+    ASSERT_NE(doc_node(*now.document, file.rect), nullptr);
+    EXPECT_NE(doc_node(*now.document, file.rect)->name, "Box") << "the rename wasn't taken back";
+    EXPECT_EQ(now.document->name, "Shared") << "undo took back the name it was published under";
+    EXPECT_FALSE(link->sent.empty()) << "the undo never went to the server";
+    ASSERT_TRUE(e.execute("edit.undo", Json::object()));
+    EXPECT_EQ(doc_node(*e.tabs()[engine_current_index(e)].document, file.rect), nullptr) << "the rectangle stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Publisher, PublisherHistory, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& p) {
+    return p.param ? std::string("OnAServer") : std::string("HostingItself");
+});
+
 TEST_F(StepFixture, NoEventsNoWork) {
     e.live_state().sessions[1] = record(1, 777, 777, live_status::Live{});  // its tab is gone, but nothing runs
     EXPECT_FALSE(step());
@@ -289,6 +338,9 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     link->queue(id, net_event::Signal{8, PeerSignal{"chat", "stranger"}});  // not in the session
     ASSERT_TRUE(step());
     EXPECT_EQ(e.notice(), "Cy joined");
+    link->queue(id, net_event::PeerJoined{Peer{5, " \x01 ", "#445566"}});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(e.notice(), "Someone joined") << "an unnamed arrival reads as no name at all";
     EXPECT_EQ(session(id).chats.at(4), "hello");
     EXPECT_FALSE(session(id).chats.contains(8));
 
@@ -311,6 +363,9 @@ TEST_F(StepFixture, PeopleComeAndGoAndEndsRemoveTheSession) {
     link->queue(id, net_event::PeerLeft{4});
     ASSERT_TRUE(step());
     EXPECT_EQ(e.notice(), "Cy left");
+    link->queue(id, net_event::PeerLeft{5});
+    ASSERT_TRUE(step());
+    EXPECT_EQ(e.notice(), "Someone left");
     EXPECT_FALSE(session(id).chats.contains(4));
 
     link->queue(id, net_event::Status{status::Reconnecting{2}});

@@ -1,5 +1,6 @@
-// The plugins window: the "Installed" tab lists the installed plugins with their summary, removes them
-// and imports a development plugin; the "Browse" tab (browse.cpp) lists a plugin directory.
+// The plugins window: the "Installed" tab lists the installed plugins with their summary, removes them,
+// imports a development plugin and publishes one (publish.cpp); the "Browse" tab (browse.cpp) lists a
+// plugin directory.
 #include <imgui.h>
 
 #include <optional>
@@ -17,6 +18,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/plugins/browse.hpp"
+#include "zelto/ui/panels/plugins/publish.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/current_window.hpp"
@@ -34,7 +36,10 @@ struct RemovePlugin {
     std::string id;
 };
 struct ImportPlugin {};
-using PluginsAction = std::optional<std::variant<RemovePlugin, ImportPlugin>>;
+struct PublishPlugin {
+    const InstalledPlugin* plugin;
+};
+using PluginsAction = std::optional<std::variant<RemovePlugin, ImportPlugin, PublishPlugin>>;
 
 void installed_row(UiContext& ctx, const InstalledPlugin& p, const Tokens& t, PluginsAction& action) {
     ImGui::PushID(p.manifest.id.c_str());
@@ -46,7 +51,14 @@ void installed_row(UiContext& ctx, const InstalledPlugin& p, const Tokens& t, Pl
     ImGui::PopItemWidth();
     ImGui::EndGroup();
     const std::string_view remove = ui_tr_text("Remove");
-    ImGui::SameLine(kWindowWidth - widget::text_width(remove, 11) - 24 + ImGui::GetStyle().WindowPadding.x);
+    const float remove_x = kWindowWidth - widget::text_width(remove, 11) - 24 + ImGui::GetStyle().WindowPadding.x;
+    // A plugin made here goes to a directory from its row.
+    if (plugin_is_development(p)) {
+        const std::string_view publish = ui_tr_text("Publish…");
+        ImGui::SameLine(remove_x - widget::text_width(publish, 11) - 24 - 8);
+        if (ui_text_button(ctx, publish, false, true).clicked && !action) action = PublishPlugin{&p};
+    }
+    ImGui::SameLine(remove_x);
     if (ui_text_button(ctx, remove, false, true).clicked && !action) action = RemovePlugin{p.manifest.id};
     ImGui::PopID();
 }
@@ -92,9 +104,12 @@ void show_plugins_window_body(UiState& ui, UiContext& ctx, const Tokens& t) {
         return;
     }
     show_plugin_install_confirm(ui, ctx, t);
+    show_plugin_publish_form(ui, ctx, t);
     if (!action) return;
     if (const auto* remove = std::get_if<RemovePlugin>(&*action))
         (void)shell_run_command(ui, "plugin.remove", Json{{"id", remove->id}});
+    else if (const auto* publish = std::get_if<PublishPlugin>(&*action))
+        plugin_publish_open(ctx, *publish->plugin);
     else
         ui_plugins_import(ui);
 }

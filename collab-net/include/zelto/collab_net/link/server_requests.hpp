@@ -46,6 +46,11 @@ struct ManageOps {
     std::function<HostOutcome(const ServerAddress&, const std::string& file, const std::string& owner_token,
                               const std::vector<manage::AdminRequest>&, const NetLimits&, NetLimits::Duration)>
         host;
+    // The same requests with the server's key, for a file published with it (no owner token).
+    std::function<std::expected<std::vector<manage::ServerAnswer>, NetError>(
+        const ServerAddress&, const std::string& key, const std::vector<manage::AdminRequest>&, const NetLimits&,
+        NetLimits::Duration)>
+        keyed;
 };
 
 // A key that is absent, empty or white space only counts as none.

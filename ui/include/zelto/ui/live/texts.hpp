@@ -43,6 +43,8 @@ std::string live_link_host(std::string_view link);
 // Whether what a guest typed to join goes to a host on the local network (a local code or invite
 // link: true) or through a server (a server's code or link: false); none when the text doesn't say.
 std::optional<bool> live_join_goes_local(std::string_view typed);
+// Whether the text is a server's join code alone, which says nothing of the server to ask.
+bool live_join_needs_server(std::string_view typed);
 // A secret would travel in the clear: a `ws://` address to a host that is not this computer.
 bool live_plain_to_other_host(std::string_view address);
 // The address carries a non-blank "key=" in its query.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
@@ -28,14 +29,36 @@ struct LiveServerAnswer {
     std::shared_ptr<const Json> answer;
 };
 
+// One share link of a file published from here, as its server listed it.
+struct ShareLinkRow {
+    std::string id;
+    bool view = false;
+    std::string label;
+    std::optional<std::string> code;  // a join code made for it here
+};
+
+// The Share popup's links of the file published from this window.
+struct ShareLinksUi {
+    std::string file;  // whose links these are
+    std::optional<std::vector<ShareLinkRow>> rows;  // newest first; none: to be asked
+    bool asked = false;
+    std::size_t access = 1;  // of a new link: 0 edit, 1 view
+    std::string label;
+    std::string made;  // the link just made, shown once
+    std::string made_id;
+};
+
 // Per window (held by `WindowUi`).
 struct LiveWindowUi {
+    ShareLinksUi share_links;
     bool share_via_local = false;
     bool share_advanced_open = false;
     bool share_this_computer_only = false;
     bool share_remove_confirm = false;
     std::string share_port_text;
     std::string join_code_draft;
+    // The server a server's code is asked at, once typed here; none: the preferences' server.
+    std::optional<std::string> join_server_draft;
     std::optional<LiveServerAnswer> server_info_answer;
     std::string publish_server_last;
     std::optional<std::uint64_t> home_join_session;  // the session the home screen's join box started
