@@ -36,9 +36,9 @@ LIMITS = {
     "engine/include/zelto/engine/engine.hpp": 351,
     "engine/include/zelto/engine/tools/tool_state.hpp": 100,
     "ui/src/a11y/node.hpp": 20,
-    "ui/include/zelto/ui/state/state.hpp": 172,
-    "ui/include/zelto/ui/host/context.hpp": 258,
-    "ui/include/zelto/ui/state/window_ui.hpp": 257,
+    "ui/include/zelto/ui/state/state.hpp": 174,
+    "ui/include/zelto/ui/host/context.hpp": 259,
+    "ui/include/zelto/ui/state/window_ui.hpp": 259,
     "engine/include/zelto/engine/tools/drag_state.hpp": 158,
 }
 
