@@ -24,19 +24,25 @@
 namespace zelto::shell {
 namespace {
 
-using test::Windows;
+// A window asks a server for its terms (a fake link holds the request); the answer comes in the main
+// window's frame, as the network step hands it on.
+struct Answers : test::Windows {
+    void ask_from_window_then_answer() {
+        started();
+        ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
+        open_index(1);
+        ImGui::NewFrame();
+        shell_window_frame(ui, ctx, 1, [&] { share_ask_server_info(ui, "ws://127.0.0.1:9/"); });
+        ImGui::EndFrame();
+        ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
+        std::vector<ServerResult> results;
+        results.push_back({"collab.serverInfo", Json{{"open", true}}});
+        shell_take_server_results(ui, std::move(results));
+    }
+};
 
-TEST_F(Windows, AServersAnswerGoesToTheWindowThatAskedForIt) {
-    started();
-    ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
-    open_index(1);
-    ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] { share_ask_server_info(ui, "ws://127.0.0.1:9/"); });
-    ImGui::EndFrame();
-    ASSERT_EQ(ui.pending.size(), 1u) << "the request waits for its server";
-    std::vector<ServerResult> results;
-    results.push_back({"collab.serverInfo", Json{{"open", true}}});
-    shell_take_server_results(ui, std::move(results));
+TEST_F(Answers, AServersAnswerGoesToTheWindowThatAskedForIt) {
+    ASSERT_NO_FATAL_FAILURE(ask_from_window_then_answer());
     EXPECT_FALSE(ui.main_window.live.server_info_answer.has_value()) << "the main window took the answer";
     // The asking window takes it when it next draws.
     ImGui::NewFrame();
@@ -50,16 +56,8 @@ TEST_F(Windows, AServersAnswerGoesToTheWindowThatAskedForIt) {
 
 // A window closed before its answer came takes nothing with it: the answer is dropped, no other window
 // gets it, and a window opened later under another id never sees it.
-TEST_F(Windows, AnAnswerForAClosedWindowIsDropped) {
-    started();
-    ui.engine.live_state().link = std::make_shared<zelto::test::FakeNetworkLink>();
-    open_index(1);
-    ImGui::NewFrame();
-    shell_window_frame(ui, ctx, 1, [&] { share_ask_server_info(ui, "ws://127.0.0.1:9/"); });
-    ImGui::EndFrame();
-    std::vector<ServerResult> results;
-    results.push_back({"collab.serverInfo", Json{{"open", true}}});
-    shell_take_server_results(ui, std::move(results));
+TEST_F(Answers, AnAnswerForAClosedWindowIsDropped) {
+    ASSERT_NO_FATAL_FAILURE(ask_from_window_then_answer());
     ui.pending_window_closes.push_back(1);
     shell_close_windows(ui);
     ASSERT_TRUE(ui.secondary_windows.empty());
