@@ -243,7 +243,7 @@ SessionStep FileSession::handle(std::vector<std::pair<std::uint64_t, ClientMessa
         heard(client, now, step.out);
         if (auto* report = std::get_if<Report>(&m)) {
             if (report->reason.size() > kMaxReportBytes)
-                route_one({Recipients::client, client, Reported{std::string(kReportTooLong)}}, step.out);
+                route_one({Recipients::client, client, Reported{fmt::format(fmt::runtime(kReportTooLong), kMaxReportBytes)}}, step.out);
             else
                 step.reports.push_back(
                     SessionReport{conn, StoredReport{clock_(), file_, links_[conn].link, links_[conn].ip, std::move(report->reason)}});

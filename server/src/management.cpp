@@ -55,7 +55,7 @@ std::expected<manage::NewLink, std::string> manage_make_link(ManageContext& ctx,
                                                              std::string label) {
     auto links = ctx.store.links(file);
     if (!links) return std::unexpected(links.error());
-    if (links->size() >= kMaxLinksPerFile) return std::unexpected(std::string(kTooManyLinks));
+    if (links->size() >= kMaxLinksPerFile) return std::unexpected(fmt::format(fmt::runtime(kTooManyLinks), kMaxLinksPerFile));
     auto made = manage_new_link(ctx, file, access, std::move(label));
     if (!made) return std::unexpected(made.error());
     if (auto ok = ctx.store.add_link(made->first); !ok) return std::unexpected(ok.error());
@@ -90,7 +90,7 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     if (payload_bytes > limit)
         return manage_failed(fmt::format(fmt::runtime(kFileTooLarge), (payload_bytes + (1 << 20) - 1) >> 20,
                                          ctx.config.max_file_mb));
-    if (p.name.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+    if (p.name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
     if (!server_text_plain(p.name)) return manage_failed(kControlCharacters);
     {
         auto kept = ctx.store.counts("");
@@ -101,7 +101,7 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     if (!who.admin) {
         auto kept = ctx.store.count_kept_from(who.ip);
         if (!kept) return manage_failed(kept.error());
-        if (*kept >= kMaxFilesPerOwner) return manage_failed(kTooManyOwned);
+        if (*kept >= kMaxFilesPerOwner) return manage_failed(fmt::format(fmt::runtime(kTooManyOwned), kMaxFilesPerOwner));
     }
     auto doc = collab_doc_from_snapshot(p.changes);
     if (!doc) return manage_failed(fmt::format("the file can't be read: {}", collab_error_text(doc.error())));
@@ -176,7 +176,7 @@ manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& 
 }
 
 manage::ServerAnswer manage_check(ManageContext& ctx, const manage::admin::CheckFiles& r) {
-    if (r.files.size() > kMaxCheckPairs) return manage_failed(kTooManyChecks);
+    if (r.files.size() > kMaxCheckPairs) return manage_failed(fmt::format(fmt::runtime(kTooManyChecks), kMaxCheckPairs));
     answer::Owned out;
     for (const auto& [file, owner] : r.files) {
         if (!server_text_plain(file)) {
@@ -221,7 +221,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
     }
     if (auto* r = std::get_if<admin::CreateLink>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
-        if (r->label.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+        if (r->label.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
         if (!server_text_plain(r->label)) return manage_failed(kControlCharacters);
         auto link = manage_make_link(ctx, r->file, r->access, std::move(r->label));
         if (!link) return manage_failed(link.error());
@@ -245,7 +245,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
     }
     if (const auto* r = std::get_if<admin::Rename>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
-        if (r->name.size() > kMaxNameBytes) return manage_failed(kNameTooLong);
+        if (r->name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
         if (!server_text_plain(r->name)) return manage_failed(kControlCharacters);
         if (auto ok = ctx.store.rename_file(r->file, r->name, ctx.clock()); !ok) return manage_failed(ok.error());
         return answer::Done{};

@@ -1,5 +1,6 @@
 #pragma once
-// Every limit of the server in one place, each with the sentence that refuses what goes past it.
+// Every limit of the server in one place, each with the sentence that refuses what goes past it (formatted
+// from the number, which is written once).
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +23,9 @@ inline constexpr std::uint64_t kMaxUpgradeBytes = std::uint64_t{16} << 10;
 inline constexpr std::uint64_t kMaxHelloBytes = std::uint64_t{16} << 10;
 inline constexpr std::uint64_t kDefaultUnprovenMb = 256;
 inline constexpr std::uint64_t kMaxFilesPerOwner = 20;
-inline constexpr std::string_view kTooManyOwned = "this server keeps at most 20 files published from one address without its key";
+inline constexpr std::string_view kTooManyOwned = "this server keeps at most {} files published from one address without its key";
 inline constexpr std::uint64_t kMaxLinksPerFile = 64;
-inline constexpr std::string_view kTooManyLinks = "a file has at most 64 share links: revoke some first";
+inline constexpr std::string_view kTooManyLinks = "a file has at most {} share links: revoke some first";
 // The people one file's live session takes by default; `max_guests` in the configuration sets it.
 inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
 inline constexpr std::string_view kSessionFull = "this file's live session is full: it takes at most {} people";
@@ -48,11 +49,11 @@ inline bool server_text_plain(std::string_view s) {
     return true;
 }
 inline constexpr std::uint64_t kMaxNameBytes = 512;
-inline constexpr std::string_view kNameTooLong = "the name is longer than 512 bytes";
+inline constexpr std::string_view kNameTooLong = "the name is longer than {} bytes";
 inline constexpr std::uint64_t kMaxReportBytes = 4096;
-inline constexpr std::string_view kReportTooLong = "the report is longer than 4096 bytes";
+inline constexpr std::string_view kReportTooLong = "the report is longer than {} bytes";
 inline constexpr std::uint64_t kMaxCheckPairs = 1000;
-inline constexpr std::string_view kTooManyChecks = "at most 1000 files can be checked at once";
+inline constexpr std::string_view kTooManyChecks = "at most {} files can be checked at once";
 // What the server keeps of each kind a link holder or publisher can add, per file (or plugin) and in
 // all; the configuration may change each. A refusal names the limit it met.
 struct StoreBounds {
