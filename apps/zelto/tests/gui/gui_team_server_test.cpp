@@ -69,11 +69,13 @@ protected:
         other_ = std::make_unique<GuiProgram>(screen_->display(), state);
         EXPECT_TRUE(other_->ready()) << "the second program did not report its control port";
         // Its window maps after its control port answers: raised before that, this one ends under it.
-        for (int look = 0; look < 600 && input_->windows_titled("Zelto").size() < 2; ++look) app().await_frames(1);
-        EXPECT_EQ(input_->windows_titled("Zelto").size(), 2u) << "the second window never showed";
+        EXPECT_TRUE(app().frames_until([&] { return input_->windows_titled("Zelto").size() >= 2; }))
+            << "the second window never showed";
         other_->settle();
         // Raised and given the keyboard, as a window manager does for the window clicked.
-        if (mine) EXPECT_TRUE(input_->raise(*mine) && input_->focus(*mine));
+        if (mine) {
+            EXPECT_TRUE(input_->raise(*mine) && input_->focus(*mine));
+        }
         settle();
         return *other_;
     }
@@ -291,8 +293,9 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
     to_home(app());
     for (const auto& entry : std::filesystem::recursive_directory_iterator(appdata_.path))
-        if (entry.is_regular_file())
+        if (entry.is_regular_file()) {
             EXPECT_EQ(test::read(entry.path()).find(server.key), std::string::npos) << "the key is stored in " << entry.path();
+        }
     const Json again = app().execute("collab.files");
     ASSERT_EQ(again["files"].size(), 1u) << "the file was forgotten at the restart: " << again.dump();
     EXPECT_EQ(again["files"][0]["file"], file);
