@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "zelto/document/walk_limits.hpp"
+
 namespace zelto {
 
 namespace {
 
 // Parent chains are walked at most this far: a broken map must not keep a step going.
-constexpr std::size_t kChainLimit = 10'000;
 
 }  // namespace
 
@@ -93,7 +94,7 @@ std::optional<NodeId> comp_first_instance_outside(const Document& doc, std::span
         if (id == *excluded) continue;
         bool inside = false;
         std::optional<NodeId> up = n->parent;
-        for (std::size_t steps = 0; up && steps < kChainLimit; ++steps) {
+        for (std::size_t steps = 0; up && steps < kWalkUpLimit; ++steps) {
             if (*up == *excluded) {
                 inside = true;
                 break;
@@ -132,7 +133,7 @@ void comp_add_override_keys(std::set<std::string>& set, std::span<const std::str
 
 std::optional<NodeId> plugin_widget_root(const Document& doc, NodeId layer) {
     std::optional<NodeId> id = layer;
-    for (std::size_t steps = 0; id && steps <= kChainLimit; ++steps) {
+    for (std::size_t steps = 0; id && steps <= kWalkUpLimit; ++steps) {
         const Node* n = doc_node(doc, *id);
         if (!n) return std::nullopt;  // nothing above a missing layer can be found
         if (n->is<FrameKind>() && n->plugin_data().contains("zelto.widget")) return *id;

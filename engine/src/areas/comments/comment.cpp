@@ -17,6 +17,7 @@
 #include "zelto/engine/unicode_space.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/document/walk_limits.hpp"
 
 namespace zelto {
 
@@ -25,7 +26,7 @@ namespace {
 // The page a walk up from `id` reaches, or none (a missing node, a node without parent, too deep).
 std::optional<NodeId> page_reached(const Document& doc, NodeId id) {
     NodeId cur = id;
-    for (std::size_t step = 0; step <= kWalkSteps; ++step) {
+    for (std::size_t step = 0; step <= kWalkUpLimit; ++step) {
         const Node* n = doc_node(doc, cur);
         if (!n) return std::nullopt;
         if (doc_is_page(*n)) return cur;

@@ -21,9 +21,6 @@
 
 namespace zelto {
 
-// Walks up the tree stop after this many steps (a damaged tree may hold a cycle).
-inline constexpr std::size_t kWalkSteps = 10'000;
-
 std::span<const CommandSpec> comment_rows();
 
 // `author` trimmed when not blank (owning only that name), else the local user on the command's tab.

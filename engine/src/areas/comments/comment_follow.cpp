@@ -8,6 +8,7 @@
 #include "areas/proto/proto.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/engine/proto/comments.hpp"
+#include "zelto/document/walk_limits.hpp"
 
 namespace zelto {
 
@@ -31,7 +32,7 @@ public:
                 break;
             }
             const Node* n = doc_node(doc_, cur);
-            if (!n || step > kWalkSteps) break;
+            if (!n || step > kPageOfLimit) break;
             passed.push_back(cur);
             if (doc_is_page(*n)) {
                 found = cur;
@@ -41,7 +42,7 @@ public:
             cur = *n->parent;
         }
         // A walk cut short by the step limit says nothing about the nodes it passed.
-        if (found || passed.size() <= kWalkSteps)
+        if (found || passed.size() <= kPageOfLimit)
             for (NodeId p : passed) known_.emplace(p, found);
         return found;
     }

@@ -17,18 +17,18 @@
 #include "zelto/engine/components/comp_structure.hpp"
 #include "zelto/layout/node_size.hpp"
 #include "zelto/text/text_metrics.hpp"
+#include "zelto/document/walk_limits.hpp"
 
 namespace zelto {
 namespace {
 
-constexpr std::size_t kWalkSteps = 10'000;
 constexpr std::size_t kListLimit = 1'000'000;
 constexpr std::size_t kPathBytesLimit = 64u << 20;
 
 // Walking up from `from` (itself first) meets `target`.
 bool walk_up_meets(const Document& doc, NodeId from, NodeId target) {
     const Node* n = doc_node(doc, from);
-    for (std::size_t steps = 0; n && steps < kWalkSteps; ++steps) {
+    for (std::size_t steps = 0; n && steps < kWalkUpLimit; ++steps) {
         if (n->id == target) return true;
         if (!n->parent) return false;
         n = doc_node(doc, *n->parent);

@@ -7,6 +7,7 @@
 #include "zelto/engine/components/comp_build.hpp"
 #include "areas/components/comp_groups.hpp"
 #include "zelto/engine/components/comp_structure.hpp"
+#include "zelto/document/walk_limits.hpp"
 
 namespace zelto {
 namespace {
@@ -15,7 +16,7 @@ bool lies_inside(const Document& doc, NodeId id, NodeId ancestor) {
     const Node* n = doc_node(doc, id);
     if (!n || !n->parent) return false;
     n = doc_node(doc, *n->parent);
-    for (std::size_t steps = 0; n && steps < 10'000; ++steps) {
+    for (std::size_t steps = 0; n && steps < kWalkUpLimit; ++steps) {
         if (n->id == ancestor) return true;
         if (!n->parent) return false;
         n = doc_node(doc, *n->parent);

@@ -24,6 +24,7 @@
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
+#include "zelto/document/walk_limits.hpp"
 
 namespace zelto {
 
@@ -33,7 +34,6 @@ constexpr std::string_view kResetOverride = "component.resetOverride";
 constexpr std::string_view kResetInstance = "component.resetInstance";
 constexpr std::string_view kPush = "component.pushChanges";
 constexpr std::string_view kRestore = "component.restoreMain";
-constexpr std::size_t kWalkUp = 10'000;
 
 // The groups in the order the reset command's help and its error list them.
 constexpr std::array<std::string_view, 20> kResetGroups = {
@@ -54,7 +54,7 @@ bool reset_values(Document& doc, NodeId instance) {
 
 bool inside(const Document& doc, NodeId id, NodeId root) {
     NodeId cur = id;
-    for (std::size_t i = 0; i <= kWalkUp; ++i) {
+    for (std::size_t i = 0; i <= kWalkUpLimit; ++i) {
         if (cur == root) return true;
         const Node* n = doc_node(doc, cur);
         if (!n || !n->parent) return false;

@@ -3,16 +3,17 @@
 
 #include <algorithm>
 
+#include "zelto/document/walk_limits.hpp"
+
 namespace zelto {
 
 namespace {
 
-constexpr std::size_t kDepthLimit = 10'000;
 
 // Whether an ancestor of the node is an instance or the library store page the document does not list.
 bool outside_own_assets(const Document& doc, const Node& n, std::optional<NodeId> store, bool store_listed) {
     const Node* up = &n;
-    for (std::size_t depth = 0; up->parent && depth < kDepthLimit; ++depth) {
+    for (std::size_t depth = 0; up->parent && depth < kWalkUpLimit; ++depth) {
         up = doc_node(doc, *up->parent);
         if (!up) return false;
         if (up->is<InstanceKind>()) return true;

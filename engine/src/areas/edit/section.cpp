@@ -11,12 +11,12 @@
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_ops.hpp"
+#include "zelto/document/walk_limits.hpp"
 
 namespace zelto {
 namespace {
 
 constexpr std::string_view kToggle = "section.toggleContents";
-constexpr std::size_t kAncestorSteps = 10'000;
 
 Json id_list(const std::vector<NodeId>& ids) {
     Json out = Json::array();
@@ -29,7 +29,7 @@ std::optional<NodeId> holding_section(const Document& doc, NodeId id, const std:
                                       const std::vector<NodeId>& order) {
     std::vector<NodeId> chain;
     std::optional<NodeId> at = id;
-    for (std::size_t steps = 0; at && steps <= kAncestorSteps; ++steps) {
+    for (std::size_t steps = 0; at && steps <= kWalkUpLimit; ++steps) {
         chain.push_back(*at);
         const Node* n = doc_node(doc, *at);
         at = n ? n->parent : std::nullopt;

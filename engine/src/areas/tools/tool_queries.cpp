@@ -14,6 +14,7 @@
 #include "zelto/engine/tool_rotation_origin.hpp"
 #include "zelto/engine/tools/selection_handles.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/document/walk_limits.hpp"
 
 namespace zelto {
 
@@ -116,7 +117,7 @@ std::optional<NodeId> tool_quad_node_at(const Document& doc, NodeId page, const 
         if (!n || !n->visible || n->locked) continue;
         NodeId cur = it->id;
         bool on_page = false;
-        for (std::size_t i = 0; i < 10'000; ++i) {
+        for (std::size_t i = 0; i < kPageOfLimit; ++i) {
             const Node* c = doc_node(doc, cur);
             if (!c) break;
             if (doc_is_page(*c)) {
