@@ -291,7 +291,10 @@ std::optional<SvgRule> parse_selector(std::string_view s, std::deque<std::string
                 }
                 if (!element && name == "not") {
                     // One compound selector, without pseudo-classes of its own: nested negations stay bounded.
-                    auto inner = argument.find(':') == std::string_view::npos ? parse_selector(argument, unescaped) : std::nullopt;
+                    bool pseudo = false;  // a colon not escaped
+                    for (std::size_t k = 0; k < argument.size() && !pseudo; k = argument[k] == '\\' ? svg_css_escape_end(argument, k) : k + 1)
+                        pseudo = argument[k] == ':';
+                    auto inner = pseudo ? std::nullopt : parse_selector(argument, unescaped);
                     if (!inner || inner->parts.size() != 1) return std::nullopt;
                     part.negated.push_back(std::move(inner->parts.front()));
                 } else if (element) part.never = true;

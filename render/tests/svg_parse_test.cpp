@@ -223,6 +223,8 @@ TEST(SvgParse, EscapesInSelectorNamesAndReferences) {
              {R"~(.a\!)~", R"~(class="a!")~", "#222222"},
              {R"~(\72 ect.k)~", R"~(class="k")~", "#222222"},
              {R"~(.a\:b)~", R"~(class="a")~", "#000000"},
+             {R"~(rect:not(.a\:b))~", R"~(class="c")~", "#222222"},
+             {R"~(rect:not(.a\:b))~", R"~(class="a:b")~", "#000000"},
          })) {
         const std::string text = parse_svg(fmt::format("<style>{} {{ fill: #222222 }}</style><rect {} width=\"1\" height=\"1\"/>", c.sheet, c.attrs));
         EXPECT_EQ(target_fill(text), c.want) << c.sheet;
