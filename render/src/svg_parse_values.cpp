@@ -351,7 +351,7 @@ std::string svg_css_unescape(std::string_view s) {
         if (i + 1 >= s.size()) {
             utf8_append(out, U'\uFFFD');
         } else if (hex_digit(s[i + 1]) < 0) {
-            out += s[i + 1];  // the first byte of the character; the rest of it follow as they are
+            out += s[i + 1];  // a character's first byte; the rest of it follows as written
         } else {
             std::uint32_t cp = 0;
             for (std::size_t j = i + 1; j < end && hex_digit(s[j]) >= 0; ++j) cp = cp * 16 + static_cast<std::uint32_t>(hex_digit(s[j]));

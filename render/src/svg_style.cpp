@@ -380,10 +380,6 @@ bool part_matches(const SvgStyleSheet& sheet, const SvgSelectorPart& p, pugi::xm
     if (p.first_child && !alone_towards([](pugi::xml_node s) { return s.previous_sibling(); })) return false;
     if (p.last_child && !alone_towards([](pugi::xml_node s) { return s.next_sibling(); })) return false;
     if (p.root && n.parent().type() != pugi::node_document) return false;
-    for (const SvgSelectorPart::Nth& nth : p.nth) {
-        const std::int64_t at = position_of(sheet, n);
-        if (!nth_holds(nth, nth.from_end ? std::int64_t{elements_beside(sheet, n)} - at + 1 : at)) return false;
-    }
     for (const SvgSelectorPart& q : p.negated)
         if (part_matches(sheet, q, n)) return false;
     if (!p.type.empty() && local(n.name()) != p.type) return false;
@@ -395,6 +391,11 @@ bool part_matches(const SvgStyleSheet& sheet, const SvgSelectorPart& p, pugi::xm
         if (!at) return false;
         if (a.op == '=' && std::string_view(at.value()) != a.value) return false;
         if (a.op == '~' && !has_word(at.value(), a.value)) return false;
+    }
+    // Last, as it is the dearest: a place is counted once, then looked up.
+    for (const SvgSelectorPart::Nth& nth : p.nth) {
+        const std::int64_t at = position_of(sheet, n);
+        if (!nth_holds(nth, nth.from_end ? std::int64_t{elements_beside(sheet, n)} - at + 1 : at)) return false;
     }
     return true;
 }

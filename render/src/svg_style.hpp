@@ -1,7 +1,7 @@
 #pragma once
 // Styles of SVG elements: presentation attributes, the `style` attribute and `<style>` sheets (type,
-// class, id, universal and attribute selectors, the structural pseudo-classes, descendant, child and
-// sibling combinators), ordered by `!important`, origin, specificity and position, then inherited.
+// class, id, universal and attribute selectors, names with CSS escapes, the structural pseudo-classes
+// with :nth-child(), descendant, child and sibling combinators), ordered by `!important`, origin, specificity and position, then inherited.
 #include <pugixml.hpp>
 
 #include <array>
