@@ -588,6 +588,9 @@ private:
             auto path = shape(el, name, ctx);
             painted_local_ = Affine::identity();
             if (!path) return;
+            // Layers have no setting for edges without anti-aliasing: they are drawn smooth.
+            if (const auto edges = svg_value(ctx.values, SvgProp::shape_rendering); edges == "crispEdges" || edges == "optimizeSpeed")
+                budget_.warnings.insert("shapes asked for crisp edges (shape-rendering) are drawn anti-aliased");
             if (const auto strokes = own_box(ctx, transform)) {
                 if (auto r = path_bbox(svg_path_to_bez(path->data, Affine::identity()))) {
                     const double half = *strokes && path->stroke ? std::max(0.0f, path->stroke->width) / 2.0 : 0.0;
@@ -2054,8 +2057,9 @@ private:
         const bool bbox_units = attr(el, "clipPathUnits") == std::string_view("objectBoundingBox");
         Affine t = origin_applied(el, svg_transform(attr(el, "transform")).value_or(Affine::identity()), ctx);
         if (bbox_units) {
+            // On a box without width or height the clip is ignored, as any bounding-box effect is.
             const Box& b = bbox();
-            if (b.empty()) return nullptr;
+            if (b.empty() || !(b.x1 > b.x0) || !(b.y1 > b.y0)) return nullptr;
             t = Affine{{b.x1 - b.x0, 0, 0, b.y1 - b.y0, b.x0, b.y0}} * t;
         }
         auto clip = std::make_shared<SvgClipPath>();

@@ -9,6 +9,8 @@
 #include <numbers>
 #include <string>
 
+#include "zelto/base/utf8.hpp"
+
 namespace zelto {
 
 namespace {
@@ -312,19 +314,67 @@ namespace {
 // CSS functions are named in any case.
 bool starts_url(std::string_view s) { return s.size() >= 4 && svg_lower(s.substr(0, 4)) == "url("; }
 
+// The ')' that closes the url( at the start of s, past a quoted reference and escapes; npos without one.
+std::size_t url_close(std::string_view s) {
+    std::size_t i = 4;
+    while (i < s.size() && svg_space(s[i])) ++i;
+    if (i < s.size() && (s[i] == '"' || s[i] == '\'')) {
+        const char quote = s[i++];
+        while (i < s.size() && s[i] != quote) i = s[i] == '\\' ? svg_css_escape_end(s, i) : i + 1;
+        ++i;
+    }
+    while (i < s.size() && s[i] != ')') i = s[i] == '\\' ? svg_css_escape_end(s, i) : i + 1;
+    return i < s.size() ? i : std::string_view::npos;
+}
+
 }  // namespace
 
-std::string_view svg_url_id(std::string_view s) {
+std::size_t svg_css_escape_end(std::string_view s, std::size_t i) {
+    std::size_t j = i + 1;
+    if (j >= s.size()) return j;
+    if (hex_digit(s[j]) < 0) return j + 1;
+    const std::size_t stop = std::min(s.size(), j + 6);
+    while (j < stop && hex_digit(s[j]) >= 0) ++j;
+    if (j + 1 < s.size() && s[j] == '\r' && s[j + 1] == '\n') return j + 2;
+    return j < s.size() && svg_space(s[j]) ? j + 1 : j;
+}
+
+std::string svg_css_unescape(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        if (s[i] != '\\') {
+            out += s[i++];
+            continue;
+        }
+        const std::size_t end = svg_css_escape_end(s, i);
+        if (i + 1 >= s.size()) {
+            utf8_append(out, U'\uFFFD');
+        } else if (hex_digit(s[i + 1]) < 0) {
+            out += s[i + 1];  // a character's first byte; the rest of it follows as written
+        } else {
+            std::uint32_t cp = 0;
+            for (std::size_t j = i + 1; j < end && hex_digit(s[j]) >= 0; ++j) cp = cp * 16 + static_cast<std::uint32_t>(hex_digit(s[j]));
+            utf8_append(out, cp == 0 || cp > 0x10FFFF ? U'\uFFFD' : static_cast<char32_t>(cp));
+        }
+        i = end;
+    }
+    return out;
+}
+
+std::string svg_url_id(std::string_view s) {
     s = svg_trim(s);
+    bool css = false;
     if (starts_url(s)) {
-        const auto close = s.find(')');
+        const auto close = url_close(s);
         if (close == std::string_view::npos) return {};
         s = svg_trim(s.substr(4, close - 4));
         if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
             s = svg_trim(s.substr(1, s.size() - 2));
+        css = true;
     }
     if (s.size() < 2 || s.front() != '#') return {};
-    return s.substr(1);
+    return css ? svg_css_unescape(s.substr(1)) : std::string(s.substr(1));
 }
 
 std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
@@ -338,7 +388,7 @@ std::optional<SvgPaintValue> svg_paint_value(std::string_view s) {
         return out;
     }
     if (starts_url(s)) {
-        const auto close = s.find(')');
+        const auto close = url_close(s);
         if (close == std::string_view::npos) return std::nullopt;
         out.kind = SvgPaintValue::Kind::url;
         out.url_id = svg_url_id(s.substr(0, close + 1));

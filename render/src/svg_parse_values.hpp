@@ -1,6 +1,7 @@
 #pragma once
 // Reading SVG attribute and property values: numbers, lengths at 96 DPI, colours, paints, transforms.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,15 +53,23 @@ std::optional<SvgRgb> svg_named_color(std::string_view lower_name);
 struct SvgPaintValue {
     enum class Kind { none, color, current, url } kind = Kind::none;
     SvgColor color;
-    std::string_view url_id;               // for url
+    std::string url_id;                    // for url, its escapes read
     bool has_fallback = false;
     bool fallback_none = false;
     bool fallback_current = false;
     SvgColor fallback;
 };
 std::optional<SvgPaintValue> svg_paint_value(std::string_view s);
-// The id of url(#id), `url("#id")` or "#id"; empty otherwise.
-std::string_view svg_url_id(std::string_view s);
+// The id of url(#id), `url("#id")` or "#id"; empty otherwise. Inside url() CSS escapes are read
+// (`url(#a\:b)` names "a:b").
+std::string svg_url_id(std::string_view s);
+
+// Where the CSS escape starting with the backslash at s[i] ends: past its hex digits and the one
+// white space that may end them, or past the character it stands for.
+std::size_t svg_css_escape_end(std::string_view s, std::size_t i);
+// CSS text with its escapes read: `\31 23` is "123", `\:` is ":"; a code point of zero, a surrogate
+// or one past U+10FFFF is U+FFFD, as is a backslash at the end.
+std::string svg_css_unescape(std::string_view s);
 
 // The bytes and MIME type of a data URL (base64 or percent-encoded); none for any other reference:
 // files and other URLs are never loaded.

@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, kSvgPropCount> kNames{
     "fill", "fill-opacity", "fill-rule", "stroke", "stroke-width", "stroke-opacity", "stroke-dasharray",
     "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit", "paint-order", "color",
     "visibility", "clip-rule", "marker-start", "marker-mid", "marker-end", "font-family", "font-weight", "font-style", "font-variant", "letter-spacing",
-    "text-anchor", "writing-mode", "color-interpolation", "image-rendering", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
+    "text-anchor", "writing-mode", "color-interpolation", "image-rendering", "shape-rendering", "font-size", "display", "opacity", "mix-blend-mode", "isolation", "clip-path",
     "mask", "filter", "stop-color", "stop-opacity", "mask-type", "overflow", "flood-color", "flood-opacity", "text-decoration",
     "transform-origin", "transform", "clip", "transform-box", "vector-effect"};
 
@@ -149,8 +149,50 @@ void each_declaration(std::string_view block, Fn fn) {
     }
 }
 
-// One selector of a selector list; none when it uses something not supported.
-std::optional<SvgRule> parse_selector(std::string_view s) {
+// The a and b of an+b as :nth-child() takes it: `odd`, `even`, `3`, `-n+3`, `2n - 1`; none for
+// anything else. Numbers past a million are cut there (no document has that many siblings).
+std::optional<SvgSelectorPart::Nth> nth_argument(std::string_view v) {
+    v = trim(v);
+    if (iequals(v, "odd")) return SvgSelectorPart::Nth{2, 1};
+    if (iequals(v, "even")) return SvgSelectorPart::Nth{2, 0};
+    std::size_t i = 0;
+    const auto number = [&](std::int64_t& out) {
+        const std::size_t from = i;
+        out = 0;
+        for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) out = std::min<std::int64_t>(out * 10 + (v[i] - '0'), 1'000'000);
+        return i > from;
+    };
+    std::int64_t sign = 1;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) sign = v[i++] == '-' ? -1 : 1;
+    std::int64_t value = 0;
+    const bool digits = number(value);
+    SvgSelectorPart::Nth out;
+    if (i >= v.size() || (v[i] | 0x20) != 'n') {
+        if (!digits || i != v.size()) return std::nullopt;
+        out.b = sign * value;
+        return out;
+    }
+    ++i;
+    out.a = sign * (digits ? value : 1);
+    while (i < v.size() && svg_space(v[i])) ++i;
+    if (i == v.size()) return out;
+    if (v[i] != '+' && v[i] != '-') return std::nullopt;
+    sign = v[i++] == '-' ? -1 : 1;
+    while (i < v.size() && svg_space(v[i])) ++i;
+    if (!number(value) || i != v.size()) return std::nullopt;
+    out.b = sign * value;
+    return out;
+}
+
+bool nth_holds(const SvgSelectorPart::Nth& nth, std::int64_t position) {
+    if (nth.a == 0) return position == nth.b;
+    const std::int64_t d = position - nth.b;
+    return d % nth.a == 0 && d / nth.a >= 0;
+}
+
+// One selector of a selector list; none when it uses something not supported. Names written with
+// escapes are kept read in `unescaped`.
+std::optional<SvgRule> parse_selector(std::string_view s, std::deque<std::string>& unescaped) {
     SvgRule rule;
     std::uint32_t ids = 0, classes = 0, types = 0;
     std::size_t i = 0;
@@ -158,8 +200,20 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
     char sibling_next = 0;
     const auto ident = [&] {
         const std::size_t b = i;
-        while (i < s.size() && ident_char(s[i])) ++i;
-        return s.substr(b, i - b);
+        bool escaped = false;
+        while (i < s.size()) {
+            if (ident_char(s[i])) {
+                ++i;
+            } else if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] != '\n' && s[i + 1] != '\r' && s[i + 1] != '\f') {
+                i = std::min(s.size(), svg_css_escape_end(s, i));
+                escaped = true;
+            } else {
+                break;
+            }
+        }
+        const std::string_view name = s.substr(b, i - b);
+        if (!escaped) return name;
+        return std::string_view(unescaped.emplace_back(svg_css_unescape(name)));
     };
     while (true) {
         bool had_space = false;
@@ -180,7 +234,7 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
         sibling_next = 0;
         if (s[i] == '*') {
             ++i;
-        } else if (ident_char(s[i])) {
+        } else if (ident_char(s[i]) || s[i] == '\\') {
             part.type = ident();
             ++types;
         }
@@ -237,7 +291,10 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
                 }
                 if (!element && name == "not") {
                     // One compound selector, without pseudo-classes of its own: nested negations stay bounded.
-                    auto inner = argument.find(':') == std::string_view::npos ? parse_selector(argument) : std::nullopt;
+                    bool pseudo = false;  // a colon not escaped
+                    for (std::size_t k = 0; k < argument.size() && !pseudo; k = argument[k] == '\\' ? svg_css_escape_end(argument, k) : k + 1)
+                        pseudo = argument[k] == ':';
+                    auto inner = pseudo ? std::nullopt : parse_selector(argument, unescaped);
                     if (!inner || inner->parts.size() != 1) return std::nullopt;
                     part.negated.push_back(std::move(inner->parts.front()));
                 } else if (element) part.never = true;
@@ -245,6 +302,12 @@ std::optional<SvgRule> parse_selector(std::string_view s) {
                 else if (name == "last-child") part.last_child = true;
                 else if (name == "only-child") part.first_child = part.last_child = true;
                 else if (name == "root") part.root = true;
+                else if (name == "nth-child" || name == "nth-last-child") {
+                    auto nth = nth_argument(argument);
+                    if (!nth) return std::nullopt;
+                    nth->from_end = name == "nth-last-child";
+                    part.nth.push_back(*nth);
+                }
                 else part.never = true;
                 ++classes;
             } else {
@@ -277,7 +340,37 @@ std::string_view local(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
+pugi::xml_node element_before(pugi::xml_node n) {
+    for (n = n.previous_sibling(); n && n.type() != pugi::node_element; n = n.previous_sibling()) {}
+    return n;
+}
+
+// The element's position among its parent's elements, from 1. The walk back stops at the first
+// sibling already placed, and places every one it passes: each element is passed once.
+std::uint32_t position_of(const SvgStyleSheet& sheet, pugi::xml_node n) {
+    std::vector<pugi::xml_node> passed;
+    std::uint32_t at = 0;
+    for (pugi::xml_node s = n; s; s = element_before(s)) {
+        if (const auto it = sheet.positions.find(s.internal_object()); it != sheet.positions.end()) {
+            at = it->second;
+            break;
+        }
+        passed.push_back(s);
+    }
+    for (auto it = passed.rbegin(); it != passed.rend(); ++it) sheet.positions.emplace(it->internal_object(), ++at);
+    return at;
+}
+
+std::uint32_t elements_beside(const SvgStyleSheet& sheet, pugi::xml_node n) {
+    const pugi::xml_node parent = n.parent();
+    if (const auto it = sheet.counts.find(parent.internal_object()); it != sheet.counts.end()) return it->second;
+    std::uint32_t count = 0;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) count += c.type() == pugi::node_element;
+    sheet.counts.emplace(parent.internal_object(), count);
+    return count;
+}
+
+bool part_matches(const SvgStyleSheet& sheet, const SvgSelectorPart& p, pugi::xml_node n) {
     if (p.never) return false;
     const auto alone_towards = [&](auto step) {
         for (pugi::xml_node s = step(n); s; s = step(s))
@@ -288,7 +381,7 @@ bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
     if (p.last_child && !alone_towards([](pugi::xml_node s) { return s.next_sibling(); })) return false;
     if (p.root && n.parent().type() != pugi::node_document) return false;
     for (const SvgSelectorPart& q : p.negated)
-        if (part_matches(q, n)) return false;
+        if (part_matches(sheet, q, n)) return false;
     if (!p.type.empty() && local(n.name()) != p.type) return false;
     if (!p.id.empty() && std::string_view(n.attribute("id").value()) != p.id) return false;
     for (auto cls : p.classes)
@@ -299,12 +392,12 @@ bool part_matches(const SvgSelectorPart& p, pugi::xml_node n) {
         if (a.op == '=' && std::string_view(at.value()) != a.value) return false;
         if (a.op == '~' && !has_word(at.value(), a.value)) return false;
     }
+    // Last, as it is the dearest: a place is counted once, then looked up.
+    for (const SvgSelectorPart::Nth& nth : p.nth) {
+        const std::int64_t at = position_of(sheet, n);
+        if (!nth_holds(nth, nth.from_end ? std::int64_t{elements_beside(sheet, n)} - at + 1 : at)) return false;
+    }
     return true;
-}
-
-pugi::xml_node element_before(pugi::xml_node n) {
-    for (n = n.previous_sibling(); n && n.type() != pugi::node_element; n = n.previous_sibling()) {}
-    return n;
 }
 
 // A rule with sibling combinators may take this many steps over a document, and a sheet may hold this
@@ -314,8 +407,9 @@ constexpr std::size_t kSiblingRules = 32;
 
 // Whether parts [0, k] match with part k at `n`, every combinator followed; each (part, element) pair is
 // decided once per element matched.
-bool parts_match_at(const SvgRule& r, std::size_t k, pugi::xml_node n, std::map<std::pair<std::size_t, const void*>, bool>& memo) {
-    if (++r.steps > kSiblingRuleSteps || !part_matches(r.parts[k], n)) return false;
+bool parts_match_at(const SvgStyleSheet& sheet, const SvgRule& r, std::size_t k, pugi::xml_node n,
+                    std::map<std::pair<std::size_t, const void*>, bool>& memo) {
+    if (++r.steps > kSiblingRuleSteps || !part_matches(sheet, r.parts[k], n)) return false;
     if (k == 0) return true;
     const auto key = std::pair{k, static_cast<const void*>(n.internal_object())};
     if (const auto it = memo.find(key); it != memo.end()) return it->second;
@@ -323,22 +417,22 @@ bool parts_match_at(const SvgRule& r, std::size_t k, pugi::xml_node n, std::map<
     bool ok = false;
     if (p.sibling) {
         for (pugi::xml_node s = element_before(n); s && !ok; s = p.sibling == '+' ? pugi::xml_node{} : element_before(s))
-            ok = parts_match_at(r, k - 1, s, memo);
+            ok = parts_match_at(sheet, r, k - 1, s, memo);
     } else {
         for (pugi::xml_node a = n.parent(); a && a.type() == pugi::node_element && !ok; a = p.child ? pugi::xml_node{} : a.parent())
-            ok = parts_match_at(r, k - 1, a, memo);
+            ok = parts_match_at(sheet, r, k - 1, a, memo);
     }
     memo.emplace(key, ok);
     return ok;
 }
 
-bool rule_matches(const SvgRule& r, pugi::xml_node el, std::vector<pugi::xml_node>& chain,
+bool rule_matches(const SvgStyleSheet& sheet, const SvgRule& r, pugi::xml_node el, std::vector<pugi::xml_node>& chain,
                   std::vector<signed char>& memo) {
     if (r.siblings) {
         std::map<std::pair<std::size_t, const void*>, bool> seen;
-        return parts_match_at(r, r.parts.size() - 1, el, seen);
+        return parts_match_at(sheet, r, r.parts.size() - 1, el, seen);
     }
-    if (!part_matches(r.parts.back(), el)) return false;
+    if (!part_matches(sheet, r.parts.back(), el)) return false;
     if (r.parts.size() == 1) return true;
     chain.clear();
     for (pugi::xml_node a = el.parent(); a && a.type() == pugi::node_element; a = a.parent()) chain.push_back(a);
@@ -350,7 +444,7 @@ bool rule_matches(const SvgRule& r, pugi::xml_node el, std::vector<pugi::xml_nod
     const auto at = [&](std::size_t p, std::size_t j) -> signed char& { return memo[(p - 1) * (chain.size() + 1) + j]; };
     for (std::size_t p = 1; p <= k; ++p) {
         for (std::size_t jj = chain.size(); jj-- > 0;) {
-            bool ok = part_matches(r.parts[p - 1], chain[jj]);
+            bool ok = part_matches(sheet, r.parts[p - 1], chain[jj]);
             if (ok && p > 1) {
                 // The part before p-1 must sit above chain[jj]: at jj+1 for a child combinator, anywhere above otherwise.
                 const bool child = r.parts[p - 1].child;
@@ -438,7 +532,7 @@ void svg_style_sheet_read(pugi::xml_node root, SvgStyleSheet& out) {
         std::size_t from = 0;
         for (std::size_t k = 0; k <= selectors.size(); ++k) {
             if (k < selectors.size() && selectors[k] != ',') continue;
-            if (auto rule = parse_selector(selectors.substr(from, k - from)); rule && (!rule->siblings || sibling_rules++ < kSiblingRules)) {
+            if (auto rule = parse_selector(selectors.substr(from, k - from), out.unescaped); rule && (!rule->siblings || sibling_rules++ < kSiblingRules)) {
                 rule->order = order++;
                 rule->normal = normal;
                 rule->important = important;
@@ -470,6 +564,8 @@ std::optional<std::string_view> keyword_value(SvgProp p, std::string_view v) {
         case SvgProp::isolation: return one_of({"auto", "isolate", "inherit", "initial", "unset"});
         case SvgProp::mask_type: return one_of({"luminance", "alpha", "inherit", "initial", "unset"});
         case SvgProp::color_interpolation: return one_of({"auto", "sRGB", "linearRGB", "inherit", "initial", "unset"});
+        case SvgProp::shape_rendering:
+            return one_of({"auto", "optimizeSpeed", "crispEdges", "geometricPrecision", "inherit", "initial", "unset"});
         case SvgProp::fill:
         case SvgProp::stroke:
             // A paint that doesn't read is dropped too: the inherited one holds.
@@ -503,7 +599,7 @@ SvgValues svg_declared_values(const SvgStyleSheet& sheet, pugi::xml_node el) {
         std::vector<pugi::xml_node> chain;
         std::vector<signed char> memo;
         for (const SvgRule& r : sheet.rules) {
-            if (!rule_matches(r, el, chain, memo)) continue;
+            if (!rule_matches(sheet, r, el, chain, memo)) continue;
             for (const auto& [p, v] : r.normal) offer(p, v, {0, 1, r.specificity, r.order});
             for (const auto& [p, v] : r.important) offer(p, v, {1, 1, r.specificity, r.order});
         }

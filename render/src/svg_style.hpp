@@ -1,14 +1,16 @@
 #pragma once
 // Styles of SVG elements: presentation attributes, the `style` attribute and `<style>` sheets (type,
-// class, id, universal and attribute selectors, the structural pseudo-classes, descendant, child and
-// sibling combinators), ordered by `!important`, origin, specificity and position, then inherited.
+// class, id, universal and attribute selectors, names with CSS escapes, the structural pseudo-classes
+// with :nth-child(), descendant, child and sibling combinators), ordered by `!important`, origin, specificity and position, then inherited.
 #include <pugixml.hpp>
 
 #include <array>
 #include <optional>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zelto {
@@ -18,7 +20,7 @@ enum class SvgProp : std::uint8_t {
     fill, fill_opacity, fill_rule, stroke, stroke_width, stroke_opacity, stroke_dasharray, stroke_dashoffset,
     stroke_linecap, stroke_linejoin, stroke_miterlimit, paint_order, color, visibility, clip_rule, marker_start,
     marker_mid, marker_end, font_family, font_weight, font_style, font_variant, letter_spacing, text_anchor,
-    writing_mode, color_interpolation, image_rendering, font_size,
+    writing_mode, color_interpolation, image_rendering, shape_rendering, font_size,
     display, opacity, mix_blend_mode, isolation, clip_path, mask, filter, stop_color, stop_opacity, mask_type,
     overflow, flood_color, flood_opacity, text_decoration, transform_origin, transform, clip, transform_box, vector_effect, count
 };
@@ -40,6 +42,13 @@ struct SvgSelectorPart {
     bool never = false;  // an unsupported pseudo-class: matches nothing
     std::vector<SvgSelectorPart> negated;  // :not() of each: none of them may match
     bool first_child = false, last_child = false, root = false;  // the structural pseudo-classes
+    // :nth-child(an+b) and :nth-last-child(an+b): the element's position among its parent's elements,
+    // from the first or the last, is a·n + b for some n ≥ 0.
+    struct Nth {
+        std::int64_t a = 0, b = 0;
+        bool from_end = false;
+    };
+    std::vector<Nth> nth;
     bool child = false;  // joined to the part before it by '>'
     char sibling = 0;    // or by '+' (the element just before it) or '~' (any element before it)
 };
@@ -55,7 +64,11 @@ struct SvgRule {
 
 struct SvgStyleSheet {
     std::string text;  // every CSS sheet, comments blanked; the rules point into it
+    std::deque<std::string> unescaped;  // names written with escapes, read; rules point into them too
     std::vector<SvgRule> rules;
+    // Positions of elements among their parent's elements and the count of a parent's elements, found
+    // once each as :nth-child() asks for them.
+    mutable std::unordered_map<const void*, std::uint32_t> positions, counts;
 };
 
 // The sheets of every `style` element whose type is absent or text/css. `@import` and other at-rules

@@ -128,6 +128,43 @@ TEST(SvgFidelityClip, MasksMaskedByMasksAndMaskDetails) {
     });
 }
 
+TEST(SvgFidelityClip, BoundingBoxClipPathsOnBoxesWithoutAreaAreIgnored) {
+    // A line's box has no height, however thick its stroke: a bounding-box effect on it is ignored, and
+    // the line is drawn as if it had no clip path.
+    const std::string half = R"~(<clipPath id="b" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath>)~";
+    expect_drawn({
+        {"a horizontal line", half + R"~(<line x1="10" y1="50" x2="90" y2="50" stroke="green" stroke-width="20" clip-path="url(#b)"/>)~",
+         {{20, 50, kGreen}, {80, 50, kGreen}, {50, 30, kNone}}},
+        {"a vertical line", half + R"~(<path d="M50 10V90" stroke="green" stroke-width="20" clip-path="url(#b)"/>)~",
+         {{45, 20, kGreen}, {55, 80, kGreen}}},
+        {"a group of one line", half + R"~(<g clip-path="url(#b)"><path d="M10 50H90" stroke="green" stroke-width="20"/></g>)~",
+         {{20, 50, kGreen}, {80, 50, kGreen}}},
+        {"a user-space clip path still clips a line",
+         R"~(<clipPath id="a"><rect width="50" height="100"/></clipPath><path d="M10 50H90" stroke="green" stroke-width="20" clip-path="url(#a)"/>)~",
+         {{20, 50, kGreen}, {80, 50, kNone}}},
+        {"a user-space clip path clipped by an ignored one keeps its own clip",
+         half + R"~(<clipPath id="a" clip-path="url(#b)"><rect width="50" height="100"/></clipPath>
+                    <path d="M10 50H90" stroke="green" stroke-width="20" clip-path="url(#a)"/>)~",
+         {{20, 50, kGreen}, {80, 50, kNone}}},
+    });
+}
+
+TEST(SvgFidelityClip, AMaskHasNoTransformOfItsOwn) {
+    // The mask element has no transform attribute (a clip path has one): one written on it is not
+    // read, in an attribute or a style. The independent reader installed here applies it: hand-made probes.
+    const std::string masked = R"~(<rect width="100" height="100" fill="green" mask="url(#m)"/>)~";
+    const std::string content = R"~(maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect width="50" height="100" fill="white"/></mask>)~";
+    const std::vector<Probe> left{{25, 50, kGreen}, {75, 50, kNone}};
+    expect_drawn({
+        {"in an attribute", R"~(<mask id="m" transform="translate(50 0)" )~" + content + masked, left, false},
+        {"in a style", R"~(<mask id="m" style="transform: translate(50px, 0)" )~" + content + masked, left, false},
+        {"its content's own transforms hold",
+         R"~(<mask id="m" maskUnits="userSpaceOnUse" x="0" y="0" width="100" height="100"><rect transform="translate(50 0)" width="50" height="100" fill="white"/></mask>)~" +
+             masked,
+         {{75, 50, kGreen}, {25, 50, kNone}}},
+    });
+}
+
 TEST(SvgFidelityClip, NestedViewportsOverflowAndPercentages) {
     expect_drawn({
         {"overflow hidden by default", R"~(<svg x="10" y="10" width="40" height="40"><rect width="80" height="80" fill="green"/></svg>)~",

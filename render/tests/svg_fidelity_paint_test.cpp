@@ -196,6 +196,14 @@ TEST(SvgFidelityPaint, SwitchDrawsItsFirstChildWhoseConditionsHoldAndLanguagesMa
          R"~(<switch><x:any xmlns:x="http://example.com/x"/><rect width="50" height="50" fill="green"/></switch>)~", first, false},
         {"unknown extensions fail", R"~(<switch><rect requiredExtensions="http://example.com/x" width="50" height="50" fill="red"/><rect width="50" height="50" fill="green"/></switch>)~",
          first, true, false, 0.01},
+        // Display and visibility play no part in the choice: a chosen child not displayed leaves it empty.
+        {"a first child not displayed", R"~(<switch><rect display="none" width="50" height="50" fill="red"/><rect width="50" height="50" fill="red"/></switch>)~",
+         {{25, 25, kNone}}, true, false, 0.01},
+        {"a first child hidden", R"~(<switch><rect visibility="hidden" width="50" height="50" fill="red"/><rect width="50" height="50" fill="red"/></switch>)~",
+         {{25, 25, kNone}}, true, false, 0.01},
+        {"a first group whose children are not displayed",
+         R"~(<switch><g><rect display="none" width="50" height="50" fill="red"/></g><rect width="50" height="50" fill="red"/></switch>)~",
+         {{25, 25, kNone}}, true, false, 0.01},
     });
 }
 
@@ -269,7 +277,45 @@ TEST(SvgFidelityPaint, TransformOriginsOfGradientsPatternsAndClipPaths) {
          {{50, 50, kGreen}, {10, 10, kNone}, {80, 80, kNone}}, false},
         {"an origin without a transform changes nothing",
          R"~(<clipPath id="c" transform-origin="50 50"><rect width="50" height="100"/></clipPath>)~" + full, {{25, 50, kGreen}, {75, 50, kNone}}},
+        // In bounding-box units the origin is a point of those units: lengths are fractions of the box,
+        // and percentages of the view box (its 100 × 100) are read as so many boxes.
+        {"a bounding-box gradient halved about the box's middle",
+         R"~(<linearGradient id="b" gradientTransform="scale(0.5)" transform-origin="0.5 0.5"><stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/></linearGradient>)~"
+         R"~(<rect x="20" width="60" height="100" fill="url(#b)"/>)~",
+         {{30, 50, at(0)}, {50, 50, at(0.5)}, {70, 50, at(1)}}, false},
+        {"a bounding-box gradient about a percentage",
+         R"~(<linearGradient id="b" gradientTransform="scale(0.5)" style="transform-origin: 50% 50%"><stop offset="0" stop-color="green"/><stop offset="1" stop-color="blue"/></linearGradient>)~"
+         R"~(<rect x="20" width="60" height="100" fill="url(#b)"/>)~",
+         {{25, 50, at(0)}, {75, 50, at(0)}}, false},
     });
+}
+
+TEST(SvgFidelityPaint, CrispEdgesAreDrawnAntiAliasedWithOneWarning) {
+    // Layers have no setting for edges without anti-aliasing: the shapes come in as they are, smooth.
+    const std::string crisp = "shapes asked for crisp edges (shape-rendering) are drawn anti-aliased";
+    const std::string shapes = R"~(<rect x="10.5" y="10" width="30" height="30" fill="green"/><circle cx="70" cy="70" r="20" fill="green"/>)~";
+    struct Case {
+        const char* what;
+        std::string body;
+        bool warned;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"on each shape", R"~(<g shape-rendering="crispEdges">)~" + shapes + "</g>", true},
+             {"speed over precision", R"~(<g style="shape-rendering: optimizeSpeed">)~" + shapes + "</g>", true},
+             {"in any case", R"~(<g shape-rendering="CRISPEDGES">)~" + shapes + "</g>", true},
+             {"in a sheet", R"~(<style>circle { shape-rendering: crispEdges }</style>)~" + shapes, true},
+             {"geometric precision", R"~(<g shape-rendering="geometricPrecision">)~" + shapes + "</g>", false},
+             {"an invalid value", R"~(<g shape-rendering="crisp">)~" + shapes + "</g>", false},
+             {"turned back for the shapes", R"~(<g shape-rendering="crispEdges"><g shape-rendering="auto">)~" + shapes + "</g></g>", false},
+         })) {
+        const std::string text = in_drawing(c.body);
+        EXPECT_EQ(std::ranges::count(svg_test::import_ok(text).warnings, crisp), c.warned ? 1 : 0) << c.what;
+        // Drawn as without the property: the rectangle's left edge half covers its column.
+        const auto mine = ours(text), plain = ours(in_drawing(shapes));
+        ASSERT_TRUE(mine && plain) << c.what;
+        EXPECT_EQ(share_apart(*mine, *plain), 0) << c.what;
+        EXPECT_TRUE(near(pixel(*mine, 10, 20), Rgba{0, 64, 0, 128})) << c.what << ": " << fmt::format("{}", fmt::join(pixel(*mine, 10, 20), " "));
+    }
 }
 
 TEST(SvgFidelityPaint, ReferencedContentTakesItsFontSizeFromWhereItIsWritten) {

@@ -2,6 +2,7 @@
 // path data, paint servers, clip paths and masks, and the bounds on hostile references.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fmt/format.h>
 #include <string>
@@ -152,6 +153,109 @@ TEST(SvgParse, CascadeOrdersAttributesSheetsStyleAndImportance) {
         EXPECT_EQ(target_fill(parse_svg(negations + c.body)), c.want) << c.what;
     // A sheet of another type is not read.
     EXPECT_EQ(target_fill(parse_svg(R"~(<style type="text/other">rect{fill:red}</style><rect width="1" height="1"/>)~")), "#000000");
+}
+
+TEST(SvgParse, PositionalSelectorsCountElementSiblingsByAnPlusB) {
+    struct Case {
+        const char* selector;
+        int at, of;  // the target's place among its parent's elements, from 1
+        bool matches;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {"rect:nth-child(3)", 3, 5, true},
+             {"rect:nth-child(3)", 2, 5, false},
+             {"rect:nth-child(odd)", 5, 6, true},
+             {"rect:nth-child(odd)", 4, 6, false},
+             {"rect:nth-child(EVEN)", 4, 6, true},
+             {"rect:nth-child(2n+1)", 1, 3, true},
+             {"rect:nth-child(3n)", 6, 7, true},
+             {"rect:nth-child(3n)", 4, 7, false},
+             {"rect:nth-child(-n+3)", 3, 5, true},
+             {"rect:nth-child(-n+3)", 4, 5, false},
+             {"rect:nth-child(n)", 7, 7, true},
+             {"rect:nth-child( +2N - 1 )", 3, 4, true},
+             {"rect:nth-child(-2n+5)", 1, 7, true},
+             {"rect:nth-child(-2n+5)", 7, 7, false},
+             {"rect:nth-child(-2n+5)", 2, 7, false},
+             {"rect:nth-child(0n+0)", 1, 1, false},
+             {"rect:nth-last-child(1)", 6, 6, true},
+             {"rect:nth-last-child(1)", 5, 6, false},
+             {"rect:nth-last-child(2n)", 5, 6, true},
+             {"g > rect:nth-child(2):nth-last-child(2)", 2, 3, true},
+             {"rect:not(.x):nth-child(2)", 2, 3, true},
+             // Arguments that don't read drop the rule.
+             {"rect:nth-child(2 n)", 2, 3, false},
+             {"rect:nth-child(n+)", 2, 3, false},
+             {"rect:nth-child(+ 2)", 2, 3, false},
+             {"rect:nth-child()", 2, 3, false},
+             {"rect:nth-child(1.5)", 1, 3, false},
+         })) {
+        // Text and comments between the elements are not counted.
+        std::string body = "<g>";
+        for (int k = 1; k <= c.of; ++k)
+            body += k == c.at ? R"~( text <rect id="t" width="1" height="1"/><!-- c -->)~" : "<rect/>";
+        const std::string sheet = fmt::format("<style>{} {{ fill: #222222 }}</style>", c.selector);
+        EXPECT_EQ(target_fill(parse_svg(sheet + body + "</g>")), c.matches ? "#222222" : "#000000") << c.selector << " at " << c.at << " of " << c.of;
+    }
+    // A position counts as a class: it beats a type selector written after it. The style element is a
+    // sibling like any other.
+    EXPECT_EQ(target_fill(parse_svg(R"~(<style>rect:nth-child(2) { fill: #222222 } rect { fill: #333333 }</style><rect width="1" height="1"/>)~")), "#222222");
+    // Across many siblings, each place is found once (a walk back per element would be quadratic).
+    std::string many = "<style>rect:nth-child(2n) { fill: #222222 } rect:nth-last-child(3) { stroke: #444444 }</style><g>";
+    for (int k = 1; k < 20000; ++k) many += "<rect/>";
+    many += R"~(<rect id="t" width="1" height="1"/></g>)~";
+    EXPECT_EQ(target_fill(parse_svg(many)), "#222222");
+}
+
+TEST(SvgParse, EscapesInSelectorNamesAndReferences) {
+    struct Case {
+        const char* sheet;
+        const char* attrs;
+        std::string want;
+    };
+    for (const Case& c : std::to_array<Case>({
+             {R"~(#\31 23)~", R"~(id="123")~", "#222222"},
+             {R"~(#\000031 0)~", R"~(id="10")~", "#222222"},  // six digits at most, then the space that ends them
+             {R"~(.a\:b)~", R"~(class="a:b")~", "#222222"},
+             {R"~(rect#a\.b)~", R"~(id="a.b")~", "#222222"},
+             {R"~(.\61 bc)~", R"~(class="abc")~", "#222222"},
+             {R"~(.\41 BC)~", R"~(class="ABC")~", "#222222"},  // the digits end at the space: B and C are letters
+             {R"~(.a\!)~", R"~(class="a!")~", "#222222"},
+             {R"~(\72 ect.k)~", R"~(class="k")~", "#222222"},
+             {R"~(.a\:b)~", R"~(class="a")~", "#000000"},
+             {R"~(rect:not(.a\:b))~", R"~(class="c")~", "#222222"},
+             {R"~(rect:not(.a\:b))~", R"~(class="a:b")~", "#000000"},
+         })) {
+        const std::string text = parse_svg(fmt::format("<style>{} {{ fill: #222222 }}</style><rect {} width=\"1\" height=\"1\"/>", c.sheet, c.attrs));
+        EXPECT_EQ(target_fill(text), c.want) << c.sheet;
+    }
+    struct Url {
+        const char* value;
+        std::string id;
+    };
+    for (const Url& u : std::to_array<Url>({
+             {R"~(url(#a\:b))~", "a:b"},
+             {R"~(url( "#a\:b" ))~", "a:b"},
+             {R"~(url(#\31 23))~", "123"},
+             {R"~(url(#a\)b))~", "a)b"},
+             {R"~(url('#a)b'))~", "a)b"},
+             {R"~(url(#\0))~", "\xEF\xBF\xBD"},
+             {R"~(url(#\D800))~", "\xEF\xBF\xBD"},
+             {R"~(url(#\110000))~", "\xEF\xBF\xBD"},
+             {R"~(url(#ab\))~", ""},  // the escape takes the ')': nothing closes the reference
+             {R"~(#a\:b)~", R"~(a\:b)~"},  // outside url() the text is not CSS
+         }))
+        EXPECT_EQ(svg_url_id(u.value), u.id) << u.value;
+    // Through the cascade to the paint server: the fallback shows only when the reference is not found.
+    const std::string gradient = R"~(<linearGradient id="a:b"><stop offset="0" stop-color="red"/><stop offset="1" stop-color="blue"/></linearGradient>)~";
+    EXPECT_EQ(target_fill(parse_svg(gradient + R"~(<rect fill="url(#a\:b) #333333" width="1" height="1"/>)~")), "linear");
+    EXPECT_EQ(target_fill(parse_svg(gradient + R"~(<style>rect { fill: url(#a\3A b) #333333 }</style><rect width="1" height="1"/>)~")), "linear");
+    const SvgTree clipped = parse_ok(parse_svg(R"~(<clipPath id="c.1"><rect width="1" height="1"/></clipPath><rect clip-path="url(#c\.1)" width="5" height="5"/>)~"));
+    ASSERT_EQ(clipped.root.children.size(), 1u);
+    const auto* group = std::get_if<std::unique_ptr<SvgGroup>>(&clipped.root.children[0]);
+    ASSERT_TRUE(group);
+    ASSERT_NE((*group)->clip, nullptr);
+    EXPECT_EQ((*group)->clip->id, "c.1");
 }
 
 TEST(SvgParse, InheritanceAndCurrentColor) {
