@@ -18,6 +18,7 @@
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/management.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/team_store.hpp"
 #include "zelto/server/zelto_server.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
@@ -62,10 +63,15 @@ protected:
             waiting_ = true;
             slow_cv_.wait(lock, [&] { return !held_; });
         };
+        auto team = open_sqlite_team_store(dir_.path + "/server.db");
+        ASSERT_TRUE(team) << team.error();
+        auto flaky_team = std::make_unique<FlakyTeam>(std::move(*team));
+        flaky_team->before_read = store_->before_read;
         ServerConfig c;
         c.port = 0;
         c.threads = 1;
         srv_ = std::make_unique<ZeltoServer>(c, std::move(flaky), kKey, ServerLog{});
+        srv_->attach_team(std::move(flaky_team));
         auto port = srv_->listen();
         ASSERT_TRUE(port) << port.error();
         port_ = *port;
@@ -103,12 +109,13 @@ protected:
     struct Published {
         std::string file;
         std::string link;
+        std::string token;
     };
     Published publish(const std::string& name) {
         auto up = manage_upload(target(), std::string(kKey), name, doc_new_document(name));
         EXPECT_TRUE(up) << up.error().text;
         if (!up) return {};
-        return {up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt})};
+        return {up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt}), up->join_token};
     }
 
     static constexpr const char* kKey = "k3y-for-the-test";
@@ -217,6 +224,73 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     EXPECT_FALSE(reported());
     let_reads_go();
     EXPECT_TRUE(bob.until([&](const test::Seen&) { return reported(); }));
+}
+
+// Management, library and plugin directory requests, and the block check of every hello but a guest's
+// and an operator's, wait on the store off the network threads: with one network thread, a guest of
+// another file keeps editing meanwhile, and each is answered once the store is.
+TEST_F(ServerSockets, RequestsAndHellosWaitOnTheStoreAndNotTheNetwork) {
+    const Published calm = publish("Calm");
+    const Published slow = publish("Slow");
+    ASSERT_FALSE(calm.link.empty() || slow.link.empty());
+    test::AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, calm.link, "Ann"));
+    ASSERT_TRUE(ann.settled(1));
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+
+    using Answered = bool (*)(const ServerMessage&);
+    struct Case {
+        const char* what;
+        ClientMessage hello;
+        std::optional<ClientMessage> request;  // sent with reads held; the hello is, when there is none
+        std::string held;
+        Answered answered;
+    };
+    const std::vector<Case> cases{
+        {"a management request", AdminHello{2, kKey, "0.5.1"}, AdminCall{manage::admin::Links{slow.file}}, slow.file,
+         [](const ServerMessage& m) {
+             const auto* a = std::get_if<AdminAnswer>(&m);
+             return a && std::holds_alternative<manage::answer::Links>(*a->answer);
+         }},
+        {"a publishing hello", PublishHello{2, "0.5.1", slow.file, "not-the-owner"}, std::nullopt, slow.file,
+         [](const ServerMessage& m) { return std::holds_alternative<Hosting>(m); }},
+        {"a library hello", LibraryHello{2, slow.file, slow.token, "0.5.1"}, std::nullopt, slow.file,
+         [](const ServerMessage& m) {
+             const auto* r = std::get_if<LibraryReply>(&m);
+             return r && std::holds_alternative<manage::library::Ready>(*r->answer);
+         }},
+        {"a library request", LibraryHello{2, slow.file, slow.token, "0.5.1"}, LibraryCall{manage::library::Fetch{}}, slow.file,
+         [](const ServerMessage& m) { return std::holds_alternative<LibraryReply>(m); }},
+        {"a plugin directory hello's address check", PluginsHello{2, "", "0.5.1"}, std::nullopt, "ip:127.0.0.1",
+         [](const ServerMessage& m) {
+             const auto* r = std::get_if<PluginsReply>(&m);
+             return r && std::holds_alternative<manage::plugins::Ready>(*r->answer);
+         }},
+        {"a plugin directory request", PluginsHello{2, "", "0.5.1"}, PluginsCall{manage::plugins::List{"held"}}, "held",
+         [](const ServerMessage& m) {
+             const auto* r = std::get_if<PluginsReply>(&m);
+             return r && std::holds_alternative<manage::plugins::Listed>(*r->answer);
+         }},
+    };
+    std::size_t renames = 0;
+    for (const Case& k : cases) {
+        zelto::test::RawGuest raw(port_);
+        ASSERT_TRUE(raw.upgrade({}, "/")) << k.what;
+        if (k.request) {
+            raw.send_msg(k.hello);
+            ASSERT_TRUE(raw.next_message()) << k.what;  // its ready answer
+        }
+        hold_reads_of(k.held);
+        raw.send_msg(k.request ? *k.request : k.hello);
+        ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60))) << k.what;
+        ++renames;
+        ann.rename_doc(1, fmt::format("while {} waits", k.what), static_cast<std::uint32_t>(renames));
+        EXPECT_TRUE(ann.until([&](const test::Seen&) { return ann.names(1).size() == renames; })) << k.what;
+        let_reads_go();
+        const auto answer = raw.next_message();
+        ASSERT_TRUE(answer) << k.what;
+        EXPECT_TRUE(k.answered(*answer)) << k.what;
+    }
 }
 
 }  // namespace
