@@ -65,6 +65,13 @@ bool ServerImpl::leases_trusted() const {
     return !leases_broken.load() && std::chrono::steady_clock::now() - answered < kLeaseTrusted;
 }
 
+StoreTeller ServerImpl::teller(std::string context) const {
+    return [self = shared_from_this(), context = std::move(context)](std::string_view error) {
+        self->say(fmt::format("{}: {}", context, error));
+        return std::string(self->store->reachable() ? kDatabaseFailed : kDatabaseUnreachable);
+    };
+}
+
 bool ServerImpl::can_serve() const { return store->reachable() && leases_trusted(); }
 
 void ServerImpl::accept() {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "zelto/server/server_store.hpp"
@@ -16,6 +17,11 @@ class FlakyStore final : public ServerStore {
 public:
     explicit FlakyStore(std::unique_ptr<ServerStore> inner) : inner_(std::move(inner)) {}
     std::atomic<bool> fail_appends{false};
+    // Reads of links and counts fail as a dropped database connection does, in the database's own words.
+    std::atomic<bool> fail_reads{false};
+    static constexpr std::string_view kDropped =
+        "the server's database failed: server closed the connection unexpectedly\n\tThis probably means the server "
+        "terminated abnormally\n\tbefore or while processing the request.";
     // Runs before each read of one file's rows (given its id) or of a join code (given its text), on the
     // reading thread; set before the store is shared.
     std::function<void(std::string_view file)> before_read;
@@ -36,6 +42,7 @@ public:
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }
     StoreResult<StoreCounts> counts(std::string_view file) override {
         read(file);
+        if (fail_reads) return std::unexpected(std::string(kDropped));
         return inner_->counts(file);
     }
     StoreResult<void> rename_file(std::string_view id, std::string_view n, std::uint64_t t) override {
@@ -84,6 +91,7 @@ public:
     StoreResult<void> add_link(const StoredLink& l) override { return inner_->add_link(l); }
     StoreResult<std::vector<StoredLink>> links(std::string_view f) override {
         read(f);
+        if (fail_reads) return std::unexpected(std::string(kDropped));
         return inner_->links(f);
     }
     StoreResult<bool> revoke_link(std::string_view f, std::string_view l) override { return inner_->revoke_link(f, l); }

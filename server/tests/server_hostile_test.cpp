@@ -251,6 +251,10 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
         quiet.push_back(std::move(*c));
     }
     EXPECT_FALSE(manage_open(t)) << "a 33rd connection without a hello";
+    // An operator's probe is still answered.
+    const std::string health = test::http_get(server->port, "/healthz");
+    EXPECT_NE(health.find(" 200 "), std::string::npos) << health;
+    EXPECT_NE(health.find("ok"), std::string::npos) << health;
     // Their shares come back as they go, and the key's requests are answered again. The server gives a
     // share back before it closes the socket, so each one's end is seen once the server closes it.
     for (ManageConnection& c : quiet) {

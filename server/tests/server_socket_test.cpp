@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -70,7 +71,10 @@ protected:
         ServerConfig c;
         c.port = 0;
         c.threads = 1;
-        srv_ = std::make_unique<ZeltoServer>(c, std::move(flaky), kKey, ServerLog{});
+        srv_ = std::make_unique<ZeltoServer>(c, std::move(flaky), kKey, [this](std::string_view line) {
+            std::lock_guard lock(log_mutex_);
+            log_.emplace_back(line);
+        });
         srv_->attach_team(std::move(flaky_team));
         auto port = srv_->listen();
         ASSERT_TRUE(port) << port.error();
@@ -118,7 +122,15 @@ protected:
         return {up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt}), up->join_token};
     }
 
+    // Whether a line of the server's log holds `text`.
+    bool logged(std::string_view text) {
+        std::lock_guard lock(log_mutex_);
+        return std::ranges::any_of(log_, [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+
     static constexpr const char* kKey = "k3y-for-the-test";
+    std::mutex log_mutex_;
+    std::vector<std::string> log_;
     FlakyStore* store_ = nullptr;
     std::mutex slow_mutex_;
     std::condition_variable slow_cv_;
@@ -291,6 +303,60 @@ TEST_F(ServerSockets, RequestsAndHellosWaitOnTheStoreAndNotTheNetwork) {
         ASSERT_TRUE(answer) << k.what;
         EXPECT_TRUE(k.answered(*answer)) << k.what;
     }
+}
+
+// A database failing under a request is told to its sender as a plain sentence; its own words, line
+// breaks and all, go to the log only.
+TEST_F(ServerSockets, ADatabaseFailureIsToldInAPlainSentenceAndLoggedInFull) {
+    const Published pub = publish("Poster");
+    ASSERT_FALSE(pub.link.empty());
+    test::AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
+    ASSERT_TRUE(ann.settled(1));
+    store_->fail_reads = true;
+    const std::string raw(FlakyStore::kDropped);
+    const std::string detail = "server closed the connection unexpectedly";
+
+    auto told = [&](ClientMessage hello, std::optional<ClientMessage> request) -> std::string {
+        zelto::test::RawGuest c(port_);
+        if (!c.upgrade({}, "/")) return "no upgrade";
+        c.send_msg(hello);
+        if (request) {
+            if (!c.next_message()) return "no ready answer";
+            c.send_msg(*request);
+        }
+        const auto m = c.next_message();
+        if (!m) return "no answer";
+        if (const auto* a = std::get_if<AdminAnswer>(&*m))
+            if (const auto* f = std::get_if<manage::answer::Failed>(&*a->answer)) return f->reason;
+        if (const auto* r = std::get_if<LibraryReply>(&*m))
+            if (const auto* f = std::get_if<manage::library::Failed>(&*r->answer)) return f->reason;
+        return "another answer";
+    };
+    struct Case {
+        const char* what;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a management request", told(AdminHello{2, kKey, "0.5.1"}, AdminCall{manage::admin::Links{pub.file}})},
+        {"a new link", told(AdminHello{2, kKey, "0.5.1"}, AdminCall{manage::admin::CreateLink{pub.file, Access::view, "x"}})},
+        {"a library hello", told(LibraryHello{2, pub.file, pub.token, "0.5.1"}, std::nullopt)},
+    };
+    for (const Case& k : cases) EXPECT_EQ(k.said, kDatabaseFailed) << k.what;
+
+    // A guest's report is answered the same way.
+    bool reported = false;
+    ann.link.send(1, Report{"spam"});
+    EXPECT_TRUE(ann.until([&](const test::Seen&) {
+        for (const auto& [id, e] : ann.polled.seen)
+            if (const auto* r = std::get_if<net_event::Reported>(&e)) {
+                EXPECT_EQ(r->error, std::optional<std::string>(kDatabaseFailed));
+                reported = true;
+            }
+        return reported;
+    }));
+    EXPECT_TRUE(logged(detail)) << "the database's own words are not in the log";
+    EXPECT_TRUE(logged(raw)) << "the log has the error cut";
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ SrvConn::SrvThen SrvConn::first_lookup(ClientMessage m, ConnKind kind) {
             if (!srv_->team) return failed_library(std::string(kSrvNoLibraries));
             const auto& h = std::get<LibraryHello>(m);
             if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return away(std::move(*no));
-            auto opened = library_open(*srv_->store, h, srv_now_secs(), srv_->config.code_secs);
+            auto opened = library_open(*srv_->store, h, srv_now_secs(), srv_->config.code_secs, srv_->teller(fmt::format("connection {} from {}", no_, ip_)));
             if (!opened) return failed_library(opened.error());
             return [who = std::move(*opened)](SrvConn& c) {
                 c.library_ = who;
@@ -143,7 +143,8 @@ SrvConn::SrvThen SrvConn::resolve_lookup(const Resolve& r) {
 
 void SrvConn::library(LibraryCall call, std::uint64_t size) {
     on_store([self = shared_from_this(), call = std::move(call), size]() mutable {
-        LibraryContext ctx{*self->srv_->store, *self->srv_->team, self->srv_->config, srv_now_secs()};
+        LibraryContext ctx{*self->srv_->store, *self->srv_->team, self->srv_->config, srv_now_secs(),
+                           self->srv_->teller(fmt::format("connection {} from {}: a library request", self->no_, self->ip_))};
         auto a = library_answer(ctx, self->library_, std::move(call.request), size);
         return SrvThen([a = std::move(a)](SrvConn& c) {
             if (const auto* f = std::get_if<manage::library::Failed>(&a))
@@ -158,7 +159,8 @@ void SrvConn::library(LibraryCall call, std::uint64_t size) {
 
 void SrvConn::plugins(PluginsCall call) {
     on_store([self = shared_from_this(), call = std::move(call)]() mutable {
-        auto a = plugins_answer(*self->srv_->team, self->plugins_, std::move(call.request), srv_now_secs(), self->srv_->config.bounds);
+        auto a = plugins_answer(*self->srv_->team, self->plugins_, std::move(call.request), srv_now_secs(), self->srv_->config.bounds,
+                                self->srv_->teller(fmt::format("connection {} from {}: a plugin request", self->no_, self->ip_)));
         return SrvThen([a = std::move(a)](SrvConn& c) {
             if (const auto* f = std::get_if<manage::plugins::Failed>(&a))
                 c.srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {}: a plugin request was refused: {}", c.no_, c.ip_, f->reason));
@@ -288,7 +290,8 @@ void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
                                   });
                           },
                           srv->team.get(), [srv](const std::string& file) { return srv->people(file); },
-                          [srv](const std::string& file, CollabDoc doc) { srv->keep_published(file, std::move(doc)); }};
+                          [srv](const std::string& file, CollabDoc doc) { srv->keep_published(file, std::move(doc)); },
+                          srv->teller(fmt::format("connection {} from {}: a request", self->no_, self->ip_))};
         ManageIdentity who = self->who_;
         auto a = manage_answer(ctx, who, std::move(call.request), payload);
         return SrvThen([who = std::move(who), a = std::move(a)](SrvConn& c) {

@@ -35,8 +35,9 @@ bool srv_http_admit(ServerImpl& srv);
 // The upgraded connection handed to its SrvConn.
 void srv_http_hand_over(const std::shared_ptr<ServerImpl>& srv, std::unique_ptr<SrvSocket> socket, std::string ip,
                         const SrvRequest& req, SrvUnproven unproven);
-// The share of a new connection before its hello; nothing when the budget is spent (counted).
-std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv);
+// The share of a new connection before its hello, or with the budget spent a probe's (`probe`); nothing
+// when both are spent (counted).
+std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe);
 
 using SrvHttpDone = std::function<void(boost::beast::error_code, std::size_t)>;
 void srv_http_read(boost::beast::tcp_stream& stream, boost::beast::flat_buffer& buf, SrvRequest& req, SrvHttpDone done);
@@ -54,9 +55,10 @@ public:
     SrvHttp(std::shared_ptr<ServerImpl> srv, Stream stream) : srv_(std::move(srv)), stream_(std::move(stream)) {}
 
     void start() {
-        auto share = srv_http_unproven(*srv_);
+        auto share = srv_http_unproven(*srv_, probe_);
         if (!share) return;
         unproven_ = std::move(*share);
+        if (probe_) buf_.max_size(kMaxProbeBytes);
         lowest().expires_after(kHelloTimeout);
         if constexpr (kTls) {
             stream_.async_handshake(boost::asio::ssl::stream_base::server, [self = this->shared_from_this()](boost::beast::error_code ec) {
@@ -78,7 +80,10 @@ private:
 
     void on_read(boost::beast::error_code ec, std::size_t) {
         if (ec) return;
-        if (boost::beast::websocket::is_upgrade(req_)) return upgrade();
+        if (boost::beast::websocket::is_upgrade(req_)) {
+            if (probe_) return srv_->metrics.refuse(SrvRefusal::capacity);
+            return upgrade();
+        }
         auto res = srv_http_page(*srv_, req_);
         srv_http_write(stream_, *res, [self = this->shared_from_this(), res](boost::beast::error_code, std::size_t) {
             boost::beast::error_code ignored;
@@ -104,6 +109,7 @@ private:
     boost::beast::flat_buffer buf_{kMaxUpgradeBytes};
     SrvRequest req_;
     SrvUnproven unproven_;
+    bool probe_ = false;
 };
 
 }  // namespace zelto::server
