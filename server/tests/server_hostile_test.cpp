@@ -267,6 +267,18 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
     EXPECT_TRUE(answered) << answered.error().text;
 }
 
+// No request before a hello has a body: one is refused at its header instead of read into memory
+// that no budget counts.
+TEST_F(ServerHostile, ARequestWithABodyIsNotReadBeforeAHello) {
+    constexpr std::size_t kBody = 900'000;
+    const std::string req = fmt::format("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n", kBody) +
+                            std::string(kBody, 'x');
+    const std::string answer = test::http_exchange(server_.port, req);
+    EXPECT_EQ(answer.find(" 200 "), std::string::npos) << answer.substr(0, 200);
+    EXPECT_NE(test::http_get(server_.port, "/healthz").find(" 200 "), std::string::npos);
+    expect_round_trip();
+}
+
 TEST_F(ServerHostile, AManagementConnectionAnswersPingsAndEndsOnALiveMessage) {
     auto conn = manage_open(target());
     ASSERT_TRUE(conn) << conn.error().text;
