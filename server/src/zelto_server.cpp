@@ -48,14 +48,14 @@ bool ServerImpl::resolve_allowed(const std::string& ip) {
     return true;
 }
 
-std::optional<std::string> ServerImpl::blocked(std::string_view entry, std::string_view text) {
+std::optional<ServerError> ServerImpl::blocked(std::string_view entry, std::string_view text) {
     if (!team) return std::nullopt;
     auto b = team->is_blocked(entry);
     if (!b) {
         say(fmt::format("an operator's block couldn't be checked: {}", b.error()));
-        return std::string(kDatabaseRetrying);
+        return ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)};
     }
-    if (*b) return std::string(text);
+    if (*b) return ServerError{ServerErrorKind::blocked, std::string(text)};
     return std::nullopt;
 }
 

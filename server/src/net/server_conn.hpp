@@ -80,7 +80,7 @@ private:
     // Closed to come back (1012, no refusal): the file is elsewhere, or the database away for now.
     void come_back(std::string_view text, SrvRefusal why);
     // An operator's block refused, or its check failed (kDatabaseRetrying) and the guest comes back.
-    void turn_away(std::string_view text);
+    void turn_away(const ServerError& why);
     // A store failure at joining: logged, and the guest tries again (1012 while the database is away).
     void store_trouble(const std::string& error);
 

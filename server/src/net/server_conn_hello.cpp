@@ -75,7 +75,7 @@ SrvConn::SrvThen SrvConn::first_lookup(ClientMessage m, ConnKind kind) {
             c.close_after_writes(SrvCloseCode::normal, "");
         };
     };
-    auto away = [](std::string text) { return [text = std::move(text)](SrvConn& c) { c.turn_away(text); }; };
+    auto away = [](ServerError why) { return [why = std::move(why)](SrvConn& c) { c.turn_away(why); }; };
     if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return away(std::move(*no));
     switch (kind) {
         case ConnKind::publish: {
@@ -324,9 +324,9 @@ void SrvConn::come_back(std::string_view text, SrvRefusal why) {
     close_after_writes(SrvCloseCode::service_restart, std::string(text));
 }
 
-void SrvConn::turn_away(std::string_view text) {
-    if (text == kDatabaseRetrying) return come_back(text, SrvRefusal::store);
-    refuse_close(text, SrvCloseCode::policy_error);
+void SrvConn::turn_away(const ServerError& why) {
+    if (why.kind == ServerErrorKind::unavailable) return come_back(why.text, SrvRefusal::store);
+    refuse_close(why.text, SrvCloseCode::policy_error);
 }
 
 void SrvConn::store_trouble(const std::string& error) {

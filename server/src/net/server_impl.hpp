@@ -161,7 +161,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     bool resolve_allowed(const std::string& ip);
     // An operator's block, checked when a team store keeps them; a failing check lets nothing by
     // (kDatabaseRetrying, its failure in the log).
-    std::optional<std::string> blocked(std::string_view entry, std::string_view text);
+    std::optional<ServerError> blocked(std::string_view entry, std::string_view text);
 
     // On the file's strand: the guest in once the stored file is read (on the store's threads, once
     // for all who wait for it).
