@@ -231,6 +231,22 @@ TEST_F(ServerHostile, PingAndFragmentFloodsAreCutOff) {
         ASSERT_TRUE(conn->ws.writer().write(frames));
         EXPECT_EQ(hostile_replies(*conn), std::vector<std::string>{});
     }
+    // Empty fragments inside a request, each its own frame that is not the last: nothing a reader of
+    // messages sees, but their bytes are counted, and the connection is cut before the request ends.
+    {
+        auto conn = manage_open(target());
+        ASSERT_TRUE(conn) << conn.error().text;
+        ASSERT_TRUE(manage_send(*conn, AdminHello{2, key_, "0.5.1"}));
+        ASSERT_TRUE(manage_await_admin(*conn));
+        const auto request = *wire_encode_client_msg(AdminCall{manage::admin::Links{"f"}});
+        std::vector<std::uint8_t> frames = ws_frame(WsOpcode::binary, std::span(request.data(), 1), false, ws_new_mask());
+        const auto empty = ws_frame(WsOpcode::continuation, std::span<const std::uint8_t>(), false, ws_new_mask());
+        while (frames.size() < 2 * kMaxUnreadBytes) frames.insert(frames.end(), empty.begin(), empty.end());
+        const auto rest = ws_frame(WsOpcode::continuation, std::span(request).subspan(1), true, ws_new_mask());
+        frames.insert(frames.end(), rest.begin(), rest.end());
+        (void)conn->ws.writer().write(frames);  // the cut may meet the write
+        EXPECT_EQ(hostile_replies(*conn), std::vector<std::string>{});
+    }
     expect_round_trip();
 }
 

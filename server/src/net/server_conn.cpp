@@ -65,8 +65,8 @@ void SrvConn::on_accept(boost::beast::error_code ec) {
     if (ec) return finish();
     accepted_ = true;
     // Pings, pongs and tiny fragments spend the allowance the app's hub gives a connection's messages.
-    socket_->set_frame_gate([this] {
-        if (frames_.take(NetClock::now())) return true;
+    socket_->set_frame_gate([this](bool empties) {
+        if (!empties && frames_.take(NetClock::now())) return true;
         if (!flooded_) srv_->say(fmt::format("connection {} sends too many control frames or fragments; disconnecting it", no_));
         flooded_ = true;
         srv_->metrics.refuse(SrvRefusal::rate);

@@ -42,10 +42,10 @@ void srv_http_hand_over(const std::shared_ptr<ServerImpl>& srv, std::unique_ptr<
 std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe);
 
 using SrvHttpDone = std::function<void(boost::beast::error_code, std::size_t)>;
-void srv_http_read(boost::beast::tcp_stream& stream, boost::beast::flat_buffer& buf, SrvRequestParser& req, SrvHttpDone done);
+void srv_http_read(SrvTcp& stream, boost::beast::flat_buffer& buf, SrvRequestParser& req, SrvHttpDone done);
 void srv_http_read(SrvTls& stream, boost::beast::flat_buffer& buf, SrvRequestParser& req, SrvHttpDone done);
 // `page` stays alive until `done`.
-void srv_http_write(boost::beast::tcp_stream& stream, const SrvPage& page, SrvHttpDone done);
+void srv_http_write(SrvTcp& stream, const SrvPage& page, SrvHttpDone done);
 void srv_http_write(SrvTls& stream, const SrvPage& page, SrvHttpDone done);
 
 void srv_http_start_plain(std::shared_ptr<ServerImpl> srv, boost::asio::ip::tcp::socket socket);
@@ -75,9 +75,9 @@ public:
     }
 
 private:
-    static constexpr bool kTls = !std::is_same_v<Stream, boost::beast::tcp_stream>;
+    static constexpr bool kTls = !std::is_same_v<Stream, SrvTcp>;
 
-    boost::beast::tcp_stream& lowest() { return boost::beast::get_lowest_layer(stream_); }
+    SrvTcp& lowest() { return boost::beast::get_lowest_layer(stream_); }
 
     void read() {
         srv_http_read(stream_, buf_, parser_, boost::beast::bind_front_handler(&SrvHttp::on_read, this->shared_from_this()));

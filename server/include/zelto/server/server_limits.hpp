@@ -91,6 +91,9 @@ inline constexpr std::string_view kTooManyComments = "this file has {} comments,
 // is whole counts against the connection's allowance for control frames (a flood of tiny fragments).
 inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kSmallPieceBytes = 64;
+// Bytes a connection may send with no piece of a message or control frame coming of them (a piece and
+// its frame headers, and what the socket reads ahead): past it, it floods with empty fragments.
+inline constexpr std::size_t kMaxUnreadBytes = kReadPieceBytes + (std::size_t{64} << 10);
 // Join-code lookups one address may make in a window.
 inline constexpr std::uint32_t kResolvesPerWindow = 10;
 inline constexpr std::chrono::seconds kResolveWindow{60};
