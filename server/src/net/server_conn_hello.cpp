@@ -61,7 +61,7 @@ void SrvConn::first(ClientMessage m) {
     on_store([self = shared_from_this(), m = std::move(m), kind = *kind]() mutable {
         SrvThen then = self->first_lookup(std::move(m), kind);
         return SrvThen([then = std::move(then)](SrvConn& c) {
-            then(c);
+            if (then) then(c);
             c.hello_taken();
         });
     });
