@@ -19,6 +19,7 @@
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
 namespace {
