@@ -65,8 +65,9 @@ bool ServerImpl::leases_trusted() const {
     return !leases_broken.load() && std::chrono::steady_clock::now() - answered < kLeaseTrusted;
 }
 
-StoreTeller ServerImpl::teller(std::string context) const {
+StoreTeller ServerImpl::teller(std::string context) {
     return [self = shared_from_this(), context = std::move(context)](std::string_view error) {
+        self->metrics.store_failures++;
         self->say(fmt::format("{}: {}", context, error));
         return std::string(self->store->reachable() ? kDatabaseFailed : kDatabaseUnreachable);
     };

@@ -15,6 +15,7 @@
 #include "flaky_store.hpp"
 #include "raw_ws_client.hpp"
 #include "server_app_link.hpp"
+#include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/management.hpp"
@@ -357,6 +358,9 @@ TEST_F(ServerSockets, ADatabaseFailureIsToldInAPlainSentenceAndLoggedInFull) {
     }));
     EXPECT_TRUE(logged(detail)) << "the database's own words are not in the log";
     EXPECT_TRUE(logged(raw)) << "the log has the error cut";
+    // And counted, one for each.
+    const std::string metrics = test::http_get(port_, "/metrics");
+    EXPECT_NE(metrics.find("zelto_store_failures_total 4\n"), std::string::npos) << metrics;
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> resolves;
 
     // The sentence for a store failure under a request, its words logged after `context`.
-    StoreTeller teller(std::string context) const;
+    StoreTeller teller(std::string context);
     // A failure: told at every level.
     void say(std::string_view line) const { tell(ServerLogLevel::error, line); }
     void tell(ServerLogLevel level, std::string_view line) const {
