@@ -204,7 +204,7 @@ void BM_ServerPublish100k(benchmark::State& state) {
     ManageContext ctx{*store, config, key, server_bench_clock, [](const std::string&, std::string_view) {},
                       [](const std::string&, const std::string&) {}, nullptr,
                       [](const std::string&) -> std::uint32_t { return 0; },
-                      [&handed](const std::string&, CollabDoc doc) { handed = std::move(doc); }};
+                      [&handed](const std::string&, CollabDoc doc) { handed = std::move(doc); }, {}};
     for (auto _ : state) {
         auto m = wire_decode(frame, frame.size() + 1);
         auto* call = m ? std::get_if<AdminCall>(&*m) : nullptr;
@@ -546,7 +546,7 @@ void BM_ServerLibraryFetchUnchanged(benchmark::State& state) {
     auto version = s.team->library_publish("f1", StoreBytes(64 * 1024, 7), components, 1);
     if (!version) return state.SkipWithError(version.error().c_str());
     ServerConfig config;
-    LibraryContext ctx{*s.files, *s.team, config, 2};
+    LibraryContext ctx{*s.files, *s.team, config, 2, {}};
     const LibraryIdentity who{"f1", Access::view};
     manage::library::Fetch fetch{*version, std::nullopt};
     if (state.range(0) == 1) {

@@ -218,16 +218,16 @@ SessionOutput FileSession::messages(std::vector<std::pair<std::uint64_t, ClientM
     return std::move(step.out);
 }
 
-SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r) {
+SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r, const StoreTeller& told) {
     std::optional<std::string> error;
     if (auto kept = store.counts(r.report.file); !kept)
-        error = kept.error();
+        error = store_told(told, kept.error());
     else if (kept->file_reports >= bounds.reports_per_file)
         error = fmt::format(fmt::runtime(kTooManyFileReports), bounds.reports_per_file);
     else if (kept->reports >= bounds.reports)
         error = fmt::format(fmt::runtime(kTooManyReports), bounds.reports);
     else if (auto ok = store.add_report(r.report); !ok)
-        error = ok.error();
+        error = store_told(told, ok.error());
     auto frame = wire_encode_server_msg(Reported{std::move(error)});
     return {r.conn, frame ? std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame)) : nullptr};
 }

@@ -24,7 +24,7 @@ lib::Failed library_failed(std::string_view why) { return lib::Failed{std::strin
 
 manage::LibraryAnswer library_fetch(LibraryContext& ctx, const LibraryIdentity& who, lib::Fetch& f) {
     auto latest = ctx.team.library_latest(who.file);
-    if (!latest) return library_failed(latest.error());
+    if (!latest) return library_failed(store_told(ctx.told, latest.error()));
     if (!*latest) return lib::Empty{};
     if (f.usage) {
         // Only the library's own components count, the first of them up to the cap.
@@ -34,11 +34,11 @@ manage::LibraryAnswer library_fetch(LibraryContext& ctx, const LibraryIdentity& 
             if (u.components.size() == kMaxUsageComponents) break;
             if (known.contains(id)) u.components.emplace_back(id, n);
         }
-        if (auto ok = ctx.team.usage_put(u, kMaxUsageReports); !ok) return library_failed(ok.error());
+        if (auto ok = ctx.team.usage_put(u, kMaxUsageReports); !ok) return library_failed(store_told(ctx.told, ok.error()));
     }
     if (f.have && *f.have >= (*latest)->version) return lib::Unchanged{(*latest)->version};
     auto archive = ctx.team.library_archive(who.file, (*latest)->version);
-    if (!archive) return library_failed(archive.error());
+    if (!archive) return library_failed(store_told(ctx.told, archive.error()));
     if (!*archive) return lib::Empty{};
     return lib::Library{(*latest)->version, std::move(**archive)};
 }
@@ -63,27 +63,27 @@ manage::LibraryAnswer library_publish(LibraryContext& ctx, const LibraryIdentity
     for (const LibraryAsset& c : (*package)->manifest.components) components.push_back(c.id);
     // A package the same as the latest version is that version, not a new one.
     auto latest = ctx.team.library_latest(who.file);
-    if (!latest) return library_failed(latest.error());
+    if (!latest) return library_failed(store_told(ctx.told, latest.error()));
     if (*latest) {
         auto archive = ctx.team.library_archive(who.file, (*latest)->version);
-        if (!archive) return library_failed(archive.error());
+        if (!archive) return library_failed(store_told(ctx.told, archive.error()));
         if (*archive && **archive == p.archive) return lib::Published{(*latest)->version};
     }
     const StoreBounds& bounds = ctx.config.bounds;
     auto kept = ctx.team.team_counts(who.file, "");
-    if (!kept) return library_failed(kept.error());
+    if (!kept) return library_failed(store_told(ctx.told, kept.error()));
     if (kept->library_versions >= bounds.library_versions)
         return library_failed(fmt::format(fmt::runtime(kTooManyLibraryVersions), bounds.library_versions));
     if (kept->library_bytes + p.archive.size() > (bounds.library_mb << 20))
         return library_failed(fmt::format(fmt::runtime(kLibrariesFull), bounds.library_mb));
     auto version = ctx.team.library_publish(who.file, p.archive, components, ctx.now);
-    if (!version) return library_failed(version.error());
+    if (!version) return library_failed(store_told(ctx.told, version.error()));
     return lib::Published{*version};
 }
 
 manage::LibraryAnswer library_usage(LibraryContext& ctx, const LibraryIdentity& who) {
     auto reports = ctx.team.usages(who.file);
-    if (!reports) return library_failed(reports.error());
+    if (!reports) return library_failed(store_told(ctx.told, reports.error()));
     lib::Usage out;
     for (StoredUsage& u : *reports)
         out.files.push_back(manage::FileUsage{manage::LibraryUsage{std::move(u.reporter), std::move(u.components)}, u.updated});
@@ -93,14 +93,14 @@ manage::LibraryAnswer library_usage(LibraryContext& ctx, const LibraryIdentity& 
 }  // namespace
 
 std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello, std::uint64_t now,
-                                                         std::uint64_t code_secs) {
+                                                         std::uint64_t code_secs, const StoreTeller& told) {
     auto f = files.file(hello.file);
-    if (!f) return std::unexpected(f.error());
+    if (!f) return std::unexpected(store_told(told, f.error()));
     if (!*f) return std::unexpected(std::string(kNoSuchFile));
     auto links = files.links(hello.file);
-    if (!links) return std::unexpected(links.error());
+    if (!links) return std::unexpected(store_told(told, links.error()));
     auto codes = files.codes(hello.file);
-    if (!codes) return std::unexpected(codes.error());
+    if (!codes) return std::unexpected(store_told(told, codes.error()));
     // Every digest is compared, whichever matches.
     const std::string digest = secret_digest(hello.token);
     std::optional<Access> access;

@@ -54,11 +54,11 @@ std::expected<std::pair<StoredLink, manage::NewLink>, std::string> manage_new_li
 std::expected<manage::NewLink, std::string> manage_make_link(ManageContext& ctx, const std::string& file, Access access,
                                                              std::string label) {
     auto links = ctx.store.links(file);
-    if (!links) return std::unexpected(links.error());
+    if (!links) return std::unexpected(store_told(ctx.told, links.error()));
     if (links->size() >= kMaxLinksPerFile) return std::unexpected(fmt::format(fmt::runtime(kTooManyLinks), kMaxLinksPerFile));
     auto made = manage_new_link(ctx, file, access, std::move(label));
     if (!made) return std::unexpected(made.error());
-    if (auto ok = ctx.store.add_link(made->first); !ok) return std::unexpected(ok.error());
+    if (auto ok = ctx.store.add_link(made->first); !ok) return std::unexpected(store_told(ctx.told, ok.error()));
     return std::move(made->second);
 }
 
@@ -77,7 +77,7 @@ std::expected<StoredFile, std::string> manage_own(ManageContext& ctx, const Mana
     if (!server_text_plain(file)) return std::unexpected(std::string(kControlCharacters));
     if (!who.admin && (!who.owner_ok || !secrets_equal(who.file, file))) return std::unexpected(std::string(kNotYourFile));
     auto f = ctx.store.file(file);
-    if (!f) return std::unexpected(f.error());
+    if (!f) return std::unexpected(store_told(ctx.told, f.error()));
     if (!*f) return std::unexpected(std::string(kNoSuchFile));
     return std::move(**f);
 }
@@ -94,13 +94,13 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     if (!server_text_plain(p.name)) return manage_failed(kControlCharacters);
     {
         auto kept = ctx.store.counts("");
-        if (!kept) return manage_failed(kept.error());
+        if (!kept) return manage_failed(store_told(ctx.told, kept.error()));
         if (kept->files >= ctx.config.bounds.files)
             return manage_failed(fmt::format(fmt::runtime(kTooManyFiles), ctx.config.bounds.files));
     }
     if (!who.admin) {
         auto kept = ctx.store.count_kept_from(who.ip);
-        if (!kept) return manage_failed(kept.error());
+        if (!kept) return manage_failed(store_told(ctx.told, kept.error()));
         if (*kept >= kMaxFilesPerOwner) return manage_failed(fmt::format(fmt::runtime(kTooManyOwned), kMaxFilesPerOwner));
     }
     auto doc = collab_doc_from_snapshot(p.changes);
@@ -140,7 +140,7 @@ manage::ServerAnswer manage_publish(ManageContext& ctx, ManageIdentity& who, man
     if (!view) return manage_failed(view.error());
     const std::array<StoredLink, 2> links{edit->first, view->first};
     const std::vector<std::string> names(authors.begin(), authors.end());
-    if (auto ok = ctx.store.create_file(f, snapshot, links, names); !ok) return manage_failed(ok.error());
+    if (auto ok = ctx.store.create_file(f, snapshot, links, names); !ok) return manage_failed(store_told(ctx.told, ok.error()));
     if (ctx.on_published) ctx.on_published(f.id, std::move(*doc));
     if (!owner) return answer::Published{manage_info(f), std::move(edit->second), std::move(view->second)};
     // Later requests on this connection are the new owner's.
@@ -153,7 +153,7 @@ manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& 
     auto f = manage_own(ctx, who, r.file);
     if (!f) return manage_failed(f.error());
     auto links = ctx.store.links(r.file);
-    if (!links) return manage_failed(links.error());
+    if (!links) return manage_failed(store_told(ctx.told, links.error()));
     // The link by its id, or by its token as the app's sharing sends it.
     const std::string digest = secret_digest(r.link);
     const StoredLink* found = nullptr;
@@ -164,12 +164,12 @@ manage::ServerAnswer manage_join_code(ManageContext& ctx, const ManageIdentity& 
         auto code = random_join_code();
         if (!code) return manage_failed(code.error());
         auto taken = ctx.store.code(*code);
-        if (!taken) return manage_failed(taken.error());
+        if (!taken) return manage_failed(store_told(ctx.told, taken.error()));
         if (*taken) continue;
         if (auto ok = ctx.store.add_code(
                 StoredCode{*code, r.file, found->id, secret_digest(join_code_token(ctx.key, *code)), ctx.clock()});
             !ok)
-            return manage_failed(ok.error());
+            return manage_failed(store_told(ctx.told, ok.error()));
         return answer::Code{std::move(*code)};
     }
     return manage_failed("no free join code was found: try again");
@@ -184,13 +184,13 @@ manage::ServerAnswer manage_check(ManageContext& ctx, const manage::admin::Check
             continue;
         }
         auto f = ctx.store.file(file);
-        if (!f) return manage_failed(f.error());
+        if (!f) return manage_failed(store_told(ctx.told, f.error()));
         if (!*f || (*f)->owner_digest.empty() || !secrets_equal((*f)->owner_digest, secret_digest(owner))) {
             out.files.emplace_back(std::nullopt);
             continue;
         }
         auto links = ctx.store.links(file);
-        if (!links) return manage_failed(links.error());
+        if (!links) return manage_failed(store_told(ctx.told, links.error()));
         manage::OwnedFile owned{(*f)->name, {}, manage_expires(**f)};
         for (const StoredLink& l : *links) owned.links.push_back(l.id);
         out.files.emplace_back(std::move(owned));
@@ -214,7 +214,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
     if (const auto* r = std::get_if<admin::Links>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         auto links = ctx.store.links(r->file);
-        if (!links) return manage_failed(links.error());
+        if (!links) return manage_failed(store_told(ctx.told, links.error()));
         answer::Links out;
         for (const StoredLink& l : *links) out.links.push_back(manage_link_info(l));
         return out;
@@ -230,7 +230,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
     if (const auto* r = std::get_if<admin::Revoke>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         auto gone = ctx.store.revoke_link(r->file, r->link);
-        if (!gone) return manage_failed(gone.error());
+        if (!gone) return manage_failed(store_told(ctx.told, gone.error()));
         if (!*gone) return answer::Failed{std::string(kNoSuchLink), answer::kFailedNoSuchLink};
         if (ctx.on_revoked) ctx.on_revoked(r->file, r->link);
         return answer::Done{};
@@ -238,7 +238,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
     if (const auto* r = std::get_if<admin::Remove>(&request)) {
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         auto gone = ctx.store.remove_file(r->file);
-        if (!gone) return manage_failed(gone.error());
+        if (!gone) return manage_failed(store_told(ctx.told, gone.error()));
         if (!*gone) return manage_failed(kNoSuchFile);
         if (ctx.on_removed) ctx.on_removed(r->file, "the file was removed from the server");
         return answer::Done{};
@@ -247,7 +247,7 @@ manage::ServerAnswer manage_answer(ManageContext& ctx, ManageIdentity& who, mana
         if (auto f = manage_own(ctx, who, r->file); !f) return manage_failed(f.error());
         if (r->name.size() > kMaxNameBytes) return manage_failed(fmt::format(fmt::runtime(kNameTooLong), kMaxNameBytes));
         if (!server_text_plain(r->name)) return manage_failed(kControlCharacters);
-        if (auto ok = ctx.store.rename_file(r->file, r->name, ctx.clock()); !ok) return manage_failed(ok.error());
+        if (auto ok = ctx.store.rename_file(r->file, r->name, ctx.clock()); !ok) return manage_failed(store_told(ctx.told, ok.error()));
         return answer::Done{};
     }
     if (const auto* r = std::get_if<admin::JoinCode>(&request)) return manage_join_code(ctx, who, *r);

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "zelto/server/store_failure.hpp"
 #include "zelto/server/team_store.hpp"
 
 namespace zelto::server {
@@ -20,9 +21,9 @@ std::uint32_t operator_people(ManageContext& ctx, const std::string& file) { ret
 
 manage::ServerAnswer operator_listing(ManageContext& ctx) {
     auto files = ctx.store.files();
-    if (!files) return operator_failed(files.error());
+    if (!files) return operator_failed(store_told(ctx.told, files.error()));
     auto reports = ctx.store.reports();
-    if (!reports) return operator_failed(reports.error());
+    if (!reports) return operator_failed(store_told(ctx.told, reports.error()));
     std::map<std::string, std::uint32_t> counts;
     for (const StoredReport& r : *reports) ++counts[r.file];
     answer::Listing out;
@@ -38,7 +39,7 @@ manage::ServerAnswer operator_listing(ManageContext& ctx) {
 
 manage::ServerAnswer operator_reports(ManageContext& ctx) {
     auto reports = ctx.store.reports();
-    if (!reports) return operator_failed(reports.error());
+    if (!reports) return operator_failed(store_told(ctx.told, reports.error()));
     std::map<std::string, std::string> names;
     if (auto files = ctx.store.files())
         for (const StoredFile& f : *files) names[f.id] = f.name;
@@ -48,9 +49,9 @@ manage::ServerAnswer operator_reports(ManageContext& ctx) {
     return out;
 }
 
-manage::ServerAnswer operator_blocked(TeamStore& team) {
+manage::ServerAnswer operator_blocked(ManageContext& ctx, TeamStore& team) {
     auto all = team.blocked();
-    if (!all) return operator_failed(all.error());
+    if (!all) return operator_failed(store_told(ctx.told, all.error()));
     return answer::Blocked{std::move(*all)};
 }
 
@@ -61,7 +62,7 @@ std::expected<std::string, std::string> operator_entry(ManageContext& ctx, const
         return value;
     if (value.empty() || value.size() > kMaxNameBytes) return std::unexpected(std::string(kBlockNeedsKind));
     auto f = ctx.store.file(value);
-    if (!f) return std::unexpected(f.error());
+    if (!f) return std::unexpected(store_told(ctx.told, f.error()));
     if (!*f) return std::unexpected(std::string(kBlockNeedsKind));
     return std::string(kBlockFile) + value;
 }
@@ -71,15 +72,15 @@ manage::ServerAnswer operator_block(ManageContext& ctx, const std::string& value
     auto entry = operator_entry(ctx, value);
     if (!entry) return operator_failed(entry.error());
     if (block) {
-        if (auto ok = ctx.team->block(*entry, ctx.clock()); !ok) return operator_failed(ok.error());
+        if (auto ok = ctx.team->block(*entry, ctx.clock()); !ok) return operator_failed(store_told(ctx.told, ok.error()));
         if (entry->starts_with(kBlockFile) && ctx.on_removed)
             ctx.on_removed(entry->substr(kBlockFile.size()), kBlockedFile);
     } else {
         auto gone = ctx.team->unblock(*entry);
-        if (!gone) return operator_failed(gone.error());
+        if (!gone) return operator_failed(store_told(ctx.told, gone.error()));
         if (!*gone) return operator_failed(fmt::format("{} isn't blocked", *entry));
     }
-    return operator_blocked(*ctx.team);
+    return operator_blocked(ctx, *ctx.team);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ std::optional<manage::ServerAnswer> operator_answer(ManageContext& ctx, const ma
     namespace admin = manage::admin;
     if (std::holds_alternative<admin::Operator1>(request)) {
         auto files = ctx.store.files();
-        if (!files) return operator_failed(files.error());
+        if (!files) return operator_failed(store_told(ctx.told, files.error()));
         answer::Files out;
         for (const StoredFile& f : *files)
             out.files.push_back(manage::FileInfo{f.id, f.name, f.created, f.updated, f.seq, f.bytes, operator_people(ctx, f.id)});
@@ -100,7 +101,7 @@ std::optional<manage::ServerAnswer> operator_answer(ManageContext& ctx, const ma
     if (const auto* r = std::get_if<admin::Operator10>(&request)) return operator_block(ctx, r->value, false);
     if (std::holds_alternative<admin::Operator11>(request)) {
         if (ctx.team == nullptr) return operator_failed(std::string(kOperatorNoTeamStore));
-        return operator_blocked(*ctx.team);
+        return operator_blocked(ctx, *ctx.team);
     }
     return std::nullopt;
 }

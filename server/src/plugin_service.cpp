@@ -28,12 +28,12 @@ manage::PluginEntry plugins_entry(const StoredPlugin& p, std::span<const StoredP
 
 // The store gives the matching plugins' versions by id, so each plugin's are one run of rows: taken in
 // place, the newest marked by the store.
-manage::PluginAnswer plugins_list(TeamStore& team, const pl::List& r) {
+manage::PluginAnswer plugins_list(TeamStore& team, const pl::List& r, const StoreTeller& told) {
     const std::string lowered = ascii_lower(r.query);
     // No field holds a line break (see plugin_search_text).
     if (lowered.find('\n') != std::string::npos) return pl::Listed{};
     auto all = team.plugins_matching(lowered, kPluginsListMax);
-    if (!all) return plugins_failed(all.error());
+    if (!all) return plugins_failed(store_told(told, all.error()));
     const std::span<const StoredPlugin> rows(*all);
     pl::Listed out;
     for (std::size_t at = 0; at < rows.size();) {
@@ -47,9 +47,9 @@ manage::PluginAnswer plugins_list(TeamStore& team, const pl::List& r) {
     return out;
 }
 
-manage::PluginAnswer plugins_fetch(TeamStore& team, const pl::Fetch& r) {
+manage::PluginAnswer plugins_fetch(TeamStore& team, const pl::Fetch& r, const StoreTeller& told) {
     auto versions = team.plugin_versions(r.id);
-    if (!versions) return plugins_failed(versions.error());
+    if (!versions) return plugins_failed(store_told(told, versions.error()));
     if (versions->empty()) return plugins_failed(fmt::format(fmt::runtime(kPluginsNoSuch), r.id));
     const StoredPlugin* pick = nullptr;
     if (r.version) {
@@ -60,7 +60,7 @@ manage::PluginAnswer plugins_fetch(TeamStore& team, const pl::Fetch& r) {
         pick = &(*versions)[plugin_newest_of(*versions)];
     }
     auto bundle = team.bundle(pick->sha256);
-    if (!bundle) return plugins_failed(bundle.error());
+    if (!bundle) return plugins_failed(store_told(told, bundle.error()));
     // A bundle that went bad in storage is never served.
     if (!*bundle || plugin_sha256_hex(**bundle) != pick->sha256)
         return plugins_failed(fmt::format("the directory's copy of {} {} is damaged", r.id, pick->version));
@@ -68,7 +68,7 @@ manage::PluginAnswer plugins_fetch(TeamStore& team, const pl::Fetch& r) {
 }
 
 manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who, const pl::Publish& r, std::uint64_t now,
-                                     const StoreBounds& bounds) {
+                                     const StoreBounds& bounds, const StoreTeller& told) {
     if (!who.publisher) return plugins_failed(std::string(kPluginsNotPublisher));
     if (r.bundle.size() > kPluginBundleInstallBytes) return plugins_failed(std::string(kPluginsTooLarge));
     auto package = plugin_read_bundle(r.bundle, kPluginBundleInstallBytes);
@@ -90,30 +90,31 @@ manage::PluginAnswer plugins_publish(TeamStore& team, const PluginsIdentity& who
     p.sha256 = plugin_sha256_hex(r.bundle);
     p.published = now;
     auto kept = team.team_counts("", p.id);
-    if (!kept) return plugins_failed(kept.error());
+    if (!kept) return plugins_failed(store_told(told, kept.error()));
     if (kept->plugin_versions >= bounds.plugin_versions)
         return plugins_failed(fmt::format(fmt::runtime(kTooManyPluginVersions), bounds.plugin_versions));
     if (kept->plugin_bytes + r.bundle.size() > (bounds.plugins_mb << 20))
         return plugins_failed(fmt::format(fmt::runtime(kPluginsFull), bounds.plugins_mb));
     auto stored = team.plugin_publish(p, StoreBytes(r.bundle.begin(), r.bundle.end()), who.owner_digest);
-    if (!stored) return plugins_failed(stored.error());
+    if (!stored) return plugins_failed(store_told(told, stored.error()));
     if (*stored == PluginPublishOutcome::other_owner) return plugins_failed(fmt::format(fmt::runtime(kPluginsOtherOwner), p.id));
     if (*stored == PluginPublishOutcome::version_taken)
         return plugins_failed(fmt::format(fmt::runtime(kPluginsVersionTaken), p.version, p.id));
     auto versions = team.plugin_versions(p.id);
-    if (!versions) return plugins_failed(versions.error());
+    if (!versions) return plugins_failed(store_told(told, versions.error()));
     if (versions->empty()) return pl::Published{plugins_entry(p, {})};
     return pl::Published{plugins_entry((*versions)[plugin_newest_of(*versions)], *versions)};
 }
 
-manage::PluginAnswer plugins_unpublish(TeamStore& team, const PluginsIdentity& who, const pl::Unpublish& r) {
+manage::PluginAnswer plugins_unpublish(TeamStore& team, const PluginsIdentity& who, const pl::Unpublish& r,
+                                       const StoreTeller& told) {
     if (!who.publisher) return plugins_failed(std::string(kPluginsNotPublisher));
     auto owner = team.plugin_owner(r.id);
-    if (!owner) return plugins_failed(owner.error());
+    if (!owner) return plugins_failed(store_told(told, owner.error()));
     if (!*owner) return plugins_failed(fmt::format(fmt::runtime(kPluginsNoSuch), r.id));
     if (!secrets_equal(**owner, who.owner_digest)) return plugins_failed(fmt::format(fmt::runtime(kPluginsOtherOwner), r.id));
     auto gone = team.plugin_unpublish(r.id, r.version);
-    if (!gone) return plugins_failed(gone.error());
+    if (!gone) return plugins_failed(store_told(told, gone.error()));
     if (gone->empty())
         return plugins_failed(r.version ? fmt::format(fmt::runtime(kPluginsNoVersion), *r.version, r.id)
                                         : fmt::format(fmt::runtime(kPluginsNoSuch), r.id));
@@ -134,11 +135,11 @@ PluginsIdentity plugins_open(TeamStore& team, const std::string& server_key, con
 }
 
 manage::PluginAnswer plugins_answer(TeamStore& team, const PluginsIdentity& who, manage::PluginRequest request,
-                                    std::uint64_t now, const StoreBounds& bounds) {
-    if (const auto* r = std::get_if<pl::List>(&request)) return plugins_list(team, *r);
-    if (const auto* r = std::get_if<pl::Fetch>(&request)) return plugins_fetch(team, *r);
-    if (const auto* r = std::get_if<pl::Publish>(&request)) return plugins_publish(team, who, *r, now, bounds);
-    return plugins_unpublish(team, who, std::get<pl::Unpublish>(request));
+                                    std::uint64_t now, const StoreBounds& bounds, const StoreTeller& told) {
+    if (const auto* r = std::get_if<pl::List>(&request)) return plugins_list(team, *r, told);
+    if (const auto* r = std::get_if<pl::Fetch>(&request)) return plugins_fetch(team, *r, told);
+    if (const auto* r = std::get_if<pl::Publish>(&request)) return plugins_publish(team, who, *r, now, bounds, told);
+    return plugins_unpublish(team, who, std::get<pl::Unpublish>(request), told);
 }
 
 }  // namespace zelto::server

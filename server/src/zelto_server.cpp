@@ -48,14 +48,14 @@ bool ServerImpl::resolve_allowed(const std::string& ip) {
     return true;
 }
 
-std::optional<std::string> ServerImpl::blocked(std::string_view entry, std::string_view text) {
+std::optional<ServerError> ServerImpl::blocked(std::string_view entry, std::string_view text) {
     if (!team) return std::nullopt;
     auto b = team->is_blocked(entry);
     if (!b) {
         say(fmt::format("an operator's block couldn't be checked: {}", b.error()));
-        return std::string(kDatabaseRetrying);
+        return ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)};
     }
-    if (*b) return std::string(text);
+    if (*b) return ServerError{ServerErrorKind::blocked, std::string(text)};
     return std::nullopt;
 }
 
@@ -63,6 +63,14 @@ bool ServerImpl::leases_trusted() const {
     if (!leases) return true;
     const auto answered = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(leases_answered.load()));
     return !leases_broken.load() && std::chrono::steady_clock::now() - answered < kLeaseTrusted;
+}
+
+StoreTeller ServerImpl::teller(std::string context) {
+    return [self = shared_from_this(), context = std::move(context)](std::string_view error) {
+        self->metrics.store_failures++;
+        self->say(fmt::format("{}: {}", context, error));
+        return std::string(self->store->reachable() ? kDatabaseFailed : kDatabaseUnreachable);
+    };
 }
 
 bool ServerImpl::can_serve() const { return store->reachable() && leases_trusted(); }

@@ -49,7 +49,7 @@ struct PublishRig {
     ManageContext ctx;
     explicit PublishRig(std::function<void(const std::string&, CollabDoc)> on_published = {})
         : store(open_store(dir.path + "/server.db")),
-          ctx{*store, config, key, session_test_clock, {}, {}, nullptr, {}, std::move(on_published)} {}
+          ctx{*store, config, key, session_test_clock, {}, {}, nullptr, {}, std::move(on_published), {}} {}
 
 private:
     static std::unique_ptr<ServerStore> open_store(const std::string& path) {

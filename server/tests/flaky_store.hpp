@@ -3,9 +3,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/team_store.hpp"
 
 namespace zelto::server {
 
@@ -15,6 +17,11 @@ class FlakyStore final : public ServerStore {
 public:
     explicit FlakyStore(std::unique_ptr<ServerStore> inner) : inner_(std::move(inner)) {}
     std::atomic<bool> fail_appends{false};
+    // Reads of links and counts fail as a dropped database connection does, in the database's own words.
+    std::atomic<bool> fail_reads{false};
+    static constexpr std::string_view kDropped =
+        "the server's database failed: server closed the connection unexpectedly\n\tThis probably means the server "
+        "terminated abnormally\n\tbefore or while processing the request.";
     // Runs before each read of one file's rows (given its id) or of a join code (given its text), on the
     // reading thread; set before the store is shared.
     std::function<void(std::string_view file)> before_read;
@@ -35,6 +42,7 @@ public:
     StoreResult<std::uint64_t> count_kept_from(std::string_view ip) override { return inner_->count_kept_from(ip); }
     StoreResult<StoreCounts> counts(std::string_view file) override {
         read(file);
+        if (fail_reads) return std::unexpected(std::string(kDropped));
         return inner_->counts(file);
     }
     StoreResult<void> rename_file(std::string_view id, std::string_view n, std::uint64_t t) override {
@@ -83,6 +91,7 @@ public:
     StoreResult<void> add_link(const StoredLink& l) override { return inner_->add_link(l); }
     StoreResult<std::vector<StoredLink>> links(std::string_view f) override {
         read(f);
+        if (fail_reads) return std::unexpected(std::string(kDropped));
         return inner_->links(f);
     }
     StoreResult<bool> revoke_link(std::string_view f, std::string_view l) override { return inner_->revoke_link(f, l); }
@@ -104,6 +113,62 @@ private:
         if (before_read) before_read(file);
     }
     std::unique_ptr<ServerStore> inner_;
+};
+
+// The SQLite team store with reads that wait on demand: `before_read` is given the blocked entry, library
+// file or plugin query each read is for, on the reading thread; set before the store is shared.
+class FlakyTeam final : public TeamStore {
+public:
+    explicit FlakyTeam(std::unique_ptr<TeamStore> inner) : inner_(std::move(inner)) {}
+    std::function<void(std::string_view what)> before_read;
+
+    StoreResult<std::optional<StoredLibrary>> library_latest(std::string_view file) override {
+        read(file);
+        return inner_->library_latest(file);
+    }
+    StoreResult<std::optional<StoreBytes>> library_archive(std::string_view file, std::uint64_t version) override {
+        return inner_->library_archive(file, version);
+    }
+    StoreResult<std::uint64_t> library_publish(std::string_view file, const StoreBytes& archive,
+                                               const std::vector<std::uint64_t>& components, std::uint64_t now) override {
+        return inner_->library_publish(file, archive, components, now);
+    }
+    StoreResult<TeamCounts> team_counts(std::string_view file, std::string_view plugin) override {
+        return inner_->team_counts(file, plugin);
+    }
+    StoreResult<void> usage_put(const StoredUsage& u, std::uint64_t max_reports) override { return inner_->usage_put(u, max_reports); }
+    StoreResult<std::vector<StoredUsage>> usages(std::string_view library) override { return inner_->usages(library); }
+    StoreResult<std::optional<std::string>> plugin_owner(std::string_view id) override { return inner_->plugin_owner(id); }
+    StoreResult<PluginPublishOutcome> plugin_publish(const StoredPlugin& p, const StoreBytes& bundle,
+                                                     std::string_view owner_digest) override {
+        return inner_->plugin_publish(p, bundle, owner_digest);
+    }
+    StoreResult<std::vector<StoredPlugin>> plugins_matching(std::string_view lowered, std::size_t limit) override {
+        read(lowered);
+        return inner_->plugins_matching(lowered, limit);
+    }
+    StoreResult<std::vector<StoredPlugin>> plugin_versions(std::string_view id) override { return inner_->plugin_versions(id); }
+    StoreResult<std::optional<StoreBytes>> bundle(std::string_view sha256) override { return inner_->bundle(sha256); }
+    StoreResult<std::vector<std::string>> plugin_unpublish(std::string_view id, const std::optional<std::string>& version) override {
+        return inner_->plugin_unpublish(id, version);
+    }
+    StoreResult<void> add_publisher(std::string_view digest, std::string_view label, std::uint64_t now) override {
+        return inner_->add_publisher(digest, label, now);
+    }
+    StoreResult<std::vector<std::string>> publisher_digests() override { return inner_->publisher_digests(); }
+    StoreResult<void> block(std::string_view entry, std::uint64_t now) override { return inner_->block(entry, now); }
+    StoreResult<bool> unblock(std::string_view entry) override { return inner_->unblock(entry); }
+    StoreResult<std::vector<std::string>> blocked() override { return inner_->blocked(); }
+    StoreResult<bool> is_blocked(std::string_view entry) override {
+        read(entry);
+        return inner_->is_blocked(entry);
+    }
+
+private:
+    void read(std::string_view what) {
+        if (before_read) before_read(what);
+    }
+    std::unique_ptr<TeamStore> inner_;
 };
 
 }  // namespace zelto::server

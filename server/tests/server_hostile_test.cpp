@@ -19,6 +19,7 @@
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
+#include "zelto/server/server_limits.hpp"
 
 namespace zelto::server {
 namespace {
@@ -231,6 +232,22 @@ TEST_F(ServerHostile, PingAndFragmentFloodsAreCutOff) {
         ASSERT_TRUE(conn->ws.writer().write(frames));
         EXPECT_EQ(hostile_replies(*conn), std::vector<std::string>{});
     }
+    // Empty fragments inside a request, each its own frame that is not the last: nothing a reader of
+    // messages sees, but their bytes are counted, and the connection is cut before the request ends.
+    {
+        auto conn = manage_open(target());
+        ASSERT_TRUE(conn) << conn.error().text;
+        ASSERT_TRUE(manage_send(*conn, AdminHello{2, key_, "0.5.1"}));
+        ASSERT_TRUE(manage_await_admin(*conn));
+        const auto request = *wire_encode_client_msg(AdminCall{manage::admin::Links{"f"}});
+        std::vector<std::uint8_t> frames = ws_frame(WsOpcode::binary, std::span(request.data(), 1), false, ws_new_mask());
+        const auto empty = ws_frame(WsOpcode::continuation, std::span<const std::uint8_t>(), false, ws_new_mask());
+        while (frames.size() < 2 * kMaxUnreadBytes) frames.insert(frames.end(), empty.begin(), empty.end());
+        const auto rest = ws_frame(WsOpcode::continuation, std::span(request).subspan(1), true, ws_new_mask());
+        frames.insert(frames.end(), rest.begin(), rest.end());
+        (void)conn->ws.writer().write(frames);  // the cut may meet the write
+        EXPECT_EQ(hostile_replies(*conn), std::vector<std::string>{});
+    }
     expect_round_trip();
 }
 
@@ -251,6 +268,10 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
         quiet.push_back(std::move(*c));
     }
     EXPECT_FALSE(manage_open(t)) << "a 33rd connection without a hello";
+    // An operator's probe is still answered.
+    const std::string health = test::http_get(server->port, "/healthz");
+    EXPECT_NE(health.find(" 200 "), std::string::npos) << health;
+    EXPECT_NE(health.find("ok"), std::string::npos) << health;
     // Their shares come back as they go, and the key's requests are answered again. The server gives a
     // share back before it closes the socket, so each one's end is seen once the server closes it.
     for (ManageConnection& c : quiet) {
@@ -261,6 +282,18 @@ TEST(ServerHostileBudget, ConnectionsWithoutAHelloShareOneBudget) {
     quiet.clear();
     auto answered = manage_with_key(t, *key, {manage::admin::Links{"x"}});
     EXPECT_TRUE(answered) << answered.error().text;
+}
+
+// No request before a hello has a body: one is refused at its header instead of read into memory
+// that no budget counts.
+TEST_F(ServerHostile, ARequestWithABodyIsNotReadBeforeAHello) {
+    constexpr std::size_t kBody = 900'000;
+    const std::string req = fmt::format("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n", kBody) +
+                            std::string(kBody, 'x');
+    const std::string answer = test::http_exchange(server_.port, req);
+    EXPECT_EQ(answer.find(" 200 "), std::string::npos) << answer.substr(0, 200);
+    EXPECT_NE(test::http_get(server_.port, "/healthz").find(" 200 "), std::string::npos);
+    expect_round_trip();
 }
 
 TEST_F(ServerHostile, AManagementConnectionAnswersPingsAndEndsOnALiveMessage) {

@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -14,10 +15,12 @@
 #include "flaky_store.hpp"
 #include "raw_ws_client.hpp"
 #include "server_app_link.hpp"
+#include "server_test_app.hpp"
 #include "server_test_dir.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/server/management.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/team_store.hpp"
 #include "zelto/server/zelto_server.hpp"
 #include "zelto/testkit/wait_until.hpp"
 
@@ -62,10 +65,18 @@ protected:
             waiting_ = true;
             slow_cv_.wait(lock, [&] { return !held_; });
         };
+        auto team = open_sqlite_team_store(dir_.path + "/server.db");
+        ASSERT_TRUE(team) << team.error();
+        auto flaky_team = std::make_unique<FlakyTeam>(std::move(*team));
+        flaky_team->before_read = store_->before_read;
         ServerConfig c;
         c.port = 0;
         c.threads = 1;
-        srv_ = std::make_unique<ZeltoServer>(c, std::move(flaky), kKey, ServerLog{});
+        srv_ = std::make_unique<ZeltoServer>(c, std::move(flaky), kKey, [this](std::string_view line) {
+            std::lock_guard lock(log_mutex_);
+            log_.emplace_back(line);
+        });
+        srv_->attach_team(std::move(flaky_team));
         auto port = srv_->listen();
         ASSERT_TRUE(port) << port.error();
         port_ = *port;
@@ -103,15 +114,24 @@ protected:
     struct Published {
         std::string file;
         std::string link;
+        std::string token;
     };
     Published publish(const std::string& name) {
         auto up = manage_upload(target(), std::string(kKey), name, doc_new_document(name));
         EXPECT_TRUE(up) << up.error().text;
         if (!up) return {};
-        return {up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt})};
+        return {up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt}), up->join_token};
+    }
+
+    // Whether a line of the server's log holds `text`.
+    bool logged(std::string_view text) {
+        std::lock_guard lock(log_mutex_);
+        return std::ranges::any_of(log_, [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
 
     static constexpr const char* kKey = "k3y-for-the-test";
+    std::mutex log_mutex_;
+    std::vector<std::string> log_;
     FlakyStore* store_ = nullptr;
     std::mutex slow_mutex_;
     std::condition_variable slow_cv_;
@@ -217,6 +237,130 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
     EXPECT_FALSE(reported());
     let_reads_go();
     EXPECT_TRUE(bob.until([&](const test::Seen&) { return reported(); }));
+}
+
+// Management, library and plugin directory requests, and the block check of every hello but a guest's
+// and an operator's, wait on the store off the network threads: with one network thread, a guest of
+// another file keeps editing meanwhile, and each is answered once the store is.
+TEST_F(ServerSockets, RequestsAndHellosWaitOnTheStoreAndNotTheNetwork) {
+    const Published calm = publish("Calm");
+    const Published slow = publish("Slow");
+    ASSERT_FALSE(calm.link.empty() || slow.link.empty());
+    test::AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, calm.link, "Ann"));
+    ASSERT_TRUE(ann.settled(1));
+    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+
+    using Answered = bool (*)(const ServerMessage&);
+    struct Case {
+        const char* what;
+        ClientMessage hello;
+        std::optional<ClientMessage> request;  // sent with reads held; the hello is, when there is none
+        std::string held;
+        Answered answered;
+    };
+    const std::vector<Case> cases{
+        {"a management request", AdminHello{2, kKey, "0.5.1"}, AdminCall{manage::admin::Links{slow.file}}, slow.file,
+         [](const ServerMessage& m) {
+             const auto* a = std::get_if<AdminAnswer>(&m);
+             return a && std::holds_alternative<manage::answer::Links>(*a->answer);
+         }},
+        {"a publishing hello", PublishHello{2, "0.5.1", slow.file, "not-the-owner"}, std::nullopt, slow.file,
+         [](const ServerMessage& m) { return std::holds_alternative<Hosting>(m); }},
+        {"a library hello", LibraryHello{2, slow.file, slow.token, "0.5.1"}, std::nullopt, slow.file,
+         [](const ServerMessage& m) {
+             const auto* r = std::get_if<LibraryReply>(&m);
+             return r && std::holds_alternative<manage::library::Ready>(*r->answer);
+         }},
+        {"a library request", LibraryHello{2, slow.file, slow.token, "0.5.1"}, LibraryCall{manage::library::Fetch{}}, slow.file,
+         [](const ServerMessage& m) { return std::holds_alternative<LibraryReply>(m); }},
+        {"a plugin directory hello's address check", PluginsHello{2, "", "0.5.1"}, std::nullopt, "ip:127.0.0.1",
+         [](const ServerMessage& m) {
+             const auto* r = std::get_if<PluginsReply>(&m);
+             return r && std::holds_alternative<manage::plugins::Ready>(*r->answer);
+         }},
+        {"a plugin directory request", PluginsHello{2, "", "0.5.1"}, PluginsCall{manage::plugins::List{"held"}}, "held",
+         [](const ServerMessage& m) {
+             const auto* r = std::get_if<PluginsReply>(&m);
+             return r && std::holds_alternative<manage::plugins::Listed>(*r->answer);
+         }},
+    };
+    std::size_t renames = 0;
+    for (const Case& k : cases) {
+        zelto::test::RawGuest raw(port_);
+        ASSERT_TRUE(raw.upgrade({}, "/")) << k.what;
+        if (k.request) {
+            raw.send_msg(k.hello);
+            ASSERT_TRUE(raw.next_message()) << k.what;  // its ready answer
+        }
+        hold_reads_of(k.held);
+        raw.send_msg(k.request ? *k.request : k.hello);
+        ASSERT_TRUE(testkit::wait_until([&] { return a_read_waits(); }, std::chrono::seconds(60))) << k.what;
+        ++renames;
+        ann.rename_doc(1, fmt::format("while {} waits", k.what), static_cast<std::uint32_t>(renames));
+        EXPECT_TRUE(ann.until([&](const test::Seen&) { return ann.names(1).size() == renames; })) << k.what;
+        let_reads_go();
+        const auto answer = raw.next_message();
+        ASSERT_TRUE(answer) << k.what;
+        EXPECT_TRUE(k.answered(*answer)) << k.what;
+    }
+}
+
+// A database failing under a request is told to its sender as a plain sentence; its own words, line
+// breaks and all, go to the log only.
+TEST_F(ServerSockets, ADatabaseFailureIsToldInAPlainSentenceAndLoggedInFull) {
+    const Published pub = publish("Poster");
+    ASSERT_FALSE(pub.link.empty());
+    test::AppLink ann;
+    ASSERT_TRUE(ann.link.join(1, pub.link, "Ann"));
+    ASSERT_TRUE(ann.settled(1));
+    store_->fail_reads = true;
+    const std::string raw(FlakyStore::kDropped);
+    const std::string detail = "server closed the connection unexpectedly";
+
+    auto told = [&](ClientMessage hello, std::optional<ClientMessage> request) -> std::string {
+        zelto::test::RawGuest c(port_);
+        if (!c.upgrade({}, "/")) return "no upgrade";
+        c.send_msg(hello);
+        if (request) {
+            if (!c.next_message()) return "no ready answer";
+            c.send_msg(*request);
+        }
+        const auto m = c.next_message();
+        if (!m) return "no answer";
+        if (const auto* a = std::get_if<AdminAnswer>(&*m))
+            if (const auto* f = std::get_if<manage::answer::Failed>(&*a->answer)) return f->reason;
+        if (const auto* r = std::get_if<LibraryReply>(&*m))
+            if (const auto* f = std::get_if<manage::library::Failed>(&*r->answer)) return f->reason;
+        return "another answer";
+    };
+    struct Case {
+        const char* what;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a management request", told(AdminHello{2, kKey, "0.5.1"}, AdminCall{manage::admin::Links{pub.file}})},
+        {"a new link", told(AdminHello{2, kKey, "0.5.1"}, AdminCall{manage::admin::CreateLink{pub.file, Access::view, "x"}})},
+        {"a library hello", told(LibraryHello{2, pub.file, pub.token, "0.5.1"}, std::nullopt)},
+    };
+    for (const Case& k : cases) EXPECT_EQ(k.said, kDatabaseFailed) << k.what;
+
+    // A guest's report is answered the same way.
+    bool reported = false;
+    ann.link.send(1, Report{"spam"});
+    EXPECT_TRUE(ann.until([&](const test::Seen&) {
+        for (const auto& [id, e] : ann.polled.seen)
+            if (const auto* r = std::get_if<net_event::Reported>(&e)) {
+                EXPECT_EQ(r->error, std::optional<std::string>(kDatabaseFailed));
+                reported = true;
+            }
+        return reported;
+    }));
+    EXPECT_TRUE(logged(detail)) << "the database's own words are not in the log";
+    EXPECT_TRUE(logged(raw)) << "the log has the error cut";
+    // And counted, one for each.
+    const std::string metrics = test::http_get(port_, "/metrics");
+    EXPECT_NE(metrics.find("zelto_store_failures_total 4\n"), std::string::npos) << metrics;
 }
 
 }  // namespace

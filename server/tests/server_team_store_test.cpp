@@ -133,7 +133,7 @@ TEST_P(TeamStoreEngines, PluginIdsStayTheirOwnersAndBundlesGoWithTheirLastVersio
 TEST_P(TeamStoreEngines, AnOversizedOrUnreadableLibraryIsRefusedAndNothingStored) {
     ServerConfig config;
     config.max_file_mb = 1;
-    LibraryContext ctx{*files_, *team_, config, 100};
+    LibraryContext ctx{*files_, *team_, config, 100, {}};
     const LibraryIdentity editor{"f1", Access::edit};
     struct Case {
         const char* what;

@@ -24,8 +24,9 @@ namespace zelto::server::test {
 using AppSeen = Seen;
 using ServerTestApp = AppLink;
 
-// One plain HTTP request on a connection of its own; the whole answer.
-inline std::string http_get(std::uint16_t port, std::string_view path) {
+// `req` sent whole on a connection of its own; the whole answer (what came before the server stopped
+// taking it, when it did).
+inline std::string http_exchange(std::uint16_t port, std::string_view req) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -33,14 +34,21 @@ inline std::string http_get(std::uint16_t port, std::string_view path) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string got;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path);
-        if (::send(fd, req.data(), req.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(req.size())) {
-            char buf[4096];
-            for (ssize_t n = 0; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t at = 0; at < req.size();) {
+            const ssize_t n = ::send(fd, req.data() + at, req.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            at += static_cast<std::size_t>(n);
         }
+        char buf[4096];
+        for (ssize_t n = 0; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return got;
+}
+
+// One plain HTTP request on a connection of its own; the whole answer.
+inline std::string http_get(std::uint16_t port, std::string_view path) {
+    return http_exchange(port, fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path));
 }
 
 // The server on `data` with `config_text` written beside it as its configuration, and `extra` arguments.

@@ -65,8 +65,8 @@ void SrvConn::on_accept(boost::beast::error_code ec) {
     if (ec) return finish();
     accepted_ = true;
     // Pings, pongs and tiny fragments spend the allowance the app's hub gives a connection's messages.
-    socket_->set_frame_gate([this] {
-        if (frames_.take(NetClock::now())) return true;
+    socket_->set_frame_gate([this](bool empties) {
+        if (!empties && frames_.take(NetClock::now())) return true;
         if (!flooded_) srv_->say(fmt::format("connection {} sends too many control frames or fragments; disconnecting it", no_));
         flooded_ = true;
         srv_->metrics.refuse(SrvRefusal::rate);
@@ -103,19 +103,36 @@ void SrvConn::on_read(boost::beast::error_code ec, std::size_t bytes) {
     }
     // The bytes stay until the message is handled: a publish keeps them as the file's snapshot.
     handle(std::move(decoded->message), payload);
+    if (waiting_) return;
     in_.consume(in_.size());
     if (!closing_ && kind_ != Kind::joining) read();
+}
+
+void SrvConn::on_store(std::function<SrvThen()> work) {
+    waiting_ = true;
+    boost::asio::post(srv_->store_pool, [self = shared_from_this(), work = std::move(work)]() {
+        SrvThen then = work();
+        boost::asio::post(self->socket_->executor(), [self, then = std::move(then)]() {
+            self->waiting_ = false;
+            if (!self->closing_ && !self->finished_ && then) then(*self);
+            self->in_.consume(self->in_.size());
+            if (!self->closing_ && !self->finished_ && self->kind_ != Kind::joining) self->read();
+        });
+    });
+}
+
+void SrvConn::hello_taken() {
+    if (kind_ == Kind::open) socket_->set_message_max(kMaxMessageBytes);
+    unproven_.reset();
 }
 
 void SrvConn::handle(ClientMessage m, std::span<const std::uint8_t> payload) {
     if (kind_ == Kind::none) {
         first(std::move(m));
         // Only a taken hello opens the connection to messages of a session's or a publish's size; a
-        // guest's once the store has taken it.
-        if (kind_ == Kind::joining) return;
-        if (kind_ == Kind::open) socket_->set_message_max(kMaxMessageBytes);
-        unproven_.reset();
-        return;
+        // guest's, or one the store answers, once the store has taken it.
+        if (kind_ == Kind::joining || waiting_) return;
+        return hello_taken();
     }
     if (kind_ == Kind::done) return;
     // A member's messages are the session's to answer, each with its own sentence.

@@ -50,10 +50,18 @@ private:
 
     // What each first message makes of the connection (server_conn_hello.cpp).
     void first(ClientMessage m);
-    void resolve(const Resolve& r);
-    void resolved(const std::string& text, const StoreResult<std::optional<StoredCode>>& code);
+    // What a hello other than a guest's and an operator's finds in the store (blocks among it), on the
+    // store's thread; what it makes of the connection comes back to the connection's own.
+    using SrvThen = std::function<void(SrvConn&)>;
+    SrvThen first_lookup(ClientMessage m, ConnKind kind);
+    SrvThen resolve_lookup(const Resolve& r);
     void library(LibraryCall call, std::uint64_t size);
     void plugins(PluginsCall call);
+    // `work` runs on the store's thread and `then`, its outcome, on the connection's own: until then no
+    // more is read, and the message's bytes, which `work` may use, stay.
+    void on_store(std::function<SrvThen()> work);
+    // A taken hello opens the connection to messages of a session's or a publish's size.
+    void hello_taken();
     void join(Hello h);
     // What the store says of a guest's hello, read on the store's threads: the file taken for it, or
     // the refusal to give on the connection's own strand.
@@ -72,7 +80,7 @@ private:
     // Closed to come back (1012, no refusal): the file is elsewhere, or the database away for now.
     void come_back(std::string_view text, SrvRefusal why);
     // An operator's block refused, or its check failed (kDatabaseRetrying) and the guest comes back.
-    void turn_away(std::string_view text);
+    void turn_away(const ServerError& why);
     // A store failure at joining: logged, and the guest tries again (1012 while the database is away).
     void store_trouble(const std::string& error);
 
@@ -85,6 +93,8 @@ private:
     // Before the hello, its hello waiting on the store (a guest's: no reads meanwhile), open for what the
     // hello made it (`conn_kind_`), or done after a refusal.
     enum class Kind : std::uint8_t { none, joining, open, done };
+    // A message's work is on the store's thread (`on_store`).
+    bool waiting_ = false;
 
     std::shared_ptr<ServerImpl> srv_;
     std::unique_ptr<SrvSocket> socket_;

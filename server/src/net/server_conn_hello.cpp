@@ -42,106 +42,133 @@ std::string_view srv_only_requests(ConnKind kind) {
 void SrvConn::first(ClientMessage m) {
     hello_timer_.cancel();
     auto kind = wire_first_message_kind(m);
-    // A guest's hello is checked against the blocks with its other reads, off the network threads.
-    if (!std::holds_alternative<AdminHello>(m) && !std::holds_alternative<Hello>(m))
-        if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return turn_away(*no);
     if (!kind) return refuse_close(kind.error().text, SrvCloseCode::policy_error, SrvRefusal::protocol);
     conn_kind_ = *kind;
     if (!srv_hello_plain(m)) return refuse_close(kControlCharacters, SrvCloseCode::policy_error, SrvRefusal::protocol);
     // The upgrade held the named file for a live session; any other connection serves no file.
     if (*kind != ConnKind::live && held_) srv_->release(std::exchange(held_, nullptr), true);
-    switch (*kind) {
-        case ConnKind::admin: {
-            const auto& h = std::get<AdminHello>(m);
-            if (!secrets_equal(secret_digest(h.key), secret_digest(srv_->key)))
-                return refuse_close(kSrvWrongKey, SrvCloseCode::policy_error, SrvRefusal::key);
-            who_.admin = true;
-            codes_ = collab_hello_has_feature(h.version, manage::answer::kFailedCodesFeature);
-            kind_ = Kind::open;
-            return answer(manage::answer::Ready{});
-        }
-        case ConnKind::publish: {
-            const auto& h = std::get<PublishHello>(m);
-            who_.file = h.file;
-            who_.owner_ok = manage_owner_matches(*srv_->store, h.file, h.owner);
-            codes_ = collab_hello_has_feature(h.client, manage::answer::kFailedCodesFeature);
-            kind_ = Kind::open;
-            return queue(srv_frame(Hosting{server_host_info(srv_->config)}));
-        }
-        case ConnKind::library: {
-            if (!srv_->team) {
-                kind_ = Kind::done;
-                queue(srv_frame(LibraryReply{manage::library::Failed{std::string(kSrvNoLibraries)}}));
-                return close_after_writes(SrvCloseCode::normal, "");
-            }
-            const auto& h = std::get<LibraryHello>(m);
-            if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return turn_away(*no);
-            auto opened = library_open(*srv_->store, h, srv_now_secs(), srv_->config.code_secs);
-            if (!opened) {
-                kind_ = Kind::done;
-                queue(srv_frame(LibraryReply{manage::library::Failed{opened.error()}}));
-                return close_after_writes(SrvCloseCode::normal, "");
-            }
-            library_ = std::move(*opened);
-            kind_ = Kind::open;
-            return queue(srv_frame(LibraryReply{manage::library::Ready{library_.access}}));
-        }
-        case ConnKind::plugins: {
-            if (!srv_->team) {
-                kind_ = Kind::done;
-                queue(srv_frame(PluginsReply{manage::plugins::Failed{std::string(kSrvNoPlugins)}}));
-                return close_after_writes(SrvCloseCode::normal, "");
-            }
-            plugins_ = plugins_open(*srv_->team, srv_->key, std::get<PluginsHello>(m).key);
-            kind_ = Kind::open;
-            return queue(srv_frame(PluginsReply{manage::plugins::Ready{plugins_.publisher}}));
-        }
-        case ConnKind::resolve: return resolve(std::get<Resolve>(m));
-        case ConnKind::live: return join(std::move(std::get<Hello>(m)));
+    if (*kind == ConnKind::live) return join(std::move(std::get<Hello>(m)));
+    if (*kind == ConnKind::admin) {
+        const auto& h = std::get<AdminHello>(m);
+        if (!secrets_equal(secret_digest(h.key), secret_digest(srv_->key)))
+            return refuse_close(kSrvWrongKey, SrvCloseCode::policy_error, SrvRefusal::key);
+        who_.admin = true;
+        codes_ = collab_hello_has_feature(h.version, manage::answer::kFailedCodesFeature);
+        kind_ = Kind::open;
+        return answer(manage::answer::Ready{});
     }
-}
-
-void SrvConn::resolve(const Resolve& r) {
-    kind_ = Kind::done;
-    if (!srv_->resolve_allowed(ip_)) return refuse_close(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
-    // Looked up on the store's threads, answered on the connection's own.
-    boost::asio::post(srv_->store_pool, [self = shared_from_this(), text = r.code]() mutable {
-        auto code = self->srv_->store->code(text);
-        boost::asio::post(self->socket_->executor(), [self, text = std::move(text), code = std::move(code)]() {
-            self->resolved(text, code);
+    // Every other hello is checked against the blocks, and looked up, off the network threads.
+    on_store([self = shared_from_this(), m = std::move(m), kind = *kind]() mutable {
+        SrvThen then = self->first_lookup(std::move(m), kind);
+        return SrvThen([then = std::move(then)](SrvConn& c) {
+            if (then) then(c);
+            c.hello_taken();
         });
     });
 }
 
-void SrvConn::resolved(const std::string& text, const StoreResult<std::optional<StoredCode>>& code) {
-    if (closing_ || finished_) return;
+SrvConn::SrvThen SrvConn::first_lookup(ClientMessage m, ConnKind kind) {
+    auto failed_library = [](std::string text) {
+        return [text = std::move(text)](SrvConn& c) {
+            c.kind_ = Kind::done;
+            c.queue(srv_frame(LibraryReply{manage::library::Failed{text}}));
+            c.close_after_writes(SrvCloseCode::normal, "");
+        };
+    };
+    auto away = [](ServerError why) { return [why = std::move(why)](SrvConn& c) { c.turn_away(why); }; };
+    if (auto no = srv_->blocked(std::string(kBlockIp) + ip_, kBlockedAddress)) return away(std::move(*no));
+    switch (kind) {
+        case ConnKind::publish: {
+            const auto& h = std::get<PublishHello>(m);
+            ManageIdentity who = who_;
+            who.file = h.file;
+            who.owner_ok = manage_owner_matches(*srv_->store, h.file, h.owner);
+            return [who = std::move(who), codes = collab_hello_has_feature(h.client, manage::answer::kFailedCodesFeature)](SrvConn& c) {
+                c.who_ = who;
+                c.codes_ = codes;
+                c.kind_ = Kind::open;
+                c.queue(srv_frame(Hosting{server_host_info(c.srv_->config)}));
+            };
+        }
+        case ConnKind::library: {
+            if (!srv_->team) return failed_library(std::string(kSrvNoLibraries));
+            const auto& h = std::get<LibraryHello>(m);
+            if (auto no = srv_->blocked(std::string(kBlockFile) + h.file, kBlockedFile)) return away(std::move(*no));
+            auto opened = library_open(*srv_->store, h, srv_now_secs(), srv_->config.code_secs, srv_->teller(fmt::format("connection {} from {}", no_, ip_)));
+            if (!opened) return failed_library(opened.error());
+            return [who = std::move(*opened)](SrvConn& c) {
+                c.library_ = who;
+                c.kind_ = Kind::open;
+                c.queue(srv_frame(LibraryReply{manage::library::Ready{who.access}}));
+            };
+        }
+        case ConnKind::plugins: {
+            if (!srv_->team)
+                return [](SrvConn& c) {
+                    c.kind_ = Kind::done;
+                    c.queue(srv_frame(PluginsReply{manage::plugins::Failed{std::string(kSrvNoPlugins)}}));
+                    c.close_after_writes(SrvCloseCode::normal, "");
+                };
+            return [who = plugins_open(*srv_->team, srv_->key, std::get<PluginsHello>(m).key)](SrvConn& c) {
+                c.plugins_ = who;
+                c.kind_ = Kind::open;
+                c.queue(srv_frame(PluginsReply{manage::plugins::Ready{who.publisher}}));
+            };
+        }
+        case ConnKind::resolve: return resolve_lookup(std::get<Resolve>(m));
+        case ConnKind::admin:
+        case ConnKind::live: break;
+    }
+    return {};
+}
+
+SrvConn::SrvThen SrvConn::resolve_lookup(const Resolve& r) {
+    auto refuse = [](std::string_view text, std::uint16_t code, SrvRefusal why) {
+        return [text, code, why](SrvConn& c) { c.refuse_close(text, code, why); };
+    };
+    if (!srv_->resolve_allowed(ip_)) return refuse(kTooManyResolves, SrvCloseCode::try_again_later, SrvRefusal::rate);
+    auto code = srv_->store->code(r.code);
     if (!code) {
         srv_->say(fmt::format("connection {}: {}", no_, code.error()));
-        return refuse_close(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
+        return refuse(kJoinCodeUnreadable, SrvCloseCode::internal_error, SrvRefusal::store);
     }
     if (!*code || !store_code_live(**code, srv_now_secs(), srv_->config.code_secs))
-        return refuse_close(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
-    queue(srv_frame(Resolved{(*code)->file, join_code_token(srv_->key, text)}));
-    close_after_writes(SrvCloseCode::normal, "");
+        return refuse(kSrvBadCode, SrvCloseCode::policy_error, SrvRefusal::code);
+    return [found = Resolved{(*code)->file, join_code_token(srv_->key, r.code)}](SrvConn& c) {
+        c.kind_ = Kind::done;
+        c.queue(srv_frame(found));
+        c.close_after_writes(SrvCloseCode::normal, "");
+    };
 }
 
 void SrvConn::library(LibraryCall call, std::uint64_t size) {
-    LibraryContext ctx{*srv_->store, *srv_->team, srv_->config, srv_now_secs()};
-    auto a = library_answer(ctx, library_, std::move(call.request), size);
-    if (const auto* f = std::get_if<manage::library::Failed>(&a))
-        srv_->tell(ServerLogLevel::warning, fmt::format("file {}: a library request from {} was refused: {}", library_.file, ip_, f->reason));
-    if (const auto* p = std::get_if<manage::library::Published>(&a))
-        srv_->tell(ServerLogLevel::info, fmt::format("file {}: library version {} published from {}", library_.file, p->version, ip_));
-    queue(srv_frame(LibraryReply{std::move(a)}));
+    on_store([self = shared_from_this(), call = std::move(call), size]() mutable {
+        LibraryContext ctx{*self->srv_->store, *self->srv_->team, self->srv_->config, srv_now_secs(),
+                           self->srv_->teller(fmt::format("connection {} from {}: a library request", self->no_, self->ip_))};
+        auto a = library_answer(ctx, self->library_, std::move(call.request), size);
+        return SrvThen([a = std::move(a)](SrvConn& c) {
+            if (const auto* f = std::get_if<manage::library::Failed>(&a))
+                c.srv_->tell(ServerLogLevel::warning,
+                             fmt::format("file {}: a library request from {} was refused: {}", c.library_.file, c.ip_, f->reason));
+            if (const auto* p = std::get_if<manage::library::Published>(&a))
+                c.srv_->tell(ServerLogLevel::info, fmt::format("file {}: library version {} published from {}", c.library_.file, p->version, c.ip_));
+            c.queue(srv_frame(LibraryReply{a}));
+        });
+    });
 }
 
 void SrvConn::plugins(PluginsCall call) {
-    auto a = plugins_answer(*srv_->team, plugins_, std::move(call.request), srv_now_secs(), srv_->config.bounds);
-    if (const auto* f = std::get_if<manage::plugins::Failed>(&a))
-        srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {}: a plugin request was refused: {}", no_, ip_, f->reason));
-    if (const auto* p = std::get_if<manage::plugins::Published>(&a))
-        srv_->tell(ServerLogLevel::info, fmt::format("plugin {} {} published from {}", p->entry.id, p->entry.version, ip_));
-    queue(srv_frame(PluginsReply{std::move(a)}));
+    on_store([self = shared_from_this(), call = std::move(call)]() mutable {
+        auto a = plugins_answer(*self->srv_->team, self->plugins_, std::move(call.request), srv_now_secs(), self->srv_->config.bounds,
+                                self->srv_->teller(fmt::format("connection {} from {}: a plugin request", self->no_, self->ip_)));
+        return SrvThen([a = std::move(a)](SrvConn& c) {
+            if (const auto* f = std::get_if<manage::plugins::Failed>(&a))
+                c.srv_->tell(ServerLogLevel::warning, fmt::format("connection {} from {}: a plugin request was refused: {}", c.no_, c.ip_, f->reason));
+            if (const auto* p = std::get_if<manage::plugins::Published>(&a))
+                c.srv_->tell(ServerLogLevel::info, fmt::format("plugin {} {} published from {}", p->entry.id, p->entry.version, c.ip_));
+            c.queue(srv_frame(PluginsReply{a}));
+        });
+    });
 }
 
 void SrvConn::join(Hello h) {
@@ -248,20 +275,30 @@ void SrvConn::to_session(ClientMessage m) {
 }
 
 void SrvConn::manage(AdminCall call, std::span<const std::uint8_t> payload) {
-    ManageContext ctx{*srv_->store, srv_->config, srv_->key, srv_now_secs,
-                      [srv = srv_](const std::string& file, std::string_view why) {
-                          srv->drop_published(file);
-                          srv->close_file(file, std::string(why), SrvCloseCode::going_away);
-                      },
-                      [srv = srv_](const std::string& file, const std::string& link) {
-                          if (auto f = srv->open_file(file))
-                              boost::asio::post(f->strand, [srv, f, link]() {
-                                  srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
-                              });
-                      },
-                      srv_->team.get(), [srv = srv_](const std::string& file) { return srv->people(file); },
-                      [srv = srv_](const std::string& file, CollabDoc doc) { srv->keep_published(file, std::move(doc)); }};
-    answer(manage_answer(ctx, who_, std::move(call.request), payload));
+    // `payload` stays in the read buffer until the answer is back.
+    on_store([self = shared_from_this(), call = std::move(call), payload]() mutable {
+        const std::shared_ptr<ServerImpl> srv = self->srv_;
+        ManageContext ctx{*srv->store, srv->config, srv->key, srv_now_secs,
+                          [srv](const std::string& file, std::string_view why) {
+                              srv->drop_published(file);
+                              srv->close_file(file, std::string(why), SrvCloseCode::going_away);
+                          },
+                          [srv](const std::string& file, const std::string& link) {
+                              if (auto f = srv->open_file(file))
+                                  boost::asio::post(f->strand, [srv, f, link]() {
+                                      srv->deliver(f, f->session.close_link(link, std::string(kLinkRevoked)));
+                                  });
+                          },
+                          srv->team.get(), [srv](const std::string& file) { return srv->people(file); },
+                          [srv](const std::string& file, CollabDoc doc) { srv->keep_published(file, std::move(doc)); },
+                          srv->teller(fmt::format("connection {} from {}: a request", self->no_, self->ip_))};
+        ManageIdentity who = self->who_;
+        auto a = manage_answer(ctx, who, std::move(call.request), payload);
+        return SrvThen([who = std::move(who), a = std::move(a)](SrvConn& c) {
+            c.who_ = who;
+            c.answer(a);
+        });
+    });
 }
 
 void SrvConn::answer(manage::ServerAnswer a) {
@@ -287,9 +324,9 @@ void SrvConn::come_back(std::string_view text, SrvRefusal why) {
     close_after_writes(SrvCloseCode::service_restart, std::string(text));
 }
 
-void SrvConn::turn_away(std::string_view text) {
-    if (text == kDatabaseRetrying) return come_back(text, SrvRefusal::store);
-    refuse_close(text, SrvCloseCode::policy_error);
+void SrvConn::turn_away(const ServerError& why) {
+    if (why.kind == ServerErrorKind::unavailable) return come_back(why.text, SrvRefusal::store);
+    refuse_close(why.text, SrvCloseCode::policy_error);
 }
 
 void SrvConn::store_trouble(const std::string& error) {

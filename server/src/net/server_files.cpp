@@ -122,8 +122,8 @@ void ServerImpl::admit(const std::shared_ptr<SrvOpenFile>& f, SrvJoining j) {
                         w.conn->close(SrvCloseCode::service_restart, std::string(kDatabaseRetrying));
                         continue;
                     }
-                    w.conn->send(srv_frame(Refused{ok.error()}));
-                    w.conn->close(SrvCloseCode::internal_error, ok.error());
+                    w.conn->send(srv_frame(Refused{std::string(kFileUnopened)}));
+                    w.conn->close(SrvCloseCode::internal_error, std::string(kFileUnopened));
                 }
                 return;
             }
@@ -171,7 +171,8 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
     if (!st.reports.empty())
         boost::asio::post(store_pool, [self = shared_from_this(), f, reports = std::move(st.reports)]() {
             SessionOutput answers;
-            for (const SessionReport& r : reports) answers.sends.push_back(session_keep_report(*self->store, self->config.bounds, r));
+            const StoreTeller told = self->teller(fmt::format("file {}: a report can't be kept", f->session.file()));
+            for (const SessionReport& r : reports) answers.sends.push_back(session_keep_report(*self->store, self->config.bounds, r, told));
             boost::asio::post(f->strand, [self, f, answers = std::move(answers)]() mutable { self->deliver(f, std::move(answers)); });
         });
     // A lease that may have lapsed (the process was frozen, or the database stopped answering) may be

@@ -76,8 +76,12 @@ bool srv_http_admit(ServerImpl& srv) {
     return true;
 }
 
-std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv) {
-    auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes);
+std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe) {
+    probe = false;
+    if (auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes))
+        return share;
+    probe = true;
+    auto share = SrvUnproven::take(srv.probe_bytes, kMaxProbes * kMaxProbeBytes, kMaxProbeBytes);
     if (!share) srv.metrics.refuse(SrvRefusal::capacity);
     return share;
 }

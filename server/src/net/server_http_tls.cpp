@@ -5,7 +5,7 @@
 
 namespace zelto::server {
 
-void srv_http_read(SrvTls& stream, boost::beast::flat_buffer& buf, SrvRequest& req, SrvHttpDone done) {
+void srv_http_read(SrvTls& stream, boost::beast::flat_buffer& buf, SrvRequestParser& req, SrvHttpDone done) {
     boost::beast::http::async_read(stream, buf, req, std::move(done));
 }
 

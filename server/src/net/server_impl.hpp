@@ -107,6 +107,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::atomic<std::uint64_t> next_conn{1};
     // Bytes set aside for connections that haven't said their hello (SrvUnproven).
     std::atomic<std::uint64_t> unproven_bytes{0};
+    // Bytes set aside for probes read while that budget is spent.
+    std::atomic<std::uint64_t> probe_bytes{0};
     std::atomic<bool> stopping{false};
     // When the lease connection last answered (steady clock), and whether its last check failed.
     std::atomic<std::chrono::steady_clock::rep> leases_answered{std::chrono::steady_clock::now().time_since_epoch().count()};
@@ -127,6 +129,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     std::mutex resolve_mutex;
     std::map<std::string, std::deque<std::chrono::steady_clock::time_point>> resolves;
 
+    // The sentence for a store failure under a request, its words logged after `context`.
+    StoreTeller teller(std::string context);
     // A failure: told at every level.
     void say(std::string_view line) const { tell(ServerLogLevel::error, line); }
     void tell(ServerLogLevel level, std::string_view line) const {
@@ -157,7 +161,7 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     bool resolve_allowed(const std::string& ip);
     // An operator's block, checked when a team store keeps them; a failing check lets nothing by
     // (kDatabaseRetrying, its failure in the log).
-    std::optional<std::string> blocked(std::string_view entry, std::string_view text);
+    std::optional<ServerError> blocked(std::string_view entry, std::string_view text);
 
     // On the file's strand: the guest in once the stored file is read (on the store's threads, once
     // for all who wait for it).

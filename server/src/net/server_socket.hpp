@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace boost::beast {
 template <class NextLayer>
@@ -21,7 +23,38 @@ class ssl_stream;
 
 namespace zelto::server {
 
-using SrvTls = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+// The bytes a connection's socket reads, counted beneath the WebSocket layer: that layer reads an empty
+// fragment that isn't a message's last one and goes on to the next without a word, so only its bytes
+// tell a flood of them.
+class SrvReadCount {
+public:
+    // `flood` runs once, when more than `budget` bytes are read between two pieces of progress.
+    void watch(std::uint64_t budget, std::function<void()> flood) {
+        budget_ = budget;
+        flood_ = std::move(flood);
+        since_ = 0;
+    }
+    // A piece of a message, or a control frame, came of the bytes read.
+    void progress() { since_ = 0; }
+
+private:
+    friend class boost::beast::rate_policy_access;
+    static std::size_t available_read_bytes() { return std::numeric_limits<std::size_t>::max(); }
+    static std::size_t available_write_bytes() { return std::numeric_limits<std::size_t>::max(); }
+    void transfer_read_bytes(std::size_t n) {
+        since_ += n;
+        if (flood_ && since_ > budget_) std::exchange(flood_, nullptr)();
+    }
+    static void transfer_write_bytes(std::size_t) {}
+    static void on_timer() {}
+
+    std::uint64_t budget_ = 0;
+    std::uint64_t since_ = 0;
+    std::function<void()> flood_;
+};
+
+using SrvTcp = boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, SrvReadCount>;
+using SrvTls = boost::beast::ssl_stream<SrvTcp>;
 
 class SrvSocket {
 public:
@@ -36,7 +69,9 @@ public:
     virtual void read(boost::beast::flat_buffer& into, Done done) = 0;
     // Asked before each ping or pong is answered and each small piece of a message that isn't whole
     // yet (a flood of tiny fragments): false cuts the connection, and the read ends with an error.
-    virtual void set_frame_gate(std::function<bool()> gate) = 0;
+    // Told with `empties` set when the bytes read make no progress (a flood of empty fragments): the
+    // connection is cut whatever it answers.
+    virtual void set_frame_gate(std::function<bool(bool empties)> gate) = 0;
     // The largest message a read takes from now on (the accept sets the hello's).
     virtual void set_message_max(std::uint64_t bytes) = 0;
     virtual bool got_binary() const = 0;
@@ -47,7 +82,7 @@ public:
     virtual void cut() = 0;
 };
 
-std::unique_ptr<SrvSocket> srv_socket_plain(boost::beast::tcp_stream stream);
+std::unique_ptr<SrvSocket> srv_socket_plain(SrvTcp stream);
 std::unique_ptr<SrvSocket> srv_socket_tls(SrvTls stream);
 
 }  // namespace zelto::server

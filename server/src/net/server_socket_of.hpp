@@ -22,7 +22,7 @@ public:
     void read(boost::beast::flat_buffer& into, Done done) override;
     bool got_binary() const override { return ws_.got_binary(); }
     void set_message_max(std::uint64_t bytes) override { ws_.read_message_max(bytes); }
-    void set_frame_gate(std::function<bool()> gate) override { gate_ = std::move(gate); }
+    void set_frame_gate(std::function<bool(bool empties)> gate) override { gate_ = std::move(gate); }
     void write(boost::asio::const_buffer bytes, Done done) override;
     void close(std::uint16_t code, const std::string& reason, Closed done) override;
     void cut() override { boost::beast::get_lowest_layer(ws_).socket().close(); }
@@ -30,14 +30,18 @@ public:
 private:
     void read_piece(boost::beast::flat_buffer& into, std::size_t so_far, Done done);
     bool gate_open() {
-        if (!gate_ || gate_()) return true;
+        if (!gate_ || gate_(false)) return true;
         cut();
         return false;
+    }
+    void flooded() {
+        if (gate_) (void)gate_(true);
+        cut();
     }
 
     boost::beast::websocket::stream<Next> ws_;
     boost::asio::any_io_executor exec_;
-    std::function<bool()> gate_;
+    std::function<bool(bool empties)> gate_;
 };
 
 }  // namespace zelto::server

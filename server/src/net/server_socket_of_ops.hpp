@@ -17,8 +17,10 @@ void SrvSocketOf<Next>::accept(const boost::beast::http::request<boost::beast::h
         }));
     ws_.read_message_max(kMaxHelloBytes);
     ws_.control_callback([this](websocket::frame_type kind, boost::beast::string_view) {
+        boost::beast::get_lowest_layer(ws_).rate_policy().progress();
         if (kind != websocket::frame_type::close) (void)gate_open();
     });
+    boost::beast::get_lowest_layer(ws_).rate_policy().watch(kMaxUnreadBytes, [this] { flooded(); });
     ws_.binary(true);
     ws_.async_accept(req, std::move(done));
 }
@@ -34,6 +36,7 @@ void SrvSocketOf<Next>::read_piece(boost::beast::flat_buffer& into, std::size_t 
     ws_.async_read_some(into, kReadPieceBytes,
                         [this, &into, so_far, done = std::move(done)](boost::beast::error_code ec, std::size_t n) mutable {
                             so_far += n;
+                            boost::beast::get_lowest_layer(ws_).rate_policy().progress();
                             if (ec || ws_.is_message_done()) return done(ec, so_far);
                             if (n < kSmallPieceBytes && !gate_open())
                                 return done(boost::asio::error::connection_aborted, so_far);

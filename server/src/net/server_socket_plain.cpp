@@ -2,8 +2,8 @@
 
 namespace zelto::server {
 
-std::unique_ptr<SrvSocket> srv_socket_plain(boost::beast::tcp_stream stream) {
-    return std::make_unique<SrvSocketOf<boost::beast::tcp_stream>>(std::move(stream));
+std::unique_ptr<SrvSocket> srv_socket_plain(SrvTcp stream) {
+    return std::make_unique<SrvSocketOf<SrvTcp>>(std::move(stream));
 }
 
 }  // namespace zelto::server

@@ -17,6 +17,7 @@
 #include "zelto/collab_net/throttle.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/store_failure.hpp"
 
 namespace zelto::server {
 
@@ -55,7 +56,8 @@ struct SessionStep {
 };
 
 // The report kept, or refused by the bound it met: the answer to its sender.
-[[nodiscard]] SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r);
+[[nodiscard]] SessionSend session_keep_report(ServerStore& store, const StoreBounds& bounds, const SessionReport& r,
+                                             const StoreTeller& told = {});
 
 using SessionClock = std::function<std::uint64_t()>;
 

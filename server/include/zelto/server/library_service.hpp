@@ -10,6 +10,7 @@
 #include "zelto/collab/messages.hpp"
 #include "zelto/server/server_config.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/store_failure.hpp"
 #include "zelto/server/team_store.hpp"
 
 namespace zelto::server {
@@ -31,13 +32,16 @@ struct LibraryIdentity {
 // The share link (or a join code's token) of the hello, checked against every digest of the file.
 // Join codes count while live at `now` (`code_secs` after they were made; 0: for good).
 [[nodiscard]] std::expected<LibraryIdentity, std::string> library_open(ServerStore& files, const LibraryHello& hello,
-                                                                       std::uint64_t now, std::uint64_t code_secs);
+                                                                       std::uint64_t now, std::uint64_t code_secs,
+                                                                       const StoreTeller& told = {});
 
 struct LibraryContext {
     ServerStore& files;
     TeamStore& team;
     const ServerConfig& config;
     std::uint64_t now = 0;
+    // A store failure's sentence, its words logged.
+    StoreTeller told;
 };
 
 // `payload_bytes`: the size of the message that carried the request, for the file limit.

@@ -13,6 +13,7 @@
 #include "zelto/collab/management.hpp"
 #include "zelto/server/server_config.hpp"
 #include "zelto/server/server_store.hpp"
+#include "zelto/server/store_failure.hpp"
 
 namespace zelto::server {
 
@@ -50,6 +51,8 @@ struct ManageContext {
     // A file published: the document its publish was checked into, for the session its publisher
     // opens next (FileSession::offer_published). Without it the document is let go at once.
     std::function<void(const std::string& file, CollabDoc doc)> on_published;
+    // A store failure's sentence, its words logged.
+    StoreTeller told;
 };
 
 // The owner token's check for a publishing hello, in constant time over the digests.

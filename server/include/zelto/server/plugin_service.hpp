@@ -8,6 +8,7 @@
 
 #include "zelto/collab/messages.hpp"
 #include "zelto/server/server_limits.hpp"
+#include "zelto/server/store_failure.hpp"
 #include "zelto/server/team_store.hpp"
 
 namespace zelto::server {
@@ -30,7 +31,8 @@ struct PluginsIdentity {
 // digest is compared in constant time.
 PluginsIdentity plugins_open(TeamStore& team, const std::string& server_key, const std::string& hello_key);
 
+// `told`: the sentence for a store failure (store_failure.hpp).
 manage::PluginAnswer plugins_answer(TeamStore& team, const PluginsIdentity& who, manage::PluginRequest request,
-                                    std::uint64_t now, const StoreBounds& bounds = {});
+                                    std::uint64_t now, const StoreBounds& bounds = {}, const StoreTeller& told = {});
 
 }  // namespace zelto::server

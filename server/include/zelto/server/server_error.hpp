@@ -11,6 +11,7 @@ enum class ServerErrorKind : std::uint8_t {
     unavailable,  // the database or the leases can't be reached for now: the guest comes back
     elsewhere,    // another process serves the file: the guest comes back, to it
     capacity,     // one of the server's limits was met
+    blocked,      // an operator blocked the file or the address
 };
 
 struct ServerError {

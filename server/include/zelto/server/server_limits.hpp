@@ -22,6 +22,10 @@ inline constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{256} << 20;
 inline constexpr std::uint64_t kMaxUpgradeBytes = std::uint64_t{16} << 10;
 inline constexpr std::uint64_t kMaxHelloBytes = std::uint64_t{16} << 10;
 inline constexpr std::uint64_t kDefaultUnprovenMb = 256;
+// With that budget spent, a few requests of a probe's size are still read, so an operator's probe of
+// /healthz or /metrics is answered; an upgrade among them is not taken.
+inline constexpr std::uint64_t kMaxProbeBytes = std::uint64_t{2} << 10;
+inline constexpr std::uint64_t kMaxProbes = 64;
 inline constexpr std::uint64_t kMaxFilesPerOwner = 20;
 inline constexpr std::string_view kTooManyOwned = "this server keeps at most {} files published from one address without its key";
 inline constexpr std::uint64_t kMaxLinksPerFile = 64;
@@ -31,6 +35,13 @@ inline constexpr std::uint64_t kMaxGuestsPerFile = 256;
 inline constexpr std::string_view kSessionFull = "this file's live session is full: it takes at most {} people";
 // The database can't be reached for now: the guest is closed to come back (1012), never refused.
 inline constexpr std::string_view kDatabaseRetrying = "the server's database is unavailable: retrying";
+// A request the store failed under, told to its sender (the database's own words go to the log): the
+// database out of reach, or failing while reachable.
+inline constexpr std::string_view kDatabaseUnreachable = "the server's database is not reachable: try again in a moment";
+inline constexpr std::string_view kDatabaseFailed =
+    "the server's database failed on this request: try again in a moment (the server's log says why)";
+// A file whose stored state couldn't be opened (the reason goes to the log).
+inline constexpr std::string_view kFileUnopened = "the server couldn't open this file: its operator's log says why";
 // A join code that couldn't be looked up (the database's own words go to the log).
 inline constexpr std::string_view kJoinCodeUnreadable = "the server couldn't look up the join code just now: try again";
 // The store failed on a reachable database: the guest is closed to try again (1011).
@@ -80,6 +91,9 @@ inline constexpr std::string_view kTooManyComments = "this file has {} comments,
 // is whole counts against the connection's allowance for control frames (a flood of tiny fragments).
 inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;
 inline constexpr std::size_t kSmallPieceBytes = 64;
+// Bytes a connection may send with no piece of a message or control frame coming of them (a piece and
+// its frame headers, and what the socket reads ahead): past it, it floods with empty fragments.
+inline constexpr std::size_t kMaxUnreadBytes = kReadPieceBytes + (std::size_t{64} << 10);
 // Join-code lookups one address may make in a window.
 inline constexpr std::uint32_t kResolvesPerWindow = 10;
 inline constexpr std::chrono::seconds kResolveWindow{60};
