@@ -37,6 +37,16 @@ std::vector<std::size_t> kinds(const std::vector<ClientMessage>& ms) {
 // The client messages these tests wait for, by their place in the variant (1, a change batch, is not among them).
 constexpr std::size_t kHello = 0, kPresence = 2, kPing = 4;
 
+// Runs a guest on virtual time against `host` until the guest ends, its command channel in `commands`
+// first for the host's script to drive it, then stops the host.
+void run_commanded_guest(ScriptedHost& host, Events& events, VirtualTime& clock,
+                         std::shared_ptr<GuestChannel>& commands) {
+    GuestConfig c = guest_config(host.address(), events, &clock);
+    commands = c.commands;
+    Guest::run(c);
+    host.stop();
+}
+
 }  // namespace
 
 TEST(GuestWithAScriptedHost, PingsAfterTwoIdleSecondsAndPresenceHeldUntilTheWelcome) {
@@ -368,10 +378,7 @@ TEST(GuestWithAScriptedHost, AnEarlierConnectionsReaderCantEndTheCurrentOne) {
         }
         (void)c.until_end();
     });
-    GuestConfig c = guest_config(host.address(), events, &clock);
-    commands = c.commands;
-    Guest::run(c);
-    host.stop();
+    run_commanded_guest(host, events, clock, commands);
     const auto ev = events.all();
     EXPECT_EQ(status_count<status::Reconnecting>(ev), 1U);
     ASSERT_EQ(count_of<net_event::Ended>(ev), 1U);
@@ -411,10 +418,7 @@ TEST(GuestWithAScriptedHost, ABatchMadeBeforeTheAppTookTheNewWelcomeWaitsForTheR
         c.close(1001, "");
         (void)c.until_end();
     });
-    GuestConfig c = guest_config(host.address(), events, &clock);
-    commands = c.commands;
-    Guest::run(c);
-    host.stop();
+    run_commanded_guest(host, events, clock, commands);
     std::vector<std::uint64_t> batches;
     for (const ClientMessage& m : host.received())
         if (const auto* b = std::get_if<ClientChanges>(&m)) batches.push_back(b->batch_id);

@@ -38,6 +38,7 @@
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/host_keep.hpp"
 #include "zelto/engine/live.hpp"
+#include "zelto/engine/live_resume.hpp"
 #include "zelto/engine/new_document.hpp"
 #include "zelto/engine/recovery_copy.hpp"
 #include "zelto/engine/tabs.hpp"
@@ -138,21 +139,11 @@ bool start_hosting(zelto::Engine& engine, const HostArgs& args, zelto::HostKeep&
         std::cerr << "zelto-run: can't host " << args.file << ": " << cmd_error_fmt(hosted.error()) << '\n';
         return false;
     }
-    // The session's note is on the disk before anyone has its link: a host killed from then on comes back
-    // as the same session, whose guests rejoin it. The note needs the host's own welcome, which its hub
-    // hands over in a moment.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        live_background_step(engine);
-        live_sync_now(engine);
-        auto wrote = live_host_keep_write(engine, keep, token_protector_from_key_file());
-        if (!wrote) {
+    // The session's copy and note are on the disk before anyone has its link.
+    live_keep_before_link(engine, [&] {
+        if (auto wrote = live_host_keep_write(engine, keep, token_protector_from_key_file()); !wrote)
             spdlog::warn("can't keep the session's recovery copy beside {}: {}", args.file, wrote.error());
-            break;
-        }
-        if (!keep.written.empty() || std::chrono::steady_clock::now() >= deadline) break;
-        (void)::poll(nullptr, 0, 2);
-    }
+    });
     print_line(hosted->dump());
     return true;
 }

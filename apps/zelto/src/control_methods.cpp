@@ -10,6 +10,7 @@
 #include "control_methods.hpp"
 #include "zelto/app/control_params.hpp"
 #include "zelto/app/gui_app.hpp"
+#include "zelto/app/shell_host_adapter.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
@@ -40,6 +41,8 @@ bool control_drops_effect(const UiEffect& e) {
 // the program must never leave a dialog waiting for a person.
 std::expected<Json, std::string> run_without_dialogs(shell::UiState& ui, const std::string& command, const Json& args) {
     auto r = shell::shell_execute(ui, command, args);
+    // A session started here answers with its link only once its copy is on the disk.
+    app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
     shell::shell_apply_effects(ui);
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));

@@ -181,7 +181,11 @@ void GuiApp::prepare_frame(const std::function<void(double)>& repaint,
         }
     }
     std::optional<std::pair<bool, double>> tick;
-    if (UiBorrow ui(*this); ui) tick = recovery_->tick(ui->engine, now);
+    if (UiBorrow ui(*this); ui) {
+        // Hosting started from the window: its copy is written before a frame shows the link.
+        app_keep_hosted_before_link(*ui);
+        tick = recovery_->tick(ui->engine, now);
+    }
     if (tick && tick->first && repaint) repaint(tick->second);
 }
 

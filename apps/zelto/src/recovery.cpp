@@ -111,15 +111,19 @@ FileLock::~FileLock() { ::close(fd_); }
 std::string recovery_note_text(const RecoveryNote& n, const TokenProtector& tp) {
     std::string out = fmt::format("{}\n{}\n{} {} {}", n.server, n.file, n.session, n.client, n.seq);
     // The secret lets its holder take this app's place in the file: never kept in clear.
-    if (!n.secret.empty() && tp.protect)
-        if (auto sealed = tp.protect(n.secret)) out += "\n" + *sealed;
+    std::optional<std::string> secret;
+    if (!n.secret.empty() && tp.protect) secret = tp.protect(n.secret);
+    std::optional<std::string> link;
+    if (!n.link.empty() && tp.protect) link = tp.protect(n.link);
+    if (secret || link) out += "\n" + secret.value_or("");
+    if (link) out += "\n" + *link;
     return out;
 }
 
 std::optional<RecoveryNote> recovery_note_parse(std::string_view text, const TokenProtector& tp) {
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (lines.size() < 4) {
+    while (lines.size() < 5) {
         auto nl = text.find('\n', start);
         lines.emplace_back(ascii_trim(text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start)));
         if (nl == std::string_view::npos) break;
@@ -142,6 +146,8 @@ std::optional<RecoveryNote> recovery_note_parse(std::string_view text, const Tok
     if (*client > 0xFFFFFFFFull) return std::nullopt;
     if (lines.size() > 3 && !lines[3].empty() && tp.unprotect)
         if (auto secret = tp.unprotect(lines[3])) n.secret = std::move(*secret);
+    if (lines.size() > 4 && !lines[4].empty() && tp.unprotect)
+        if (auto link = tp.unprotect(lines[4])) n.link = std::move(*link);
     return n;
 }
 
@@ -319,6 +325,7 @@ void Recovery::recover_files(std::size_t& count, std::vector<PendingOnlineRecove
                 args["client"] = static_cast<std::uint64_t>(note->client);
                 args["seq"] = note->seq;
                 if (!note->secret.empty()) args["secret"] = note->secret;
+                if (!note->link.empty()) args["link"] = note->link;
                 auto r = engine.execute("collab.recoverFile", args);
                 if (r && r->is_object() && r->contains("session") && (*r)["session"].is_number_unsigned()) {
                     pending.push_back({file, folder_lock, (*r)["session"].get<std::uint64_t>()});
@@ -458,7 +465,7 @@ void Recovery::plan_snapshots_into(Engine& engine, bool blocking, RecoveryWork& 
         std::optional<std::string> note;
         if (auto live = live_online_recovery_note(engine, t.id))
             note = recovery_note_text({std::move(live->server), std::move(live->file), live->session, live->client, live->seq,
-                                       std::move(live->secret)},
+                                       std::move(live->secret), std::move(live->link)},
                                       token_protector());
         std::optional<std::string> hosted_note;
         std::uint64_t hosted_seq = 0;

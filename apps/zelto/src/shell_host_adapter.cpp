@@ -11,6 +11,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/engine/live_resume.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto {
@@ -177,6 +178,13 @@ std::optional<bool> read_dark_wish(const Platform& p) {
 HostServices* app_host_services(shell::UiState& ui) {
     auto* adapter = dynamic_cast<HostShellAdapter*>(ui.host.get());
     return adapter ? adapter->services() : nullptr;
+}
+
+void app_keep_hosted_before_link(shell::UiState& ui) {
+    HostServices* host = app_host_services(ui);
+    (void)live_keep_before_link(ui.engine, [&] {
+        if (host) host->snapshot_now(ui.engine);
+    });
 }
 
 }  // namespace zelto

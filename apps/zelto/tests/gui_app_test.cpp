@@ -571,6 +571,31 @@ Json hosted_note(const fs::path& folder) {
     return nullptr;
 }
 
+// A program with its home in `d` and a control connection to it.
+struct Driven {
+    Controlled app;
+    Conn c;
+    explicit Driven(const test::TempDir& d) : app(d, {}, program_env(d)), c(app.port()) {}
+};
+
+// The program's live status (`collab.peers`), and whether it is live with the file in hand.
+Json peers_of(Conn& c, int& n) { return result_of(c.ask(execute_line(++n, "collab.peers"))); }
+bool synced(const Json& j) { return j.value("status", "") == "live" && j.value("syncing", false); }
+
+// Joins the link and waits until the program is live in the file: its status then.
+Json joined_synced(Conn& c, int& n, const Json& link) {
+    result_of(c.ask(execute_line(++n, "collab.join", Json{{"link", link}})));
+    Json j;
+    (void)testkit::wait_until([&] { return synced(j = peers_of(c, n)); }, std::chrono::seconds(60));
+    return j;
+}
+
+// A new document named Board hosted on this computer: the host's status.
+Json host_board(Conn& c, int& n) {
+    result_of(c.ask(execute_line(++n, "file.new", Json{{"name", "Board"}})));
+    return result_of(c.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}, {"port", 0}})));
+}
+
 // A host that froze and was killed while its guest went on editing: started again, its recovered
 // file shared again takes the session up on the same address, and the guest's edits made meanwhile
 // reach it without the guest doing anything, the guest staying the same member.
@@ -583,7 +608,6 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
     Conn g(guest.port());
     ASSERT_TRUE(g.connected());
     int n = 1;
-    const auto live_of = [&](Conn& c) { return result_of(c.ask(execute_line(++n, "collab.peers"))); };
     std::uint64_t me = 0;
     std::string address;
     {
@@ -595,13 +619,8 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
         const Json hosted = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}, {"port", 0}})));
         ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
         address = hosted.value("address", "");
-        result_of(g.ask(execute_line(++n, "collab.join", Json{{"link", hosted["link"]}})));
-        Json joined;
-        (void)testkit::wait_until([&] {
-            joined = live_of(g);
-            return joined.value("status", "") == "live" && joined.value("syncing", false);
-        }, 30s);
-        ASSERT_EQ(joined.value("status", ""), "live") << joined.dump();
+        const Json joined = joined_synced(g, n, hosted["link"]);
+        ASSERT_TRUE(synced(joined)) << joined.dump();
         me = joined["me"].get<std::uint64_t>();
         result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"x", 20}, {"width", 10}, {"height", 10}, {"name", "Two"}})));
         ASSERT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"One", "Two"}); }, 30s));
@@ -624,7 +643,7 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
     }
     Json lost;
     (void)testkit::wait_until([&] {
-        lost = live_of(g);
+        lost = peers_of(g, n);
         return lost.value("status", "") != "live";
     }, 30s);
     EXPECT_EQ(lost.value("status", ""), "reconnecting") << lost.dump();
@@ -638,12 +657,98 @@ TEST(Program, AKilledHostTakesItsSessionUpAgainAndTheGuestsEditsArrive) {
     EXPECT_EQ(shared.value("address", ""), address) << "the same address as before";
     EXPECT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"One", "Two", "Three", "Four"}); }, 90s))
         << "the guest's edits made while the host was gone reach it";
-    const Json rejoined = live_of(g);
+    const Json rejoined = peers_of(g, n);
     EXPECT_EQ(rejoined.value("status", ""), "live") << rejoined.dump();
     EXPECT_EQ(rejoined.value("me", std::uint64_t{0}), me) << "the guest is the member it was";
-    EXPECT_EQ(live_of(h).value("peers", Json::array()).size(), 1u);
+    EXPECT_EQ(peers_of(h, n).value("peers", Json::array()).size(), 1u);
     quit(g, guest, ++n, true);
     quit(h, again, ++n, true);
+}
+
+// Frozen and killed as soon as it answered with its link: the hosted file's copy and its session's note
+// are on the disk already, so started again and shared again, it is the same session on the same address,
+// which someone given the link before the kill joins.
+TEST(Program, AHostKilledRightAfterGivingItsLinkComesBackAsTheSameSession) {
+    using namespace std::chrono_literals;
+    test::TempDir hd("zelto-host");
+    int n = 1;
+    Json hosted;
+    {
+        Driven host(hd);
+        ASSERT_TRUE(host.c.connected());
+        hosted = host_board(host.c, n);
+        host.app.signal(SIGSTOP);
+        ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
+        const fs::path folder = hd.path / "appdata" / "Zelto" / "Recovery" / std::to_string(host.app.pid());
+        EXPECT_TRUE(hosted_note(folder).is_object()) << "the session's note is there before its link is out";
+        host.app.signal(SIGKILL);
+        (void)host.app.wait(std::chrono::seconds(60));
+    }
+    Driven again(hd);
+    Conn& h = again.c;
+    ASSERT_TRUE(h.connected());
+    ASSERT_TRUE(switch_to_tab(h, n, "Board"));
+    const Json shared = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}})));
+    ASSERT_EQ(shared.value("status", ""), "live") << shared.dump();
+    EXPECT_EQ(shared.value("address", ""), hosted.value("address", "")) << "the same address as before";
+    test::TempDir gd("zelto-guest");
+    Driven guest(gd);
+    ASSERT_TRUE(guest.c.connected());
+    const Json joined = joined_synced(guest.c, n, hosted["link"]);
+    EXPECT_TRUE(synced(joined)) << "the link given before the kill joins: " << joined.dump();
+    quit(guest.c, guest.app, ++n, true);
+    quit(h, again.app, ++n, true);
+}
+
+// Whether the folder holds a file with that extension (a note beside a recovery copy).
+bool has_note(const fs::path& folder, const char* extension) {
+    std::error_code ec;
+    for (fs::directory_iterator f(folder, ec); !ec && f != fs::directory_iterator(); f.increment(ec))
+        if (f->path().extension() == extension) return true;
+    return false;
+}
+
+// A guest killed while in a session another app hosts: started again, its tab rejoins that session as
+// the member it was, with what it made there, and what it makes next reaches the host.
+TEST(Program, AGuestKilledInASessionAnotherAppHostsRejoinsItWhenStartedAgain) {
+    using namespace std::chrono_literals;
+    test::TempDir hd("zelto-host");
+    test::TempDir gd("zelto-guest");
+    Driven host(hd);
+    Conn& h = host.c;
+    ASSERT_TRUE(h.connected());
+    int n = 1;
+    const Json hosted = host_board(h, n);
+    ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
+    std::uint64_t me = 0;
+    {
+        Driven guest(gd);
+        Conn& g = guest.c;
+        ASSERT_TRUE(g.connected());
+        const Json joined = joined_synced(g, n, hosted["link"]);
+        ASSERT_TRUE(synced(joined)) << joined.dump();
+        me = joined["me"].get<std::uint64_t>();
+        result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Before"}})));
+        ASSERT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Before"}); }, 60s));
+        // The guest's copy of its tab, with the note that names its session.
+        const fs::path folder = gd.path / "appdata" / "Zelto" / "Recovery" / std::to_string(guest.app.pid());
+        ASSERT_TRUE(testkit::wait_until([&] { return has_note(folder, ".online"); }, 90s, 100ms));
+        guest.app.signal(SIGKILL);
+        (void)guest.app.wait(std::chrono::seconds(60));
+    }
+    Driven again(gd);
+    Conn& g = again.c;
+    ASSERT_TRUE(g.connected());
+    Json back;
+    (void)testkit::wait_until([&] { return synced(back = peers_of(g, n)); }, 90s);
+    ASSERT_TRUE(synced(back)) << "the recovered tab is in the session again: " << back.dump();
+    EXPECT_EQ(back.value("me", std::uint64_t{0}), me) << "as the member it was";
+    EXPECT_TRUE(has_all(layer_names(g, ++n), {"Before"})) << testing::PrintToString(layer_names(g, ++n));
+    result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"x", 20}, {"width", 10}, {"height", 10}, {"name", "After"}})));
+    EXPECT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Before", "After"}); }, 60s))
+        << testing::PrintToString(layer_names(h, ++n));
+    quit(g, again.app, ++n, true);
+    quit(h, host.app, ++n, true);
 }
 
 // Frozen and killed a moment after its hub confirmed a guest's layer (the moment is the case), before
@@ -659,7 +764,6 @@ TEST_P(KilledAfterConfirming, TheProgramsHostLosesNoConfirmedBatchAndTakesTheGue
     Conn g(guest.port());
     ASSERT_TRUE(g.connected());
     int n = 1;
-    const auto live_of = [&](Conn& c) { return result_of(c.ask(execute_line(++n, "collab.peers"))); };
     const auto layer = [&](const char* name) {
         result_of(g.ask(execute_line(++n, "node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", name}})));
     };
@@ -668,19 +772,10 @@ TEST_P(KilledAfterConfirming, TheProgramsHostLosesNoConfirmedBatchAndTakesTheGue
         Controlled host(hd, {}, program_env(hd));
         Conn h(host.port());
         ASSERT_TRUE(h.connected());
-        result_of(h.ask(execute_line(++n, "file.new", Json{{"name", "Board"}})));
-        const Json hosted = result_of(h.ask(execute_line(++n, "collab.host", Json{{"bind", "local"}, {"port", 0}})));
+        const Json hosted = host_board(h, n);
         ASSERT_EQ(hosted.value("status", ""), "live") << hosted.dump();
         address = hosted.value("address", "");
-        // The hosted file's first copy is on disk: the journal is taken up onto it (a host killed before
-        // that first copy starts a new session).
-        const fs::path folder = hd.path / "appdata" / "Zelto" / "Recovery" / std::to_string(host.pid());
-        ASSERT_TRUE(testkit::wait_until([&] { return hosted_note(folder).is_object(); }, 90s, 50ms));
-        result_of(g.ask(execute_line(++n, "collab.join", Json{{"link", hosted["link"]}})));
-        ASSERT_TRUE(testkit::wait_until([&] {
-            const Json j = live_of(g);
-            return j.value("status", "") == "live" && j.value("syncing", false);
-        }, 60s));
+        ASSERT_TRUE(synced(joined_synced(g, n, hosted["link"])));
         layer("Confirmed");
         ASSERT_TRUE(testkit::wait_until([&] { return has_all(layer_names(h, ++n), {"Confirmed"}); }, 60s));
         std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
@@ -702,7 +797,7 @@ TEST_P(KilledAfterConfirming, TheProgramsHostLosesNoConfirmedBatchAndTakesTheGue
         << "the host lacks a layer: " << testing::PrintToString(layer_names(h, ++n));
     EXPECT_TRUE(testkit::wait_until([&] { return has_all(layer_names(g, ++n), {"Confirmed", "Waiting"}); }, 90s))
         << "the guest lacks a layer: " << testing::PrintToString(layer_names(g, ++n));
-    EXPECT_TRUE(testkit::wait_until([&] { return live_of(g).value("status", "") == "live"; }, 60s));
+    EXPECT_TRUE(testkit::wait_until([&] { return peers_of(g, n).value("status", "") == "live"; }, 60s));
     quit(g, guest, ++n, true);
     quit(h, again, ++n, true);
 }

@@ -184,6 +184,21 @@ TEST(Recovery, NotesParseAndKeepTheSecretOnlyProtected) {
         EXPECT_EQ(back->secret, "");
     }
     EXPECT_EQ(recovery_note_text(n, TokenProtector{}), "wss://s/\nfile1\n18446744073709551615 4294967295 7");
+    // The invite of a session another app hosts holds its token: a fifth line, protected as well, which a
+    // reader of four lines passes over.
+    RecoveryNote joined{"zelto://join", "f", 1, 2, 3, "", "zelto://join?host=a:1&file=f&token=the-token"};
+    const std::string with_link = recovery_note_text(joined, tp);
+    EXPECT_EQ(with_link.find("the-token"), std::string::npos) << "never in clear";
+    back = recovery_note_parse(with_link, tp);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->link, joined.link);
+    EXPECT_EQ(back->secret, "");
+    joined.secret = n.secret;
+    back = recovery_note_parse(recovery_note_text(joined, tp), tp);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->link, joined.link);
+    EXPECT_EQ(back->secret, n.secret);
+    EXPECT_EQ(recovery_note_text(joined, TokenProtector{}), "zelto://join\nf\n1 2 3");
     EXPECT_TRUE(recovery_note_parse(" s \r\n f \r\n+1 2 3 extra\nmore", tp));
     for (const char* bad : {"s\nf", "s\nf\n1 2", "s\nf\n1 -2 3", "s\nf\n1 + 3", "s\nf\n1  2 3", "s\nf\n1 2 18446744073709551616",
                             "s\nf\n1 4294967296 3"})

@@ -37,6 +37,7 @@
 #include "live/live_recovery.hpp"
 #include "live/live_sync.hpp"
 #include "zelto/collab/diff.hpp"
+#include "zelto/collab_net/address.hpp"
 #include "zelto/document/entry_ids.hpp"
 #include "zelto/engine/engine_ops.hpp"
 #include "zelto/engine/live_library.hpp"
@@ -746,9 +747,19 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
     if (!file) return std::unexpected(file.error());
     std::optional<std::string> server = cmd_arg_str_opt(args, "server");
     if (server) *server = std::string(utf8_trim_white_space(*server));
+    // A session another app hosts is joined again by the invite it was joined by, which names the file.
+    std::optional<std::string> link = cmd_arg_str_opt(args, "link");
+    if (link) {
+        const auto invite = parse_invite_link(*link);
+        if (!invite || invite->file != utf8_trim_white_space(*file))
+            return std::unexpected(CmdError::invalid_params(kRecoverCmd, "`link` must be the invite of `file`"));
+    }
     static const std::vector<OnlineFile> kNone;
-    auto index = live_online_file_find(kRecoverCmd, e.prefs ? e.prefs->online_files : kNone, utf8_trim_white_space(*file), server);
-    if (!index) return std::unexpected(index.error());
+    std::expected<std::size_t, CmdError> index = 0;
+    if (!link) {
+        index = live_online_file_find(kRecoverCmd, e.prefs ? e.prefs->online_files : kNone, utf8_trim_white_space(*file), server);
+        if (!index) return std::unexpected(index.error());
+    }
     auto client = recover_whole(args, "client", "`client` must be a whole number");
     if (!client) return std::unexpected(client.error());
     if (*client > std::numeric_limits<std::uint32_t>::max())
@@ -757,8 +768,11 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
     if (!session) return std::unexpected(session.error());
     auto seq = recover_whole(args, "seq", "`seq` must be a whole number");
     if (!seq) return std::unexpected(seq.error());
-    if (live_online_session_for_file(e, e.prefs->online_files[*index]))
-        return std::unexpected(CmdError::invalid_params(kRecoverCmd, "this file is open already"));
+    const bool open_already =
+        link ? std::ranges::any_of(e.live_state().sessions,
+                                   [&](const auto& kv) { return kv.second.server == *link && live_status_active(kv.second.status); })
+             : live_online_session_for_file(e, e.prefs->online_files[*index]) != nullptr;
+    if (open_already) return std::unexpected(CmdError::invalid_params(kRecoverCmd, "this file is open already"));
     auto tab = read(*path);
     if (!tab) return std::unexpected(tab.error());
     // Named past the server's last change, the rejoin is answered with the whole file, which the new
@@ -767,7 +781,8 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
     if (secret && secret->empty()) secret.reset();
     const ResumePoint resume{*session, std::numeric_limits<std::uint64_t>::max(), static_cast<std::uint32_t>(*client),
                              std::move(secret)};
-    auto id = live_online_open_at(e, ctx.tab_id(), kRecoverCmd, *index, resume);
+    auto id = link ? live_join_start(e, ctx.tab_id(), kRecoverCmd, *link, std::nullopt, std::nullopt, resume)
+                   : live_online_open_at(e, ctx.tab_id(), kRecoverCmd, *index, resume);
     if (!id) return std::unexpected(id.error());
     e.live_state().recoveries.push_back(std::make_shared<LiveRecovery>(
         LiveRecovery{*id, std::move(*tab), *session, *seq, static_cast<std::uint32_t>(*client)}));
@@ -833,8 +848,13 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
     for (const OnlineFile& f : e.prefs->online_files)
         if (f.file == endpoint->second && live_same_server(f.server, endpoint->first))
             return LiveRecoveryNote{live_server_without_query(endpoint->first), f.file, s.replica->session,
-                                    s.replica->client_id, s.replica->seq, s.replica->secret.value_or("")};
-    return std::nullopt;
+                                    s.replica->client_id, s.replica->seq, s.replica->secret.value_or(""), {}};
+    // A session another app hosts, joined by its invite: the next start joins the invite again as this member.
+    if (s.hosted || !s.participant || !s.participant->guest || !s.file.empty() || s.published) return std::nullopt;
+    const auto invite = parse_invite_link(s.server);
+    if (!invite || invite->file.empty() || invite->token.empty()) return std::nullopt;
+    return LiveRecoveryNote{live_server_without_query(s.server), invite->file, s.replica->session, s.replica->client_id,
+                            s.replica->seq, s.replica->secret.value_or(""), s.server};
 }
 
 }  // namespace zelto

@@ -25,7 +25,8 @@ struct LiveRecovery {
 // Reads a recovery copy the way a file is opened; the files area lends it.
 using RecoveryReader = std::function<std::expected<DocTab, CmdError>(const std::string& path)>;
 
-// `collab.recoverFile`: checks, reads the copy, rejoins the file as its owner and keeps the copy.
+// `collab.recoverFile`: checks, reads the copy, rejoins the file as its owner (or the session another app
+// hosts by its invite, as the member it was) and keeps the copy.
 CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryReader& read);
 
 }  // namespace zelto

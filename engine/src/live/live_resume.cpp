@@ -1,11 +1,14 @@
 // A hosted session's identity into the host's recovery copy and out of it again.
 #include "zelto/engine/live_resume.hpp"
 
+#include <chrono>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "zelto/collab/replica.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/live.hpp"
 #include "zelto/engine/live_state.hpp"
 #include "zelto/engine/token_protect.hpp"
 
@@ -46,6 +49,24 @@ std::optional<HostResume> live_hosted_recovery_note(const Engine& e, std::uint64
     if (const auto it = e.live_state().host_resumes.find(tab); it != e.live_state().host_resumes.end() && it->second)
         return *it->second;
     return std::nullopt;
+}
+
+bool live_keep_before_link(Engine& e, const std::function<void()>& keep) {
+    const auto waiting = [&](bool for_welcome) {
+        for (const auto& [id, s] : e.live_state().sessions)
+            if (s.link_unkept && (!for_welcome || !s.replica || !s.participant)) return true;
+        return false;
+    };
+    if (!waiting(false)) return false;
+    // The hub is in this process: its welcome takes moments, even on a loaded machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waiting(true) && std::chrono::steady_clock::now() < deadline) {
+        if (!live_background_step(e)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        live_sync_now(e);
+    }
+    if (keep) keep();
+    for (auto& [id, s] : e.live_state().sessions) s.link_unkept = false;
+    return true;
 }
 
 void live_note_member_name(LiveSession& s, const std::string& name, std::uint32_t client) {

@@ -123,6 +123,7 @@ std::expected<std::uint64_t, CmdError> live_host_start(Engine& e, DocTab* tab, s
     record.participant = live_participant_of(*info);
     record.host_user_name_before = e.prefs ? e.prefs->user_name : std::string();
     if (info->hosted) {
+        record.link_unkept = true;
         record.hosted = std::make_shared<const HostResume>(*info->hosted);
         record.member_batches[info->client_id] = 0;
         live_note_member_name(record, record.participant->name, info->client_id);

@@ -133,6 +133,15 @@ protected:
         const Json live = inspect_until([&](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == file_name; });
         ZELTO_REQUIRE_NETWORK_LINK(live["live"]["status"] == "live", "no network link: " << live["lastError"] << app().execute("collab.peers").dump());
     }
+    // The program started again on the config folder that outlives it, and a new file published there by
+    // hand with the server's key under `file_name`.
+    void publish_new_on_kept_config(const TeamServer& server, const std::string& file_name) {
+        ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
+        to_home(app());
+        (void)app().execute("file.new");
+        settle();
+        ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, file_name));
+    }
     // The first widget of `role` named `name` once it shows and stays where it is between two looks:
     // a list that an answer fills moves its rows as it comes in.
     std::optional<Box> standing_widget(Role role, const std::string& name) {
@@ -277,11 +286,7 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     if (!started()) return;
     TeamServer server;
     ASSERT_TRUE(server.start()) << "the server did not start";
-    ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
-    to_home(app());
-    (void)app().execute("file.new");
-    settle();
-    ASSERT_NO_FATAL_FAILURE(publish_by_hand(server, "Team board"));
+    ASSERT_NO_FATAL_FAILURE(publish_new_on_kept_config(server, "Team board"));
     if (IsSkipped()) return;
     const Json listed = app().execute("collab.files");
     ASSERT_EQ(listed["files"].size(), 1u) << listed.dump();
@@ -312,6 +317,42 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsListedOnlineAfterARestart) {
     EXPECT_EQ(opened["tabs"].back()["name"], "Team board");
     settle();
     (void)app().screenshot("team_online_opened");
+}
+
+// A file published with the server's key, by hand, then an edit, and the program killed as a crash
+// would: started again, its tab is back in the live file on the server, not a detached copy.
+TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsLiveAgainAfterTheProgramIsKilled) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    ASSERT_NO_FATAL_FAILURE(publish_new_on_kept_config(server, "Team board"));
+    if (IsSkipped()) return;
+    const Json made = app().execute("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Kept"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    const std::string file = app().execute("collab.files")["files"][0]["file"];
+    // The tab's copy with the note that names its file, once written.
+    const std::filesystem::path folder = appdata_.path / "Zelto" / "Recovery" / std::to_string(app().pid());
+    const auto noted = [&] {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator f(folder, ec); !ec && f != std::filesystem::directory_iterator(); f.increment(ec))
+            if (f->path().extension() == ".online") return true;
+        return false;
+    };
+    for (int look = 0; look < 600 && !noted(); ++look) app().await_frames(2);
+    ASSERT_TRUE(noted()) << "no note beside the copy in " << folder;
+    app().kill();
+    program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata_.path);
+    ASSERT_TRUE(program_->ready()) << "the program did not start again";
+    const Json back = app().inspect_until(
+        [](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == "Team board"; },
+        std::chrono::seconds(60));
+    EXPECT_EQ(back["live"]["status"], "live") << app().execute("collab.peers").dump();
+    EXPECT_EQ(app().execute("collab.peers")["published"].value("file", ""), file) << "the same file on the server";
+    const Json doc = app().call("document.inspect", Json{{"depth", 1}});
+    bool kept = false;
+    for (const Json& c : doc["pages"][0]["children"]) kept = kept || c.value("name", "") == "Kept";
+    EXPECT_TRUE(kept) << doc.dump();
+    (void)app().screenshot("team_publisher_back_after_kill");
 }
 
 // Two people: the publisher names the file by hand as it goes up, a viewer who gave their name joins

@@ -39,6 +39,9 @@ struct LiveRecoveryNote {
     std::uint32_t client = 0;
     std::uint64_t seq = 0;
     std::string secret;  // the proof of this place the server gave, written only in its protected form
+    // A session another app hosts has no online-file record: the invite it was joined by, token and all,
+    // written only in its protected form.
+    std::string link;
 };
 std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::uint64_t tab);
 // Recovery copies whose file has come back go in (one edit), open beside it, or open alone when the

@@ -52,6 +52,22 @@ HostedFile host_empty_file(const test::TempDir& dir) {
     return h;
 }
 
+// Kills the host outright, as a crash would, runs `meanwhile` while it is gone and starts it again on the
+// same file, port and home: it must come back live on the link the killed one gave.
+testing::AssertionResult killed_and_started_again(HostedFile& h, const std::function<void()>& meanwhile = {}) {
+    h.host->signal(SIGKILL);
+    const int died = h.host->wait();
+    h.host.reset();
+    if (died != -1) return testing::AssertionFailure() << "the host ended with " << died << ", not by the kill";
+    if (meanwhile) meanwhile();
+    h.host = std::make_unique<Runner>(std::vector<std::string>{"--host", h.path, "--port", "0"}, h.env);
+    const Json resumed = json_parse(h.host->read_line());
+    if (resumed.value("status", "") != "live") return testing::AssertionFailure() << "not live again: " << resumed.dump();
+    if (resumed.value("link", "") != h.status.value("link", ""))
+        return testing::AssertionFailure() << "not the same session on the same port: " << resumed.dump();
+    return testing::AssertionSuccess();
+}
+
 // The runner's session status once it is live again (the last one seen when it never is).
 std::string status_once_live(Runner& r) {
     return ask_until(r, "collab.peers", Json::object(), [](const Json& j) { return j.value("status", "") == "live"; })
@@ -162,10 +178,11 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
         ASSERT_TRUE(rect.contains("id")) << rect.dump();
         ASSERT_TRUE(maker.run("file.saveAs", Json{{"path", path}}).contains("bytes"));
     }
-    auto host = std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env);
-    const Json status = json_parse(host->read_line());
-    ASSERT_EQ(status.value("status", ""), "live") << status.dump();
-    const std::string link = status.value("link", "");
+    HostedFile h{path, env, std::make_unique<Runner>(std::vector<std::string>{"--host", path, "--port", "0"}, env), nullptr};
+    auto& host = h.host;
+    h.status = json_parse(host->read_line());
+    ASSERT_EQ(h.status.value("status", ""), "live") << h.status.dump();
+    const std::string link = h.status.value("link", "");
 
     Runner guest;
     ASSERT_EQ(guest.run("collab.join", Json{{"link", link}}).value("status", ""), "connecting");
@@ -186,29 +203,21 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
     ASSERT_FALSE(token.empty());
     EXPECT_EQ(note_text.str().find(token), std::string::npos) << "the token is kept protected";
 
-    host->signal(SIGKILL);
-    EXPECT_EQ(host->wait(), -1);
-    host.reset();
-    // Made while the host is gone: it goes out when the guest is back in.
-    ASSERT_TRUE(guest.run("node.set", Json{{"id", rect["id"]}, {"opacity", 0.5}}).is_object());
-    {
+    ASSERT_TRUE(killed_and_started_again(h, [&] {
+        // Made while the host is gone: it goes out when the guest is back in.
+        ASSERT_TRUE(guest.run("node.set", Json{{"id", rect["id"]}, {"opacity", 0.5}}).is_object());
         Runner reread;
         ASSERT_TRUE(reread.run("file.open", Json{{"path", path}}).is_object());
         EXPECT_FALSE(named("From guest")(reread.run("node.get", Json{{"id", rect["id"]}})))
             << "the file itself is only written when the host stops";
-    }
-
-    Runner again({"--host", path, "--port", "0"}, env);
-    const Json resumed = json_parse(again.read_line());
-    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
-    EXPECT_EQ(resumed.value("link", ""), link) << "the same session on the same port";
+    }));
     const auto half = [](const Json& j) { return j.is_object() && j.value("opacity", 1.0) == 0.5; };
-    const Json back = ask_until(again, "node.get", Json{{"id", rect["id"]}}, half);
+    const Json back = ask_until(*host, "node.get", Json{{"id", rect["id"]}}, half);
     EXPECT_TRUE(half(back)) << back.dump();
     EXPECT_TRUE(named("From guest")(back)) << back.dump();
     EXPECT_EQ(status_once_live(guest), "live");
 
-    const auto saved = stopped_and_reopened(again, path);
+    const auto saved = stopped_and_reopened(*host, path);
     ASSERT_TRUE(saved);
     const Json kept = saved->run("node.get", Json{{"id", rect["id"]}});
     EXPECT_TRUE(named("From guest")(kept) && half(kept)) << kept.dump();
@@ -220,18 +229,12 @@ TEST(LiveHostRunner, AKilledHostStartedAgainTakesItsSessionUpAndTheGuestsEditsAr
 // which someone given it before the kill joins.
 TEST(LiveHostRunner, AHostKilledRightAfterGivingItsLinkComesBackAsTheSameSession) {
     test::TempDir dir("zelto-live-host");
-    auto [path, env, host, status] = host_empty_file(dir);
+    HostedFile h = host_empty_file(dir);
+    auto& [path, env, host, status] = h;
     ASSERT_EQ(status.value("status", ""), "live") << status.dump();
     host->signal(SIGSTOP);
     EXPECT_TRUE(std::ifstream(path + ".hosting.session").good()) << "the note is there before the link is out";
-    host->signal(SIGKILL);
-    EXPECT_EQ(host->wait(), -1);
-    host.reset();
-
-    Runner again({"--host", path, "--port", "0"}, env);
-    const Json resumed = json_parse(again.read_line());
-    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
-    EXPECT_EQ(resumed.value("link", ""), status.value("link", "")) << "the same session on the same port";
+    ASSERT_TRUE(killed_and_started_again(h));
     // Someone given the link before the kill joins with it.
     Runner guest;
     ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
@@ -244,7 +247,7 @@ TEST(LiveHostRunner, AHostKilledRightAfterGivingItsLinkComesBackAsTheSameSession
     // A missing layer reads as null, which ends an ask: asked again until the host has it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     Json there;
-    do there = again.run("node.get", Json{{"id", made["id"]}});
+    do there = host->run("node.get", Json{{"id", made["id"]}});
     while (!named("After the kill")(there) && std::chrono::steady_clock::now() < deadline);
     EXPECT_TRUE(named("After the kill")(there)) << there.dump();
 }
@@ -256,7 +259,8 @@ class LiveHostRunnerKilledAfterConfirming : public ::testing::TestWithParam<int>
 
 TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGuestsWaitingOne) {
     test::TempDir dir("zelto-live-host");
-    auto [path, env, host, status] = host_empty_file(dir);
+    HostedFile h = host_empty_file(dir);
+    auto& [path, env, host, status] = h;
     ASSERT_EQ(status.value("status", ""), "live") << status.dump();
     Runner guest;
     ASSERT_EQ(guest.run("collab.join", Json{{"link", status.value("link", "")}}).value("status", ""), "connecting");
@@ -282,20 +286,13 @@ TEST_P(LiveHostRunnerKilledAfterConfirming, LosesNoConfirmedBatchAndTakesTheGues
     host->signal(SIGSTOP);
     const Json second = layer("Waiting");
     ASSERT_TRUE(second.contains("id")) << second.dump();
-    host->signal(SIGKILL);
-    EXPECT_EQ(host->wait(), -1);
-    host.reset();
-
-    Runner again({"--host", path, "--port", "0"}, env);
-    const Json resumed = json_parse(again.read_line());
-    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
-    EXPECT_EQ(resumed.value("link", ""), status.value("link", "")) << "the same session on the same port";
+    ASSERT_TRUE(killed_and_started_again(h));
     for (const Json& node : {first, second}) {
-        EXPECT_TRUE(has(again, node)) << "the host lacks " << node.dump();
+        EXPECT_TRUE(has(*host, node)) << "the host lacks " << node.dump();
         EXPECT_TRUE(has(guest, node)) << "the guest lacks " << node.dump();
     }
     EXPECT_EQ(status_once_live(guest), "live");
-    const auto saved = stopped_and_reopened(again, path);
+    const auto saved = stopped_and_reopened(*host, path);
     ASSERT_TRUE(saved);
     for (const Json& node : {first, second})
         EXPECT_TRUE(saved->run("node.get", Json{{"id", node["id"]}}).is_object()) << "the file lacks " << node.dump();
@@ -308,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, LiveHostRunnerKilledAfterConfirming, ::testing
 // to everyone (no "(2)"), and a comment made on one tab is that person's to edit on the other.
 TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
     test::TempDir dir("zelto-live-host");
-    auto [path, env, host, status] = host_empty_file(dir);
+    HostedFile h = host_empty_file(dir);
+    auto& [path, env, host, status] = h;
     ASSERT_EQ(status.value("status", ""), "live") << status.dump();
     const std::string link = status.value("link", "");
     Runner guest;
@@ -350,18 +348,12 @@ TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
     EXPECT_FALSE(on_second.contains("error")) << on_second.dump();
     EXPECT_TRUE(edited_to(*host, "Edited on the second tab"));
 
-    host->signal(SIGKILL);
-    EXPECT_EQ(host->wait(), -1);
-    host.reset();
-    Runner again({"--host", path, "--port", "0"}, env);
-    const Json resumed = json_parse(again.read_line());
-    ASSERT_EQ(resumed.value("status", ""), "live") << resumed.dump();
-    ASSERT_EQ(resumed.value("link", ""), link);
-    EXPECT_EQ(names_at_host(again), (std::vector<std::string>{"Bo", "Bo"}));
+    ASSERT_TRUE(killed_and_started_again(h));
+    EXPECT_EQ(names_at_host(*host), (std::vector<std::string>{"Bo", "Bo"}));
     EXPECT_EQ(live_in_active_tab([](const Json&) { return true; }).value("name", ""), "Bo");
     const Json after_restart = edit("Edited after the restart");
     EXPECT_FALSE(after_restart.contains("error")) << after_restart.dump();
-    EXPECT_TRUE(edited_to(again, "Edited after the restart"));
+    EXPECT_TRUE(edited_to(*host, "Edited after the restart"));
     const Json tabs = guest.run("doc.list");
     ASSERT_TRUE(guest.run("doc.switch", Json{{"index", 1}}).is_object()) << tabs.dump();
     const Json back = live_in_active_tab([&](const Json& j) { return j.value("me", Json()) == first["me"]; });
@@ -369,7 +361,7 @@ TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
     EXPECT_EQ(back.value("name", ""), "Bo");
     const Json on_first = edit("Edited on the first tab again");
     EXPECT_FALSE(on_first.contains("error")) << on_first.dump();
-    EXPECT_TRUE(edited_to(again, "Edited on the first tab again"));
+    EXPECT_TRUE(edited_to(*host, "Edited on the first tab again"));
 }
 
 // A guest that names another author on a comment command is refused by the command itself, as the

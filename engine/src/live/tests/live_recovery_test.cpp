@@ -105,24 +105,78 @@ TEST_F(Recovering, ACopyOfOnlyOwnUnsentWorkGoesInAsOneEditOfTheFileThatCameBack)
 }
 
 // The tab that published a file is that online file's: the note beside its recovery copy names it, so
-// the next run rejoins it rather than showing a detached copy.
+// the next run rejoins it rather than showing a detached copy. So too for a file published with the
+// server's key, which has no owner token.
 TEST_F(Recovering, APublishersTabNamesItsOnlineFileForTheNextRun) {
+    for (const std::optional<std::string>& owner : {std::optional<std::string>("owner-token"), std::optional<std::string>()}) {
+        SCOPED_TRACE(owner ? "with an owner token" : "with the server's key");
+        e.prefs->online_files.clear();
+        e.live_state().sessions.clear();
+        e.live_state().recoveries.clear();
+        // As `collab.publish` leaves it: the open tab's session with the server's address.
+        const std::uint64_t id = owner ? 100 : 101;
+        LiveSession publishing = record(id, tab(), tab(), live_status::Connecting{});
+        publishing.server = "wss://s.example/?key=k";
+        e.live_state().sessions[id] = publishing;
+        link->queue(id, net_event::Published{PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/f1?t=edit",
+                                                           "", owner, std::nullopt}});
+        arrive(id);
+        const LiveSession& s = e.live_state().sessions.at(id);
+        ASSERT_TRUE(s.tab && s.replica);
+        const auto n = live_online_recovery_note(e, *s.tab);
+        ASSERT_TRUE(n) << "the publisher's tab names its file";
+        EXPECT_EQ(n->server, "wss://s.example/");
+        EXPECT_EQ(n->file, "f1");
+        EXPECT_EQ(n->client, 2u);
+        EXPECT_EQ(n->link, "") << "its online-file record has the way in";
+        // The next run finds the file among the online files and rejoins it.
+        e.live_state().sessions.clear();
+        Json args = note();
+        args["server"] = n->server;
+        const CmdResult started = recover(args, copy_with_own_layer());
+        ASSERT_TRUE(started) << cmd_error_fmt(started.error());
+        EXPECT_EQ(link->joined.at((*started)["session"].get<std::uint64_t>()), "wss://s.example/f1?t=edit");
+    }
+}
+
+// A session another app hosts has no online-file record: the note beside the guest's copy names the
+// invite it joined by, and recovering from that note joins the invite again as the same member, the
+// copy's unsent work going in as one edit.
+TEST_F(Recovering, AGuestsTabInASessionAnotherAppHostsNamesItsInviteAndRejoinsIt) {
     e.prefs->online_files.clear();
-    // As `collab.publish` leaves it: the open tab's session with the server's address.
-    const std::uint64_t id = 3;
-    LiveSession publishing = record(id, tab(), tab(), live_status::Connecting{});
-    publishing.server = "wss://s.example/?key=k";
-    e.live_state().sessions[id] = publishing;
-    link->queue(id, net_event::Published{PublishedFile{"wss://s.example/", "f1", "Shared", "wss://s.example/f1?t=edit", "",
-                                                       std::string("owner-token"), std::nullopt}});
-    arrive(id);
-    const LiveSession& s = e.live_state().sessions.at(id);
+    const std::string invite = "zelto://join?host=127.0.0.1:4000&file=f1&token=local-0123456789abcdef";
+    const CmdResult joined = e.execute("collab.join", Json{{"link", invite}});
+    ASSERT_TRUE(joined) << cmd_error_fmt(joined.error());
+    const std::uint64_t first = (*joined)["session"].get<std::uint64_t>();
+    arrive(first);
+    const LiveSession& s = e.live_state().sessions.at(first);
     ASSERT_TRUE(s.tab && s.replica);
     const auto n = live_online_recovery_note(e, *s.tab);
-    ASSERT_TRUE(n) << "the publisher's tab names its file";
-    EXPECT_EQ(n->server, "wss://s.example/");
+    ASSERT_TRUE(n) << "the guest's tab names its session";
+    EXPECT_EQ(n->link, invite);
     EXPECT_EQ(n->file, "f1");
+    EXPECT_EQ(n->session, 7u);
     EXPECT_EQ(n->client, 2u);
+    Json args = note();
+    args["link"] = invite;
+    EXPECT_EQ(e.execute("collab.recoverFile", args).error(),
+              CmdError::invalid_params("collab.recoverFile", "this file is open already"));
+
+    // The next run: the copy's note joins the invite again.
+    engine_drop_tabs(e, 1);
+    engine_show_tab(e, 0);
+    e.live_state().sessions.clear();
+    const CmdResult started = recover(args, copy_with_own_layer());
+    ASSERT_TRUE(started) << cmd_error_fmt(started.error());
+    const std::uint64_t id = (*started)["session"].get<std::uint64_t>();
+    EXPECT_EQ(link->joined.at(id), invite);
+    EXPECT_EQ(link->resumes.at(id).client_id, 2u) << "as the member it was";
+    EXPECT_EQ(link->resumes.at(id).session, 7u);
+    arrive(id);
+    EXPECT_TRUE(live_recovery_sessions(e).empty());
+    const DocTab& shown = *e.tab_by_id(*e.live_state().sessions.at(id).tab);
+    EXPECT_NE(doc_node(*shown.document, own), nullptr);
+    EXPECT_EQ(e.notice(), "Recovered your changes to Shared that hadn't reached the server");
 }
 
 // Edits made while the server was away, in an app that then went down: its recovery copy and the
@@ -268,6 +322,8 @@ TEST_F(Recovering, ArgumentsAreCheckedInOrderBeforeTheCopyIsRead) {
         {with({{"client", 4294967296ull}}), "`client` must be a client id"},
         {with({{"session", nullptr}}), "`session` must be a whole number"},
         {with({{"seq", "3"}}), "`seq` must be a whole number"},
+        {with({{"link", "zelto://join?host=a:1&file=other&token=t"}}), "`link` must be the invite of `file`"},
+        {with({{"link", "not a link"}}), "`link` must be the invite of `file`"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(e.execute("collab.recoverFile", c.args).error(), CmdError::invalid_params("collab.recoverFile", c.message))

@@ -24,7 +24,8 @@ public:
     explicit Runner(std::vector<std::string> args = {}, std::vector<std::string> env = {}, std::string log = {})
         : serves_on_(!args.empty()) {
         int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        // Closed on exec: a runner started later must not hold this one's input open past its end.
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return;
         std::vector<char*> argv{const_cast<char*>(ZELTO_RUN_PATH)};
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

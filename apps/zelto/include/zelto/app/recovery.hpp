@@ -60,9 +60,13 @@ struct RecoveryNote {
     std::uint32_t client = 0;
     std::uint64_t seq = 0;
     std::string secret{};  // the proof of the place: the text holds it only protected, or not at all
+    // The invite of a session another app hosts, which has no online-file record: its token is in it, so
+    // the text holds it only protected too (a fifth line, which readers of four lines pass over).
+    std::string link{};
 };
 
-// Three lines, and a fourth with the protected secret when there is one and `tp` can protect it.
+// Three lines, a fourth with the protected secret when there is one and `tp` can protect it, and a fifth
+// with the protected invite when there is one.
 std::string recovery_note_text(const RecoveryNote& n, const TokenProtector& tp);
 // A secret that doesn't open with `tp` is left out: the rejoin then takes a new place.
 std::optional<RecoveryNote> recovery_note_parse(std::string_view text, const TokenProtector& tp);

@@ -87,5 +87,8 @@ std::optional<bool> read_dark_wish(const Platform& p);
 
 // The program's services behind the shell's host; none when the shell runs on another host.
 HostServices* app_host_services(shell::UiState& ui);
+// A session this program just started hosting has its recovery copy and note written (blocking) before
+// its link is shown or answered: killed from then on, it comes back as the same session.
+void app_keep_hosted_before_link(shell::UiState& ui);
 
 }  // namespace zelto
