@@ -1,12 +1,12 @@
-#include "server_tls_link.hpp"
+#include "tls_link.hpp"
 
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
-namespace zelto::server {
+namespace zelto::net {
 
-TlsLink::TlsLink(SrvTls next) : next_(std::move(next)) {}
+TlsLink::TlsLink(TlsStream next) : next_(std::move(next)) {}
 TlsLink::TlsLink(TlsLink&&) noexcept = default;
 TlsLink::~TlsLink() = default;
 
@@ -23,4 +23,4 @@ void teardown(boost::beast::role_type role, TlsLink& link, boost::beast::error_c
     teardown(role, link.next_layer(), ec);
 }
 
-}  // namespace zelto::server
+}  // namespace zelto::net

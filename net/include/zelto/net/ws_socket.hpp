@@ -1,0 +1,94 @@
+#pragma once
+// A WebSocket connection's transport, over plain TCP or TLS, for either side, behind one interface: each
+// stream type's asynchronous operations are instantiated in a unit of their own, not in every file that
+// uses them.
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace boost::beast {
+template <class NextLayer>
+class ssl_stream;
+}
+
+namespace zelto::net {
+
+using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+using HttpPage = boost::beast::http::response<boost::beast::http::string_body>;
+
+// How a read takes a message: in pieces of at most `piece_bytes`, and each piece under `small_bytes` of a
+// message that isn't whole yet asks the frame gate (a flood of tiny fragments).
+struct WsPieces {
+    std::size_t piece_bytes = std::size_t{1} << 20;
+    std::size_t small_bytes = 64;
+};
+
+// How the serving side answers an upgrade.
+struct WsAcceptSetup {
+    // The largest message a read takes until set_message_max says otherwise.
+    std::uint64_t message_max = 0;
+    std::chrono::seconds handshake_timeout{30};
+    // Past this long without a byte the peer is pinged, and cut if it doesn't answer.
+    std::chrono::seconds idle_timeout{120};
+    // Fields added to the upgrade's answer.
+    std::vector<std::pair<std::string, std::string>> answer_fields;
+};
+
+// The close frame a peer sent: code 0 when it had none.
+struct WsPeerClose {
+    std::uint16_t code = 0;
+    std::string reason;
+};
+
+class WsSocket {
+public:
+    using Done = std::function<void(boost::beast::error_code, std::size_t)>;
+    using Closed = std::function<void(boost::beast::error_code)>;
+    virtual ~WsSocket() = default;
+    // The connection's executor (a strand where several threads run the context): every call below is
+    // made on it, and every completion runs on it.
+    virtual const boost::asio::any_io_executor& executor() const = 0;
+    // Serving side: the upgrade answered with `setup`'s limit, time-outs and fields.
+    virtual void accept(const HttpRequest& req, const WsAcceptSetup& setup, Closed done) = 0;
+    // Asking side: the upgrade for `target` asked of `host` (the Host field), nothing added; the server's
+    // answer is kept (`upgrade_answer`), whatever it was. Time-outs are the stream's deadline's.
+    virtual void handshake(const std::string& host, const std::string& target, Closed done) = 0;
+    virtual const HttpPage& upgrade_answer() const = 0;
+    virtual void read(boost::beast::flat_buffer& into, Done done) = 0;
+    // Asked before each ping or pong is answered and each small piece of a message that isn't whole
+    // yet: false cuts the connection, and the read ends with an error.
+    virtual void set_frame_gate(std::function<bool()> gate) = 0;
+    // The largest message a read takes from now on.
+    virtual void set_message_max(std::uint64_t bytes) = 0;
+    virtual bool got_binary() const = 0;
+    // `bytes` stays alive until `done`.
+    virtual void write(boost::asio::const_buffer bytes, Done done) = 0;
+    // The close frame sent, and the peer's awaited.
+    virtual void close(std::uint16_t code, const std::string& reason, Closed done) = 0;
+    // What the peer's close frame said, once a read ended with websocket::error::closed.
+    virtual WsPeerClose peer_close() const = 0;
+    // The TCP stream's deadline for the operations under way and those started before it passes.
+    virtual void expire_after(std::chrono::steady_clock::duration d) = 0;
+    virtual void expire_never() = 0;
+    virtual int native_handle() = 0;
+    // The socket shut at once, without a close frame.
+    virtual void cut() = 0;
+};
+
+std::unique_ptr<WsSocket> ws_socket_plain(boost::beast::tcp_stream stream, WsPieces pieces = {});
+std::unique_ptr<WsSocket> ws_socket_tls(TlsStream stream, WsPieces pieces = {});
+
+}  // namespace zelto::net
