@@ -21,6 +21,7 @@ void TlsLink::write_some(TlsLinkBuffers<boost::asio::const_buffer> bytes, TlsLin
 void teardown(boost::beast::role_type role, TlsLink& link, boost::beast::error_code& ec) {
     using boost::beast::websocket::teardown;
     teardown(role, link.next_layer(), ec);
+    ec = {};
 }
 
 }  // namespace zelto::net

@@ -8,6 +8,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/handler_continuation_hook.hpp>
+#include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -118,12 +119,14 @@ private:
 
 // The WebSocket stream's close finds these by argument-dependent lookup: the TLS shutdown itself, for
 // its handler as it is. Only the close and a read that meets a close frame instantiate it, and behind
-// a type-erased handler Boost 1.81 cannot post its completion.
+// a type-erased handler Boost 1.81 cannot post its completion. The connection ends either way, and the
+// stream reports a failed shutdown in place of what ended the read (a message over the limit while the
+// peer still sends is "application data after close notify"): the shutdown's own result is dropped.
 void teardown(boost::beast::role_type role, TlsLink& link, boost::beast::error_code& ec);
 template <class Handler>
 void async_teardown(boost::beast::role_type role, TlsLink& link, Handler&& done) {
     using boost::beast::websocket::async_teardown;
-    async_teardown(role, link.next_layer(), std::forward<Handler>(done));
+    async_teardown(role, link.next_layer(), boost::beast::bind_handler(std::forward<Handler>(done), boost::beast::error_code{}));
 }
 
 }  // namespace zelto::net

@@ -25,13 +25,13 @@ public:
     void set_message_max(std::uint64_t bytes) override { ws_.read_message_max(bytes); }
     void set_frame_gate(std::function<bool()> gate) override { gate_ = std::move(gate); }
     void write(boost::asio::const_buffer bytes, Done done) override;
+    void write_raw(boost::asio::const_buffer bytes, Done done) override;
     void close(std::uint16_t code, const std::string& reason, Closed done) override;
     WsPeerClose peer_close() const override {
         const auto& r = ws_.reason();
-        return WsPeerClose{static_cast<std::uint16_t>(r.code), std::string(r.reason.data(), r.reason.size())};
+        return WsPeerClose{peer_closed_, static_cast<std::uint16_t>(r.code), std::string(r.reason.data(), r.reason.size())};
     }
-    void expire_after(std::chrono::steady_clock::duration d) override { boost::beast::get_lowest_layer(ws_).expires_after(d); }
-    void expire_never() override { boost::beast::get_lowest_layer(ws_).expires_never(); }
+    void on_peer_close(std::function<void()> seen) override { peer_close_seen_ = std::move(seen); }
     int native_handle() override { return boost::beast::get_lowest_layer(ws_).socket().native_handle(); }
     void cut() override {
         boost::beast::error_code ignored;
@@ -52,6 +52,8 @@ private:
     WsPieces pieces_;
     std::function<bool()> gate_;
     HttpPage answer_;
+    bool peer_closed_ = false;
+    std::function<void()> peer_close_seen_;
 };
 
 }  // namespace zelto::net

@@ -1,5 +1,6 @@
 #pragma once
 // The operations of WsSocketOf, for the units that instantiate them.
+#include <boost/asio/write.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/websocket.hpp>
 
@@ -12,7 +13,12 @@ template <class Next>
 void WsSocketOf<Next>::watch_frames() {
     namespace websocket = boost::beast::websocket;
     ws_.control_callback([this](websocket::frame_type kind, boost::beast::string_view) {
-        if (kind != websocket::frame_type::close) (void)gate_open();
+        if (kind != websocket::frame_type::close) {
+            (void)gate_open();
+            return;
+        }
+        peer_closed_ = true;
+        if (peer_close_seen_) peer_close_seen_();
     });
 }
 
@@ -33,7 +39,7 @@ void WsSocketOf<Next>::accept(const HttpRequest& req, const WsAcceptSetup& setup
 template <class Next>
 void WsSocketOf<Next>::handshake(const std::string& host, const std::string& target, Closed done) {
     namespace websocket = boost::beast::websocket;
-    // The caller's deadline bounds each step; the stream's own timer would only stand beside it.
+    // The caller bounds each step: the stream's own timer would only stand beside its deadline.
     ws_.set_option(websocket::stream_base::timeout{websocket::stream_base::none(), websocket::stream_base::none(), false});
     // The standard upgrade, nothing added.
     ws_.set_option(websocket::stream_base::decorator(
@@ -64,6 +70,11 @@ void WsSocketOf<Next>::read_piece(boost::beast::flat_buffer& into, std::size_t s
 template <class Next>
 void WsSocketOf<Next>::write(boost::asio::const_buffer bytes, Done done) {
     ws_.async_write(bytes, std::move(done));
+}
+
+template <class Next>
+void WsSocketOf<Next>::write_raw(boost::asio::const_buffer bytes, Done done) {
+    boost::asio::async_write(ws_.next_layer(), bytes, std::move(done));
 }
 
 template <class Next>

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/net/ws_peer_close.hpp"
+
 namespace boost::beast {
 template <class NextLayer>
 class ssl_stream;
@@ -47,12 +49,6 @@ struct WsAcceptSetup {
     std::vector<std::pair<std::string, std::string>> answer_fields;
 };
 
-// The close frame a peer sent: code 0 when it had none.
-struct WsPeerClose {
-    std::uint16_t code = 0;
-    std::string reason;
-};
-
 class WsSocket {
 public:
     using Done = std::function<void(boost::beast::error_code, std::size_t)>;
@@ -64,7 +60,7 @@ public:
     // Serving side: the upgrade answered with `setup`'s limit, time-outs and fields.
     virtual void accept(const HttpRequest& req, const WsAcceptSetup& setup, Closed done) = 0;
     // Asking side: the upgrade for `target` asked of `host` (the Host field), nothing added; the server's
-    // answer is kept (`upgrade_answer`), whatever it was. Time-outs are the stream's deadline's.
+    // answer is kept (`upgrade_answer`), whatever it was. No time-out of its own: the caller bounds it.
     virtual void handshake(const std::string& host, const std::string& target, Closed done) = 0;
     virtual const HttpPage& upgrade_answer() const = 0;
     virtual void read(boost::beast::flat_buffer& into, Done done) = 0;
@@ -76,13 +72,16 @@ public:
     virtual bool got_binary() const = 0;
     // `bytes` stays alive until `done`.
     virtual void write(boost::asio::const_buffer bytes, Done done) = 0;
+    // Bytes as they are, past the WebSocket framing (for peers that try a server with hostile frames);
+    // `bytes` stays alive until `done`.
+    virtual void write_raw(boost::asio::const_buffer bytes, Done done) = 0;
     // The close frame sent, and the peer's awaited.
     virtual void close(std::uint16_t code, const std::string& reason, Closed done) = 0;
-    // What the peer's close frame said, once a read ended with websocket::error::closed.
+    // What the peer's close frame said, once a read met one: the read goes on to answer it and to wait
+    // for the peer to end the connection, so it ends with websocket::error::closed or that wait's end.
     virtual WsPeerClose peer_close() const = 0;
-    // The TCP stream's deadline for the operations under way and those started before it passes.
-    virtual void expire_after(std::chrono::steady_clock::duration d) = 0;
-    virtual void expire_never() = 0;
+    // Called as the peer's close frame comes, before the read answers it.
+    virtual void on_peer_close(std::function<void()> seen) = 0;
     virtual int native_handle() = 0;
     // The socket shut at once, without a close frame.
     virtual void cut() = 0;
