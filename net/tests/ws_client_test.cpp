@@ -81,7 +81,10 @@ private:
     void accept() {
         acceptor_.async_accept([this](boost::beast::error_code ec, boost::asio::ip::tcp::socket s) {
             if (ec) return;
-            http_entry_start(std::make_unique<EchoEntry>(), std::move(s), nullptr, HttpEntrySetup{});
+            HttpEntrySetup setup;
+            setup.head_max = 4096;
+            setup.timeout = std::chrono::seconds(30);
+            http_entry_start(std::make_unique<EchoEntry>(), std::move(s), nullptr, setup);
             accept();
         });
     }

@@ -28,11 +28,12 @@ public:
                          const HttpRequest& req) = 0;
 };
 
+// The listener's limits: none of them has a default here.
 struct HttpEntrySetup {
     // An upgrade request has no body: its head is all it may hold.
-    std::uint64_t head_max = std::uint64_t{16} << 10;
+    std::uint64_t head_max = 0;
     // For the TLS handshake and the request together.
-    std::chrono::steady_clock::duration timeout = std::chrono::seconds(20);
+    std::chrono::steady_clock::duration timeout{};
     WsPieces pieces;
 };
 

@@ -31,11 +31,11 @@ using TlsStream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 using HttpPage = boost::beast::http::response<boost::beast::http::string_body>;
 
-// How a read takes a message: in pieces of at most `piece_bytes`, and each piece under `small_bytes` of a
-// message that isn't whole yet asks the frame gate (a flood of tiny fragments).
+// How a read takes a message: in pieces of at most `piece_bytes` (0: as Beast chooses), and each piece
+// under `small_bytes` of a message that isn't whole yet asks the frame gate (a flood of tiny fragments).
 struct WsPieces {
-    std::size_t piece_bytes = std::size_t{1} << 20;
-    std::size_t small_bytes = 64;
+    std::size_t piece_bytes = 0;
+    std::size_t small_bytes = 0;
 };
 
 // How the serving side answers an upgrade.
