@@ -22,7 +22,6 @@
 #include "heap_count.hpp"
 #include "mixed_layers.hpp"
 #include "zelto/collab/collab_doc.hpp"
-#include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/collab_net/manage/ws_client.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
@@ -97,10 +96,9 @@ double memory_bench_rss(pid_t pid) {
 // A guest that joined and read its welcome, then holds its connection.
 std::optional<WsClient> memory_bench_guest(const ServerAddress& server, const std::string& file, const std::string& token,
                                            int n) {
-    const NetLimits limits;
-    auto parts = guest_connect_plain(server, std::chrono::seconds(10), limits);
-    if (!parts) return std::nullopt;
-    auto ws = WsClient::handshake(std::move(*parts), server, std::uint64_t{1} << 30);
+    NetLimits limits;
+    limits.server_message_max = std::uint64_t{1} << 30;
+    auto ws = WsClient::open(server, std::chrono::seconds(10), limits);
     if (!ws) return std::nullopt;
     Hello h;
     h.file = file;
@@ -177,7 +175,7 @@ void BM_ServerProcessMemory(benchmark::State& state) {
         // The welcomes written out and their buffers let go.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         per_guest = (memory_bench_rss(pid) - one) / 4;
-        for (WsClient& g : guests) g.send_close();
+        for (WsClient& g : guests) g.close(std::chrono::seconds(2));
         guests.clear();
         const auto left = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - left < std::chrono::seconds(70)) {

@@ -6,6 +6,7 @@
 
 #include "fake_server.hpp"
 #include "tls_test_certs.hpp"
+#include "zelto/base/unique_fd.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 
 namespace zelto {

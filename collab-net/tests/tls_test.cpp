@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -61,6 +62,39 @@ TEST(TlsRoots, TheBuiltInBundleHoldsAKnownPublicRoot) {
         X509_free(c);
     }
     EXPECT_TRUE(found);
+}
+
+// A variable of the environment set for one scope, and put back after it.
+class EnvFor {
+public:
+    EnvFor(const char* name, const std::string& value) : name_(name) {
+        if (const char* was = std::getenv(name)) was_ = was;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvFor() {
+        if (was_)
+            ::setenv(name_, was_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> was_;
+};
+
+// The system's store (as OpenSSL finds it, here through its variables) is what a secure connection
+// trusts, without ZELTO_CA_FILE.
+TEST(TlsRoots, TheSystemsAuthoritiesAreTrusted) {
+    const Pki pki;
+    const test::TempDir no_folder("zelto-tls-dir");
+    const EnvFor file("SSL_CERT_FILE", pki.ca_file);
+    const EnvFor folder("SSL_CERT_DIR", no_folder.path.string());
+    const TlsConfig system = tls_config_make(std::nullopt);
+    ASSERT_TRUE(system) << system.error().text;
+    TlsTestServer server(pki.loopback, [](SSL*, int) {});
+    auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, system);
+    EXPECT_TRUE(parts) << parts.error().text;
 }
 
 TEST(PemSections, ReadsSectionsInOrderAndRefusesMalformedOnes) {

@@ -38,7 +38,7 @@ public:
     EndReason run() {
         auto parts = c_.connect(c_.server, c_.connect_timeout, c_.limits);
         if (!parts) return end_reason::Lost{std::move(parts.error().text)};
-        WsServerConn ws(parts->reader, WsRole::client);
+        WsServerConn ws(parts->reader, WsRole::client, c_.limits.max_request_head_bytes);
         // The file in the request lets a proxy send one file's guests to one server process; the
         // server itself reads the file from the hello, so any server takes either form.
         const std::string target = fmt::format("{}?file={}", c_.server.path, c_.file);

@@ -27,7 +27,6 @@ namespace zelto {
 
 namespace {
 
-constexpr std::uint64_t kDefaultPerAddress = 8;
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr std::string_view kBusy = "the server is busy: try again in a moment";
 
@@ -315,7 +314,7 @@ void HubServer::State::handle(UniqueFd socket, std::uint64_t conn_no, std::optio
 void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAddress& peer,
                              std::chrono::steady_clock::time_point deadline, std::optional<ConnSlot>& stranger,
                              Standing& standing) {
-    WsServerConn ws(parts.reader);
+    WsServerConn ws(parts.reader, WsRole::server, limits.max_request_head_bytes);
     ws.set_deadline(deadline);
     auto request = ws.handshake();
     if (!request) {
@@ -332,7 +331,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
 
     const std::uint64_t per_address = limits.max_connections_per_address != 0 ? limits.max_connections_per_address
                                       : ip_is_loopback(client)              ? 0
-                                                                            : kDefaultPerAddress;
+                                                                            : limits.default_connections_per_address;
     std::optional<std::vector<ConnSlot>> guards = address_admit(addresses, client, per_address, limits.max_connections);
     const bool over_address = !guards;
 

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "zelto/collab_net/tls/connect_server.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 
@@ -24,16 +23,13 @@ std::expected<void, NetError> manage_secret_allowed(const ServerAddress& server)
 }
 
 std::expected<ManageConnection, NetError> manage_open(const ManageTarget& t) {
-    auto parts = t.tls != nullptr ? connect_server(t.server, t.connect_timeout, t.limits, *t.tls)
-                                  : connect_server(t.server, t.connect_timeout, t.limits);
-    if (!parts) return std::unexpected(std::move(parts.error()));
-    auto ws = WsClient::handshake(std::move(*parts), t.server, t.limits.server_message_max);
-    if (!ws)
+    auto ws = WsClient::open(t.server, t.connect_timeout, t.limits, t.tls);
+    if (!ws) {
+        if (!ws.error().upgrading) return std::unexpected(std::move(ws.error().error));
         return std::unexpected(NetError{NetErrorKind::answer,
                                         fmt::format("{} doesn't answer as a Zelto server: {}", server_display_text(t.server),
-                                                    wire_peer_text(ws.error().text))});
-    if (auto ok = socket_set_recv_timeout(ws->reader().fd(), t.limits.session_read_timeout); !ok)
-        return std::unexpected(NetError{NetErrorKind::connection, ok.error().text});
+                                                    wire_peer_text(ws.error().error.text))});
+    }
     return ManageConnection{std::move(*ws), t.limits, t.server};
 }
 
@@ -60,18 +56,9 @@ std::expected<manage::HostInfo, NetError> manage_await_hosting(ManageConnection&
 }
 
 void manage_close(ManageConnection c, std::chrono::milliseconds linger) {
-    c.ws.send_close();
     // A server that never closes must not hold a finished request (on the interface's thread for
     // blocking ones) for the whole read time-out: past the linger the socket is simply dropped.
-    const auto deadline = std::chrono::steady_clock::now() + linger;
-    for (;;) {
-        const auto left = deadline - std::chrono::steady_clock::now();
-        if (left <= decltype(left)::zero()) break;
-        if (!socket_set_recv_timeout(c.ws.reader().fd(), left)) break;
-        auto next = c.ws.read_next();
-        if (!next || next->kind == WsIncoming::Kind::close) break;
-    }
-    shutdown_socket(c.ws.socket());
+    c.ws.close(linger);
 }
 
 }  // namespace zelto

@@ -1,95 +1,107 @@
 #include "zelto/collab_net/manage/ws_client.hpp"
 
 #include <fmt/format.h>
+#include <openssl/x509.h>
+
+#include <optional>
+
+#include "tls/tls_context.hpp"
+#include "tls/tls_peer.hpp"
+#include "zelto/collab_net/tls/tls_session.hpp"
 
 namespace zelto {
 
 namespace {
 
-std::unexpected<NetError> ws_client_lost(const WsReadFailure& f) {
-    return std::unexpected(NetError{NetErrorKind::connection, f.timed_out ? std::string("timed out") : f.text});
+using ClientFailure = net::WsClientError::Kind;
+
+NetError ws_client_lost(const net::WsClientError& e) { return NetError{NetErrorKind::connection, e.text}; }
+
+// The failure as the user reads it, naming the server where the connection is at fault.
+WsOpenFailure ws_open_failure(const net::WsClientError& e, const ServerAddress& server) {
+    using enum NetErrorKind;
+    const std::string& at = server.host_port;
+    switch (e.kind) {
+        case ClientFailure::local: return {NetError{local, e.text}, false};
+        case ClientFailure::resolve: return {NetError{connection, fmt::format("can't find {}: {}", at, e.text)}, false};
+        case ClientFailure::connect: return {NetError{connection, fmt::format("no answer from {}: {}", at, e.text)}, false};
+        case ClientFailure::tls:
+            if (e.verify != X509_V_OK)
+                return {NetError{connection, fmt::format("the certificate of {} {}", at, tls_certificate_phrase(e.verify))}, false};
+            if (e.text == "the connection ended" || e.text == "timed out")
+                return {NetError{connection, fmt::format("no secure connection to {} ({})", at, e.text)}, false};
+            return {NetError{connection, fmt::format("no secure connection to {} ({}); is a TLS server answering there?", at, e.text)},
+                    false};
+        case ClientFailure::declined:
+            return {NetError{answer, fmt::format("the server answered \"{}\" instead of switching to WebSocket",
+                                                 std::string_view(e.text).substr(0, 200))},
+                    true};
+        case ClientFailure::accept_key: return {NetError{answer, "the server's Sec-WebSocket-Accept doesn't match"}, true};
+        case ClientFailure::closed: return {NetError{connection, "the server closed the connection"}, true};
+        case ClientFailure::timed_out:
+        case ClientFailure::too_large:
+        case ClientFailure::io: break;
+    }
+    return {ws_client_lost(e), true};
 }
 
 }  // namespace
 
-std::expected<WsClient, NetError> WsClient::handshake(ConnParts parts, const ServerAddress& server,
-                                                      std::uint64_t max_message) {
-    using enum NetErrorKind;
-    WsClient c(std::move(parts), max_message);
-    auto ok = ws_client_upgrade(c.parts_.writer, c.parts_.reader, c.in_, server.host_port, server.path, std::nullopt);
-    if (!ok) {
-        switch (ok.error().kind) {
-        case WsUpgradeError::Kind::status:
-            return std::unexpected(NetError{answer, fmt::format("the server answered \"{}\" instead of switching to WebSocket",
-                                                                std::string_view(ok.error().text).substr(0, 200))});
-        case WsUpgradeError::Kind::accept:
-            return std::unexpected(NetError{answer, "the server's Sec-WebSocket-Accept doesn't match"});
-        case WsUpgradeError::Kind::io: break;
-        }
-        return std::unexpected(NetError{connection, ok.error().text});
-    }
-    return c;
-}
+WsClient::WsClient(net::WsClient ws, const NetLimits& limits)
+    : ws_(std::move(ws)), read_timeout_(limits.session_read_timeout), write_timeout_(limits.write_timeout) {}
 
-std::expected<void, NetError> WsClient::fill(std::size_t want) {
-    auto ok = in_.fill(parts_.reader, want, std::nullopt);
-    if (!ok) return ws_client_lost(ok.error());
-    return {};
+std::expected<WsClient, WsOpenFailure> WsClient::open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
+                                                      const NetLimits& limits, const TlsConfig* tls) {
+    net::WsClientSetup setup;
+    const std::size_t colon = server.host_port.rfind(':');
+    setup.host = tls_server_name(server.host_port);
+    setup.port = colon == std::string::npos ? std::string() : server.host_port.substr(colon + 1);
+    setup.host_field = server.host_port;
+    setup.target = server.path;
+    setup.connect_timeout = connect_timeout;
+    setup.handshake_timeout = limits.handshake_read_timeout;
+    setup.message_max = limits.server_message_max;
+    std::optional<NetError> refused;
+    if (server.secure) {
+        const TlsConfig& config = tls != nullptr ? *tls : tls_client_config();
+        if (!config) return std::unexpected(WsOpenFailure{config.error(), false});
+        setup.tls = (*config)->ctx;
+        setup.tls_prepare = [&](SSL* ssl) {
+            auto ok = tls_expect_peer(ssl, server.host_port);
+            if (!ok) refused = std::move(ok.error());
+            return ok.has_value();
+        };
+    }
+    auto ws = net::WsClient::open(setup);
+    if (refused) return std::unexpected(WsOpenFailure{std::move(*refused), false});
+    if (!ws) return std::unexpected(ws_open_failure(ws.error(), server));
+    return WsClient(std::move(*ws), limits);
 }
 
 std::expected<WsIncoming, NetError> WsClient::read_next() {
-    using Kind = WsIncoming::Kind;
-    WsIncoming msg;
-    bool in_message = false;
-    for (;;) {
-        auto h = in_.next_head(parts_.reader, std::nullopt, false, in_message, msg.payload.size(), max_message_);
-        if (!h) return ws_client_lost(h.error());
-        const unsigned op = h->op;
-        const bool fin = h->fin;
-        const std::size_t head = h->size;
-        if (op == 1 || op == 2) msg.kind = op == 1 ? Kind::text : Kind::binary;
-        const std::uint64_t len = h->payload;
-        const std::size_t n = static_cast<std::size_t>(len);
-        if (auto ok = fill(head + n); !ok) return std::unexpected(ok.error());
-        const std::span<const std::uint8_t> payload(in_.data() + head, n);
-        if (op == static_cast<unsigned>(WsOpcode::ping)) {
-            const std::vector<std::uint8_t> echo(payload.begin(), payload.end());
-            in_.consume(head + n);
-            if (!parts_.writer.shared().close_sent.load()) (void)send_frame(WsOpcode::pong, echo);
-            if (!in_message) return WsIncoming{Kind::ping, echo, std::nullopt};
-            continue;
-        }
-        if (op == static_cast<unsigned>(WsOpcode::pong)) {
-            in_.consume(head + n);
-            if (!in_message) return WsIncoming{Kind::pong, {}, std::nullopt};
-            continue;
-        }
-        if (op == static_cast<unsigned>(WsOpcode::close)) {
-            WsIncoming close{Kind::close, std::vector<std::uint8_t>(payload.begin(), payload.end()), std::string()};
-            if (n > 2) close.close_reason = std::string(reinterpret_cast<const char*>(payload.data()) + 2, n - 2);
-            in_.consume(head + n);
-            return close;
-        }
-        msg.payload.insert(msg.payload.end(), payload.begin(), payload.end());
-        in_.consume(head + n);
-        if (fin) return msg;
+    using K = WsIncoming::Kind;
+    auto got = ws_.read(read_timeout_);
+    if (got) return WsIncoming{got->binary ? K::binary : K::text, std::move(got->payload), std::nullopt};
+    if (got.error().kind != ClientFailure::closed) return std::unexpected(ws_client_lost(got.error()));
+    const net::WsPeerClose& said = got.error().close;
+    WsIncoming close{K::close, {}, said.reason};
+    if (said.code != 0) {
+        close.payload = {static_cast<std::uint8_t>(said.code >> 8), static_cast<std::uint8_t>(said.code & 0xff)};
+        close.payload.insert(close.payload.end(), said.reason.begin(), said.reason.end());
     }
-}
-
-std::expected<void, NetError> WsClient::send_frame(WsOpcode op, std::span<const std::uint8_t> payload) {
-    if (auto ok = parts_.writer.write(ws_frame(op, payload, true, ws_new_mask())); !ok)
-        return std::unexpected(NetError{NetErrorKind::connection, ok.error().text});
-    parts_.writer.flush();
-    return {};
+    return close;
 }
 
 std::expected<void, NetError> WsClient::send_binary(std::span<const std::uint8_t> payload) {
-    return send_frame(WsOpcode::binary, payload);
+    if (auto ok = ws_.write(payload, write_timeout_); !ok) return std::unexpected(ws_client_lost(ok.error()));
+    return {};
 }
 
-void WsClient::send_close() {
-    if (parts_.writer.shared().close_sent.exchange(true)) return;
-    (void)send_frame(WsOpcode::close, {});
+std::expected<void, NetError> WsClient::RawWriter::write(std::span<const std::uint8_t> bytes) {
+    if (auto ok = c_.ws_.write_raw(bytes, c_.write_timeout_); !ok) return std::unexpected(ws_client_lost(ok.error()));
+    return {};
 }
+
+void WsClient::close(std::chrono::milliseconds linger) { ws_.close(linger); }
 
 }  // namespace zelto

@@ -4,7 +4,12 @@
 #include <openssl/err.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -26,6 +31,17 @@ std::string tls_error_reason() {
 }
 
 namespace {
+
+// "<8 hex digits>.<digit>", the name OpenSSL finds an authority by in a certificate folder.
+bool tls_hashed_name(std::string_view name) {
+    if (name.size() < 10 || name[8] != '.') return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool ok = i < 8 ? std::isxdigit(static_cast<unsigned char>(c)) != 0 : i == 8 || (c >= '0' && c <= '9');
+        if (!ok) return false;
+    }
+    return true;
+}
 
 // The CERTIFICATE sections added to the store; the others, and certificates that don't parse or
 // can't be anchors, are passed over.
@@ -52,6 +68,23 @@ std::expected<std::string, std::string> read_ca_file(const std::string& path) {
     return text.str();
 }
 
+// Whether the system's store gave any authority: its bundle file is read at once, its folder only by
+// the hashed names OpenSSL looks up during a check, so a folder with any such name counts.
+bool system_roots_found(X509_STORE* store) {
+    if (sk_X509_OBJECT_num(X509_STORE_get0_objects(store)) > 0) return true;
+    const char* env = std::getenv(X509_get_default_cert_dir_env());
+    const std::string dirs = env != nullptr ? env : X509_get_default_cert_dir();
+    std::size_t from = 0;
+    while (from <= dirs.size()) {
+        const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(dirs.substr(from, to - from), ec), end; !ec && it != end; it.increment(ec))
+            if (tls_hashed_name(it->path().filename().string())) return true;
+        from = to + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 TlsConfig tls_config_make(const std::optional<std::string>& ca_file) {
@@ -63,7 +96,12 @@ TlsConfig tls_config_make(const std::optional<std::string>& ca_file) {
     SSL_CTX_set_min_proto_version(raw, TLS1_2_VERSION);
     SSL_CTX_set_verify(raw, SSL_VERIFY_PEER, nullptr);
     X509_STORE* store = SSL_CTX_get_cert_store(raw);
-    if (auto builtin = pem_sections(tls_builtin_roots_pem())) add_certificates(store, *builtin);
+    // The system's store first, so an authority it drops is dropped here too; the roots built in only
+    // where it has none (a machine without a bundle).
+    if (SSL_CTX_set_default_verify_paths(raw) != 1 || !system_roots_found(store)) {
+        if (auto builtin = pem_sections(tls_builtin_roots_pem())) add_certificates(store, *builtin);
+    }
+    ERR_clear_error();
     if (ca_file) {
         const std::string shown = utf8_encode(utf8_decode(*ca_file));
         auto unreadable = [&](const std::string& why) {

@@ -15,6 +15,7 @@
 
 #include "tls/tls_buffer_bio.hpp"
 #include "tls/tls_context.hpp"
+#include "tls/tls_peer.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 
@@ -40,22 +41,6 @@ public:
 namespace {
 
 constexpr std::size_t kTlsWritePiece = 256 * 1024;
-
-bool dns_name_valid(std::string_view name) {
-    if (name.empty() || name.size() > 253) return false;
-    if (name.back() == '.') name.remove_suffix(1);
-    std::size_t label = 0;
-    for (const char c : name) {
-        if (c == '.') {
-            if (label == 0) return false;
-            label = 0;
-            continue;
-        }
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-        if (!ok || ++label > 63) return false;
-    }
-    return label > 0;
-}
 
 // The records made so far, swapped into `out` (whose room the session's buffer takes over).
 void take_outgoing(TlsSession& s, std::vector<std::uint8_t>& out) {
@@ -89,26 +74,6 @@ std::expected<void, SocketError> feed_incoming(TlsSession& s, int fd) {
     return {};
 }
 
-std::string certificate_phrase(long verify) {
-    switch (verify) {
-        case X509_V_ERR_CERT_HAS_EXPIRED: return "has expired";
-        case X509_V_ERR_CERT_NOT_YET_VALID: return "isn't valid yet (is this computer's clock right?)";
-        case X509_V_ERR_CERT_REVOKED: return "has been revoked";
-        case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-        case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
-        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-        case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-            return fmt::format(
-                "isn't signed by an authority this app trusts (for a private or self-signed certificate, set {} to its "
-                "authority's PEM file)",
-                kCaFileVariable);
-        case X509_V_ERR_HOSTNAME_MISMATCH:
-        case X509_V_ERR_IP_ADDRESS_MISMATCH: return "is for another name";
-        default: return fmt::format("isn't valid ({})", X509_verify_cert_error_string(verify));
-    }
-}
-
 std::string socket_failure_text(const SocketError& e) { return e.timed_out ? "timed out" : e.text; }
 
 // Every failure past the start is the connection's: it failed, ended, or the peer didn't prove itself.
@@ -134,7 +99,7 @@ std::expected<void, std::string> run_handshake(TlsSession& s, int fd, std::strin
         const long verify = SSL_get_verify_result(s.ssl);
         if (verify != X509_V_OK) {
             ERR_clear_error();
-            return std::unexpected(fmt::format("the certificate of {} {}", host_port, certificate_phrase(verify)));
+            return std::unexpected(fmt::format("the certificate of {} {}", host_port, tls_certificate_phrase(verify)));
         }
         if (s.buffers.in_ended) {
             ERR_clear_error();
@@ -162,29 +127,17 @@ std::expected<std::shared_ptr<TlsSession>, NetError> tls_connect(int fd, std::st
 std::expected<std::shared_ptr<TlsSession>, NetError> tls_connect(int fd, std::string_view host_port,
                                                                  const TlsConfig& config) {
     const auto here = [](std::string text) { return std::unexpected(NetError{NetErrorKind::local, std::move(text)}); };
-    const std::string name = tls_server_name(host_port);
-    const std::optional<IpAddress> ip = parse_ip_address(name);
-    if (!ip && !dns_name_valid(name)) return here(fmt::format("{} isn't a name a certificate can be for", name));
     if (!config) return std::unexpected(config.error());
     ERR_clear_error();
     SSL* ssl = SSL_new((*config)->ctx);
     if (ssl == nullptr) return here(tls_error_reason());
     auto session = std::make_shared<TlsSession>(*config, ssl);
+    if (auto ok = tls_expect_peer(ssl, host_port); !ok) return std::unexpected(ok.error());
     BIO* pipe = tls_buffer_bio(session->buffers);
     if (pipe == nullptr) return here(tls_error_reason());
     // One BIO both ways: the session takes the one reference.
     SSL_set_bio(ssl, pipe, pipe);
     SSL_set_connect_state(ssl);
-    // The chain alone proves nothing about whom we reached: the name is checked explicitly, and
-    // only names (never addresses) go out as the server name indication.
-    if (ip) {
-        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name.c_str()) != 1)
-            return here(fmt::format("{} isn't a name a certificate can be for", name));
-    } else {
-        SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(name.c_str()));
-        if (SSL_set1_host(ssl, name.c_str()) != 1)
-            return here(fmt::format("{} isn't a name a certificate can be for", name));
-    }
     if (auto ok = run_handshake(*session, fd, host_port); !ok)
         return std::unexpected(NetError{NetErrorKind::connection, std::move(ok.error())});
     return session;

@@ -15,7 +15,8 @@ namespace zelto {
 namespace {
 
 constexpr std::size_t kProbePeek = 2048;
-constexpr std::size_t kMaxRequestHead = 16384;
+// A health probe's head, like an upgrade's.
+const std::uint64_t kMaxRequestHead = NetLimits{}.max_request_head_bytes;
 constexpr std::size_t kReadChunk = 131072;
 
 bool has_token(std::string_view list, std::string_view token) {
@@ -209,7 +210,7 @@ static NetError ws_head_failure(const WsReadFailure& f) {
 }
 
 std::expected<WsRequest, NetError> WsServerConn::handshake() {
-    auto taken = in_.take_head(stream_, kMaxRequestHead, deadline_);
+    auto taken = in_.take_head(stream_, head_max_, deadline_);
     if (!taken) return std::unexpected(ws_head_failure(taken.error()));
     const std::string& head = *taken;
     auto req = parse_request_head(head);
@@ -275,7 +276,7 @@ std::optional<WsMask> WsServerConn::send_mask() const {
 
 std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnStream& reader, WsReadBuffer& in,
                                                       std::string_view host, std::string_view target,
-                                                      WsReadBuffer::Deadline deadline) {
+                                                      WsReadBuffer::Deadline deadline, std::uint64_t head_max) {
     std::array<std::uint8_t, 16> nonce{};
     const WsMask a = ws_new_mask(), b = ws_new_mask(), c = ws_new_mask(), d = ws_new_mask();
     for (std::size_t i = 0; i < 4; ++i) {
@@ -291,7 +292,7 @@ std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnSt
     using Kind = WsUpgradeError::Kind;
     if (auto ok = writer.write(std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size())); !ok)
         return std::unexpected(WsUpgradeError{Kind::io, ok.error().text});
-    auto taken = in.take_head(reader, kMaxRequestHead, deadline);
+    auto taken = in.take_head(reader, head_max, deadline);
     if (!taken)
         return std::unexpected(
             WsUpgradeError{Kind::io, taken.error().kind == WsFailure::too_large ? "answer head too large" : taken.error().text});
@@ -313,7 +314,7 @@ std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnSt
 }
 
 std::expected<void, NetError> WsServerConn::client_handshake(std::string_view host, std::string_view target) {
-    auto ok = ws_client_upgrade(stream_, stream_, in_, host, target, deadline_);
+    auto ok = ws_client_upgrade(stream_, stream_, in_, host, target, deadline_, head_max_);
     if (ok) return {};
     using enum NetErrorKind;
     switch (ok.error().kind) {

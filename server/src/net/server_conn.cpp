@@ -26,7 +26,7 @@ std::string srv_close_reason(std::string_view text) {
 
 }  // namespace
 
-SrvConn::SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip, SrvUnproven unproven)
+SrvConn::SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<net::WsSocket> socket, std::string ip, SrvUnproven unproven)
     : srv_(std::move(srv)), socket_(std::move(socket)), hello_timer_(socket_->executor()), ip_(std::move(ip)),
       no_(srv_->next_conn++), unproven_(std::move(unproven)) {
     who_.ip = ip_;
@@ -46,7 +46,11 @@ void SrvConn::start(const boost::beast::http::request<boost::beast::http::string
 }
 
 void SrvConn::accept(const boost::beast::http::request<boost::beast::http::string_body>& req) {
-    socket_->accept(req, held_ != nullptr, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });
+    net::WsAcceptSetup setup;
+    setup.message_max = kMaxHelloBytes;
+    setup.unread_max = kMaxUnreadBytes;
+    if (held_ != nullptr) setup.answer_fields.emplace_back(std::string(kLeaseHeader), std::string(kLeaseHeld));
+    socket_->accept(req, setup, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });
 }
 
 void SrvConn::send(SharedBytes frame) {

@@ -14,13 +14,13 @@
 #include <string_view>
 
 #include "server_impl.hpp"
-#include "server_socket.hpp"
 #include "server_unproven.hpp"
 #include "zelto/collab_net/net_limits.hpp"
 #include "zelto/collab_net/rate_bucket.hpp"
 #include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/server/library_service.hpp"
 #include "zelto/server/management.hpp"
+#include "zelto/net/ws_socket.hpp"
 #include "zelto/server/plugin_service.hpp"
 
 namespace zelto::server {
@@ -32,7 +32,7 @@ std::string_view srv_only_requests(ConnKind kind);
 
 class SrvConn : public std::enable_shared_from_this<SrvConn> {
 public:
-    SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<SrvSocket> socket, std::string ip, SrvUnproven unproven);
+    SrvConn(std::shared_ptr<ServerImpl> srv, std::unique_ptr<net::WsSocket> socket, std::string ip, SrvUnproven unproven);
 
     std::uint64_t no() const { return no_; }
     void start(const boost::beast::http::request<boost::beast::http::string_body>& req);
@@ -97,7 +97,7 @@ private:
     bool waiting_ = false;
 
     std::shared_ptr<ServerImpl> srv_;
-    std::unique_ptr<SrvSocket> socket_;
+    std::unique_ptr<net::WsSocket> socket_;
     boost::asio::steady_timer hello_timer_;
     std::string ip_;
     std::uint64_t no_;

@@ -4,9 +4,14 @@
 #include <boost/beast/http/status.hpp>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include "server_conn.hpp"
-#include "server_http_exchange.hpp"
+#include "server_unproven.hpp"
+#include "zelto/net/http_entry.hpp"
+#include "zelto/server/server_limits.hpp"
 #include "zelto/collab_net/hub_routines.hpp"
 
 namespace zelto::server {
@@ -14,19 +19,11 @@ namespace zelto::server {
 namespace http = boost::beast::http;
 
 namespace {
+
 constexpr std::string_view kSrvTooManyConnections = "the server has too many connections: try again later";
-}  // namespace
 
-void srv_http_start(std::shared_ptr<ServerImpl> srv, boost::asio::ip::tcp::socket socket) {
-    // A connection's first bytes arrive over plain TCP, or over TLS when the server has a certificate.
-    if (srv->tls)
-        srv_http_start_tls(std::move(srv), std::move(socket));
-    else
-        srv_http_start_plain(std::move(srv), std::move(socket));
-}
-
-std::shared_ptr<SrvPage> srv_http_page(ServerImpl& srv, const SrvRequest& req) {
-    auto res = std::make_shared<SrvPage>();
+std::shared_ptr<net::HttpPage> srv_http_page(ServerImpl& srv, const net::HttpRequest& req) {
+    auto res = std::make_shared<net::HttpPage>();
     res->version(req.version());
     res->keep_alive(false);
     res->set(http::field::content_type, "text/plain; charset=utf-8");
@@ -47,12 +44,12 @@ std::shared_ptr<SrvPage> srv_http_page(ServerImpl& srv, const SrvRequest& req) {
     return res;
 }
 
-std::string srv_http_client_address(const ServerImpl& srv, boost::asio::ip::tcp::socket& peer, const SrvRequest& req) {
-    boost::beast::error_code ec;
-    const auto from = peer.remote_endpoint(ec);
-    if (ec) return {};
-    auto at = parse_ip_address(from.address().to_string());
-    if (!at) return from.address().to_string();
+// The peer's address, or the one its X-Forwarded-For names when the peer is a trusted proxy.
+std::string srv_http_client_address(const ServerImpl& srv, const std::optional<boost::asio::ip::tcp::endpoint>& from,
+                                    const net::HttpRequest& req) {
+    if (!from) return {};
+    auto at = parse_ip_address(from->address().to_string());
+    if (!at) return from->address().to_string();
     const IpAddress seen = ip_canonical(*at);
     const auto& proxies = srv.config.trusted_proxies;
     const bool from_proxy = std::ranges::find(proxies, seen) != proxies.end();
@@ -66,6 +63,7 @@ std::string srv_http_client_address(const ServerImpl& srv, boost::asio::ip::tcp:
     return ip_address_text(ip_canonical(forwarded.value_or(seen)));
 }
 
+// A place for one more connection, counted; false when the server is full (said and counted).
 bool srv_http_admit(ServerImpl& srv) {
     if (srv.metrics.connections.load() >= kMaxConnections) {
         srv.metrics.refuse(SrvRefusal::capacity);
@@ -76,6 +74,8 @@ bool srv_http_admit(ServerImpl& srv) {
     return true;
 }
 
+// The share of a new connection before its hello, or with the budget spent a probe's (`probe`); nothing
+// when both are spent (counted).
 std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe) {
     probe = false;
     if (auto share = SrvUnproven::take(srv.unproven_bytes, srv.config.max_unproven_mb << 20, kMaxUpgradeBytes + kMaxHelloBytes))
@@ -86,14 +86,46 @@ std::optional<SrvUnproven> srv_http_unproven(ServerImpl& srv, bool& probe) {
     return share;
 }
 
-void srv_http_hand_over(const std::shared_ptr<ServerImpl>& srv, std::unique_ptr<SrvSocket> socket, std::string ip,
-                        const SrvRequest& req, SrvUnproven unproven) {
-    auto conn = std::make_shared<SrvConn>(srv, std::move(socket), std::move(ip), std::move(unproven));
-    {
-        std::lock_guard lock(srv->conns_mutex);
-        srv->conns[conn->no()] = conn;
+// One connection's way in, holding its share of the bytes before a hello; a probe's is answered a page
+// and never upgraded.
+class SrvEntry final : public net::HttpEntry {
+public:
+    SrvEntry(std::shared_ptr<ServerImpl> srv, SrvUnproven unproven, bool probe)
+        : srv_(std::move(srv)), unproven_(std::move(unproven)), probe_(probe) {}
+
+    std::shared_ptr<net::HttpPage> page(const net::HttpRequest& req) override { return srv_http_page(*srv_, req); }
+
+    void upgrade(std::unique_ptr<net::WsSocket> socket, std::optional<boost::asio::ip::tcp::endpoint> peer,
+                 const net::HttpRequest& req) override {
+        if (probe_) return srv_->metrics.refuse(SrvRefusal::capacity);
+        std::string ip = srv_http_client_address(*srv_, peer, req);
+        if (!srv_http_admit(*srv_)) return;
+        auto conn = std::make_shared<SrvConn>(srv_, std::move(socket), std::move(ip), std::move(unproven_));
+        {
+            std::lock_guard lock(srv_->conns_mutex);
+            srv_->conns[conn->no()] = conn;
+        }
+        conn->start(req);
     }
-    conn->start(req);
+
+private:
+    std::shared_ptr<ServerImpl> srv_;
+    SrvUnproven unproven_;
+    bool probe_ = false;
+};
+
+}  // namespace
+
+void srv_http_start(std::shared_ptr<ServerImpl> srv, boost::asio::ip::tcp::socket socket) {
+    bool probe = false;
+    auto share = srv_http_unproven(*srv, probe);
+    if (!share) return;
+    net::HttpEntrySetup setup;
+    setup.head_max = probe ? kMaxProbeBytes : kMaxUpgradeBytes;
+    setup.timeout = kHelloTimeout;
+    setup.pieces = net::WsPieces{kReadPieceBytes, kSmallPieceBytes};
+    boost::asio::ssl::context* tls = srv->tls ? &*srv->tls : nullptr;
+    net::http_entry_start(std::make_unique<SrvEntry>(srv, std::move(*share), probe), std::move(socket), tls, setup);
 }
 
 }  // namespace zelto::server

@@ -27,7 +27,11 @@ struct NetLimits {
     double message_rate = 100.0;
     double message_burst = 400.0;
     std::uint64_t outbox_capacity = 1024;
-    std::uint64_t max_connections_per_address = 0;  // 0: no limit
+    // 0: `default_connections_per_address` for a peer elsewhere, none for one on this machine.
+    std::uint64_t max_connections_per_address = 0;
+    std::uint64_t default_connections_per_address = 8;
+    // An upgrade request, or its answer, has no body: its head is all it may hold.
+    std::uint64_t max_request_head_bytes = 16 * 1024;
     std::uint64_t queued_budget_per_connection = 160 * kMiB;
     // Every budget is finite: a few peers sending large messages at the full rate must not be able
     // to make the host hold more than these.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "zelto/collab_net/net_limits.hpp"
+
 namespace zelto::server {
 
 // The largest file taken by default, in megabytes; the configuration may lower or raise it.
@@ -19,7 +21,7 @@ inline constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{256} << 20;
 // Until a connection's hello is taken, its upgrade request and its first message are small (a hello is
 // a few hundred bytes), and all such connections together may hold at most a budget, each counted at
 // its most: the hub's total read budget by default.
-inline constexpr std::uint64_t kMaxUpgradeBytes = std::uint64_t{16} << 10;
+inline constexpr std::uint64_t kMaxUpgradeBytes = NetLimits{}.max_request_head_bytes;
 inline constexpr std::uint64_t kMaxHelloBytes = std::uint64_t{16} << 10;
 inline constexpr std::uint64_t kDefaultUnprovenMb = 256;
 // With that budget spent, a few requests of a probe's size are still read, so an operator's probe of

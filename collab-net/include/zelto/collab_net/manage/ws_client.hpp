@@ -1,50 +1,64 @@
 #pragma once
-// The client side of a WebSocket connection over a ConnStream pair: the upgrade request for a
-// server's URL (no extra header, no sub-protocol), whole messages read with a size limit while pings
-// are answered, and masked sends through the writing stream.
-#include <cstddef>
+// The client side of a WebSocket connection to a server's address, over TCP or TLS (the network
+// library's client): the upgrade for the address's path (no extra header, no sub-protocol), whole
+// messages read with a size limit while pings are answered, and sends, each within its time-out.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <span>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/net_error.hpp"
-#include "zelto/collab_net/transport/conn_stream.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
-#include "zelto/collab_net/transport/ws_server.hpp"
+#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/collab_net/tls/tls_roots.hpp"
 #include "zelto/collab_net/wire/wire_await.hpp"
+#include "zelto/net/ws_client.hpp"
 
 namespace zelto {
 
+// Why a connection couldn't be opened; `upgrading` when the server was reached and didn't take the upgrade.
+struct WsOpenFailure {
+    NetError error;
+    bool upgrading = false;
+};
+
 class WsClient {
 public:
-    // Upgrades the connection for `server`'s URL; the failure is the handshake's own text, of kind
-    // answer when the server answered something other than the upgrade, else connection.
-    [[nodiscard]] static std::expected<WsClient, NetError> handshake(ConnParts parts, const ServerAddress& server,
-                                                                     std::uint64_t max_message);
+    // Connects to `server` within `connect_timeout` (TLS for a wss address, with `tls` or, when none, the
+    // process's configuration) and upgrades; the failure is of kind local for this side's set-up, answer
+    // when the server answered something other than the upgrade, else connection.
+    [[nodiscard]] static std::expected<WsClient, WsOpenFailure> open(const ServerAddress& server,
+                                                                     std::chrono::milliseconds connect_timeout,
+                                                                     const NetLimits& limits, const TlsConfig* tls = nullptr);
 
-    // The next message or control frame: pings are answered before they are handed over; a close
-    // frame carries its reason. Failures are the connection's.
+    // The next message, or the server's close with its reason; pings are answered on the way. Failures are
+    // the connection's.
     [[nodiscard]] std::expected<WsIncoming, NetError> read_next();
     [[nodiscard]] std::expected<void, NetError> send_binary(std::span<const std::uint8_t> payload);
-    // A close frame without code or reason, once per connection.
-    void send_close();
+    // A close frame without code or reason, once per connection; the server's own close is awaited for
+    // at most `linger`, then the socket is dropped.
+    void close(std::chrono::milliseconds linger);
+    // Bytes written as they are, past the WebSocket framing: for peers that try a server with hostile
+    // frames (`writer().write(bytes)`).
+    class RawWriter {
+    public:
+        explicit RawWriter(WsClient& c) : c_(c) {}
+        [[nodiscard]] std::expected<void, NetError> write(std::span<const std::uint8_t> bytes);
 
-    ConnStream& reader() { return parts_.reader; }
-    ConnStream& writer() { return parts_.writer; }
-    int socket() const { return parts_.socket.get(); }
+    private:
+        WsClient& c_;
+    };
+    RawWriter writer() { return RawWriter(*this); }
+    // How long each read from now on waits.
+    void set_read_timeout(std::chrono::milliseconds t) { read_timeout_ = t; }
+    int socket() const { return ws_.native_handle(); }
 
 private:
-    WsClient(ConnParts parts, std::uint64_t max_message) : parts_(std::move(parts)), max_message_(max_message) {}
-    [[nodiscard]] std::expected<void, NetError> fill(std::size_t want);
-    [[nodiscard]] std::expected<void, NetError> send_frame(WsOpcode op, std::span<const std::uint8_t> payload);
+    WsClient(net::WsClient ws, const NetLimits& limits);
 
-    ConnParts parts_;
-    std::uint64_t max_message_ = 0;
-    WsReadBuffer in_;
+    net::WsClient ws_;
+    std::chrono::milliseconds read_timeout_;
+    std::chrono::milliseconds write_timeout_;
 };
 
 }  // namespace zelto

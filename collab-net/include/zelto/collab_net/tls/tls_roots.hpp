@@ -1,6 +1,7 @@
 #pragma once
-// The client configuration of every secure connection: the built-in public roots plus the
-// authorities of the PEM file ZELTO_CA_FILE names, TLS 1.2 at least, the peer always verified.
+// The client configuration of every secure connection: the system's trusted authorities (the public
+// roots built in where the system has none) plus those of the PEM file ZELTO_CA_FILE names, TLS 1.2 at
+// least, the peer always verified.
 #include <expected>
 #include <memory>
 #include <optional>
@@ -20,7 +21,7 @@ std::string_view tls_builtin_roots_pem();
 struct TlsContext;
 using TlsConfig = std::expected<std::shared_ptr<const TlsContext>, NetError>;
 
-// The configuration from the built-in roots and, when given, the authorities of `ca_file`; a
+// The configuration from the system's (or the built-in) roots and, when given, the authorities of `ca_file`; a
 // failure (of kind local) is the sentence every secure connection then reports.
 TlsConfig tls_config_make(const std::optional<std::string>& ca_file);
 // The process's configuration, made from ZELTO_CA_FILE on the first call and kept.

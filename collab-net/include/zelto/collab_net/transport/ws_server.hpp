@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "zelto/collab_net/net_error.hpp"
+#include "zelto/collab_net/net_limits.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 
@@ -92,12 +93,14 @@ enum class WsRole : std::uint8_t { server, client };
 
 class WsServerConn {
 public:
-    explicit WsServerConn(ConnStream& stream, WsRole role = WsRole::server) : stream_(stream), role_(role) {}
+    explicit WsServerConn(ConnStream& stream, WsRole role = WsRole::server,
+                          std::uint64_t head_max = NetLimits{}.max_request_head_bytes)
+        : stream_(stream), role_(role), head_max_(head_max) {}
 
-    // Reads the upgrade request (at most 16 KiB) and answers it.
+    // Reads the upgrade request (at most `head_max` bytes) and answers it.
     [[nodiscard]] std::expected<WsRequest, NetError> handshake();
     // The client's side: sends the upgrade request for `target` and checks the answer (at most
-    // 16 KiB, its accept key matched); a refusal's text is its status line.
+    // `head_max` bytes, its accept key matched); a refusal's text is its status line.
     [[nodiscard]] std::expected<void, NetError> client_handshake(std::string_view host, std::string_view target);
     // The next text or binary message of at most `limit` bytes (whole, after its fragments).
     [[nodiscard]] std::expected<WsMessage, WsReadFailure> read_message(std::uint64_t limit);
@@ -119,6 +122,7 @@ private:
 
     ConnStream& stream_;
     WsRole role_ = WsRole::server;
+    std::uint64_t head_max_;
     WsReadBuffer in_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::optional<WsClose> close_;
@@ -132,11 +136,13 @@ struct WsUpgradeError {
     std::string text;
 };
 
-// A client's upgrade request with a fresh key, and the answer's head read through `in`.
+// A client's upgrade request with a fresh key, and the answer's head (at most `head_max` bytes) read
+// through `in`.
 [[nodiscard]] std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnStream& reader,
                                                                     WsReadBuffer& in, std::string_view host,
                                                                     std::string_view target,
-                                                                    WsReadBuffer::Deadline deadline);
+                                                                    WsReadBuffer::Deadline deadline,
+                                                                    std::uint64_t head_max);
 
 // One binary message; the close frame only once per connection, whoever sends it first. A client
 // passes a fresh mask for each frame.

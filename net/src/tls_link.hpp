@@ -3,14 +3,15 @@
 // functions: each of Boost.Beast's operations over it (the upgrade answer's writes, the frame reads
 // and writes, the close) would otherwise instantiate the whole TLS operation stack again for its own
 // handler and buffer types, and the accept alone took over 30 s to compile at -O3. The stack is
-// instantiated once, in server_tls_link.cpp.
+// instantiated once, in tls_link.cpp.
 #include <boost/asio/associated_executor.hpp>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/handler_continuation_hook.hpp>
+#include <boost/beast/core/bind_handler.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/role.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/core/basic_stream.hpp>
 #include <boost/beast/ssl/ssl_stream.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -20,9 +21,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "server_socket.hpp"
+#include "zelto/net/ws_socket.hpp"
 
-namespace zelto::server {
+namespace zelto::net {
 
 // Up to 16 buffers of a sequence, as one type. A read or write may take fewer bytes than asked, and
 // the TLS stream reads into the first buffer only and gathers up to 16 KB of the rest into one record:
@@ -90,15 +91,15 @@ private:
 class TlsLink {
 public:
     using executor_type = boost::asio::any_io_executor;
-    using next_layer_type = SrvTls;
+    using next_layer_type = TlsStream;
 
-    explicit TlsLink(SrvTls next);
+    explicit TlsLink(TlsStream next);
     TlsLink(TlsLink&&) noexcept;
     ~TlsLink();
 
     executor_type get_executor() noexcept { return next_.get_executor(); }
-    SrvTls& next_layer() noexcept { return next_; }
-    const SrvTls& next_layer() const noexcept { return next_; }
+    TlsStream& next_layer() noexcept { return next_; }
+    const TlsStream& next_layer() const noexcept { return next_; }
 
     template <class Buffers, class Handler>
     void async_read_some(const Buffers& into, Handler&& done) {
@@ -113,17 +114,19 @@ public:
     void write_some(TlsLinkBuffers<boost::asio::const_buffer> bytes, TlsLinkDone done);
 
 private:
-    SrvTls next_;
+    TlsStream next_;
 };
 
 // The WebSocket stream's close finds these by argument-dependent lookup: the TLS shutdown itself, for
 // its handler as it is. Only the close and a read that meets a close frame instantiate it, and behind
-// a type-erased handler Boost 1.81 cannot post its completion.
+// a type-erased handler Boost 1.81 cannot post its completion. The connection ends either way, and the
+// stream reports a failed shutdown in place of what ended the read (a message over the limit while the
+// peer still sends is "application data after close notify"): the shutdown's own result is dropped.
 void teardown(boost::beast::role_type role, TlsLink& link, boost::beast::error_code& ec);
 template <class Handler>
 void async_teardown(boost::beast::role_type role, TlsLink& link, Handler&& done) {
     using boost::beast::websocket::async_teardown;
-    async_teardown(role, link.next_layer(), std::forward<Handler>(done));
+    async_teardown(role, link.next_layer(), boost::beast::bind_handler(std::forward<Handler>(done), boost::beast::error_code{}));
 }
 
-}  // namespace zelto::server
+}  // namespace zelto::net

@@ -1,12 +1,12 @@
-#include "server_tls_link.hpp"
+#include "tls_link.hpp"
 
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
-namespace zelto::server {
+namespace zelto::net {
 
-TlsLink::TlsLink(SrvTls next) : next_(std::move(next)) {}
+TlsLink::TlsLink(TlsStream next) : next_(std::move(next)) {}
 TlsLink::TlsLink(TlsLink&&) noexcept = default;
 TlsLink::~TlsLink() = default;
 
@@ -21,6 +21,7 @@ void TlsLink::write_some(TlsLinkBuffers<boost::asio::const_buffer> bytes, TlsLin
 void teardown(boost::beast::role_type role, TlsLink& link, boost::beast::error_code& ec) {
     using boost::beast::websocket::teardown;
     teardown(role, link.next_layer(), ec);
+    ec = {};
 }
 
-}  // namespace zelto::server
+}  // namespace zelto::net

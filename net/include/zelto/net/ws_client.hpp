@@ -1,0 +1,87 @@
+#pragma once
+// A client of a WebSocket server over plain TCP or TLS. Calls block: each runs the connection's own
+// io_context until its asynchronous operation ends or the call's deadline passes, and a deadline that
+// passes ends the connection.
+#include <openssl/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "zelto/net/ws_peer_close.hpp"
+
+namespace zelto::net {
+
+struct WsClientError {
+    enum class Kind {
+        local,       // this side's set-up failed
+        resolve,     // the host's name isn't found
+        connect,     // no address of the host answered
+        tls,         // no secure connection: `verify` holds the certificate check's result
+        declined,    // the server answered the upgrade without switching: `text` is its status line
+        accept_key,  // the server's Sec-WebSocket-Accept doesn't match
+        closed,      // the peer's close frame (`close`)
+        timed_out,
+        too_large,   // a message over the limit
+        io,          // the connection failed or ended
+    };
+    Kind kind = Kind::io;
+    std::string text;
+    long verify = 0;
+    WsPeerClose close;
+};
+
+struct WsClientSetup {
+    std::string host;  // a name or an address, without brackets
+    std::string port;
+    std::string host_field;  // the upgrade's Host field
+    std::string target;      // path and query
+    // TLS when given; `tls_prepare` sets the connection up before its handshake (names to check, the
+    // server name sent) and false refuses it.
+    SSL_CTX* tls = nullptr;
+    std::function<bool(SSL*)> tls_prepare;
+    std::chrono::milliseconds connect_timeout{5000};
+    // The TLS handshake and the upgrade together.
+    std::chrono::milliseconds handshake_timeout{10000};
+    std::uint64_t message_max = std::uint64_t{1} << 20;
+    // After the server's close frame is answered, how long a read waits for the server to end the
+    // connection: one that does ends it within a round trip, and one that never does mustn't hold a read
+    // for its whole time-out.
+    std::chrono::milliseconds peer_close_wait{500};
+};
+
+struct WsClientMessage {
+    bool binary = true;
+    std::vector<std::uint8_t> payload;
+};
+
+class WsClient {
+public:
+    [[nodiscard]] static std::expected<WsClient, WsClientError> open(const WsClientSetup& setup);
+    WsClient(WsClient&&) noexcept;
+    WsClient& operator=(WsClient&&) noexcept;
+    ~WsClient();
+
+    // The next whole message; pings are answered on the way.
+    [[nodiscard]] std::expected<WsClientMessage, WsClientError> read(std::chrono::milliseconds timeout);
+    [[nodiscard]] std::expected<void, WsClientError> write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout);
+    // Bytes as they are, past the framing: for peers that try a server with hostile frames.
+    [[nodiscard]] std::expected<void, WsClientError> write_raw(std::span<const std::uint8_t> bytes,
+                                                               std::chrono::milliseconds timeout);
+    // A close frame without code or reason, the server's own awaited for at most `linger`; then the socket
+    // is dropped. Once per connection.
+    void close(std::chrono::milliseconds linger);
+    int native_handle() const;
+
+private:
+    struct State;
+    explicit WsClient(std::unique_ptr<State> s);
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace zelto::net

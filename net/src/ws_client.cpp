@@ -1,0 +1,174 @@
+#include "zelto/net/ws_client.hpp"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/ssl/ssl_stream.hpp>
+#include <boost/beast/websocket/error.hpp>
+#include <openssl/ssl.h>
+
+#include <optional>
+
+#include "tls_handshake.hpp"
+#include "zelto/net/ws_socket.hpp"
+
+namespace zelto::net {
+
+namespace {
+
+using Kind = WsClientError::Kind;
+namespace websocket = boost::beast::websocket;
+
+WsClientError failure(Kind kind, std::string text) { return WsClientError{kind, std::move(text), 0, {}}; }
+
+// A failed read's or write's kind: the peer's close, the limit, the deadline, or the connection's own.
+WsClientError stream_failure(const boost::beast::error_code& ec, const WsSocket& ws) {
+    if (ws.peer_close().received) {
+        WsClientError e = failure(Kind::closed, "closed");
+        e.close = ws.peer_close();
+        return e;
+    }
+    if (ec == websocket::error::message_too_big) return failure(Kind::too_large, "message too large");
+    if (ec == boost::beast::error::timeout) return failure(Kind::timed_out, "timed out");
+    return failure(Kind::io, ec.message());
+}
+
+}  // namespace
+
+struct WsClient::State {
+    boost::asio::io_context io{1};
+    // Ends an operation that outlasts its deadline by closing the socket under it: the WebSocket
+    // stream's closing steps read the socket itself, where the TCP stream's own deadline doesn't reach.
+    boost::asio::steady_timer guard{io};
+    std::function<void()> cut;
+    bool timed_out = false;
+    std::optional<boost::asio::ssl::context> tls;
+    std::unique_ptr<WsSocket> ws;
+    boost::beast::flat_buffer in;
+    bool closed = false;
+
+    void arm(std::chrono::steady_clock::duration limit) {
+        guard.expires_after(limit);
+        guard.async_wait([this](boost::beast::error_code ec) {
+            if (ec) return;
+            timed_out = true;
+            if (cut) cut();
+        });
+    }
+
+    // Runs what `start` began to its end, or until `limit` passes.
+    template <class Start>
+    boost::beast::error_code run(std::chrono::steady_clock::duration limit, Start start) {
+        boost::beast::error_code out;
+        timed_out = false;
+        arm(limit);
+        start([this, &out](boost::beast::error_code ec, auto&&...) {
+            out = ec;
+            guard.cancel();
+        });
+        io.restart();
+        io.run();
+        if (out && timed_out) out = boost::beast::error::timeout;
+        return out;
+    }
+};
+
+WsClient::WsClient(std::unique_ptr<State> s) : s_(std::move(s)) {}
+WsClient::WsClient(WsClient&&) noexcept = default;
+WsClient& WsClient::operator=(WsClient&&) noexcept = default;
+WsClient::~WsClient() = default;
+
+std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup) {
+    auto s = std::make_unique<State>();
+    boost::beast::error_code ec;
+    boost::asio::ip::tcp::resolver resolver(s->io);
+    const auto found = resolver.resolve(setup.host, setup.port, ec);
+    if (ec) return std::unexpected(failure(Kind::resolve, ec.message()));
+
+    TcpStream stream(s->io);
+    s->cut = [&stream] { stream.close(); };
+    ec = s->run(setup.connect_timeout,
+                [&](auto done) { stream.async_connect(found, [done](boost::beast::error_code e, const auto&) { done(e); }); });
+    if (ec == boost::beast::error::timeout) return std::unexpected(failure(Kind::connect, "connection timed out"));
+    if (ec) return std::unexpected(failure(Kind::connect, ec.message()));
+    // A management exchange is a few small messages, each waited for: none waits for the server's
+    // delayed acknowledgement of the one before.
+    stream.socket().set_option(boost::asio::ip::tcp::no_delay(true), ec);
+
+    if (setup.tls != nullptr) {
+        // The context shares the caller's SSL_CTX: its own reference, given back when the connection ends.
+        SSL_CTX_up_ref(setup.tls);
+        s->tls.emplace(setup.tls);
+        TlsStream secure(std::move(stream), *s->tls);
+        if (setup.tls_prepare && !setup.tls_prepare(secure.native_handle()))
+            return std::unexpected(failure(Kind::local, "the secure connection couldn't be set up"));
+        s->cut = [&secure] { boost::beast::get_lowest_layer(secure).close(); };
+        ec = s->run(setup.handshake_timeout,
+                    [&](auto done) { tls_handshake(secure, boost::asio::ssl::stream_base::client, done); });
+        if (ec) {
+            WsClientError e = failure(Kind::tls, ec == boost::beast::error::timeout ? "timed out" : ec.message());
+            if (ec == boost::asio::ssl::error::stream_truncated || ec == boost::asio::error::eof)
+                e.text = "the connection ended";
+            e.verify = SSL_get_verify_result(secure.native_handle());
+            return std::unexpected(std::move(e));
+        }
+        s->ws = ws_socket_tls(std::move(secure));
+    } else {
+        s->ws = ws_socket_plain(std::move(stream));
+    }
+
+    WsSocket& ws = *s->ws;
+    State& state = *s;
+    state.cut = [&ws] { ws.cut(); };
+    // A server that never ends the connection after its close mustn't hold a read for its whole time-out.
+    ws.on_peer_close([&state, wait = setup.peer_close_wait] { state.arm(wait); });
+    ec = s->run(setup.handshake_timeout, [&](auto done) { ws.handshake(setup.host_field, setup.target, done); });
+    if (ec == websocket::error::upgrade_declined) {
+        const HttpPage& a = ws.upgrade_answer();
+        return std::unexpected(failure(Kind::declined, "HTTP/" + std::to_string(a.version() / 10) + "." +
+                                                           std::to_string(a.version() % 10) + " " +
+                                                           std::to_string(a.result_int()) + " " + std::string(a.reason())));
+    }
+    if (ec == websocket::error::bad_sec_accept) return std::unexpected(failure(Kind::accept_key, ec.message()));
+    if (ec) return std::unexpected(stream_failure(ec, ws));
+    ws.set_message_max(setup.message_max);
+    return WsClient(std::move(s));
+}
+
+std::expected<WsClientMessage, WsClientError> WsClient::read(std::chrono::milliseconds timeout) {
+    WsSocket& ws = *s_->ws;
+    s_->in.clear();
+    const auto ec = s_->run(timeout, [&](auto done) { ws.read(s_->in, done); });
+    if (ec) return std::unexpected(stream_failure(ec, ws));
+    const auto* at = static_cast<const std::uint8_t*>(s_->in.cdata().data());
+    return WsClientMessage{ws.got_binary(), std::vector<std::uint8_t>(at, at + s_->in.size())};
+}
+
+std::expected<void, WsClientError> WsClient::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+    WsSocket& ws = *s_->ws;
+    const auto ec = s_->run(timeout, [&](auto done) { ws.write(boost::asio::buffer(bytes.data(), bytes.size()), done); });
+    if (ec) return std::unexpected(stream_failure(ec, ws));
+    return {};
+}
+
+std::expected<void, WsClientError> WsClient::write_raw(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+    WsSocket& ws = *s_->ws;
+    const auto ec = s_->run(timeout, [&](auto done) { ws.write_raw(boost::asio::buffer(bytes.data(), bytes.size()), done); });
+    if (ec) return std::unexpected(stream_failure(ec, ws));
+    return {};
+}
+
+void WsClient::close(std::chrono::milliseconds linger) {
+    if (s_->closed) return;
+    s_->closed = true;
+    WsSocket& ws = *s_->ws;
+    (void)s_->run(linger, [&](auto done) { ws.close(0, std::string(), done); });
+    ws.cut();
+}
+
+int WsClient::native_handle() const { return s_->ws->native_handle(); }
+
+}  // namespace zelto::net
