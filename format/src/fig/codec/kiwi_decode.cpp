@@ -10,9 +10,6 @@ namespace zelto {
 
 namespace {
 
-template <class T>
-using Result = std::expected<T, std::string>;
-
 using kiwi_detail::fail;
 
 }  // namespace
@@ -134,19 +131,23 @@ constexpr std::size_t kCountedMessages = std::size_t{1} << 22;
 
 // One walk for both passes: with Build false it checks everything the building walk checks, in the
 // same order and against the same budgets, but keeps nothing beyond the messages' field counts, so a
-// file that fails costs next to no memory.
+// file that fails costs next to no memory. The building walk writes each value where it ends up (an
+// entry or element already in place): a value returned up through the walk's levels was moved once per
+// level.
+using Done = std::expected<void, std::string>;
+
 template <bool Build>
-Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth);
+Done walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out);
 
 template <bool Build, class T>
-Result<KiwiValue> scalar(std::expected<T, std::string> v, KiwiValue (*make)(T)) {
+Done scalar(std::expected<T, std::string> v, KiwiValue (*make)(T), KiwiValue& out) {
     if (!v) return fail(std::move(v.error()));
-    if constexpr (Build) return make(*v);
-    return KiwiValue{};
+    if constexpr (Build) out = make(*v);
+    return {};
 }
 
 template <bool Build>
-Result<KiwiValue> read_value(KiwiReader& r, const KiwiType& type, std::uint32_t depth) {
+Done read_value(KiwiReader& r, const KiwiType& type, std::uint32_t depth, KiwiValue& out) {
     if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
     auto& c = r.cursor;
     using T = KiwiType::Tag;
@@ -154,41 +155,42 @@ Result<KiwiValue> read_value(KiwiReader& r, const KiwiType& type, std::uint32_t 
         case T::Bool: {
             auto b = c.byte();
             if (!b) return fail(std::move(b.error()));
-            if constexpr (Build) return KiwiValue::boolean(*b != 0);
-            return KiwiValue{};
+            if constexpr (Build) out = KiwiValue::boolean(*b != 0);
+            return {};
         }
-        case T::Byte: return scalar<Build, std::uint8_t>(c.byte(), [](std::uint8_t b) { return KiwiValue::uint(b); });
-        case T::Int: return scalar<Build, std::int32_t>(c.varint(), [](std::int32_t v) { return KiwiValue::integer(v); });
-        case T::Uint: return scalar<Build, std::uint32_t>(c.varuint(), [](std::uint32_t v) { return KiwiValue::uint(v); });
-        case T::Float: return scalar<Build, float>(c.float32(), [](float v) { return KiwiValue::float32(v); });
-        case T::Int64: return scalar<Build, std::int64_t>(c.varint64(), [](std::int64_t v) { return KiwiValue::integer(v); });
+        case T::Byte: return scalar<Build, std::uint8_t>(c.byte(), [](std::uint8_t b) { return KiwiValue::uint(b); }, out);
+        case T::Int: return scalar<Build, std::int32_t>(c.varint(), [](std::int32_t v) { return KiwiValue::integer(v); }, out);
+        case T::Uint: return scalar<Build, std::uint32_t>(c.varuint(), [](std::uint32_t v) { return KiwiValue::uint(v); }, out);
+        case T::Float: return scalar<Build, float>(c.float32(), [](float v) { return KiwiValue::float32(v); }, out);
+        case T::Int64: return scalar<Build, std::int64_t>(c.varint64(), [](std::int64_t v) { return KiwiValue::integer(v); }, out);
         case T::Uint64:
-            return scalar<Build, std::uint64_t>(c.varuint64(), [](std::uint64_t v) { return KiwiValue::uint(v); });
+            return scalar<Build, std::uint64_t>(c.varuint64(), [](std::uint64_t v) { return KiwiValue::uint(v); }, out);
         case T::Str: {
             const std::size_t at = c.pos;
             if constexpr (Build) {
                 auto v = c.string();
                 if (!v) return fail(std::move(v.error()));
                 if (!spend_scalar(r, text_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
-                return KiwiValue::str(std::move(*v));
+                out = KiwiValue::str(std::move(*v));
+                return {};
             } else {
                 const auto* start = c.data.data() + c.pos;
                 const auto* nul = c.remaining() ? static_cast<const std::uint8_t*>(std::memchr(start, 0, c.remaining())) : nullptr;
                 if (!nul) return fail("unterminated string");
                 c.pos += std::size_t(nul - start) + 1;
                 if (!spend_scalar(r, text_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
-                return KiwiValue{};
+                return {};
             }
         }
-        case T::Def: return walk_def<Build>(r, type.def, depth + 1);
+        case T::Def: return walk_def<Build>(r, type.def, depth + 1, out);
     }
     return fail("message: untyped field");
 }
 
 template <bool Build>
-Result<KiwiValue> read_field(KiwiReader& r, const KiwiField& field, std::uint32_t depth) {
+Done read_field(KiwiReader& r, const KiwiField& field, std::uint32_t depth, KiwiValue& out) {
     if (!field.type) return fail("message: untyped field");
-    if (!field.is_array) return read_value<Build>(r, *field.type, depth);
+    if (!field.is_array) return read_value<Build>(r, *field.type, depth, out);
     auto& c = r.cursor;
     auto count = c.varuint();
     if (!count) return fail(std::move(count.error()));
@@ -198,24 +200,29 @@ Result<KiwiValue> read_field(KiwiReader& r, const KiwiField& field, std::uint32_
         r.budget -= 1;
         const auto* at = c.data.data() + c.pos;
         c.pos += *count;
-        if constexpr (Build) return KiwiValue::bytes(std::vector<std::uint8_t>(at, at + *count));
-        return KiwiValue{};
+        if constexpr (Build) out = KiwiValue::bytes(std::vector<std::uint8_t>(at, at + *count));
+        return {};
     }
     if (r.budget < *count) return fail(std::string(kTooManyValues));
     r.budget -= *count;
-    std::vector<KiwiValue> items;
-    if constexpr (Build) items.reserve(*count);
-    for (std::uint32_t i = 0; i < *count; ++i) {
-        auto v = read_value<Build>(r, *field.type, depth);
-        if (!v) return fail(std::move(v.error()));
-        if constexpr (Build) items.push_back(std::move(*v));
+    if constexpr (Build) {
+        out = KiwiValue::array({});
+        auto& items = out.items();
+        items.reserve(*count);
+        for (std::uint32_t i = 0; i < *count; ++i) {
+            if (auto ok = read_value<Build>(r, *field.type, depth, items.emplace_back()); !ok) return ok;
+        }
+    } else {
+        KiwiValue unused;
+        for (std::uint32_t i = 0; i < *count; ++i) {
+            if (auto ok = read_value<Build>(r, *field.type, depth, unused); !ok) return ok;
+        }
     }
-    if constexpr (Build) return KiwiValue::array(std::move(items));
-    return KiwiValue{};
+    return {};
 }
 
 template <bool Build>
-Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
+Done walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out) {
     if (depth > kKiwiMaxDepth) return fail("message: nested too deeply");
     if (r.budget == 0) return fail(std::string(kTooManyValues));
     r.budget -= 1;
@@ -226,30 +233,40 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
             auto n = r.cursor.varuint();
             if (!n) return fail(std::move(n.error()));
             if constexpr (Build) {
-                if (const KiwiField* f = kiwi_field_of(r, index, *n)) return KiwiValue::enumeration(f->name);
-                return KiwiValue::uint(*n);
+                if (const KiwiField* f = kiwi_field_of(r, index, *n)) {
+                    out = KiwiValue::enumeration(f->name);
+                } else {
+                    out = KiwiValue::uint(*n);
+                }
             }
-            return KiwiValue{};
+            return {};
         }
         case KiwiKind::Struct: {
-            std::vector<KiwiEntry> entries;
-            if constexpr (Build) entries.reserve(def.fields.size());
-            for (const auto& f : def.fields) {
-                auto v = read_field<Build>(r, f, depth);
-                if (!v) return fail(std::move(v.error()));
-                if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
-                if constexpr (Build) entries.push_back({f.name, std::move(*v)});
+            [[maybe_unused]] std::vector<KiwiEntry>* entries = nullptr;
+            KiwiValue unused;
+            if constexpr (Build) {
+                out = KiwiValue::object({});
+                entries = &out.entries();
+                entries->reserve(def.fields.size());
             }
-            if constexpr (Build) return KiwiValue::object(std::move(entries));
-            return KiwiValue{};
+            for (const auto& f : def.fields) {
+                KiwiValue* at = &unused;
+                if constexpr (Build) at = &entries->emplace_back(KiwiEntry{f.name, KiwiValue{}}).value;
+                if (auto ok = read_field<Build>(r, f, depth, *at); !ok) return ok;
+                if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
+            }
+            return {};
         }
         case KiwiKind::Message: {
-            std::vector<KiwiEntry> entries;
+            [[maybe_unused]] std::vector<KiwiEntry>* entries = nullptr;
+            KiwiValue unused;
             std::size_t slot = 0;
             bool counted = false;
             if constexpr (Build) {
+                out = KiwiValue::object({});
+                entries = &out.entries();
                 counted = r.next_message < r.message_sizes.size();
-                if (counted) entries.reserve(r.message_sizes[r.next_message++]);
+                if (counted) entries->reserve(r.message_sizes[r.next_message++]);
             } else {
                 slot = r.message_sizes.size();
                 if (slot < kCountedMessages) r.message_sizes.push_back(0);
@@ -260,20 +277,18 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
                 if (*k == 0) break;
                 const KiwiField* field = kiwi_field_of(r, index, *k);
                 if (!field) return fail(fmt::format("message: {} has no field {}", def.name, *k));
-                auto v = read_field<Build>(r, *field, depth);
-                if (!v) return fail(std::move(v.error()));
+                KiwiValue* at = &unused;
+                if constexpr (Build) at = &entries->emplace_back(KiwiEntry{field->name, KiwiValue{}}).value;
+                if (auto ok = read_field<Build>(r, *field, depth, *at); !ok) return ok;
                 if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
-                if constexpr (Build) {
-                    entries.push_back({field->name, std::move(*v)});
-                } else if (slot < kCountedMessages) {
-                    ++r.message_sizes[slot];
+                if constexpr (!Build) {
+                    if (slot < kCountedMessages) ++r.message_sizes[slot];
                 }
             }
             if constexpr (Build) {
-                if (!counted) entries.shrink_to_fit();
-                return KiwiValue::object(std::move(entries));
+                if (!counted) entries->shrink_to_fit();
             }
-            return KiwiValue{};
+            return {};
         }
     }
     return fail("message: missing definition");
@@ -282,13 +297,14 @@ Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t dep
 }  // namespace
 
 std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
-    return walk_def<true>(r, index, depth);
+    KiwiValue out;
+    if (auto ok = walk_def<true>(r, index, depth, out); !ok) return fail(std::move(ok.error()));
+    return out;
 }
 
 std::expected<void, std::string> check_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
-    auto v = walk_def<false>(r, index, depth);
-    if (!v) return fail(std::move(v.error()));
-    return {};
+    KiwiValue unused;
+    return walk_def<false>(r, index, depth, unused);
 }
 
 std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
