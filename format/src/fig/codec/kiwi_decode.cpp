@@ -2,9 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
+#include <mutex>
 
 namespace zelto {
 
@@ -94,10 +99,13 @@ std::vector<std::vector<std::int32_t>> kiwi_field_places(const KiwiSchema& schem
     return out;
 }
 
-const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::uint64_t number) noexcept {
-    const auto& fields = r.schema.definitions[index].fields;
-    if (index < r.field_places.size() && !r.field_places[index].empty()) {
-        const auto& places = r.field_places[index];
+namespace {
+
+const KiwiField* field_of(const KiwiSchema& schema, const std::vector<std::vector<std::int32_t>>& field_places,
+                          std::uint32_t index, std::uint64_t number) noexcept {
+    const auto& fields = schema.definitions[index].fields;
+    if (index < field_places.size() && !field_places[index].empty()) {
+        const auto& places = field_places[index];
         if (number >= places.size() || places[number] < 0) return nullptr;
         return &fields[static_cast<std::size_t>(places[number])];
     }
@@ -106,14 +114,49 @@ const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::ui
     return nullptr;
 }
 
+}  // namespace
+
+const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::uint64_t number) noexcept {
+    return field_of(r.schema, r.field_places, index, number);
+}
+
 namespace {
 
 constexpr std::string_view kTooManyValues = "message: too many values";
+// Elements of the split list per worker task.
+constexpr std::size_t kSplitGrain = 256;
+
+// A reader's position and budgets over its tables: the building walk's workers each have their own
+// position and share the reader's tables.
+struct Walk {
+    const KiwiSchema& schema;
+    const std::vector<std::vector<std::int32_t>>& field_places;
+    std::vector<std::uint32_t>& message_sizes;
+    KiwiSplit& split;
+    KiwiCursor cursor;
+    std::uint64_t budget;
+    std::uint64_t scalar_budget;
+    std::size_t next_message;
+
+    explicit Walk(KiwiReader& r)
+        : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes), split(r.split),
+          cursor(r.cursor), budget(r.budget), scalar_budget(r.scalar_budget), next_message(r.next_message) {}
+    void write_back(KiwiReader& r) const {
+        r.cursor = cursor;
+        r.budget = budget;
+        r.scalar_budget = scalar_budget;
+        r.next_message = next_message;
+    }
+};
+
+const KiwiField* kiwi_field_of(const Walk& r, std::uint32_t index, std::uint64_t number) noexcept {
+    return field_of(r.schema, r.field_places, index, number);
+}
 
 // The scalar budget counts 16-byte slots of the tree: a value takes two, and an entry of a struct or
 // message one more, as it carries its name beside its value.
 constexpr std::uint64_t kValueSlots = 2;
-bool spend_scalar(KiwiReader& r, std::uint64_t n = kValueSlots) {
+bool spend_scalar(Walk& r, std::uint64_t n = kValueSlots) {
     if (r.scalar_budget < n) return false;
     r.scalar_budget -= n;
     return true;
@@ -137,7 +180,7 @@ constexpr std::size_t kCountedMessages = std::size_t{1} << 22;
 using Done = std::expected<void, std::string>;
 
 template <bool Build>
-Done walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out);
+Done walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out);
 
 template <bool Build, class T>
 Done scalar(std::expected<T, std::string> v, KiwiValue (*make)(T), KiwiValue& out) {
@@ -147,7 +190,7 @@ Done scalar(std::expected<T, std::string> v, KiwiValue (*make)(T), KiwiValue& ou
 }
 
 template <bool Build>
-Done read_value(KiwiReader& r, const KiwiType& type, std::uint32_t depth, KiwiValue& out) {
+Done read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& out) {
     if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
     auto& c = r.cursor;
     using T = KiwiType::Tag;
@@ -187,8 +230,10 @@ Done read_value(KiwiReader& r, const KiwiType& type, std::uint32_t depth, KiwiVa
     return fail("message: untyped field");
 }
 
+Done build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector<KiwiValue>& items);
+
 template <bool Build>
-Done read_field(KiwiReader& r, const KiwiField& field, std::uint32_t depth, KiwiValue& out) {
+Done read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue& out) {
     if (!field.type) return fail("message: untyped field");
     if (!field.is_array) return read_value<Build>(r, *field.type, depth, out);
     auto& c = r.cursor;
@@ -205,24 +250,80 @@ Done read_field(KiwiReader& r, const KiwiField& field, std::uint32_t depth, Kiwi
     }
     if (r.budget < *count) return fail(std::string(kTooManyValues));
     r.budget -= *count;
+    const bool split = depth == 0 && field.type->tag == KiwiType::Tag::Def && *count >= kKiwiSplitElements;
     if constexpr (Build) {
         out = KiwiValue::array({});
         auto& items = out.items();
+        if (split && r.split.complete && r.split.at == c.pos && r.split.starts.size() == *count)
+            return build_split(r, *field.type, depth, items);
         items.reserve(*count);
         for (std::uint32_t i = 0; i < *count; ++i) {
             if (auto ok = read_value<Build>(r, *field.type, depth, items.emplace_back()); !ok) return ok;
         }
     } else {
+        KiwiSplit* marks = split && !r.split.complete && r.split.starts.empty() ? &r.split : nullptr;
+        const std::uint64_t values = r.budget, scalars = r.scalar_budget;
+        if (marks) {
+            marks->at = c.pos;
+            marks->starts.reserve(*count);
+            marks->messages.reserve(*count);
+        }
         KiwiValue unused;
         for (std::uint32_t i = 0; i < *count; ++i) {
+            if (marks) {
+                marks->starts.push_back(c.pos);
+                marks->messages.push_back(r.message_sizes.size());
+            }
             if (auto ok = read_value<Build>(r, *field.type, depth, unused); !ok) return ok;
+        }
+        if (marks) {
+            marks->end = c.pos;
+            marks->end_message = r.message_sizes.size();
+            marks->values_spent = values - r.budget;
+            marks->scalars_spent = scalars - r.scalar_budget;
+            marks->complete = true;
         }
     }
     return {};
 }
 
+// The elements of the split list, each range of them on a worker from its first element's start; the
+// reader then stands after the list as if it had read it. The checking walk has already read these
+// elements under the same budgets, so the workers spend none of their own.
+Done build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector<KiwiValue>& items) {
+    const KiwiSplit& s = r.split;
+    if (r.budget < s.values_spent || r.scalar_budget < s.scalars_spent) return fail(std::string(kTooManyValues));
+    items.resize(s.starts.size());
+    std::mutex lock;
+    std::size_t first_bad = items.size();
+    std::string error;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, items.size(), kSplitGrain), [&](const auto& range) {
+        Walk w = r;
+        w.cursor.pos = s.starts[range.begin()];
+        w.next_message = s.messages[range.begin()];
+        w.budget = std::numeric_limits<std::uint64_t>::max();
+        w.scalar_budget = std::numeric_limits<std::uint64_t>::max();
+        for (std::size_t i = range.begin(); i < range.end(); ++i) {
+            if (auto ok = read_value<true>(w, type, depth, items[i]); !ok) {
+                const std::scoped_lock hold(lock);
+                if (i < first_bad) {
+                    first_bad = i;
+                    error = std::move(ok.error());
+                }
+                return;
+            }
+        }
+    });
+    if (first_bad < items.size()) return fail(std::move(error));
+    r.cursor.pos = s.end;
+    r.next_message = s.end_message;
+    r.budget -= s.values_spent;
+    r.scalar_budget -= s.scalars_spent;
+    return {};
+}
+
 template <bool Build>
-Done walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out) {
+Done walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out) {
     if (depth > kKiwiMaxDepth) return fail("message: nested too deeply");
     if (r.budget == 0) return fail(std::string(kTooManyValues));
     r.budget -= 1;
@@ -297,14 +398,20 @@ Done walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth, KiwiValue
 }  // namespace
 
 std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
+    Walk w(r);
     KiwiValue out;
-    if (auto ok = walk_def<true>(r, index, depth, out); !ok) return fail(std::move(ok.error()));
+    auto ok = walk_def<true>(w, index, depth, out);
+    w.write_back(r);
+    if (!ok) return fail(std::move(ok.error()));
     return out;
 }
 
 std::expected<void, std::string> check_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
+    Walk w(r);
     KiwiValue unused;
-    return walk_def<false>(r, index, depth, unused);
+    auto ok = walk_def<false>(w, index, depth, unused);
+    w.write_back(r);
+    return ok;
 }
 
 std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
@@ -318,6 +425,7 @@ std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
     if (auto ok = check_kiwi_message(checker, *index, 0); !ok) return fail(std::move(ok.error()));
     KiwiReader reader(*owned, message_chunk, limits);
     reader.message_sizes = std::move(checker.message_sizes);
+    reader.split = std::move(checker.split);
     auto root = decode_kiwi_message(reader, *index, 0);
     if (!root) return fail(std::move(root.error()));
     return FigMessage{std::move(owned), std::move(*root)};
