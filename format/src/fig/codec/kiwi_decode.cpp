@@ -101,7 +101,7 @@ std::vector<std::vector<std::int32_t>> kiwi_field_places(const KiwiSchema& schem
 
 namespace {
 
-const KiwiField* field_of(const KiwiSchema& schema, const std::vector<std::vector<std::int32_t>>& field_places,
+[[gnu::always_inline]] inline const KiwiField* field_of(const KiwiSchema& schema, const std::vector<std::vector<std::int32_t>>& field_places,
                           std::uint32_t index, std::uint64_t number) noexcept {
     const auto& fields = schema.definitions[index].fields;
     if (index < field_places.size() && !field_places[index].empty()) {
@@ -127,7 +127,9 @@ constexpr std::string_view kTooManyValues = "message: too many values";
 constexpr std::size_t kSplitGrain = 256;
 
 // A reader's position and budgets over its tables: the building walk's workers each have their own
-// position and share the reader's tables.
+// position and share the reader's tables. The walk's steps say only whether they went on; the first
+// failure's text is kept here (a text carried back through every step cost the walk a third of its
+// time).
 struct Walk {
     const KiwiSchema& schema;
     const std::vector<std::vector<std::int32_t>>& field_places;
@@ -137,6 +139,7 @@ struct Walk {
     std::uint64_t budget;
     std::uint64_t scalar_budget;
     std::size_t next_message;
+    std::string error;
 
     explicit Walk(KiwiReader& r)
         : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes), split(r.split),
@@ -147,16 +150,37 @@ struct Walk {
         r.scalar_budget = scalar_budget;
         r.next_message = next_message;
     }
+    bool fail(std::string_view text) {
+        error = text;
+        return false;
+    }
+    template <class T>
+    bool take(std::expected<T, std::string>&& v, T& out) {
+        if (!v) {
+            error = std::move(v.error());
+            return false;
+        }
+        out = *v;
+        return true;
+    }
+    // Most numbers of a message are one byte: those skip the cursor's general read.
+    [[gnu::always_inline]] bool varuint(std::uint32_t& out) {
+        if (cursor.pos < cursor.data.size() && cursor.data[cursor.pos] < 0x80) {
+            out = cursor.data[cursor.pos++];
+            return true;
+        }
+        return take(cursor.varuint(), out);
+    }
 };
 
-const KiwiField* kiwi_field_of(const Walk& r, std::uint32_t index, std::uint64_t number) noexcept {
+[[gnu::always_inline]] inline const KiwiField* kiwi_field_of(const Walk& r, std::uint32_t index, std::uint64_t number) noexcept {
     return field_of(r.schema, r.field_places, index, number);
 }
 
 // The scalar budget counts 16-byte slots of the tree: a value takes two, and an entry of a struct or
 // message one more, as it carries its name beside its value.
 constexpr std::uint64_t kValueSlots = 2;
-bool spend_scalar(Walk& r, std::uint64_t n = kValueSlots) {
+[[gnu::always_inline]] inline bool spend_scalar(Walk& r, std::uint64_t n = kValueSlots) {
     if (r.scalar_budget < n) return false;
     r.scalar_budget -= n;
     return true;
@@ -177,104 +201,126 @@ constexpr std::size_t kCountedMessages = std::size_t{1} << 22;
 // file that fails costs next to no memory. The building walk writes each value where it ends up (an
 // entry or element already in place): a value returned up through the walk's levels was moved once per
 // level.
-using Done = std::expected<void, std::string>;
-
 template <bool Build>
-Done walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out);
+bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out);
 
 template <bool Build, class T>
-Done scalar(std::expected<T, std::string> v, KiwiValue (*make)(T), KiwiValue& out) {
-    if (!v) return fail(std::move(v.error()));
-    if constexpr (Build) out = make(*v);
-    return {};
+bool scalar(Walk& r, std::expected<T, std::string>&& v, KiwiValue (*make)(T), KiwiValue& out) {
+    T got{};
+    if (!r.take(std::move(v), got)) return false;
+    if constexpr (Build) out = make(got);
+    return true;
 }
 
 template <bool Build>
-Done read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& out) {
-    if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
+bool read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& out) {
+    if (!spend_scalar(r)) return r.fail(kTooManyValues);
     auto& c = r.cursor;
     using T = KiwiType::Tag;
     switch (type.tag) {
         case T::Bool: {
-            auto b = c.byte();
-            if (!b) return fail(std::move(b.error()));
-            if constexpr (Build) out = KiwiValue::boolean(*b != 0);
-            return {};
+            std::uint8_t b = 0;
+            if (!r.take(c.byte(), b)) return false;
+            if constexpr (Build) out = KiwiValue::boolean(b != 0);
+            return true;
         }
-        case T::Byte: return scalar<Build, std::uint8_t>(c.byte(), [](std::uint8_t b) { return KiwiValue::uint(b); }, out);
-        case T::Int: return scalar<Build, std::int32_t>(c.varint(), [](std::int32_t v) { return KiwiValue::integer(v); }, out);
-        case T::Uint: return scalar<Build, std::uint32_t>(c.varuint(), [](std::uint32_t v) { return KiwiValue::uint(v); }, out);
-        case T::Float: return scalar<Build, float>(c.float32(), [](float v) { return KiwiValue::float32(v); }, out);
-        case T::Int64: return scalar<Build, std::int64_t>(c.varint64(), [](std::int64_t v) { return KiwiValue::integer(v); }, out);
+        case T::Byte: return scalar<Build, std::uint8_t>(r, c.byte(), [](std::uint8_t b) { return KiwiValue::uint(b); }, out);
+        case T::Int: return scalar<Build, std::int32_t>(r, c.varint(), [](std::int32_t v) { return KiwiValue::integer(v); }, out);
+        case T::Uint: {
+            std::uint32_t v = 0;
+            if (!r.varuint(v)) return false;
+            if constexpr (Build) out = KiwiValue::uint(v);
+            return true;
+        }
+        case T::Float: {
+            // Zero is the one byte 0.
+            if (c.pos < c.data.size() && c.data[c.pos] == 0) {
+                ++c.pos;
+                if constexpr (Build) out = KiwiValue::float32(0.0f);
+                return true;
+            }
+            if (c.remaining() >= 4) {
+                const std::uint8_t* at = c.data.data() + c.pos;
+                c.pos += 4;
+                if constexpr (Build) {
+                    const std::uint32_t bits = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+                                               std::uint32_t{at[3]} << 24;
+                    out = KiwiValue::float32(std::bit_cast<float>(std::rotr(bits, 9)));
+                }
+                return true;
+            }
+            return scalar<Build, float>(r, c.float32(), [](float v) { return KiwiValue::float32(v); }, out);
+        }
+        case T::Int64: return scalar<Build, std::int64_t>(r, c.varint64(), [](std::int64_t v) { return KiwiValue::integer(v); }, out);
         case T::Uint64:
-            return scalar<Build, std::uint64_t>(c.varuint64(), [](std::uint64_t v) { return KiwiValue::uint(v); }, out);
+            return scalar<Build, std::uint64_t>(r, c.varuint64(), [](std::uint64_t v) { return KiwiValue::uint(v); }, out);
         case T::Str: {
             const std::size_t at = c.pos;
             if constexpr (Build) {
-                auto v = c.string();
-                if (!v) return fail(std::move(v.error()));
-                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
-                out = KiwiValue::str(std::move(*v));
-                return {};
+                std::string v;
+                if (!r.take(c.string(), v)) return false;
+                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return r.fail(kTooManyValues);
+                out = KiwiValue::str(std::move(v));
+                return true;
             } else {
                 const auto* start = c.data.data() + c.pos;
                 const auto* nul = c.remaining() ? static_cast<const std::uint8_t*>(std::memchr(start, 0, c.remaining())) : nullptr;
-                if (!nul) return fail("unterminated string");
+                if (!nul) return r.fail("unterminated string");
                 c.pos += std::size_t(nul - start) + 1;
-                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
-                return {};
+                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return r.fail(kTooManyValues);
+                return true;
             }
         }
         case T::Def: return walk_def<Build>(r, type.def, depth + 1, out);
     }
-    return fail("message: untyped field");
+    return r.fail("message: untyped field");
 }
 
-Done build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector<KiwiValue>& items);
+bool build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector<KiwiValue>& items);
 
 template <bool Build>
-Done read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue& out) {
-    if (!field.type) return fail("message: untyped field");
+bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue& out) {
+    if (!field.type) return r.fail("message: untyped field");
     if (!field.is_array) return read_value<Build>(r, *field.type, depth, out);
     auto& c = r.cursor;
-    auto count = c.varuint();
-    if (!count) return fail(std::move(count.error()));
-    if (*count > c.remaining()) return fail("message: array longer than the data");
+    std::uint32_t count = 0;
+    if (!r.varuint(count)) return false;
+    if (count > c.remaining()) return r.fail("message: array longer than the data");
     if (field.type->tag == KiwiType::Tag::Byte) {
-        if (r.budget < 1 || !spend_scalar(r, kValueSlots + byte_slots(*count))) return fail(std::string(kTooManyValues));
+        if (r.budget < 1 || !spend_scalar(r, kValueSlots + byte_slots(count))) return r.fail(kTooManyValues);
         r.budget -= 1;
         const auto* at = c.data.data() + c.pos;
-        c.pos += *count;
-        if constexpr (Build) out = KiwiValue::bytes(std::vector<std::uint8_t>(at, at + *count));
-        return {};
+        c.pos += count;
+        if constexpr (Build) out = KiwiValue::bytes(std::vector<std::uint8_t>(at, at + count));
+        return true;
     }
-    if (r.budget < *count) return fail(std::string(kTooManyValues));
-    r.budget -= *count;
-    const bool split = depth == 0 && field.type->tag == KiwiType::Tag::Def && *count >= kKiwiSplitElements;
+    if (r.budget < count) return r.fail(kTooManyValues);
+    r.budget -= count;
+    const bool split = depth == 0 && field.type->tag == KiwiType::Tag::Def && count >= kKiwiSplitElements;
     if constexpr (Build) {
         out = KiwiValue::array({});
         auto& items = out.items();
-        if (split && r.split.complete && r.split.at == c.pos && r.split.starts.size() == *count)
+        if (split && r.split.complete && r.split.at == c.pos && r.split.starts.size() == count)
             return build_split(r, *field.type, depth, items);
-        items.reserve(*count);
-        for (std::uint32_t i = 0; i < *count; ++i) {
-            if (auto ok = read_value<Build>(r, *field.type, depth, items.emplace_back()); !ok) return ok;
+        items.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (!read_value<Build>(r, *field.type, depth, items.emplace_back())) return false;
         }
     } else {
         KiwiSplit* marks = split && !r.split.complete && r.split.starts.empty() ? &r.split : nullptr;
         const std::uint64_t values = r.budget, scalars = r.scalar_budget;
         if (marks) {
             marks->at = c.pos;
-            marks->starts.reserve(*count);
-            marks->messages.reserve(*count);
+            marks->starts.reserve(count);
+            marks->messages.reserve(count);
         }
         KiwiValue unused;
-        for (std::uint32_t i = 0; i < *count; ++i) {
+        for (std::uint32_t i = 0; i < count; ++i) {
             if (marks) {
                 marks->starts.push_back(c.pos);
                 marks->messages.push_back(r.message_sizes.size());
             }
-            if (auto ok = read_value<Build>(r, *field.type, depth, unused); !ok) return ok;
+            if (!read_value<Build>(r, *field.type, depth, unused)) return false;
         }
         if (marks) {
             marks->end = c.pos;
@@ -284,15 +330,15 @@ Done read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue&
             marks->complete = true;
         }
     }
-    return {};
+    return true;
 }
 
 // The elements of the split list, each range of them on a worker from its first element's start; the
 // reader then stands after the list as if it had read it. The checking walk has already read these
 // elements under the same budgets, so the workers spend none of their own.
-Done build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector<KiwiValue>& items) {
+bool build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector<KiwiValue>& items) {
     const KiwiSplit& s = r.split;
-    if (r.budget < s.values_spent || r.scalar_budget < s.scalars_spent) return fail(std::string(kTooManyValues));
+    if (r.budget < s.values_spent || r.scalar_budget < s.scalars_spent) return r.fail(kTooManyValues);
     items.resize(s.starts.size());
     std::mutex lock;
     std::size_t first_bad = items.size();
@@ -304,43 +350,43 @@ Done build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector
         w.budget = std::numeric_limits<std::uint64_t>::max();
         w.scalar_budget = std::numeric_limits<std::uint64_t>::max();
         for (std::size_t i = range.begin(); i < range.end(); ++i) {
-            if (auto ok = read_value<true>(w, type, depth, items[i]); !ok) {
+            if (!read_value<true>(w, type, depth, items[i])) {
                 const std::scoped_lock hold(lock);
                 if (i < first_bad) {
                     first_bad = i;
-                    error = std::move(ok.error());
+                    error = std::move(w.error);
                 }
                 return;
             }
         }
     });
-    if (first_bad < items.size()) return fail(std::move(error));
+    if (first_bad < items.size()) return r.fail(error);
     r.cursor.pos = s.end;
     r.next_message = s.end_message;
     r.budget -= s.values_spent;
     r.scalar_budget -= s.scalars_spent;
-    return {};
+    return true;
 }
 
 template <bool Build>
-Done walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out) {
-    if (depth > kKiwiMaxDepth) return fail("message: nested too deeply");
-    if (r.budget == 0) return fail(std::string(kTooManyValues));
+bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out) {
+    if (depth > kKiwiMaxDepth) return r.fail("message: nested too deeply");
+    if (r.budget == 0) return r.fail(kTooManyValues);
     r.budget -= 1;
-    if (index >= r.schema.definitions.size()) return fail("message: missing definition");
+    if (index >= r.schema.definitions.size()) return r.fail("message: missing definition");
     const auto& def = r.schema.definitions[index];
     switch (def.kind) {
         case KiwiKind::Enum: {
-            auto n = r.cursor.varuint();
-            if (!n) return fail(std::move(n.error()));
+            std::uint32_t n = 0;
+            if (!r.varuint(n)) return false;
             if constexpr (Build) {
-                if (const KiwiField* f = kiwi_field_of(r, index, *n)) {
+                if (const KiwiField* f = kiwi_field_of(r, index, n)) {
                     out = KiwiValue::enumeration(f->name);
                 } else {
-                    out = KiwiValue::uint(*n);
+                    out = KiwiValue::uint(n);
                 }
             }
-            return {};
+            return true;
         }
         case KiwiKind::Struct: {
             [[maybe_unused]] std::vector<KiwiEntry>* entries = nullptr;
@@ -353,10 +399,10 @@ Done walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
             for (const auto& f : def.fields) {
                 KiwiValue* at = &unused;
                 if constexpr (Build) at = &entries->emplace_back(KiwiEntry{f.name, KiwiValue{}}).value;
-                if (auto ok = read_field<Build>(r, f, depth, *at); !ok) return ok;
-                if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
+                if (!read_field<Build>(r, f, depth, *at)) return false;
+                if (!spend_scalar(r, 1)) return r.fail(kTooManyValues);
             }
-            return {};
+            return true;
         }
         case KiwiKind::Message: {
             [[maybe_unused]] std::vector<KiwiEntry>* entries = nullptr;
@@ -373,15 +419,15 @@ Done walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
                 if (slot < kCountedMessages) r.message_sizes.push_back(0);
             }
             for (;;) {
-                auto k = r.cursor.varuint();
-                if (!k) return fail(std::move(k.error()));
-                if (*k == 0) break;
-                const KiwiField* field = kiwi_field_of(r, index, *k);
-                if (!field) return fail(fmt::format("message: {} has no field {}", def.name, *k));
+                std::uint32_t k = 0;
+                if (!r.varuint(k)) return false;
+                if (k == 0) break;
+                const KiwiField* field = kiwi_field_of(r, index, k);
+                if (!field) return r.fail(fmt::format("message: {} has no field {}", def.name, k));
                 KiwiValue* at = &unused;
                 if constexpr (Build) at = &entries->emplace_back(KiwiEntry{field->name, KiwiValue{}}).value;
-                if (auto ok = read_field<Build>(r, *field, depth, *at); !ok) return ok;
-                if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
+                if (!read_field<Build>(r, *field, depth, *at)) return false;
+                if (!spend_scalar(r, 1)) return r.fail(kTooManyValues);
                 if constexpr (!Build) {
                     if (slot < kCountedMessages) ++r.message_sizes[slot];
                 }
@@ -389,10 +435,10 @@ Done walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
             if constexpr (Build) {
                 if (!counted) entries->shrink_to_fit();
             }
-            return {};
+            return true;
         }
     }
-    return fail("message: missing definition");
+    return r.fail("message: missing definition");
 }
 
 }  // namespace
@@ -400,18 +446,19 @@ Done walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
 std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
     Walk w(r);
     KiwiValue out;
-    auto ok = walk_def<true>(w, index, depth, out);
+    const bool ok = walk_def<true>(w, index, depth, out);
     w.write_back(r);
-    if (!ok) return fail(std::move(ok.error()));
+    if (!ok) return fail(std::move(w.error));
     return out;
 }
 
 std::expected<void, std::string> check_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
     Walk w(r);
     KiwiValue unused;
-    auto ok = walk_def<false>(w, index, depth, unused);
+    const bool ok = walk_def<false>(w, index, depth, unused);
     w.write_back(r);
-    return ok;
+    if (!ok) return fail(std::move(w.error));
+    return {};
 }
 
 std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
