@@ -6,6 +6,7 @@
 
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
+#include "zelto/format/flat_json.hpp"
 #include "zelto/format/rest/import_warnings.hpp"
 
 namespace zelto {
@@ -136,12 +137,8 @@ std::optional<std::string> fig_ref_guid_id(const KiwiValue* v) {
 
 namespace {
 
-std::size_t field_hash(std::string_view name) noexcept {
-    if (name.empty()) return 0;
-    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
-    const std::size_t h = (name.size() * 0x9E37u) ^ (at(0) * 31u) ^ (at(name.size() / 2) * 131u) ^ (at(name.size() - 1) * 7919u);
-    return (h * 0x9E3779B97F4A7C15ull) >> 32;
-}
+// The names of a message's fields are camel case, as the keys of the value tree are.
+std::size_t field_hash(std::string_view name) noexcept { return static_cast<std::size_t>(flat_key_hash(name) >> 32); }
 
 }  // namespace
 
