@@ -2,14 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <limits>
-#include <mutex>
 
 namespace zelto {
 
@@ -123,18 +118,14 @@ const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::ui
 namespace {
 
 constexpr std::string_view kTooManyValues = "message: too many values";
-// Elements of the split list per worker task.
-constexpr std::size_t kSplitGrain = 256;
 
-// A reader's position and budgets over its tables: the building walk's workers each have their own
-// position and share the reader's tables. The walk's steps say only whether they went on; the first
-// failure's text is kept here (a text carried back through every step cost the walk a third of its
-// time).
+// A reader's position and budgets over its tables. The walk's steps say only whether they went on;
+// the first failure's text is kept here (a text carried back through every step, with the cursor's
+// general reads, cost the checking walk a quarter of its instructions).
 struct Walk {
     const KiwiSchema& schema;
     const std::vector<std::vector<std::int32_t>>& field_places;
     std::vector<std::uint32_t>& message_sizes;
-    KiwiSplit& split;
     KiwiCursor cursor;
     std::uint64_t budget;
     std::uint64_t scalar_budget;
@@ -142,7 +133,7 @@ struct Walk {
     std::string error;
 
     explicit Walk(KiwiReader& r)
-        : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes), split(r.split),
+        : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes),
           cursor(r.cursor), budget(r.budget), scalar_budget(r.scalar_budget), next_message(r.next_message) {}
     void write_back(KiwiReader& r) const {
         r.cursor = cursor;
@@ -276,8 +267,6 @@ bool read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& o
     return r.fail("message: untyped field");
 }
 
-bool build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector<KiwiValue>& items);
-
 template <bool Build>
 bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue& out) {
     if (!field.type) return r.fail("message: untyped field");
@@ -296,75 +285,19 @@ bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue&
     }
     if (r.budget < count) return r.fail(kTooManyValues);
     r.budget -= count;
-    const bool split = depth == 0 && field.type->tag == KiwiType::Tag::Def && count >= kKiwiSplitElements;
     if constexpr (Build) {
         out = KiwiValue::array({});
         auto& items = out.items();
-        if (split && r.split.complete && r.split.at == c.pos && r.split.starts.size() == count)
-            return build_split(r, *field.type, depth, items);
         items.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             if (!read_value<Build>(r, *field.type, depth, items.emplace_back())) return false;
         }
     } else {
-        KiwiSplit* marks = split && !r.split.complete && r.split.starts.empty() ? &r.split : nullptr;
-        const std::uint64_t values = r.budget, scalars = r.scalar_budget;
-        if (marks) {
-            marks->at = c.pos;
-            marks->starts.reserve(count);
-            marks->messages.reserve(count);
-        }
         KiwiValue unused;
         for (std::uint32_t i = 0; i < count; ++i) {
-            if (marks) {
-                marks->starts.push_back(c.pos);
-                marks->messages.push_back(r.message_sizes.size());
-            }
             if (!read_value<Build>(r, *field.type, depth, unused)) return false;
         }
-        if (marks) {
-            marks->end = c.pos;
-            marks->end_message = r.message_sizes.size();
-            marks->values_spent = values - r.budget;
-            marks->scalars_spent = scalars - r.scalar_budget;
-            marks->complete = true;
-        }
     }
-    return true;
-}
-
-// The elements of the split list, each range of them on a worker from its first element's start; the
-// reader then stands after the list as if it had read it. The checking walk has already read these
-// elements under the same budgets, so the workers spend none of their own.
-bool build_split(Walk& r, const KiwiType& type, std::uint32_t depth, std::vector<KiwiValue>& items) {
-    const KiwiSplit& s = r.split;
-    if (r.budget < s.values_spent || r.scalar_budget < s.scalars_spent) return r.fail(kTooManyValues);
-    items.resize(s.starts.size());
-    std::mutex lock;
-    std::size_t first_bad = items.size();
-    std::string error;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, items.size(), kSplitGrain), [&](const auto& range) {
-        Walk w = r;
-        w.cursor.pos = s.starts[range.begin()];
-        w.next_message = s.messages[range.begin()];
-        w.budget = std::numeric_limits<std::uint64_t>::max();
-        w.scalar_budget = std::numeric_limits<std::uint64_t>::max();
-        for (std::size_t i = range.begin(); i < range.end(); ++i) {
-            if (!read_value<true>(w, type, depth, items[i])) {
-                const std::scoped_lock hold(lock);
-                if (i < first_bad) {
-                    first_bad = i;
-                    error = std::move(w.error);
-                }
-                return;
-            }
-        }
-    });
-    if (first_bad < items.size()) return r.fail(error);
-    r.cursor.pos = s.end;
-    r.next_message = s.end_message;
-    r.budget -= s.values_spent;
-    r.scalar_budget -= s.scalars_spent;
     return true;
 }
 
@@ -472,7 +405,6 @@ std::expected<FigMessage, std::string> decode_fig_message(KiwiSchema schema,
     if (auto ok = check_kiwi_message(checker, *index, 0); !ok) return fail(std::move(ok.error()));
     KiwiReader reader(*owned, message_chunk, limits);
     reader.message_sizes = std::move(checker.message_sizes);
-    reader.split = std::move(checker.split);
     auto root = decode_kiwi_message(reader, *index, 0);
     if (!root) return fail(std::move(root.error()));
     return FigMessage{std::move(owned), std::move(*root)};

@@ -36,26 +36,6 @@ std::vector<std::vector<std::int32_t>> kiwi_field_places(const KiwiSchema& schem
 // when it has none.
 const KiwiField* kiwi_field_of(const KiwiReader& reader, std::uint32_t index, std::uint64_t number) noexcept;
 
-// Where the elements of the root record's first long list start, as the checking walk found them: the
-// building walk that follows builds those elements on several threads, each from its own start.
-struct KiwiSplit {
-    // Set once the checking walk has read the whole list.
-    bool complete = false;
-    // The position of the first element, just after the list's count.
-    std::size_t at = 0;
-    // Each element's position and the number of messages begun before it.
-    std::vector<std::size_t> starts;
-    std::vector<std::size_t> messages;
-    std::size_t end = 0;
-    std::size_t end_message = 0;
-    // What the elements spent of the two budgets.
-    std::uint64_t values_spent = 0;
-    std::uint64_t scalars_spent = 0;
-};
-
-// Lists of the root record at least this long are split.
-inline constexpr std::size_t kKiwiSplitElements = 1024;
-
 struct KiwiReader {
     const KiwiSchema& schema;
     KiwiCursor cursor;
@@ -71,7 +51,6 @@ struct KiwiReader {
     // none: a record's fields are found without a scan of its definition, which for the node record
     // has hundreds. Empty for a definition whose numbers are too sparse for a table: it is scanned.
     std::vector<std::vector<std::int32_t>> field_places;
-    KiwiSplit split;
 
     KiwiReader(const KiwiSchema& s, std::span<const std::uint8_t> data, const KiwiLimits& limits = {})
         : schema(s), cursor{data, 0}, budget(limits.values), scalar_budget(limits.scalars),
