@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 namespace zelto {
 
@@ -195,11 +196,20 @@ constexpr std::size_t kCountedMessages = std::size_t{1} << 22;
 template <bool Build>
 bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out);
 
+// A scalar made where it goes: the walk writes only into values it has just placed, which own nothing,
+// and a move into one with the temporary's end cost the building walk a tenth of its instructions.
+template <class Make>
+void place(KiwiValue& out, Make make) noexcept {
+    static_assert(noexcept(make()));
+    out.~KiwiValue();
+    ::new (static_cast<void*>(&out)) KiwiValue(make());
+}
+
 template <bool Build, class T>
-bool scalar(Walk& r, std::expected<T, std::string>&& v, KiwiValue (*make)(T), KiwiValue& out) {
+bool scalar(Walk& r, std::expected<T, std::string>&& v, KiwiValue (*make)(T) noexcept, KiwiValue& out) {
     T got{};
     if (!r.take(std::move(v), got)) return false;
-    if constexpr (Build) out = make(got);
+    if constexpr (Build) place(out, [&]() noexcept { return make(got); });
     return true;
 }
 
@@ -212,22 +222,22 @@ bool read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& o
         case T::Bool: {
             std::uint8_t b = 0;
             if (!r.take(c.byte(), b)) return false;
-            if constexpr (Build) out = KiwiValue::boolean(b != 0);
+            if constexpr (Build) place(out, [&]() noexcept { return KiwiValue::boolean(b != 0); });
             return true;
         }
-        case T::Byte: return scalar<Build, std::uint8_t>(r, c.byte(), [](std::uint8_t b) { return KiwiValue::uint(b); }, out);
-        case T::Int: return scalar<Build, std::int32_t>(r, c.varint(), [](std::int32_t v) { return KiwiValue::integer(v); }, out);
+        case T::Byte: return scalar<Build, std::uint8_t>(r, c.byte(), [](std::uint8_t b) noexcept { return KiwiValue::uint(b); }, out);
+        case T::Int: return scalar<Build, std::int32_t>(r, c.varint(), [](std::int32_t v) noexcept { return KiwiValue::integer(v); }, out);
         case T::Uint: {
             std::uint32_t v = 0;
             if (!r.varuint(v)) return false;
-            if constexpr (Build) out = KiwiValue::uint(v);
+            if constexpr (Build) place(out, [&]() noexcept { return KiwiValue::uint(v); });
             return true;
         }
         case T::Float: {
             // Zero is the one byte 0.
             if (c.pos < c.data.size() && c.data[c.pos] == 0) {
                 ++c.pos;
-                if constexpr (Build) out = KiwiValue::float32(0.0f);
+                if constexpr (Build) place(out, []() noexcept { return KiwiValue::float32(0.0f); });
                 return true;
             }
             if (c.remaining() >= 4) {
@@ -236,15 +246,15 @@ bool read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& o
                 if constexpr (Build) {
                     const std::uint32_t bits = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
                                                std::uint32_t{at[3]} << 24;
-                    out = KiwiValue::float32(std::bit_cast<float>(std::rotr(bits, 9)));
+                    place(out, [&]() noexcept { return KiwiValue::float32(std::bit_cast<float>(std::rotr(bits, 9))); });
                 }
                 return true;
             }
-            return scalar<Build, float>(r, c.float32(), [](float v) { return KiwiValue::float32(v); }, out);
+            return scalar<Build, float>(r, c.float32(), [](float v) noexcept { return KiwiValue::float32(v); }, out);
         }
-        case T::Int64: return scalar<Build, std::int64_t>(r, c.varint64(), [](std::int64_t v) { return KiwiValue::integer(v); }, out);
+        case T::Int64: return scalar<Build, std::int64_t>(r, c.varint64(), [](std::int64_t v) noexcept { return KiwiValue::integer(v); }, out);
         case T::Uint64:
-            return scalar<Build, std::uint64_t>(r, c.varuint64(), [](std::uint64_t v) { return KiwiValue::uint(v); }, out);
+            return scalar<Build, std::uint64_t>(r, c.varuint64(), [](std::uint64_t v) noexcept { return KiwiValue::uint(v); }, out);
         case T::Str: {
             const std::size_t at = c.pos;
             if constexpr (Build) {
@@ -314,9 +324,9 @@ bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
             if (!r.varuint(n)) return false;
             if constexpr (Build) {
                 if (const KiwiField* f = kiwi_field_of(r, index, n)) {
-                    out = KiwiValue::enumeration(f->name);
+                    place(out, [&]() noexcept { return KiwiValue::enumeration(f->name); });
                 } else {
-                    out = KiwiValue::uint(n);
+                    place(out, [&]() noexcept { return KiwiValue::uint(n); });
                 }
             }
             return true;
@@ -331,7 +341,11 @@ bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
             }
             for (const auto& f : def.fields) {
                 KiwiValue* at = &unused;
-                if constexpr (Build) at = &entries->emplace_back(KiwiEntry{f.name, KiwiValue{}}).value;
+                if constexpr (Build) {
+                    KiwiEntry& e = entries->emplace_back();
+                    e.name = f.name;
+                    at = &e.value;
+                }
                 if (!read_field<Build>(r, f, depth, *at)) return false;
                 if (!spend_scalar(r, 1)) return r.fail(kTooManyValues);
             }
@@ -358,7 +372,11 @@ bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out)
                 const KiwiField* field = kiwi_field_of(r, index, k);
                 if (!field) return r.fail(fmt::format("message: {} has no field {}", def.name, k));
                 KiwiValue* at = &unused;
-                if constexpr (Build) at = &entries->emplace_back(KiwiEntry{field->name, KiwiValue{}}).value;
+                if constexpr (Build) {
+                    KiwiEntry& e = entries->emplace_back();
+                    e.name = field->name;
+                    at = &e.value;
+                }
                 if (!read_field<Build>(r, *field, depth, *at)) return false;
                 if (!spend_scalar(r, 1)) return r.fail(kTooManyValues);
                 if constexpr (!Build) {
