@@ -6,6 +6,7 @@
 
 #include "fig_map_builders.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
+#include "zelto/format/fig/fig_map_values.hpp"
 
 namespace zelto {
 namespace {
@@ -54,6 +55,29 @@ TEST(FigFieldTables, ARecordsKeysAreItsFirstFieldsOfTheirNames) {
         EXPECT_EQ(k.style_type, at.find("styleType"));
     }
     EXPECT_EQ(fig_guid_id(fig_record_keys(record).guid), "1:2");
+}
+
+TEST(FigFieldTables, ATransformTakesEachCoefficientsFirstField) {
+    const auto matrix = [](std::vector<KiwiEntry> e) { return KiwiValue::object(std::move(e)); };
+    struct Case {
+        const char* what;
+        KiwiValue record;
+        std::optional<FigAffine> want;
+    };
+    const Case cases[] = {
+        {"in order", matrix({{"m00", f(1)}, {"m01", f(2)}, {"m02", f(3)}, {"m10", f(4)}, {"m11", f(5)}, {"m12", f(6)}}),
+         FigAffine{1, 4, 2, 5, 3, 6}},
+        {"reversed, a repeat after", matrix({{"m12", f(6)}, {"m11", f(5)}, {"m10", f(4)}, {"m02", f(3)}, {"m01", f(2)},
+                                             {"m00", f(1)}, {"m00", f(9)}, {"m03", f(7)}, {"m20", f(7)}, {"x00", f(7)}}),
+         FigAffine{1, 4, 2, 5, 3, 6}},
+        {"a first field that is no number decides", matrix({{"m00", s("1")}, {"m00", f(1)}, {"m01", f(2)}, {"m02", f(3)},
+                                                           {"m10", f(4)}, {"m11", f(5)}, {"m12", f(6)}}),
+         std::nullopt},
+        {"one missing", matrix({{"m00", f(1)}, {"m01", f(2)}, {"m02", f(3)}, {"m10", f(4)}, {"m11", f(5)}}), std::nullopt},
+        {"not a record", f(1), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fig_read_transform(&c.record), c.want) << c.what;
+    EXPECT_EQ(fig_read_transform(nullptr), std::nullopt);
 }
 
 }  // namespace
