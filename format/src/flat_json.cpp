@@ -18,14 +18,6 @@ constexpr std::size_t kBlock = 64 * 1024;
 
 bool is_container(FlatKind k) { return k == FlatKind::array || k == FlatKind::object; }
 
-// A key's hash from its length and three of its bytes, which tell the camel-case names of a file's
-// keys apart well enough.
-std::uint64_t flat_key_hash(std::string_view key) noexcept {
-    if (key.empty()) return 0;
-    const auto at = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
-    const std::uint64_t h = (key.size() * 0x9E37u) ^ (at(0) * 31u) ^ (at(key.size() / 2) * 131u) ^ (at(key.size() - 1) * 7919u);
-    return h * 0x9E3779B97F4A7C15ull;
-}
 // The key's bit among an object's 32: the hash's top bits.
 std::uint32_t flat_key_bit(std::uint64_t hash) noexcept { return std::uint32_t{1} << (hash >> 59); }
 std::uint32_t flat_key_bit(std::string_view key) noexcept { return flat_key_bit(flat_key_hash(key)); }

@@ -141,6 +141,15 @@ private:
     std::size_t room_ = 0;
 };
 
+// A key's hash from its length and three of its bytes, which tell the camel-case names of a file's
+// keys apart well enough.
+inline std::uint64_t flat_key_hash(std::string_view key) noexcept {
+    if (key.empty()) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
+    const std::uint64_t h = (key.size() * 0x9E37u) ^ (at(0) * 31u) ^ (at(key.size() / 2) * 131u) ^ (at(key.size() - 1) * 7919u);
+    return h * 0x9E3779B97F4A7C15ull;
+}
+
 // A `Json` value as a new node of the tree (numbers normalised by the sign rule).
 FlatRef flat_from_json(FlatJson& tree, const Json& v);
 

@@ -5,13 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 
 namespace zelto {
 
 namespace {
-
-template <class T>
-using Result = std::expected<T, std::string>;
 
 using kiwi_detail::fail;
 
@@ -97,10 +95,13 @@ std::vector<std::vector<std::int32_t>> kiwi_field_places(const KiwiSchema& schem
     return out;
 }
 
-const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::uint64_t number) noexcept {
-    const auto& fields = r.schema.definitions[index].fields;
-    if (index < r.field_places.size() && !r.field_places[index].empty()) {
-        const auto& places = r.field_places[index];
+namespace {
+
+[[gnu::always_inline]] inline const KiwiField* field_of(const KiwiSchema& schema, const std::vector<std::vector<std::int32_t>>& field_places,
+                          std::uint32_t index, std::uint64_t number) noexcept {
+    const auto& fields = schema.definitions[index].fields;
+    if (index < field_places.size() && !field_places[index].empty()) {
+        const auto& places = field_places[index];
         if (number >= places.size() || places[number] < 0) return nullptr;
         return &fields[static_cast<std::size_t>(places[number])];
     }
@@ -109,14 +110,69 @@ const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::ui
     return nullptr;
 }
 
+}  // namespace
+
+const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::uint64_t number) noexcept {
+    return field_of(r.schema, r.field_places, index, number);
+}
+
 namespace {
 
 constexpr std::string_view kTooManyValues = "message: too many values";
 
+// A reader's position and budgets over its tables. The walk's steps say only whether they went on;
+// the first failure's text is kept here (a text carried back through every step, with the cursor's
+// general reads, cost the checking walk a quarter of its instructions).
+struct Walk {
+    const KiwiSchema& schema;
+    const std::vector<std::vector<std::int32_t>>& field_places;
+    std::vector<std::uint32_t>& message_sizes;
+    KiwiCursor cursor;
+    std::uint64_t budget;
+    std::uint64_t scalar_budget;
+    std::size_t next_message;
+    std::string error;
+
+    explicit Walk(KiwiReader& r)
+        : schema(r.schema), field_places(r.field_places), message_sizes(r.message_sizes),
+          cursor(r.cursor), budget(r.budget), scalar_budget(r.scalar_budget), next_message(r.next_message) {}
+    void write_back(KiwiReader& r) const {
+        r.cursor = cursor;
+        r.budget = budget;
+        r.scalar_budget = scalar_budget;
+        r.next_message = next_message;
+    }
+    bool fail(std::string_view text) {
+        error = text;
+        return false;
+    }
+    template <class T>
+    bool take(std::expected<T, std::string>&& v, T& out) {
+        if (!v) {
+            error = std::move(v.error());
+            return false;
+        }
+        out = *v;
+        return true;
+    }
+    // Most numbers of a message are one byte: those skip the cursor's general read.
+    [[gnu::always_inline]] bool varuint(std::uint32_t& out) {
+        if (cursor.pos < cursor.data.size() && cursor.data[cursor.pos] < 0x80) {
+            out = cursor.data[cursor.pos++];
+            return true;
+        }
+        return take(cursor.varuint(), out);
+    }
+};
+
+[[gnu::always_inline]] inline const KiwiField* kiwi_field_of(const Walk& r, std::uint32_t index, std::uint64_t number) noexcept {
+    return field_of(r.schema, r.field_places, index, number);
+}
+
 // The scalar budget counts 16-byte slots of the tree: a value takes two, and an entry of a struct or
 // message one more, as it carries its name beside its value.
 constexpr std::uint64_t kValueSlots = 2;
-bool spend_scalar(KiwiReader& r, std::uint64_t n = kValueSlots) {
+[[gnu::always_inline]] inline bool spend_scalar(Walk& r, std::uint64_t n = kValueSlots) {
     if (r.scalar_budget < n) return false;
     r.scalar_budget -= n;
     return true;
@@ -134,160 +190,225 @@ constexpr std::size_t kCountedMessages = std::size_t{1} << 22;
 
 // One walk for both passes: with Build false it checks everything the building walk checks, in the
 // same order and against the same budgets, but keeps nothing beyond the messages' field counts, so a
-// file that fails costs next to no memory.
+// file that fails costs next to no memory. The building walk writes each value where it ends up (an
+// entry or element already in place): a value returned up through the walk's levels was moved once per
+// level.
 template <bool Build>
-Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth);
+bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out);
+
+// A scalar made where it goes: the walk writes only into values it has just placed, which own nothing,
+// and a move into one with the temporary's end cost the building walk a tenth of its instructions.
+template <class Make>
+void place(KiwiValue& out, Make make) noexcept {
+    static_assert(noexcept(make()));
+    out.~KiwiValue();
+    ::new (static_cast<void*>(&out)) KiwiValue(make());
+}
 
 template <bool Build, class T>
-Result<KiwiValue> scalar(std::expected<T, std::string> v, KiwiValue (*make)(T)) {
-    if (!v) return fail(std::move(v.error()));
-    if constexpr (Build) return make(*v);
-    return KiwiValue{};
+bool scalar(Walk& r, std::expected<T, std::string>&& v, KiwiValue (*make)(T) noexcept, KiwiValue& out) {
+    T got{};
+    if (!r.take(std::move(v), got)) return false;
+    if constexpr (Build) place(out, [&]() noexcept { return make(got); });
+    return true;
 }
 
 template <bool Build>
-Result<KiwiValue> read_value(KiwiReader& r, const KiwiType& type, std::uint32_t depth) {
-    if (!spend_scalar(r)) return fail(std::string(kTooManyValues));
+bool read_value(Walk& r, const KiwiType& type, std::uint32_t depth, KiwiValue& out) {
+    if (!spend_scalar(r)) return r.fail(kTooManyValues);
     auto& c = r.cursor;
     using T = KiwiType::Tag;
     switch (type.tag) {
         case T::Bool: {
-            auto b = c.byte();
-            if (!b) return fail(std::move(b.error()));
-            if constexpr (Build) return KiwiValue::boolean(*b != 0);
-            return KiwiValue{};
+            std::uint8_t b = 0;
+            if (!r.take(c.byte(), b)) return false;
+            if constexpr (Build) place(out, [&]() noexcept { return KiwiValue::boolean(b != 0); });
+            return true;
         }
-        case T::Byte: return scalar<Build, std::uint8_t>(c.byte(), [](std::uint8_t b) { return KiwiValue::uint(b); });
-        case T::Int: return scalar<Build, std::int32_t>(c.varint(), [](std::int32_t v) { return KiwiValue::integer(v); });
-        case T::Uint: return scalar<Build, std::uint32_t>(c.varuint(), [](std::uint32_t v) { return KiwiValue::uint(v); });
-        case T::Float: return scalar<Build, float>(c.float32(), [](float v) { return KiwiValue::float32(v); });
-        case T::Int64: return scalar<Build, std::int64_t>(c.varint64(), [](std::int64_t v) { return KiwiValue::integer(v); });
+        case T::Byte: return scalar<Build, std::uint8_t>(r, c.byte(), [](std::uint8_t b) noexcept { return KiwiValue::uint(b); }, out);
+        case T::Int: return scalar<Build, std::int32_t>(r, c.varint(), [](std::int32_t v) noexcept { return KiwiValue::integer(v); }, out);
+        case T::Uint: {
+            std::uint32_t v = 0;
+            if (!r.varuint(v)) return false;
+            if constexpr (Build) place(out, [&]() noexcept { return KiwiValue::uint(v); });
+            return true;
+        }
+        case T::Float: {
+            // Zero is the one byte 0.
+            if (c.pos < c.data.size() && c.data[c.pos] == 0) {
+                ++c.pos;
+                if constexpr (Build) place(out, []() noexcept { return KiwiValue::float32(0.0f); });
+                return true;
+            }
+            if (c.remaining() >= 4) {
+                const std::uint8_t* at = c.data.data() + c.pos;
+                c.pos += 4;
+                if constexpr (Build) {
+                    const std::uint32_t bits = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+                                               std::uint32_t{at[3]} << 24;
+                    place(out, [&]() noexcept { return KiwiValue::float32(std::bit_cast<float>(std::rotr(bits, 9))); });
+                }
+                return true;
+            }
+            return scalar<Build, float>(r, c.float32(), [](float v) noexcept { return KiwiValue::float32(v); }, out);
+        }
+        case T::Int64: return scalar<Build, std::int64_t>(r, c.varint64(), [](std::int64_t v) noexcept { return KiwiValue::integer(v); }, out);
         case T::Uint64:
-            return scalar<Build, std::uint64_t>(c.varuint64(), [](std::uint64_t v) { return KiwiValue::uint(v); });
+            return scalar<Build, std::uint64_t>(r, c.varuint64(), [](std::uint64_t v) noexcept { return KiwiValue::uint(v); }, out);
         case T::Str: {
             const std::size_t at = c.pos;
             if constexpr (Build) {
-                auto v = c.string();
-                if (!v) return fail(std::move(v.error()));
-                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
-                return KiwiValue::str(std::move(*v));
+                std::string v;
+                if (!r.take(c.string(), v)) return false;
+                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return r.fail(kTooManyValues);
+                out = KiwiValue::str(std::move(v));
+                return true;
             } else {
                 const auto* start = c.data.data() + c.pos;
                 const auto* nul = c.remaining() ? static_cast<const std::uint8_t*>(std::memchr(start, 0, c.remaining())) : nullptr;
-                if (!nul) return fail("unterminated string");
+                if (!nul) return r.fail("unterminated string");
                 c.pos += std::size_t(nul - start) + 1;
-                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return fail(std::string(kTooManyValues));
-                return KiwiValue{};
+                if (!spend_scalar(r, text_slots(c.pos - at - 1))) return r.fail(kTooManyValues);
+                return true;
             }
         }
-        case T::Def: return walk_def<Build>(r, type.def, depth + 1);
+        case T::Def: return walk_def<Build>(r, type.def, depth + 1, out);
     }
-    return fail("message: untyped field");
+    return r.fail("message: untyped field");
 }
 
 template <bool Build>
-Result<KiwiValue> read_field(KiwiReader& r, const KiwiField& field, std::uint32_t depth) {
-    if (!field.type) return fail("message: untyped field");
-    if (!field.is_array) return read_value<Build>(r, *field.type, depth);
+bool read_field(Walk& r, const KiwiField& field, std::uint32_t depth, KiwiValue& out) {
+    if (!field.type) return r.fail("message: untyped field");
+    if (!field.is_array) return read_value<Build>(r, *field.type, depth, out);
     auto& c = r.cursor;
-    auto count = c.varuint();
-    if (!count) return fail(std::move(count.error()));
-    if (*count > c.remaining()) return fail("message: array longer than the data");
+    std::uint32_t count = 0;
+    if (!r.varuint(count)) return false;
+    if (count > c.remaining()) return r.fail("message: array longer than the data");
     if (field.type->tag == KiwiType::Tag::Byte) {
-        if (r.budget < 1 || !spend_scalar(r, kValueSlots + byte_slots(*count))) return fail(std::string(kTooManyValues));
+        if (r.budget < 1 || !spend_scalar(r, kValueSlots + byte_slots(count))) return r.fail(kTooManyValues);
         r.budget -= 1;
         const auto* at = c.data.data() + c.pos;
-        c.pos += *count;
-        if constexpr (Build) return KiwiValue::bytes(std::vector<std::uint8_t>(at, at + *count));
-        return KiwiValue{};
+        c.pos += count;
+        if constexpr (Build) out = KiwiValue::bytes(std::vector<std::uint8_t>(at, at + count));
+        return true;
     }
-    if (r.budget < *count) return fail(std::string(kTooManyValues));
-    r.budget -= *count;
-    std::vector<KiwiValue> items;
-    if constexpr (Build) items.reserve(*count);
-    for (std::uint32_t i = 0; i < *count; ++i) {
-        auto v = read_value<Build>(r, *field.type, depth);
-        if (!v) return fail(std::move(v.error()));
-        if constexpr (Build) items.push_back(std::move(*v));
+    if (r.budget < count) return r.fail(kTooManyValues);
+    r.budget -= count;
+    if constexpr (Build) {
+        out = KiwiValue::array({});
+        auto& items = out.items();
+        items.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (!read_value<Build>(r, *field.type, depth, items.emplace_back())) return false;
+        }
+    } else {
+        KiwiValue unused;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (!read_value<Build>(r, *field.type, depth, unused)) return false;
+        }
     }
-    if constexpr (Build) return KiwiValue::array(std::move(items));
-    return KiwiValue{};
+    return true;
 }
 
 template <bool Build>
-Result<KiwiValue> walk_def(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
-    if (depth > kKiwiMaxDepth) return fail("message: nested too deeply");
-    if (r.budget == 0) return fail(std::string(kTooManyValues));
+bool walk_def(Walk& r, std::uint32_t index, std::uint32_t depth, KiwiValue& out) {
+    if (depth > kKiwiMaxDepth) return r.fail("message: nested too deeply");
+    if (r.budget == 0) return r.fail(kTooManyValues);
     r.budget -= 1;
-    if (index >= r.schema.definitions.size()) return fail("message: missing definition");
+    if (index >= r.schema.definitions.size()) return r.fail("message: missing definition");
     const auto& def = r.schema.definitions[index];
     switch (def.kind) {
         case KiwiKind::Enum: {
-            auto n = r.cursor.varuint();
-            if (!n) return fail(std::move(n.error()));
+            std::uint32_t n = 0;
+            if (!r.varuint(n)) return false;
             if constexpr (Build) {
-                if (const KiwiField* f = kiwi_field_of(r, index, *n)) return KiwiValue::enumeration(f->name);
-                return KiwiValue::uint(*n);
+                if (const KiwiField* f = kiwi_field_of(r, index, n)) {
+                    place(out, [&]() noexcept { return KiwiValue::enumeration(f->name); });
+                } else {
+                    place(out, [&]() noexcept { return KiwiValue::uint(n); });
+                }
             }
-            return KiwiValue{};
+            return true;
         }
         case KiwiKind::Struct: {
-            std::vector<KiwiEntry> entries;
-            if constexpr (Build) entries.reserve(def.fields.size());
-            for (const auto& f : def.fields) {
-                auto v = read_field<Build>(r, f, depth);
-                if (!v) return fail(std::move(v.error()));
-                if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
-                if constexpr (Build) entries.push_back({f.name, std::move(*v)});
+            [[maybe_unused]] std::vector<KiwiEntry>* entries = nullptr;
+            KiwiValue unused;
+            if constexpr (Build) {
+                out = KiwiValue::object({});
+                entries = &out.entries();
+                entries->reserve(def.fields.size());
             }
-            if constexpr (Build) return KiwiValue::object(std::move(entries));
-            return KiwiValue{};
+            for (const auto& f : def.fields) {
+                KiwiValue* at = &unused;
+                if constexpr (Build) {
+                    KiwiEntry& e = entries->emplace_back();
+                    e.name = f.name;
+                    at = &e.value;
+                }
+                if (!read_field<Build>(r, f, depth, *at)) return false;
+                if (!spend_scalar(r, 1)) return r.fail(kTooManyValues);
+            }
+            return true;
         }
         case KiwiKind::Message: {
-            std::vector<KiwiEntry> entries;
+            [[maybe_unused]] std::vector<KiwiEntry>* entries = nullptr;
+            KiwiValue unused;
             std::size_t slot = 0;
             bool counted = false;
             if constexpr (Build) {
+                out = KiwiValue::object({});
+                entries = &out.entries();
                 counted = r.next_message < r.message_sizes.size();
-                if (counted) entries.reserve(r.message_sizes[r.next_message++]);
+                if (counted) entries->reserve(r.message_sizes[r.next_message++]);
             } else {
                 slot = r.message_sizes.size();
                 if (slot < kCountedMessages) r.message_sizes.push_back(0);
             }
             for (;;) {
-                auto k = r.cursor.varuint();
-                if (!k) return fail(std::move(k.error()));
-                if (*k == 0) break;
-                const KiwiField* field = kiwi_field_of(r, index, *k);
-                if (!field) return fail(fmt::format("message: {} has no field {}", def.name, *k));
-                auto v = read_field<Build>(r, *field, depth);
-                if (!v) return fail(std::move(v.error()));
-                if (!spend_scalar(r, 1)) return fail(std::string(kTooManyValues));
+                std::uint32_t k = 0;
+                if (!r.varuint(k)) return false;
+                if (k == 0) break;
+                const KiwiField* field = kiwi_field_of(r, index, k);
+                if (!field) return r.fail(fmt::format("message: {} has no field {}", def.name, k));
+                KiwiValue* at = &unused;
                 if constexpr (Build) {
-                    entries.push_back({field->name, std::move(*v)});
-                } else if (slot < kCountedMessages) {
-                    ++r.message_sizes[slot];
+                    KiwiEntry& e = entries->emplace_back();
+                    e.name = field->name;
+                    at = &e.value;
+                }
+                if (!read_field<Build>(r, *field, depth, *at)) return false;
+                if (!spend_scalar(r, 1)) return r.fail(kTooManyValues);
+                if constexpr (!Build) {
+                    if (slot < kCountedMessages) ++r.message_sizes[slot];
                 }
             }
             if constexpr (Build) {
-                if (!counted) entries.shrink_to_fit();
-                return KiwiValue::object(std::move(entries));
+                if (!counted) entries->shrink_to_fit();
             }
-            return KiwiValue{};
+            return true;
         }
     }
-    return fail("message: missing definition");
+    return r.fail("message: missing definition");
 }
 
 }  // namespace
 
 std::expected<KiwiValue, std::string> decode_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
-    return walk_def<true>(r, index, depth);
+    Walk w(r);
+    KiwiValue out;
+    const bool ok = walk_def<true>(w, index, depth, out);
+    w.write_back(r);
+    if (!ok) return fail(std::move(w.error));
+    return out;
 }
 
 std::expected<void, std::string> check_kiwi_message(KiwiReader& r, std::uint32_t index, std::uint32_t depth) {
-    auto v = walk_def<false>(r, index, depth);
-    if (!v) return fail(std::move(v.error()));
+    Walk w(r);
+    KiwiValue unused;
+    const bool ok = walk_def<false>(w, index, depth, unused);
+    w.write_back(r);
+    if (!ok) return fail(std::move(w.error));
     return {};
 }
 

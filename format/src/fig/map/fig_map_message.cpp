@@ -8,27 +8,32 @@ namespace zelto {
 
 namespace {
 
-bool never_a_child(const KiwiValue& record) {
-    const auto type = fig_text(record.find("type"));
+bool never_a_child(const FigRecordKeys& keys) {
+    const auto type = fig_text(keys.type);
     return type && (*type == "VARIABLE" || *type == "VARIABLE_SET");
 }
 
 void index_records(FigMapContext& ctx, const KiwiValue& message) {
     const KiwiValue* list = fig_field(&message, "nodeChanges");
     if (!list || !list->is(KiwiValue::Kind::Array)) return;
-    for (const KiwiValue& record : list->items()) {
+    ctx.records = list->items().data();
+    ctx.record_keys.reserve(list->items().size());
+    for (const KiwiValue& record : list->items()) ctx.record_keys.push_back(fig_record_keys(record));
+    for (std::size_t i = 0; i < list->items().size(); ++i) {
+        const KiwiValue& record = list->items()[i];
+        const FigRecordKeys& keys = ctx.record_keys[i];
         if (!record.is(KiwiValue::Kind::Object)) continue;
-        auto id = fig_guid_id(record.find("guid"));
+        auto id = fig_guid_id(keys.guid);
         if (!id) continue;
-        if (fig_text(record.find("phase")) == "REMOVED") continue;
-        const KiwiValue* parent = record.find("parentIndex");
-        if (parent && parent->is(KiwiValue::Kind::Object) && !never_a_child(record)) {
+        if (fig_text(keys.phase) == "REMOVED") continue;
+        const KiwiValue* parent = keys.parent_index;
+        if (parent && parent->is(KiwiValue::Kind::Object) && !never_a_child(keys)) {
             if (auto parent_id = fig_guid_id(parent->find("guid"))) {
                 const auto position = fig_text(parent->find("position")).value_or(std::string_view());
                 ctx.children[*parent_id].push_back({std::string(position), *id});
             }
         }
-        if (const KiwiValue* defs = record.find("componentPropDefs"); defs && defs->is(KiwiValue::Kind::Array)) {
+        if (const KiwiValue* defs = keys.prop_defs; defs && defs->is(KiwiValue::Kind::Array)) {
             for (const KiwiValue& def : defs->items()) {
                 if (!def.is(KiwiValue::Kind::Object)) continue;
                 const auto def_id = fig_guid_id(def.find("id"));
@@ -120,7 +125,7 @@ FlatRef build_document(FigMapContext& ctx) {
     std::vector<std::string> candidates;
     bool has_document = false;
     for (const auto& [id, record] : ctx.nodes) {
-        if (fig_text(fig_field(record, "type")) == "DOCUMENT") {
+        if (fig_text(fig_keys_of(ctx, *record).type) == "DOCUMENT") {
             doc_id = id;
             has_document = true;
             break;
@@ -130,7 +135,7 @@ FlatRef build_document(FigMapContext& ctx) {
         for (const auto& c : fig_children_of(ctx, doc_id)) candidates.push_back(c.guid);
     } else {
         for (const auto& [id, record] : ctx.nodes) {
-            if (fig_text(fig_field(record, "type")) == "CANVAS") candidates.push_back(id);
+            if (fig_text(fig_keys_of(ctx, *record).type) == "CANVAS") candidates.push_back(id);
         }
     }
     const FigOut pages = fig_new_array(ctx.tree);
@@ -153,8 +158,9 @@ void build_style_definitions(FigMapContext& ctx, FigOut out) {
     };
     std::vector<StyleRecord> styles;
     for (const auto& [id, record] : ctx.nodes) {
-        if (!fig_has_fields(record) || fig_flag(record->find("isSoftDeleted")) ||
-            fig_flag(record->find("isSoftDeletedStyle")) || !is_style_type(fig_text(record->find("styleType")))) {
+        if (!fig_has_fields(record)) continue;
+        const FigRecordKeys keys = fig_keys_of(ctx, *record);
+        if (fig_flag(keys.soft_deleted) || fig_flag(keys.soft_deleted_style) || !is_style_type(fig_text(keys.style_type))) {
             continue;
         }
         styles.push_back({fig_text(record->find("sortPosition")).value_or(std::string_view()), id, record});

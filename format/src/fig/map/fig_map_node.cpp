@@ -169,19 +169,21 @@ std::optional<FlatRef> map_fig_node(FigMapContext& ctx, std::string_view guid, c
     const auto found = ctx.nodes.find(guid);
     if (found == ctx.nodes.end()) return std::nullopt;
 
-    std::vector<const KiwiValue*> stack{found->second};
+    std::vector<const KiwiValue*> records{found->second};
     std::string id;
     if (scope) {
         std::vector<std::string> path = scope->guid_path;
         path.emplace_back(guid);
         const auto extra = fig_scope_overrides(*scope, path);
-        stack.insert(stack.end(), extra.begin(), extra.end());
+        records.insert(records.end(), extra.begin(), extra.end());
         id = "I" + scope->outer_id;
         for (const auto& g : path) id += ";" + g;
     } else {
         id = std::string(guid);
     }
 
+    const FigFieldIndex fields(records);
+    const FigLayerStack stack(records, &fields);
     const std::string_view kiwi_type = fig_layer_text(stack, "type").value_or(std::string_view());
     const auto type = fig_node_type(kiwi_type, stack);
     if (!type) return std::nullopt;

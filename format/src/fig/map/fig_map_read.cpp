@@ -6,6 +6,7 @@
 
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
+#include "zelto/format/flat_json.hpp"
 #include "zelto/format/rest/import_warnings.hpp"
 
 namespace zelto {
@@ -134,7 +135,49 @@ std::optional<std::string> fig_ref_guid_id(const KiwiValue* v) {
     return id;
 }
 
+namespace {
+
+// The names of a message's fields are camel case, as the keys of the value tree are.
+std::size_t field_hash(std::string_view name) noexcept { return static_cast<std::size_t>(flat_key_hash(name) >> 32); }
+
+}  // namespace
+
+FigFieldIndex::FigFieldIndex(std::span<const KiwiValue* const> records) {
+    std::size_t count = 0;
+    for (const KiwiValue* r : records)
+        if (r && r->is(KiwiValue::Kind::Object)) count += r->entries().size();
+    // At most half full, so a probe for an absent name ends at an empty slot soon.
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.resize(size);
+    const std::size_t mask = size - 1;
+    // The last record first, and in each its first entry of a name: what a walk of the records decides.
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        if (!*it || !(*it)->is(KiwiValue::Kind::Object)) continue;
+        for (const KiwiEntry& e : (*it)->entries()) {
+            for (std::size_t i = field_hash(e.name) & mask;; i = (i + 1) & mask) {
+                Slot& slot = slots_[i];
+                if (!slot.value) {
+                    slot = Slot{e.name, &e.value};
+                    break;
+                }
+                if (slot.name == e.name) break;
+            }
+        }
+    }
+}
+
+const KiwiValue* FigFieldIndex::find(std::string_view name) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = field_hash(name) & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (!slot.value) return nullptr;
+        if (slot.name == name) return slot.value;
+    }
+}
+
 const KiwiValue* fig_layer_field(FigLayerStack stack, std::string_view name) noexcept {
+    if (stack.index()) return stack.index()->find(name);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         if (!fig_has_fields(*it)) continue;
         if (const KiwiValue* f = (*it)->find(name)) return f;
@@ -177,16 +220,60 @@ const std::vector<FigChildEntry>& fig_children_of(const FigMapContext& ctx, std:
     return it == ctx.children.end() ? none : it->second;
 }
 
+FigRecordKeys fig_record_keys(const KiwiValue& record) noexcept {
+    FigRecordKeys k;
+    if (!record.is(KiwiValue::Kind::Object)) return k;
+    const auto take = [](const KiwiValue*& slot, const KiwiValue& v) {
+        if (!slot) slot = &v;
+    };
+    for (const KiwiEntry& e : record.entries()) {
+        const std::string_view n = e.name;
+        switch (n.size()) {
+            case 4:
+                if (n == "guid") take(k.guid, e.value);
+                if (n == "type") take(k.type, e.value);
+                break;
+            case 5:
+                if (n == "phase") take(k.phase, e.value);
+                break;
+            case 9:
+                if (n == "styleType") take(k.style_type, e.value);
+                break;
+            case 11:
+                if (n == "parentIndex") take(k.parent_index, e.value);
+                break;
+            case 13:
+                if (n == "isSoftDeleted") take(k.soft_deleted, e.value);
+                break;
+            case 17:
+                if (n == "componentPropDefs") take(k.prop_defs, e.value);
+                break;
+            case 18:
+                if (n == "isSoftDeletedStyle") take(k.soft_deleted_style, e.value);
+                break;
+            default: break;
+        }
+    }
+    return k;
+}
+
+FigRecordKeys fig_keys_of(const FigMapContext& ctx, const KiwiValue& record) noexcept {
+    if (ctx.records && &record >= ctx.records && &record < ctx.records + ctx.record_keys.size())
+        return ctx.record_keys[static_cast<std::size_t>(&record - ctx.records)];
+    return fig_record_keys(record);
+}
+
 std::vector<FigTypedNode> fig_nodes_of_type(const FigMapContext& ctx, std::string_view type,
                                             std::string_view order_field) {
     std::vector<FigTypedNode> out;
     for (const auto& [id, record] : ctx.nodes) {
         if (!record->is(KiwiValue::Kind::Object)) continue;
-        const KiwiValue* t = record->find("type");
+        const FigRecordKeys keys = fig_keys_of(ctx, *record);
+        const KiwiValue* t = keys.type;
         if (!t || !t->is(KiwiValue::Kind::Str) || t->as_str() != type) {
             if (!t || !t->is(KiwiValue::Kind::Enum) || t->enum_name() != type) continue;
         }
-        const KiwiValue* deleted = record->find("isSoftDeleted");
+        const KiwiValue* deleted = keys.soft_deleted;
         if (fig_flag(deleted)) continue;
         const KiwiValue* order = record->find(order_field);
         if (order && order->is(KiwiValue::Kind::Object)) order = order->find("position");

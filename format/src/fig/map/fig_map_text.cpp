@@ -1,5 +1,8 @@
 // Text layers: characters, the base style, the style overrides and the line types.
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "zelto/format/fig/fig_map_parts.hpp"
 #include "zelto/format/fig/fig_read.hpp"
@@ -127,8 +130,13 @@ FlatRef fig_map_text_style(FlatJson& t, FigLayerStack chain, std::optional<doubl
 }
 
 void map_fig_text(const FigMapContext& ctx, FigOut node, FigLayerStack stack) {
-    std::vector<const KiwiValue*> text_stack(stack.begin(), stack.end());
-    if (const KiwiValue* style_node = text_style_node(ctx, stack)) text_stack.push_back(style_node);
+    std::vector<const KiwiValue*> text_records(stack.begin(), stack.end());
+    const KiwiValue* style_node = text_style_node(ctx, stack);
+    if (style_node) text_records.push_back(style_node);
+    // The text style's fields are asked of the layer's records and its style's: tabled as the layer's are.
+    const std::optional<FigFieldIndex> text_fields =
+        style_node ? std::optional<FigFieldIndex>(std::in_place, text_records) : std::nullopt;
+    const FigLayerStack text_stack = style_node ? FigLayerStack(text_records, &*text_fields) : stack;
 
     const KiwiValue* data = fig_layer_field(stack, "textData");
     const auto chars = data && data->is(KiwiValue::Kind::Object) ? fig_text(data->find("characters")) : std::nullopt;

@@ -27,12 +27,17 @@ std::optional<FlatRef> fig_map_vector(FlatJson& t, const KiwiValue* v) {
 }
 
 std::optional<FigAffine> fig_read_transform(const KiwiValue* v) {
-    const auto a = fig_number(fig_field(v, "m00"));
-    const auto b = fig_number(fig_field(v, "m10"));
-    const auto c = fig_number(fig_field(v, "m01"));
-    const auto d = fig_number(fig_field(v, "m11"));
-    const auto e = fig_number(fig_field(v, "m02"));
-    const auto f = fig_number(fig_field(v, "m12"));
+    if (!v || !v->is(KiwiValue::Kind::Object)) return std::nullopt;
+    // Each coefficient's first field, in one walk of the record: m00 m10 m01 m11 m02 m12.
+    const KiwiValue* m[6] = {};
+    for (const KiwiEntry& entry : v->entries()) {
+        const std::string_view n = entry.name;
+        if (n.size() != 3 || n[0] != 'm' || (n[1] != '0' && n[1] != '1') || n[2] < '0' || n[2] > '2') continue;
+        const KiwiValue*& slot = m[(n[2] - '0') * 2 + (n[1] - '0')];
+        if (!slot) slot = &entry.value;
+    }
+    const auto a = fig_number(m[0]), b = fig_number(m[1]), c = fig_number(m[2]);
+    const auto d = fig_number(m[3]), e = fig_number(m[4]), f = fig_number(m[5]);
     if (!a || !b || !c || !d || !e || !f) return std::nullopt;
     return FigAffine{*a, *b, *c, *d, *e, *f};
 }

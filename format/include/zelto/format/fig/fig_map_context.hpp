@@ -3,6 +3,7 @@
 // first field of a name decides, a text is a Str or an enum name, a number is a bool, int, uint or
 // float taken as f64 (not finite counts as absent), and a layer's property is read from its layer
 // stack, last record first.
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,9 +25,49 @@
 
 namespace zelto {
 
+// The deciding field of each name among a layer's records, tabled once: a layer is asked for over a
+// hundred names, most of which its records lack, and each such question walked every entry.
+class FigFieldIndex {
+public:
+    explicit FigFieldIndex(std::span<const KiwiValue* const> records);
+    // The field of the last record that has one of the name (its first of them), or none.
+    const KiwiValue* find(std::string_view name) const noexcept;
+
+private:
+    struct Slot {
+        std::string_view name;
+        const KiwiValue* value = nullptr;
+    };
+    std::vector<Slot> slots_;
+};
+
 // The records that stand for one layer, least specific first (the node, then its overrides).
-// Also called the record chain.
-using FigLayerStack = std::span<const KiwiValue* const>;
+// Also called the record chain. It may carry the table of its fields, which the layer's own walk
+// keeps while it maps the layer and its children.
+class FigLayerStack {
+public:
+    FigLayerStack() noexcept = default;
+    template <class Records>
+        requires std::constructible_from<std::span<const KiwiValue* const>, const Records&>
+    FigLayerStack(const Records& records) noexcept : records_(records) {}
+    FigLayerStack(std::span<const KiwiValue* const> records, const FigFieldIndex* index) noexcept
+        : records_(records), index_(index) {}
+
+    auto begin() const noexcept { return records_.begin(); }
+    auto end() const noexcept { return records_.end(); }
+    auto rbegin() const noexcept { return records_.rbegin(); }
+    auto rend() const noexcept { return records_.rend(); }
+    std::size_t size() const noexcept { return records_.size(); }
+    bool empty() const noexcept { return records_.empty(); }
+    const KiwiValue* operator[](std::size_t i) const noexcept { return records_[i]; }
+    const KiwiValue* front() const noexcept { return records_.front(); }
+    const KiwiValue* back() const noexcept { return records_.back(); }
+    const FigFieldIndex* index() const noexcept { return index_; }
+
+private:
+    std::span<const KiwiValue* const> records_;
+    const FigFieldIndex* index_ = nullptr;
+};
 
 struct FigChildEntry {
     std::string position;
@@ -82,12 +123,30 @@ struct FigTextHash {
     std::size_t operator()(std::string_view t) const noexcept { return std::hash<std::string_view>{}(t); }
 };
 
+// The fields of a node record that the passes over every record ask for, read in one walk of its
+// entries: most records lack most of them, and each absent one asked for walked them all.
+struct FigRecordKeys {
+    const KiwiValue* guid = nullptr;
+    const KiwiValue* phase = nullptr;
+    const KiwiValue* type = nullptr;
+    const KiwiValue* parent_index = nullptr;
+    const KiwiValue* prop_defs = nullptr;         // componentPropDefs
+    const KiwiValue* soft_deleted = nullptr;      // isSoftDeleted
+    const KiwiValue* soft_deleted_style = nullptr;  // isSoftDeletedStyle
+    const KiwiValue* style_type = nullptr;
+};
+// Each the record's first field of its name, as `find` gives.
+FigRecordKeys fig_record_keys(const KiwiValue& record) noexcept;
+
 // Also called the import state: one per run, dropped when the run returns. It refers to records and
 // blobs of the decoded message, which outlives it.
 struct FigMapContext {
     std::vector<std::span<const std::uint8_t>> blobs;
     std::vector<std::string> warnings;
     std::map<std::string, const KiwiValue*, std::less<>> nodes;                  // nodes_by_guid
+    // The keys of the message's node records by their place in its list, which starts at `records`.
+    const KiwiValue* records = nullptr;
+    std::vector<FigRecordKeys> record_keys;
     std::map<std::string, std::vector<FigChildEntry>, std::less<>> children;     // children_by_parent
     std::map<std::string, std::pair<std::string, std::string>, std::less<>> prop_defs;  // property_defs
     // The mapped tree; every value below is a node of it.
@@ -162,6 +221,9 @@ std::optional<std::string> fig_text_value_characters(const KiwiValue* v);
 
 // The children of a parent in their sorted order; empty when it has none. Also called fig_child_guids.
 const std::vector<FigChildEntry>& fig_children_of(const FigMapContext& ctx, std::string_view parent);
+
+// A record's keys: from the table when it is one of the message's records, else read from it.
+FigRecordKeys fig_keys_of(const FigMapContext& ctx, const KiwiValue& record) noexcept;
 
 struct FigTypedNode {
     std::string_view key;
