@@ -600,6 +600,22 @@ TEST(NodeMap, CopiesReadAndDroppedOnOtherThreads) {
     for (std::uint64_t k = 1; k < 20000; k += 7) m.erase(k);
     for (auto& t : readers) t.join();
     EXPECT_EQ(*m.find(7)->get(), -1);
+
+    // Each version written from the one before borrows from it; every version is read and dropped
+    // on a thread of its own while the next ones are written.
+    std::vector<std::thread> holders;
+    for (int round = 0; round < 6; ++round) {
+        holders.emplace_back([copy = m, round]() mutable {
+            long sum = 0;
+            for (auto [k, v] : copy) sum += *v;
+            EXPECT_NE(sum, 0) << round;
+            copy.clear();
+        });
+        for (std::uint64_t k = static_cast<std::uint64_t>(round) * 3; k < 20000; k += 500)
+            if (Shared<int>* slot = m.find_mut(k)) slot->make_mut() = round;
+    }
+    for (auto& t : holders) t.join();
+    EXPECT_EQ(*m.find(4 * 3)->get(), 4);
 }
 
 }  // namespace
