@@ -88,8 +88,8 @@ class PersistentMap {
         }
         release(donor);
     }
-    // A copy of `c`. Unless `counted`, it borrows what `c` counts itself, or what `c` borrowed, from
-    // the chunk that counts it, when that is at least half its entries; it counts the rest.
+    // A copy of `c`. Unless `counted`, it borrows the entries `c` counts or borrowed from their lender
+    // when half or more (a lender keeps those its borrowers replaced alive); it counts the rest.
     static Chunk* clone(const Chunk* c, bool counted = false) {
         const Chunk* lender = c->donor ? c->donor : c;
         std::uint64_t lend = c->donor ? c->borrowed : first_bits(c->n);
