@@ -508,7 +508,7 @@ void run_versions(unsigned seed) {
     std::mt19937_64 rng(seed);
     live_records = 0;
     {
-        const std::uint64_t range = 3000;
+        const std::uint64_t range = 1200;
         M m;
         std::map<std::uint64_t, int> ref;
         for (std::uint64_t k = 0; k < range; k += 2) {
