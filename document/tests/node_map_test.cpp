@@ -482,6 +482,107 @@ TEST(NodeMap, HighestKeyInRange) {
     EXPECT_EQ((PersistentMap<std::uint64_t, int>{}.max_key_in(0, 10)), std::nullopt);
 }
 
+// Records that count how many of them are alive, to see that versions sharing them drop each once.
+int live_records = 0;
+struct Live {
+    int v = 0;
+    explicit Live(int x) : v(x) { ++live_records; }
+    Live(const Live& o) : v(o.v) { ++live_records; }
+    ~Live() { --live_records; }
+};
+
+template <class M>
+std::map<std::uint64_t, int> live_to_std(const M& m) {
+    std::map<std::uint64_t, int> out;
+    for (auto [k, v] : m) out.emplace(k, v->v);
+    return out;
+}
+
+// A chain of versions, each copied from the last and written in place of records (through
+// `find_mut` and `make_mut`, and `write_many`) or by inserts and erases, dropped in random order:
+// a copy that borrows what it did not change must never write a record or chunk another version
+// still reads, and every record must go exactly once.
+template <int kCap>
+void run_versions(unsigned seed) {
+    using M = PersistentMap<std::uint64_t, Shared<Live>, kCap, kCap>;
+    std::mt19937_64 rng(seed);
+    live_records = 0;
+    {
+        const std::uint64_t range = 1200;
+        M m;
+        std::map<std::uint64_t, int> ref;
+        for (std::uint64_t k = 0; k < range; k += 2) {
+            m.insert(k, Shared<Live>::make(static_cast<int>(k)));
+            ref[k] = static_cast<int>(k);
+        }
+        std::vector<std::pair<M, std::map<std::uint64_t, int>>> kept;
+        for (int step = 0; step < 200; ++step) {
+            kept.emplace_back(m, ref);
+            const int value = step * 10000;
+            switch (rng() % 5) {
+                case 0:
+                case 1: {
+                    // Spread over many chunks, or next to each other at the ends of chunks.
+                    const std::uint64_t from = rng() % range;
+                    const std::uint64_t stride = rng() % 2 ? 97 : 2;
+                    for (std::uint64_t k = from, i = 0; i < 12; ++i, k = (k + stride) % range) {
+                        Shared<Live>* slot = m.find_mut(k);
+                        ASSERT_EQ(slot != nullptr, ref.contains(k)) << k;
+                        if (!slot) continue;
+                        slot->make_mut().v = value;
+                        ref[k] = value;
+                    }
+                    break;
+                }
+                case 2: {
+                    std::vector<std::uint64_t> keys;
+                    for (int i = 0; i < 40; ++i) keys.push_back(rng() % range);
+                    m.write_many(keys, [&](std::uint64_t k, Shared<Live>& v) {
+                        v.make_mut().v = value + 1;
+                        ref[k] = value + 1;
+                    });
+                    break;
+                }
+                case 3:
+                    for (int i = 0; i < 20; ++i) {
+                        const std::uint64_t k = rng() % range;
+                        m.insert(k, Shared<Live>::make(value + 2));
+                        ref[k] = value + 2;
+                    }
+                    break;
+                case 4:
+                    for (int i = 0; i < 30; ++i) {
+                        const std::uint64_t k = rng() % range;
+                        ASSERT_EQ(m.erase(k).has_value(), ref.erase(k) == 1) << k;
+                    }
+                    break;
+            }
+            ASSERT_EQ(live_to_std(m), ref) << "step " << step;
+            // Drop a few versions anywhere in the chain: the newer ones may still borrow from them.
+            while (kept.size() > 6 || (!kept.empty() && rng() % 3 == 0))
+                kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(rng() % kept.size()));
+            for (const auto& [old, old_ref] : kept) {
+                ASSERT_EQ(live_to_std(old), old_ref) << "an older version changed at step " << step;
+                auto same = [](const Shared<Live>& a, const Shared<Live>& b) { return a.same(b); };
+                auto got = m.diff(old, ~std::uint64_t{0}, same);
+                ASSERT_TRUE(got.has_value());
+                // Every key whose value differs is named (a record written with its value again
+                // differs by identity alone).
+                const auto want = std_diff(ref, old_ref, ~std::uint64_t{0});
+                ASSERT_TRUE(std::ranges::includes(*got, *want)) << "step " << step;
+            }
+        }
+        EXPECT_GT(live_records, 0);
+    }
+    EXPECT_EQ(live_records, 0) << "records kept or dropped twice";
+}
+
+TEST(NodeMap, VersionsSharingChunksWrittenAndDroppedInAnyOrder) {
+    run_versions<4>(5);
+    run_versions<4>(6);
+    run_versions<16>(7);
+}
+
 TEST(NodeMap, CopiesReadAndDroppedOnOtherThreads) {
     PersistentMap<std::uint64_t, Shared<int>> m;
     for (std::uint64_t k = 0; k < 20000; ++k) m.insert(k, Shared<int>::make(static_cast<int>(k)));
@@ -499,6 +600,22 @@ TEST(NodeMap, CopiesReadAndDroppedOnOtherThreads) {
     for (std::uint64_t k = 1; k < 20000; k += 7) m.erase(k);
     for (auto& t : readers) t.join();
     EXPECT_EQ(*m.find(7)->get(), -1);
+
+    // Each version written from the one before borrows from it; every version is read and dropped
+    // on a thread of its own while the next ones are written.
+    std::vector<std::thread> holders;
+    for (int round = 0; round < 6; ++round) {
+        holders.emplace_back([copy = m, round]() mutable {
+            long sum = 0;
+            for (auto [k, v] : copy) sum += *v;
+            EXPECT_NE(sum, 0) << round;
+            copy.clear();
+        });
+        for (std::uint64_t k = static_cast<std::uint64_t>(round) * 3; k < 20000; k += 500)
+            if (Shared<int>* slot = m.find_mut(k)) slot->make_mut() = round;
+    }
+    for (auto& t : holders) t.join();
+    EXPECT_EQ(*m.find(4 * 3)->get(), 4);
 }
 
 }  // namespace

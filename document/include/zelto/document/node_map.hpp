@@ -4,9 +4,14 @@
 // copies still hold, and changes chunks in place when this map is their sole holder. Chunk
 // counts are atomic so copies can be read and dropped on other threads; the sole-holder test
 // uses acquire ordering.
+// A copied chunk borrows the entries it did not change (child chunks; `Shared` records) from the
+// chunk it was copied from, holding that one instead of counting each entry again: writes spread
+// over many chunks would otherwise spend most of their time on atomic counts of entries they never
+// touch, once when copying and once when the older version goes.
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,12 +20,14 @@
 #include <vector>
 
 #include "zelto/base/internal_error.hpp"
+#include "zelto/document/shared.hpp"
 
 namespace zelto {
 
 template <class K, class V, int kLeafCap = 16, int kInnerCap = 16>
 class PersistentMap {
     static_assert(kLeafCap >= 4 && kInnerCap >= 4, "chunks too small");
+    static_assert(kLeafCap <= 64 && kInnerCap <= 64, "a chunk's borrowed entries are one 64-bit mask");
     static_assert(std::is_default_constructible_v<V> && std::is_default_constructible_v<K>);
 
     static constexpr int kLeafMin = kLeafCap / 4;
@@ -32,8 +39,15 @@ class PersistentMap {
         std::atomic<std::size_t> count{1};
         int n = 0;
         bool leaf;
+        // Entries this chunk does not count: `donor`, a chunk it was copied from and holds, does.
+        // A donor is never written again while lent from (its count includes each borrower) and has
+        // no donor itself. Entries only ever move between chunks after `settle`.
+        std::uint64_t borrowed = 0;
+        Chunk* donor = nullptr;
         explicit Chunk(bool is_leaf) : leaf(is_leaf) {}
     };
+    // Leaves lend `Shared` records; other values are copied.
+    static constexpr bool kLendValues = kIsShared<V>;
     struct Leaf : Chunk {
         std::array<K, kLeafCap> keys{};
         std::array<V, kLeafCap> vals{};
@@ -53,41 +67,111 @@ class PersistentMap {
     static void retain(Chunk* c) noexcept {
         if (c) c->count.fetch_add(1, std::memory_order_relaxed);
     }
+    static constexpr std::uint64_t bit(int i) { return std::uint64_t{1} << i; }
+    static bool lent(const Chunk* c, int i) { return (c->borrowed & bit(i)) != 0; }
+    static std::uint64_t first_bits(int n) { return n >= 64 ? ~std::uint64_t{0} : bit(n) - 1; }
+
     static void release(Chunk* c) noexcept {
         if (!c || c->count.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        Chunk* donor = c->donor;
         if (c->leaf) {
-            delete as_leaf(c);
+            Leaf* l = as_leaf(c);
+            if constexpr (kLendValues)
+                for (int i = 0; i < l->n; ++i)
+                    if (lent(l, i)) l->vals[i].forget_uncounted();
+            delete l;
         } else {
             Inner* in = as_inner(c);
-            for (int i = 0; i < in->n; ++i) release(in->kids[i]);
+            for (int i = 0; i < in->n; ++i)
+                if (!lent(in, i)) release(in->kids[i]);
             delete in;
         }
+        release(donor);
     }
-    static Chunk* clone(const Chunk* c) {
+    // A copy of `c`. Unless `counted`, it borrows the entries `c` counts or borrowed from their lender
+    // when half or more (a lender keeps those its borrowers replaced alive); it counts the rest.
+    static Chunk* clone(const Chunk* c, bool counted = false) {
+        const Chunk* lender = c->donor ? c->donor : c;
+        std::uint64_t lend = c->donor ? c->borrowed : first_bits(c->n);
+        if (counted || (c->leaf && !kLendValues) || std::popcount(lend) * 2 < c->n) lend = 0;
+        Chunk* out;
         if (c->leaf) {
             const Leaf* l = as_leaf(c);
             Leaf* r = new Leaf();
             r->n = l->n;
             std::copy_n(l->keys.begin(), l->n, r->keys.begin());
-            std::copy_n(l->vals.begin(), l->n, r->vals.begin());
-            return r;
+            for (int i = 0; i < l->n; ++i) {
+                if constexpr (kLendValues)
+                    if (lend & bit(i)) {
+                        r->vals[i] = l->vals[i].uncounted();
+                        continue;
+                    }
+                r->vals[i] = l->vals[i];
+            }
+            out = r;
+        } else {
+            const Inner* in = as_inner(c);
+            Inner* r = new Inner();
+            r->n = in->n;
+            std::copy_n(in->keys.begin(), in->n, r->keys.begin());
+            for (int i = 0; i < in->n; ++i) {
+                r->kids[i] = in->kids[i];
+                if (!(lend & bit(i))) retain(r->kids[i]);
+            }
+            out = r;
         }
-        const Inner* in = as_inner(c);
-        Inner* r = new Inner();
-        r->n = in->n;
-        std::copy_n(in->keys.begin(), in->n, r->keys.begin());
-        for (int i = 0; i < in->n; ++i) {
-            r->kids[i] = in->kids[i];
-            retain(r->kids[i]);
+        if (lend) {
+            out->borrowed = lend;
+            out->donor = const_cast<Chunk*>(lender);
+            retain(out->donor);
         }
-        return r;
+        return out;
     }
-    // Makes the chunk in `slot` solely ours, copying it when another map holds it.
+    // Counts the borrowed entry `i` of a chunk solely ours, which then no longer borrows it.
+    static void unlend(Chunk* c, int i) {
+        if (!lent(c, i)) return;
+        if (c->leaf) {
+            if constexpr (kLendValues) as_leaf(c)->vals[i].count_again();
+        } else {
+            retain(as_inner(c)->kids[i]);
+        }
+        c->borrowed &= ~bit(i);
+        if (!c->borrowed) release(std::exchange(c->donor, nullptr));
+    }
+    // Counts every borrowed entry of a chunk solely ours and lets its donor go, so that its entries
+    // can move.
+    static void settle(Chunk* c) {
+        if (!c->donor) return;
+        for (std::uint64_t b = c->borrowed; b; b &= b - 1) {
+            const int i = std::countr_zero(b);
+            if (c->leaf) {
+                if constexpr (kLendValues) as_leaf(c)->vals[i].count_again();
+            } else {
+                retain(as_inner(c)->kids[i]);
+            }
+        }
+        c->borrowed = 0;
+        release(std::exchange(c->donor, nullptr));
+    }
+    // Points entry `i` of a chunk solely ours at `kid`, letting go of the one there before.
+    static void replace_kid(Inner* in, int i, Chunk* kid) {
+        if (lent(in, i)) {
+            in->borrowed &= ~bit(i);
+            in->kids[i] = kid;
+            if (!in->borrowed) release(std::exchange(in->donor, nullptr));
+        } else {
+            release(std::exchange(in->kids[i], kid));
+        }
+    }
+    // Makes the chunk in `slot` solely ours with every entry counted, copying it when another map
+    // holds it. `slot` must count its chunk (the root, or a kid of a settled chunk).
     static Chunk* own(Chunk*& slot) {
         if (slot->count.load(std::memory_order_acquire) != 1) {
-            Chunk* copy = clone(slot);
+            Chunk* copy = clone(slot, true);
             release(slot);
             slot = copy;
+        } else {
+            settle(slot);
         }
         return slot;
     }
@@ -156,16 +240,18 @@ class PersistentMap {
     }
     // Writes the present keys of [b, e) below `c` and returns the chunk now standing for it: `c`
     // itself when it was written in place or nothing below it was present, else its copy. A chunk
-    // another map holds, or one below such a chunk, is copied, and only when a key below it is present.
+    // another map holds, borrowed, or below such a chunk, is copied, and only when a key below it is
+    // present.
     template <class F>
-    static Chunk* write_run(Chunk* c, bool shared_above, const K* b, const K* e, F& f, std::size_t& written) {
-        const bool shared = shared_above || c->count.load(std::memory_order_acquire) != 1;
+    static Chunk* write_run(Chunk* c, bool copy, const K* b, const K* e, F& f, std::size_t& written) {
+        const bool shared = copy || c->count.load(std::memory_order_acquire) != 1;
         if (c->leaf) {
             Leaf* l = as_leaf(c);
             for (const K* k = b; k != e; ++k) {
                 const int i = leaf_index(l, *k);
                 if (i >= l->n || *k < l->keys[i]) continue;
                 if (shared && l == c) l = as_leaf(clone(c));
+                unlend(l, i);
                 f(*k, l->vals[i]);
                 ++written;
             }
@@ -175,10 +261,10 @@ class PersistentMap {
         Inner* out = shared ? nullptr : in;
         split_keys(in, b, e, [&](int i, const K* rb, const K* re) {
             Chunk* kid = in->kids[i];
-            Chunk* now = write_run(kid, shared, rb, re, f, written);
+            Chunk* now = write_run(kid, shared || lent(in, i), rb, re, f, written);
             if (now == kid) return;
             if (!out) out = as_inner(clone(in));
-            release(std::exchange(out->kids[i], now));
+            replace_kid(out, i, now);
         });
         return out ? out : in;
     }
@@ -480,24 +566,36 @@ public:
     // Writable slot of a present key; the chunks on its path become solely ours. None when absent
     // (and then nothing is copied).
     V* find_mut(const K& key) {
+        if (!root_) return nullptr;
         Chunk** slot = &root_;
-        if (!*slot) return nullptr;
+        Inner* parent = nullptr;
+        int at = 0;
         bool checked = false;
         while (true) {
-            // Chunks solely ours are walked as they are; before the first shared one is copied, the
-            // key must be known to exist, so a miss copies nothing.
-            if (!checked && (*slot)->count.load(std::memory_order_acquire) != 1) {
-                if (!find_below(*slot, key)) return nullptr;
+            // Chunks solely ours are walked as they are; before the first shared or borrowed one is
+            // copied, the key must be known to exist, so a miss copies nothing.
+            Chunk* c = *slot;
+            const bool borrowed = parent && lent(parent, at);
+            if (borrowed || c->count.load(std::memory_order_acquire) != 1) {
+                if (!checked && !find_below(c, key)) return nullptr;
                 checked = true;
+                Chunk* copy = clone(c);
+                if (parent)
+                    replace_kid(parent, at, copy);
+                else
+                    release(std::exchange(root_, copy));
+                c = copy;
             }
-            Chunk* c = own(*slot);
             if (c->leaf) {
                 Leaf* l = as_leaf(c);
                 int i = leaf_index(l, key);
-                return i < l->n && !(key < l->keys[i]) ? &l->vals[i] : nullptr;
+                if (i >= l->n || key < l->keys[i]) return nullptr;
+                unlend(l, i);
+                return &l->vals[i];
             }
-            Inner* in = as_inner(c);
-            slot = &in->kids[child_index(in, key)];
+            parent = as_inner(c);
+            at = child_index(parent, key);
+            slot = &parent->kids[at];
         }
     }
 

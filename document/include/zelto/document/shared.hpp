@@ -11,6 +11,9 @@
 
 namespace zelto {
 
+template <class K, class V, int kLeafCap, int kInnerCap>
+class PersistentMap;
+
 template <class T>
 class Shared {
     struct Box {
@@ -22,6 +25,15 @@ class Shared {
     Box* box_ = nullptr;
 
     explicit Shared(Box* b) noexcept : box_(b) {}
+    // The persistent map lends records from one of its chunks to the copies made of it without
+    // counting them again: the lending chunk, which such a copy holds, keeps them alive.
+    template <class, class, int, int>
+    friend class PersistentMap;
+    Shared uncounted() const noexcept { return Shared(box_); }
+    void forget_uncounted() noexcept { box_ = nullptr; }
+    void count_again() noexcept {
+        if (box_) box_->count.fetch_add(1, std::memory_order_relaxed);
+    }
     void release() noexcept {
         if (box_ && box_->count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete box_;
         box_ = nullptr;
@@ -76,6 +88,11 @@ public:
         return box_->value;
     }
 };
+
+template <class V>
+inline constexpr bool kIsShared = false;
+template <class T>
+inline constexpr bool kIsShared<Shared<T>> = true;
 
 // Cow<T>: a value field that copies share until one of them writes to it. An empty field holds
 // no record and reads as the default T, so default fields cost no allocation; `mut()` makes the
