@@ -102,6 +102,9 @@ private:
 // An English label ending in "…" gives the ellipsis to a translation that lacks it.
 TrLabel ui_tr_cmd_label(bool short_label, std::string_view command_id, std::string_view english);
 
+// The language the `language` preference names ("system" or empty: the operating system's comma-separated
+// list, English without one), without making it current.
+std::uint8_t ui_pick_language(std::string_view preference, std::optional<std::string_view> system_languages);
 // Chooses the current language from the `language` preference ("system" or empty: the operating system's
 // comma-separated list, English without one) and stores it; returns its number.
 std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::string_view> system_languages);
