@@ -42,11 +42,6 @@ constexpr std::uint8_t kAllScripts = kScriptKana | kScriptHangul | kScriptHan;
 constexpr std::array<std::string_view, 9> kLanguageCodes = {"en", "de", "es", "es-419", "fr",
                                                             "ja", "ko", "pt-BR", "zh-Hans"};
 
-std::string_view language_code(std::uint8_t i) {
-    const auto langs = ui_languages();
-    return i < langs.size() ? langs[i].code : std::string_view("en");
-}
-
 // The language the fonts are built for: the one chosen while it waits for them, else the current one.
 std::uint8_t font_language_index(const UiState& ui) { return ui.language_wanted.value_or(ui_current_language()); }
 
@@ -74,7 +69,7 @@ void install_fonts_for(UiState& ui, bool with_scripts, std::uint8_t scripts, std
 void ui_follow_scripts(UiState& ui, UiContext& ctx) {
     const std::uint8_t lang = font_language_index(ui);
     std::uint8_t set = ui.font_language ? ui.font_scripts : 0;
-    set |= ui_lang_script(language_code(lang));
+    set |= ui_lang_script(ui_language_code(lang));
     if (ui.win().preferences_open) {
         for (std::string_view code : kLanguageCodes) set |= ui_lang_script(code);
         for (const Lang& l : ui_languages()) ui_fonts_request_glyphs(ctx, l.native_name);
@@ -98,7 +93,7 @@ void ui_follow_scripts(UiState& ui, UiContext& ctx) {
         }
     const UiFonts& fonts = ctx.fonts();
     const bool full = fonts.bake && fonts.bake->rebuild_wanted;
-    const std::string code(language_code(lang));
+    const std::string code(ui_language_code(lang));
     if (full || ui.font_language != code || set != ui.font_scripts) {
         ui.font_language = code;
         ui.font_scripts = set;
@@ -233,7 +228,7 @@ void install_fonts_for(UiState& ui, bool with_scripts, std::uint8_t scripts, std
         for (const DocTab& t : ui.engine.tabs())
             if (t.document) glyphs.add_text(engine_tab_name(t));
     }
-    ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts, std::string(language_code(lang)),
+    ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts, std::string(ui_language_code(lang)),
                                    std::move(glyphs));
 }
 
@@ -263,7 +258,7 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     }
     // Without the font database no script face can come: the language shows as it is.
     if (ui.language_wanted) {
-        const std::string_view code = language_code(*ui.language_wanted);
+        const std::string_view code = ui_language_code(*ui.language_wanted);
         const bool built = ui.font_language == code && !ui.fonts_pending;
         if (ui_lang_script(code) == 0 || !scripts_followed || built) {
             ui_set_current_language(*ui.language_wanted);

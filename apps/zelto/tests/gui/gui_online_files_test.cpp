@@ -70,6 +70,15 @@ protected:
             for (double x = b.x0; x < b.x1; ++x) if (ok(pixel_at(img, x, y))) return true;
         return false;
     }
+    // Whether the refusal shows in the danger colour between the join box and the row, frame by frame.
+    bool refusal_shown(const Box& row, const Box& dots, const std::string& shot_name) {
+        const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
+        return app().frames_until([&] {
+            settle();
+            const auto shot = app().screenshot(shot_name);
+            return shot && some_pixel(*shot, Box{row.x0, dots.y0 - 36, row.x0 + 200, dots.y0 - 8}, danger);
+        }, std::chrono::seconds(10), 30, 5);
+    }
     // Frames until the server has taken `n` connections to their end.
     bool served(int n) {
         return app().frames_until([&] { return server_->connections_done() >= n; });
@@ -139,14 +148,8 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
     const Json refused = inspect_until([](const Json& j) { return j["live"]["sessions"] == 1 && !j["online"]["checking"].get<bool>(); });
     EXPECT_EQ(refused["online"]["files"].size(), 1u) << "a refused session keeps the file listed";
     // The refusal in the danger colour between the join box and the row, once the answer is in.
-    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
-    const Box dots = widget(Role::PushButton, "Actions for road map");
-    const bool refusal_shown = app().frames_until([&] {
-        settle();
-        const auto shot = app().screenshot("online_files_refused");
-        return shot && some_pixel(*shot, Box{row.x0, dots.y0 - 36, row.x0 + 200, dots.y0 - 8}, danger);
-    }, std::chrono::seconds(10), 30, 5);
-    EXPECT_TRUE(refusal_shown) << "no refusal under the join box";
+    const bool shown = refusal_shown(row, widget(Role::PushButton, "Actions for road map"), "online_files_refused");
+    EXPECT_TRUE(shown) << "no refusal under the join box";
 
     // Remove: the question first; the toast only once the server said yes.
     press(widget(Role::PushButton, "Actions for road map"));
@@ -161,6 +164,7 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
         return s ? *s : Pixmap{};
     }();
     // The warning above the buttons is in the danger colour.
+    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
     EXPECT_TRUE(some_pixel(asking, Box{remove.x0, remove.y0 - 50, remove.x0 + 380, remove.y0}, danger));
     EXPECT_FALSE(some_pixel(asking, Box{remove.x0, remove.y0 - 70, remove.x0 + 380, remove.y0 - 50}, danger))
         << "the question itself is in the text colour";
@@ -208,14 +212,7 @@ TEST_F(OnlineFilesDatabaseWords, ARefusalInTheDatabasesWordsShowsAsASentence) {
     });
     EXPECT_EQ(reason, "The host refused: the server ran into a problem of its own (the details are in the log)");
     EXPECT_EQ(reason.find("unexpectedly"), std::string::npos) << "the database's words reached the window: " << reason;
-    // Shown under the join box in the danger colour.
-    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
-    const Box dots = widget(Role::PushButton, "Actions for Plan");
-    const bool shown = app().frames_until([&] {
-        settle();
-        const auto shot = app().screenshot("online_files_database_words");
-        return shot && some_pixel(*shot, Box{row.x0, dots.y0 - 36, row.x0 + 200, dots.y0 - 8}, danger);
-    }, std::chrono::seconds(10), 30, 5);
+    const bool shown = refusal_shown(row, widget(Role::PushButton, "Actions for Plan"), "online_files_database_words");
     EXPECT_TRUE(shown) << "no refusal under the join box";
     // The log has the words, their lines joined.
     const std::string words = "server closed the connection unexpectedly / This probably means the server terminated abnormally";

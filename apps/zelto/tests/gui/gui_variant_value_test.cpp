@@ -13,15 +13,22 @@
 namespace zelto::gui_test {
 namespace {
 
-class VariantValue : public PanelWindow {};
+class VariantValue : public PanelWindow {
+protected:
+    // A component set with a variant axis "Type" whose first variant is "primary": the set's id.
+    Json variant_set(Json& first) {
+        const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
+                                                             {"height", 60}, {"select", false}})["id"];
+        first = app().execute("component.create", Json{{"ids", {frame}}})["id"];
+        return app().execute("component.addProperty",
+                             Json{{"id", first}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
+    }
+};
 
 TEST_F(VariantValue, TheAxisShowsTheSelectedVariantsValueAndPicksASibling) {
     if (!started()) return;
-    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
-                                                         {"height", 60}, {"select", false}})["id"];
-    const Json button = app().execute("component.create", Json{{"ids", {frame}}})["id"];
-    const Json set = app().execute("component.addProperty",
-                                   Json{{"id", button}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
+    Json button;
+    const Json set = variant_set(button);
     const Json secondary =
         app().execute("component.addVariant", Json{{"id", set}, {"property", "Type"}, {"value", "secondary"}})["id"];
     const std::string primary_name = node(button).value("name", "");
@@ -52,11 +59,8 @@ TEST_F(VariantValue, TheAxisShowsTheSelectedVariantsValueAndPicksASibling) {
 // value row: a cut one ends at the cell's edge, where its text is clipped.
 TEST_F(VariantValue, EveryValueShowsWholeInItsCell) {
     if (!started()) return;
-    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
-                                                         {"height", 60}, {"select", false}})["id"];
-    const Json button = app().execute("component.create", Json{{"ids", {frame}}})["id"];
-    const Json set = app().execute("component.addProperty",
-                                   Json{{"id", button}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
+    Json button;
+    const Json set = variant_set(button);
     const std::vector<std::string> values = {"primary", "secondary", "destructive", "Sekund\u00e4r gro\u00df"};
     for (std::size_t i = 1; i < values.size(); ++i)
         app().execute("component.addVariant", Json{{"id", set}, {"property", "Type"}, {"value", values[i]}});

@@ -39,6 +39,8 @@ struct Lang {
 std::span<const Lang> ui_languages();
 inline constexpr std::uint8_t kLanguageCount = 9;
 std::uint8_t ui_current_language();
+// The tag of language number `lang` ("en" for a number past the table).
+std::string_view ui_language_code(std::uint8_t lang);
 void ui_set_current_language(std::uint8_t lang);
 
 // The entry of a key in the language, its fallback or English; none when no table has it.
