@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "zelto/collab_net/guest/guest_reader.hpp"
+#include "zelto/collab_net/wire/wire_text.hpp"
 
 using namespace zelto;
 
@@ -189,4 +190,26 @@ TEST(GuestReader, ARefusalEndsWithItsReasonMadeSafe) {
     EXPECT_FALSE(f.feed(Pong{}));
     EXPECT_FALSE(f.feed(Resolved{"a", "b"}));
     EXPECT_TRUE(f.events().empty());
+}
+
+// The server's database speaking through a refusal or a close: a sentence to show, its words for the log.
+TEST(GuestReader, AReportOverSeveralLinesEndsAsASentenceWithTheReportAside) {
+    const std::string report = "server closed the connection unexpectedly\n\tThis probably means the server terminated";
+    const std::string details = "server closed the connection unexpectedly / This probably means the server terminated";
+    ReaderFixture f;
+    const auto end = f.feed(Refused{report});
+    ASSERT_TRUE(end);
+    const auto* refused = std::get_if<end_reason::Refused>(&*end);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text, kPeerOwnProblem);
+    EXPECT_EQ(refused->details, details);
+    const EndReason closed = GuestReader::close_reason(1008, report);
+    ASSERT_TRUE(std::holds_alternative<end_reason::Refused>(closed));
+    EXPECT_EQ(std::get<end_reason::Refused>(closed).details, details);
+    const EndReason failed = GuestReader::close_reason(1011, report);
+    const auto* lost = std::get_if<end_reason::Lost>(&failed);
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->text, kPeerOwnProblem);
+    EXPECT_EQ(lost->details, details);
+    EXPECT_TRUE(lost->again);
 }

@@ -33,6 +33,36 @@ TEST(WireText, PeerTextsLoseEscapesAndLength) {
     EXPECT_EQ(shown.size(), kWirePeerTextMax);
 }
 
+// A reason over several lines is a program's own report: people read a sentence, the log gets the text.
+TEST(WireText, AReasonOverSeveralLinesIsShownAsASentenceAndKeptForTheLog) {
+    struct Case {
+        const char* said;
+        const char* shown;
+        const char* details;
+    };
+    const std::string own(kPeerOwnProblem);
+    for (const Case& c : std::to_array<Case>({
+             {"the file is being moved", "the file is being moved", ""},
+             {"no room\r\n", "no room", ""},
+             {"\x1b[31mred\x1b[0m", "[31mred[0m", ""},
+             {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n\tbefore "
+              "or while processing the request.\n",
+              own.c_str(),
+              "server closed the connection unexpectedly / This probably means the server terminated abnormally / before or "
+              "while processing the request."},
+             {"ERROR:  relation \"files\" does not exist\r\nLINE 1: SELECT \x1b[2J\r\n\r\n", own.c_str(),
+              "ERROR:  relation \"files\" does not exist / LINE 1: SELECT [2J"},
+         })) {
+        const PeerReason r = wire_peer_reason(c.said);
+        EXPECT_EQ(r.shown, c.shown) << c.said;
+        EXPECT_EQ(r.details, c.details) << c.said;
+    }
+    // The log line is as long as any peer text may be.
+    std::string huge;
+    for (int i = 0; i < 400; ++i) huge += "line\n";
+    EXPECT_EQ(wire_peer_reason(huge).details.size(), kWirePeerTextMax);
+}
+
 TEST(WireDebug, ShowsMessagesByName) {
     EXPECT_EQ(wire_debug_text(ServerMessage{Resolved{"f", "t"}}), R"(Resolved { file: "f", token: "t" })");
     EXPECT_EQ(wire_debug_text(ServerMessage{Pong{}}), "Pong");

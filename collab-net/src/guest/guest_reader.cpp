@@ -67,14 +67,16 @@ void on_peer_joined(Peer peer, const GuestReaderContext& ctx, SessionView& view)
 }  // namespace
 
 EndReason GuestReader::close_reason(std::uint16_t code, std::string_view text) {
-    const std::string safe = wire_peer_text(text);
+    PeerReason said = wire_peer_reason(text);
+    const std::string& safe = said.shown;
     switch (code) {
         case 1001: return end_reason::Ended{safe.empty() ? std::string("The host ended the session") : safe};
-        case 1008: return end_reason::Refused{safe};
+        case 1008: return end_reason::Refused{safe, std::move(said.details)};
         // The server's own "try again": an internal failure, a restart or its database away for now.
-        case 1011: return end_reason::Lost{safe.empty() ? std::string("The server failed for a moment") : safe, true};
-        case 1012: return end_reason::Lost{safe.empty() ? std::string("The server is restarting") : safe, true};
-        case 1013: return end_reason::Lost{safe.empty() ? std::string("The server is busy") : safe, true};
+        case 1011:
+            return end_reason::Lost{safe.empty() ? std::string("The server failed for a moment") : safe, true, std::move(said.details)};
+        case 1012: return end_reason::Lost{safe.empty() ? std::string("The server is restarting") : safe, true, std::move(said.details)};
+        case 1013: return end_reason::Lost{safe.empty() ? std::string("The server is busy") : safe, true, std::move(said.details)};
         default: return end_reason::Lost{std::string(kHostClosed)};
     }
 }
@@ -101,7 +103,8 @@ std::optional<EndReason> GuestReader::on_message(ServerMessage message, const Gu
                 forget(view, m.client_id);
                 ctx.inbox.push(net_event::PeerLeft{m.client_id});
             } else if constexpr (std::is_same_v<M, Refused>) {
-                return end_reason::Refused{wire_peer_text(m.reason)};
+                PeerReason said = wire_peer_reason(m.reason);
+                return end_reason::Refused{std::move(said.shown), std::move(said.details)};
             } else if constexpr (std::is_same_v<M, ServerSignal>) {
                 ctx.inbox.push(net_event::Signal{m.client_id, std::move(m.signal)});
             } else if constexpr (std::is_same_v<M, Hosting>) {

@@ -198,6 +198,14 @@ NetLimits::Duration Guest::backoff(const GuestConfig& config, std::uint32_t atte
 
 GuestNext Guest::after_end(const EndReason& reason, const GuestConfig& config, bool welcomed,
                            std::uint32_t& attempts) {
+    // What the host said in its own program's words, behind the plain sentence shown.
+    std::visit(
+        [&](const auto& r) {
+            if constexpr (requires { r.details; })
+                if (config.warn && !r.details.empty())
+                    config.warn("zelto_collab_net::join", fmt::format("live session: the host's own words: {}", r.details));
+        },
+        reason);
     const auto failed = [](std::string text) {
         return GuestNext{NetEvent{net_event::Status{status::Failed{std::move(text)}}}, std::nullopt};
     };

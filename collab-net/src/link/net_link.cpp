@@ -144,6 +144,8 @@ GuestConfig NetLink::build_guest_config(ServerAddress server, std::string file, 
     c.max_attempts = 12;
     c.connect = seams_.connect;
     c.resolve = seams_.resolve;
+    c.log = seams_.hub_log;
+    c.warn = seams_.hub_warn;
     if (seams_.guest_config_hook) c = seams_.guest_config_hook(std::move(c));
     c.limits = limits_;
     return c;

@@ -5,7 +5,21 @@
 #include "zelto/collab_net/manage/manage_upload.hpp"
 #include "zelto/collab_net/tls/connect_server.hpp"
 
+#include <fmt/format.h>
+
 namespace zelto {
+
+namespace {
+
+// The server's own report behind a refusal goes to the log; the caller shows the plain sentence.
+template <class Outcome>
+Outcome logged(Outcome got, const NetLogWarn& log) {
+    if (!got && log && !got.error().details.empty())
+        log("zelto_collab_net::server", fmt::format("the server's own words: {}", got.error().details));
+    return got;
+}
+
+}  // namespace
 
 NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log, NetLogWarn warn) {
     // Shared by every thread the link starts, and kept alive by each of them.
@@ -15,39 +29,42 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
     };
     NetLinkSeams s;
     s.hub_log = log;
-    s.hub_warn = std::move(warn);
-    s.manage.plugins = [target](const ServerAddress& server, const std::string& key, const manage::PluginRequest& r,
-                                const NetLimits& limits, NetLimits::Duration timeout) {
-        return manage_plugins(target(server, limits, timeout), key, r);
+    s.hub_warn = warn;
+    s.manage.plugins = [target, warn](const ServerAddress& server, const std::string& key, const manage::PluginRequest& r,
+                                     const NetLimits& limits, NetLimits::Duration timeout) {
+        return logged(manage_plugins(target(server, limits, timeout), key, r), warn);
     };
-    s.manage.library = [target](const std::string& link, const manage::LibraryRequest& r, const NetLimits& limits,
-                                NetLimits::Duration timeout) {
-        return manage_library(target(ServerAddress{}, limits, timeout), link, r);
+    s.manage.library = [target, warn](const std::string& link, const manage::LibraryRequest& r, const NetLimits& limits,
+                                     NetLimits::Duration timeout) {
+        return logged(manage_library(target(ServerAddress{}, limits, timeout), link, r), warn);
     };
-    s.manage.upload = [target](const ServerAddress& server, const std::string& key, const std::string& name,
+    s.manage.upload = [target, warn](const ServerAddress& server, const std::string& key, const std::string& name,
                                const Document& doc, const NetLimits& limits,
                                NetLimits::Duration timeout) -> std::expected<PublishedFile, NetError> {
-        auto up = manage_upload(target(server, limits, timeout), key, name, doc);
+        auto up = logged(manage_upload(target(server, limits, timeout), key, name, doc), warn);
         if (!up) return std::unexpected(std::move(up.error()));
         return std::move(up->file);
     };
-    s.manage.share_links = [target, log](const ServerAddress& server, const std::optional<std::string>& key,
+    s.manage.share_links = [target, log, warn](const ServerAddress& server, const std::optional<std::string>& key,
                                          const std::string& file, const std::string& owner,
                                          const std::vector<std::string>& revoke, bool make_links,
                                          const NetLimits& limits, NetLimits::Duration timeout) -> LinksOutcome {
-        return manage_share_links(target(server, limits, timeout), ShareLinksRequest{key, file, owner, revoke, make_links},
-                                  log);
+        return logged(manage_share_links(target(server, limits, timeout),
+                                         ShareLinksRequest{key, file, owner, revoke, make_links}, log),
+                      warn);
     };
-    s.manage.host = [target](const ServerAddress& server, const std::string& file, const std::string& owner,
+    s.manage.host = [target, warn](const ServerAddress& server, const std::string& file, const std::string& owner,
                              const std::vector<manage::AdminRequest>& requests, const NetLimits& limits,
                              NetLimits::Duration timeout) -> HostOutcome {
-        auto got = manage_host(target(server, limits, timeout), file, owner, requests);
+        auto got = logged(manage_host(target(server, limits, timeout), file, owner, requests), warn);
         if (!got) return std::unexpected(std::move(got.error()));
         return std::pair{std::move(got->info), std::move(got->answers)};
     };
-    s.manage.keyed = [target](const ServerAddress& server, const std::string& key,
-                              const std::vector<manage::AdminRequest>& requests, const NetLimits& limits,
-                              NetLimits::Duration timeout) { return manage_with_key(target(server, limits, timeout), key, requests); };
+    s.manage.keyed = [target, warn](const ServerAddress& server, const std::string& key,
+                                   const std::vector<manage::AdminRequest>& requests, const NetLimits& limits,
+                                   NetLimits::Duration timeout) {
+        return logged(manage_with_key(target(server, limits, timeout), key, requests), warn);
+    };
     s.publish = [own](GuestConfig config, ServerAddress server, std::string name, std::optional<std::string> key,
                       std::shared_ptr<const Document> doc, bool share) {
         Publish::run(std::move(config), PublishRequest{std::move(server), std::move(name), std::move(key), std::move(doc)},
@@ -56,9 +73,9 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
     s.connect = [own](const ServerAddress& server, NetLimits::Duration timeout, const NetLimits& limits) {
         return own ? connect_server(server, timeout, limits, *own) : connect_server(server, timeout, limits);
     };
-    s.resolve = [target](const ServerAddress& server, std::string_view code, const NetLimits& limits,
+    s.resolve = [target, warn](const ServerAddress& server, std::string_view code, const NetLimits& limits,
                          NetLimits::Duration timeout) -> std::expected<ResolvedCode, NetError> {
-        auto got = manage_resolve_code(target(server, limits, timeout), std::string(code));
+        auto got = logged(manage_resolve_code(target(server, limits, timeout), std::string(code)), warn);
         if (!got) return std::unexpected(std::move(got.error()));
         return ResolvedCode{std::move(got->first), std::move(got->second)};
     };

@@ -165,7 +165,8 @@ std::expected<std::optional<std::pair<SharedLink, SharedLink>>, NetError> manage
         } else if (const auto* failed = std::get_if<manage::answer::Failed>(&a)) {
             // A link to revoke that the server no longer has is no failure.
             if (kept.empty() && manage_no_such_link(*failed)) continue;
-            return std::unexpected(NetError{NetErrorKind::refused, wire_peer_text(failed->reason)});
+            PeerReason said = wire_peer_reason(failed->reason);
+            return std::unexpected(NetError{NetErrorKind::refused, std::move(said.shown), {}, std::move(said.details)});
         }
     }
     if (kept.size() < 2) {

@@ -59,8 +59,10 @@ std::expected<UploadResult, NetError> manage_upload(const ManageTarget& t, const
         r.host = std::move(host);
         return r;
     }
-    if (const auto* failed = std::get_if<manage::answer::Failed>(&first))
-        return std::unexpected(NetError{NetErrorKind::refused, wire_peer_text(failed->reason)});
+    if (const auto* failed = std::get_if<manage::answer::Failed>(&first)) {
+        PeerReason said = wire_peer_reason(failed->reason);
+        return std::unexpected(NetError{NetErrorKind::refused, std::move(said.shown), {}, std::move(said.details)});
+    }
     return std::unexpected(NetError{NetErrorKind::answer, "the server didn't say where the file is"});
 }
 

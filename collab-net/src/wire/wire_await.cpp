@@ -37,10 +37,10 @@ std::expected<Answer, NetError> await(const WsReadNext& read, std::uint64_t limi
         if (std::holds_alternative<Pong>(*m)) continue;
         // The one place a refusal comes off the wire: an older server's is told apart here.
         if (const auto* no = std::get_if<Refused>(&*m)) {
-            std::string reason = wire_peer_text(no->reason);
-            std::string text = fmt::format("{}{}", kServerRefusedPrefix, reason);
-            return std::unexpected(
-                NetError{no->reason == kUnreadableRefusal ? too_old : refused, std::move(text), std::move(reason)});
+            PeerReason said = wire_peer_reason(no->reason);
+            std::string text = fmt::format("{}{}", kServerRefusedPrefix, said.shown);
+            return std::unexpected(NetError{no->reason == kUnreadableRefusal ? too_old : refused, std::move(text),
+                                            std::move(said.shown), std::move(said.details)});
         }
         if (auto* got = std::get_if<Holder>(&*m)) return take(*got);
         return std::unexpected(NetError{answer, "the server sent something other than an answer"});

@@ -79,7 +79,12 @@ bool ui_lang_has_subtag(std::string_view tag, std::span<const std::string_view> 
     return false;
 }
 
-std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::string_view> system_languages) {
+std::string_view ui_language_code(std::uint8_t lang) {
+    const auto langs = ui_languages();
+    return lang < langs.size() ? langs[lang].code : std::string_view("en");
+}
+
+std::uint8_t ui_pick_language(std::string_view preference, std::optional<std::string_view> system_languages) {
     std::string_view list = preference;
     if (preference.empty() || equal_ascii_nocase(preference, "system")) list = system_languages ? *system_languages : "en";
     std::uint8_t chosen = 0;
@@ -88,6 +93,11 @@ std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::
             chosen = *lang;
             break;
         }
+    return chosen;
+}
+
+std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::string_view> system_languages) {
+    const std::uint8_t chosen = ui_pick_language(preference, system_languages);
     ui_set_current_language(chosen);
     return chosen;
 }

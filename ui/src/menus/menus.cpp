@@ -61,12 +61,6 @@ struct Body {
 };
 std::vector<Body>& bodies(UiContext& ctx) { return ui_store(ctx).get_or_create<std::vector<Body>>(ui_id(slot::kMenuBodies)); }
 
-std::string_view language_code() {
-    const auto langs = ui_languages();
-    const std::uint8_t i = ui_current_language();
-    return i < langs.size() ? langs[i].code : std::string_view();
-}
-
 std::string_view submenu_name(std::string_view path, std::string_view row_path) {
     // A direct child path: "View/Panels" under "View".
     if (row_path.size() <= path.size() + 1 || !row_path.starts_with(path) || row_path[path.size()] != '/') return {};
@@ -93,7 +87,7 @@ float canvas_menu_entry_width(std::string_view label, std::string_view shortcut,
     return ui_text_width(label, kLabelSize) + indent + 28 + (sc.empty() ? 8 : ui_text_width(sc, kLabelSize) + 26);
 }
 
-UiId menu_width_key(std::string_view popup) { return ui_id("menu_w", ui_id(popup), language_code()); }
+UiId menu_width_key(std::string_view popup) { return ui_id("menu_w", ui_id(popup), ui_language_code(ui_current_language())); }
 
 float menu_body_width(UiContext& ctx, std::string_view popup) {
     return std::max(kMenuMinWidth, ui_mem_get_f32(ctx, menu_width_key(popup)).value_or(0));

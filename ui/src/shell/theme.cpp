@@ -42,11 +42,8 @@ constexpr std::uint8_t kAllScripts = kScriptKana | kScriptHangul | kScriptHan;
 constexpr std::array<std::string_view, 9> kLanguageCodes = {"en", "de", "es", "es-419", "fr",
                                                             "ja", "ko", "pt-BR", "zh-Hans"};
 
-std::string_view current_language_code() {
-    const auto langs = ui_languages();
-    const std::uint8_t i = ui_current_language();
-    return i < langs.size() ? langs[i].code : std::string_view("en");
-}
+// The language the fonts are built for: the one chosen while it waits for them, else the current one.
+std::uint8_t font_language_index(const UiState& ui) { return ui.language_wanted.value_or(ui_current_language()); }
 
 bool any_button_down(UiContext& ctx) {
     const UiWindowFrame* w = ctx.find_window(ctx.current_window());
@@ -61,11 +58,18 @@ bool font_database_loaded() {
 
 }  // namespace
 
+namespace {
+
+void install_fonts_for(UiState& ui, bool with_scripts, std::uint8_t scripts, std::uint8_t lang);
+
+}  // namespace
+
 // Steps of the script set on later frames: it only grows while the language stays. A character of a
 // script whose face is loaded is added to the built atlas when it first appears.
 void ui_follow_scripts(UiState& ui, UiContext& ctx) {
+    const std::uint8_t lang = font_language_index(ui);
     std::uint8_t set = ui.font_language ? ui.font_scripts : 0;
-    set |= ui_lang_script(current_language_code());
+    set |= ui_lang_script(ui_language_code(lang));
     if (ui.win().preferences_open) {
         for (std::string_view code : kLanguageCodes) set |= ui_lang_script(code);
         for (const Lang& l : ui_languages()) ui_fonts_request_glyphs(ctx, l.native_name);
@@ -89,11 +93,11 @@ void ui_follow_scripts(UiState& ui, UiContext& ctx) {
         }
     const UiFonts& fonts = ctx.fonts();
     const bool full = fonts.bake && fonts.bake->rebuild_wanted;
-    const std::string code(current_language_code());
+    const std::string code(ui_language_code(lang));
     if (full || ui.font_language != code || set != ui.font_scripts) {
         ui.font_language = code;
         ui.font_scripts = set;
-        install_ui_fonts(ui, true, set);
+        install_fonts_for(ui, true, set, lang);
     }
 }
 
@@ -206,13 +210,15 @@ std::uint8_t ui_document_script_mask(const Document& doc, const std::function<vo
     return static_cast<std::uint8_t>(set & kAllScripts);
 }
 
-void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
+namespace {
+
+void install_fonts_for(UiState& ui, bool with_scripts, std::uint8_t scripts, std::uint8_t lang) {
     // Only the characters the interface can show are baked from the script faces: the language's
     // texts (every language's name while the preferences show the list) and the active document's
     // layer names and texts.
     UiGlyphSet glyphs;
     if (with_scripts) {
-        ui_glyphs_add_language(glyphs, ui_current_language(), ui.win().preferences_open);
+        ui_glyphs_add_language(glyphs, lang, ui.win().preferences_open);
         if (const DocTab* tab = window_tab(ui); tab && tab->document)
             for (const auto& [id, ref] : tab->document->nodes) {
                 if (!ref) continue;
@@ -222,24 +228,44 @@ void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
         for (const DocTab& t : ui.engine.tabs())
             if (t.document) glyphs.add_text(engine_tab_name(t));
     }
-    ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts,
-                                   std::string(current_language_code()), std::move(glyphs));
+    ui.fonts_pending = ui_font_set(ui_interface_faces_system(), with_scripts, scripts, std::string(ui_language_code(lang)),
+                                   std::move(glyphs));
+}
+
+}  // namespace
+
+void install_ui_fonts(UiState& ui, bool with_scripts, std::uint8_t scripts) {
+    install_fonts_for(ui, with_scripts, scripts, font_language_index(ui));
 }
 
 void apply_language_theme(UiState& ui, UiContext& ctx) {
     const Prefs& prefs = *ui.engine.prefs;
-    // Language, chosen again only when the preference changed.
+    // Language, chosen again only when the preference changed. One written in a script the built fonts
+    // lack waits for the fonts with its characters (built between frames, seconds for a large face):
+    // shown at once, its labels would be "?" all that time.
     if (ui.seen_language != prefs.language) {
         const std::optional<std::string> system = ui.host ? ui.host->system_languages() : std::nullopt;
-        (void)ui_choose_language(prefs.language, system ? std::optional<std::string_view>(*system) : std::nullopt);
+        ui.language_wanted = ui_pick_language(prefs.language, system ? std::optional<std::string_view>(*system) : std::nullopt);
         ui.seen_language = prefs.language;
     }
     // Fonts: the plain set on the first frame, then whatever the scripts on screen need.
+    const bool scripts_followed = ui.fonts_installed && font_database_loaded();
     if (!ui.fonts_installed) {
         install_ui_fonts(ui, false, 0);
         ui.fonts_installed = true;
-    } else if (font_database_loaded()) {
+    } else if (scripts_followed) {
         ui_follow_scripts(ui, ctx);
+    }
+    // Without the font database no script face can come: the language shows as it is.
+    if (ui.language_wanted) {
+        const std::string_view code = ui_language_code(*ui.language_wanted);
+        const bool built = ui.font_language == code && !ui.fonts_pending;
+        if (ui_lang_script(code) == 0 || !scripts_followed || built) {
+            ui_set_current_language(*ui.language_wanted);
+            ui.language_wanted.reset();
+        } else {
+            ui.repaint.now = true;  // the fonts are built after this frame; the language shows in the next
+        }
     }
     // Theme and its tokens, into the toolkit's look.
     const bool dark = theme_is_dark(prefs.theme, ui.host ? ui.host->system_dark() : std::nullopt);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <string>
 
 #include <imgui.h>
@@ -9,6 +11,7 @@
 #include "widgets/text_edit.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/context.hpp"
 #include "zelto/ui/i18n/bidi.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slot_ids.hpp"
@@ -180,19 +183,33 @@ std::optional<std::string> ui_text_area(UiContext& ctx, UiId id, std::string_vie
     // The draft is kept while the area has the keyboard; one still kept without it means the keyboard left
     // since (a click elsewhere, Tab, Escape), and every way of leaving commits it.
     const std::optional<std::string> stored = ui_mem_get_string(ctx, id);
-    std::string draft = stored ? *stored : std::string(text);
     const float avail = available_width();
     const float line = kTextSize + 2;
-    const float h = static_cast<float>(std::max(rows, 1)) * line + 4 + 12;
+    const float text_width = std::max((avail - 16) - 12, 1.0f);
+    std::string draft = stored ? *stored : std::string(text);
+    // The toolkit's editor keeps each line on one line: while it is not being edited the text is drawn
+    // wrapped at the field's width over it, so a long note shows whole, and the field is as tall as the
+    // wrapped lines (and stays so while edited).
+    const bool editing = stored || ui_has_focus_id(ctx, te);
+    const std::string_view shown = draft.empty() ? hint : std::string_view(draft);
+    ImFont* font = ImGui::GetFont();
+    const float wrapped =
+        shown.empty() ? 0 : font->CalcTextSizeA(kTextSize, FLT_MAX, text_width, shown.data(), shown.data() + shown.size()).y;
+    const float h = std::max(static_cast<float>(std::max(rows, 1)) * line, std::ceil(wrapped) + 2) + 4 + 12;
     const UiRect row = alloc(avail, std::max(h, 18.0f));
     const UiRect frame{row.x0 + 16, row.y0, row.x1, row.y0 + h};
     fill(frame, t.field_bg, 5);
     const UiVec2 after = {ImGui::GetCursorScreenPos().x, ImGui::GetCursorScreenPos().y};
-    ImGui::PushStyleColor(ImGuiCol_TextDisabled, col(t.text_tertiary));
-    ImGui::PushStyleColor(ImGuiCol_Text, col(t.text));
-    UiResult r = text_editor(ctx, te, {frame.x0 + 6, frame.y0 + 6}, draft, hint,
-                             {(avail - 16) - 12, h - 12, kTextSize, {0, 2}, true});
+    const ImU32 clear = IM_COL32(0, 0, 0, 0);
+    ImGui::PushStyleColor(ImGuiCol_TextDisabled, editing ? col(t.text_tertiary) : clear);
+    ImGui::PushStyleColor(ImGuiCol_Text, editing ? col(t.text) : clear);
+    UiResult r = text_editor(ctx, te, {frame.x0 + 6, frame.y0 + 6}, draft, hint, {text_width, h - 12, kTextSize, {0, 2}, true});
     ImGui::PopStyleColor(2);
+    if (!editing && !(draft.empty() && hint.empty())) {
+        const std::string_view drawn = draft.empty() ? hint : std::string_view(draft);  // the editor may have moved it
+        painter()->AddText(font, kTextSize, ImVec2(frame.x0 + 6, frame.y0 + 8), col(draft.empty() ? t.text_tertiary : t.text),
+                           drawn.data(), drawn.data() + drawn.size(), text_width);
+    }
     // Its hint says what it is for; readers reach it by that name.
     if (!hint.empty()) ui_a11y_text_input(ctx, te, frame, hint, draft);
     ImGui::SetCursorScreenPos(iv(after));

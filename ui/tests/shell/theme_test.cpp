@@ -9,6 +9,7 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/text/font_db.hpp"
 #include "zelto/ui/host/context.hpp"
+#include "zelto/ui/i18n/translate.hpp"
 #include "i18n/script_classes.hpp"
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/host/slots.hpp"
@@ -144,6 +145,36 @@ TEST_F(ThemeFixture, FontsFollowTheScriptsOnScreenAndOnlyGrow) {
     ui.win().preferences_open = false;
     apply();
     EXPECT_EQ(ui.font_scripts, kScriptKana | kScriptHangul | kScriptHan);  // the set never shrinks
+}
+
+// A language in a script the built fonts lack keeps the old one on screen until the window loop has built
+// the fonts with its characters: shown at once, its labels would be "?"s until then.
+TEST_F(ThemeFixture, ALanguageInAnotherScriptShowsOnceItsFontsAreBuilt) {
+    const auto shown = [] { return std::string(ui_languages()[ui_current_language()].code); };
+    apply();  // the plain set
+    apply();  // English with scripts
+    ui.engine.prefs->language = "ja";
+    apply();
+    EXPECT_EQ(shown(), "en") << "Japanese shown before its glyphs are built";
+    ASSERT_TRUE(ui.fonts_pending.has_value());
+    EXPECT_EQ(ui.fonts_pending->language, "ja");
+    EXPECT_EQ(ui.fonts_pending->scripts & (kScriptKana | kScriptHan), kScriptKana | kScriptHan);
+    EXPECT_TRUE(ui.repaint.now) << "no frame asked for after the fonts are built";
+    // Another frame before the window loop built them: still English.
+    apply_language_theme(ui, ctx);
+    EXPECT_EQ(shown(), "en");
+    apply();  // built between the frames
+    EXPECT_EQ(shown(), "ja");
+    EXPECT_FALSE(ui.fonts_pending.has_value()) << "the fonts built again for the language they were built for";
+    // A language the interface face writes shows at once.
+    ui.engine.prefs->language = "de";
+    apply();
+    EXPECT_EQ(shown(), "de");
+    ui.engine.prefs->language = "ko";
+    apply();
+    apply();
+    EXPECT_EQ(shown(), "ko");
+    ui_set_current_language(0);
 }
 
 TEST_F(ThemeFixture, DocumentScriptsComeFromNamesAndTexts) {

@@ -221,7 +221,9 @@ bool reader_buses_ready() { return reader_buses() != nullptr; }
 
 bool application_published() { return find_application(std::chrono::seconds(20)).node != nullptr; }
 
-std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name, int frames) {
+namespace {
+
+std::function<bool(AtspiAccessible*)> widget_matcher(Role role, const std::string& name) {
     AtspiRole want = ATSPI_ROLE_PUSH_BUTTON;
     switch (role) {
     case Role::PageTab: want = ATSPI_ROLE_PAGE_TAB; break;
@@ -240,13 +242,31 @@ std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::st
     case Role::CheckBox: want = ATSPI_ROLE_CHECK_BOX; break;
     case Role::RadioButton: want = ATSPI_ROLE_RADIO_BUTTON; break;
     }
-    const auto matches = [&](AtspiAccessible* a) {
+    return [want, name](AtspiAccessible* a) {
         if (atspi_accessible_get_role(a, nullptr) != want) return false;
         const std::string label = name_of(a);
         return name.empty() || label == name ||
                (label.size() > name.size() && label.starts_with(name) &&
                 (label[name.size()] == ',' || label[name.size()] == ':'));
     };
+}
+
+std::vector<Box> boxes_under(AtspiAccessible* app, const std::function<bool(AtspiAccessible*)>& matches) {
+    std::vector<Box> out;
+    for (const Found& f : find_all_under(app, matches))
+        if (auto r = window_rect_of(f.node); r && r->x1 > r->x0 && r->y1 > r->y0) out.push_back(Box{r->x0, r->y0, r->x1, r->y1});
+    return out;
+}
+
+}  // namespace
+
+std::vector<Box> published_widgets_now(Role role, const std::string& name) {
+    const Found app = find_application(std::chrono::seconds(20));
+    return app.node ? boxes_under(app.node, widget_matcher(role, name)) : std::vector<Box>{};
+}
+
+std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name, int frames) {
+    const auto matches = widget_matcher(role, name);
     std::vector<Box> out;
     const Found app = find_application(std::chrono::seconds(20));
     if (!app.node) return out;
@@ -254,9 +274,7 @@ std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::st
     // looks also last a time in proportion, for what a busy machine's workers take to bring.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100) * frames;
     for (int look = 0; (look < frames || std::chrono::steady_clock::now() < end) && out.empty(); ++look) {
-        for (const Found& f : find_all_under(app.node, matches))
-            if (auto r = window_rect_of(f.node); r && r->x1 > r->x0 && r->y1 > r->y0)
-                out.push_back(Box{r->x0, r->y0, r->x1, r->y1});
+        out = boxes_under(app.node, matches);
         if (out.empty()) program.await_frames(1);
     }
     return out;

@@ -2,6 +2,8 @@
 // its card is drawn on the canvas beside the frame's top-right corner.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "gui_dev_fixture.hpp"
@@ -67,6 +69,37 @@ TEST_F(Annotations, ReturnAddsTheTypedNote) {
     });
     EXPECT_NE(got.dump().find("\"ok\""), std::string::npos) << "Return did not add the note: " << got.dump();
     (void)app().screenshot("annotations_return");
+}
+
+// A note longer than its field's line wraps inside the field in the Inspect tab, every word shown.
+TEST_F(Annotations, ALongNoteWrapsInsideItsField) {
+    if (!started()) return;
+    const Json card = named_frame("Card", 40, 160, Json{{"fills", Json::array()}});
+    const std::string note = "Use the brand colour for the main action and keep the corner radius at eight points";
+    app().execute("annotation.add", Json{{"id", card}, {"label", note}});
+    app().execute("select.set", Json{{"ids", {card}}});
+    settle();
+    open_inspect_tab();
+    const Box field = widget(Role::Entry, "Add a note for developers");
+    app().await_frames(2);
+    const auto shot = app().screenshot("annotations_long_note");
+    ASSERT_TRUE(shot);
+    const std::uint32_t ground = pixel_at(*shot, field.x0 + 3, field.y0 + 3).r;
+    const auto ink = [&](double x0, double y0, double x1, double y1) {
+        for (double y = y0; y < y1; ++y)
+            for (double x = x0; x < x1; ++x)
+                if (std::abs(pixel_at(*shot, x, y).r - static_cast<int>(ground)) > 60) return true;
+        return false;
+    };
+    // The words after the first line's end show on the lines below it, none running into the right edge.
+    EXPECT_TRUE(ink(field.x0 + 6, field.y0 + 24, field.cx(), field.y1 - 4)) << "nothing under the first line";
+    EXPECT_FALSE(ink(field.x1 - 5, field.y0 + 4, field.x1 - 1, field.y1 - 4)) << "the note runs out of its field";
+    // A click opens it for editing with the whole note; Escape leaves it as it was.
+    click_at(field.cx(), field.cy());
+    settle();
+    tap("Escape");
+    const Json got = app().execute("annotation.list", Json{{"id", card}});
+    EXPECT_NE(got.dump().find(note), std::string::npos) << got.dump();
 }
 
 }  // namespace

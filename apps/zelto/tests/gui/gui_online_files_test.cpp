@@ -27,17 +27,20 @@ test::FakeScript owner_call(manage::ServerAnswer answer) {
 
 class OnlineFilesWindow : public ProgramOnScreen {
 protected:
-    void SetUp() override {
-        ZELTO_REQUIRE_SCREEN(screen_->display());
-        ZELTO_REQUIRE_INSTALLED(reader_buses_ready(), "no private accessibility bus could be started");
-        // The list's check as the section comes into view, the rename, the session the row opens
-        // (refused), then the removal.
-        server_ = std::make_unique<test::FakeServer>(std::vector<test::FakeScript>{
+    // The list's check as the section comes into view, the rename, the session the row opens
+    // (refused), then the removal.
+    virtual std::vector<test::FakeScript> scripts() {
+        return {
             owner_call(manage::answer::Owned{{manage::OwnedFile{"Plan", {}, std::nullopt}}}),
             owner_call(manage::answer::Done{}),
             {expect_msg(), send_msg(Refused{"the file is being moved"})},
             owner_call(manage::answer::Done{}),
-        });
+        };
+    }
+    void SetUp() override {
+        ZELTO_REQUIRE_SCREEN(screen_->display());
+        ZELTO_REQUIRE_INSTALLED(reader_buses_ready(), "no private accessibility bus could be started");
+        server_ = std::make_unique<test::FakeServer>(scripts());
         address_ = "ws://" + server_->address().host_port + "/";
         const Json file{{"server", address_}, {"file", "f1"},       {"name", "Plan"},   {"owner", "owner-token"},
                         {"edit", address_ + "?file=f1&token=edit0000token0001"}, {"view", ""},         {"created", 1700000000}, {"opened", 1709942400},
@@ -66,6 +69,15 @@ protected:
         for (double y = b.y0; y < b.y1; ++y)
             for (double x = b.x0; x < b.x1; ++x) if (ok(pixel_at(img, x, y))) return true;
         return false;
+    }
+    // Whether the refusal shows in the danger colour between the join box and the row, frame by frame.
+    bool refusal_shown(const Box& row, const Box& dots, const std::string& shot_name) {
+        const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
+        return app().frames_until([&] {
+            settle();
+            const auto shot = app().screenshot(shot_name);
+            return shot && some_pixel(*shot, Box{row.x0, dots.y0 - 36, row.x0 + 200, dots.y0 - 8}, danger);
+        }, std::chrono::seconds(10), 30, 5);
     }
     // Frames until the server has taken `n` connections to their end.
     bool served(int n) {
@@ -136,14 +148,8 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
     const Json refused = inspect_until([](const Json& j) { return j["live"]["sessions"] == 1 && !j["online"]["checking"].get<bool>(); });
     EXPECT_EQ(refused["online"]["files"].size(), 1u) << "a refused session keeps the file listed";
     // The refusal in the danger colour between the join box and the row, once the answer is in.
-    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
-    const Box dots = widget(Role::PushButton, "Actions for road map");
-    const bool refusal_shown = app().frames_until([&] {
-        settle();
-        const auto shot = app().screenshot("online_files_refused");
-        return shot && some_pixel(*shot, Box{row.x0, dots.y0 - 36, row.x0 + 200, dots.y0 - 8}, danger);
-    }, std::chrono::seconds(10), 30, 5);
-    EXPECT_TRUE(refusal_shown) << "no refusal under the join box";
+    const bool shown = refusal_shown(row, widget(Role::PushButton, "Actions for road map"), "online_files_refused");
+    EXPECT_TRUE(shown) << "no refusal under the join box";
 
     // Remove: the question first; the toast only once the server said yes.
     press(widget(Role::PushButton, "Actions for road map"));
@@ -158,6 +164,7 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
         return s ? *s : Pixmap{};
     }();
     // The warning above the buttons is in the danger colour.
+    const auto danger = [](const Rgb& p) { return p.r > 200 && p.g < 140 && p.b < 120; };
     EXPECT_TRUE(some_pixel(asking, Box{remove.x0, remove.y0 - 50, remove.x0 + 380, remove.y0}, danger));
     EXPECT_FALSE(some_pixel(asking, Box{remove.x0, remove.y0 - 70, remove.x0 + 380, remove.y0 - 50}, danger))
         << "the question itself is in the text colour";
@@ -172,6 +179,45 @@ TEST_F(OnlineFilesWindow, AFileIsRenamedAndThenRemovedOnItsServerThroughItsMenu)
     EXPECT_TRUE(unpublished(Role::PushButton, "Actions for road map"));
     settle();
     (void)app().screenshot("online_files_empty");
+}
+
+// The server turns the session away in its database's own words, over several lines: the window shows a
+// sentence under the join box, and the words go to the program's log on one line.
+class OnlineFilesDatabaseWords : public OnlineFilesWindow {
+protected:
+    std::vector<test::FakeScript> scripts() override {
+        return {
+            owner_call(manage::answer::Owned{{manage::OwnedFile{"Plan", {}, std::nullopt}}}),
+            {expect_msg(), send_msg(Refused{"server closed the connection unexpectedly\n\tThis probably means the server "
+                                            "terminated abnormally\n\tbefore or while processing the request.\n"})},
+        };
+    }
+};
+
+TEST_F(OnlineFilesDatabaseWords, ARefusalInTheDatabasesWordsShowsAsASentence) {
+    if (!started()) return;
+    press(widget(Role::PageTab, "Online"));
+    ASSERT_TRUE(served(1)) << "the section did not ask the server: " << app().call("ui.inspect")["lastError"];
+    inspect_until([](const Json& j) { return j["online"]["open"] == true && j["online"]["checking"] == false; });
+    const std::string detail = server_->address().host_port + " \u00b7 Not shared \u00b7 Opened 2024-03-09";
+    const Box row = widget(Role::PushButton, "Plan, " + detail);
+    press(Box{row.x0 + 60, row.y0, row.x0 + 60, row.y1});
+    ASSERT_TRUE(served(2)) << "the row opened no session: " << app().call("ui.inspect")["lastError"];
+    std::string reason;
+    inspect_until([&](const Json&) {
+        const Json status = app().execute("collab.peers");
+        for (const Json& s : status.value("sessions", Json::array()))
+            if (s["status"] == "failed" && s["reason"].is_string()) reason = s["reason"];
+        return !reason.empty();
+    });
+    EXPECT_EQ(reason, "The host refused: the server ran into a problem of its own (the details are in the log)");
+    EXPECT_EQ(reason.find("unexpectedly"), std::string::npos) << "the database's words reached the window: " << reason;
+    const bool shown = refusal_shown(row, widget(Role::PushButton, "Actions for Plan"), "online_files_database_words");
+    EXPECT_TRUE(shown) << "no refusal under the join box";
+    // The log has the words, their lines joined.
+    const std::string words = "server closed the connection unexpectedly / This probably means the server terminated abnormally";
+    EXPECT_TRUE(app().frames_until([&] { return app().stderr_tail().find(words) != std::string::npos; }))
+        << app().stderr_tail();
 }
 
 }  // namespace

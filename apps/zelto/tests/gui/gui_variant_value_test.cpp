@@ -4,21 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "gui_panel_fixture.hpp"
 
 namespace zelto::gui_test {
 namespace {
 
-class VariantValue : public PanelWindow {};
+class VariantValue : public PanelWindow {
+protected:
+    // A component set with a variant axis "Type" whose first variant is "primary": the set's id.
+    Json variant_set(Json& first) {
+        const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
+                                                             {"height", 60}, {"select", false}})["id"];
+        first = app().execute("component.create", Json{{"ids", {frame}}})["id"];
+        return app().execute("component.addProperty",
+                             Json{{"id", first}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
+    }
+};
 
 TEST_F(VariantValue, TheAxisShowsTheSelectedVariantsValueAndPicksASibling) {
     if (!started()) return;
-    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"x", 0}, {"y", 200}, {"width", 120},
-                                                         {"height", 60}, {"select", false}})["id"];
-    const Json button = app().execute("component.create", Json{{"ids", {frame}}})["id"];
-    const Json set = app().execute("component.addProperty",
-                                   Json{{"id", button}, {"name", "Type"}, {"type", "variant"}, {"default", "primary"}})["id"];
+    Json button;
+    const Json set = variant_set(button);
     const Json secondary =
         app().execute("component.addVariant", Json{{"id", set}, {"property", "Type"}, {"value", "secondary"}})["id"];
     const std::string primary_name = node(button).value("name", "");
@@ -43,6 +53,33 @@ TEST_F(VariantValue, TheAxisShowsTheSelectedVariantsValueAndPicksASibling) {
     EXPECT_EQ(node(button).value("name", ""), primary_name) << "the variant was renamed";
     EXPECT_EQ(node(set)["children"][0].value("id", Json()), button) << "the set's default moved";
     (void)app().screenshot("variant_sibling_selected");
+}
+
+// Values longer than a short word ("destructive", "Sekundär groß") each show whole in their cell on the
+// value row: a cut one ends at the cell's edge, where its text is clipped.
+TEST_F(VariantValue, EveryValueShowsWholeInItsCell) {
+    if (!started()) return;
+    Json button;
+    const Json set = variant_set(button);
+    const std::vector<std::string> values = {"primary", "secondary", "destructive", "Sekund\u00e4r gro\u00df"};
+    for (std::size_t i = 1; i < values.size(); ++i)
+        app().execute("component.addVariant", Json{{"id", set}, {"property", "Type"}, {"value", values[i]}});
+    app().execute("select.set", Json{{"ids", {set}}});
+    settle();
+    std::vector<Box> cells;
+    for (const std::string& v : values) cells.push_back(widget_from(Role::Entry, v, canvas_.x1));
+    app().await_frames(2);
+    const auto shot = app().screenshot("variant_value_cells");
+    ASSERT_TRUE(shot);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const Box& c = cells[i];
+        SCOPED_TRACE(values[i]);
+        EXPECT_LE(c.x1, canvas_.x1 + 240 - 8) << "the cell runs past the panel";
+        const std::uint32_t ground = hex(pixel_at(*shot, c.x0 + 2, c.cy()));
+        EXPECT_TRUE(any_far(*shot, c.x0 + 4, c.y0 + 4, c.cx(), c.y1 - 4, ground, 60)) << "no text in the cell";
+        // The last 5 pixels inside the cell stay clear of text: a clipped value's letters run up to the edge.
+        EXPECT_FALSE(any_far(*shot, c.x1 - 5, c.y0 + 4, c.x1 - 1, c.y1 - 4, ground, 60)) << "the value is cut at the cell's edge";
+    }
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ enum class Role {
 // Looked for frame by frame until at least one shows (at least `frames` frames and a tenth of a second for
 // each), none after that.
 std::vector<Box> published_widgets(GuiProgram& program, Role role, const std::string& name, int frames = 60);
+// The same as the reader sees the tree at this moment, in one look: no frame is waited for.
+std::vector<Box> published_widgets_now(Role role, const std::string& name);
 // The program's application is on the reader's desktop (looked for up to 20 s): without it every widget
 // reads as not published.
 bool application_published();

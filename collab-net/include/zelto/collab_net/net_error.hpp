@@ -20,6 +20,7 @@ struct NetError {
     NetErrorKind kind = NetErrorKind::connection;
     std::string text;
     std::string reason = {};  // a refusal's reason in the server's own words, for callers that show only it
+    std::string details = {};  // the server's own report behind a plain reason, for the log only
     friend bool operator==(const NetError&, const NetError&) = default;
 };
 

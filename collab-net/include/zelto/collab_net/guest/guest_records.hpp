@@ -87,9 +87,11 @@ struct Lost {
     // The host closed with 1011, 1012 or 1013, asking for another try (it failed for a moment,
     // restarts, is busy, or another connection holds the place for now).
     bool again = false;
+    std::string details = {};  // the host's own report behind a plain `text`, for the log only
 };
 struct Refused {
     std::string text;
+    std::string details = {};
 };
 struct Ended {
     std::string text;
@@ -178,6 +180,7 @@ struct GuestConfig {
     GuestConnector connect;
     CodeResolver resolve;
     NetLogInfo log;
+    NetLogWarn warn;  // the host's own report behind a refusal shown in plain words
 };
 
 }  // namespace zelto

@@ -23,4 +23,14 @@ inline constexpr std::size_t kWirePeerTextMax = 500;
 // sequences among them) left out and at most 500 characters kept; the wording is otherwise theirs.
 std::string wire_peer_text(std::string_view text);
 
+// A reason from the other side that runs over several lines is a program's own report (a database's
+// message, say), not a sentence for people: it is shown as this, and its text goes to the log.
+inline constexpr std::string_view kPeerOwnProblem = "the server ran into a problem of its own (the details are in the log)";
+struct PeerReason {
+    std::string shown;    // what a person reads
+    std::string details;  // for the log only, on one line; empty when `shown` is the reason itself
+};
+// The reason made safe as `wire_peer_text` makes it, or the sentence above with the text as details.
+PeerReason wire_peer_reason(std::string_view text);
+
 }  // namespace zelto

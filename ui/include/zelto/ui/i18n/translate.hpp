@@ -39,6 +39,8 @@ struct Lang {
 std::span<const Lang> ui_languages();
 inline constexpr std::uint8_t kLanguageCount = 9;
 std::uint8_t ui_current_language();
+// The tag of language number `lang` ("en" for a number past the table).
+std::string_view ui_language_code(std::uint8_t lang);
 void ui_set_current_language(std::uint8_t lang);
 
 // The entry of a key in the language, its fallback or English; none when no table has it.
@@ -102,6 +104,9 @@ private:
 // An English label ending in "…" gives the ellipsis to a translation that lacks it.
 TrLabel ui_tr_cmd_label(bool short_label, std::string_view command_id, std::string_view english);
 
+// The language the `language` preference names ("system" or empty: the operating system's comma-separated
+// list, English without one), without making it current.
+std::uint8_t ui_pick_language(std::string_view preference, std::optional<std::string_view> system_languages);
 // Chooses the current language from the `language` preference ("system" or empty: the operating system's
 // comma-separated list, English without one) and stores it; returns its number.
 std::uint8_t ui_choose_language(std::string_view preference, std::optional<std::string_view> system_languages);

@@ -126,6 +126,7 @@ struct UiState : UiEngineHold {
     std::optional<PendingPaste> paste;             // the paste reading the clipboard's image, if any
     std::vector<WindowAnswer> window_answers;      // server answers waiting for their window's frame
     std::optional<std::string> seen_language;
+    std::optional<std::uint8_t> language_wanted;  // chosen, shown once the fonts with its characters are built
     std::unique_ptr<ShellHost> host;
     std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader
     std::uint8_t font_scripts = 0;

@@ -105,26 +105,46 @@ struct Editor {
             row.next();
             delete_button(ui, ctx, target, a, 22);
         }
+        // Each value's cell is as wide as its text (inside the field's 8 on either side), the values
+        // running on to the next row where the panel ends, the add button after the last of them.
         const std::size_t k = axis.values.size();
-        for (std::size_t start = 0; start < std::max<std::size_t>(k, 1); start += 3) {
+        std::size_t i = 0;
+        bool added = false;
+        do {
             CompRow row(30, 3);
             ImGui::Dummy(ImVec2(22, 24));
-            for (std::size_t i = start; i < std::min(k, start + 3); ++i) {
-                row.next();
+            const float room = row.right() - row.left() - 22;
+            float used = 0;
+            for (; i < k; ++i) {
                 const std::string& v = axis.values[i];
-                const UiRect cell = widget::alloc(62, 24);
+                const float w = std::min(std::max(62.0f, std::ceil(widget::text_width(v, widget::kTextSize)) + 18), room - 8);
+                if (used > 0 && used + 8 + w > room) break;
+                used += 8 + w;
+                row.next();
+                const UiRect cell = widget::alloc(w, 24);
                 if (auto typed = ui_inline_edit(ctx, ui_id("vprop_val", target, a + '\x1f' + v), v, cell, {}, v);
                     typed && *typed != v)
                     edit_property(ui, target, Json{{"name", a}, {"value", v}, {"newValue", *typed}});
             }
-            if (start + 3 >= k) {
+            if (i == k && used + 8 + 22 <= room) {
                 row.next();
-                if (ui_icon_button(ctx, Icon::Plus, 22, false, ui_tr_text("Add variant with a new value")).clicked)
-                    (void)shell_run_command(ui, "component.addVariant",
-                                            Json{{"id", target}, {"property", a}, {"value", new_value_name(axis.values)}});
+                add_value_button(a, axis.values);
+                added = true;
             }
+        } while (i < k);
+        if (!added) {
+            CompRow row(30, 3);
+            ImGui::Dummy(ImVec2(22, 24));
+            row.next();
+            add_value_button(a, axis.values);
         }
         ImGui::PopID();
+    }
+
+    void add_value_button(const std::string& axis, std::span<const std::string> values) {
+        if (ui_icon_button(ctx, Icon::Plus, 22, false, ui_tr_text("Add variant with a new value")).clicked)
+            (void)shell_run_command(ui, "component.addVariant",
+                                    Json{{"id", target}, {"property", axis}, {"value", new_value_name(values)}});
     }
 
     // A selected variant's values: picking one selects the variant that has it, when there is one.

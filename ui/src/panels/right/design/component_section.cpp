@@ -140,18 +140,8 @@ void binding_block(UiState& ui, UiContext& ctx, const Document& doc, const Node&
 void component_description(UiState& ui, UiContext& ctx, NodeId id, std::string_view description) {
     ui_divider(ctx);
     ui_prop_row(ctx, ui_tr_text("Description"), std::nullopt);
-    const UiId area = ui_id("comp_desc", id);
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    const float width = ImGui::GetContentRegionAvail().x;
-    const auto typed = ui_text_area(ctx, area, description, {}, 3);
-    // The hint wraps inside the area: the field's own hint stays on one line and was cut mid-word.
-    // The area's frame starts 16 in and its text 6 further, 8 down.
-    if (description.empty() && !ui_has_focus_id(ctx, ui_id_child(area, slot::kTextEdit))) {
-        const std::string_view hint = ui_tr_text("Describe how and when to use this component");
-        widget::painter()->AddText(ImGui::GetFont(), widget::kTextSize, ImVec2(at.x + 22, at.y + 8),
-                                   widget::col(widget::tokens(ctx).text_tertiary), hint.data(),
-                                   hint.data() + hint.size(), std::max(width - 16 - 12, 40.0f));
-    }
+    const auto typed = ui_text_area(ctx, ui_id("comp_desc", id), description,
+                                    ui_tr_text("Describe how and when to use this component"), 3);
     if (typed && *typed != description)
         (void)shell_run_command(ui, "node.set", Json{{"id", id}, {"props", {{"description", description_cut(*typed)}}}});
     ImGui::Dummy(ImVec2(1, 8));
