@@ -82,7 +82,7 @@ bool execute_request(shell::UiState& ui, ControlRequest& r) {
         r.reply.send(ControlReply{r.id, std::unexpected(std::move(call.error())), nullptr});
         return true;
     }
-    if (file_reads_ahead(call->first, call->second)) {
+    if (file_reads_ahead(ui.engine, call->first, call->second)) {
         shell::shell_run_file_command(ui, call->first, call->second, answer_later(r));
         return false;
     }

@@ -31,7 +31,7 @@ void start_next(UiState& ui) {
 }  // namespace
 
 void shell_run_file_command(UiState& ui, std::string_view command, const Json& params, WholeAnswer done) {
-    if (!file_reads_ahead(command, params) || !ui.host) {
+    if (!file_reads_ahead(ui.engine, command, params) || !ui.host) {
         CmdResult result = shell_execute(ui, command, params);
         if (done) done(ui, result);
         return;

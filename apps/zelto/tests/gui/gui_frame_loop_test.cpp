@@ -140,6 +140,22 @@ void write_many_squares(const fs::path& file) {
     out << "</svg>";
 }
 
+// The plugin a test directory server lists.
+DirectoryEntry tidy_entry() {
+    DirectoryEntry tidy;
+    tidy.id = "tidy";
+    tidy.name = "Tidy";
+    tidy.version = "1.2.0";
+    tidy.description = "Tidies layer names";
+    tidy.author = "Ann";
+    tidy.api = 1;
+    tidy.access = "read";
+    tidy.bytes = 100;
+    tidy.sha256 = std::string(64, 'a');
+    tidy.versions = {"1.2.0"};
+    return tidy;
+}
+
 // A request sent on a control connection of its own, on a thread, so the test's own connection goes on
 // asking while it waits for its answer.
 class SecondClient {
@@ -262,6 +278,19 @@ protected:
         settle();
         EXPECT_EQ(page_children(), layers) << "the rectangle " << name << " made stayed";
         EXPECT_EQ(undo_depth(), depth) << "a cancelled run of " << name << " is an undo step";
+    }
+    // Plays the prototype from the widget: where the player draws its blue target, none when it draws none.
+    std::optional<std::pair<int, int>> present_widget(const Json& widget, const std::string& shot) {
+        app().execute("proto.present", Json{{"start", widget}});
+        inspect_until([](const Json& j) { return j["presenting"] == true; });
+        std::optional<std::pair<int, int>> blue;
+        (void)shot_until(shot, [&](const Pixmap& p) {
+            for (std::uint32_t y = 0; y < p.height && !blue; y += 4)
+                for (std::uint32_t x = 0; x < p.width && !blue; x += 4)
+                    if (color_near(p, x, y, 0x2255CC)) blue = std::pair{static_cast<int>(x) + 8, static_cast<int>(y) + 8};
+            return blue.has_value();
+        });
+        return blue;
     }
     // The clipboard's bytes of `target` as another program reads them; none when the reader is missing.
     std::optional<std::string> clipboard_of(const std::string& target) {
@@ -397,17 +426,7 @@ TEST_F(FrameLoopLinks, RegisteringInviteLinksLeavesTheWindowDrawingWhileTheDeskt
 TEST_F(FrameLoop, AServerRequestFromThePaletteLeavesTheWindowDrawingUntilItsAnswerComes) {
     if (!started()) return;
     // The directory's server answers its listing only once the test opens its gate.
-    DirectoryEntry tidy;
-    tidy.id = "tidy";
-    tidy.name = "Tidy";
-    tidy.version = "1.2.0";
-    tidy.description = "Tidies layer names";
-    tidy.author = "Ann";
-    tidy.api = 1;
-    tidy.access = "read";
-    tidy.bytes = 100;
-    tidy.sha256 = std::string(64, 'a');
-    tidy.versions = {"1.2.0"};
+    const DirectoryEntry tidy = tidy_entry();
     using test::expect_msg;
     using test::send_msg;
     const auto listing = [&](bool gated) {
@@ -515,16 +534,7 @@ TEST_F(FrameLoop, AWidgetsLongClickInThePlayerLeavesTheWindowLiveAndEscapeLeaves
     settle();
     const std::uint64_t depth = undo_depth();
     const Json before = node(made["id"]);
-    app().execute("proto.present", Json{{"start", made["id"]}});
-    inspect_until([](const Json& j) { return j["presenting"] == true; });
-    // The widget's blue target where the player draws it.
-    std::optional<std::pair<int, int>> blue;
-    (void)shot_until("frame_loop_player", [&](const Pixmap& p) {
-        for (std::uint32_t y = 0; y < p.height && !blue; y += 4)
-            for (std::uint32_t x = 0; x < p.width && !blue; x += 4)
-                if (color_near(p, x, y, 0x2255CC)) blue = std::pair{static_cast<int>(x) + 8, static_cast<int>(y) + 8};
-        return blue.has_value();
-    });
+    const std::optional<std::pair<int, int>> blue = present_widget(made["id"], "frame_loop_player");
     ASSERT_TRUE(blue) << "the player drew no widget";
     const auto target_is = [&](std::uint32_t colour, const char* shot) {
         const std::optional<Pixmap> p = app().screenshot(shot);
@@ -603,17 +613,7 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
 
 TEST_F(FrameLoop, AServerRequestSentThroughTheControlChannelIsAnsweredWhenTheServerAnswers) {
     if (!started()) return;
-    DirectoryEntry tidy;
-    tidy.id = "tidy";
-    tidy.name = "Tidy";
-    tidy.version = "1.2.0";
-    tidy.description = "Tidies layer names";
-    tidy.author = "Ann";
-    tidy.api = 1;
-    tidy.access = "read";
-    tidy.bytes = 100;
-    tidy.sha256 = std::string(64, 'a');
-    tidy.versions = {"1.2.0"};
+    const DirectoryEntry tidy = tidy_entry();
     using test::expect_msg;
     using test::send_msg;
     test::FakeServer server({test::FakeScript{expect_msg(), send_msg(PluginsReply{manage::plugins::Ready{false}}),
@@ -643,15 +643,7 @@ TEST_F(FrameLoop, AWidgetsLongClickInThePlayerShowsItsProgressAndCancelEndsIt) {
     settle();
     const std::uint64_t depth = undo_depth();
     const Json before = node(made["id"]);
-    app().execute("proto.present", Json{{"start", made["id"]}});
-    inspect_until([](const Json& j) { return j["presenting"] == true; });
-    std::optional<std::pair<int, int>> blue;
-    (void)shot_until("frame_loop_player_cancel", [&](const Pixmap& p) {
-        for (std::uint32_t y = 0; y < p.height && !blue; y += 4)
-            for (std::uint32_t x = 0; x < p.width && !blue; x += 4)
-                if (color_near(p, x, y, 0x2255CC)) blue = std::pair{static_cast<int>(x) + 8, static_cast<int>(y) + 8};
-        return blue.has_value();
-    });
+    const std::optional<std::pair<int, int>> blue = present_widget(made["id"], "frame_loop_player_cancel");
     ASSERT_TRUE(blue) << "the player drew no widget";
     input_->move(origin_.first + blue->first, origin_.second + blue->second);
     input_->flush();

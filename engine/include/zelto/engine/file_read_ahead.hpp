@@ -14,9 +14,9 @@ namespace zelto {
 struct FileReadAhead;
 using FileReadAheadPtr = std::shared_ptr<FileReadAhead>;
 
-// Whether `command` run with `args` reads a file that can be read ahead: `file.open` and `file.import`
-// with a text `path`.
-bool file_reads_ahead(std::string_view command, const Json& args);
+// Whether `command` run with `args` on `e` reads a file that can be read ahead: `file.open` and
+// `file.import` with a text `path`, but not an open of a file a tab has open already (it is only shown).
+bool file_reads_ahead(const Engine& e, std::string_view command, const Json& args);
 // The read and parse that `command` (`file.open`, `file.import`) would do of `args`' file: safe on any
 // thread, it touches no engine. None when the command reads no file of its own.
 FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args);

@@ -194,6 +194,13 @@ std::expected<OpenedFile, CmdError> file_open_path(const std::string& path, cons
     return file_open_bytes(std::move(*bytes), path, vars, lookup);
 }
 
+std::optional<std::size_t> file_open_tab_index(const Engine& e, const std::string& path) {
+    // Found by its path text alone, without touching the disk.
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].file == path) return i;
+    return std::nullopt;
+}
+
 std::expected<OpenedFile, CmdError> file_open_read(const std::string& path, const std::optional<Json>& variables) {
     auto opened = file_open_path(path, variables);
     if (!opened) return opened;
@@ -207,13 +214,11 @@ CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     if (!path) return std::unexpected(CmdError::invalid_params("file.open", "`path` must be a string"));
     auto variables = file_variables_arg("file.open", args);
     if (!variables) return std::unexpected(variables.error());
-    // An open file is found by its path text alone, without touching the disk.
-    for (std::size_t i = 0; i < ctx.engine.tabs().size(); ++i) {
-        if (ctx.engine.tabs()[i].file != *path) continue;
-        engine_show_tab(ctx.engine, i);
+    if (const std::optional<std::size_t> i = file_open_tab_index(ctx.engine, *path)) {
+        engine_show_tab(ctx.engine, *i);
         engine_recent_add(ctx.engine, *path);
         Json out = Json::object();
-        out["index"] = static_cast<std::uint64_t>(i);
+        out["index"] = static_cast<std::uint64_t>(*i);
         return out;
     }
     FileReadAheadPtr ahead = file_read_ahead_take(ctx.engine, "file.open", *path);

@@ -20,12 +20,22 @@ FileReadCache* slot_of(Engine& e) {
 
 }  // namespace
 
-bool file_reads_ahead(std::string_view command, const Json& args) {
+namespace {
+
+bool reads_a_path(std::string_view command, const Json& args) {
     return (command == "file.open" || command == "file.import") && cmd_arg_str_opt(args, "path").has_value();
 }
 
+}  // namespace
+
+bool file_reads_ahead(const Engine& e, std::string_view command, const Json& args) {
+    if (!reads_a_path(command, args)) return false;
+    // A file open already is shown again, never read.
+    return command != "file.open" || !file_open_tab_index(e, *cmd_arg_str_opt(args, "path"));
+}
+
 FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args) {
-    if (!file_reads_ahead(command, args)) return nullptr;
+    if (!reads_a_path(command, args)) return nullptr;
     if (command == "file.import") return file_import_read_ahead(args);
     auto variables = file_variables_arg("file.open", args);
     // The run refuses the arguments itself.
