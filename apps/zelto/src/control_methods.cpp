@@ -75,28 +75,27 @@ shell::WholeAnswer answer_later(ControlRequest& r) {
 
 // engine.execute: a command that reads a file reads it beside the loop and answers once it is installed
 // (a `file.open` is answered when the file is open); one that asks a server parks and answers with its
-// answer; others answer now, as text. False when the request waits.
-bool execute_request(shell::UiState& ui, ControlRequest& r) {
+// answer; others answer now, as text.
+void execute_request(shell::UiState& ui, ControlRequest& r) {
     auto call = execute_call(r.params);
     if (!call) {
         r.reply.send(ControlReply{r.id, std::unexpected(std::move(call.error())), nullptr});
-        return true;
+        return;
     }
     if (file_reads_ahead(ui.engine, call->first, call->second)) {
         shell::shell_run_file_command(ui, call->first, call->second, answer_later(r));
-        return false;
+        return;
     }
     ReplyTextScope text(ui.engine, call->first, call->second);
     CmdResult result = shell::shell_execute_or_park(ui, call->first, call->second);
     if (shell::shell_parked(result)) {
         shell::shell_wait_whole(ui, call->first, answer_later(r));
-        return false;
+        return;
     }
     ui.engine.drop_effects_if(control_drops_effect);
     shell::shell_apply_effects(ui);
     if (!result) r.reply.send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
     else r.reply.send(ControlReply{r.id, Json(), text.text(*result)});
-    return true;
 }
 
 // The catalogue, each command with the main menu's submenu whose entry runs it.
@@ -254,7 +253,7 @@ bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in
         }
         // Sent on as text: the reply is written once, and a kept answer isn't built again.
         if (r.method == "engine.execute") {
-            (void)execute_request(scope.ui, r);
+            execute_request(scope.ui, r);
             continue;
         }
         if (r.method == "node.get") {
