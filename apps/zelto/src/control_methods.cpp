@@ -63,9 +63,8 @@ std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const 
 }
 
 // What a parked run answers the request with, once its server or its file read is in.
-shell::WholeAnswer answer_later(ControlRequest& r) {
-    auto reply = std::make_shared<ReplySender>(std::move(r.reply));
-    return [reply, id = r.id](shell::UiState& ui, const CmdResult& result) {
+shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& id) {
+    return [reply = std::move(reply), id](shell::UiState& ui, const CmdResult& result) {
         ui.engine.drop_effects_if(control_drops_effect);
         shell::shell_apply_effects(ui);
         if (!result) reply->send(ControlReply{id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
@@ -82,20 +81,18 @@ void execute_request(shell::UiState& ui, ControlRequest& r) {
         r.reply.send(ControlReply{r.id, std::unexpected(std::move(call.error())), nullptr});
         return;
     }
+    auto reply = std::make_shared<ReplySender>(std::move(r.reply));
     if (file_reads_ahead(ui.engine, call->first, call->second)) {
-        shell::shell_run_file_command(ui, call->first, call->second, answer_later(r));
+        shell::shell_run_file_command(ui, call->first, call->second, answer_later(reply, r.id));
         return;
     }
     ReplyTextScope text(ui.engine, call->first, call->second);
-    CmdResult result = shell::shell_execute_or_park(ui, call->first, call->second);
-    if (shell::shell_parked(result)) {
-        shell::shell_wait_whole(ui, call->first, answer_later(r));
-        return;
-    }
+    CmdResult result = shell::shell_execute_answering(ui, call->first, call->second, answer_later(reply, r.id));
+    if (shell::shell_parked(result)) return;
     ui.engine.drop_effects_if(control_drops_effect);
     shell::shell_apply_effects(ui);
-    if (!result) r.reply.send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
-    else r.reply.send(ControlReply{r.id, Json(), text.text(*result)});
+    if (!result) reply->send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
+    else reply->send(ControlReply{r.id, Json(), text.text(*result)});
 }
 
 // The catalogue, each command with the main menu's submenu whose entry runs it.

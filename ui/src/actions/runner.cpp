@@ -58,10 +58,11 @@ void drop_waits(UiState& ui, std::string_view id) {
 
 }  // namespace
 
-void shell_wait_whole(UiState& ui, std::string_view id, WholeAnswer answer) {
-    // What waited is dropped before this wait is noted: the engine parked this run in place of theirs.
+CmdResult shell_execute_answering(UiState& ui, std::string_view id, const Json& params, WholeAnswer answer) {
     drop_waits(ui, id);
-    ui.whole_answers.emplace_back(std::string(id), std::move(answer));
+    CmdResult result = shell_execute_or_park(ui, id, params);
+    if (shell_parked(result)) ui.whole_answers.emplace_back(std::string(id), std::move(answer));
+    return result;
 }
 
 bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result) {
