@@ -15,12 +15,15 @@
 #include "zelto/engine/control_pointer.hpp"
 #include "zelto/engine/control_requests.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/file_read_ahead.hpp"
 #include "zelto/engine/reply_text.hpp"
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/actions/menu_actions.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/files.hpp"
+#include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/frame.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
@@ -62,14 +65,37 @@ std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const 
     return run_without_dialogs(ui, call->first, call->second);
 }
 
-// The same answered as text, which a read command may keep for an unchanged document.
-std::expected<SharedText, std::string> execute_text_with_effects(shell::UiState& ui, const Json& params) {
-    auto call = execute_call(params);
-    if (!call) return std::unexpected(std::move(call.error()));
+// What a parked run answers the request with, once its server or its file read is in.
+shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& id) {
+    return [reply = std::move(reply), id](shell::UiState& ui, const CmdResult& result) {
+        ui.engine.drop_effects_if(control_drops_effect);
+        shell::shell_apply_effects(ui);
+        if (!result) reply->send(ControlReply{id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
+        else reply->send(ControlReply{id, *result, nullptr});
+    };
+}
+
+// engine.execute: a command that reads a file reads it beside the loop and answers once it is installed
+// (a `file.open` is answered when the file is open); one that asks a server parks and answers with its
+// answer; others answer now, as text.
+void execute_request(shell::UiState& ui, ControlRequest& r) {
+    auto call = execute_call(r.params);
+    if (!call) {
+        r.reply.send(ControlReply{r.id, std::unexpected(std::move(call.error())), nullptr});
+        return;
+    }
+    auto reply = std::make_shared<ReplySender>(std::move(r.reply));
+    if (file_reads_ahead(ui.engine, call->first, call->second)) {
+        shell::shell_run_file_command(ui, call->first, call->second, answer_later(reply, r.id));
+        return;
+    }
     ReplyTextScope text(ui.engine, call->first, call->second);
-    auto r = run_without_dialogs(ui, call->first, call->second);
-    if (!r) return std::unexpected(std::move(r.error()));
-    return text.text(*r);
+    CmdResult result = shell::shell_execute_answering(ui, call->first, call->second, answer_later(reply, r.id));
+    if (shell::shell_parked(result)) return;
+    ui.engine.drop_effects_if(control_drops_effect);
+    shell::shell_apply_effects(ui);
+    if (!result) reply->send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
+    else reply->send(ControlReply{r.id, Json(), text.text(*result)});
 }
 
 // The catalogue, each command with the main menu's submenu whose entry runs it.
@@ -226,10 +252,12 @@ bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in
             continue;
         }
         // Sent on as text: the reply is written once, and a kept answer isn't built again.
-        if (r.method == "engine.execute" || r.method == "node.get") {
-            auto text = r.method == "node.get"
-                            ? control_tab_method_text(scope.ui.engine, shell::window_tab_id(scope.ui), r.method, r.params)
-                            : execute_text_with_effects(scope.ui, r.params);
+        if (r.method == "engine.execute") {
+            execute_request(scope.ui, r);
+            continue;
+        }
+        if (r.method == "node.get") {
+            auto text = control_tab_method_text(scope.ui.engine, shell::window_tab_id(scope.ui), r.method, r.params);
             if (!text) r.reply.send(ControlReply{r.id, std::unexpected(std::move(text.error())), nullptr});
             else r.reply.send(ControlReply{r.id, Json(), std::move(*text)});
             continue;

@@ -166,6 +166,16 @@ void HostShellAdapter::set_clipboard_image(std::uint32_t width, std::uint32_t he
     if (services_) services_->set_clipboard_image(width, height, rgba);
 }
 
+std::optional<FileReadAheadPtr> HostShellAdapter::start_file_read(std::function<FileReadAheadPtr()> read) {
+    std::string error;
+    // Started beside the loop only when a thread can start: else read now, as before.
+    if (file_read_.start("zelto-open", read, waker_, &error)) return std::nullopt;
+    log_services()->warn("open: couldn't start the file's thread: {}", error);
+    return read();
+}
+
+std::optional<FileReadAheadPtr> HostShellAdapter::take_file_read() { return file_read_.take(); }
+
 void HostShellAdapter::set_repaint_waker(std::function<void()> waker) { waker_ = std::move(waker); }
 
 std::optional<bool> read_dark_wish(const Platform& p) {

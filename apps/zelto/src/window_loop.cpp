@@ -36,6 +36,7 @@
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/host/sdl_input.hpp"
 #include "zelto/ui/i18n/fonts.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -332,7 +333,7 @@ int run_window_loop(const WindowOptions& opts, std::unique_ptr<GuiApp> app) {
             SDL_free(ev.drop.file);
             // The dropped name goes on as it is or not at all: a repaired name would be another file.
             if (UiBorrow ui(*app); ui && !path.empty()) {
-                if (auto text = path_bytes_to_utf8(path)) (void)shell::shell_run_command(*ui, "file.open", Json{{"path", *text}});
+                if (auto text = path_bytes_to_utf8(path)) shell::shell_run_file_command_then(*ui, "file.open", Json{{"path", *text}}, nullptr);
                 else shell::set_status(*ui, text.error());
             }
         }

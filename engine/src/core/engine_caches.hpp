@@ -24,6 +24,7 @@ struct LibraryCache;
 struct ReplyTextCache;
 struct BatchPageMemoCache;
 struct BatchComponentMemoCache;
+struct FileReadCache;
 
 // One entry, made on first use; get() is instantiated by the area that defines T.
 template <class T>
@@ -55,6 +56,7 @@ struct EngineCaches {
     CacheSlot<ReplyTextCache> reply_text;
     CacheSlot<BatchPageMemoCache> batch_page;
     CacheSlot<BatchComponentMemoCache> batch_component;
+    CacheSlot<FileReadCache> file_reads;  // a file read ahead for the next open or import
 };
 
 // The engine's caches, or null for an engine made without a context; for files that read nothing

@@ -233,13 +233,15 @@ std::string no_link_text(const ServerRequest& r) {
 // A run acts on the tab it was started on, named, whichever tab is current meanwhile. When that tab
 // closed while the run waited, a command that needs a document has none; the others run where the
 // engine stands.
-CmdResult rerun_on_own_tab(Engine& e, const DeferredCommand& run) {
-    if (!run.tab) return e.execute(run.command, run.args);
-    if (e.tab_by_id(*run.tab)) return e.execute(*run.tab, run.command, run.args);
+CmdResult rerun_on_own_tab(Engine& e, const DeferredCommand& run, const Json& args) {
+    if (!run.tab) return e.execute(run.command, args);
+    if (e.tab_by_id(*run.tab)) return e.execute(*run.tab, run.command, args);
     const CommandSpec* row = engine_command_lookup(run.command);
-    if (row && !row->policy.needs_document) return e.execute(run.command, run.args);
+    if (row && !row->policy.needs_document) return e.execute(run.command, args);
     return std::unexpected(CmdError::no_document());
 }
+
+DeferredResult rerun_with(Engine& e, DeferredCommand run, const Json& args);
 
 }  // namespace
 
@@ -288,10 +290,19 @@ DeferredResult cmd_run_deferred(Engine& e, std::optional<std::uint64_t> tab, std
     run.command = std::string(command);
     run.args = args;
     run.number = ++d.counter;
-    return cmd_rerun_deferred(e, std::move(run));
+    // The first run is given the caller's own arguments: a caller that asks for its answer as text names
+    // them by address.
+    return rerun_with(e, std::move(run), args);
 }
 
 DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
+    const Json args = run.args;
+    return rerun_with(e, std::move(run), args);
+}
+
+namespace {
+
+DeferredResult rerun_with(Engine& e, DeferredCommand run, const Json& args) {
     // A rerun may come from inside another run's step: keep what was installed.
     LiveDeferred& d = live_deferred(e);
     std::optional<AnswerContext> outer = std::move(d.context);
@@ -300,7 +311,7 @@ DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
     ctx.answers = std::move(run.answers);
     ctx.taken.assign(ctx.answers.size(), false);
     d.running = run.number;
-    CmdResult result = rerun_on_own_tab(e, run);
+    CmdResult result = rerun_on_own_tab(e, run, args);
     AnswerContext done = std::move(*d.context);
     d.context = std::move(outer);
     d.running = outer_running;
@@ -311,6 +322,8 @@ DeferredResult cmd_rerun_deferred(Engine& e, DeferredCommand run) {
     d.waiting.push_back(std::move(run));
     return std::nullopt;
 }
+
+}  // namespace
 
 bool cmd_is_waiting(const Engine& e, std::string_view command) {
     const LiveDeferred* d = e.live_state().deferred.get();

@@ -11,6 +11,7 @@
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/file_choice.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -29,10 +30,12 @@ std::optional<std::string> shell_path_argument(UiState& ui, std::string_view com
 
 namespace {
 
-std::optional<Json> run_with_path(UiState& ui, std::string_view command, const std::filesystem::path& path) {
+// The command on the path, its file read beside the frame loop; `then` goes on with its success.
+void run_with_path(UiState& ui, std::string_view command, const std::filesystem::path& path,
+                   std::function<void(UiState&, const Json&)> then) {
     auto text = shell_path_argument(ui, command, path);
-    if (!text) return std::nullopt;
-    return shell_run_command(ui, command, Json{{"path", *text}});
+    if (!text) return;
+    shell_run_file_command_then(ui, command, Json{{"path", *text}}, std::move(then));
 }
 
 // An opened or imported file's warnings name what it could not carry over: the log keeps each, the
@@ -174,13 +177,13 @@ void shell_open_dialog(UiState& ui) {
     static const std::vector<std::string> kExt{"zelto", "fig", "json", "svg", "png", "jpg",
                                                "jpeg",  "webp", "gif", "tif", "tiff"};
     shell_choose_open(ui, ui_tr_text("Open"), kExt, [](UiState& now_ui, const std::filesystem::path& path) {
-        if (auto opened = run_with_path(now_ui, "file.open", path)) {
-            now_ui.win().home = false;
-            if (const std::size_t n = log_left_out(now_ui, "file.open", *opened))
-                set_status_left_out(now_ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
-                                                     {{"name", file_name_text(path)}}),
-                                    file_name_text(path), *opened);
-        }
+        run_with_path(now_ui, "file.open", path, [path](UiState& opened_ui, const Json& opened) {
+            opened_ui.win().home = false;
+            if (const std::size_t n = log_left_out(opened_ui, "file.open", opened))
+                set_status_left_out(opened_ui, ui_tr_plural("Opened {name}; {n} kinds of content were left out", n,
+                                                        {{"name", file_name_text(path)}}),
+                                    file_name_text(path), opened);
+        });
         status_after_wait(now_ui);
     });
 }
@@ -189,11 +192,12 @@ void shell_import_dialog(UiState& ui, bool place_image) {
     static const std::vector<std::string> kImport{"svg", "png", "jpg",  "jpeg",  "webp",
                                                   "gif", "tif", "tiff", "zelto", "fig"};
     const auto then = [](UiState& now_ui, const std::filesystem::path& path) {
-        if (auto imported = run_with_path(now_ui, "file.import", path))
-            if (const std::size_t n = log_left_out(now_ui, "file.import", *imported))
-                set_status_left_out(now_ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out", n,
-                                                     {{"name", file_name_text(path)}}),
-                                    file_name_text(path), *imported);
+        run_with_path(now_ui, "file.import", path, [path](UiState& imported_ui, const Json& imported) {
+            if (const std::size_t n = log_left_out(imported_ui, "file.import", imported))
+                set_status_left_out(imported_ui, ui_tr_plural("Imported {name}; {n} kinds of content were left out",
+                                                          n, {{"name", file_name_text(path)}}),
+                                    file_name_text(path), imported);
+        });
         status_after_wait(now_ui);
     };
     if (place_image) shell_choose_open(ui, ui_tr_text("Place image"), shell_image_extensions(), then);

@@ -39,9 +39,44 @@ std::function<void(UiState&, const Json&)> for_asking_window(const UiState& ui,
 
 }  // namespace
 
+namespace {
+
+// The engine keeps one parked run of a command: the callers of an older one are told it will not answer.
+void drop_waits(UiState& ui, std::string_view id) {
+    std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
+    std::vector<WholeAnswer> told;
+    std::erase_if(ui.whole_answers, [&](auto& entry) {
+        if (entry.first != id) return false;
+        told.push_back(std::move(entry.second));
+        return true;
+    });
+    const CmdResult refused = std::unexpected(
+        CmdError::message(fmt::format("`{}` was run again before its server answered", id)));
+    for (WholeAnswer& answer : told)
+        if (answer) answer(ui, refused);
+}
+
+}  // namespace
+
+CmdResult shell_execute_answering(UiState& ui, std::string_view id, const Json& params, WholeAnswer answer) {
+    drop_waits(ui, id);
+    CmdResult result = shell_execute_or_park(ui, id, params);
+    if (shell_parked(result)) ui.whole_answers.emplace_back(std::string(id), std::move(answer));
+    return result;
+}
+
+bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result) {
+    auto it = std::ranges::find_if(ui.whole_answers, [&](const auto& entry) { return entry.first == id; });
+    if (it == ui.whole_answers.end()) return false;
+    WholeAnswer answer = std::move(it->second);
+    ui.whole_answers.erase(it);
+    if (answer) answer(ui, result);
+    return true;
+}
+
 CmdResult shell_execute_parking(UiState& ui, std::string_view id, const Json& params) {
     // A run of the same command parks anew: what waited for the older one goes with it.
-    std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
+    drop_waits(ui, id);
     CmdResult result = shell_execute_or_park(ui, id, params);
     if (shell_parked(result)) ui.pending.emplace_back(std::string(id), nullptr);
     return result;
@@ -98,7 +133,7 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
 }
 
 void shell_cancel_pending(UiState& ui, std::string_view id) {
-    std::erase_if(ui.pending, [&](const auto& entry) { return entry.first == id; });
+    drop_waits(ui, id);
     // The engine's parked run goes too: nothing shows it as waiting any more, and its answer finds no run.
     cmd_forget_waiting(ui.engine, id);
 }

@@ -12,6 +12,7 @@
 #include "zelto/ui/a11y/a11y.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/canvas/draw/overlay_map.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -36,7 +37,7 @@ void canvas_import_dropped_files(UiState& ui, UiContext& ctx, UiRect) {
         args["path"] = *path;
         args["x"] = number(page.x);
         args["y"] = number(page.y);
-        (void)shell_run_command(ui, "file.import", args);
+        shell_run_file_command_then(ui, "file.import", args, nullptr);
     }
 }
 

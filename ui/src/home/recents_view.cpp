@@ -16,6 +16,7 @@
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "menus/menus.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -316,7 +317,8 @@ void key_nav(Frame& f, int columns, bool grid) {
 void apply(UiState& ui, const Action& a) {
     switch (a.kind) {
         case Action::Kind::Open:
-            if (shell_run_command(ui, "file.open", Json{{"path", a.path}})) ui.win().home = false;
+            shell_run_file_command_then(ui, "file.open", Json{{"path", a.path}},
+                                        [](UiState& opened_ui, const Json&) { opened_ui.win().home = false; });
             break;
         case Action::Kind::Reveal:
             // Only the file's own name goes out: a path that is not UTF-8 would be shown as another one.

@@ -31,6 +31,18 @@ void click_ended(PresentState& s, const CmdResult& result, std::optional<std::st
 
 }  // namespace
 
+std::optional<PluginRunProgress> present_widget_progress(const PresentState& s) {
+    if (!s.widget_run) return std::nullopt;
+    return plugin_run_progress(*s.widget_run);
+}
+
+void present_cancel_widget_clicks(PresentState& s) {
+    // The run works on an engine of its own: dropping it leaves nothing of what it did.
+    if (s.widget_run) (void)plugin_run_cancel(*s.widget_run);
+    s.widget_run.reset();
+    s.widget_clicks.clear();
+}
+
 std::optional<std::string> present_run_widget_clicks(PresentState& s, const Engine& e, std::uint64_t fuel) {
     if (!s.working_document) {
         s.widget_clicks.clear();

@@ -19,5 +19,9 @@ std::optional<std::string> present_run_widget_clicks(PresentState& s, const Engi
                                                      std::uint64_t fuel = kPluginRunFrameFuel);
 // A click's plugin run goes on: the player needs the next frame.
 inline bool present_widget_running(const PresentState& s) { return s.widget_run != nullptr; }
+// How far the click's run got, for its progress line; none when none runs.
+std::optional<PluginRunProgress> present_widget_progress(const PresentState& s);
+// Ends the click's run and drops the clicks waiting after it: the working document stays as it was.
+void present_cancel_widget_clicks(PresentState& s);
 
 }  // namespace zelto::shell

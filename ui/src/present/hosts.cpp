@@ -24,6 +24,10 @@
 #include "zelto/ui/state/shell_host.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/widgets/run_progress.hpp"
+#include "zelto/ui/theme/tokens.hpp"
+#include "zelto/ui/theme/color.hpp"
+#include "zelto/ui/host/slots.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -32,6 +36,26 @@ constexpr std::array<const char*, 17> kButtonNames{
     "Gamepad A",  "Gamepad B",    "Gamepad X",  "Gamepad Y",  "Gamepad LB",   "Gamepad RB",
     "Gamepad LT", "Gamepad RT",   "Gamepad View", "Gamepad Menu", "Gamepad LS", "Gamepad RS",
     "Gamepad Up", "Gamepad Down", "Gamepad Left", "Gamepad Right", "Gamepad Home"};
+
+// A click's long plugin run: a small progress line at the foot of the player, with its Cancel.
+void widget_run_line(UiContext& ctx, PresentState& s, UiRect screen) {
+    const std::optional<PluginRunProgress> progress = present_widget_progress(s);
+    if (!progress) return;
+    constexpr float kWidth = 280, kPadding = 16;
+    ImGui::SetNextWindowPos(ImVec2((screen.x0 + screen.x1) / 2, screen.y1 - 24), ImGuiCond_Always, ImVec2(0.5f, 1));
+    ImGui::SetNextWindowSize(ImVec2(kWidth + 2 * kPadding, 0));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(kPadding, kPadding));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(ui_tokens(ctx).value_or(ui_tokens_light()).panel_bg));
+    const bool shown = ImGui::Begin("##present_widget_run", nullptr,
+                                    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing);
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar();
+    const bool cancel = shown && ui_run_progress(ctx, ui_id("present_widget_run"), progress->title,
+                                                 progress->fuel_used, progress->fuel_budget, kWidth);
+    ImGui::End();
+    if (cancel) present_cancel_widget_clicks(s);
+}
 
 void ask_repaint(UiState& ui, const PresentViewResult& r) {
     if (r.repaint_after) ui_repaint_after_secs(ui.repaint, *r.repaint_after);
@@ -118,6 +142,7 @@ void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {
                              PresentFrameMapping{fp.page_x, fp.page_y, UiVec2{fp.screen_x, fp.screen_y}, fp.scale}, visible);
     }
     ImGui::End();
+    widget_run_line(ctx, *player, screen);
     present_drain_outbox(ui, *player);
     w.present_options.device_frame = player->device_frame;
     w.present_options.comments = player->comments_shown;

@@ -42,6 +42,8 @@ bool prefs_changed_beyond_widths(Prefs& seen, const Prefs& now) {
 
 void shell_take_server_results(UiState& ui, std::vector<ServerResult> results) {
     for (ServerResult& r : results) {
+        // A caller waiting for the whole answer applies the run's effects its own way and reports nothing.
+        if (shell_take_whole(ui, r.id, r.result)) continue;
         shell_apply_effects(ui);
         std::function<void(UiState&, const Json&)> callback;
         auto it = std::ranges::find_if(ui.pending, [&](const auto& p) { return p.first == r.id; });

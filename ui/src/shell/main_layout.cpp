@@ -1,4 +1,5 @@
 #include "zelto/ui/actions/file_choice.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "actions/paste.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_parts.hpp"
@@ -195,10 +196,11 @@ const A11yNavHooks& shell_nav_hooks() {
 }
 
 void show_main_layout(UiState& ui, UiContext& ctx) {
-    // A file dialog's answer, the clipboard's image and server answers for this window go on before anything
-    // is drawn.
+    // A file dialog's answer, the clipboard's image, a file read and server answers for this window go on
+    // before anything is drawn.
     shell_take_file_choice(ui);
     shell_take_paste(ui);
+    shell_take_file_reads(ui);
     shell_take_window_answers(ui);
     WindowUi& w = ui.win();
     // Theme colours, the light set until tokens are stored.

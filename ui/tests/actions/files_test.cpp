@@ -3,10 +3,13 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "fixtures/shell_fixture.hpp"
+#include "zelto/document/tree_query.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -30,6 +33,78 @@ struct FilesFixture : ShellFixture {
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 };
+
+// A blue 80 x 40 square as SVG.
+void write_svg(const std::filesystem::path& file, const char* fill = "#3366FF") {
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40"><rect width="80" )"
+                           R"(height="40" fill=")" << fill << R"("/></svg>)";
+}
+
+TEST_F(FilesFixture, AFileReadBesideTheLoopIsInstalledFromWhatWasReadOnALaterFrame) {
+    host->read_later = true;
+    const std::filesystem::path file = dir / "drawn.svg";
+    write_svg(file);
+    const std::size_t tabs = ui.engine.tabs().size();
+    int opened = 0;
+    shell_run_file_command_then(ui, "file.open", Json{{"path", file.string()}},
+                                [&](UiState&, const Json& result) { opened += result.contains("index") ? 1 : 100; });
+    // A second open while the first is read waits its turn.
+    const std::filesystem::path second = dir / "second.svg";
+    write_svg(second);
+    shell_run_file_command_then(ui, "file.open", Json{{"path", second.string()}},
+                                [&](UiState&, const Json&) { opened += 10; });
+    EXPECT_EQ(host->reads, 1) << "two reads at once";
+    shell_take_file_reads(ui);
+    EXPECT_EQ(ui.engine.tabs().size(), tabs) << "installed before the read came";
+    // What was read is what opens: the file changed since is not read again.
+    std::ofstream(file) << "not an SVG any more";
+    host->read_ready = true;
+    shell_take_file_reads(ui);
+    ASSERT_EQ(ui.engine.tabs().size(), tabs + 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(ui.engine.tabs().back().document->name, "drawn");
+    EXPECT_EQ(host->reads, 2) << "the next read did not start";
+    host->read_ready = true;
+    shell_take_file_reads(ui);
+    EXPECT_EQ(ui.engine.tabs().size(), tabs + 2);
+    EXPECT_EQ(opened, 11);
+    EXPECT_TRUE(ui.file_reads.empty());
+}
+
+TEST_F(FilesFixture, AFileReadForAClosedWindowInstallsNothingAndAFailedOneIsReportedAsBefore) {
+    host->read_later = true;
+    const std::filesystem::path file = dir / "placed.svg";
+    write_svg(file);
+    const std::size_t layers = doc_node(*tab().document, page)->children.size();
+    bool imported = false;
+    shell_run_file_command_then(ui, "file.import", Json{{"path", file.string()}},
+                                [&](UiState&, const Json&) { imported = true; });
+    ASSERT_EQ(ui.file_reads.size(), 1u);
+    // Asked from a secondary window that has closed since: the main window takes the read and drops it.
+    ui.file_reads.front().window = 7;
+    host->read_ready = true;
+    shell_take_file_reads(ui);
+    EXPECT_TRUE(ui.file_reads.empty());
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers);
+
+    // The import itself, then a file that is not there: its failure is the command's, reported as ever.
+    shell_run_file_command_then(ui, "file.import", Json{{"path", file.string()}},
+                                [&](UiState&, const Json&) { imported = true; });
+    host->read_ready = true;
+    shell_take_file_reads(ui);
+    EXPECT_TRUE(imported);
+    EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers + 1);
+    imported = false;
+    shell_run_file_command_then(ui, "file.import", Json{{"path", (dir / "none.svg").string()}},
+                                [&](UiState&, const Json&) { imported = true; });
+    host->read_ready = true;
+    shell_take_file_reads(ui);
+    EXPECT_FALSE(imported);
+    ASSERT_TRUE(ui.last_error);
+    EXPECT_NE(ui.last_error->find("none.svg"), std::string::npos) << *ui.last_error;
+    EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers + 1);
+}
 
 TEST_F(FilesFixture, SaveAsProposesTheNameAndReportsTheFileSaved) {
     const std::filesystem::path target = dir / "Menu.zelto";

@@ -1,8 +1,8 @@
 // The frame loop never waits for what it starts: with an image copied to the clipboard through xclip
 // (whose server keeps the selection), with a file chooser open, with a paste reading the clipboard's
 // image from a tool that takes its time, with the desktop told to open invite links here, with a server
-// holding its answer to a request from the palette, with a widget's long click in the player, and with a
-// long plugin run started
+// holding its answer to a request from the palette or a control client, with a large file being read
+// for an open, with a widget's long click in the player, and with a long plugin run started
 // from the window each way but the menu's own run, the window draws frames and answers its control
 // channel while the other program or the run goes on. The clipboard holds the image afterwards; the
 // chooser's answer opens its file, and one still open ends with the program; Cancel leaves the document
@@ -17,11 +17,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "fake_server.hpp"
 #include "gui_panel_fixture.hpp"
 #include "zelto/base/base64.hpp"
+#include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
 #include "zelto/testkit/required_install.hpp"
 
@@ -127,6 +130,65 @@ __attribute__((export_name("zelto_run"))) int zelto_run(int input_length) {
 )";
 }
 
+// An SVG of 120,000 squares: reading and laying it out takes seconds, long enough to watch the window
+// meanwhile.
+void write_many_squares(const fs::path& file) {
+    std::ofstream out(file);
+    out << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="3000">)";
+    for (int i = 0; i < 120'000; ++i)
+        out << "<rect x=\"" << i % 400 * 10 << "\" y=\"" << i / 400 * 10 << R"(" width="8" height="8" fill="#3366FF"/>)";
+    out << "</svg>";
+}
+
+// The plugin a test directory server lists.
+DirectoryEntry tidy_entry() {
+    DirectoryEntry tidy;
+    tidy.id = "tidy";
+    tidy.name = "Tidy";
+    tidy.version = "1.2.0";
+    tidy.description = "Tidies layer names";
+    tidy.author = "Ann";
+    tidy.api = 1;
+    tidy.access = "read";
+    tidy.bytes = 100;
+    tidy.sha256 = std::string(64, 'a');
+    tidy.versions = {"1.2.0"};
+    return tidy;
+}
+
+// A request sent on a control connection of its own, on a thread, so the test's own connection goes on
+// asking while it waits for its answer.
+class SecondClient {
+public:
+    SecondClient(std::uint16_t port, const std::string& command, const Json& params)
+        : thread_([this, port, line = Json{{"id", 1},
+                                           {"method", "engine.execute"},
+                                           {"params", Json{{"command", command}, {"params", params}}},
+                                           {"token", kToken}}
+                                          .dump()] {
+              testkit::LineConnection conn(port, 1, std::chrono::milliseconds(0), std::chrono::seconds(240));
+              std::optional<std::string> got = conn.ask(line);
+              std::lock_guard lock(m_);
+              reply_ = got ? json_parse_or_discarded(*got) : Json();
+              answered_ = true;
+          }) {}
+    ~SecondClient() { thread_.join(); }
+    bool answered() {
+        std::lock_guard lock(m_);
+        return answered_;
+    }
+    Json reply() {
+        std::lock_guard lock(m_);
+        return reply_;
+    }
+
+private:
+    std::mutex m_;
+    bool answered_ = false;  // under m_
+    Json reply_;             // under m_
+    std::thread thread_;
+};
+
 // A run a hand ends gets a limit no busy machine reaches first.
 constexpr int kRunEndedByHandMs = 600'000;
 
@@ -216,6 +278,19 @@ protected:
         settle();
         EXPECT_EQ(page_children(), layers) << "the rectangle " << name << " made stayed";
         EXPECT_EQ(undo_depth(), depth) << "a cancelled run of " << name << " is an undo step";
+    }
+    // Plays the prototype from the widget: where the player draws its blue target, none when it draws none.
+    std::optional<std::pair<int, int>> present_widget(const Json& widget, const std::string& shot) {
+        app().execute("proto.present", Json{{"start", widget}});
+        inspect_until([](const Json& j) { return j["presenting"] == true; });
+        std::optional<std::pair<int, int>> blue;
+        (void)shot_until(shot, [&](const Pixmap& p) {
+            for (std::uint32_t y = 0; y < p.height && !blue; y += 4)
+                for (std::uint32_t x = 0; x < p.width && !blue; x += 4)
+                    if (color_near(p, x, y, 0x2255CC)) blue = std::pair{static_cast<int>(x) + 8, static_cast<int>(y) + 8};
+            return blue.has_value();
+        });
+        return blue;
     }
     // The clipboard's bytes of `target` as another program reads them; none when the reader is missing.
     std::optional<std::string> clipboard_of(const std::string& target) {
@@ -315,6 +390,8 @@ TEST_F(FrameLoop, APasteWaitingForTheClipboardToolLeavesTheWindowDrawingAndPaste
     EXPECT_EQ(pasted.value("height", 0.0), 80.0);
     settle();
     (void)app().screenshot("frame_loop_paste_answered");
+    // The right panel's header names the kind users see, as the layers list's icon does.
+    EXPECT_FALSE(widgets(Role::Grouping, "Image").empty()) << "the pasted picture's header is not \"Image\"";
 }
 
 // The desktop's tool that makes this program the opener of invite links waits for its answer.
@@ -349,17 +426,7 @@ TEST_F(FrameLoopLinks, RegisteringInviteLinksLeavesTheWindowDrawingWhileTheDeskt
 TEST_F(FrameLoop, AServerRequestFromThePaletteLeavesTheWindowDrawingUntilItsAnswerComes) {
     if (!started()) return;
     // The directory's server answers its listing only once the test opens its gate.
-    DirectoryEntry tidy;
-    tidy.id = "tidy";
-    tidy.name = "Tidy";
-    tidy.version = "1.2.0";
-    tidy.description = "Tidies layer names";
-    tidy.author = "Ann";
-    tidy.api = 1;
-    tidy.access = "read";
-    tidy.bytes = 100;
-    tidy.sha256 = std::string(64, 'a');
-    tidy.versions = {"1.2.0"};
+    const DirectoryEntry tidy = tidy_entry();
     using test::expect_msg;
     using test::send_msg;
     const auto listing = [&](bool gated) {
@@ -467,16 +534,7 @@ TEST_F(FrameLoop, AWidgetsLongClickInThePlayerLeavesTheWindowLiveAndEscapeLeaves
     settle();
     const std::uint64_t depth = undo_depth();
     const Json before = node(made["id"]);
-    app().execute("proto.present", Json{{"start", made["id"]}});
-    inspect_until([](const Json& j) { return j["presenting"] == true; });
-    // The widget's blue target where the player draws it.
-    std::optional<std::pair<int, int>> blue;
-    (void)shot_until("frame_loop_player", [&](const Pixmap& p) {
-        for (std::uint32_t y = 0; y < p.height && !blue; y += 4)
-            for (std::uint32_t x = 0; x < p.width && !blue; x += 4)
-                if (color_near(p, x, y, 0x2255CC)) blue = std::pair{static_cast<int>(x) + 8, static_cast<int>(y) + 8};
-        return blue.has_value();
-    });
+    const std::optional<std::pair<int, int>> blue = present_widget(made["id"], "frame_loop_player");
     ASSERT_TRUE(blue) << "the player drew no widget";
     const auto target_is = [&](std::uint32_t colour, const char* shot) {
         const std::optional<Pixmap> p = app().screenshot(shot);
@@ -494,6 +552,116 @@ TEST_F(FrameLoop, AWidgetsLongClickInThePlayerLeavesTheWindowLiveAndEscapeLeaves
                                    std::chrono::seconds(120), 200))
         << "the click never ended: " << app().call("ui.inspect")["lastError"];
     // Escape ends the player: the editor's document is as it was.
+    tap("Escape");
+    inspect_until([](const Json& j) { return j["presenting"] == false; });
+    EXPECT_EQ(undo_depth(), depth);
+    EXPECT_EQ(node(made["id"]), before);
+}
+
+TEST_F(FrameLoop, ALargeFileChosenToOpenIsReadBesideTheLoopAndOpensOnALaterFrame) {
+    if (!started()) return;
+    const fs::path file = scratch.path / "many.svg";
+    write_many_squares(file);
+    const auto title_has = [&](std::string_view part) {
+        const Json t = app().call("app.title");
+        return t.is_string() && t.get<std::string>().find(part) != std::string::npos;
+    };
+    ZELTO_STEP(keyboard_to_canvas());
+    chord({"Control_L"}, "o");
+    ASSERT_TRUE(frames_until([&] { return chooser.up(); })) << "Ctrl+O showed no chooser";
+    chooser.answer(file);
+    ASSERT_TRUE(frames_until([&] { return chooser.done(); })) << "the chooser never answered";
+    // The file is read and laid out beside the loop: a hand's moves are drawn and the channel answers
+    // while it is not open yet.
+    ZELTO_STEP(live_while("the chosen file was read", [&] { return !title_has("many"); }));
+    (void)app().screenshot("frame_loop_open_reading");
+    // Then it opens in the window that asked.
+    EXPECT_TRUE(app().frames_until([&] { return title_has("many"); }, std::chrono::seconds(240), 20))
+        << "the file never opened: " << app().call("ui.inspect")["lastError"];
+    EXPECT_EQ(page_children(), 1u) << "the SVG is one frame on its page";
+    settle();
+    (void)app().screenshot("frame_loop_open_read");
+}
+
+TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheWindowGoesOn) {
+    if (!started()) return;
+    const fs::path file = scratch.path / "channel.svg";
+    write_many_squares(file);
+    const std::size_t tabs = app().call("ui.inspect")["tabs"].size();
+    SecondClient open(app().port(), "file.open", Json{{"path", file.string()}});
+    // The request reaches a frame, and its file is read beside the loop: frames are drawn and the test's
+    // own requests answered before the open's answer comes.
+    app().await_frames(3);
+    EXPECT_FALSE(open.answered()) << "the open was answered before the window drew on";
+    ZELTO_STEP(live_while("a client's file was read", [&] { return !open.answered(); }));
+    (void)app().screenshot("frame_loop_channel_reading");
+    // The answer comes once the file is open: its tab is there when the client hears of it.
+    ASSERT_TRUE(app().frames_until([&] { return open.answered(); }, std::chrono::seconds(240), 20))
+        << "the client's open was never answered";
+    const Json reply = open.reply();
+    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    EXPECT_TRUE(reply["result"].contains("index")) << reply.dump();
+    EXPECT_EQ(app().call("ui.inspect")["tabs"].size(), tabs + 1);
+    EXPECT_NE(app().call("app.title").get<std::string>().find("channel"), std::string::npos);
+    // A file that is not there is refused to the client, as before.
+    SecondClient missing(app().port(), "file.open", Json{{"path", (scratch.path / "none.svg").string()}});
+    ASSERT_TRUE(app().frames_until([&] { return missing.answered(); }, std::chrono::seconds(60), 5));
+    EXPECT_FALSE(missing.reply().value("ok", true)) << missing.reply().dump();
+    settle();
+    (void)app().screenshot("frame_loop_channel_read");
+}
+
+TEST_F(FrameLoop, AServerRequestSentThroughTheControlChannelIsAnsweredWhenTheServerAnswers) {
+    if (!started()) return;
+    const DirectoryEntry tidy = tidy_entry();
+    using test::expect_msg;
+    using test::send_msg;
+    test::FakeServer server({test::FakeScript{expect_msg(), send_msg(PluginsReply{manage::plugins::Ready{false}}),
+                                              expect_msg(), test::wait_at_gate(),
+                                              send_msg(PluginsReply{manage::plugins::Listed{{tidy}}})}});
+    SecondClient list(app().port(), "plugin.directory.list",
+                      Json{{"server", "ws://" + server.address().host_port + "/"}});
+    ASSERT_TRUE(frames_until([&] { return server.at_gate(); })) << "the client's request asked the server nothing";
+    // The server holds its answer: the window draws a hand's moves and the test's own requests are answered.
+    ZELTO_STEP(live_while("the server had a client's request", [&] { return !list.answered(); }));
+    (void)app().screenshot("frame_loop_channel_server_waiting");
+    server.open_gate();
+    ASSERT_TRUE(app().frames_until([&] { return list.answered(); }, std::chrono::seconds(60), 5))
+        << "the client's request was never answered";
+    const Json reply = list.reply();
+    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    ASSERT_EQ(reply["result"].value("plugins", Json::array()).size(), 1u) << reply.dump();
+    EXPECT_EQ(reply["result"]["plugins"][0].value("id", ""), "tidy");
+}
+
+TEST_F(FrameLoop, AWidgetsLongClickInThePlayerShowsItsProgressAndCancelEndsIt) {
+    if (!started()) return;
+    ZELTO_REQUIRE_INSTALLED(import_widget("clickw", "Click widget", false), "clang can't build for wasm32 here");
+    (void)app().call("ui.set", Json{{"pluginRunLimit", kRunEndedByHandMs}});
+    const Json made = app().execute("widget.insert", Json{{"plugin", "clickw"}, {"x", 0}, {"y", 400}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    settle();
+    const std::uint64_t depth = undo_depth();
+    const Json before = node(made["id"]);
+    const std::optional<std::pair<int, int>> blue = present_widget(made["id"], "frame_loop_player_cancel");
+    ASSERT_TRUE(blue) << "the player drew no widget";
+    input_->move(origin_.first + blue->first, origin_.second + blue->second);
+    input_->flush();
+    app().await_frames(2);
+    input_->click(1);
+    input_->flush();
+    // The click's plugin loops for good: the player shows how far it got, with a Cancel.
+    const std::string title = "Running Click widget";
+    ASSERT_TRUE(frames_until([&] { return !widgets(Role::Dialog, title).empty(); }))
+        << "the player showed no progress for the click";
+    ZELTO_STEP(live_while("the click's plugin ran", [&] { return !widgets(Role::Dialog, title).empty(); }));
+    (void)app().screenshot("frame_loop_player_progress");
+    const Box running = widget(Role::Dialog, title);
+    hand_click(widget_from(Role::PushButton, "Cancel", running.x0));
+    EXPECT_TRUE(frames_until([&] { return published_widgets(app(), Role::Dialog, title, 1).empty(); })) << "Cancel did not end the click";
+    settle();
+    (void)app().screenshot("frame_loop_player_cancelled");
+    EXPECT_EQ(app().call("ui.inspect")["presenting"], true) << "Cancel left the player";
     tap("Escape");
     inspect_until([](const Json& j) { return j["presenting"] == false; });
     EXPECT_EQ(undo_depth(), depth);

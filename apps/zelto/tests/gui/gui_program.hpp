@@ -35,6 +35,8 @@ public:
     GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);
 
     bool ready() const { return conn_ != nullptr; }
+    // The control port, for a second client of the program's own.
+    std::uint16_t port() const { return port_; }
     const std::filesystem::path& dir() const { return dir_.path; }
     std::string stderr_tail() const;
     // A method's result; a failed request fails the test and gives null.

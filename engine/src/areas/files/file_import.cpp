@@ -11,6 +11,7 @@
 
 #include "file_kinds.hpp"
 #include "file_open.hpp"
+#include "file_read_ahead.hpp"
 #include "image_place.hpp"
 #include "areas/variables/variables_json.hpp"
 #include "zelto/base/base64.hpp"
@@ -340,10 +341,49 @@ std::expected<std::vector<NodeId>, CmdError> file_import_merge_document(Document
     return merge_document(target, imported, &imported);
 }
 
+namespace {
+
+// A document's images are looked up in the images folder beside its file; data has none.
+ImageLookup import_lookup(const ImportFile& file) {
+    if (!file.path) return file_image_lookup_none;
+    return [folder = file_images_folder_of(*file.path)](const std::string& key) {
+        return file_image_lookup_in_folder(folder, key);
+    };
+}
+
+std::expected<OpenedFile, CmdError> open_imported_document(ImportFile& file, std::optional<Json> vars) {
+    if (!vars && file.path) vars = file_sidecar_variables(*file.path);
+    return file_open_bytes(std::move(file.bytes), file.name, vars, import_lookup(file));
+}
+
+}  // namespace
+
+FileReadAheadPtr file_import_read_ahead(const Json& args) {
+    auto path = cmd_arg_str_opt(args, "path");
+    auto variables = file_variables_arg(kImportCmd, args);
+    if (!path || !variables) return nullptr;
+    auto read = std::make_shared<FileReadAhead>();
+    read->command = std::string(kImportCmd);
+    read->path = *path;
+    auto file = read_import_file(args);
+    if (file && import_kind_of(file->name) == ImportKind::document)
+        read->opened = open_imported_document(*file, *variables);
+    else if (file)
+        read->bytes = std::move(file->bytes);
+    else
+        read->bytes = std::unexpected(std::move(file.error()));
+    return read;
+}
+
 CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
     auto variables = file_variables_arg(kImportCmd, args);
     if (!variables) return std::unexpected(variables.error());
-    auto file = read_import_file(args);
+    const std::optional<std::string> path = cmd_arg_str_opt(args, "path");
+    FileReadAheadPtr ahead = path ? file_read_ahead_take(ctx.engine, kImportCmd, *path) : nullptr;
+    std::expected<ImportFile, CmdError> file = ImportFile{{}, path.value_or(std::string()), path};
+    if (!ahead) file = read_import_file(args);
+    else if (ahead->bytes && *ahead->bytes) file->bytes = std::move(**ahead->bytes);
+    else if (ahead->bytes) file = std::unexpected(std::move(ahead->bytes->error()));
     if (!file) return std::unexpected(file.error());
     DocTab* tab = ctx.tab;
     if (!tab) return std::unexpected(CmdError::no_document());
@@ -371,14 +411,8 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
             return out;
         }
         case ImportKind::document: {
-            ImageLookup lookup = file_image_lookup_none;
-            if (file->path)
-                lookup = [folder = file_images_folder_of(*file->path)](const std::string& key) {
-                    return file_image_lookup_in_folder(folder, key);
-                };
-            std::optional<Json> vars = *variables;
-            if (!vars && file->path) vars = file_sidecar_variables(*file->path);
-            auto opened = file_open_bytes(std::move(file->bytes), file->name, vars, lookup);
+            auto opened = ahead && ahead->opened ? std::move(*ahead->opened)
+                                                 : open_imported_document(*file, *variables);
             if (!opened) return std::unexpected(opened.error());
             auto pages = file_import_merge_document(doc_mut(*tab), std::move(opened->document));
             if (!pages) return std::unexpected(pages.error());

@@ -11,6 +11,7 @@
 #include "file_bytes.hpp"
 #include "file_import.hpp"
 #include "file_kinds.hpp"
+#include "file_read_ahead.hpp"
 #include "file_tabs.hpp"
 #include "areas/components/comp_open_cycles.hpp"
 #include "areas/variables/variables_json.hpp"
@@ -193,24 +194,36 @@ std::expected<OpenedFile, CmdError> file_open_path(const std::string& path, cons
     return file_open_bytes(std::move(*bytes), path, vars, lookup);
 }
 
+std::optional<std::size_t> file_open_tab_index(const Engine& e, const std::string& path) {
+    // Found by its path text alone, without touching the disk.
+    for (std::size_t i = 0; i < e.tabs().size(); ++i)
+        if (e.tabs()[i].file == path) return i;
+    return std::nullopt;
+}
+
+std::expected<OpenedFile, CmdError> file_open_read(const std::string& path, const std::optional<Json>& variables) {
+    auto opened = file_open_path(path, variables);
+    if (!opened) return opened;
+    // A main that shows itself can't be drawn or edited: the file is opened with the loop cut.
+    for (std::string& w : comp_break_main_cycles(opened->document)) opened->warnings.push_back(std::move(w));
+    return opened;
+}
+
 CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args) {
     auto path = cmd_arg_str_opt(args, "path");
     if (!path) return std::unexpected(CmdError::invalid_params("file.open", "`path` must be a string"));
     auto variables = file_variables_arg("file.open", args);
     if (!variables) return std::unexpected(variables.error());
-    // An open file is found by its path text alone, without touching the disk.
-    for (std::size_t i = 0; i < ctx.engine.tabs().size(); ++i) {
-        if (ctx.engine.tabs()[i].file != *path) continue;
-        engine_show_tab(ctx.engine, i);
+    if (const std::optional<std::size_t> i = file_open_tab_index(ctx.engine, *path)) {
+        engine_show_tab(ctx.engine, *i);
         engine_recent_add(ctx.engine, *path);
         Json out = Json::object();
-        out["index"] = static_cast<std::uint64_t>(i);
+        out["index"] = static_cast<std::uint64_t>(*i);
         return out;
     }
-    auto opened = file_open_path(*path, *variables);
+    FileReadAheadPtr ahead = file_read_ahead_take(ctx.engine, "file.open", *path);
+    auto opened = ahead && ahead->opened ? std::move(*ahead->opened) : file_open_read(*path, *variables);
     if (!opened) return std::unexpected(opened.error());
-    // A main that shows itself can't be drawn or edited: the file is opened with the loop cut.
-    for (std::string& w : comp_break_main_cycles(opened->document)) opened->warnings.push_back(std::move(w));
     engine_recent_add(ctx.engine, *path);
     const std::string ext = file_path_ext(*path);
     std::optional<std::string> kept;

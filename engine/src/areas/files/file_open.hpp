@@ -53,6 +53,9 @@ std::optional<Json> file_sidecar_variables(const std::string& path);
 [[nodiscard]] std::expected<OpenedFile, CmdError> file_open_path(const std::string& path,
                                                                  const std::optional<Json>& variables);
 
+// The index of the tab that has the file at `path` open, by the path's text; none when no tab has.
+std::optional<std::size_t> file_open_tab_index(const Engine& e, const std::string& path);
+
 [[nodiscard]] CmdResult cmd_file_open(const CmdCtx& ctx, const Json& args);
 
 }  // namespace zelto

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "zelto/base/siphash.hpp"
+#include "zelto/document/image_layer.hpp"
 #include "zelto/document/tree_query.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/engine/routines/bool_groups.hpp"
@@ -239,12 +240,7 @@ Icon layer_icon_of(const Document& doc, NodeId id) {
     }
     if (n->is<GroupKind>()) return Icon::Group;
     if (n->is<SectionKind>()) return Icon::Section;
-    if (n->is<RectangleKind>()) {
-        const auto& fills = n->fills();
-        const bool image = std::any_of(fills.begin(), fills.end(),
-                                       [](const Paint& p) { return std::holds_alternative<ImagePaint>(p.kind); });
-        return image ? Icon::Image : Icon::Rectangle;
-    }
+    if (n->is<RectangleKind>()) return doc_is_image_layer(*n) ? Icon::Image : Icon::Rectangle;
     if (n->is<EllipseKind>()) return Icon::Ellipse;
     if (n->is<PolygonKind>()) return Icon::Polygon;
     if (n->is<StarKind>()) return Icon::Star;

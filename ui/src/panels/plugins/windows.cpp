@@ -30,6 +30,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
+#include "zelto/ui/widgets/run_progress.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -135,18 +136,9 @@ void running_window(UiState& ui, UiContext& ctx, const Tokens& t) {
     ImGui::PopStyleColor();
     ImGui::PopStyleVar();
     bool cancel = false;
-    if (shown) {
-        ui_area_set(ctx, running_area(), ui_toolkit_window_rect());
-        const std::string title = ui_tr_fmt("Running {name}", {{"name", progress->title}});
-        ui_a11y_node(ctx, running_area(), ui_toolkit_window_rect(), A11yRole::Dialog, title);
-        ImGui::TextUnformatted(title.c_str());
-        const float done = progress->fuel_budget == 0 ? 0.0f
-                                                      : static_cast<float>(static_cast<double>(progress->fuel_used) /
-                                                                           static_cast<double>(progress->fuel_budget));
-        ImGui::ProgressBar(done, ImVec2(kBodyWidth, 0), "");
-        ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
-        cancel = ui_text_button(ctx, ui_tr_text("Cancel"), false, true).clicked;
-    }
+    if (shown)
+        cancel = ui_run_progress(ctx, running_area(), progress->title, progress->fuel_used, progress->fuel_budget,
+                                 kBodyWidth);
     // The run goes on whether or not its window could show this frame.
     if (cancel) plugin_ui_run_cancel(ui);
     else plugin_ui_run_step(ui);

@@ -79,7 +79,8 @@ struct ControlScope {
                                                                       const Json& params);
 // One frame's control work for the window `scope.window` at input time `now`: the image that window
 // delivered (if any) completes its waiting screenshots, the requests in hand for it are answered in
-// order (a screenshot joins `shots`), requests for another open window wait in `in_hand` for its frame
+// order (a screenshot joins `shots`; a command that reads a file or asks a server is answered once the
+// file is in or the server has answered, the frames going on meanwhile), requests for another open window wait in `in_hand` for its frame
 // (which is asked for), requests for a window that is not open are refused, and screenshots waiting a
 // minute are given up. True while screenshots of this window wait (it must keep drawing).
 bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in_hand, PendingShots& shots,

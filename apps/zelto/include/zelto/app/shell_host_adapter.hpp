@@ -56,6 +56,9 @@ public:
     std::optional<std::optional<shell::HostClipboardImage>> start_clipboard_image() override;
     std::optional<std::optional<shell::HostClipboardImage>> take_clipboard_image() override;
     void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) override;
+    // The file read on a "zelto-open" thread; its answer wakes the window loop.
+    std::optional<FileReadAheadPtr> start_file_read(std::function<FileReadAheadPtr()> read) override;
+    std::optional<FileReadAheadPtr> take_file_read() override;
     void set_repaint_waker(std::function<void()> waker);
     // What shows a line to the user (the window's toast); set once the interface state exists.
     void set_notice(std::function<void(std::string)> notice);
@@ -75,9 +78,10 @@ private:
     };
     std::shared_ptr<OpenFailures> open_failures_ = std::make_shared<OpenFailures>();
     std::stop_source stop_;
-    // The dialog shown and the clipboard read, each on a thread of its own.
+    // The dialog shown, the clipboard read and the file read, each on a thread of its own.
     BesideAnswer<std::optional<std::filesystem::path>> chooser_;
     BesideAnswer<std::optional<shell::HostClipboardImage>> paste_;
+    BesideAnswer<FileReadAheadPtr> file_read_;
 
     std::optional<std::filesystem::path> picked(std::optional<std::filesystem::path> path);
 };

@@ -8,6 +8,7 @@
 
 #include "zelto/base/json_fwd.hpp"
 #include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/state/whole_answer.hpp"
 
 namespace zelto {
 class UiContext;
@@ -49,6 +50,13 @@ void shell_run_command_then(UiState& ui, std::string_view id, const Json& params
 // The server answers waiting for the window being drawn (at the start of its layout); the main window
 // drops those of windows closed meanwhile.
 void shell_take_window_answers(UiState& ui);
+// shell_execute_or_park for a caller that waits for the whole answer: a run that parks hands its result or
+// its failure to `answer` from the frame's network step, nothing reported. A newer run of the same command
+// ends the older's wait with a refusal (the engine keeps one parked run of a command).
+[[nodiscard]] CmdResult shell_execute_answering(UiState& ui, std::string_view id, const Json& params,
+                                                WholeAnswer answer);
+// Hands the result to the caller waiting whole for `id`: false when none waits.
+bool shell_take_whole(UiState& ui, std::string_view id, const CmdResult& result);
 // Forgets every callback waiting for `id`, and the engine's run of it that waits for a server.
 void shell_cancel_pending(UiState& ui, std::string_view id);
 

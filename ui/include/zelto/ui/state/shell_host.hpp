@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/engine/file_read_ahead.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
@@ -95,6 +96,11 @@ public:
         return std::optional<std::optional<HostClipboardImage>>(std::in_place, clipboard_image());
     }
     virtual std::optional<std::optional<HostClipboardImage>> take_clipboard_image() { return std::nullopt; }
+    // A file read and parsed beside the frame loop, as `start_file_choice` shows a dialog: a host that reads
+    // at once gives the read here, one that reads on a thread of its own gives none and hands it to
+    // `take_file_read` in a later frame. One read at a time.
+    virtual std::optional<FileReadAheadPtr> start_file_read(std::function<FileReadAheadPtr()> read) { return read(); }
+    virtual std::optional<FileReadAheadPtr> take_file_read() { return std::nullopt; }
     virtual void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) {
         log_warning("zelto_ui", "the clipboard is not available");
     }

@@ -23,6 +23,7 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_platform.hpp"
+#include "zelto/ui/state/whole_answer.hpp"
 
 namespace zelto {
 class WorkerFailures;
@@ -80,6 +81,15 @@ struct WindowAnswer {
     std::function<void(UiState&)> run;
 };
 
+// A file command whose file is read beside the frame loop: the window that asked, the read (kept until it
+// starts) and the run that installs what was read.
+struct PendingFileRead {
+    std::uint64_t window = 0;
+    std::function<FileReadAheadPtr()> read;
+    std::function<void(UiState&, FileReadAheadPtr)> install;
+    bool started = false;
+};
+
 // A paste waiting for the clipboard's image: the window that asked and the text it weighs after the image.
 struct PendingPaste {
     std::uint64_t window = 0;
@@ -125,6 +135,8 @@ struct UiState : UiEngineHold {
     std::optional<PendingFileChoice> file_choice;  // the file dialog open, if any
     std::optional<PendingPaste> paste;             // the paste reading the clipboard's image, if any
     std::vector<WindowAnswer> window_answers;      // server answers waiting for their window's frame
+    std::vector<PendingFileRead> file_reads;       // files read beside the loop, the first one being read
+    std::vector<std::pair<std::string, WholeAnswer>> whole_answers;  // parked runs a caller waits on whole
     std::optional<std::string> seen_language;
     std::optional<std::uint8_t> language_wanted;  // chosen, shown once the fonts with its characters are built
     std::unique_ptr<ShellHost> host;

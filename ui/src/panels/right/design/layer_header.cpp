@@ -24,6 +24,7 @@
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/engine/vector/selection_bool_op.hpp"
 #include "zelto/document/document.hpp"
+#include "zelto/document/image_layer.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
@@ -42,7 +43,8 @@ std::string_view kind_label(const Node& n) {
     if (n.is<FrameKind>()) return "Frame";
     if (n.is<GroupKind>()) return "Group";
     if (n.is<SectionKind>()) return "Section";
-    if (n.is<RectangleKind>()) return "Rectangle";
+    // A rectangle holding a picture is the image users placed, as the layers list shows it.
+    if (n.is<RectangleKind>()) return doc_is_image_layer(n) ? "Image" : "Rectangle";
     if (n.is<EllipseKind>()) return "Ellipse";
     if (n.is<PolygonKind>()) return "Polygon";
     if (n.is<StarKind>()) return "Star";

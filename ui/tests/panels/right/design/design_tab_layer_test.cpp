@@ -78,6 +78,11 @@ TEST_F(DesignTab, LayerHeaderLabelsAndModes) {
     const NodeId sub = make(BooleanOpKind{BoolOp::subtract});
     const NodeId set = make(ComponentSetKind{});
     const NodeId set2 = make(ComponentSetKind{});
+    // A pasted or placed picture is a rectangle filled with an image: its header names the image.
+    const NodeId rect = make(RectangleKind{}), picture = make(RectangleKind{});
+    ImagePaint image;
+    image.image = "pasted";
+    edit(picture).set_fills({Paint{image}});
     struct Case {
         std::vector<NodeId> ids;
         const char* label;
@@ -95,6 +100,9 @@ TEST_F(DesignTab, LayerHeaderLabelsAndModes) {
         {{999999}, "Mixed", HeaderMode::Label},
         {{f1, 999999}, "Frames", HeaderMode::Label},
         {{g, 999999}, "Groups", HeaderMode::Label},
+        {{rect}, "Rectangle", HeaderMode::Label},
+        {{picture}, "Image", HeaderMode::Label},
+        {{picture, rect}, "Mixed", HeaderMode::Label},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(layer_kind_label(doc(), c.ids), c.label) << c.label;

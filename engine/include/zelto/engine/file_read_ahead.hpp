@@ -1,0 +1,37 @@
+#pragma once
+// Opening or importing a file in two steps: the read and parse, which touches no engine and may run on
+// any thread, then the command run with that read in hand, which installs what was read.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "zelto/base/json_fwd.hpp"
+#include "zelto/engine/engine_fwd.hpp"
+
+namespace zelto {
+
+// What a file command read and parsed ahead of its run (areas/files defines it).
+struct FileReadAhead;
+using FileReadAheadPtr = std::shared_ptr<FileReadAhead>;
+
+// Whether `command` run with `args` on `e` reads a file that can be read ahead: `file.open` and
+// `file.import` with a text `path`, but not an open of a file a tab has open already (it is only shown).
+bool file_reads_ahead(const Engine& e, std::string_view command, const Json& args);
+// The read and parse that `command` (`file.open`, `file.import`) would do of `args`' file: safe on any
+// thread, it touches no engine. None when the command reads no file of its own.
+FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args);
+
+// While it lives, the engine's next run of the read's command for the read's path takes the read in
+// place of reading the file; a read no run took is dropped with the scope.
+class FileReadAheadScope {
+public:
+    FileReadAheadScope(Engine& e, FileReadAheadPtr read);
+    ~FileReadAheadScope();
+    FileReadAheadScope(const FileReadAheadScope&) = delete;
+    FileReadAheadScope& operator=(const FileReadAheadScope&) = delete;
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace zelto

@@ -1,0 +1,72 @@
+// Reading a file ahead of the command that installs it.
+#include "file_read_ahead.hpp"
+
+#include <utility>
+
+#include "areas/variables/variables_json.hpp"
+#include "core/engine_caches.hpp"
+#include "zelto/engine/args.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/engine_context.hpp"
+
+namespace zelto {
+
+namespace {
+
+FileReadCache* slot_of(Engine& e) {
+    EngineCaches* caches = engine_caches_of(e);
+    return caches ? &caches->file_reads.get() : nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+bool reads_a_path(std::string_view command, const Json& args) {
+    return (command == "file.open" || command == "file.import") && cmd_arg_str_opt(args, "path").has_value();
+}
+
+}  // namespace
+
+bool file_reads_ahead(const Engine& e, std::string_view command, const Json& args) {
+    if (!reads_a_path(command, args)) return false;
+    // A file open already is shown again, never read.
+    return command != "file.open" || !file_open_tab_index(e, *cmd_arg_str_opt(args, "path"));
+}
+
+FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args) {
+    if (!reads_a_path(command, args)) return nullptr;
+    if (command == "file.import") return file_import_read_ahead(args);
+    auto variables = file_variables_arg("file.open", args);
+    // The run refuses the arguments itself.
+    if (!variables) return nullptr;
+    auto read = std::make_shared<FileReadAhead>();
+    read->command = std::string(command);
+    read->path = *cmd_arg_str_opt(args, "path");
+    read->opened = file_open_read(read->path, *variables);
+    return read;
+}
+
+FileReadAheadPtr file_read_ahead_take(Engine& e, std::string_view command, const std::string& path) {
+    FileReadCache* slot = slot_of(e);
+    if (!slot) return nullptr;
+    std::lock_guard lock(slot->mu);
+    if (!slot->read || slot->read->command != command || slot->read->path != path) return nullptr;
+    return std::exchange(slot->read, nullptr);
+}
+
+FileReadAheadScope::FileReadAheadScope(Engine& e, FileReadAheadPtr read) : engine_(e) {
+    if (FileReadCache* slot = slot_of(e)) {
+        std::lock_guard lock(slot->mu);
+        slot->read = std::move(read);
+    }
+}
+
+FileReadAheadScope::~FileReadAheadScope() {
+    if (FileReadCache* slot = slot_of(engine_)) {
+        std::lock_guard lock(slot->mu);
+        slot->read.reset();
+    }
+}
+
+}  // namespace zelto

@@ -1,0 +1,39 @@
+#pragma once
+// What a file command read ahead of its run, and the engine's slot for the one handed to the next run.
+#include <cstdint>
+#include <expected>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_open.hpp"
+#include "zelto/engine/file_read_ahead.hpp"
+
+namespace zelto {
+
+struct FileReadAhead {
+    std::string command;
+    std::string path;
+    // An open, or an import of a document: what opening the file gives.
+    std::optional<std::expected<OpenedFile, CmdError>> opened;
+    // Any other import: the file's bytes.
+    std::optional<std::expected<std::vector<std::uint8_t>, CmdError>> bytes;
+};
+
+struct FileReadCache {
+    std::mutex mu;
+    FileReadAheadPtr read;  // under mu
+};
+
+// The read in hand for `command` on `path`, taken (a command it runs reads for itself); none else.
+FileReadAheadPtr file_read_ahead_take(Engine& e, std::string_view command, const std::string& path);
+
+// What `file.open` reads: the file opened by its kind, a main that shows itself cut from its loop.
+[[nodiscard]] std::expected<OpenedFile, CmdError> file_open_read(const std::string& path,
+                                                                 const std::optional<Json>& variables);
+// What `file.import` with a `path` reads ahead: its bytes, or what opening a document gives.
+FileReadAheadPtr file_import_read_ahead(const Json& args);
+
+}  // namespace zelto

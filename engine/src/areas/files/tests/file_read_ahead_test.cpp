@@ -1,0 +1,80 @@
+// A file read ahead on another thread and installed by the command's run: what was read is what opens or
+// is imported, a read is taken only by the command and path it was made for, and none outlives its scope.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "file_test_support.hpp"
+#include "zelto/document/node.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/file_read_ahead.hpp"
+
+namespace zelto::test {
+namespace {
+
+constexpr std::string_view kSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="80" height="40"><rect width="80" height="40"/></svg>)";
+
+FileReadAheadPtr read_on_a_thread(std::string_view command, const Json& args) {
+    FileReadAheadPtr read;
+    std::thread([&] { read = file_read_ahead(command, args); }).join();
+    return read;
+}
+
+TEST_F(FileFixture, AReadAheadIsWhatTheRunInstalls) {
+    const std::string path = folder.write("square.svg", kSquare);
+    const Json open = args_of({{"path", path}});
+    FileReadAheadPtr read = read_on_a_thread("file.open", open);
+    ASSERT_NE(read, nullptr);
+    // The file changes after the read: the run opens what was read, not the file as it is now.
+    (void)folder.write("square.svg", "no longer an SVG");
+    {
+        FileReadAheadScope scope(e, read);
+        const Json r = run("file.open", open);
+        EXPECT_TRUE(r.contains("index")) << r.dump();
+    }
+    EXPECT_EQ(doc().name, "square");
+    // A file a tab has open is only shown again by an open: it is never read ahead.
+    const std::string saved = p("square.zelto");
+    run("file.saveAs", args_of({{"path", saved}}));
+    EXPECT_FALSE(file_reads_ahead(e, "file.open", args_of({{"path", saved}})));
+    EXPECT_TRUE(file_reads_ahead(e, "file.import", args_of({{"path", saved}})));
+
+    // An import's read, taken by the import alone; the open that runs first reads the file itself.
+    const std::string other = folder.write("other.svg", kSquare);
+    const Json import = args_of({{"path", other}});
+    read = read_on_a_thread("file.import", import);
+    (void)folder.write("other.svg", "no longer an SVG");
+    FileReadAheadScope scope(e, read);
+    EXPECT_FALSE(e.execute("file.open", import)) << "the open took the import's read";
+    const std::size_t layers = doc_node(doc(), tab().page)->children.size();
+    EXPECT_TRUE(run("file.import", import).contains("id"));
+    EXPECT_EQ(doc_node(doc(), tab().page)->children.size(), layers + 1);
+}
+
+TEST_F(FileFixture, AReadAheadIsForFileCommandsWithAPathAndNoneOutlivesItsScope) {
+    for (const auto& [command, args, reads] : std::vector<std::tuple<std::string, Json, bool>>{
+             {"file.open", args_of({{"path", "a.svg"}}), true},
+             {"file.import", args_of({{"path", "a.svg"}}), true},
+             {"file.import", args_of({{"data", "AAAA"}}), false},
+             {"file.open", Json::object(), false},
+             {"file.save", args_of({{"path", "a.svg"}}), false},
+         })
+        EXPECT_EQ(file_reads_ahead(e, command, args), reads) << command << " " << args.dump();
+    const std::string path = folder.write("kept.svg", kSquare);
+    const Json open = args_of({{"path", path}});
+    {
+        // A scope whose read no run took drops it.
+        FileReadAheadScope scope(e, read_on_a_thread("file.open", open));
+    }
+    (void)folder.write("kept.svg", "no longer an SVG");
+    EXPECT_FALSE(e.execute("file.open", open)) << "a read outlived its scope";
+    // A failed read fails the run as reading it then would.
+    FileReadAheadScope scope(e, read_on_a_thread("file.open", args_of({{"path", p("none.svg")}})));
+    const CmdResult missing = e.execute("file.open", args_of({{"path", p("none.svg")}}));
+    ASSERT_FALSE(missing);
+    EXPECT_NE(cmd_error_fmt(missing.error()).find("none.svg"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelto::test

@@ -1,0 +1,79 @@
+#include "zelto/ui/actions/file_read.hpp"
+
+#include <string>
+#include <utility>
+
+#include "zelto/base/json.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/engine/engine.hpp"
+#include "zelto/engine/file_read_ahead.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+
+namespace zelto::shell {
+
+namespace {
+
+// The first read waiting starts on the host; a host that reads at once installs it now.
+void start_next(UiState& ui) {
+    while (!ui.file_reads.empty() && !ui.file_reads.front().started && ui.host) {
+        PendingFileRead& next = ui.file_reads.front();
+        next.started = true;
+        std::optional<FileReadAheadPtr> now = ui.host->start_file_read(std::move(next.read));
+        if (!now) return;
+        PendingFileRead done = std::move(ui.file_reads.front());
+        ui.file_reads.erase(ui.file_reads.begin());
+        if (!shell_window_gone(ui, done.window)) done.install(ui, std::move(*now));
+    }
+}
+
+}  // namespace
+
+void shell_run_file_command(UiState& ui, std::string_view command, const Json& params, WholeAnswer done) {
+    if (!file_reads_ahead(ui.engine, command, params) || !ui.host) {
+        CmdResult result = shell_execute(ui, command, params);
+        if (done) done(ui, result);
+        return;
+    }
+    PendingFileRead pending;
+    pending.window = current_window_id(ui);
+    pending.read = [command = std::string(command), params] { return file_read_ahead(command, params); };
+    pending.install = [command = std::string(command), params, done = std::move(done)](UiState& now_ui,
+                                                                                        FileReadAheadPtr read) {
+        // The command finds the read in hand for its path; what it checks before reading comes first still.
+        FileReadAheadScope scope(now_ui.engine, std::move(read));
+        CmdResult result = shell_execute(now_ui, command, params);
+        if (done) done(now_ui, result);
+    };
+    ui.file_reads.push_back(std::move(pending));
+    start_next(ui);
+}
+
+void shell_run_file_command_then(UiState& ui, std::string_view command, const Json& params,
+                                 std::function<void(UiState&, const Json&)> then) {
+    shell_run_file_command(ui, command, params,
+                           [command = std::string(command), then = std::move(then)](UiState& now_ui,
+                                                                                    const CmdResult& result) {
+                               shell_apply_effects(now_ui);
+                               if (!result) return shell_report_error(now_ui, command, result.error());
+                               if (then) then(now_ui, *result);
+                           });
+}
+
+void shell_take_file_reads(UiState& ui) {
+    if (ui.file_reads.empty() || !ui.file_reads.front().started || !ui.host) return;
+    const std::uint64_t window = ui.file_reads.front().window;
+    // A window closed meanwhile installs nothing: the main window takes its read and drops it.
+    const bool gone = shell_window_gone(ui, window);
+    if (!gone && window != current_window_id(ui)) return;
+    if (gone && current_window_id(ui) != 0) return;
+    std::optional<FileReadAheadPtr> read = ui.host->take_file_read();
+    if (!read) return;
+    PendingFileRead done = std::move(ui.file_reads.front());
+    ui.file_reads.erase(ui.file_reads.begin());
+    if (!gone) done.install(ui, std::move(*read));
+    start_next(ui);
+}
+
+}  // namespace zelto::shell
