@@ -123,6 +123,16 @@ protected:
         return {up->join_file, invite_ws_link(Invite{target().server, up->join_file, up->join_token, std::nullopt}), up->join_token};
     }
 
+    // Two published files, Ann editing the calm one: what a slow store of the other must not hold up.
+    void publish_calm_and_slow(Published& calm, Published& slow, test::AppLink& ann) {
+        calm = publish("Calm");
+        slow = publish("Slow");
+        ASSERT_FALSE(calm.link.empty() || slow.link.empty());
+        ASSERT_TRUE(ann.link.join(1, calm.link, "Ann"));
+        ASSERT_TRUE(ann.settled(1));
+        ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    }
+
     // Whether a line of the server's log holds `text`.
     bool logged(std::string_view text) {
         std::lock_guard lock(log_mutex_);
@@ -184,13 +194,9 @@ TEST_F(ServerSockets, NoSuchLinkCarriesItsCodeToAClientThatSpeaksCodes) {
 // editing while a join's reads or a join code's lookup wait; a guest's report waits while its own edits
 // go on. The store's writes off the network threads: the last to leave marks the file opened.
 TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
-    const Published calm = publish("Calm");
-    const Published slow = publish("Slow");
-    ASSERT_FALSE(calm.link.empty() || slow.link.empty());
+    Published calm, slow;
     test::AppLink ann;
-    ASSERT_TRUE(ann.link.join(1, calm.link, "Ann"));
-    ASSERT_TRUE(ann.settled(1));
-    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    ASSERT_NO_FATAL_FAILURE(publish_calm_and_slow(calm, slow, ann));
 
     hold_reads_of(slow.file);
     test::AppLink bob;
@@ -243,13 +249,9 @@ TEST_F(ServerSockets, ASlowStoreDelaysOnlyWhatWaitsOnIt) {
 // and an operator's, wait on the store off the network threads: with one network thread, a guest of
 // another file keeps editing meanwhile, and each is answered once the store is.
 TEST_F(ServerSockets, RequestsAndHellosWaitOnTheStoreAndNotTheNetwork) {
-    const Published calm = publish("Calm");
-    const Published slow = publish("Slow");
-    ASSERT_FALSE(calm.link.empty() || slow.link.empty());
+    Published calm, slow;
     test::AppLink ann;
-    ASSERT_TRUE(ann.link.join(1, calm.link, "Ann"));
-    ASSERT_TRUE(ann.settled(1));
-    ASSERT_FALSE(ann.failure(1)) << *ann.failure(1);
+    ASSERT_NO_FATAL_FAILURE(publish_calm_and_slow(calm, slow, ann));
 
     using Answered = bool (*)(const ServerMessage&);
     struct Case {

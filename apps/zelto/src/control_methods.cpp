@@ -68,6 +68,7 @@ std::expected<Json, std::string> execute_with_effects(shell::UiState& ui, const 
 // What a parked run answers the request with, once its server or its file read is in.
 shell::WholeAnswer answer_later(std::shared_ptr<ReplySender> reply, const Json& id) {
     return [reply = std::move(reply), id](shell::UiState& ui, const CmdResult& result) {
+        app_keep_hosted_before_link(ui);
         ui.engine.drop_effects_if(control_drops_effect);
         shell::shell_apply_effects(ui);
         if (!result) reply->send(ControlReply{id, std::unexpected(cmd_error_fmt(result.error())), nullptr});
@@ -92,6 +93,8 @@ void execute_request(shell::UiState& ui, ControlRequest& r) {
     ReplyTextScope text(ui.engine, call->first, call->second);
     CmdResult result = shell::shell_execute_answering(ui, call->first, call->second, answer_later(reply, r.id));
     if (shell::shell_parked(result)) return;
+    // A session started here answers with its link only once its copy is on the disk.
+    app_keep_hosted_before_link(ui);
     ui.engine.drop_effects_if(control_drops_effect);
     shell::shell_apply_effects(ui);
     if (!result) reply->send(ControlReply{r.id, std::unexpected(cmd_error_fmt(result.error())), nullptr});

@@ -46,7 +46,10 @@ CommentActor comment_local_actor(const Engine& e, std::optional<std::uint64_t> t
 std::optional<std::string> comment_session_refuses_author(const Engine& e, std::optional<std::uint64_t> tab,
                                                           std::string_view author) {
     const LiveSession* s = tab ? live_session_shown_in(e.live_state(), *tab) : nullptr;
-    if (!s || !s->replica || !s->participant || s->participant->name.empty()) return std::nullopt;
+    if (!s || !s->replica || !s->participant) return std::nullopt;
+    // A guest writes only as itself, also in the moment between its welcome and the hub's word on its
+    // name: let through, the change would show as made and then go back.
+    if (s->participant->name.empty() && !s->participant->guest) return std::nullopt;
     CommentActor own = comment_local_actor(e, tab);
     if (own.owns_author(author)) return std::nullopt;
     if (s->participant->guest) return std::move(own.name);

@@ -18,10 +18,6 @@ FileReadCache* slot_of(Engine& e) {
     return caches ? &caches->file_reads.get() : nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 bool reads_a_path(std::string_view command, const Json& args) {
     return (command == "file.open" || command == "file.import") && cmd_arg_str_opt(args, "path").has_value();
 }

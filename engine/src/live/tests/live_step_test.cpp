@@ -488,6 +488,25 @@ TEST_F(StepFixture, TheHostsMessagesFromBeforeTheSessionStayItsOwnAfterItsRename
     EXPECT_FALSE(run("comment.delete", Json{{"id", (*made)["id"]}}));
 }
 
+// Between its welcome and the hub's word on its name a guest knows only the name it asked for: it still
+// writes only as itself, so no change the hub will refuse is shown as made.
+TEST_F(StepFixture, AGuestNotYetToldItsNameWritesOnlyAsItself) {
+    const auto made = run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Keep"}, {"author", "Ann"}});
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(run("collab.host"));
+    LiveSession& s = session(e.live_state().last_session_id);
+    s.replica = std::make_shared<ClientReplica>();
+    s.participant->guest = true;
+    s.participant->name.clear();
+    engine_prefs(e).user_name = "Bo";
+    for (const char* command : {"comment.edit", "comment.delete"}) {
+        const auto refused = run(command, Json{{"id", (*made)["id"]}, {"text", "Changed"}, {"author", "Ann"}});
+        ASSERT_FALSE(refused) << command;
+        EXPECT_NE(cmd_error_fmt(refused.error()).find("`author` can't name Ann"), std::string::npos) << cmd_error_fmt(refused.error());
+    }
+    EXPECT_TRUE(run("comment.add", Json{{"x", 1}, {"y", 2}, {"text", "Mine"}}));
+}
+
 // "mine" lists the threads written under each of the user's names in the session, as edit and delete own them.
 TEST_F(StepFixture, TheMineFilterListsTheThreadsOfEachOfTheUsersNames) {
     using Names = std::vector<std::string>;
