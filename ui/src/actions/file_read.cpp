@@ -9,6 +9,7 @@
 #include "zelto/engine/file_read_ahead.hpp"
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/actions/runner.hpp"
+#include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
 namespace zelto::shell {

@@ -26,6 +26,7 @@
 #include "zelto/ui/theme/icons.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/menus/model.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -274,16 +275,21 @@ bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
         ImGui::PushID(static_cast<int>(i));
         const bool clicked = canvas_menu_entry(ctx, label, {}, exists, false, 0, tokens);
         ImGui::PopID();
-        if (clicked && exists && !args) args = Json{{"index", i}};
+        if (clicked && exists && !args) args = Json{{"path", files[i]}};
     }
     if (!files.empty()) menu_separator(tokens);
     if (canvas_menu_entry(ctx, ui_tr_text("Clear recent"), {}, !files.empty(), false, 0, tokens) && !files.empty() &&
         !args)
         args = Json{{"clear", true}};
     if (!args) return false;
-    if (auto result = shell_run_command(ui, "file.openRecent", *args); result && result->is_object() &&
-                                                                         result->contains("index"))
-        ui.win().home = false;
+    if (args->contains("clear")) {
+        (void)shell_run_command(ui, "file.openRecent", *args);
+        return true;
+    }
+    // The file is read beside the frame loop; the window leaves home once it is open.
+    shell_run_file_command_then(ui, "file.openRecent", *args, [](UiState& now_ui, const Json& result) {
+        if (result.is_object() && result.contains("index")) now_ui.win().home = false;
+    });
     return true;
 }
 

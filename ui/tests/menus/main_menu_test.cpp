@@ -105,7 +105,7 @@ TEST_F(RecentFrames, ChoosingAFileOpensItAndLeavesHome) {
     const std::size_t tabs = ui_engine(ui).tabs().size();
     click({x, top + kMenuEntryHeight * 1.5f});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "file.openRecent");
-    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"index", 1}}));
+    EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args, (Json{{"path", present.string()}}));
     EXPECT_GE(ui_engine(ui).tabs().size(), tabs);
     EXPECT_FALSE(window_ui(ui).main_menu_open);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "areas/variables/variables_json.hpp"
+#include "zelto/base/json.hpp"
 #include "core/engine_caches.hpp"
 #include "zelto/engine/args.hpp"
 #include "zelto/engine/engine.hpp"
@@ -19,7 +20,10 @@ FileReadCache* slot_of(Engine& e) {
 }
 
 bool reads_a_path(std::string_view command, const Json& args) {
-    return (command == "file.open" || command == "file.import") && cmd_arg_str_opt(args, "path").has_value();
+    if (!cmd_arg_str_opt(args, "path")) return false;
+    if (command == "file.open" || command == "file.import") return true;
+    // A recent file chosen by its path opens as `file.open` does; a run that also edits the list doesn't read.
+    return command == "file.openRecent" && !args.contains("clear") && !args.contains("remove");
 }
 
 }  // namespace
@@ -27,17 +31,20 @@ bool reads_a_path(std::string_view command, const Json& args) {
 bool file_reads_ahead(const Engine& e, std::string_view command, const Json& args) {
     if (!reads_a_path(command, args)) return false;
     // A file open already is shown again, never read.
-    return command != "file.open" || !file_open_tab_index(e, *cmd_arg_str_opt(args, "path"));
+    return command == "file.import" || !file_open_tab_index(e, *cmd_arg_str_opt(args, "path"));
 }
 
 FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args) {
     if (!reads_a_path(command, args)) return nullptr;
     if (command == "file.import") return file_import_read_ahead(args);
-    auto variables = file_variables_arg("file.open", args);
+    // A recent file opens with no variables of its own.
+    auto variables = command == "file.open" ? file_variables_arg("file.open", args)
+                                            : std::expected<std::optional<Json>, CmdError>(std::nullopt);
     // The run refuses the arguments itself.
     if (!variables) return nullptr;
     auto read = std::make_shared<FileReadAhead>();
-    read->command = std::string(command);
+    // What the open reads takes it, also inside `file.openRecent`.
+    read->command = "file.open";
     read->path = *cmd_arg_str_opt(args, "path");
     read->opened = file_open_read(read->path, *variables);
     return read;

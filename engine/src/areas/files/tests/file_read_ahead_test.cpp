@@ -52,6 +52,19 @@ TEST_F(FileFixture, AReadAheadIsWhatTheRunInstalls) {
     EXPECT_EQ(doc_node(doc(), tab().page)->children.size(), layers + 1);
 }
 
+// A recent file chosen by its path opens as `file.open` does: the open inside the command takes the read.
+TEST_F(FileFixture, ARecentFileChosenByItsPathIsReadAhead) {
+    const std::string recent = folder.write("recent.svg", kSquare);
+    const Json chosen = args_of({{"path", recent}});
+    FileReadAheadPtr read = read_on_a_thread("file.openRecent", chosen);
+    ASSERT_NE(read, nullptr);
+    (void)folder.write("recent.svg", "no longer an SVG");
+    FileReadAheadScope scope(e, read);
+    const Json r = run("file.openRecent", chosen);
+    ASSERT_TRUE(r.contains("index")) << r.dump();
+    EXPECT_EQ(doc(r["index"].get<std::size_t>()).name, "recent");
+}
+
 TEST_F(FileFixture, AReadAheadIsForFileCommandsWithAPathAndNoneOutlivesItsScope) {
     for (const auto& [command, args, reads] : std::vector<std::tuple<std::string, Json, bool>>{
              {"file.open", args_of({{"path", "a.svg"}}), true},
@@ -59,6 +72,9 @@ TEST_F(FileFixture, AReadAheadIsForFileCommandsWithAPathAndNoneOutlivesItsScope)
              {"file.import", args_of({{"data", "AAAA"}}), false},
              {"file.open", Json::object(), false},
              {"file.save", args_of({{"path", "a.svg"}}), false},
+             {"file.openRecent", args_of({{"path", "a.svg"}}), true},
+             {"file.openRecent", args_of({{"index", 0}}), false},
+             {"file.openRecent", args_of({{"path", "a.svg"}, {"remove", "b.svg"}}), false},
          })
         EXPECT_EQ(file_reads_ahead(e, command, args), reads) << command << " " << args.dump();
     const std::string path = folder.write("kept.svg", kSquare);
