@@ -327,8 +327,8 @@ TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
     ASSERT_NE(second.value("me", Json()), first["me"]) << second.dump();
     EXPECT_EQ(second.value("name", ""), "Bo") << second.dump();
     // The host lists the person twice under one name, and edits on either tab are theirs.
-    const auto names_at_host = [&](Runner& h) {
-        const Json peers = ask_until(h, "collab.peers", Json::object(), [](const Json& j) {
+    const auto names_at_host = [&](Runner& at) {
+        const Json peers = ask_until(at, "collab.peers", Json::object(), [](const Json& j) {
             return j.contains("peers") && j["peers"].size() == 2;
         });
         std::vector<std::string> out;
@@ -336,8 +336,8 @@ TEST(LiveHostRunner, APersonIsOneMemberOnTwoTabsAndAfterTheHostRestarts) {
         return out;
     };
     EXPECT_EQ(names_at_host(*host), (std::vector<std::string>{"Bo", "Bo"}));
-    const auto edited_to = [&](Runner& h, const std::string& text) {
-        const Json list = ask_until(h, "comment.list", Json{{"page", "all"}, {"filter", "all"}},
+    const auto edited_to = [&](Runner& at, const std::string& text) {
+        const Json list = ask_until(at, "comment.list", Json{{"page", "all"}, {"filter", "all"}},
                                     [&](const Json& j) { return j.dump().find(text) != std::string::npos; });
         return list.dump().find(text) != std::string::npos;
     };
