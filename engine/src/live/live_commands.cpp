@@ -783,7 +783,11 @@ CmdResult live_recover_file(const CmdCtx& ctx, const Json& args, const RecoveryR
     if (!seq) return std::unexpected(seq.error());
     const bool open_already =
         link ? std::ranges::any_of(e.live_state().sessions,
-                                   [&](const auto& kv) { return kv.second.server == *link && live_status_active(kv.second.status); })
+                                   [&](const auto& kv) {
+                                       const LiveSession& o = kv.second;
+                                       const bool same = o.server == *link || (o.participant && o.participant->link == *link);
+                                       return same && live_status_active(o.status);
+                                   })
              : live_online_session_for_file(e, e.prefs->online_files[*index]) != nullptr;
     if (open_already) return std::unexpected(CmdError::invalid_params(kRecoverCmd, "this file is open already"));
     auto tab = read(*path);
@@ -864,10 +868,14 @@ std::optional<LiveRecoveryNote> live_online_recovery_note(const Engine& e, std::
                                     s.replica->client_id, s.replica->seq, s.replica->secret.value_or(""), {}};
     // A session another app hosts, joined by its invite: the next start joins the invite again as this member.
     if (s.hosted || !s.participant || !s.participant->guest || !s.file.empty() || s.published) return std::nullopt;
-    const auto invite = parse_invite_link(s.server);
+    // Joined by a server's join code: the code's answer named the file and its token, which the welcome's
+    // invite carries; the code itself may be gone by the next start.
+    std::string link = s.server;
+    if (const auto joined = parse_invite_link(s.server); joined && joined->code) link = s.participant->link;
+    const auto invite = parse_invite_link(link);
     if (!invite || invite->file.empty() || invite->token.empty()) return std::nullopt;
-    return LiveRecoveryNote{live_server_without_query(s.server), invite->file, s.replica->session, s.replica->client_id,
-                            s.replica->seq, s.replica->secret.value_or(""), s.server};
+    return LiveRecoveryNote{live_server_without_query(link), invite->file, s.replica->session, s.replica->client_id,
+                            s.replica->seq, s.replica->secret.value_or(""), std::move(link)};
 }
 
 }  // namespace zelto

@@ -32,19 +32,20 @@ constexpr int kFewestLooks = 5;
 GuiProgram::GuiProgram(const std::string& display, const std::string& state) {
     const fs::path appdata = dir_.path / "appdata";
     test::write(appdata / "Zelto" / "state.json", state);
-    start(display, appdata);
+    start(display, appdata, dir_.path / "data");
 }
 
 GuiProgram::GuiProgram(const std::string& display, const std::string& state, const fs::path& appdata) {
     if (!fs::exists(appdata / "Zelto" / "state.json")) test::write(appdata / "Zelto" / "state.json", state);
-    start(display, appdata);
+    // The data folder outlives the program too: the key of what it kept protected is there.
+    start(display, appdata, appdata / "data-home");
 }
 
-void GuiProgram::start(const std::string& display, const fs::path& appdata) {
+void GuiProgram::start(const std::string& display, const fs::path& appdata, const fs::path& data_home) {
     const fs::path err = dir_.path / "stderr.txt";
     std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
                                  "APPDATA=" + appdata.string(), "HOME=" + dir_.path.string(),
-                                 "XDG_DATA_HOME=" + (dir_.path / "data").string(),
+                                 "XDG_DATA_HOME=" + data_home.string(),
                                  "XDG_CONFIG_HOME=" + (dir_.path / "config").string(),
                                  std::string("ZELTO_CONTROL_TOKEN=") + kToken, "ASAN_OPTIONS=detect_leaks=0"};
     // Programs the test puts in its own bin folder (a recording link opener) come before the system's.

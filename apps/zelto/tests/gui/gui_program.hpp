@@ -31,7 +31,8 @@ public:
     // stored state it finds (the terms already accepted unless a test says otherwise).
     explicit GuiProgram(const std::string& display, const std::string& state = kTermsAcceptedState);
     // The same, keeping its config folder in `appdata` (`state` is written there only when it has no
-    // stored state yet): a program started again on the folder finds what the last one left.
+    // stored state yet) and its data folder inside it: a program started again on the folder finds what
+    // the last one left, and can read what it kept protected.
     GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);
 
     bool ready() const { return conn_ != nullptr; }
@@ -80,7 +81,7 @@ public:
     void kill();
 
 private:
-    void start(const std::string& display, const std::filesystem::path& appdata);
+    void start(const std::string& display, const std::filesystem::path& appdata, const std::filesystem::path& data_home);
 
     test::TempDir dir_;
     std::unique_ptr<testkit::ChildProcess> process_;

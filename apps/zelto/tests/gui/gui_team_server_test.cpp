@@ -1,7 +1,7 @@
 // What a team setting up its own server meets, by real input against a real zelto-server: Preferences
 // open from the home screen with Ctrl+, and from its main menu, the Plugins window closes on Escape,
 // the server address fields name the server's own port, and a join code typed on a fresh install is
-// asked at the server typed with it.
+// asked at the server typed with it. A tab joined by such a code comes back into the file after a crash.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -153,6 +153,30 @@ protected:
             app().await_frames(2);
         }
         return std::nullopt;
+    }
+    // Waits until this program's recovery copy has the note that names its place in a file; whether it came.
+    bool online_note_written() {
+        const std::filesystem::path folder = appdata_.path / "Zelto" / "Recovery" / std::to_string(app().pid());
+        const auto noted = [&] {
+            std::error_code ec;
+            for (std::filesystem::directory_iterator f(folder, ec); !ec && f != std::filesystem::directory_iterator(); f.increment(ec))
+                if (f->path().extension() == ".online") return true;
+            return false;
+        };
+        for (int look = 0; look < 600 && !noted(); ++look) app().await_frames(2);
+        return noted();
+    }
+    // Killed as a crash would, then started again on the config folder that outlives it.
+    void kill_and_start_again() {
+        app().kill();
+        program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata_.path);
+        ASSERT_TRUE(program_->ready()) << "the program did not start again";
+    }
+    static bool has_layer(GuiProgram& p, const std::string& name) {
+        const Json doc = p.call("document.inspect", Json{{"depth", 1}});
+        for (const Json& c : doc["pages"][0]["children"])
+            if (c.value("name", "") == name) return true;
+        return false;
     }
     std::unique_ptr<GuiProgram> other_;
     // A config folder that outlives the program started on it: it writes there as it quits, after the test.
@@ -330,29 +354,60 @@ TEST_F(TeamServerWindow, AFilePublishedWithTheKeyIsLiveAgainAfterTheProgramIsKil
     const Json made = app().execute("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Kept"}});
     ASSERT_TRUE(made.contains("id")) << made.dump();
     const std::string file = app().execute("collab.files")["files"][0]["file"];
-    // The tab's copy with the note that names its file, once written.
-    const std::filesystem::path folder = appdata_.path / "Zelto" / "Recovery" / std::to_string(app().pid());
-    const auto noted = [&] {
-        std::error_code ec;
-        for (std::filesystem::directory_iterator f(folder, ec); !ec && f != std::filesystem::directory_iterator(); f.increment(ec))
-            if (f->path().extension() == ".online") return true;
-        return false;
-    };
-    for (int look = 0; look < 600 && !noted(); ++look) app().await_frames(2);
-    ASSERT_TRUE(noted()) << "no note beside the copy in " << folder;
-    app().kill();
-    program_ = std::make_unique<GuiProgram>(screen_->display(), kTermsAcceptedState, appdata_.path);
-    ASSERT_TRUE(program_->ready()) << "the program did not start again";
+    ASSERT_TRUE(online_note_written()) << "no note beside the copy";
+    ASSERT_NO_FATAL_FAILURE(kill_and_start_again());
     const Json back = app().inspect_until(
         [](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == "Team board"; },
         std::chrono::seconds(60));
     EXPECT_EQ(back["live"]["status"], "live") << app().execute("collab.peers").dump();
     EXPECT_EQ(app().execute("collab.peers")["published"].value("file", ""), file) << "the same file on the server";
-    const Json doc = app().call("document.inspect", Json{{"depth", 1}});
-    bool kept = false;
-    for (const Json& c : doc["pages"][0]["children"]) kept = kept || c.value("name", "") == "Kept";
-    EXPECT_TRUE(kept) << doc.dump();
+    EXPECT_TRUE(has_layer(app(), "Kept")) << app().call("document.inspect", Json{{"depth", 1}}).dump();
     (void)app().screenshot("team_publisher_back_after_kill");
+}
+
+// Joined by the server's join code and killed as a crash would: started again, the tab is back in the
+// live file as the member it was, with its layer, and what it makes next reaches the publisher. The
+// code itself is never asked again: its answer named the file and its token, kept protected.
+TEST_F(TeamServerWindow, ATabJoinedByTheServersCodeIsLiveAgainAfterTheProgramIsKilled) {
+    if (!started()) return;
+    TeamServer server;
+    ASSERT_TRUE(server.start()) << "the server did not start";
+    GuiProgram& publisher = start_other();
+    (void)publisher.execute("file.new");
+    const Json shared = publisher.execute(
+        "collab.share", Json{{"via", "online"}, {"server", server.url("?key=" + server.key)}, {"name", "Team board"}});
+    ZELTO_REQUIRE_NETWORK_LINK(shared.is_object() && shared.value("status", "") == "connecting", "no network link: " << shared.dump());
+    const Json code = publisher.inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"]["code"];
+    ASSERT_TRUE(code.is_string());
+
+    ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
+    to_home(app());
+    (void)app().execute("collab.join", Json{{"code", code}, {"server", server.url()}});
+    const Json joined = app().inspect_until([](const Json& j) { return j["live"]["status"] == "live"; }, std::chrono::seconds(60));
+    ASSERT_EQ(joined["live"]["status"], "live") << app().execute("collab.peers").dump();
+    const Json me = app().execute("collab.peers")["me"];
+    const Json made = app().execute("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"name", "Kept"}});
+    ASSERT_TRUE(made.contains("id")) << made.dump();
+    ASSERT_TRUE(online_note_written()) << "no note beside the guest's copy";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(appdata_.path / "Zelto" / "Recovery"))
+        if (entry.is_regular_file()) {
+            const std::string text = test::read(entry.path());
+            EXPECT_EQ(text.find("token="), std::string::npos) << "the file's token is kept in the clear in " << entry.path();
+        }
+    ASSERT_NO_FATAL_FAILURE(kill_and_start_again());
+    const Json back = app().inspect_until(
+        [](const Json& j) { return j["live"]["status"] == "live" && j["tabs"].back()["name"] == "Team board"; },
+        std::chrono::seconds(60));
+    ASSERT_EQ(back["live"]["status"], "live") << "the recovered tab is not in the file: " << app().execute("collab.peers").dump()
+                                              << app().stderr_tail();
+    EXPECT_EQ(back["live"]["role"], "guest");
+    EXPECT_EQ(app().execute("collab.peers")["me"], me) << "as the member it was";
+    EXPECT_TRUE(has_layer(app(), "Kept")) << app().call("document.inspect", Json{{"depth", 1}}).dump();
+    (void)app().execute("node.create", Json{{"type", "rectangle"}, {"x", 20}, {"width", 10}, {"height", 10}, {"name", "After"}});
+    EXPECT_TRUE(publisher.frames_until([&] { return has_layer(publisher, "Kept") && has_layer(publisher, "After"); },
+                                       std::chrono::seconds(60)))
+        << publisher.call("document.inspect", Json{{"depth", 1}}).dump();
+    (void)app().screenshot("team_code_guest_back_after_kill");
 }
 
 // Two people: the publisher names the file by hand as it goes up, a viewer who gave their name joins

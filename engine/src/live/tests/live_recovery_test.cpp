@@ -139,44 +139,65 @@ TEST_F(Recovering, APublishersTabNamesItsOnlineFileForTheNextRun) {
     }
 }
 
-// A session another app hosts has no online-file record: the note beside the guest's copy names the
-// invite it joined by, and recovering from that note joins the invite again as the same member, the
-// copy's unsent work going in as one edit.
-TEST_F(Recovering, AGuestsTabInASessionAnotherAppHostsNamesItsInviteAndRejoinsIt) {
-    e.prefs->online_files.clear();
+// A session with no online-file record (another app hosts it, or a server's join code led to it): the
+// note beside the guest's copy names the invite with the file and token the welcome named, and recovering
+// from that note joins that invite again as the same member, the copy's unsent work going in as one edit.
+TEST_F(Recovering, AGuestsTabWithoutAnOnlineFileNamesItsInviteAndRejoinsIt) {
+    struct Case {
+        const char* how;
+        std::string joined;   // what the tab joined by
+        std::string welcome;  // the invite the welcome names
+    };
     const std::string invite = "zelto://join?host=127.0.0.1:4000&file=f1&token=local-0123456789abcdef";
-    const CmdResult joined = e.execute("collab.join", Json{{"link", invite}});
-    ASSERT_TRUE(joined) << cmd_error_fmt(joined.error());
-    const std::uint64_t first = (*joined)["session"].get<std::uint64_t>();
-    arrive(first);
-    const LiveSession& s = e.live_state().sessions.at(first);
-    ASSERT_TRUE(s.tab && s.replica);
-    const auto n = live_online_recovery_note(e, *s.tab);
-    ASSERT_TRUE(n) << "the guest's tab names its session";
-    EXPECT_EQ(n->link, invite);
-    EXPECT_EQ(n->file, "f1");
-    EXPECT_EQ(n->session, 7u);
-    EXPECT_EQ(n->client, 2u);
-    Json args = note();
-    args["link"] = invite;
-    EXPECT_EQ(e.execute("collab.recoverFile", args).error(),
-              CmdError::invalid_params("collab.recoverFile", "this file is open already"));
+    const std::string resolved = "zelto://join?server=wss://s.example/team/&file=f1&token=share-0123456789abcdef";
+    for (const Case& c : {Case{"an invite of another app's session", invite, invite},
+                          Case{"a server's join code", "zelto://join?server=wss://s.example/team/&code=ABCDE1234", resolved}}) {
+        SCOPED_TRACE(c.how);
+        e.prefs->online_files.clear();
+        e.live_state().sessions.clear();
+        e.live_state().recoveries.clear();
+        engine_drop_tabs(e, 1);
+        engine_show_tab(e, 0);
+        SessionInfo welcomed = guest(2);
+        welcomed.link = c.welcome;
+        const auto arrive_as = [&](std::uint64_t id) {
+            link->queue(id, net_event::Joined{welcomed, {}});
+            link->queue(id, net_event::Server{file.snapshot(2, Access::edit)});
+            live_background_step(e);
+        };
+        const CmdResult joined = e.execute("collab.join", Json{{"link", c.joined}});
+        ASSERT_TRUE(joined) << cmd_error_fmt(joined.error());
+        const std::uint64_t first = (*joined)["session"].get<std::uint64_t>();
+        arrive_as(first);
+        const LiveSession& s = e.live_state().sessions.at(first);
+        ASSERT_TRUE(s.tab && s.replica);
+        const auto n = live_online_recovery_note(e, *s.tab);
+        ASSERT_TRUE(n) << "the guest's tab names its session";
+        EXPECT_EQ(n->link, c.welcome);
+        EXPECT_EQ(n->file, "f1");
+        EXPECT_EQ(n->session, 7u);
+        EXPECT_EQ(n->client, 2u);
+        Json args = note();
+        args["link"] = n->link;
+        EXPECT_EQ(e.execute("collab.recoverFile", args).error(),
+                  CmdError::invalid_params("collab.recoverFile", "this file is open already"));
 
-    // The next run: the copy's note joins the invite again.
-    engine_drop_tabs(e, 1);
-    engine_show_tab(e, 0);
-    e.live_state().sessions.clear();
-    const CmdResult started = recover(args, copy_with_own_layer());
-    ASSERT_TRUE(started) << cmd_error_fmt(started.error());
-    const std::uint64_t id = (*started)["session"].get<std::uint64_t>();
-    EXPECT_EQ(link->joined.at(id), invite);
-    EXPECT_EQ(link->resumes.at(id).client_id, 2u) << "as the member it was";
-    EXPECT_EQ(link->resumes.at(id).session, 7u);
-    arrive(id);
-    EXPECT_TRUE(live_recovery_sessions(e).empty());
-    const DocTab& shown = *e.tab_by_id(*e.live_state().sessions.at(id).tab);
-    EXPECT_NE(doc_node(*shown.document, own), nullptr);
-    EXPECT_EQ(e.notice(), "Recovered your changes to Shared that hadn't reached the server");
+        // The next run: the copy's note joins the invite again.
+        engine_drop_tabs(e, 1);
+        engine_show_tab(e, 0);
+        e.live_state().sessions.clear();
+        const CmdResult started = recover(args, copy_with_own_layer());
+        ASSERT_TRUE(started) << cmd_error_fmt(started.error());
+        const std::uint64_t id = (*started)["session"].get<std::uint64_t>();
+        EXPECT_EQ(link->joined.at(id), c.welcome);
+        EXPECT_EQ(link->resumes.at(id).client_id, 2u) << "as the member it was";
+        EXPECT_EQ(link->resumes.at(id).session, 7u);
+        arrive_as(id);
+        EXPECT_TRUE(live_recovery_sessions(e).empty());
+        const DocTab& shown = *e.tab_by_id(*e.live_state().sessions.at(id).tab);
+        EXPECT_NE(doc_node(*shown.document, own), nullptr);
+        EXPECT_EQ(e.notice(), "Recovered your changes to Shared that hadn't reached the server");
+    }
 }
 
 // Edits made while the server was away, in an app that then went down: its recovery copy and the
