@@ -22,6 +22,7 @@
 #include "live/session.hpp"
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/color.hpp"
@@ -263,10 +264,27 @@ void share_start_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     }
 }
 
+namespace {
+
+// A session this app just started hosting gives out no code or link until its recovery copy is on the
+// disk (the loop writes it before the next frame): a host killed once its link is out comes back as it.
+bool share_link_unkept(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveSession& s) {
+    if (!s.link_unkept) return false;
+    ui_wrapped_label(ui_tr_text("Starting to share…"), t.text_secondary)(ctx);
+    ui.repaint.now = true;
+    return true;
+}
+
+}  // namespace
+
 void share_code_section(UiState& ui, UiContext& ctx, const Tokens& t, const zelto::LiveShare& share) {
     const zelto::LiveSession& s = live_open_session(ui);
     const bool online = !share.local;
     if (!live_is_live(s.status)) {
+        share_stop_row(ui, ctx, online);
+        return;
+    }
+    if (share_link_unkept(ui, ctx, t, s)) {
         share_stop_row(ui, ctx, online);
         return;
     }
@@ -338,7 +356,7 @@ void share_online_file_section(UiState& ui, UiContext& ctx, const Tokens& t, con
 
 void live_hosted_section(UiState& ui, UiContext& ctx, const Tokens& t) {
     const zelto::LiveSession& s = live_open_session(ui);
-    if (!s.participant) return;
+    if (!s.participant || share_link_unkept(ui, ctx, t, s)) return;
     live_copy_row(ctx, ui_tr_text("Invite link"), s.participant->link, ui_tr_text("Invite link copied"), ui);
     live_copy_row(ctx, ui_tr_text("WebSocket URL"), s.participant->url, ui_tr_text("WebSocket URL copied"), ui);
     ui_wrapped_label(ui_tr_text("The link carries the session's secret: share it only with people you invite."), t.text_secondary)(ctx);

@@ -11,6 +11,7 @@
 // A guest joining by code is told the file's name.
 // A guest whose host is killed sees it on its tab and over its canvas; its edits made meanwhile stay
 // in its tab when the host comes back as another session, and go into that session when it joins it.
+// Hosting from the popup offers its code only once the hosted file's recovery copy is on the disk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,8 @@
 
 #include "gui_panel_fixture.hpp"
 #include "gui_program.hpp"
+#include "test_dir.hpp"
+#include "zelto/testkit/wait_until.hpp"
 #include "zelto/ui/comments/pins.hpp"
 
 namespace zelto::gui_test {
@@ -107,6 +110,57 @@ TEST_F(LiveShare, ThePopupHostsOnTheNetworkOrTakesAJoinCode) {
     const Pixmap shared = settled_shot("live_share_code");
     // The code is drawn above its copy buttons, 15 high.
     EXPECT_GT(dark_pixels(shared, Box{copy.x0, copy.y0 - 24, copy.x0 + 200, copy.y0 - 2}), 40);
+    press(widget(Role::PushButton, "Stop sharing"));
+    inspect_until([](const Json& j) { return j["live"]["status"] == "off"; });
+}
+
+// Hosting started from the popup offers its code only once the hosted file's recovery copy and the
+// session's note are on the disk: a host killed right after showing the code comes back as the session
+// the code joins. The file holds thousands of layers, so its copy takes a while to write, and the
+// published widgets are looked at meanwhile.
+TEST_F(LiveShare, ThePopupOffersTheCodeOnlyOnceTheHostedCopyIsWritten) {
+    // Thousands of hidden layers in one frame: nothing to draw, much to write.
+    const Json frame = app().execute("node.create", Json{{"type", "frame"}, {"width", 100}, {"height", 100}, {"name", "Many"}});
+    ASSERT_TRUE(frame.contains("id")) << frame.dump();
+    const Json first = app().execute("node.create", Json{{"type", "rectangle"}, {"width", 10}, {"height", 10}, {"parent", frame["id"]}});
+    ASSERT_TRUE(first.contains("id")) << first.dump();
+    (void)app().execute("node.set", Json{{"ids", Json::array({first["id"]})}, {"props", Json{{"visible", false}}}});
+    Json ids = Json::array({first["id"]});
+    for (int doubling = 0; doubling < 12; ++doubling) {
+        const Json made = app().execute("edit.duplicate", Json{{"ids", ids}});
+        ASSERT_TRUE(made.contains("ids")) << made.dump().substr(0, 400);
+        for (const Json& id : made["ids"]) ids.push_back(id);
+    }
+    // Saved, the file has no copy yet: sharing it writes the first.
+    const Json saved = app().execute("file.saveAs", Json{{"path", (app().dir() / "Noise.zelto").string()}});
+    ASSERT_FALSE(saved.is_null());
+
+    press(widget(Role::PushButton, "Share"));
+    ZELTO_REQUIRE_NETWORK_LINK(!widgets(Role::PushButton, "Start sharing").empty(), "no network link in this build");
+    press(widget(Role::ToggleButton, "Local network"));
+    inspect_until([](const Json& j) { return j["live"]["local"] == true; });
+    const Box start = widget(Role::PushButton, "Start sharing");
+    const std::filesystem::path folder = app().dir() / "appdata" / "Zelto" / "Recovery" / std::to_string(app().pid());
+    const auto noted = [&] {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator f(folder, ec); !ec && f != std::filesystem::directory_iterator(); f.increment(ec))
+            if (f->path().extension() == ".hosted") return true;
+        return false;
+    };
+    ASSERT_FALSE(noted());
+    click_at(start.cx(), start.cy());
+    // The widgets first, the disk after: a code offered before the note was written shows as missing.
+    bool offered = false, noted_then = false;
+    (void)testkit::wait_until([&] {
+        offered = !published_widgets_now(Role::PushButton, "Copy code").empty();
+        noted_then = offered && noted();
+        return offered;
+    }, std::chrono::seconds(120), std::chrono::milliseconds(5));
+    ASSERT_TRUE(offered) << "the code never showed";
+    EXPECT_TRUE(noted_then) << "the code was offered before the hosted file's copy and note were on the disk";
+    const Json hosted = inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"];
+    EXPECT_EQ(hosted["role"], "host");
+    settled_shot("live_share_code_after_copy");
     press(widget(Role::PushButton, "Stop sharing"));
     inspect_until([](const Json& j) { return j["live"]["status"] == "off"; });
 }
