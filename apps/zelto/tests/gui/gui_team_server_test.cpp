@@ -154,6 +154,16 @@ protected:
         }
         return std::nullopt;
     }
+    // `publisher` shares a new file named "Team board" on the server with its key: the file's join code.
+    static void share_new_file(GuiProgram& publisher, const TeamServer& server, std::string& code) {
+        (void)publisher.execute("file.new");
+        const Json shared = publisher.execute(
+            "collab.share", Json{{"via", "online"}, {"server", server.url("?key=" + server.key)}, {"name", "Team board"}});
+        ZELTO_REQUIRE_NETWORK_LINK(shared.is_object() && shared.value("status", "") == "connecting", "no network link: " << shared.dump());
+        const Json live = publisher.inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"];
+        ASSERT_TRUE(live["code"].is_string()) << live.dump();
+        code = live["code"];
+    }
     // Waits until this program's recovery copy has the note that names its place in a file; whether it came.
     bool online_note_written() {
         const std::filesystem::path folder = appdata_.path / "Zelto" / "Recovery" / std::to_string(app().pid());
@@ -245,13 +255,9 @@ TEST_F(TeamServerWindow, AJoinCodeIsAskedAtTheServerTypedWithIt) {
     TeamServer server;
     ASSERT_TRUE(server.start()) << "the server did not start";
     GuiProgram& publisher = start_other();
-    (void)publisher.execute("file.new");
-    const Json shared = publisher.execute(
-        "collab.share", Json{{"via", "online"}, {"server", server.url("?key=" + server.key)}, {"name", "Team board"}});
-    ZELTO_REQUIRE_NETWORK_LINK(shared.is_object() && shared.value("status", "") == "connecting", "no network link: " << shared.dump());
-    const Json live = publisher.inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"];
-    ASSERT_TRUE(live["code"].is_string()) << live.dump();
-    const std::string code = live["code"];
+    std::string code;
+    ASSERT_NO_FATAL_FAILURE(share_new_file(publisher, server, code));
+    if (IsSkipped()) return;
 
     // This program is the fresh install: its Preferences server is the built-in one.
     const std::string builtin = builtin_publish_server();
@@ -373,12 +379,9 @@ TEST_F(TeamServerWindow, ATabJoinedByTheServersCodeIsLiveAgainAfterTheProgramIsK
     TeamServer server;
     ASSERT_TRUE(server.start()) << "the server did not start";
     GuiProgram& publisher = start_other();
-    (void)publisher.execute("file.new");
-    const Json shared = publisher.execute(
-        "collab.share", Json{{"via", "online"}, {"server", server.url("?key=" + server.key)}, {"name", "Team board"}});
-    ZELTO_REQUIRE_NETWORK_LINK(shared.is_object() && shared.value("status", "") == "connecting", "no network link: " << shared.dump());
-    const Json code = publisher.inspect_until([](const Json& j) { return j["live"]["code"].is_string(); })["live"]["code"];
-    ASSERT_TRUE(code.is_string());
+    std::string code;
+    ASSERT_NO_FATAL_FAILURE(share_new_file(publisher, server, code));
+    if (IsSkipped()) return;
 
     ASSERT_NO_FATAL_FAILURE(restart_on(appdata_.path));
     to_home(app());
