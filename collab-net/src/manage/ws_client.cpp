@@ -7,7 +7,6 @@
 
 #include "tls/tls_context.hpp"
 #include "tls/tls_peer.hpp"
-#include "zelto/collab_net/tls/tls_session.hpp"
 
 namespace zelto {
 
