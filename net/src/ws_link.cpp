@@ -43,8 +43,7 @@ struct Waited {
 
 struct WsLink::Impl {
     explicit Impl(std::unique_ptr<WsClient::State> state)
-        : s(std::move(state)), work(s->io.get_executor()), read_timer(s->io), write_timer(s->io),
-          fd(s->ws->native_handle()) {}
+        : s(std::move(state)), work(s->io.get_executor()), read_timer(s->io), write_timer(s->io) {}
 
     std::unique_ptr<WsClient::State> s;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work;
@@ -59,18 +58,14 @@ struct WsLink::Impl {
     WsReadWait wait;
     Take take;
     Ended ended;
-    const int fd;
-    std::mutex cut_mutex;
-    bool is_cut = false;
     std::thread thread;
 
-    // A shutdown rather than a close: the handle stays this socket's until the link goes, whichever
-    // thread cuts it, and the operations waiting on it end.
+    // On the link's thread only: the WebSocket's own closing closes the socket there, and its number
+    // may then be another connection's. A shutdown rather than a close, so what was sent still goes
+    // out ahead of the end, and the operations waiting on the socket end.
     void cut() {
-        std::lock_guard lock(cut_mutex);
-        if (is_cut) return;
-        is_cut = true;
-        ::shutdown(fd, SHUT_RDWR);
+        const int fd = s->ws->native_handle();
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
     }
 
     void arm_read() {
@@ -160,8 +155,8 @@ WsLink& WsLink::operator=(WsLink&&) noexcept = default;
 WsLink::~WsLink() {
     if (!impl_) return;
     Impl& i = *impl_;
-    i.cut();
     boost::asio::post(i.s->io, [&i] {
+        i.cut();
         ++i.read_armed;
         ++i.write_armed;
         i.read_timer.cancel();
@@ -202,11 +197,12 @@ std::expected<void, WsClientError> WsLink::write(std::span<const std::uint8_t> b
 void WsLink::close(std::uint16_t code, std::chrono::milliseconds linger) {
     WsSocket& ws = *impl_->s->ws;
     (void)impl_->posted(linger, [&](auto done) { ws.close(code, std::string(), done); });
-    impl_->cut();
+    cut();
 }
 
-void WsLink::cut() { impl_->cut(); }
-
-int WsLink::native_handle() const { return impl_->fd; }
+void WsLink::cut() {
+    Impl& i = *impl_;
+    boost::asio::post(i.s->io, [&i] { i.cut(); });
+}
 
 }  // namespace zelto::net

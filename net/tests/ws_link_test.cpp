@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -121,6 +124,32 @@ TEST(WsLink, TheReadingEndsAsItsWaitAndItsPeerSay) {
             EXPECT_EQ((*seen.end)->close.reason, "bye");
         }
     }
+}
+
+// The WebSocket's own closing closes the socket, and the next socket made takes its number: a link
+// cut and dropped after its end leaves that socket alone.
+TEST(WsLink, ALinkEndedByItsPeerLeavesTheNextSocketAlone) {
+    EchoServer server;
+    Seen seen;
+    std::optional<WsLink> link = started(server, seen);
+    ASSERT_TRUE(link->write(bytes_of("close"), kPatience));
+    ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
+    // Plain calls, so that nothing else takes the lowest free number first.
+    const int next = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(next, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(std::stoi(server.port())));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(next, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    link->cut();
+    link.reset();
+    const std::string_view ask = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+    EXPECT_EQ(::send(next, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
+    char answer[12] = {};
+    EXPECT_EQ(::recv(next, answer, sizeof answer, MSG_WAITALL), static_cast<ssize_t>(sizeof answer));
+    EXPECT_EQ(std::string(answer, sizeof answer), "HTTP/1.1 404");
+    ::close(next);
 }
 
 }  // namespace

@@ -46,9 +46,8 @@ public:
     // From another thread: a close frame with `code` and no reason, the peer's own awaited for at most
     // `linger`; then the connection is cut.
     void close(std::uint16_t code, std::chrono::milliseconds linger);
-    // From any thread: the socket shut at once, so the reading and every write end.
+    // From another thread: the socket shut, so the reading and every write end.
     void cut();
-    int native_handle() const;
 
 private:
     struct Impl;
