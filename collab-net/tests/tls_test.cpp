@@ -6,16 +6,20 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fake_server.hpp"
 #include "tls_test_certs.hpp"
 #include "tls/tls_context.hpp"
 #include "tls/tls_peer.hpp"
 #include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/net/ws_link.hpp"
 #include "zelto/collab_net/tls/pem_sections.hpp"
 #include "zelto/collab_net/tls/tls_roots.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
@@ -245,6 +249,47 @@ TEST(TlsConnect, ANameNoCertificateCanBeForIsRefused) {
     EXPECT_EQ(tls_expect_peer(ssl, "bad name!:443").error(),
               (NetError{NetErrorKind::local, "bad name! isn't a name a certificate can be for"}));
     SSL_free(ssl);
+}
+
+// Over TLS the link's reader and a writer go at once: the server sends a message far larger than the
+// sockets' buffers before it reads what the client writes meanwhile, which only a reader that doesn't
+// wait for the writer lets through. Both go across many TLS records whole.
+TEST(TlsStream, TheLinksReaderAndWriterGoAtOnce) {
+    Pki pki;
+    const std::string big(16U << 20, 'b');
+    test::FakeServer server({{test::raw_msg(big), test::hold_open()}}, &pki.loopback);
+    auto opened = ws_open(server.address(), std::chrono::seconds(5), NetLimits{}, &pki.config);
+    ASSERT_TRUE(opened) << opened.error().error.text;
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::uint8_t> got;
+    std::string end_text;
+    auto link = net::WsLink::start(
+        std::move(*opened), "tls-test-read", net::WsReadWait{},
+        [&](net::WsClientMessage& msg, net::WsReadWait&) {
+            std::lock_guard lock(m);
+            got = std::move(msg.payload);
+            cv.notify_all();
+            return true;
+        },
+        [&](std::optional<net::WsClientError> e) {
+            std::lock_guard lock(m);
+            if (e) end_text = e->text;
+        });
+    ASSERT_TRUE(link) << link.error();
+    const std::vector<std::uint8_t> sent(16U << 20, 'c');
+    const auto wrote = link->write(sent, std::chrono::minutes(1));
+    ASSERT_TRUE(wrote) << wrote.error().text << "; the reading: " << end_text;
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return !got.empty(); }));
+        EXPECT_EQ(std::string(got.begin(), got.end()), big);
+    }
+    // The server read it all: the close behind it reached it.
+    link->close(1000, std::chrono::seconds(1));
+    server.join();
+    EXPECT_EQ(server.closes_seen(), 1);
+    EXPECT_EQ(server.connections_done(), 1);
 }
 
 }  // namespace
