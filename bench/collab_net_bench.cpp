@@ -5,6 +5,9 @@
 // 2 ms; an invite link read within 5 µs; 1 MiB sent over a secure loopback connection within three
 // times the same over a plain one.
 #include <benchmark/benchmark.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include <openssl/ssl.h>
 #include <sys/socket.h>
@@ -21,7 +24,8 @@
 #include "zelto/codec/change_wire.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/inbox.hpp"
-#include "zelto/collab_net/tls/connect_server.hpp"
+#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/net/http_entry.hpp"
 #include "tls_test_certs.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
@@ -166,59 +170,108 @@ double process_cpu_ms() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// One message of `bytes` out through the client's stream per round; the server reads it whole and
-// answers one byte, so a round is the whole transfer.
+// The network library's serving side: each message of `bytes` read whole is answered with one byte.
+class AckConn : public std::enable_shared_from_this<AckConn> {
+public:
+    AckConn(std::unique_ptr<net::WsSocket> ws, std::size_t bytes) : ws_(std::move(ws)), bytes_(bytes) {}
+    void start(const net::HttpRequest& req) {
+        net::WsAcceptSetup setup;
+        setup.message_max = bytes_;
+        ws_->accept(req, setup, [self = shared_from_this()](boost::beast::error_code ec) {
+            if (!ec) self->read();
+        });
+    }
+
+private:
+    void read() {
+        in_.clear();
+        ws_->read(in_, [self = shared_from_this()](boost::beast::error_code ec, std::size_t) {
+            if (ec) return;
+            self->ws_->write(boost::asio::buffer(&kAck, 1), [self](boost::beast::error_code e, std::size_t) {
+                if (!e) self->read();
+            });
+        });
+    }
+    static constexpr std::uint8_t kAck = 1;
+    std::unique_ptr<net::WsSocket> ws_;
+    std::size_t bytes_;
+    boost::beast::flat_buffer in_;
+};
+
+class AckEntry final : public net::HttpEntry {
+public:
+    explicit AckEntry(std::size_t bytes) : bytes_(bytes) {}
+    std::shared_ptr<net::HttpPage> page(const net::HttpRequest&) override {
+        auto res = std::make_shared<net::HttpPage>();
+        res->result(404);
+        res->prepare_payload();
+        return res;
+    }
+    void upgrade(std::unique_ptr<net::WsSocket> socket, std::optional<boost::asio::ip::tcp::endpoint>,
+                 const net::HttpRequest& req) override {
+        std::make_shared<AckConn>(std::move(socket), bytes_)->start(req);
+    }
+
+private:
+    std::size_t bytes_;
+};
+
+// On a loopback port, its own thread; TLS with `leaf` when given.
+class AckServer {
+public:
+    AckServer(const test::TestCert* leaf, std::size_t bytes)
+        : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}), bytes_(bytes) {
+        if (leaf != nullptr) {
+            const std::string cert = test::cert_pem(*leaf);
+            const std::string key = test::key_pem(*leaf);
+            tls_.use_certificate_chain(boost::asio::buffer(cert));
+            tls_.use_private_key(boost::asio::buffer(key), boost::asio::ssl::context::pem);
+            secure_ = true;
+        }
+        accept();
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    ~AckServer() {
+        io_.stop();
+        thread_.join();
+    }
+    std::string host_port() const { return "127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()); }
+
+private:
+    void accept() {
+        acceptor_.async_accept([this](boost::beast::error_code ec, boost::asio::ip::tcp::socket s) {
+            if (ec) return;
+            net::HttpEntrySetup setup;
+            setup.head_max = 4096;
+            setup.timeout = std::chrono::seconds(30);
+            net::http_entry_start(std::make_unique<AckEntry>(bytes_), std::move(s), secure_ ? &tls_ : nullptr, setup);
+            accept();
+        });
+    }
+
+    boost::asio::io_context io_;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::ssl::context tls_{boost::asio::ssl::context::tls_server};
+    bool secure_ = false;
+    std::size_t bytes_;
+    std::thread thread_;
+};
+
+// One message of `bytes` out through the client per round; the server reads it whole and answers one
+// byte, so a round is the whole transfer.
 void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
     test::TestPki pki;
-    const test::TestCert& leaf = pki.loopback;
-    std::mutex suite_mutex;
-    std::string suite;
-    test::TlsTestServer tls_server(leaf, [&](SSL* ssl, int) {
-        if (ssl != nullptr) {
-            std::lock_guard lock(suite_mutex);
-            suite = SSL_get_cipher_name(ssl);
-        }
-        std::vector<std::uint8_t> buf(1 << 16);
-        for (;;) {
-            std::size_t got = 0;
-            while (got < bytes) {
-                const int n = SSL_read(ssl, buf.data(), static_cast<int>(buf.size()));
-                if (n <= 0) return;
-                got += static_cast<std::size_t>(n);
-            }
-            const std::uint8_t ack = 1;
-            if (SSL_write(ssl, &ack, 1) != 1) return;
-        }
-    });
-    auto listener = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
-    std::thread plain_server([&] {
-        auto conn = tcp_accept(listener->fd.get());
-        if (!conn) return;
-        std::vector<std::uint8_t> buf(1 << 16);
-        for (;;) {
-            std::size_t got = 0;
-            while (got < bytes) {
-                auto n = socket_recv(conn->fd.get(), buf);
-                if (!n || *n == 0) return;
-                got += *n;
-            }
-            const std::uint8_t ack[] = {1};
-            if (!socket_send_all(conn->fd.get(), ack)) return;
-        }
-    });
-    const std::string hp = secure ? tls_server.host_port() : "127.0.0.1:" + std::to_string(listener->port);
-    auto parts = connect_server(ServerAddress{hp, "/", secure}, std::chrono::seconds(5), NetLimits{}, pki.config);
-    if (!parts) {
-        state.SkipWithError(parts.error().text.c_str());
-        shutdown_socket(listener->fd.get());
-        plain_server.join();
+    AckServer server(secure ? &pki.loopback : nullptr, bytes);
+    NetLimits limits;
+    auto client = ws_open(ServerAddress{server.host_port(), "/", secure}, std::chrono::seconds(5), limits, &pki.config);
+    if (!client) {
+        state.SkipWithError(client.error().error.text.c_str());
         return;
     }
     const std::vector<std::uint8_t> message(bytes, 0x5a);
-    std::array<std::uint8_t, 16> ack{};
     const double cpu_before = process_cpu_ms();
     for (auto _ : state) {
-        if (!parts->writer.write(message) || !parts->reader.read(ack)) {
+        if (!client->write(message, std::chrono::seconds(30)) || !client->read(std::chrono::seconds(30))) {
             state.SkipWithError("transfer failed");
             break;
         }
@@ -227,15 +280,7 @@ void transfer(benchmark::State& state, bool secure, std::size_t bytes) {
     // so the figure is the sum of their work rather than the slower one's.
     state.counters["both_ends_cpu_ms"] = (process_cpu_ms() - cpu_before) / static_cast<double>(state.iterations());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    // The suite the session settled on, so a figure is read against the cipher that made it.
-    if (secure) {
-        std::lock_guard lock(suite_mutex);
-        state.SetLabel(suite);
-    }
-    shutdown_socket(parts->socket.get());
-    // Unblocks the plain server when it never had a connection (the TLS one, at its end).
-    shutdown_socket(listener->fd.get());
-    plain_server.join();
+    client->close(std::chrono::seconds(1));
 }
 
 void BM_PlainTransfer(benchmark::State& state, std::size_t bytes) { transfer(state, false, bytes); }

@@ -106,6 +106,7 @@ zelto_add_fuzzer(wasm_exec_fuzz ${_src}/plugin/fuzz/wasm_exec_fuzz.cpp DEPS zelt
                  INCLUDES ${_src}/plugin/tests)
 zelto_add_fuzzer(plugin_bundle_fuzz ${_src}/plugin/fuzz/plugin_bundle_fuzz.cpp DEPS zelto_plugin)
 zelto_add_fuzzer(wire_decode_fuzz ${_src}/collab-net/fuzz/wire_decode_fuzz.cpp DEPS zelto_collab_net)
+zelto_add_fuzzer(hub_conn_fuzz ${_src}/collab-net/fuzz/hub_conn_fuzz.cpp DEPS zelto_collab_net)
 zelto_add_fuzzer(pdf_export_fuzz ${_src}/pdf/fuzz/pdf_export_fuzz.cpp DEPS zelto_pdf zelto_document PkgConfig::QPDF)
 if(TARGET pdf_export_fuzz)
   target_compile_definitions(pdf_export_fuzz PRIVATE POINTERHOLDER_TRANSITION=4)

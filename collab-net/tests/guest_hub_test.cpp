@@ -129,12 +129,12 @@ TEST(GuestWithTheHub, BackOffTimelineAcrossTwoLossesAndTheFinalFailure) {
     std::mutex m;
     std::vector<UniqueFd> live;  // a handle on each connection that reached the hub, to cut it
     int calls = 0;
-    c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, NetError> {
+    c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<net::WsClient, NetError> {
         std::lock_guard lock(m);
         ++calls;
         if (calls != 1 && calls != 4) return std::unexpected(NetError{NetErrorKind::connection, "no route to the host"});
         auto parts = guest_connect_plain(s, t, l);
-        if (parts) live.push_back(*fd_duplicate(parts->socket.get()));
+        if (parts) live.push_back(*fd_duplicate(parts->native_handle()));
         return parts;
     };
     const auto cut = [&](std::size_t i) {
@@ -225,7 +225,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
     Events old_events;
     VirtualTime old_clock;  // its reconnect pauses pass at once
     GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
-    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, NetError> {
+    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<net::WsClient, NetError> {
         int call = 0;
         {
             std::lock_guard lock(m);
@@ -242,7 +242,7 @@ TEST(GuestWithTheHub, AReplacedSessionsLateHelloLeavesTheNewSessionItsPlace) {
         auto parts = guest_connect_plain(s, t, l);
         if (parts && call == 1) {
             std::lock_guard lock(m);
-            first = *fd_duplicate(parts->socket.get());
+            first = *fd_duplicate(parts->native_handle());
         }
         return parts;
     };
@@ -301,10 +301,10 @@ TEST(GuestWithTheHub, ARejoinFindingItsPlaceStillHeldByTheSessionItReplacesGetsI
     Events old_events;
     VirtualTime old_clock;
     GuestConfig old_c = guest_config(loopback(hub->port()), old_events, &old_clock);
-    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<ConnParts, NetError> {
+    old_c.connect = [&](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) -> std::expected<net::WsClient, NetError> {
         auto parts = guest_connect_plain(s, t, l);
         std::lock_guard lock(m);
-        if (parts && !first) first = *fd_duplicate(parts->socket.get());
+        if (parts && !first) first = *fd_duplicate(parts->native_handle());
         return parts;
     };
     GuestOnThread old_guest(old_c);

@@ -129,7 +129,7 @@ TEST(GuestSession, AFailedLookupPushesConnectingThenTheFailureAndNeverConnects) 
     GuestConfig c;
     c.code = "ABCDEFGHJ";
     bool connected = false;
-    c.connect = [&](const ServerAddress&, NetLimits::Duration, const NetLimits&) -> std::expected<ConnParts, NetError> {
+    c.connect = [&](const ServerAddress&, NetLimits::Duration, const NetLimits&) -> std::expected<net::WsClient, NetError> {
         connected = true;
         return std::unexpected(NetError{NetErrorKind::connection, "no"});
     };

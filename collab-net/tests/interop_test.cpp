@@ -1,22 +1,27 @@
-// The transport against an independent WebSocket implementation (Python's websockets, when it is
-// installed): both sides of the handshake, masking, fragments, pings and close codes.
+// Both sides against an independent WebSocket implementation (Python's websockets, when it is
+// installed): the hub's transport and the guest's link; the handshake, masking, fragments, pings and
+// close codes.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "line_reader.hpp"
+#include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/transport/ws_server.hpp"
+#include "zelto/net/ws_link.hpp"
 #include "zelto/testkit/process.hpp"
 #include "zelto/testkit/required_install.hpp"
 #include "zelto_test_paths.hpp"
@@ -124,28 +129,42 @@ TEST(Interop, OurClientTalksToAnIndependentServer) {
     PeerScript peer({"server"});
     const auto port_line = peer.line();
     ASSERT_TRUE(port_line);
-    const auto port = static_cast<std::uint16_t>(std::stoi(*port_line));
-    auto fd = tcp_connect(SocketAddress{loopback(), port});
-    ASSERT_TRUE(fd);
-    auto parts = conn_parts_from_socket(std::move(*fd));
-    ASSERT_TRUE(parts);
-    WsServerConn ws(parts->reader, WsRole::client);
-    ASSERT_TRUE(ws.client_handshake("127.0.0.1:" + *port_line, "/from-client?file=f"));
+    auto opened = guest_connect_plain(ServerAddress{"127.0.0.1:" + *port_line, "/from-client?file=f", false},
+                                      std::chrono::seconds(5), NetLimits{});
+    ASSERT_TRUE(opened) << opened.error().text;
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<net::WsClientMessage> got;
+    std::optional<std::optional<net::WsClientError>> end;
+    auto link = net::WsLink::start(
+        std::move(*opened), "interop-read", net::WsReadWait{},
+        [&](net::WsClientMessage& msg, net::WsReadWait&) {
+            std::lock_guard lock(m);
+            got.push_back(std::move(msg));
+            return true;
+        },
+        [&](std::optional<net::WsClientError> e) {
+            std::lock_guard lock(m);
+            end = std::move(e);
+            cv.notify_all();
+        });
+    ASSERT_TRUE(link) << link.error();
     const auto sent = bytes_of("hello there");
-    ASSERT_TRUE(ws_send_binary(parts->writer, sent, ws_new_mask()));
-    auto echo = ws.read_message(1 << 20);
-    ASSERT_TRUE(echo);
-    EXPECT_FALSE(echo->text);
-    EXPECT_EQ(echo->bytes, sent);  // sent back in two fragments
-    // The server pings, then closes: the pong goes back masked and the close is read whole.
-    auto end = ws.read_message(1 << 20);
-    ASSERT_FALSE(end);
-    EXPECT_EQ(end.error().kind, WsFailure::closed);
-    ASSERT_TRUE(ws.close_received());
-    EXPECT_EQ(ws.close_received()->code, 1001);
-    EXPECT_EQ(ws.close_received()->reason, "going away");
+    ASSERT_TRUE(link->write(sent, std::chrono::seconds(30)));
+    {
+        // The server pings, then closes: the pong goes back masked and the close is read whole.
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return end.has_value(); }));
+        ASSERT_EQ(got.size(), 1U);
+        EXPECT_TRUE(got[0].binary);
+        EXPECT_EQ(got[0].payload, sent);  // sent back in two fragments
+        ASSERT_TRUE(*end);
+        EXPECT_EQ((*end)->kind, net::WsClientError::Kind::closed) << (*end)->text;
+        EXPECT_EQ((*end)->close.code, 1001);
+        EXPECT_EQ((*end)->close.reason, "going away");
+    }
     // The close echo went back; ending the connection lets the server finish without waiting it out.
-    shutdown_socket(parts->socket.get());
+    link->cut();
     const auto report = peer.line();
     ASSERT_TRUE(report);
     const auto j = nlohmann::json::parse(*report);

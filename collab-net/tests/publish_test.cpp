@@ -6,7 +6,7 @@
 #include "guest_test_support.hpp"
 #include "tls_test_certs.hpp"
 #include "zelto/collab_net/guest/publish.hpp"
-#include "zelto/collab_net/tls/connect_server.hpp"
+#include "zelto/collab_net/guest/guest_connect.hpp"
 
 namespace zelto {
 namespace {
@@ -146,7 +146,7 @@ TEST_P(Publishing, EventsThenTheLiveSessionOfTheNewFile) {
         config.inbox = events.inbox();
         const TlsConfig* tls = &pki_.config;
         config.connect = [tls](const ServerAddress& s, NetLimits::Duration t, const NetLimits& l) {
-            return connect_server(s, t, l, *tls);
+            return guest_connect(s, t, l, tls);
         };
         auto commands = config.commands;
         const PublishRequest request{server.address(), "Poster", c.key,

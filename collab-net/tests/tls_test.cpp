@@ -6,17 +6,22 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fake_server.hpp"
 #include "tls_test_certs.hpp"
-#include "zelto/collab_net/tls/connect_server.hpp"
+#include "tls/tls_context.hpp"
+#include "tls/tls_peer.hpp"
+#include "zelto/collab_net/manage/ws_client.hpp"
+#include "zelto/net/ws_link.hpp"
 #include "zelto/collab_net/tls/pem_sections.hpp"
 #include "zelto/collab_net/tls/tls_roots.hpp"
-#include "zelto/collab_net/tls/tls_session.hpp"
 #include "zelto/collab_net/transport/socket.hpp"
 #include "zelto/testkit/temp_dir.hpp"
 
@@ -40,6 +45,16 @@ const std::string kUntrusted =
 using Pki = test::TestPki;
 
 ServerAddress secure_at(const std::string& host_port) { return ServerAddress{host_port, "/", true}; }
+
+using Opened = std::expected<net::WsClient, WsOpenFailure>;
+
+// The test servers speak TLS, not HTTP: a connection whose TLS handshake passed fails at the upgrade.
+bool tls_passed(const Opened& got) { return got || got.error().upgrading; }
+std::string text_of(const Opened& got) { return got ? std::string() : got.error().error.text; }
+
+Opened open_secure(const std::string& host_port, const TlsConfig& tls, NetLimits limits = NetLimits{}) {
+    return ws_open(secure_at(host_port), std::chrono::seconds(5), limits, &tls);
+}
 
 TEST(TlsServerName, HostPortGivesTheNameACertificateIsFor) {
     EXPECT_EQ(tls_server_name("[::1]:47900"), "::1");
@@ -93,8 +108,8 @@ TEST(TlsRoots, TheSystemsAuthoritiesAreTrusted) {
     const TlsConfig system = tls_config_make(std::nullopt);
     ASSERT_TRUE(system) << system.error().text;
     TlsTestServer server(pki.loopback, [](SSL*, int) {});
-    auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, system);
-    EXPECT_TRUE(parts) << parts.error().text;
+    auto parts = open_secure(server.host_port(), system);
+    EXPECT_TRUE(tls_passed(parts)) << text_of(parts);
 }
 
 TEST(PemSections, ReadsSectionsInOrderAndRefusesMalformedOnes) {
@@ -153,12 +168,12 @@ TEST(TlsConnect, CertificatesAreCheckedForChainTimeAndName) {
         SCOPED_TRACE(c.what);
         const TestCert leaf = test::make_cert(c.fields, c.issuer);
         TlsTestServer server(leaf, [](SSL*, int) {});
-        auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
+        auto parts = open_secure(server.host_port(), pki.config);
         if (c.phrase.empty()) {
-            EXPECT_TRUE(parts) << parts.error().text;
+            EXPECT_TRUE(tls_passed(parts)) << text_of(parts);
         } else {
             ASSERT_FALSE(parts);
-            EXPECT_EQ(parts.error(),
+            EXPECT_EQ(parts.error().error,
                       (NetError{NetErrorKind::connection, "the certificate of " + server.host_port() + " " + c.phrase}));
         }
     }
@@ -174,9 +189,8 @@ TEST(TlsConnect, OnlyADnsNameIsSentAsServerName) {
             const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
             sni = name != nullptr ? name : "";
         });
-        auto parts = connect_server(secure_at("localhost:" + std::to_string(server.port())), std::chrono::seconds(5),
-                                    NetLimits{}, pki.config);
-        EXPECT_TRUE(parts) << parts.error().text;
+        auto parts = open_secure("localhost:" + std::to_string(server.port()), pki.config);
+        EXPECT_TRUE(tls_passed(parts)) << text_of(parts);
     }
     EXPECT_EQ(sni, "localhost");
     // An address is checked against the certificate's addresses but never sent as a server name.
@@ -185,8 +199,8 @@ TEST(TlsConnect, OnlyADnsNameIsSentAsServerName) {
         TlsTestServer server(pki.loopback, [&sent_name](SSL* ssl, int) {
             if (ssl != nullptr) sent_name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name) != nullptr;
         });
-        auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
-        EXPECT_TRUE(parts) << parts.error().text;
+        auto parts = open_secure(server.host_port(), pki.config);
+        EXPECT_TRUE(tls_passed(parts)) << text_of(parts);
     }
     EXPECT_FALSE(sent_name);
 }
@@ -197,19 +211,20 @@ TEST(TlsConnect, APlainServerOrASilentOneIsNamedInTheFailure) {
     const UniqueFd listener(test::loopback_listener(port));
     const std::string hp = "127.0.0.1:" + std::to_string(port);
     std::thread plain([&] { test::answer_one_in_plain_text(listener.get(), "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"); });
-    auto parts = connect_server(secure_at(hp), std::chrono::seconds(5), NetLimits{}, pki.config);
+    auto parts = open_secure(hp, pki.config);
     plain.join();
     ASSERT_FALSE(parts);
-    EXPECT_EQ(parts.error().kind, NetErrorKind::connection);
-    EXPECT_TRUE(parts.error().text.starts_with("no secure connection to " + hp + " (")) << parts.error().text;
-    EXPECT_TRUE(parts.error().text.ends_with("); is a TLS server answering there?")) << parts.error().text;
+    const NetError& e = parts.error().error;
+    EXPECT_EQ(e.kind, NetErrorKind::connection);
+    EXPECT_TRUE(e.text.starts_with("no secure connection to " + hp + " (")) << e.text;
+    EXPECT_TRUE(e.text.ends_with("); is a TLS server answering there?")) << e.text;
 
     // Accepted by the system's backlog, never answered.
     NetLimits quick;
     quick.handshake_read_timeout = std::chrono::milliseconds(300);
-    auto silent = connect_server(secure_at(hp), std::chrono::seconds(5), quick, pki.config);
+    auto silent = open_secure(hp, pki.config, quick);
     ASSERT_FALSE(silent);
-    EXPECT_EQ(silent.error(), (NetError{NetErrorKind::connection, "no secure connection to " + hp + " (timed out)"}));
+    EXPECT_EQ(silent.error().error, (NetError{NetErrorKind::connection, "no secure connection to " + hp + " (timed out)"}));
 }
 
 TEST(TlsConnect, ABadCaFileFailsSecureConnectionsOnly) {
@@ -217,93 +232,64 @@ TEST(TlsConnect, ABadCaFileFailsSecureConnectionsOnly) {
     auto listener = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
     ASSERT_TRUE(listener);
     const std::string hp = "127.0.0.1:" + std::to_string(listener->port);
-    auto secure = connect_server(secure_at(hp), std::chrono::seconds(5), NetLimits{}, bad);
+    auto secure = open_secure(hp, bad);
     ASSERT_FALSE(secure);
-    EXPECT_EQ(secure.error(), bad.error());
-    EXPECT_TRUE(connect_server(ServerAddress{hp, "/", false}, std::chrono::seconds(5), NetLimits{}, bad));
+    EXPECT_EQ(secure.error().error, bad.error());
+    // The listener takes the connection and never answers its upgrade.
+    NetLimits quick;
+    quick.handshake_read_timeout = std::chrono::milliseconds(300);
+    EXPECT_TRUE(tls_passed(ws_open(ServerAddress{hp, "/", false}, std::chrono::seconds(5), quick, &bad)));
 }
 
 TEST(TlsConnect, ANameNoCertificateCanBeForIsRefused) {
     Pki pki;
-    auto listener = tcp_listen(*parse_ip_address("127.0.0.1"), 0);
-    ASSERT_TRUE(listener);
-    auto fd = tcp_connect(SocketAddress{*parse_ip_address("127.0.0.1"), listener->port});
-    ASSERT_TRUE(fd);
-    EXPECT_EQ(tls_connect(fd->get(), "bad name!:443", pki.config).error(),
+    ASSERT_TRUE(pki.config);
+    SSL* ssl = SSL_new((*pki.config)->ctx);
+    ASSERT_NE(ssl, nullptr);
+    EXPECT_EQ(tls_expect_peer(ssl, "bad name!:443").error(),
               (NetError{NetErrorKind::local, "bad name! isn't a name a certificate can be for"}));
+    SSL_free(ssl);
 }
 
-// After the handshake: a message far larger than one record goes out in one write, a close
-// notification reads as 0, and a dropped connection as an error.
-TEST(TlsStream, LargeWritesCloseNotifyAndDrops) {
+// Over TLS the link's reader and a writer go at once: the server sends a message far larger than the
+// sockets' buffers before it reads what the client writes meanwhile, which only a reader that doesn't
+// wait for the writer lets through. Both go across many TLS records whole.
+TEST(TlsStream, TheLinksReaderAndWriterGoAtOnce) {
     Pki pki;
-    const TestCert& leaf = pki.loopback;
-    const std::size_t big = 5U << 20;
-    for (const bool notify : {true, false}) {
-        SCOPED_TRACE(notify ? "close notify" : "dropped");
-        std::vector<std::uint8_t> received;
-        std::optional<TlsTestServer> server;
-        server.emplace(leaf, [&](SSL* ssl, int fd) {
-            if (ssl == nullptr) return;
-            std::vector<std::uint8_t> buf(65536);
-            while (received.size() < big) {
-                const int n = SSL_read(ssl, buf.data(), static_cast<int>(buf.size()));
-                if (n <= 0) return;
-                received.insert(received.end(), buf.begin(), buf.begin() + n);
-            }
-            const char hello[] = "hi";
-            SSL_write(ssl, hello, 2);
-            if (notify) SSL_shutdown(ssl);
-            ::shutdown(fd, SHUT_RDWR);
-        });
-        auto parts = connect_server(secure_at(server->host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
-        ASSERT_TRUE(parts) << parts.error().text;
-        std::vector<std::uint8_t> msg(big);
-        for (std::size_t i = 0; i < big; ++i) msg[i] = static_cast<std::uint8_t>(i * 7);
-        ASSERT_TRUE(parts->writer.write(msg));
-        std::array<std::uint8_t, 16> buf{};
-        auto got = parts->reader.read(buf);
-        ASSERT_TRUE(got);
-        EXPECT_EQ(*got, 2U);
-        auto end = parts->reader.read(buf);
-        if (notify) {
-            ASSERT_TRUE(end);
-            EXPECT_EQ(*end, 0U);
-        } else {
-            EXPECT_FALSE(end);
-        }
-        parts.value().socket.reset();
-        server.reset();  // joined: what it received is all written
-        EXPECT_EQ(received, msg);
-    }
-}
-
-// A reader waiting on an idle secure connection holds no lock: the writer goes on, and the reader
-// gets the server's answer to what was written.
-TEST(TlsStream, AWaitingReaderDoesNotStopTheWriter) {
-    Pki pki;
-    TlsTestServer server(pki.loopback, [](SSL* ssl, int) {
-        if (ssl == nullptr) return;
-        char buf[64];
-        const int n = SSL_read(ssl, buf, sizeof buf);
-        if (n > 0) SSL_write(ssl, buf, n);
-        SSL_shutdown(ssl);
-    });
-    auto parts = connect_server(secure_at(server.host_port()), std::chrono::seconds(5), NetLimits{}, pki.config);
-    ASSERT_TRUE(parts) << parts.error().text;
-    std::atomic<bool> reading{false};
+    const std::string big(16U << 20, 'b');
+    test::FakeServer server({{test::raw_msg(big), test::hold_open()}}, &pki.loopback);
+    auto opened = ws_open(server.address(), std::chrono::seconds(5), NetLimits{}, &pki.config);
+    ASSERT_TRUE(opened) << opened.error().error.text;
+    std::mutex m;
+    std::condition_variable cv;
     std::vector<std::uint8_t> got;
-    std::thread reader([&] {
-        std::array<std::uint8_t, 64> buf{};
-        reading = true;
-        auto n = parts->reader.read(buf);
-        if (n) got.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(*n));
-    });
-    while (!reading) std::this_thread::yield();
-    const std::vector<std::uint8_t> ping{'p', 'i', 'n', 'g'};
-    EXPECT_TRUE(parts->writer.write(ping));
-    reader.join();
-    EXPECT_EQ(got, ping);
+    std::string end_text;
+    auto link = net::WsLink::start(
+        std::move(*opened), "tls-test-read", net::WsReadWait{},
+        [&](net::WsClientMessage& msg, net::WsReadWait&) {
+            std::lock_guard lock(m);
+            got = std::move(msg.payload);
+            cv.notify_all();
+            return true;
+        },
+        [&](std::optional<net::WsClientError> e) {
+            std::lock_guard lock(m);
+            if (e) end_text = e->text;
+        });
+    ASSERT_TRUE(link) << link.error();
+    const std::vector<std::uint8_t> sent(16U << 20, 'c');
+    const auto wrote = link->write(sent, std::chrono::minutes(1));
+    ASSERT_TRUE(wrote) << wrote.error().text << "; the reading: " << end_text;
+    {
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::minutes(1), [&] { return !got.empty(); }));
+        EXPECT_EQ(std::string(got.begin(), got.end()), big);
+    }
+    // The server read it all: the close behind it reached it.
+    link->close(1000, std::chrono::seconds(1));
+    server.join();
+    EXPECT_EQ(server.closes_seen(), 1);
+    EXPECT_EQ(server.connections_done(), 1);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint64_t kLimit = std::uint64_t{1} << 26;
 
 Bytes seed(const std::string& name) {
-    std::ifstream in(std::filesystem::path(ZELTO_SOURCE_DIR) / "collab-net/fuzz/corpus" / name, std::ios::binary);
+    std::ifstream in(std::filesystem::path(ZELTO_SOURCE_DIR) / "collab-net/fuzz/corpus/wire_decode" / name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

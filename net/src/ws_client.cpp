@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "tls_handshake.hpp"
-#include "zelto/net/ws_socket.hpp"
+#include "ws_client_state.hpp"
 
 namespace zelto::net {
 
@@ -24,8 +24,9 @@ namespace websocket = boost::beast::websocket;
 
 WsClientError failure(Kind kind, std::string text) { return WsClientError{kind, std::move(text), 0, {}}; }
 
-// A failed read's or write's kind: the peer's close, the limit, the deadline, or the connection's own.
-WsClientError stream_failure(const boost::beast::error_code& ec, const WsSocket& ws) {
+}  // namespace
+
+WsClientError ws_stream_failure(const boost::beast::error_code& ec, const WsSocket& ws) {
     if (ws.peer_close().received) {
         WsClientError e = failure(Kind::closed, "closed");
         e.close = ws.peer_close();
@@ -35,46 +36,6 @@ WsClientError stream_failure(const boost::beast::error_code& ec, const WsSocket&
     if (ec == boost::beast::error::timeout) return failure(Kind::timed_out, "timed out");
     return failure(Kind::io, ec.message());
 }
-
-}  // namespace
-
-struct WsClient::State {
-    boost::asio::io_context io{1};
-    // Ends an operation that outlasts its deadline by closing the socket under it: the WebSocket
-    // stream's closing steps read the socket itself, where the TCP stream's own deadline doesn't reach.
-    boost::asio::steady_timer guard{io};
-    std::function<void()> cut;
-    bool timed_out = false;
-    std::optional<boost::asio::ssl::context> tls;
-    std::unique_ptr<WsSocket> ws;
-    boost::beast::flat_buffer in;
-    bool closed = false;
-
-    void arm(std::chrono::steady_clock::duration limit) {
-        guard.expires_after(limit);
-        guard.async_wait([this](boost::beast::error_code ec) {
-            if (ec) return;
-            timed_out = true;
-            if (cut) cut();
-        });
-    }
-
-    // Runs what `start` began to its end, or until `limit` passes.
-    template <class Start>
-    boost::beast::error_code run(std::chrono::steady_clock::duration limit, Start start) {
-        boost::beast::error_code out;
-        timed_out = false;
-        arm(limit);
-        start([this, &out](boost::beast::error_code ec, auto&&...) {
-            out = ec;
-            guard.cancel();
-        });
-        io.restart();
-        io.run();
-        if (out && timed_out) out = boost::beast::error::timeout;
-        return out;
-    }
-};
 
 WsClient::WsClient(std::unique_ptr<State> s) : s_(std::move(s)) {}
 WsClient::WsClient(WsClient&&) noexcept = default;
@@ -124,6 +85,7 @@ std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup
     State& state = *s;
     state.cut = [&ws] { ws.cut(); };
     // A server that never ends the connection after its close mustn't hold a read for its whole time-out.
+    state.peer_close_wait = setup.peer_close_wait;
     ws.on_peer_close([&state, wait = setup.peer_close_wait] { state.arm(wait); });
     ec = s->run(setup.handshake_timeout, [&](auto done) { ws.handshake(setup.host_field, setup.target, done); });
     if (ec == websocket::error::upgrade_declined) {
@@ -133,7 +95,7 @@ std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup
                                                            std::to_string(a.result_int()) + " " + std::string(a.reason())));
     }
     if (ec == websocket::error::bad_sec_accept) return std::unexpected(failure(Kind::accept_key, ec.message()));
-    if (ec) return std::unexpected(stream_failure(ec, ws));
+    if (ec) return std::unexpected(ws_stream_failure(ec, ws));
     ws.set_message_max(setup.message_max);
     return WsClient(std::move(s));
 }
@@ -142,7 +104,7 @@ std::expected<WsClientMessage, WsClientError> WsClient::read(std::chrono::millis
     WsSocket& ws = *s_->ws;
     s_->in.clear();
     const auto ec = s_->run(timeout, [&](auto done) { ws.read(s_->in, done); });
-    if (ec) return std::unexpected(stream_failure(ec, ws));
+    if (ec) return std::unexpected(ws_stream_failure(ec, ws));
     const auto* at = static_cast<const std::uint8_t*>(s_->in.cdata().data());
     return WsClientMessage{ws.got_binary(), std::vector<std::uint8_t>(at, at + s_->in.size())};
 }
@@ -150,22 +112,22 @@ std::expected<WsClientMessage, WsClientError> WsClient::read(std::chrono::millis
 std::expected<void, WsClientError> WsClient::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
     WsSocket& ws = *s_->ws;
     const auto ec = s_->run(timeout, [&](auto done) { ws.write(boost::asio::buffer(bytes.data(), bytes.size()), done); });
-    if (ec) return std::unexpected(stream_failure(ec, ws));
+    if (ec) return std::unexpected(ws_stream_failure(ec, ws));
     return {};
 }
 
 std::expected<void, WsClientError> WsClient::write_raw(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
     WsSocket& ws = *s_->ws;
     const auto ec = s_->run(timeout, [&](auto done) { ws.write_raw(boost::asio::buffer(bytes.data(), bytes.size()), done); });
-    if (ec) return std::unexpected(stream_failure(ec, ws));
+    if (ec) return std::unexpected(ws_stream_failure(ec, ws));
     return {};
 }
 
-void WsClient::close(std::chrono::milliseconds linger) {
+void WsClient::close(std::chrono::milliseconds linger, std::uint16_t code) {
     if (s_->closed) return;
     s_->closed = true;
     WsSocket& ws = *s_->ws;
-    (void)s_->run(linger, [&](auto done) { ws.close(0, std::string(), done); });
+    (void)s_->run(linger, [&](auto done) { ws.close(code, std::string(), done); });
     ws.cut();
 }
 

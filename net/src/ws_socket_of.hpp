@@ -33,6 +33,9 @@ public:
     }
     void on_peer_close(std::function<void()> seen) override { peer_close_seen_ = std::move(seen); }
     int native_handle() override { return boost::beast::get_lowest_layer(ws_).socket().native_handle(); }
+    std::chrono::steady_clock::time_point last_bytes() override {
+        return boost::beast::get_lowest_layer(ws_).rate_policy().last_bytes();
+    }
     void cut() override {
         boost::beast::error_code ignored;
         boost::beast::get_lowest_layer(ws_).socket().close(ignored);

@@ -117,46 +117,46 @@ std::optional<EndReason> GuestReader::on_message(ServerMessage message, const Gu
         message);
 }
 
-void GuestReader::read_loop(WsServerConn& ws, const GuestReaderContext& ctx) {
-    SessionView view;
-    // Until the welcome, pings can't keep a connection waiting: a host that never welcomes is left.
-    ws.set_deadline(NetClock::now() + ctx.limits.session_read_timeout);
-    EndReason reason = end_reason::Lost{std::string(kHostClosed)};
-    for (;;) {
-        auto m = ws.read_message(ctx.limits.max_message_bytes);
-        if (!m) {
-            const WsReadFailure& f = m.error();
-            if (f.kind == WsFailure::too_large) {
-                reason = end_reason::Refused{"the host sent a message over the size limit"};
-            } else if (f.kind == WsFailure::closed) {
-                const auto& close = ws.close_received();
-                reason = close ? close_reason(close->code, close->reason) : end_reason::Lost{std::string(kHostClosed)};
-            } else {
-                reason = end_reason::Lost{f.text};
-            }
-            break;
+GuestReader::Reading GuestReader::reading(const GuestReaderContext& ctx) {
+    struct State {
+        SessionView view;
+        EndReason reason = end_reason::Lost{std::string(kHostClosed)};
+    };
+    auto state = std::make_shared<State>();
+    Reading r;
+    r.wait = net::WsReadWait{NetClock::now() + ctx.limits.session_read_timeout, ctx.limits.session_read_timeout};
+    r.take = [state, &ctx](net::WsClientMessage& m, net::WsReadWait& next) {
+        if (!m.binary) {
+            state->reason = end_reason::Refused{"the host sent a text message"};
+            return false;
         }
-        if (m->text) {
-            reason = end_reason::Refused{"the host sent a text message"};
-            break;
-        }
-        auto decoded = wire_decode_server_msg(m->bytes, ctx.limits.server_message_max);
+        auto decoded = wire_decode_server_msg(m.payload, ctx.limits.server_message_max);
         if (!decoded) {
-            reason = end_reason::Refused{fmt::format("the host sent a message this version can't read ({})",
-                                                     collab_error_text(decoded.error()))};
-            break;
+            state->reason = end_reason::Refused{fmt::format("the host sent a message this version can't read ({})",
+                                                            collab_error_text(decoded.error()))};
+            return false;
         }
         const bool welcome = std::holds_alternative<Welcome>(*decoded);
-        if (auto end = on_message(std::move(*decoded), ctx, view)) {
-            reason = std::move(*end);
-            break;
+        if (auto end = on_message(std::move(*decoded), ctx, state->view)) {
+            state->reason = std::move(*end);
+            return false;
         }
-        if (welcome) {
-            ws.set_deadline(std::nullopt);
-            (void)socket_set_recv_timeout(ws.stream().fd(), ctx.limits.session_read_timeout);
+        if (welcome) next = net::WsReadWait{std::nullopt, ctx.limits.session_read_timeout};
+        return true;
+    };
+    r.ended = [state, &ctx](std::optional<net::WsClientError> failed) {
+        using Kind = net::WsClientError::Kind;
+        if (failed) {
+            if (failed->kind == Kind::too_large)
+                state->reason = end_reason::Refused{"the host sent a message over the size limit"};
+            else if (failed->kind == Kind::closed)
+                state->reason = close_reason(failed->close.code, failed->close.reason);
+            else
+                state->reason = end_reason::Lost{failed->text};
         }
-    }
-    (void)ctx.commands->try_send(guest_command::ReaderEnded{std::move(reason), ctx.generation});
+        (void)ctx.commands->try_send(guest_command::ReaderEnded{std::move(state->reason), ctx.generation});
+    };
+    return r;
 }
 
 }  // namespace zelto

@@ -1,18 +1,14 @@
 #include "zelto/collab_net/guest/guest_session.hpp"
 
 #include <fmt/format.h>
-#include <pthread.h>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "zelto/collab/replica.hpp"
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/guest/guest_reader.hpp"
-#include "zelto/collab_net/transport/ws_server.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
 
@@ -21,10 +17,12 @@ namespace zelto {
 namespace {
 
 constexpr std::string_view kDropped = "the connection dropped";
+// How long a leave waits for the host to answer its close.
+constexpr std::chrono::milliseconds kCloseLinger{500};
 
-bool write_message(ConnStream& writer, const ClientMessage& m) {
+bool write_message(net::WsLink& link, const ClientMessage& m, const NetLimits& limits) {
     auto bytes = wire_encode_client_msg(m);
-    return bytes && ws_send_binary(writer, *bytes, ws_new_mask()).has_value();
+    return bytes && link.write(*bytes, limits.write_timeout).has_value();
 }
 
 // One connection from connect to its end; `pending` (presence held while not welcomed) outlives it.
@@ -36,43 +34,31 @@ public:
           pending_(pending) {}
 
     EndReason run() {
-        auto parts = c_.connect(c_.server, c_.connect_timeout, c_.limits);
-        if (!parts) return end_reason::Lost{std::move(parts.error().text)};
-        WsServerConn ws(parts->reader, WsRole::client, c_.limits.max_request_head_bytes);
         // The file in the request lets a proxy send one file's guests to one server process; the
         // server itself reads the file from the hello, so any server takes either form.
-        const std::string target = fmt::format("{}?file={}", c_.server.path, c_.file);
-        if (auto hs = ws.client_handshake(c_.server.host_port, target); !hs) {
-            shutdown_socket(parts->socket.get());
+        ServerAddress at = c_.server;
+        at.path = fmt::format("{}?file={}", c_.server.path, c_.file);
+        auto opened = c_.connect(at, c_.connect_timeout, c_.limits);
+        if (!opened) {
             // A dropped connection says nothing about what answers there.
-            if (hs.error().kind == NetErrorKind::connection) return end_reason::Lost{std::move(hs.error().text)};
+            if (opened.error().kind != NetErrorKind::answer) return end_reason::Lost{std::move(opened.error().text)};
             return end_reason::Lost{fmt::format("{} doesn't answer as a Zelto session: {}",
-                                                server_display_text(c_.server), hs.error().text)};
+                                                server_display_text(c_.server), opened.error().text)};
         }
         // Left while connecting (a proxy retrying a dead server holds the request for seconds): its
         // hello would take the member's place from the session that followed it.
         if (left_while_connecting()) {
-            ws_send_close(parts->writer, 1000, {}, ws_new_mask());
-            shutdown_socket(parts->socket.get());
+            opened->close(kCloseLinger, 1000);
             return end_reason::Left{};
-        }
-        if (auto ok = socket_set_recv_timeout(parts->socket.get(), c_.limits.session_read_timeout); !ok) {
-            shutdown_socket(parts->socket.get());
-            return end_reason::Lost{ok.error().text};
         }
         GuestReaderContext ctx{c_.server, c_.file,   c_.token, c_.name, c_.limits, c_.commands,
                                c_.inbox,  resume_,   generation_};
-        std::thread reader;
-        try {
-            reader = std::thread([&ws, &ctx] { GuestReader::read_loop(ws, ctx); });
-            pthread_setname_np(reader.native_handle(), "live-guest-read");
-        } catch (const std::system_error& e) {
-            shutdown_socket(parts->socket.get());
-            return end_reason::Lost{e.what()};
-        }
-        EndReason end = session(parts->writer);
-        shutdown_socket(parts->socket.get());
-        reader.join();
+        GuestReader::Reading reading = GuestReader::reading(ctx);
+        auto link = net::WsLink::start(std::move(*opened), "live-guest-read", reading.wait, std::move(reading.take),
+                                       std::move(reading.ended));
+        if (!link) return end_reason::Lost{std::move(link.error())};
+        EndReason end = session(*link);
+        link->cut();
         return end;
     }
 
@@ -87,12 +73,13 @@ private:
         return c_.commands->closed();
     }
 
-    EndReason session(ConnStream& writer) {
+    EndReason session(net::WsLink& link) {
+        const auto write = [&](const ClientMessage& m) { return write_message(link, m, c_.limits); };
         Throttle<PeerPresence> throttle;
         NetInstant last_send = c_.time.now();
         bool said = false;
-        if (!c_.leave_gate->unless_closed([&] { said = write_message(writer, Guest::hello(c_, *resume_)); })) {
-            ws_send_close(writer, 1000, {}, ws_new_mask());
+        if (!c_.leave_gate->unless_closed([&] { said = write(Guest::hello(c_, *resume_)); })) {
+            link.close(1000, kCloseLinger);
             return end_reason::Left{};
         }
         if (!said) return end_reason::Lost{std::string(kDropped)};
@@ -122,7 +109,7 @@ private:
                                                s->welcomes < welcome_number;
                     if (ready && !earlier_batch) queued = std::move(s->message);
                 } else if (std::holds_alternative<guest_command::Leave>(*cmd)) {
-                    ws_send_close(writer, 1000, {}, ws_new_mask());
+                    link.close(1000, kCloseLinger);
                     return end_reason::Left{};
                 } else if (auto* w = std::get_if<guest_command::Welcomed>(&*cmd)) {
                     if (w->generation == generation_) {
@@ -138,16 +125,16 @@ private:
             }
             if (queued) {
                 last_send = now;
-                if (!write_message(writer, *queued)) return end_reason::Lost{std::string(kDropped)};
+                if (!write(*queued)) return end_reason::Lost{std::string(kDropped)};
             }
             if (!presence) presence = throttle_poll(throttle, now);
             if (presence) {
                 last_send = now;
-                if (!write_message(writer, ClientPresence{std::move(*presence)}))
+                if (!write(ClientPresence{std::move(*presence)}))
                     return end_reason::Lost{std::string(kDropped)};
             } else if (now >= last_send + c_.limits.ping_interval) {
                 last_send = now;
-                if (!write_message(writer, Ping{})) return end_reason::Lost{std::string(kDropped)};
+                if (!write(Ping{})) return end_reason::Lost{std::string(kDropped)};
             }
         }
     }

@@ -314,7 +314,7 @@ void HubServer::State::handle(UniqueFd socket, std::uint64_t conn_no, std::optio
 void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAddress& peer,
                              std::chrono::steady_clock::time_point deadline, std::optional<ConnSlot>& stranger,
                              Standing& standing) {
-    WsServerConn ws(parts.reader, WsRole::server, limits.max_request_head_bytes);
+    WsServerConn ws(parts.reader, limits.max_request_head_bytes);
     ws.set_deadline(deadline);
     auto request = ws.handshake();
     if (!request) {

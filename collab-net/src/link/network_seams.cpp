@@ -1,9 +1,9 @@
 #include "zelto/collab_net/link/network_seams.hpp"
 
+#include "zelto/collab_net/guest/guest_connect.hpp"
 #include "zelto/collab_net/guest/publish.hpp"
 #include "zelto/collab_net/manage/manage_requests.hpp"
 #include "zelto/collab_net/manage/manage_upload.hpp"
-#include "zelto/collab_net/tls/connect_server.hpp"
 
 #include <fmt/format.h>
 
@@ -71,7 +71,7 @@ NetLinkSeams net_link_network_seams(std::optional<TlsConfig> tls, NetLogInfo log
                      share, own.get());
     };
     s.connect = [own](const ServerAddress& server, NetLimits::Duration timeout, const NetLimits& limits) {
-        return own ? connect_server(server, timeout, limits, *own) : connect_server(server, timeout, limits);
+        return guest_connect(server, timeout, limits, own.get());
     };
     s.resolve = [target, warn](const ServerAddress& server, std::string_view code, const NetLimits& limits,
                          NetLimits::Duration timeout) -> std::expected<ResolvedCode, NetError> {

@@ -7,7 +7,6 @@
 
 #include "tls/tls_context.hpp"
 #include "tls/tls_peer.hpp"
-#include "zelto/collab_net/tls/tls_session.hpp"
 
 namespace zelto {
 
@@ -35,7 +34,7 @@ WsOpenFailure ws_open_failure(const net::WsClientError& e, const ServerAddress& 
         case ClientFailure::declined:
             return {NetError{answer, fmt::format("the server answered \"{}\" instead of switching to WebSocket",
                                                  std::string_view(e.text).substr(0, 200))},
-                    true};
+                    true, std::string(std::string_view(e.text).substr(0, 200))};
         case ClientFailure::accept_key: return {NetError{answer, "the server's Sec-WebSocket-Accept doesn't match"}, true};
         case ClientFailure::closed: return {NetError{connection, "the server closed the connection"}, true};
         case ClientFailure::timed_out:
@@ -50,8 +49,8 @@ WsOpenFailure ws_open_failure(const net::WsClientError& e, const ServerAddress& 
 WsClient::WsClient(net::WsClient ws, const NetLimits& limits)
     : ws_(std::move(ws)), read_timeout_(limits.session_read_timeout), write_timeout_(limits.write_timeout) {}
 
-std::expected<WsClient, WsOpenFailure> WsClient::open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
-                                                      const NetLimits& limits, const TlsConfig* tls) {
+std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
+                                                    const NetLimits& limits, const TlsConfig* tls) {
     net::WsClientSetup setup;
     const std::size_t colon = server.host_port.rfind(':');
     setup.host = tls_server_name(server.host_port);
@@ -75,6 +74,13 @@ std::expected<WsClient, WsOpenFailure> WsClient::open(const ServerAddress& serve
     auto ws = net::WsClient::open(setup);
     if (refused) return std::unexpected(WsOpenFailure{std::move(*refused), false});
     if (!ws) return std::unexpected(ws_open_failure(ws.error(), server));
+    return std::move(*ws);
+}
+
+std::expected<WsClient, WsOpenFailure> WsClient::open(const ServerAddress& server, std::chrono::milliseconds connect_timeout,
+                                                      const NetLimits& limits, const TlsConfig* tls) {
+    auto ws = ws_open(server, connect_timeout, limits, tls);
+    if (!ws) return std::unexpected(std::move(ws.error()));
     return WsClient(std::move(*ws), limits);
 }
 

@@ -8,7 +8,6 @@
 
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/tls/tls_roots.hpp"
-#include "zelto/collab_net/tls/tls_session.hpp"
 
 namespace zelto {
 
@@ -31,6 +30,14 @@ bool dns_name_valid(std::string_view name) {
 }
 
 }  // namespace
+
+std::string tls_server_name(std::string_view host_port) {
+    const std::size_t colon = host_port.rfind(':');
+    std::string_view name = colon == std::string_view::npos ? host_port : host_port.substr(0, colon);
+    while (!name.empty() && name.front() == '[') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ']') name.remove_suffix(1);
+    return std::string(name);
+}
 
 std::expected<void, NetError> tls_expect_peer(SSL* ssl, std::string_view host_port) {
     const std::string name = tls_server_name(host_port);

@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "zelto/collab_net/tls/tls_session.hpp"
 
 namespace zelto {
 
@@ -90,7 +89,7 @@ std::expected<void, ReadError> ReadTracker::account(std::size_t n) {
 }
 
 std::expected<std::size_t, ReadError> ConnStream::read(std::span<std::uint8_t> buf) {
-    auto got = tls_ ? tls_read(*tls_, socket_.get(), *shared_, buf) : socket_recv(socket_.get(), buf);
+    auto got = socket_recv(socket_.get(), buf);
     if (!got) return std::unexpected(ReadError{got.error().text, false, got.error().timed_out});
     if (!tracker_) return *got;
     if (auto ok = tracker_->account(*got); !ok) return std::unexpected(ok.error());
@@ -98,10 +97,6 @@ std::expected<std::size_t, ReadError> ConnStream::read(std::span<std::uint8_t> b
 }
 
 std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::uint8_t> bytes) {
-    if (tls_) {
-        if (auto ok = tls_write(*tls_, *shared_, bytes); !ok) return std::unexpected(ok.error());
-        return bytes.size();
-    }
     std::lock_guard lock(shared_->mutex);
     if (auto ok = socket_send_all(shared_->fd.get(), bytes); !ok) return std::unexpected(ok.error());
     return bytes.size();
@@ -109,11 +104,6 @@ std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::u
 
 std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::uint8_t> first,
                                                          std::span<const std::uint8_t> second) {
-    if (tls_) {
-        std::vector<std::uint8_t> both(first.begin(), first.end());
-        both.insert(both.end(), second.begin(), second.end());
-        return write(both);
-    }
     std::lock_guard lock(shared_->mutex);
     if (auto ok = socket_send_all(shared_->fd.get(), first); !ok) return std::unexpected(ok.error());
     if (auto ok = socket_send_all(shared_->fd.get(), second); !ok) return std::unexpected(ok.error());
@@ -122,7 +112,7 @@ std::expected<std::size_t, SocketError> ConnStream::write(std::span<const std::u
 
 void ConnStream::flush() { std::lock_guard lock(shared_->mutex); }
 
-std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket, std::shared_ptr<TlsSession> tls) {
+std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket) {
     auto shared_fd = fd_duplicate(socket.get());
     if (!shared_fd) return std::unexpected(shared_fd.error());
     auto reader_fd = fd_duplicate(socket.get());
@@ -130,7 +120,7 @@ std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket, st
     auto writer_fd = fd_duplicate(socket.get());
     if (!writer_fd) return std::unexpected(writer_fd.error());
     auto shared = std::make_shared<SharedSocket>(std::move(*shared_fd));
-    return ConnParts{ConnStream(std::move(*reader_fd), shared, tls), ConnStream(std::move(*writer_fd), shared, tls),
+    return ConnParts{ConnStream(std::move(*reader_fd), shared), ConnStream(std::move(*writer_fd), shared),
                      std::move(socket)};
 }
 

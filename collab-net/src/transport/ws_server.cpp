@@ -231,8 +231,8 @@ std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t
     WsMessage msg;
     bool in_message = false;
     for (;;) {
-        const bool from_client = role_ == WsRole::server;
-        auto h = in_.next_head(stream_, deadline_, from_client, in_message, msg.bytes.size(), limit);
+        // A server is sent only masked frames.
+        auto h = in_.next_head(stream_, deadline_, true, in_message, msg.bytes.size(), limit);
         if (!h) return std::unexpected(h.error());
         const unsigned op = h->op;
         const bool fin = h->fin;
@@ -243,23 +243,21 @@ std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t
         if (auto ok = fill(head + n); !ok) return std::unexpected(ok.error());
         const std::uint8_t* p = in_.data() + head;
         std::vector<std::uint8_t> payload(p, p + n);
-        if (from_client) {
-            const std::uint8_t* mask = in_.data() + head - 4;
-            for (std::size_t i = 0; i < n; ++i) payload[i] ^= mask[i % 4];
-        }
+        const std::uint8_t* mask = in_.data() + head - 4;
+        for (std::size_t i = 0; i < n; ++i) payload[i] ^= mask[i % 4];
         consume(head + n);
         const bool control = op == static_cast<unsigned>(WsOpcode::ping) || op == static_cast<unsigned>(WsOpcode::pong);
         if (control && control_gate_ && !control_gate_())
             return std::unexpected(WsReadFailure{WsFailure::busy, std::string(kWsTooManyMessages)});
         if (op == static_cast<unsigned>(WsOpcode::ping)) {
-            if (!stream_.shared().close_sent.load()) (void)stream_.write(ws_frame(WsOpcode::pong, payload, true, send_mask()));
+            if (!stream_.shared().close_sent.load()) (void)stream_.write(ws_frame(WsOpcode::pong, payload, true));
             continue;
         }
         if (op == static_cast<unsigned>(WsOpcode::pong)) continue;
         if (op == static_cast<unsigned>(WsOpcode::close)) {
             const bool has_code = payload.size() >= 2;
             const std::uint16_t code = has_code ? static_cast<std::uint16_t>((payload[0] << 8) | payload[1]) : 1000;
-            ws_send_close(stream_, code, {}, send_mask());
+            ws_send_close(stream_, code, {});
             close_ = WsClose{};
             if (has_code) close_ = WsClose{code, std::string(payload.begin() + 2, payload.end())};
             return std::unexpected(WsReadFailure{WsFailure::closed, "closed by the peer"});
@@ -267,63 +265,6 @@ std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t
         msg.bytes.insert(msg.bytes.end(), payload.begin(), payload.end());
         if (fin) return msg;
     }
-}
-
-std::optional<WsMask> WsServerConn::send_mask() const {
-    if (role_ == WsRole::server) return std::nullopt;
-    return ws_new_mask();
-}
-
-std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnStream& reader, WsReadBuffer& in,
-                                                      std::string_view host, std::string_view target,
-                                                      WsReadBuffer::Deadline deadline, std::uint64_t head_max) {
-    std::array<std::uint8_t, 16> nonce{};
-    const WsMask a = ws_new_mask(), b = ws_new_mask(), c = ws_new_mask(), d = ws_new_mask();
-    for (std::size_t i = 0; i < 4; ++i) {
-        nonce[i] = a[i];
-        nonce[4 + i] = b[i];
-        nonce[8 + i] = c[i];
-        nonce[12 + i] = d[i];
-    }
-    const std::string key = base64_encode(nonce);
-    const std::string request = "GET " + std::string(target) + " HTTP/1.1\r\nHost: " + std::string(host) +
-                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: " + key +
-                                "\r\nSec-WebSocket-Version: 13\r\n\r\n";
-    using Kind = WsUpgradeError::Kind;
-    if (auto ok = writer.write(std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size())); !ok)
-        return std::unexpected(WsUpgradeError{Kind::io, ok.error().text});
-    auto taken = in.take_head(reader, head_max, deadline);
-    if (!taken)
-        return std::unexpected(
-            WsUpgradeError{Kind::io, taken.error().kind == WsFailure::too_large ? "answer head too large" : taken.error().text});
-    const std::string& head = *taken;
-    const std::string_view status = std::string_view(head).substr(0, head.find("\r\n"));
-    if (!status.starts_with("HTTP/1.1 101")) return std::unexpected(WsUpgradeError{Kind::status, std::string(status)});
-    std::string_view rest = std::string_view(head).substr(status.size() + 2);
-    std::string accept;
-    while (!rest.empty()) {
-        const std::size_t e = rest.find("\r\n");
-        const std::string_view h = rest.substr(0, e);
-        rest = e == std::string_view::npos ? std::string_view{} : rest.substr(e + 2);
-        const std::size_t colon = h.find(':');
-        if (colon != std::string_view::npos && ascii_iequal(h.substr(0, colon), "Sec-WebSocket-Accept"))
-            accept = std::string(ascii_trim(h.substr(colon + 1)));
-    }
-    if (accept != ws_accept_key(key)) return std::unexpected(WsUpgradeError{Kind::accept, {}});
-    return {};
-}
-
-std::expected<void, NetError> WsServerConn::client_handshake(std::string_view host, std::string_view target) {
-    auto ok = ws_client_upgrade(stream_, stream_, in_, host, target, deadline_, head_max_);
-    if (ok) return {};
-    using enum NetErrorKind;
-    switch (ok.error().kind) {
-    case WsUpgradeError::Kind::status:
-        return std::unexpected(NetError{answer, fmt::format("it answered \"{}\"", ok.error().text)});
-    case WsUpgradeError::Kind::accept: return std::unexpected(NetError{answer, "the upgrade answer has the wrong accept key"});
-    case WsUpgradeError::Kind::io: break;
-    }
-    return std::unexpected(NetError{connection, ok.error().text});
 }
 
 std::expected<void, SocketError> ws_send_binary(ConnStream& stream, std::span<const std::uint8_t> payload,

@@ -73,12 +73,13 @@ public:
     // Bytes as they are, past the framing: for peers that try a server with hostile frames.
     [[nodiscard]] std::expected<void, WsClientError> write_raw(std::span<const std::uint8_t> bytes,
                                                                std::chrono::milliseconds timeout);
-    // A close frame without code or reason, the server's own awaited for at most `linger`; then the socket
-    // is dropped. Once per connection.
-    void close(std::chrono::milliseconds linger);
+    // A close frame with `code` (0: none) and no reason, the server's own awaited for at most `linger`;
+    // then the socket is dropped. Once per connection.
+    void close(std::chrono::milliseconds linger, std::uint16_t code = 0);
     int native_handle() const;
 
 private:
+    friend class WsLink;
     struct State;
     explicit WsClient(std::unique_ptr<State> s);
     std::unique_ptr<State> s_;

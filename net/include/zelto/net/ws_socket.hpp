@@ -43,12 +43,15 @@ public:
     }
     // A piece of a message, or a control frame, came of the bytes read.
     void progress() { since_ = 0; }
+    // When the socket last gave bytes: a client's read waits out silence, not a slow message.
+    std::chrono::steady_clock::time_point last_bytes() const { return last_bytes_; }
 
 private:
     friend class boost::beast::rate_policy_access;
     static std::size_t available_read_bytes() { return std::numeric_limits<std::size_t>::max(); }
     static std::size_t available_write_bytes() { return std::numeric_limits<std::size_t>::max(); }
     void transfer_read_bytes(std::size_t n) {
+        last_bytes_ = std::chrono::steady_clock::now();
         since_ += n;
         if (flood_ && since_ > budget_) std::exchange(flood_, nullptr)();
     }
@@ -58,6 +61,7 @@ private:
     std::uint64_t budget_ = 0;
     std::uint64_t since_ = 0;
     std::function<void()> flood_;
+    std::chrono::steady_clock::time_point last_bytes_ = std::chrono::steady_clock::now();
 };
 
 using TcpStream = boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, ReadCount>;
@@ -121,6 +125,8 @@ public:
     // Called as the peer's close frame comes, before the read answers it.
     virtual void on_peer_close(std::function<void()> seen) = 0;
     virtual int native_handle() = 0;
+    // When the socket last gave bytes.
+    virtual std::chrono::steady_clock::time_point last_bytes() = 0;
     // The socket shut at once, without a close frame.
     virtual void cut() = 0;
 };

@@ -1,19 +1,25 @@
 #pragma once
-// Opening a plain TCP connection to a server address for a guest: the name looked up, each address
-// tried with the connect time-out, then Nagle off and the handshake's read and write time-outs set.
-// Secure addresses need a connector that adds TLS; this one refuses them.
+// Opening a guest's connection to a server address: the name looked up, each address tried with the
+// connect time-out, TLS for a secure address, and the upgrade for the address's path (which carries the
+// file). A failure is local (this side's set-up), the server's answer when it was reached and didn't
+// take the upgrade, or else the connection's.
 #include <expected>
-#include <string>
 
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/net_limits.hpp"
-#include "zelto/collab_net/transport/conn_stream.hpp"
+#include "zelto/collab_net/tls/tls_roots.hpp"
+#include "zelto/net/ws_client.hpp"
 
 namespace zelto {
 
-[[nodiscard]] std::expected<ConnParts, NetError> guest_connect_plain(const ServerAddress& server,
-                                                                     NetLimits::Duration connect_timeout,
-                                                                     const NetLimits& limits);
+// With `tls`, or the process's configuration when none.
+[[nodiscard]] std::expected<net::WsClient, NetError> guest_connect(const ServerAddress& server,
+                                                                   NetLimits::Duration connect_timeout,
+                                                                   const NetLimits& limits, const TlsConfig* tls = nullptr);
+// Plain TCP only: a secure address is refused.
+[[nodiscard]] std::expected<net::WsClient, NetError> guest_connect_plain(const ServerAddress& server,
+                                                                         NetLimits::Duration connect_timeout,
+                                                                         const NetLimits& limits);
 
 }  // namespace zelto

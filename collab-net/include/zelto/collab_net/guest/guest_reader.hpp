@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "zelto/collab_net/guest/guest_records.hpp"
-#include "zelto/collab_net/transport/ws_server.hpp"
+#include "zelto/net/ws_link.hpp"
 
 namespace zelto {
 
@@ -36,8 +36,15 @@ struct GuestReaderContext {
 };
 
 struct GuestReader {
-    // Reads until the connection ends, then sends ReaderEnded.
-    static void read_loop(WsServerConn& ws, const GuestReaderContext& ctx);
+    // A connection's reading on its link, until the connection ends; then ReaderEnded is sent. Until
+    // the welcome every read is within one deadline (pings can't keep a host that never welcomes),
+    // after it each waits out the socket's silence. `ctx` outlives the link.
+    struct Reading {
+        net::WsReadWait wait;
+        net::WsLink::Take take;
+        net::WsLink::Ended ended;
+    };
+    static Reading reading(const GuestReaderContext& ctx);
     // Nothing: go on reading.
     static std::optional<EndReason> on_message(ServerMessage message, const GuestReaderContext& ctx, SessionView& view);
     static EndReason close_reason(std::uint16_t code, std::string_view text);

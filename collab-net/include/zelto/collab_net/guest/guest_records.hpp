@@ -20,7 +20,7 @@
 #include "zelto/collab_net/net_error.hpp"
 #include "zelto/collab_net/net_limits.hpp"
 #include "zelto/collab_net/throttle.hpp"
-#include "zelto/collab_net/transport/conn_stream.hpp"
+#include "zelto/net/ws_client.hpp"
 
 namespace zelto {
 
@@ -141,10 +141,10 @@ struct GuestTime {
 };
 GuestTime guest_real_time();
 
-// An open connection to the server (TLS when it is secure), with the handshake's read and write
-// time-outs set, or the sentence saying why not.
+// An open connection to the server (TLS when it is secure), upgraded for the address's path, or the
+// sentence saying why not: of kind answer when the server was reached and didn't take the upgrade.
 using GuestConnector =
-    std::function<std::expected<ConnParts, NetError>(const ServerAddress&, NetLimits::Duration, const NetLimits&)>;
+    std::function<std::expected<net::WsClient, NetError>(const ServerAddress&, NetLimits::Duration, const NetLimits&)>;
 
 struct ResolvedCode {
     std::string file;

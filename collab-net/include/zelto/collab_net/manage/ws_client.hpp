@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <span>
+#include <string>
 
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/net_error.hpp"
@@ -16,11 +17,19 @@
 
 namespace zelto {
 
-// Why a connection couldn't be opened; `upgrading` when the server was reached and didn't take the upgrade.
+// Why a connection couldn't be opened; `upgrading` when the server was reached and didn't take the upgrade,
+// `answered` the status line of a server that answered without switching.
 struct WsOpenFailure {
     NetError error;
     bool upgrading = false;
+    std::string answered = {};
 };
+
+// The connection `WsClient::open` makes, before any message: the network library's client, upgraded for
+// `server.path`, whose messages may be as large as `limits.server_message_max`.
+[[nodiscard]] std::expected<net::WsClient, WsOpenFailure> ws_open(const ServerAddress& server,
+                                                                  std::chrono::milliseconds connect_timeout,
+                                                                  const NetLimits& limits, const TlsConfig* tls);
 
 class WsClient {
 public:

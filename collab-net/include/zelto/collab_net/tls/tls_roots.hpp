@@ -27,4 +27,7 @@ TlsConfig tls_config_make(const std::optional<std::string>& ca_file);
 // The process's configuration, made from ZELTO_CA_FILE on the first call and kept.
 const TlsConfig& tls_client_config();
 
+// The name a certificate must be for: `host_port` up to its last ':', brackets dropped.
+std::string tls_server_name(std::string_view host_port);
+
 }  // namespace zelto

@@ -18,8 +18,6 @@
 
 namespace zelto {
 
-class TlsSession;
-
 inline constexpr std::string_view kReadBusyText = "the server is busy reading from others: try again in a moment";
 
 struct SharedSocket {
@@ -86,8 +84,7 @@ private:
 
 class ConnStream {
 public:
-    ConnStream(UniqueFd own, std::shared_ptr<SharedSocket> shared, std::shared_ptr<TlsSession> tls = nullptr)
-        : socket_(std::move(own)), shared_(std::move(shared)), tls_(std::move(tls)) {}
+    ConnStream(UniqueFd own, std::shared_ptr<SharedSocket> shared) : socket_(std::move(own)), shared_(std::move(shared)) {}
 
     // 0 at end of stream, including after a local shutdown.
     [[nodiscard]] std::expected<std::size_t, ReadError> read(std::span<std::uint8_t> buf);
@@ -101,14 +98,12 @@ public:
 
     int fd() const { return socket_.get(); }
     SharedSocket& shared() { return *shared_; }
-    TlsSession* tls() { return tls_.get(); }
     void set_tracker(std::unique_ptr<ReadTracker> t) { tracker_ = std::move(t); }
     ReadTracker* tracker() { return tracker_.get(); }
 
 private:
     UniqueFd socket_;
     std::shared_ptr<SharedSocket> shared_;
-    std::shared_ptr<TlsSession> tls_;  // secure client connections only
     std::unique_ptr<ReadTracker> tracker_;
 };
 
@@ -118,9 +113,7 @@ struct ConnParts {
     UniqueFd socket;
 };
 
-// Splits a connected socket into a reading and a writing stream over duplicate handles, both
-// through `tls` when the connection is secure.
-[[nodiscard]] std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket,
-                                                                           std::shared_ptr<TlsSession> tls = nullptr);
+// Splits a connected socket into a reading and a writing stream over duplicate handles.
+[[nodiscard]] std::expected<ConnParts, SocketError> conn_parts_from_socket(UniqueFd socket);
 
 }  // namespace zelto

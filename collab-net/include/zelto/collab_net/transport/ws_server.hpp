@@ -1,7 +1,7 @@
 #pragma once
-// One side of a WebSocket connection over a ConnStream: the plain health probe answered before any
-// upgrade, the upgrade handshake (either side), and reading whole messages with a size limit while
-// pings are answered and a close is echoed once.
+// The serving side of a WebSocket connection over a ConnStream: the plain health probe answered before
+// any upgrade, the upgrade handshake, and reading whole messages with a size limit while pings are
+// answered and a close is echoed once.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -88,20 +88,13 @@ struct WsClose {
     std::string reason;
 };
 
-// A client masks what it sends and must be sent nothing masked; a server the other way round.
-enum class WsRole : std::uint8_t { server, client };
-
 class WsServerConn {
 public:
-    explicit WsServerConn(ConnStream& stream, WsRole role = WsRole::server,
-                          std::uint64_t head_max = NetLimits{}.max_request_head_bytes)
-        : stream_(stream), role_(role), head_max_(head_max) {}
+    explicit WsServerConn(ConnStream& stream, std::uint64_t head_max = NetLimits{}.max_request_head_bytes)
+        : stream_(stream), head_max_(head_max) {}
 
     // Reads the upgrade request (at most `head_max` bytes) and answers it.
     [[nodiscard]] std::expected<WsRequest, NetError> handshake();
-    // The client's side: sends the upgrade request for `target` and checks the answer (at most
-    // `head_max` bytes, its accept key matched); a refusal's text is its status line.
-    [[nodiscard]] std::expected<void, NetError> client_handshake(std::string_view host, std::string_view target);
     // The next text or binary message of at most `limit` bytes (whole, after its fragments).
     [[nodiscard]] std::expected<WsMessage, WsReadFailure> read_message(std::uint64_t limit);
     ConnStream& stream() { return stream_; }
@@ -118,31 +111,13 @@ private:
     [[nodiscard]] std::expected<void, WsReadFailure> fill(std::size_t want);
     void consume(std::size_t n);
 
-    std::optional<WsMask> send_mask() const;
-
     ConnStream& stream_;
-    WsRole role_ = WsRole::server;
     std::uint64_t head_max_;
     WsReadBuffer in_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
     std::optional<WsClose> close_;
     std::function<bool()> control_gate_;
 };
-
-// Why a client's upgrade failed: the stream, the answer's status line (in `text`), or its accept key.
-struct WsUpgradeError {
-    enum class Kind : std::uint8_t { io, status, accept };
-    Kind kind = Kind::io;
-    std::string text;
-};
-
-// A client's upgrade request with a fresh key, and the answer's head (at most `head_max` bytes) read
-// through `in`.
-[[nodiscard]] std::expected<void, WsUpgradeError> ws_client_upgrade(ConnStream& writer, ConnStream& reader,
-                                                                    WsReadBuffer& in, std::string_view host,
-                                                                    std::string_view target,
-                                                                    WsReadBuffer::Deadline deadline,
-                                                                    std::uint64_t head_max);
 
 // One binary message; the close frame only once per connection, whoever sends it first. A client
 // passes a fresh mask for each frame.

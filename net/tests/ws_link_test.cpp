@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "echo_server.hpp"
+#include "zelto/net/ws_link.hpp"
+
+namespace zelto::net {
+namespace {
+
+using test::EchoServer;
+using test::bytes_of;
+using test::kPatience;
+using test::setup_for;
+using namespace std::chrono_literals;
+
+// What the link's thread handed on: the messages, then the end.
+struct Seen {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::string> messages;
+    std::optional<std::optional<WsClientError>> end;
+    int ends = 0;
+    std::size_t stop_after = 1;  // `take` ends the reading at this message
+
+    WsLink::Take take() {
+        return [this](WsClientMessage& msg, WsReadWait&) {
+            std::lock_guard lock(m);
+            messages.emplace_back(msg.payload.begin(), msg.payload.end());
+            cv.notify_all();
+            return messages.size() < stop_after;
+        };
+    }
+    WsLink::Ended ended() {
+        return [this](std::optional<WsClientError> e) {
+            std::lock_guard lock(m);
+            end = std::move(e);
+            ++ends;
+            cv.notify_all();
+        };
+    }
+    bool wait(const std::function<bool()>& pred) {
+        std::unique_lock lock(m);
+        return cv.wait_for(lock, std::chrono::minutes(1), pred);
+    }
+};
+
+WsLink started(const EchoServer& server, Seen& seen, WsReadWait wait = {}) {
+    auto c = WsClient::open(setup_for(server));
+    EXPECT_TRUE(c) << c.error().text;
+    auto link = WsLink::start(std::move(*c), "test-link", wait, seen.take(), seen.ended());
+    EXPECT_TRUE(link) << link.error();
+    return std::move(*link);
+}
+
+// A writer writing while the link's thread reads: every echo comes back in order, and the close frame
+// carries the code given.
+TEST(WsLink, AWriterAndTheReaderRunAtOnceAndTheCloseCarriesItsCode) {
+    EchoServer server;
+    Seen seen;
+    seen.stop_after = 1000;
+    WsLink link = started(server, seen);
+    constexpr int kCount = 200;
+    std::thread writer([&] {
+        for (int i = 0; i < kCount; ++i) ASSERT_TRUE(link.write(bytes_of(std::to_string(i)), kPatience));
+    });
+    writer.join();
+    ASSERT_TRUE(seen.wait([&] { return seen.messages.size() == kCount; }));
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(seen.messages[i], std::to_string(i));
+    link.close(1000, kPatience);
+    EXPECT_EQ(server.closes.wait(1), (std::vector<std::uint16_t>{1000}));
+    ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
+    ASSERT_TRUE(*seen.end);
+    EXPECT_EQ((*seen.end)->kind, WsClientError::Kind::io) << (*seen.end)->text;
+    // Written after the close: the connection is gone.
+    EXPECT_FALSE(link.write(bytes_of("late"), kPatience));
+}
+
+// A read waiting for silence takes a message that comes slowly, and `take` ends the reading with no
+// failure; a read by a deadline doesn't take it. The server's close ends the reading with its code, a
+// cut from another thread as the connection's failure. The reading ends once, whatever ends it.
+TEST(WsLink, TheReadingEndsAsItsWaitAndItsPeerSay) {
+    struct Case {
+        const char* ask;
+        WsReadWait wait;
+        std::optional<WsClientError::Kind> want;  // none: the message came and `take` ended the reading
+        bool cut = false;
+    };
+    const auto soon = [] { return std::chrono::steady_clock::now() + 300ms; };
+    const Case cases[] = {
+        {"drip", WsReadWait{std::nullopt, 1s}, std::nullopt},
+        {"drip", WsReadWait{soon(), 1s}, WsClientError::Kind::timed_out},
+        {"quiet", WsReadWait{std::nullopt, 200ms}, WsClientError::Kind::timed_out},
+        {"close", WsReadWait{}, WsClientError::Kind::closed},
+        {"quiet", WsReadWait{}, WsClientError::Kind::io, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ask);
+        EchoServer server;
+        Seen seen;
+        WsLink link = started(server, seen, c.wait);
+        ASSERT_TRUE(link.write(bytes_of(c.ask), kPatience));
+        if (c.cut) link.cut();
+        ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
+        std::lock_guard lock(seen.m);
+        EXPECT_EQ(seen.ends, 1);
+        if (!c.want) {
+            EXPECT_FALSE(*seen.end) << (*seen.end)->text;
+            ASSERT_EQ(seen.messages.size(), 1U);
+            continue;
+        }
+        ASSERT_TRUE(*seen.end);
+        EXPECT_EQ((*seen.end)->kind, *c.want) << (*seen.end)->text;
+        if (c.want == WsClientError::Kind::closed) {
+            EXPECT_EQ((*seen.end)->close.code, 4000);
+            EXPECT_EQ((*seen.end)->close.reason, "bye");
+        }
+    }
+}
+
+// The WebSocket's own closing closes the socket, and the next socket made takes its number: a link
+// cut and dropped after its end leaves that socket alone.
+TEST(WsLink, ALinkEndedByItsPeerLeavesTheNextSocketAlone) {
+    EchoServer server;
+    Seen seen;
+    std::optional<WsLink> link = started(server, seen);
+    ASSERT_TRUE(link->write(bytes_of("close"), kPatience));
+    ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
+    // Plain calls, so that nothing else takes the lowest free number first.
+    const int next = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(next, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(std::stoi(server.port())));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(next, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    link->cut();
+    link.reset();
+    const std::string_view ask = "GET / HTTP/1.1\r\nHost: x\r\n\r\n";
+    EXPECT_EQ(::send(next, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
+    char answer[12] = {};
+    EXPECT_EQ(::recv(next, answer, sizeof answer, MSG_WAITALL), static_cast<ssize_t>(sizeof answer));
+    EXPECT_EQ(std::string(answer, sizeof answer), "HTTP/1.1 404");
+    ::close(next);
+}
+
+}  // namespace
+}  // namespace zelto::net
