@@ -2,12 +2,13 @@
 # On demand: builds the thread-sanitizer tree (build/tsan) and runs the tests that share data between threads:
 # node map readers, document caches read by several threads, glyph and text layout caches (also under a font
 # reset), band rendering and the parallel measure of hidden layers, the network event inbox and the channel
-# between network threads, the network library's hub, its connection threads, guests, link, health probe, TLS
-# streams and peers, and the collaboration server (its connection pool, sessions, store writer and leases; the
-# server and zelto-run processes the tests start are built with the sanitizer too). The app's test program runs
-# whole: besides the control server and its transports, the recovery writer, concurrent settings saves, the
-# platform's program runs and the desktop chooser's bus thread, it starts the program itself, whose window
-# loop, control thread, canvas worker and band renders share documents and frames.
+# between network threads, the socket library's client and link, the network library's hub, its connection
+# threads, guests, link, health probe, TLS streams and peers, and the collaboration server (its connection pool,
+# sessions, store writer and leases; the server and zelto-run processes the tests start are built with the
+# sanitizer too). The app's test program runs whole: besides the control server and its transports, the recovery
+# writer, concurrent settings saves, the platform's program runs and the desktop chooser's bus thread, it starts
+# the program itself, whose window loop, control thread, canvas worker and band renders share documents and
+# frames.
 # ZELTO_TSAN_GUI=1 also builds the window tests' program and runs every window test (the program on a virtual
 # X screen, built with the sanitizer too); any other value is a test-name pattern for the window tests to run.
 # ZELTO_TSAN_RUN=<a built zelto-run> is the form scripts/test.sh runs: the server's tests drive that runner (it is
@@ -34,23 +35,24 @@ fi
 # picked below (a tenth of their compile); the network's and the server's hold all of theirs.
 files=
 if [ -n "$run" ]; then
-  files='/(collab-net|server)/tests/|/render/tests/image_test_util\.cpp$'
+  files='/(net|collab-net|server)/tests/|/render/tests/image_test_util\.cpp$'
   files+='|/(node_map|document|glyph_cache|layout_cache|render_page|backdrop|occlusion)_test\.cpp$'
 fi
 # The runner's path and the files are given every time, empty too: the tree keeps what it was configured with.
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Tsan -DZELTO_BENCH=OFF -DZELTO_TEST_EACH=ON -DZELTO_UNITY=ON \
   -DZELTO_RUN_PROGRAM="$run" -DZELTO_TEST_FILES="$files" >/dev/null
-targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_collab_net_tests zelto_server_tests)
+targets=(zelto_document_tests zelto_text_tests zelto_render_tests zelto_net_tests zelto_collab_net_tests zelto_server_tests)
 [ -n "$run" ] || targets+=(zelto_app_tests)
 [ -z "$gui" ] || targets+=(zelto_gui_tests)
 cmake --build "$dir" -j "${ZELTO_JOBS:-$(nproc)}" --target "${targets[@]}"
 built=$(date +%s)
 tests='^(NodeMap\.CopiesReadAndDroppedOnOtherThreads|Document\.HasMasksIsComputedOnceAcrossReaders|GlyphCache\.|LayoutCache\.'
 tests+='|RenderPage\.Band|RenderPage\.FailedBand|Backdrop\.Bands|Occlusion\.|Inbox\.ThreadsPush|Channel\.'
-# The network library's threads: the hub's connections and loop, guests, the link, TLS and the peers.
+# The network libraries' threads: the socket library's client and link, the hub's connections and loop, guests,
+# the link, TLS and the peers.
 # Parameterised suites carry their instance's name first (WsAndWss/LinkOverTheNetwork.).
 tests+='|Hub[A-Za-z]*\.|BroadcastLog\.|HostRestart\.|Guest[A-Za-z]*\.|NetLink\.|(WsAndWss/)?Link[A-Za-z]*\.|.*Publish[a-z]*\.'
-tests+='|TlsStream\.|TlsConnect\.|WsServer\.|HealthProbe\.|ConnThread\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.'
+tests+='|WsClient\.|WsLink\.|TlsStream\.|TlsConnect\.|WsServer\.|HealthProbe\.|ConnThread\.|Interop\.|Manage[A-Za-z]*\.|.*Manage\.'
 # The server's: every suite of its test program (the engine rows run on SQLite and PostgreSQL).
 tests+='|FileSession\.|StoreCommitter\.|Server[A-Za-z]*\.|Engines/[A-Za-z]*\.)'
 # The suppressions (scripts/tsan-suppressions.txt) name outside libraries whose own hand-offs it can't see.

@@ -90,24 +90,30 @@ TEST(WsLink, AWriterAndTheReaderRunAtOnceAndTheCloseCarriesItsCode) {
 TEST(WsLink, TheReadingEndsAsItsWaitAndItsPeerSay) {
     struct Case {
         const char* ask;
-        WsReadWait wait;
+        std::optional<std::chrono::milliseconds> until;  // from the link's start
+        std::chrono::milliseconds silence;
         std::optional<WsClientError::Kind> want;  // none: the message came and `take` ended the reading
         bool cut = false;
     };
-    const auto soon = [] { return std::chrono::steady_clock::now() + 300ms; };
     const Case cases[] = {
-        {"drip", WsReadWait{std::nullopt, 1s}, std::nullopt},
-        {"drip", WsReadWait{soon(), 1s}, WsClientError::Kind::timed_out},
-        {"quiet", WsReadWait{std::nullopt, 200ms}, WsClientError::Kind::timed_out},
-        {"close", WsReadWait{}, WsClientError::Kind::closed},
-        {"quiet", WsReadWait{}, WsClientError::Kind::io, true},
+        {"drip", std::nullopt, 1s, std::nullopt},
+        {"drip", 300ms, 1s, WsClientError::Kind::timed_out},
+        {"quiet", std::nullopt, 200ms, WsClientError::Kind::timed_out},
+        {"close", std::nullopt, WsReadWait{}.silence, WsClientError::Kind::closed},
+        {"quiet", std::nullopt, WsReadWait{}.silence, WsClientError::Kind::io, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ask);
         EchoServer server;
         Seen seen;
-        WsLink link = started(server, seen, c.wait);
-        ASSERT_TRUE(link.write(bytes_of(c.ask), kPatience));
+        WsReadWait wait{std::nullopt, c.silence};
+        if (c.until) wait.until = std::chrono::steady_clock::now() + *c.until;
+        WsLink link = started(server, seen, wait);
+        // A deadline may pass before a loaded machine gets the ask out: the reading still ends by it.
+        const auto wrote = link.write(bytes_of(c.ask), kPatience);
+        if (!c.until) {
+            ASSERT_TRUE(wrote) << wrote.error().text;
+        }
         if (c.cut) link.cut();
         ASSERT_TRUE(seen.wait([&] { return seen.end.has_value(); }));
         std::lock_guard lock(seen.m);
