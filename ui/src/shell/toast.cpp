@@ -7,6 +7,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "host/toolkit_state.hpp"
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -49,6 +50,31 @@ std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx)
     ImGui::PopStyleColor(1);
     if (!std::isfinite(*left)) return std::nullopt;
     return left;
+}
+
+void show_file_reading(UiState& ui) {
+    // The read under way for this window; those queued after it wait their turn unshown.
+    if (ui.file_reads.empty() || !ui.file_reads.front().started) return;
+    const PendingFileRead& read = ui.file_reads.front();
+    if (read.window != current_window_id(ui)) return;
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y - 144.0f), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(ui_rgb(0x1E1E1E)));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 10.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                        ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    if (ImGui::Begin("file reading", nullptr, kFlags)) {
+        ImFont* font = ImGui::GetFont();
+        if (font && font->FontSize * font->Scale > 0) ImGui::SetWindowFontScale(12.0f / (font->FontSize * font->Scale));
+        toast_text(ui_tr_fmt("Opening {name}…", {{"name", read.name}}), UiRect{0, 0, screen.x, screen.y});
+        ui_window_to_front();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(1);
 }
 
 }  // namespace zelto::shell

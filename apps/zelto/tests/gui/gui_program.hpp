@@ -33,6 +33,8 @@ public:
     // The same, keeping its config folder in `appdata` (`state` is written there only when it has no
     // stored state yet): a program started again on the folder finds what the last one left.
     GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);
+    // The same with `files` named on its command line, to open at start.
+    GuiProgram(const std::string& display, const std::vector<std::string>& files);
 
     bool ready() const { return conn_ != nullptr; }
     // The control port, for a second client of the program's own.
@@ -80,7 +82,8 @@ public:
     void kill();
 
 private:
-    void start(const std::string& display, const std::filesystem::path& appdata);
+    void start(const std::string& display, const std::filesystem::path& appdata,
+               const std::vector<std::string>& files = {});
 
     test::TempDir dir_;
     std::unique_ptr<testkit::ChildProcess> process_;
