@@ -145,6 +145,16 @@ void write_many_squares(const fs::path& file) {
     out << "</svg>";
 }
 
+// An SVG of 20,000 short texts, each laid out as its layer is made: its read takes many seconds more than
+// the program allows itself for quitting.
+void write_many_texts(const fs::path& file) {
+    std::ofstream out(file);
+    out << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="3000">)";
+    for (int i = 0; i < 20'000; ++i)
+        out << "<text x=\"" << i % 400 * 10 << "\" y=\"" << i / 400 * 10 << "\" font-size=\"8\">Word " << i << "</text>";
+    out << "</svg>";
+}
+
 // The plugin a test directory server lists.
 DirectoryEntry tidy_entry() {
     DirectoryEntry tidy;
@@ -708,11 +718,12 @@ TEST_F(FrameLoop, AFileOpenedInANewWindowIsReadBesideTheLoopAndGetsItsWindowOnAL
 }
 
 // Quitting while a file is read does not wait for the read: the read stops at its next layer, nothing of
-// it is installed, and the program ends well within its own quitting limit.
+// it is installed, and the program ends within its own quitting limit (past it, it would leave by force
+// with a failure status).
 TEST_F(FrameLoop, QuittingWhileALargeFileIsReadEndsWithoutWaitingForTheRead) {
     if (!started()) return;
     const fs::path file = scratch.path / "quit.svg";
-    write_many_squares(file);
+    write_many_texts(file);
     SecondClient open(app().port(), "file.open", Json{{"path", file.string()}});
     ASSERT_TRUE(frames_until([&] { return !app().call("ui.inspect").value("fileReads", Json::array()).empty(); }))
         << "the file was not read";
@@ -739,7 +750,7 @@ protected:
 
 TEST_F(FrameLoopStart, AFileNamedAtStartIsReadWhileTheWindowDrawsHomeAndOpensOnALaterFrame) {
     const fs::path file = scratch.path / "started.svg";
-    write_many_squares(file);
+    write_many_texts(file);
     ZELTO_STEP(start_with({file.string()}));
     if (!started()) return;
     // Up and answering before the file is open: home is drawn, naming the file being read.
