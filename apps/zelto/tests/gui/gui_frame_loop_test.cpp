@@ -262,6 +262,19 @@ protected:
             EXPECT_TRUE(waiting()) << "it ended before the answer came, while " << what;
         }
     }
+    // Whether a file is being read for an open or an import, or waits for its turn.
+    bool reading() { return !app().call("ui.inspect").value("fileReads", Json::array()).empty(); }
+    // While the client's request waits for a file (`what`) the window stays live; then its answer comes,
+    // a success, given back.
+    Json answered_once_read(SecondClient& client, const std::string& what, const std::string& shot) {
+        live_while(what, [&] { return !client.answered(); });
+        (void)app().screenshot(shot);
+        EXPECT_TRUE(app().frames_until([&] { return client.answered(); }, std::chrono::seconds(240), 20))
+            << "never answered after " << what;
+        const Json reply = client.reply();
+        EXPECT_TRUE(reply.value("ok", false)) << reply.dump();
+        return reply;
+    }
     // The palette's row found by the letters typed, run by Return.
     void palette_row(std::string_view letters, const std::string& shot) {
         chord({"Control_L"}, "k");
@@ -610,13 +623,9 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     // own requests answered before the open's answer comes.
     app().await_frames(3);
     EXPECT_FALSE(open.answered()) << "the open was answered before the window drew on";
-    ZELTO_STEP(live_while("a client's file was read", [&] { return !open.answered(); }));
-    (void)app().screenshot("frame_loop_channel_reading");
     // The answer comes once the file is open: its tab is there when the client hears of it.
-    ASSERT_TRUE(app().frames_until([&] { return open.answered(); }, std::chrono::seconds(240), 20))
-        << "the client's open was never answered";
-    const Json reply = open.reply();
-    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    const Json reply = answered_once_read(open, "a client's file was read", "frame_loop_channel_reading");
+    ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(reply["result"].contains("index")) << reply.dump();
     EXPECT_EQ(app().call("ui.inspect")["tabs"].size(), tabs + 1);
     EXPECT_NE(app().call("app.title").get<std::string>().find("channel"), std::string::npos);
@@ -689,18 +698,13 @@ TEST_F(FrameLoop, AFileOpenedInANewWindowIsReadBesideTheLoopAndGetsItsWindowOnAL
     if (!started()) return;
     const fs::path file = scratch.path / "windowed.svg";
     write_many_squares(file);
-    const auto reading = [&] { return !app().call("ui.inspect").value("fileReads", Json::array()).empty(); };
     // Asked over the control channel: answered once its window is made, while the window draws and the
     // test's own requests are answered.
     SecondClient made(app().port(), SecondClient::Method{"window.new"}, Json{{"path", file.string()}});
-    ASSERT_TRUE(frames_until(reading)) << "no read of the file for its window";
+    ASSERT_TRUE(frames_until([&] { return reading(); })) << "no read of the file for its window";
     EXPECT_FALSE(made.answered()) << "answered before the file was read";
-    ZELTO_STEP(live_while("a file for a new window was read", [&] { return !made.answered(); }));
-    (void)app().screenshot("frame_loop_window_reading");
-    ASSERT_TRUE(app().frames_until([&] { return made.answered(); }, std::chrono::seconds(240), 20))
-        << "the new window's file was never opened";
-    const Json reply = made.reply();
-    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    const Json reply = answered_once_read(made, "a file for a new window was read", "frame_loop_window_reading");
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(reply["result"], (Json{{"window", 1}})) << reply.dump();
     const Json list = app().call("window.list");
     ASSERT_EQ(list.size(), 2u) << list.dump();
@@ -710,7 +714,7 @@ TEST_F(FrameLoop, AFileOpenedInANewWindowIsReadBesideTheLoopAndGetsItsWindowOnAL
     const fs::path second = scratch.path / "second.svg";
     write_many_squares(second);
     EXPECT_TRUE(app().execute("window.new", Json{{"path", second.string()}}).is_object());
-    ASSERT_TRUE(frames_until(reading)) << "the command read no file for its window";
+    ASSERT_TRUE(frames_until([&] { return reading(); })) << "the command read no file for its window";
     ZELTO_STEP(live_while("the command's file was read", [&] { return app().call("window.list").size() == 2; }));
     ASSERT_TRUE(app().frames_until([&] { return app().call("window.list").size() == 3; }, std::chrono::seconds(240), 20))
         << "the command's window never came: " << app().call("ui.inspect")["lastError"];
@@ -725,8 +729,7 @@ TEST_F(FrameLoop, QuittingWhileALargeFileIsReadEndsWithoutWaitingForTheRead) {
     const fs::path file = scratch.path / "quit.svg";
     write_many_texts(file);
     SecondClient open(app().port(), "file.open", Json{{"path", file.string()}});
-    ASSERT_TRUE(frames_until([&] { return !app().call("ui.inspect").value("fileReads", Json::array()).empty(); }))
-        << "the file was not read";
+    ASSERT_TRUE(frames_until([&] { return reading(); })) << "the file was not read";
     EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
     // A budget any loaded machine keeps; the program's own limit, past which it leaves by force, is shorter.
     const int code = app().wait_exit(std::chrono::seconds(120));
@@ -801,8 +804,7 @@ TEST_F(FrameLoopMenus, ARecentFileChosenFromTheMenuIsReadBesideTheLoopAndOpensOn
         return t.is_string() && t.get<std::string>().find("recent") != std::string::npos;
     };
     ZELTO_STEP(choose_in_main_menu({"File", "Open recent", "recent.svg"}));
-    ASSERT_TRUE(frames_until([&] { return !app().call("ui.inspect").value("fileReads", Json::array()).empty(); }))
-        << "choosing the recent file read nothing beside the loop";
+    ASSERT_TRUE(frames_until([&] { return this->reading(); })) << "choosing the recent file read nothing beside the loop";
     ZELTO_STEP(live_while("the recent file was read", [&] { return !title_has_recent(); }));
     (void)app().screenshot("frame_loop_recent_reading");
     EXPECT_TRUE(app().frames_until(title_has_recent, std::chrono::seconds(240), 20))
