@@ -126,7 +126,10 @@ int app_main(const std::vector<std::string>& args) {
     if (loaded) *engine.prefs = *loaded;
     // What saves killed halfway left beside the recent files goes, off the start-up path: a folder
     // on a slow share must not hold up the window.
-    std::jthread stale_sweep([folders = engine.prefs->recent_files](std::stop_token stop) {
+    // The files named to open are among them: they become recent files once open.
+    std::vector<std::string> swept = engine.prefs->recent_files;
+    swept.insert(swept.end(), cl.documents.begin(), cl.documents.end());
+    std::jthread stale_sweep([folders = std::move(swept)](std::stop_token stop) {
         std::set<std::string> seen;
         for (const std::string& file : folders) {
             if (stop.stop_requested()) return;

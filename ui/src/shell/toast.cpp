@@ -71,7 +71,7 @@ void show_file_reading(UiState& ui) {
     const PendingFileRead& read = ui.file_reads.front();
     if (read.window != current_window_id(ui)) return;
     dark_frame("file reading", 144.0f, false, [&](const ImVec2& screen) {
-        toast_text(ui_tr_fmt("Opening {name}…", {{"name", read.name}}), UiRect{0, 0, screen.x, screen.y});
+        toast_text(ui_tr_fmt("Reading {name}…", {{"name", read.name}}), UiRect{0, 0, screen.x, screen.y});
     });
 }
 
