@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <stop_token>
 
 #include <fmt/format.h>
 
@@ -66,9 +67,10 @@ bool only_images_beside(const ZipArchive& archive) {
 // replaces an earlier one, then the published library, which shares the images it has in common with
 // the document, the versions and the branches. None of it depends on the document. A folder entry
 // ("images/", "images/a/") holds no image.
-void read_parts(const ZipArchive& archive, ArchiveParts& parts, ReadBudget& budget) {
+void read_parts(const ZipArchive& archive, ArchiveParts& parts, ReadBudget& budget, const std::stop_token& stop) {
     const std::vector<std::string> names = archive.member_names();
     for (std::size_t i = 0; i < names.size(); ++i) {
+        if (stop.stop_requested()) return;
         const std::string& name = names[i];
         if (!name.starts_with("images/") || name.ends_with('/')) continue;
         std::string_view key = name;
@@ -84,6 +86,7 @@ void read_parts(const ZipArchive& archive, ArchiveParts& parts, ReadBudget& budg
         if (parts.failed_keys.erase(std::string(key)) > 0) std::erase_if(parts.failed, [&](const auto& f) { return f.first == key; });
         parts.images[std::string(key)] = file_image_entry(std::move(*data));
     }
+    if (stop.stop_requested()) return;
     if (auto library = read_library_package(archive, &parts.images, &budget); !library)
         parts.warnings.push_back(
             fmt::format("the published library was skipped: {}", format_error_display(library.error())));
@@ -92,16 +95,21 @@ void read_parts(const ZipArchive& archive, ArchiveParts& parts, ReadBudget& budg
             std::move((*library)->manifest), std::make_shared<const Document>(std::move((*library)->document))});
     ReadBudget version_budget{kVersionBudget, &budget};
     parts.versions = read_version_history(archive, "versions", parts.images, parts.warnings, version_budget);
+    if (stop.stop_requested()) return;
     parts.branches = read_branches(archive, parts.images, parts.warnings, &budget);
 }
 
+std::unexpected<FormatError> stopped() { return std::unexpected(FormatError::plain(std::string(kNativeReadStopped))); }
+
 }  // namespace
 
-std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes) {
+std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes, std::stop_token stop) {
     // A bare document: its image index has nothing to point at, so it is dropped.
     const auto first = std::find_if_not(bytes.begin(), bytes.end(), ascii_blank);
     if (first != bytes.end() && *first == '{') {
+        if (stop.stop_requested()) return stopped();
         auto read = read_document_text(native_text_of(bytes));
+        if (stop.stop_requested()) return stopped();
         if (!read) return std::unexpected(read.error());
         release(bytes);
         document_read_check(*read);
@@ -123,16 +131,19 @@ std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t
     ArchiveParts parts;
     const bool parts_first = only_images_beside(*archive);
     if (parts_first) {
-        read_parts(*archive, parts, budget);
+        read_parts(*archive, parts, budget, stop);
         archive.reset();
     }
+    if (stop.stop_requested()) return stopped();
     auto read = read_document_text(native_text_of(*doc_bytes));
+    if (stop.stop_requested()) return stopped();
     if (!read) return std::unexpected(read.error());
     release(*doc_bytes);
     document_read_check(*read);
     std::optional<std::vector<std::string>> index = std::move(read->image_index);
     NativeFile out = from_read(std::move(*read));
-    if (!parts_first) read_parts(*archive, parts, budget);
+    if (!parts_first) read_parts(*archive, parts, budget, stop);
+    if (stop.stop_requested()) return stopped();
     ImageTable& images = parts.images;
 
     std::vector<std::string> image_warnings = native_image_read_warnings(parts.failed);

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <stop_token>
+
 #include "root_text.hpp"
 #include "zelto/format/document_root.hpp"
 #include "zelto/format/image_store.hpp"
@@ -198,6 +200,26 @@ TEST(NativeFile, ImagesReadBeforeTheDocumentGiveTheSameFile) {
     ASSERT_FALSE(b);
     EXPECT_EQ(a.error(), b.error());
     EXPECT_EQ(a.error(), FormatError::invalid("missing field `next_id` at line 1 column 34"));
+}
+
+// A read no longer wanted ends before its next member or part, failed, whichever order the archive reads in;
+// a bare document text too.
+TEST(NativeFile, AReadAskedToStopEndsFailed) {
+    Document doc = doc_new_document("D");
+    const std::string kept = stored_key(doc, 3);
+    const std::string image(doc.image_index->at(kept).data->begin(), doc.image_index->at(kept).data->end());
+    const Members images_only = {{"document.json", root_text(doc)}, {"images/" + kept, image}};
+    Members held = images_only;
+    held.emplace_back("library/notes.txt", "kept for later");
+    const std::string text = root_text(doc);
+    std::stop_source stop;
+    stop.request_stop();
+    for (const Bytes& bytes : {zip_of(images_only), zip_of(held), Bytes(text.begin(), text.end())}) {
+        auto r = file_open_native(bytes, stop.get_token());
+        ASSERT_FALSE(r) << "read whole";
+        EXPECT_EQ(r.error(), FormatError::plain(std::string(kNativeReadStopped)));
+        EXPECT_TRUE(file_open_native(bytes, std::stop_source().get_token()));
+    }
 }
 
 TEST(NativeFile, HistoryAndBranchIndexesAreReadLeniently) {

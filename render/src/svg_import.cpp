@@ -243,6 +243,7 @@ void svg_walk_group(SvgImportContext& ctx, const SvgGroup& group, NodeId parent,
         return;
     }
     for (const SvgNode& child : group.children) {
+        if (ctx.stop.stop_requested()) return;
         if (ctx.layer_count >= kSvgMaxLayers || ctx.shared->layers >= kSvgMaxSharedLayers) {
             ctx.warnings.insert(fmt::format("more than {} layers: the rest was left out",
                                             ctx.layer_count >= kSvgMaxLayers ? kSvgMaxLayers : kSvgMaxSharedLayers));
@@ -316,7 +317,7 @@ namespace {
 std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
                                                      double x, double y, const std::string& name,
                                                      std::size_t memory_limit, const std::string& folder,
-                                                     std::optional<NodeId>& frame_made) {
+                                                     std::stop_token stop, std::optional<NodeId>& frame_made) {
     std::vector<std::uint8_t> inflated;
     if (bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B) {
         auto out = svg_decompress(bytes, kSvgMaxDecompressed);
@@ -330,6 +331,7 @@ std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<co
     SvgParseOptions options;
     options.memory_limit = memory_limit;
     options.folder = folder;
+    options.stop = stop;
     if (text.find("text") != std::string_view::npos) svg_parser_fonts(options);
     auto tree = svg_parse(bytes, options);
     if (!tree) return std::unexpected(std::move(tree.error()));
@@ -342,8 +344,10 @@ std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<co
     if (!inserted) return std::unexpected(inserted.error().message());
     frame_made = *inserted;
     SvgImportContext ctx{doc};
+    ctx.stop = stop;
     ctx.warnings.insert(tree->warnings.begin(), tree->warnings.end());
     svg_walk_group(ctx, tree->root, *inserted, Affine::identity(), 0);
+    if (stop.stop_requested()) return std::unexpected(std::string(kSvgStopped));
     return SvgImported{{ctx.warnings.begin(), ctx.warnings.end()}, *inserted};
 }
 
@@ -351,14 +355,18 @@ std::expected<SvgImported, std::string> import_bytes(Document& doc, std::span<co
 
 std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
                                                    double x, double y, const std::string& name,
-                                                   std::size_t memory_limit, const std::string& folder) {
+                                                   std::size_t memory_limit, const std::string& folder,
+                                                   std::stop_token stop) {
     // A failure part way through is a refusal like any other: the frame made so far goes again.
     std::optional<NodeId> frame;
     const auto undo = [&] {
         if (frame) (void)doc_remove_node(doc, *frame);
     };
     try {
-        return import_bytes(doc, bytes, parent, x, y, name, memory_limit, folder, frame);
+        auto imported = import_bytes(doc, bytes, parent, x, y, name, memory_limit, folder, stop, frame);
+        // A stopped import leaves nothing either.
+        if (!imported) undo();
+        return imported;
     } catch (const std::bad_alloc&) {
         undo();
         return std::unexpected(std::string("there was not enough memory to import the file"));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <tuple>
 #include <string>
 #include <unordered_set>
@@ -58,6 +59,8 @@ struct SvgImportContext {
     // How deep inside rendered pattern tiles this conversion runs: 0 in the import itself.
     std::size_t pattern_level = 0;
     std::shared_ptr<SvgImportShared> shared = std::make_shared<SvgImportShared>();
+    // Asked once the import is no longer wanted: no layer is added after it.
+    std::stop_token stop;
 };
 
 std::optional<NodeId> svg_add_layer(SvgImportContext& ctx, Node record, NodeId parent);

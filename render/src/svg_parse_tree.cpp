@@ -433,6 +433,7 @@ public:
             build_children(root, ctx, tree.root);
         }
         if (budget_.over) return std::unexpected(svg_memory_message(budget_.memory_limit));
+        if (options_.stop.stop_requested()) return std::unexpected(std::string(kSvgStopped));
         // The old clip property cuts the root's viewport too, unless its overflow is visible.
         const std::string_view overflow = svg_value(ctx.values, SvgProp::overflow);
         if (overflow != "visible" && overflow != "auto")
@@ -572,6 +573,7 @@ private:
     void build_element(pugi::xml_node el, const Ctx& parent, SvgGroup& into) {
         const std::string_view name = local(el);
         if (!renderable(name) || parent.depth >= kMaxDepth || ++built_ > kBuildBudget) return;
+        if (options_.stop.stop_requested()) return;
         if (!budget_.charge(sizeof(SvgGroup))) return;
         if (!conditions_pass(el)) return;
         const Ctx ctx = child_ctx(parent, svg_declared_values(sheet_, el));

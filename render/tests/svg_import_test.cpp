@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stop_token>
 #include <fmt/format.h>
 
 #include "svg_import_context.hpp"
@@ -57,6 +58,27 @@ TEST(SvgImport, EndingErrorsComeBeforeTheDocumentChanges) {
     const NodeId rect = doc_node(doc, first->frame)->children.at(0);
     auto refused = svg_import(doc, as_bytes(svg("")), rect, 0, 0, "y");
     EXPECT_EQ(refused ? std::string("success") : refused.error(), fmt::format("{} can't contain children", rect));
+}
+
+// An import no longer wanted (the file's open was given up) builds nothing more and fails, the document as
+// it was; the same import unasked goes through.
+TEST(SvgImport, AnImportAskedToStopEndsAndLeavesTheDocumentAsItWas) {
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += fmt::format("<rect x='{}' width='1' height='1'/>", i);
+    std::stop_source stop;
+    stop.request_stop();
+    Document doc = doc_new_document("svg");
+    const std::size_t before = doc.nodes.size();
+    auto r = svg_import(doc, as_bytes(svg(many)), doc.pages.front(), 0, 0, "x", kSvgImportMemory, {}, stop.get_token());
+    EXPECT_EQ(r ? std::string("success") : r.error(), kSvgStopped);
+    EXPECT_EQ(doc.nodes.size(), before);
+    SvgParseOptions options;
+    options.stop = stop.get_token();
+    auto tree = svg_parse(as_bytes(svg(many)), options);
+    EXPECT_EQ(tree ? std::string("success") : tree.error(), kSvgStopped);
+    auto whole = svg_import(doc, as_bytes(svg(many)), doc.pages.front(), 0, 0, "x", kSvgImportMemory, {}, std::stop_source().get_token());
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(doc_node(doc, whole->frame)->children.size(), 200u);
 }
 
 TEST(SvgImport, TheRootFrameHasTheSvgsSizeAndNoFill) {

@@ -95,9 +95,6 @@ int app_main(const std::vector<std::string>& args) {
         if (!bytes) return std::unexpected(format_error_display(bytes.error()));
         return std::move(*bytes);
     };
-    const std::vector<std::string> open_failures = open_command_line_files(engine, cl.documents);
-    for (const std::string& failure : open_failures) log_main()->error("{}", failure);
-
     std::optional<std::filesystem::path> cfg = config_dir();
     std::optional<std::filesystem::path> recovery_root;
     if (cfg) recovery_root = *cfg / "Recovery";
@@ -125,20 +122,14 @@ int app_main(const std::vector<std::string>& args) {
     std::optional<std::string> languages = read_system_languages(platform);
     if (!languages) log_services()->info("language: can't read the system languages: {}", "LANGUAGE and LANG are unset");
 
-    if (loaded) {
-        // Files opened from the command line stay the newest of the loaded recent files.
-        std::vector<std::string> opened = std::move(engine.prefs->recent_files);
-        *engine.prefs = *loaded;
-        auto& recent = engine.prefs->recent_files;
-        for (auto it = opened.rbegin(); it != opened.rend(); ++it) {
-            std::erase(recent, *it);
-            recent.insert(recent.begin(), *it);
-        }
-        if (recent.size() > 20) recent.resize(20);
-    }
+    // Files named on the command line open after this, so they come first among the recent files.
+    if (loaded) *engine.prefs = *loaded;
     // What saves killed halfway left beside the recent files goes, off the start-up path: a folder
     // on a slow share must not hold up the window.
-    std::jthread stale_sweep([folders = engine.prefs->recent_files](std::stop_token stop) {
+    // The files named to open are among them: they become recent files once open.
+    std::vector<std::string> swept = engine.prefs->recent_files;
+    swept.insert(swept.end(), cl.documents.begin(), cl.documents.end());
+    std::jthread stale_sweep([folders = std::move(swept)](std::stop_token stop) {
         std::set<std::string> seen;
         for (const std::string& file : folders) {
             if (stop.stop_requested()) return;
@@ -175,17 +166,26 @@ int app_main(const std::vector<std::string>& args) {
     engine.context->link_registrar = app_link_registrar(linux_platform(links_stop.get_token()), own_executable(), links_stop);
     invite_links_sync(engine);
 
-    if ((loaded || cl.join_link) && engine.tabs().empty()) (void)engine.execute("file.new", Json::object());
-
     HostContents contents{cfg, languages, reduce_motion, recovery};
     // The services' own platform: its waits end with the interface state (a dialog still open at the end).
     std::stop_source host_stop;
     auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), linux_platform(host_stop.get_token())),
                                dark_wish, host_stop);
     ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
-    // What opening the files had to say: a repaired file's notice, or why one didn't open.
+    // What start-up had to say so far. The files named are read beside the window, which draws meanwhile;
+    // a repaired file's notice shows as any open's does, and the first failure is the status. With stored state or a link to join, a start
+    // that opened none has a new file.
     if (ui->engine.notice()) shell::set_status(*ui, *ui->engine.take_notice());
-    if (!open_failures.empty()) shell::set_status(*ui, open_failures.front());
+    auto said_failure = std::make_shared<bool>(false);
+    open_command_line_files(
+        *ui, cl.documents,
+        [said_failure](shell::UiState& now, const std::string& failure) {
+            log_main()->error("{}", failure);
+            if (!std::exchange(*said_failure, true)) shell::set_status(now, failure);
+        },
+        [new_file = loaded || cl.join_link](shell::UiState& now) {
+            if (new_file) (void)now.engine.execute("file.new", Json::object());
+        });
     if (reopened > 0) {
         // Start-up messages come before the first frame chooses the language: choose it now.
         const std::optional<std::string> system = ui->host ? ui->host->system_languages() : std::nullopt;

@@ -1,12 +1,17 @@
 #include "zelto/app/command_line.hpp"
 
 #include <charconv>
+#include <memory>
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/json.hpp"
 #include "zelto/base/path_text.hpp"
 #include "zelto/base/utf8.hpp"
+#include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/file_read.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {
@@ -69,19 +74,32 @@ std::optional<std::string> file_url_to_path(std::string_view arg) {
     return out;
 }
 
-std::vector<std::string> open_command_line_files(Engine& engine, const std::vector<std::string>& documents) {
-    std::vector<std::string> failures;
+void open_command_line_files(shell::UiState& ui, const std::vector<std::string>& documents,
+                             std::function<void(shell::UiState&, const std::string&)> failed,
+                             std::function<void(shell::UiState&)> none_open) {
+    // Every open but the last only says why it failed; the last one's end also tells whether none opened.
+    auto left = std::make_shared<std::size_t>(documents.size());
+    const auto ended = [left, failed, none_open](shell::UiState& now, const std::string* failure) {
+        if (failure && failed) failed(now, *failure);
+        if (--*left == 0 && now.engine.tabs().empty() && none_open) none_open(now);
+    };
+    if (documents.empty()) {
+        if (ui.engine.tabs().empty() && none_open) none_open(ui);
+        return;
+    }
     for (const std::string& doc : documents) {
         auto path = path_bytes_to_utf8(doc);
         if (!path) {
-            failures.push_back(std::move(path.error()));
+            ended(ui, &path.error());
             continue;
         }
-        Json args = Json::object();
-        args["path"] = *path;
-        if (auto r = engine.execute("file.open", args); !r) failures.push_back(cmd_error_fmt(r.error()));
+        shell::shell_run_file_command(ui, "file.open", Json{{"path", *path}},
+                                      [ended](shell::UiState& now, const CmdResult& result) {
+                                          shell::shell_apply_effects(now);
+                                          const std::string failure = result ? std::string() : cmd_error_fmt(result.error());
+                                          ended(now, result ? nullptr : &failure);
+                                      });
     }
-    return failures;
 }
 
 bool is_invite_link(std::string_view arg) {

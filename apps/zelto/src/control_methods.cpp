@@ -174,16 +174,45 @@ std::expected<Json, std::string> menu_invoke(shell::UiState& ui, const Json& par
 // The window a request names: its "window" member when that is a non-negative integer.
 std::optional<std::uint64_t> named_window(const Json& params) { return control_param_unsigned(params, "window"); }
 
+// window.new's path when it names a file and no "index" moves an open document.
+std::optional<std::string> window_new_path(const Json& params) {
+    if (control_param_unsigned(params, "index")) return std::nullopt;
+    if (!params.is_object() || !params.contains("path") || !params["path"].is_string()) return std::nullopt;
+    return params["path"].get<std::string>();
+}
+
+std::expected<Json, std::string> window_answer(const shell::WindowOpening& made) {
+    if (auto* message = std::get_if<std::string>(&made)) return std::unexpected(*message);
+    return Json{{"window", std::get<std::uint64_t>(made)}};
+}
+
 // window.new: the open document at "index" moves into a new window, else the file at "path" opens in
-// one, else a new document does.
+// one, else a new document does. A file read beside the loop is answered from the frame it opens in
+// (window_new_request); called on its own, a host that reads at once answers here.
 std::expected<Json, std::string> window_new(ControlScope scope, const Json& params) {
+    if (auto path = window_new_path(params)) {
+        // Held past this call: a read that comes later still hands its outcome here, unasked for.
+        auto answer = std::make_shared<std::optional<std::expected<Json, std::string>>>();
+        shell::shell_open_file_in_window(scope.ui, *path, [answer](shell::UiState&, const shell::WindowOpening& made) {
+            *answer = window_answer(made);
+        });
+        if (!*answer) return std::unexpected("the file is still being read");
+        return std::move(**answer);
+    }
     shell::OpenSource source = shell::OpenNew{};
     if (auto index = control_param_unsigned(params, "index")) source = shell::OpenIndex{static_cast<std::size_t>(*index)};
-    else if (params.is_object() && params.contains("path") && params["path"].is_string())
-        source = shell::OpenPath{params["path"].get<std::string>()};
-    auto r = shell::shell_open_in_window(scope.ui, scope.ctx, source);
-    if (auto* message = std::get_if<std::string>(&r)) return std::unexpected(*message);
-    return Json{{"window", std::get<std::uint64_t>(r)}};
+    return window_answer(shell::shell_open_in_window(scope.ui, scope.ctx, source));
+}
+
+// window.new of a file: it is read beside the loop and the request answered once its window is made.
+bool window_new_request(shell::UiState& ui, ControlRequest& r) {
+    auto path = r.method == "window.new" ? window_new_path(r.params) : std::nullopt;
+    if (!path) return false;
+    auto reply = std::make_shared<ReplySender>(std::move(r.reply));
+    shell::shell_open_file_in_window(ui, *path, [reply, id = r.id](shell::UiState&, const shell::WindowOpening& made) {
+        reply->send(ControlReply{id, window_answer(made), nullptr});
+    });
+    return true;
 }
 
 std::expected<Json, std::string> window_focus(ControlScope scope, const Json& params) {
@@ -259,6 +288,7 @@ bool handle_control_requests(ControlScope scope, std::vector<ControlRequest>& in
             execute_request(scope.ui, r);
             continue;
         }
+        if (window_new_request(scope.ui, r)) continue;
         if (r.method == "node.get") {
             auto text = control_tab_method_text(scope.ui.engine, shell::window_tab_id(scope.ui), r.method, r.params);
             if (!text) r.reply.send(ControlReply{r.id, std::unexpected(std::move(text.error())), nullptr});

@@ -49,8 +49,10 @@ std::optional<std::filesystem::path> HostShellAdapter::pick_folder(const std::st
 }
 
 HostShellAdapter::~HostShellAdapter() {
-    // The waits end; the threads are joined as their members go, before the services.
+    // The waits end, and a file still being read stops at its next layer; the threads are joined as their
+    // members go, before the services.
     stop_.request_stop();
+    file_read_stop_.request_stop();
 }
 
 std::optional<std::optional<std::filesystem::path>> HostShellAdapter::start_file_choice(const shell::FileChoice& choice) {
@@ -166,17 +168,35 @@ void HostShellAdapter::set_clipboard_image(std::uint32_t width, std::uint32_t he
     if (services_) services_->set_clipboard_image(width, height, rgba);
 }
 
-std::optional<FileReadAheadPtr> HostShellAdapter::start_file_read(std::function<FileReadAheadPtr()> read) {
+std::optional<FileReadAheadPtr> HostShellAdapter::start_file_read(std::function<FileReadAheadPtr(std::stop_token)> read) {
     std::string error;
     // Started beside the loop only when a thread can start: else read now, as before.
-    if (file_read_.start("zelto-open", read, waker_, &error)) return std::nullopt;
+    const auto wake = [late = late_waker_] {
+        std::function<void()> w;
+        {
+            std::lock_guard lock(late->m);
+            w = late->wake;
+        }
+        if (w) w();
+    };
+    file_read_stop_ = std::stop_source();
+    if (file_read_.start("zelto-open", [read, stop = file_read_stop_.get_token()] { return read(stop); }, wake, &error))
+        return std::nullopt;
     log_services()->warn("open: couldn't start the file's thread: {}", error);
-    return read();
+    return read(std::stop_token());
 }
+
+void HostShellAdapter::stop_file_read() { file_read_stop_.request_stop(); }
 
 std::optional<FileReadAheadPtr> HostShellAdapter::take_file_read() { return file_read_.take(); }
 
-void HostShellAdapter::set_repaint_waker(std::function<void()> waker) { waker_ = std::move(waker); }
+void HostShellAdapter::set_repaint_waker(std::function<void()> waker) {
+    {
+        std::lock_guard lock(late_waker_->m);
+        late_waker_->wake = waker;
+    }
+    waker_ = std::move(waker);
+}
 
 std::optional<bool> read_dark_wish(const Platform& p) {
     if (!p.run) return std::nullopt;

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "zelto/app/gui_app.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/prefs.hpp"
+#include "zelto/testkit/temp_dir.hpp"
+#include "zelto/ui/actions/file_read.hpp"
+#include "zelto/ui/state/state.hpp"
 
 namespace zelto {
 namespace {
@@ -88,15 +96,54 @@ TEST(CommandLine, PortRule) {
 }
 
 
-// Files named at start-up open through file.open; a path that is not UTF-8 is refused as it stands,
-// never opened under another name.
-TEST(CommandLine, FilesOpenThroughTheOpenCommand) {
-    Engine e;
+// Files named at start-up open through file.open, each read beside the frame loop and installed by a
+// later frame; a path that is not UTF-8 is refused as it stands, never opened under another name. A start
+// that opened nothing is told so once every file has ended.
+TEST(CommandLine, FilesOpenThroughTheOpenCommandReadBesideTheLoop) {
+    const test::TempDir dir;
+    const std::string good = (dir.path / "plan.svg").string();
+    std::ofstream(good) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)";
     const std::string missing = "/nonexistent-folder/plan.zelto";
-    EXPECT_EQ(open_command_line_files(e, {"plan\xff.zelto", missing}),
-              (std::vector<std::string>{"path is not valid UTF-8", missing + ": No such file or directory"}));
-    EXPECT_TRUE(e.tabs().empty());
-    EXPECT_TRUE(e.prefs->recent_files.empty());
+    auto ui = new_app_ui_state(Engine{}, nullptr);
+    std::vector<std::string> failures;
+    int none_open = 0;
+    const auto open = [&](const std::vector<std::string>& docs) {
+        open_command_line_files(
+            *ui, docs, [&](shell::UiState&, const std::string& f) { failures.push_back(f); },
+            [&](shell::UiState&) { ++none_open; });
+    };
+    // The frames that take the reads, until every read is in (the budget holds on a busy machine).
+    const auto frames = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!ui->file_reads.empty() && std::chrono::steady_clock::now() < end) {
+            shell::shell_take_file_reads(*ui);
+            std::this_thread::yield();
+        }
+        return ui->file_reads.empty();
+    };
+    open({"plan\xff.zelto", missing});
+    EXPECT_EQ(failures, (std::vector<std::string>{"path is not valid UTF-8"}));
+    EXPECT_EQ(none_open, 0) << "told before the missing file had been tried";
+    ASSERT_TRUE(frames());
+    EXPECT_EQ(failures, (std::vector<std::string>{"path is not valid UTF-8", missing + ": No such file or directory"}));
+    EXPECT_EQ(none_open, 1);
+    EXPECT_TRUE(ui->engine.tabs().empty());
+    EXPECT_TRUE(ui->engine.prefs->recent_files.empty());
+
+    open({good});
+    EXPECT_TRUE(ui->engine.tabs().empty()) << "the file was opened on the loop";
+    ASSERT_TRUE(frames());
+    ASSERT_EQ(ui->engine.tabs().size(), 1u);
+    EXPECT_EQ(ui->engine.tabs()[0].document->name, "plan");
+    EXPECT_EQ(ui->engine.prefs->recent_files, (std::vector<std::string>{good}));
+    EXPECT_EQ(none_open, 1);
+
+    // Nothing named: told at once, unless a tab is open already (a recovered file).
+    open({});
+    EXPECT_EQ(none_open, 1);
+    ui = new_app_ui_state(Engine{}, nullptr);
+    open({});
+    EXPECT_EQ(none_open, 2);
 }
 
 }  // namespace

@@ -433,7 +433,12 @@ TEST(Program, AFileNamedOnTheCommandLineIsOpen) {
     Controlled app(d, {plan.string()}, program_env(d));
     Conn c(app.port());
     ASSERT_TRUE(c.connected());
-    const Json list = result_of(c.ask(execute_line(1, "doc.list")));
+    // Read beside the window, which answers meanwhile: listed once it is in (a minute at most on a busy machine).
+    Json list;
+    for (int i = 1; i <= 600 && list.size() != 1; ++i) {
+        list = result_of(c.ask(execute_line(i, "doc.list")));
+        if (list.size() != 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_EQ(list.size(), 1u) << list.dump();
     EXPECT_EQ(list[0]["name"], "Plan");
     EXPECT_EQ(list[0]["path"], plan.string());

@@ -1,5 +1,6 @@
 #include "zelto/ui/actions/file_read.hpp"
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,11 @@ namespace {
 // The first read waiting starts on the host; a host that reads at once installs it now.
 void start_next(UiState& ui) {
     while (!ui.file_reads.empty() && !ui.file_reads.front().started && ui.host) {
+        // A read for a window closed meanwhile is not started.
+        if (shell_window_gone(ui, ui.file_reads.front().window)) {
+            ui.file_reads.erase(ui.file_reads.begin());
+            continue;
+        }
         PendingFileRead& next = ui.file_reads.front();
         next.started = true;
         std::optional<FileReadAheadPtr> now = ui.host->start_file_read(std::move(next.read));
@@ -39,7 +45,10 @@ void shell_run_file_command(UiState& ui, std::string_view command, const Json& p
     }
     PendingFileRead pending;
     pending.window = current_window_id(ui);
-    pending.read = [command = std::string(command), params] { return file_read_ahead(command, params); };
+    pending.name = std::filesystem::path(params["path"].get<std::string>()).filename().string();
+    pending.read = [command = std::string(command), params](std::stop_token stop) {
+        return file_read_ahead(command, params, stop);
+    };
     pending.install = [command = std::string(command), params, done = std::move(done)](UiState& now_ui,
                                                                                         FileReadAheadPtr read) {
         // The command finds the read in hand for its path; what it checks before reading comes first still.
@@ -67,6 +76,8 @@ void shell_take_file_reads(UiState& ui) {
     const std::uint64_t window = ui.file_reads.front().window;
     // A window closed meanwhile installs nothing: the main window takes its read and drops it.
     const bool gone = shell_window_gone(ui, window);
+    // Its read ends early: nothing of it will be installed.
+    if (gone) ui.host->stop_file_read();
     if (!gone && window != current_window_id(ui)) return;
     if (gone && current_window_id(ui) != 0) return;
     std::optional<FileReadAheadPtr> read = ui.host->take_file_read();

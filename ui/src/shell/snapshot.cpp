@@ -226,6 +226,13 @@ const SnapshotKey kSnapshotKeys[] = {
     {"frameMs", [](const UiState& ui) { return snapshot_number(ui.win().frame_ms); }},
     {"renderMs", [](const UiState& ui) { return snapshot_number(ui.win().render_ms); }},
     {"framesDrawn", [](const UiState& ui) { return Json(ui.frames_drawn); }},
+    // The names of the files read beside the loop for an open or import, the first one being read.
+    {"fileReads",
+     [](const UiState& ui) {
+         Json names = Json::array();
+         for (const PendingFileRead& r : ui.file_reads) names.push_back(r.name);
+         return names;
+     }},
     {"workers", workers_json},
     {"repaint",
      [](const UiState& ui) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "canvas/toolbar.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
 #include "host/toolkit_state.hpp"
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
@@ -14,11 +16,14 @@
 
 namespace zelto::shell {
 
-std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx) {
-    auto left = status_toast_tick(ui, now);
-    if (!left) return std::nullopt;
+namespace {
+
+// The dark rounded frame toasts are drawn in, its bottom centre `above` points over the middle of the
+// screen's bottom edge, over what was drawn before it; `body` draws its content at size 12. Only one
+// that takes `inputs` takes the pointer: the others let it through to what lies under them.
+void dark_frame(const char* name, float above, bool inputs, const std::function<void(const ImVec2&)>& body) {
     const ImVec2 screen = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y - 96.0f), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y - above), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::PushStyleColor(ImGuiCol_WindowBg, ui_color_to_toolkit(ui_rgb(0x1E1E1E)));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 8.0f);
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(14.0f, 10.0f));
@@ -26,12 +31,26 @@ std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx)
     constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                         ImGuiWindowFlags_NoNav;
-    // Only a toast with a button takes the pointer; the others let it through to what lies under them.
-    const bool details = ctx && ui.status->details;
-    if (ImGui::Begin("toast", nullptr, details ? kFlags : kFlags | ImGuiWindowFlags_NoInputs)) {
+    if (ImGui::Begin(name, nullptr, inputs ? kFlags : kFlags | ImGuiWindowFlags_NoInputs)) {
         // Size 12 from whatever font is current; the interface fonts are installed elsewhere.
         ImFont* font = ImGui::GetFont();
         if (font && font->FontSize * font->Scale > 0) ImGui::SetWindowFontScale(12.0f / (font->FontSize * font->Scale));
+        body(screen);
+        // Over the panels and dialogs drawn before it this frame.
+        ui_window_to_front();
+    }
+    ImGui::End();
+    ImGui::PopStyleVar(3);
+    ImGui::PopStyleColor(1);
+}
+
+}  // namespace
+
+std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx) {
+    auto left = status_toast_tick(ui, now);
+    if (!left) return std::nullopt;
+    const bool details = ctx && ui.status->details;
+    dark_frame("toast", 96.0f, details, [&](const ImVec2& screen) {
         toast_text(ui.status->text, UiRect{0, 0, screen.x, screen.y});
         if (details) {
             ImGui::SameLine(0, 12);
@@ -41,14 +60,19 @@ std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx)
                 ui.status.reset();
             }
         }
-        // Over the panels and dialogs drawn before it this frame.
-        ui_window_to_front();
-    }
-    ImGui::End();
-    ImGui::PopStyleVar(3);
-    ImGui::PopStyleColor(1);
+    });
     if (!std::isfinite(*left)) return std::nullopt;
     return left;
+}
+
+void show_file_reading(UiState& ui) {
+    // The read under way for this window; those queued after it wait their turn unshown.
+    if (ui.file_reads.empty() || !ui.file_reads.front().started) return;
+    const PendingFileRead& read = ui.file_reads.front();
+    if (read.window != current_window_id(ui)) return;
+    dark_frame("file reading", 144.0f, false, [&](const ImVec2& screen) {
+        toast_text(ui_tr_fmt("Reading {name}…", {{"name", read.name}}), UiRect{0, 0, screen.x, screen.y});
+    });
 }
 
 }  // namespace zelto::shell

@@ -80,11 +80,19 @@ TEST_F(FilesFixture, AFileReadForAClosedWindowInstallsNothingAndAFailedOneIsRepo
     shell_run_file_command_then(ui, "file.import", Json{{"path", file.string()}},
                                 [&](UiState&, const Json&) { imported = true; });
     ASSERT_EQ(ui.file_reads.size(), 1u);
-    // Asked from a secondary window that has closed since: the main window takes the read and drops it.
-    ui.file_reads.front().window = 7;
+    // Asked from a secondary window that has closed since: the read is told to stop, and the main window
+    // takes what it hands over and drops it. A read queued behind it for that window is never started.
+    shell_run_file_command_then(ui, "file.import", Json{{"path", file.string()}},
+                                [&](UiState&, const Json&) { imported = true; });
+    ASSERT_EQ(ui.file_reads.size(), 2u);
+    ui.file_reads[0].window = 7;
+    ui.file_reads[1].window = 7;
+    shell_take_file_reads(ui);
+    EXPECT_EQ(host->read_stops, 1) << "the read of a closed window went on";
     host->read_ready = true;
     shell_take_file_reads(ui);
     EXPECT_TRUE(ui.file_reads.empty());
+    EXPECT_EQ(host->reads, 1) << "a read for the closed window was started";
     EXPECT_FALSE(imported);
     EXPECT_EQ(doc_node(*tab().document, page)->children.size(), layers);
 

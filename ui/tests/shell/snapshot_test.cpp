@@ -75,7 +75,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     for (auto it = s.begin(); it != s.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{
                         "annotationFilter", "branchReview", "canvas", "colorProfileDialog", "comments", "cursor",
-                        "dark", "devCompare", "devFocus", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
+                        "dark", "devCompare", "devFocus", "fileReads", "focus", "frameMs", "framesDrawn", "home", "homeRecents", "homeSection",
                         "lastError", "leftOut", "leftTab", "live", "mainMenu", "online", "palette", "panels", "pluginForm", "pluginsTab", "pluginsWindow", "presentOptions",
                         "presenter", "presenting", "preview", "reduceMotion", "renderMs", "repaint", "repaintCauses", "rightTab",
                         "status", "stylePicker", "stylePickerEdit", "stylePickerView", "tabs", "textPreview", "toast", "toasts", "tool",
@@ -88,6 +88,7 @@ TEST_F(Snapshot, FreshStateReportsDefaultsWithSortedKeys) {
     EXPECT_EQ(s["focus"], (Json{{"keyboard", false}, {"region", "toolbar"}}));
     EXPECT_EQ(s["frameMs"], 0.0);
     EXPECT_EQ(s["framesDrawn"], 0u);
+    EXPECT_EQ(s["fileReads"], Json::array());
     EXPECT_EQ(s["repaint"], (Json{{"after", nullptr}, {"now", false}}));
     EXPECT_EQ(s["lastError"], nullptr);
     EXPECT_EQ(s["toast"], nullptr);

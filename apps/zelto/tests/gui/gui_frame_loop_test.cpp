@@ -2,9 +2,10 @@
 // (whose server keeps the selection), with a file chooser open, with a paste reading the clipboard's
 // image from a tool that takes its time, with the desktop told to open invite links here, with a server
 // holding its answer to a request from the palette or a control client, with a large file being read
-// for an open, with a widget's long click in the player, and with a long plugin run started
-// from the window each way but the menu's own run, the window draws frames and answers its control
-// channel while the other program or the run goes on. The clipboard holds the image afterwards; the
+// for an open (chosen, recent, for a new window or named at start), with a widget's long click in the
+// player, and with a long plugin run started from the window each way but the menu's own run, the window
+// draws frames and answers its control channel while the other program or the run goes on; quitting
+// during a read does not wait for it. The clipboard holds the image afterwards; the
 // chooser's answer opens its file, and one still open ends with the program; Cancel leaves the document
 // as it was.
 #include <sys/stat.h>
@@ -12,16 +13,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fake_server.hpp"
+#include "gui_main_menu.hpp"
 #include "gui_panel_fixture.hpp"
 #include "zelto/base/base64.hpp"
 #include "zelto/testkit/loopback.hpp"
@@ -140,6 +145,16 @@ void write_many_squares(const fs::path& file) {
     out << "</svg>";
 }
 
+// An SVG of 20,000 short texts, each laid out as its layer is made: its read takes many seconds more than
+// the program allows itself for quitting.
+void write_many_texts(const fs::path& file) {
+    std::ofstream out(file);
+    out << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="3000">)";
+    for (int i = 0; i < 20'000; ++i)
+        out << "<text x=\"" << i % 400 * 10 << "\" y=\"" << i / 400 * 10 << "\" font-size=\"8\">Word " << i << "</text>";
+    out << "</svg>";
+}
+
 // The plugin a test directory server lists.
 DirectoryEntry tidy_entry() {
     DirectoryEntry tidy;
@@ -160,12 +175,14 @@ DirectoryEntry tidy_entry() {
 // asking while it waits for its answer.
 class SecondClient {
 public:
+    // A request of another method than running a command.
+    struct Method {
+        std::string name;
+    };
     SecondClient(std::uint16_t port, const std::string& command, const Json& params)
-        : thread_([this, port, line = Json{{"id", 1},
-                                           {"method", "engine.execute"},
-                                           {"params", Json{{"command", command}, {"params", params}}},
-                                           {"token", kToken}}
-                                          .dump()] {
+        : SecondClient(port, Method{"engine.execute"}, Json{{"command", command}, {"params", params}}) {}
+    SecondClient(std::uint16_t port, const Method& method, const Json& params)
+        : thread_([this, port, line = Json{{"id", 1}, {"method", method.name}, {"params", params}, {"token", kToken}}.dump()] {
               testkit::LineConnection conn(port, 1, std::chrono::milliseconds(0), std::chrono::seconds(240));
               std::optional<std::string> got = conn.ask(line);
               std::lock_guard lock(m_);
@@ -244,6 +261,19 @@ protected:
             EXPECT_TRUE(app().call("app.title").is_string()) << "no answer while " << what;
             EXPECT_TRUE(waiting()) << "it ended before the answer came, while " << what;
         }
+    }
+    // Whether a file is being read for an open or an import, or waits for its turn.
+    bool reading() { return !app().call("ui.inspect").value("fileReads", Json::array()).empty(); }
+    // While the client's request waits for a file (`what`) the window stays live; then its answer comes,
+    // a success, given back.
+    Json answered_once_read(SecondClient& client, const std::string& what, const std::string& shot) {
+        live_while(what, [&] { return !client.answered(); });
+        (void)app().screenshot(shot);
+        EXPECT_TRUE(app().frames_until([&] { return client.answered(); }, std::chrono::seconds(240), 20))
+            << "never answered after " << what;
+        const Json reply = client.reply();
+        EXPECT_TRUE(reply.value("ok", false)) << reply.dump();
+        return reply;
     }
     // The palette's row found by the letters typed, run by Return.
     void palette_row(std::string_view letters, const std::string& shot) {
@@ -593,13 +623,9 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     // own requests answered before the open's answer comes.
     app().await_frames(3);
     EXPECT_FALSE(open.answered()) << "the open was answered before the window drew on";
-    ZELTO_STEP(live_while("a client's file was read", [&] { return !open.answered(); }));
-    (void)app().screenshot("frame_loop_channel_reading");
     // The answer comes once the file is open: its tab is there when the client hears of it.
-    ASSERT_TRUE(app().frames_until([&] { return open.answered(); }, std::chrono::seconds(240), 20))
-        << "the client's open was never answered";
-    const Json reply = open.reply();
-    ASSERT_TRUE(reply.value("ok", false)) << reply.dump();
+    const Json reply = answered_once_read(open, "a client's file was read", "frame_loop_channel_reading");
+    ASSERT_FALSE(HasFailure());
     EXPECT_TRUE(reply["result"].contains("index")) << reply.dump();
     EXPECT_EQ(app().call("ui.inspect")["tabs"].size(), tabs + 1);
     EXPECT_NE(app().call("app.title").get<std::string>().find("channel"), std::string::npos);
@@ -666,6 +692,125 @@ TEST_F(FrameLoop, AWidgetsLongClickInThePlayerShowsItsProgressAndCancelEndsIt) {
     inspect_until([](const Json& j) { return j["presenting"] == false; });
     EXPECT_EQ(undo_depth(), depth);
     EXPECT_EQ(node(made["id"]), before);
+}
+
+TEST_F(FrameLoop, AFileOpenedInANewWindowIsReadBesideTheLoopAndGetsItsWindowOnALaterFrame) {
+    if (!started()) return;
+    const fs::path file = scratch.path / "windowed.svg";
+    write_many_squares(file);
+    // Asked over the control channel: answered once its window is made, while the window draws and the
+    // test's own requests are answered.
+    SecondClient made(app().port(), SecondClient::Method{"window.new"}, Json{{"path", file.string()}});
+    ASSERT_TRUE(frames_until([&] { return reading(); })) << "no read of the file for its window";
+    EXPECT_FALSE(made.answered()) << "answered before the file was read";
+    const Json reply = answered_once_read(made, "a file for a new window was read", "frame_loop_window_reading");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(reply["result"], (Json{{"window", 1}})) << reply.dump();
+    const Json list = app().call("window.list");
+    ASSERT_EQ(list.size(), 2u) << list.dump();
+    EXPECT_EQ(list[1]["files"], Json::array({"windowed"})) << list.dump();
+
+    // Asked by the command the menus and the palette run: the same read beside the loop, then a window.
+    const fs::path second = scratch.path / "second.svg";
+    write_many_squares(second);
+    EXPECT_TRUE(app().execute("window.new", Json{{"path", second.string()}}).is_object());
+    ASSERT_TRUE(frames_until([&] { return reading(); })) << "the command read no file for its window";
+    ZELTO_STEP(live_while("the command's file was read", [&] { return app().call("window.list").size() == 2; }));
+    ASSERT_TRUE(app().frames_until([&] { return app().call("window.list").size() == 3; }, std::chrono::seconds(240), 20))
+        << "the command's window never came: " << app().call("ui.inspect")["lastError"];
+    EXPECT_EQ(app().call("window.list")[2]["files"], Json::array({"second"}));
+}
+
+// Quitting while a file is read does not wait for the read: the read stops at its next layer, nothing of
+// it is installed, and the program ends within its own quitting limit (past it, it would leave by force
+// with a failure status).
+TEST_F(FrameLoop, QuittingWhileALargeFileIsReadEndsWithoutWaitingForTheRead) {
+    if (!started()) return;
+    const fs::path file = scratch.path / "quit.svg";
+    write_many_texts(file);
+    SecondClient open(app().port(), "file.open", Json{{"path", file.string()}});
+    ASSERT_TRUE(frames_until([&] { return reading(); })) << "the file was not read";
+    EXPECT_EQ(app().call("app.quit", Json{{"force", true}}), (Json{{"ok", true}}));
+    // A budget any loaded machine keeps; the program's own limit, past which it leaves by force, is shorter.
+    const int code = app().wait_exit(std::chrono::seconds(120));
+    EXPECT_EQ(code, 0) << app().stderr_tail();
+    EXPECT_EQ(app().stderr_tail().find("leaving without waiting longer"), std::string::npos) << app().stderr_tail();
+}
+
+// Files named on the command line: the window is up and answers while they are read.
+class FrameLoopStart : public ProgramOnScreen {
+protected:
+    test::TempDir scratch;
+    void start_with(const std::vector<std::string>& files) {
+        ZELTO_REQUIRE_SCREEN(screen_->display());
+        program_ = std::make_unique<GuiProgram>(screen_->display(), files);
+        ASSERT_TRUE(program_->ready()) << "the program did not report its control port";
+        input_ = std::make_unique<XInput>(screen_->display());
+        ASSERT_TRUE(input_->connected());
+        ASSERT_TRUE(input_->has_xtest());
+    }
+};
+
+TEST_F(FrameLoopStart, AFileNamedAtStartIsReadWhileTheWindowDrawsHomeAndOpensOnALaterFrame) {
+    const fs::path file = scratch.path / "started.svg";
+    write_many_texts(file);
+    ZELTO_STEP(start_with({file.string()}));
+    if (!started()) return;
+    // Up and answering before the file is open: home is drawn, naming the file being read.
+    const Json first = app().call("ui.inspect");
+    ASSERT_EQ(first["fileReads"], Json::array({"started.svg"})) << "the file was read before the window came";
+    EXPECT_TRUE(first["tabs"].empty()) << first["tabs"].dump();
+    const auto origin = input_->window_origin("Zelto");
+    ASSERT_TRUE(origin) << "no window titled Zelto on the screen";
+    for (int i = 0; i < 3; ++i) {
+        const std::uint64_t before = app().frames_drawn();
+        input_->move(origin->first + 300 + 30 * i, origin->second + 300);
+        input_->flush();
+        app().await_frames(2);
+        EXPECT_GT(app().frames_drawn(), before) << "no frame drawn while the file was read";
+        EXPECT_FALSE(app().call("ui.inspect")["fileReads"].empty()) << "the read ended before the answer came";
+    }
+    (void)app().screenshot("frame_loop_start_reading");
+    ASSERT_TRUE(app().frames_until(
+        [&] {
+            const Json t = app().call("app.title");
+            return t.is_string() && t.get<std::string>().find("started") != std::string::npos;
+        },
+        std::chrono::seconds(240), 20))
+        << "the file never opened: " << app().call("ui.inspect")["lastError"];
+    const Json after = app().call("ui.inspect");
+    EXPECT_EQ(after["tabs"].size(), 1u) << "a new file was made beside it";
+    EXPECT_EQ(after["fileReads"], Json::array());
+    EXPECT_EQ(after["home"], false);
+    app().settle();
+    (void)app().screenshot("frame_loop_start_read");
+}
+
+// File > Open recent, chosen by a hand's pointer: the file is read beside the loop, then opens.
+using FrameLoopMenus = MainMenuOf<FrameLoop>;
+
+TEST_F(FrameLoopMenus, ARecentFileChosenFromTheMenuIsReadBesideTheLoopAndOpensOnALaterFrame) {
+    if (!started()) return;
+    // Made a recent file while small, closed, then grown: choosing it reads the large file.
+    const fs::path file = scratch.path / "recent.svg";
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)";
+    const Json opened = app().execute("file.open", Json{{"path", file.string()}});
+    ASSERT_TRUE(opened.contains("index")) << opened.dump();
+    app().execute("file.close", Json{{"index", opened["index"]}});
+    write_many_squares(file);
+    const std::size_t tabs = app().call("ui.inspect")["tabs"].size();
+    const auto title_has_recent = [&] {
+        const Json t = app().call("app.title");
+        return t.is_string() && t.get<std::string>().find("recent") != std::string::npos;
+    };
+    ZELTO_STEP(choose_in_main_menu({"File", "Open recent", "recent.svg"}));
+    ASSERT_TRUE(frames_until([&] { return this->reading(); })) << "choosing the recent file read nothing beside the loop";
+    ZELTO_STEP(live_while("the recent file was read", [&] { return !title_has_recent(); }));
+    (void)app().screenshot("frame_loop_recent_reading");
+    EXPECT_TRUE(app().frames_until(title_has_recent, std::chrono::seconds(240), 20))
+        << "the recent file never opened: " << app().call("ui.inspect")["lastError"];
+    EXPECT_EQ(app().call("ui.inspect")["tabs"].size(), tabs + 1);
+    EXPECT_EQ(page_children(), 1u) << "the SVG is one frame on its page";
 }
 
 }  // namespace

@@ -41,7 +41,14 @@ GuiProgram::GuiProgram(const std::string& display, const std::string& state, con
     start(display, appdata, appdata / "data-home");
 }
 
-void GuiProgram::start(const std::string& display, const fs::path& appdata, const fs::path& data_home) {
+GuiProgram::GuiProgram(const std::string& display, const std::vector<std::string>& files) {
+    const fs::path appdata = dir_.path / "appdata";
+    test::write(appdata / "Zelto" / "state.json", kTermsAcceptedState);
+    start(display, appdata, dir_.path / "data", files);
+}
+
+void GuiProgram::start(const std::string& display, const fs::path& appdata, const fs::path& data_home,
+                       const std::vector<std::string>& files) {
     const fs::path err = dir_.path / "stderr.txt";
     std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",
                                  "APPDATA=" + appdata.string(), "HOME=" + dir_.path.string(),
@@ -56,7 +63,9 @@ void GuiProgram::start(const std::string& display, const fs::path& appdata, cons
     // is not there, which fails at once.
     if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !bus || !*bus)
         env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir_.path / "no-session-bus").string());
-    process_ = std::make_unique<testkit::ChildProcess>(ZELTO_APP_PATH, std::vector<std::string>{"--control", "0"}, env, err);
+    std::vector<std::string> args{"--control", "0"};
+    args.insert(args.end(), files.begin(), files.end());
+    process_ = std::make_unique<testkit::ChildProcess>(ZELTO_APP_PATH, args, env, err);
     if (!process_->started()) return;
     const std::optional<std::uint16_t> port = test::await_control_port(err);
     if (!port) return;

@@ -34,6 +34,8 @@ public:
     // stored state yet) and its data folder inside it: a program started again on the folder finds what
     // the last one left, and can read what it kept protected.
     GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);
+    // The same with `files` named on its command line, to open at start.
+    GuiProgram(const std::string& display, const std::vector<std::string>& files);
 
     bool ready() const { return conn_ != nullptr; }
     // The control port, for a second client of the program's own.
@@ -81,7 +83,8 @@ public:
     void kill();
 
 private:
-    void start(const std::string& display, const std::filesystem::path& appdata, const std::filesystem::path& data_home);
+    void start(const std::string& display, const std::filesystem::path& appdata, const std::filesystem::path& data_home,
+               const std::vector<std::string>& files = {});
 
     test::TempDir dir_;
     std::unique_ptr<testkit::ChildProcess> process_;

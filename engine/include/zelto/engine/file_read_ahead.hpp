@@ -2,6 +2,7 @@
 // Opening or importing a file in two steps: the read and parse, which touches no engine and may run on
 // any thread, then the command run with that read in hand, which installs what was read.
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,11 @@ using FileReadAheadPtr = std::shared_ptr<FileReadAhead>;
 // `file.import` with a text `path`, but not an open of a file a tab has open already (it is only shown).
 bool file_reads_ahead(const Engine& e, std::string_view command, const Json& args);
 // The read and parse that `command` (`file.open`, `file.import`) would do of `args`' file: safe on any
-// thread, it touches no engine. None when the command reads no file of its own.
-FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args);
+// thread, it touches no engine. None when the command reads no file of its own. Once `stop` is asked
+// (the read is no longer wanted) it ends at the readers' next layer or record, failed with
+// kFileReadStopped; its result is for dropping.
+inline constexpr std::string_view kFileReadStopped = "the file's read was stopped";
+FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args, std::stop_token stop = {});
 
 // While it lives, the engine's next run of the read's command for the read's path takes the read in
 // place of reading the file; a read no run took is dropped with the scope.

@@ -351,14 +351,15 @@ ImageLookup import_lookup(const ImportFile& file) {
     };
 }
 
-std::expected<OpenedFile, CmdError> open_imported_document(ImportFile& file, std::optional<Json> vars) {
+std::expected<OpenedFile, CmdError> open_imported_document(ImportFile& file, std::optional<Json> vars,
+                                                           std::stop_token stop = {}) {
     if (!vars && file.path) vars = file_sidecar_variables(*file.path);
-    return file_open_bytes(std::move(file.bytes), file.name, vars, import_lookup(file));
+    return file_open_bytes(std::move(file.bytes), file.name, vars, import_lookup(file), stop);
 }
 
 }  // namespace
 
-FileReadAheadPtr file_import_read_ahead(const Json& args) {
+FileReadAheadPtr file_import_read_ahead(const Json& args, std::stop_token stop) {
     auto path = cmd_arg_str_opt(args, "path");
     auto variables = file_variables_arg(kImportCmd, args);
     if (!path || !variables) return nullptr;
@@ -367,7 +368,7 @@ FileReadAheadPtr file_import_read_ahead(const Json& args) {
     read->path = *path;
     auto file = read_import_file(args);
     if (file && import_kind_of(file->name) == ImportKind::document)
-        read->opened = open_imported_document(*file, *variables);
+        read->opened = open_imported_document(*file, *variables, stop);
     else if (file)
         read->bytes = std::move(file->bytes);
     else

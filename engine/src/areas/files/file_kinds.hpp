@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +30,7 @@ using ImportResult = std::expected<std::optional<ImportedDocument>, FormatError>
 // images load from the folder of `path` (the file read, empty for data without one) and below.
 [[nodiscard]] std::expected<std::pair<std::vector<std::string>, NodeId>, std::string> svg_import_into_page(
     Document& doc, std::span<const std::uint8_t> bytes, const std::string& path, NodeId page, double x, double y,
-    const std::string& frame_name);
+    const std::string& frame_name, std::stop_token stop = {});
 
 // Bytes beginning with "fig-", or a ZIP archive with a member named exactly "canvas.fig".
 bool file_sniff_fig(std::span<const std::uint8_t> bytes);

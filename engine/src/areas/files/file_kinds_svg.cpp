@@ -8,14 +8,14 @@ namespace zelto {
 
 std::expected<std::pair<std::vector<std::string>, NodeId>, std::string> svg_import_into_page(
     Document& doc, std::span<const std::uint8_t> bytes, const std::string& path, NodeId page, double x, double y,
-    const std::string& frame_name) {
+    const std::string& frame_name, std::stop_token stop) {
     // A bare file name is in the current folder.
     std::string folder;
     if (!path.empty()) {
         folder = std::filesystem::path(path).parent_path().string();
         if (folder.empty()) folder = ".";
     }
-    auto imported = svg_import(doc, bytes, page, x, y, frame_name, kSvgImportMemory, folder);
+    auto imported = svg_import(doc, bytes, page, x, y, frame_name, kSvgImportMemory, folder, stop);
     if (!imported) return std::unexpected(std::move(imported.error()));
     return std::pair{std::move(imported->warnings), imported->frame};
 }

@@ -121,11 +121,12 @@ namespace {
 // are brought to what it allows (a text that resizes to its content hugs it), and the auto-layout
 // frames place their layers, inner frames before the frames holding them, now rather than at the
 // first edit.
-void file_open_lay_out_frames(Document& doc) {
+void file_open_lay_out_frames(Document& doc, const std::stop_token& stop) {
     std::vector<NodeId> frames;
     std::vector<std::pair<NodeId, bool>> stack;
     for (auto it = doc.pages.rbegin(); it != doc.pages.rend(); ++it) stack.emplace_back(*it, false);
     while (!stack.empty()) {
+        if (stop.stop_requested()) return;
         const auto [id, children_done] = stack.back();
         stack.pop_back();
         const Node* n = doc_node(doc, id);
@@ -140,20 +141,27 @@ void file_open_lay_out_frames(Document& doc) {
         for (auto c = n->children.rbegin(); c != n->children.rend(); ++c) stack.emplace_back(*c, false);
     }
     const EngineTextMeasure measure;
-    for (NodeId f : frames) layout_frame(doc, f, measure);
+    for (NodeId f : frames) {
+        if (stop.stop_requested()) return;
+        layout_frame(doc, f, measure);
+    }
 }
+
+std::unexpected<CmdError> stopped() { return std::unexpected(CmdError::message(std::string(kFileReadStopped))); }
 
 }  // namespace
 
 std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> bytes, const std::string& name,
-                                                    const std::optional<Json>& variables, const ImageLookup& lookup) {
+                                                    const std::optional<Json>& variables, const ImageLookup& lookup,
+                                                    std::stop_token stop) {
     const std::string ext = file_path_ext(name);
     const std::string stem = file_path_stem(name);
     // Compressed SVG is SVG too: it must not fall through to the native reader.
     if (ext == "svg" || ext == "svgz") {
         Document doc = new_empty_document(stem);
         const NodeId page = doc.pages.front();
-        auto svg = svg_import_into_page(doc, bytes, name, page, 0, 0, stem);
+        auto svg = svg_import_into_page(doc, bytes, name, page, 0, 0, stem, stop);
+        if (stop.stop_requested()) return stopped();
         if (!svg) {
             // The refusal names the file; a name that is not UTF-8 can't be shown in a message.
             const std::string_view shown = file_path_name(name);
@@ -166,17 +174,22 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
         return open_raster(std::move(bytes), stem);
     if (file_sniff_fig(bytes)) {
         auto fig = import_fig_file(bytes, stem);
+        if (stop.stop_requested()) return stopped();
         if (!fig) return std::unexpected(CmdError::message(std::move(fig.error())));
-        file_open_lay_out_frames(fig->document);
+        file_open_lay_out_frames(fig->document, stop);
+        if (stop.stop_requested()) return stopped();
         return OpenedFile{std::move(fig->document), std::move(fig->warnings), {}, {}, true};
     }
     auto rest = import_rest_file(bytes, variables, lookup);
+    if (stop.stop_requested()) return stopped();
     if (!rest) return std::unexpected(cmd_error_from_format(rest.error()));
     if (*rest) {
-        file_open_lay_out_frames((*rest)->document);
+        file_open_lay_out_frames((*rest)->document, stop);
+        if (stop.stop_requested()) return stopped();
         return OpenedFile{std::move((*rest)->document), std::move((*rest)->warnings), {}, {}, true};
     }
-    auto native = file_open_native(std::move(bytes));
+    auto native = file_open_native(std::move(bytes), stop);
+    if (stop.stop_requested()) return stopped();
     if (!native) return std::unexpected(cmd_error_from_format(native.error()));
     // A file saved before its document was named shows its file's name.
     if (native->document.name.empty() || native->document.name == kUntitledName) native->document.name = stem;
@@ -184,14 +197,16 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
                       std::move(native->branches), false};
 }
 
-std::expected<OpenedFile, CmdError> file_open_path(const std::string& path, const std::optional<Json>& variables) {
+std::expected<OpenedFile, CmdError> file_open_path(const std::string& path, const std::optional<Json>& variables,
+                                                   std::stop_token stop) {
     auto bytes = file_read(path);
     if (!bytes) return std::unexpected(CmdError::message(std::move(bytes.error())));
+    if (stop.stop_requested()) return stopped();
     std::optional<Json> vars = variables ? variables : file_sidecar_variables(path);
     ImageLookup lookup = [folder = file_images_folder_of(path)](const std::string& key) {
         return file_image_lookup_in_folder(folder, key);
     };
-    return file_open_bytes(std::move(*bytes), path, vars, lookup);
+    return file_open_bytes(std::move(*bytes), path, vars, lookup, stop);
 }
 
 std::optional<std::size_t> file_open_tab_index(const Engine& e, const std::string& path) {
@@ -201,8 +216,9 @@ std::optional<std::size_t> file_open_tab_index(const Engine& e, const std::strin
     return std::nullopt;
 }
 
-std::expected<OpenedFile, CmdError> file_open_read(const std::string& path, const std::optional<Json>& variables) {
-    auto opened = file_open_path(path, variables);
+std::expected<OpenedFile, CmdError> file_open_read(const std::string& path, const std::optional<Json>& variables,
+                                                   std::stop_token stop) {
+    auto opened = file_open_path(path, variables, stop);
     if (!opened) return opened;
     // A main that shows itself can't be drawn or edited: the file is opened with the loop cut.
     for (std::string& w : comp_break_main_cycles(opened->document)) opened->warnings.push_back(std::move(w));

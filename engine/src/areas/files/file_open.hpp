@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,13 @@ std::optional<std::vector<std::uint8_t>> file_image_lookup_none(const std::strin
 // local variables JSON. Failures only skip a candidate.
 std::optional<Json> file_sidecar_variables(const std::string& path);
 
+// Once `stop` is asked the readers end at their next layer or record, failed with kFileReadStopped.
 [[nodiscard]] std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> bytes, const std::string& name,
                                                                   const std::optional<Json>& variables,
-                                                                  const ImageLookup& lookup);
+                                                                  const ImageLookup& lookup, std::stop_token stop = {});
 [[nodiscard]] std::expected<OpenedFile, CmdError> file_open_path(const std::string& path,
-                                                                 const std::optional<Json>& variables);
+                                                                 const std::optional<Json>& variables,
+                                                                 std::stop_token stop = {});
 
 // The index of the tab that has the file at `path` open, by the path's text; none when no tab has.
 std::optional<std::size_t> file_open_tab_index(const Engine& e, const std::string& path);

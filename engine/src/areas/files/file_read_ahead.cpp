@@ -34,9 +34,9 @@ bool file_reads_ahead(const Engine& e, std::string_view command, const Json& arg
     return command == "file.import" || !file_open_tab_index(e, *cmd_arg_str_opt(args, "path"));
 }
 
-FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args) {
+FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args, std::stop_token stop) {
     if (!reads_a_path(command, args)) return nullptr;
-    if (command == "file.import") return file_import_read_ahead(args);
+    if (command == "file.import") return file_import_read_ahead(args, stop);
     // A recent file opens with no variables of its own.
     auto variables = command == "file.open" ? file_variables_arg("file.open", args)
                                             : std::expected<std::optional<Json>, CmdError>(std::nullopt);
@@ -46,7 +46,7 @@ FileReadAheadPtr file_read_ahead(std::string_view command, const Json& args) {
     // What the open reads takes it, also inside `file.openRecent`.
     read->command = "file.open";
     read->path = *cmd_arg_str_opt(args, "path");
-    read->opened = file_open_read(read->path, *variables);
+    read->opened = file_open_read(read->path, *variables, stop);
     return read;
 }
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -30,10 +31,12 @@ struct FileReadCache {
 // The read in hand for `command` on `path`, taken (a command it runs reads for itself); none else.
 FileReadAheadPtr file_read_ahead_take(Engine& e, std::string_view command, const std::string& path);
 
-// What `file.open` reads: the file opened by its kind, a main that shows itself cut from its loop.
+// What `file.open` reads: the file opened by its kind, a main that shows itself cut from its loop. Once
+// `stop` is asked the readers end at their next layer or record and the read fails with kFileReadStopped.
 [[nodiscard]] std::expected<OpenedFile, CmdError> file_open_read(const std::string& path,
-                                                                 const std::optional<Json>& variables);
+                                                                 const std::optional<Json>& variables,
+                                                                 std::stop_token stop = {});
 // What `file.import` with a `path` reads ahead: its bytes, or what opening a document gives.
-FileReadAheadPtr file_import_read_ahead(const Json& args);
+FileReadAheadPtr file_import_read_ahead(const Json& args, std::stop_token stop = {});
 
 }  // namespace zelto

@@ -5,6 +5,7 @@
 #include <expected>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ struct NativeFile {
 inline constexpr std::uint64_t kOpenReadBudget = std::uint64_t{2} << 30;
 
 // A `.zelto` archive, or a bare document JSON text (ASCII blanks, then `{`). Only the document
-// itself must read; every other part that fails is left out with a warning.
-[[nodiscard]] std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes);
+// itself must read; every other part that fails is left out with a warning. Once `stop` is asked the
+// read ends before its next member or part and fails with kNativeReadStopped.
+inline constexpr std::string_view kNativeReadStopped = "the file's read was stopped";
+[[nodiscard]] std::expected<NativeFile, FormatError> file_open_native(std::vector<std::uint8_t> bytes,
+                                                                      std::stop_token stop = {});
 
 }  // namespace zelto

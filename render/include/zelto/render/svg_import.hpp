@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <expected>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,13 @@ struct SvgImported {
 };
 // `memory_limit` bounds what the import may take (see SvgParseOptions); past it the import fails.
 // Linked images load from `folder` (the SVG file's own) and below; with none, they are left out.
+// Once `stop` is asked the import ends at the next element or layer and fails with kSvgStopped,
+// leaving the document as it was.
+inline constexpr std::string_view kSvgStopped = "the import was stopped";
 std::expected<SvgImported, std::string> svg_import(Document& doc, std::span<const std::uint8_t> bytes, NodeId parent,
                                                    double x, double y, const std::string& name,
                                                    std::size_t memory_limit = kSvgImportMemory,
-                                                   const std::string& folder = {});
+                                                   const std::string& folder = {}, std::stop_token stop = {});
 
 // A layer name from an SVG id: "_xHH_" escapes of printable codes decoded; empty gives `fallback`.
 std::string svg_layer_name(std::string_view id, std::string_view fallback);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <variant>
 #include <vector>
@@ -244,6 +245,8 @@ struct SvgParseOptions {
     std::string folder;
     // The folder this document's own relative links start in, inside `folder`; empty: `folder`.
     std::string links_from;
+    // Asked once the parse is no longer wanted: no element is built after it, and the parse fails.
+    std::stop_token stop;
 };
 
 // Parses SVG bytes (plain, not compressed) into the simplified tree; one message per kind of failure.

@@ -13,6 +13,9 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/tab_name.hpp"
 #include "zelto/engine/tabs.hpp"
+#include "zelto/engine/cmd_error.hpp"
+#include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state.hpp"
@@ -69,45 +72,23 @@ SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id) {
     return nullptr;
 }
 
-std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiContext&, const OpenSource& source,
-                                                              std::optional<UiVec2> position) {
-    // Why files would stay tabs here.
-    WindowPlatform* platform = ui.windows_platform.get();
-    std::optional<std::string> message;
+namespace {
+
+// Why documents stay tabs of the main window here, none when they may have windows of their own.
+std::optional<std::string> tabs_only(const UiState& ui) {
+    const WindowPlatform* platform = ui.windows_platform.get();
     if (!platform || platform->single_native_window())
-        message = std::string(ui_tr_text("This build has one window: files open as tabs"));
-    else if (platform->screen_reader_active())
-        message = std::string(ui_tr_text("With a screen reader running, files open as tabs in the main window"));
-    // The document.
-    std::uint64_t tab_id = 0;
-    if (const auto* by_index = std::get_if<OpenIndex>(&source)) {
-        if (by_index->index >= ui.engine.tabs().size())
-            return ui_tr_fmt("no open file {index}", {{"index", std::to_string(by_index->index)}});
-        if (message) return *message;
-        tab_id = ui.engine.tabs()[by_index->index].id;
-    } else {
-        std::optional<Json> ran;
-        if (const auto* by_path = std::get_if<OpenPath>(&source)) {
-            // The path's bytes go on as they are or not at all: a repaired name would be another file.
-            auto text = path_bytes_to_utf8(by_path->path);
-            if (!text) {
-                ui.win().home = false;
-                ui.last_error = text.error();
-                return text.error();
-            }
-            ran = shell_run_command(ui, "file.open", Json{{"path", *text}});
-        } else {
-            ran = shell_run_command(ui, "file.new", Json::object());
-        }
-        const DocTab* active = window_tab(ui);
-        ui.win().home = false;
-        if (!ran || !active) return ui.last_error.value_or(std::string(ui_tr_text("no file opened")));
-        if (message) return *message;
-        tab_id = active->id;
-    }
+        return std::string(ui_tr_text("This build has one window: files open as tabs"));
+    if (platform->screen_reader_active())
+        return std::string(ui_tr_text("With a screen reader running, files open as tabs in the main window"));
+    return std::nullopt;
+}
+
+// The tab moved into a new window that copies the layout of the one being drawn and cascades from it.
+std::uint64_t window_for_tab(UiState& ui, std::uint64_t tab_id, std::optional<UiVec2> position) {
+    WindowPlatform* platform = ui.windows_platform.get();
     // A document belongs to one window only.
     remove_everywhere(ui, tab_id);
-    // The new window copies the layout of the one it was opened from and cascades from it.
     const std::uint64_t from = current_window_id(ui);
     const std::optional<UiRect> outer = platform->outer_rect(from);
     const std::optional<UiRect> inner = platform->inner_rect(from);
@@ -127,6 +108,45 @@ std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiCon
     ui.focused_window = id;
     platform->repaint(0);
     return id;
+}
+
+// After a run that made the document the window shows: its own window, or why it stays a tab.
+WindowOpening window_for_made(UiState& ui, bool ran, std::optional<UiVec2> position) {
+    const DocTab* active = window_tab(ui);
+    ui.win().home = false;
+    if (!ran || !active) return ui.last_error.value_or(std::string(ui_tr_text("no file opened")));
+    if (auto message = tabs_only(ui)) return *message;
+    return window_for_tab(ui, active->id, position);
+}
+
+}  // namespace
+
+WindowOpening shell_open_in_window(UiState& ui, UiContext&, const OpenSource& source, std::optional<UiVec2> position) {
+    if (const auto* by_index = std::get_if<OpenIndex>(&source)) {
+        if (by_index->index >= ui.engine.tabs().size())
+            return ui_tr_fmt("no open file {index}", {{"index", std::to_string(by_index->index)}});
+        if (auto message = tabs_only(ui)) return *message;
+        return window_for_tab(ui, ui.engine.tabs()[by_index->index].id, position);
+    }
+    return window_for_made(ui, shell_run_command(ui, "file.new", Json::object()).has_value(), position);
+}
+
+void shell_open_file_in_window(UiState& ui, const std::string& path, WindowOpened done, std::optional<UiVec2> position) {
+    // The path's bytes go on as they are or not at all: a repaired name would be another file.
+    auto text = path_bytes_to_utf8(path);
+    if (!text) {
+        ui.win().home = false;
+        ui.last_error = text.error();
+        if (done) done(ui, text.error());
+        return;
+    }
+    shell_run_file_command(ui, "file.open", Json{{"path", *text}},
+                           [position, done = std::move(done)](UiState& now, const CmdResult& result) {
+                               shell_apply_effects(now);
+                               if (!result) shell_report_error(now, "file.open", result.error());
+                               WindowOpening made = window_for_made(now, result.has_value(), position);
+                               if (done) done(now, made);
+                           });
 }
 
 std::string secondary_window_title(const UiState& ui, const SecondaryWindow& w) {
@@ -161,12 +181,16 @@ void shell_window_effects(UiState& ui, UiContext& ctx) {
     for (const UiEffect& e : effects) {
         const Json& args = e.args;
         if (e.name == "window.new") {
-            OpenSource source = OpenNew{};
-            if (auto index = non_negative(args, "index")) source = OpenIndex{static_cast<std::size_t>(*index)};
-            else if (args.is_object() && args.contains("path") && args["path"].is_string())
-                source = OpenPath{args["path"].get<std::string>()};
-            auto r = shell_open_in_window(ui, ctx, source);
-            if (auto* m = std::get_if<std::string>(&r)) set_status(ui, *m);
+            const auto said = [](UiState& now, const WindowOpening& r) {
+                if (auto* m = std::get_if<std::string>(&r)) set_status(now, *m);
+            };
+            if (auto index = non_negative(args, "index")) {
+                said(ui, shell_open_in_window(ui, ctx, OpenIndex{static_cast<std::size_t>(*index)}));
+            } else if (args.is_object() && args.contains("path") && args["path"].is_string()) {
+                shell_open_file_in_window(ui, args["path"].get<std::string>(), said);
+            } else {
+                said(ui, shell_open_in_window(ui, ctx, OpenNew{}));
+            }
         } else if (e.name == "window.fullscreen") {
             WindowPlatform* platform = ui.windows_platform.get();
             if (!platform) continue;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,11 +16,13 @@
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/ui/actions/effects.hpp"
+#include "zelto/ui/actions/file_read.hpp"
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/testkit/temp_dir.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -45,8 +48,6 @@ TEST_F(Windows, OpeningRefusedLeavesTheDocumentsWhereTheyAre) {
         {"screen reader, by index", true, false, true, OpenIndex{0}, reader, 3},
         {"screen reader, new document: a tab of the main window", true, false, true, OpenNew{}, reader, 4},
         {"index past the documents", true, false, false, OpenIndex{3}, "no open file 3", 3},
-        {"path that is not UTF-8", true, false, false, OpenPath{std::string("/tmp/caf\xe9.zelto")},
-         "path is not valid UTF-8", 3},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -113,12 +114,42 @@ TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     EXPECT_EQ(window_of_tab(ui, ui.engine.tabs().back().id), std::get<std::uint64_t>(made));
     // A file that can't be opened: the command's own error.
     ui.win().home = true;
-    const auto missing = shell_open_in_window(ui, ctx, OpenPath{"/nonexistent/zelto-window-test.zelto"});
-    ASSERT_TRUE(std::holds_alternative<std::string>(missing));
-    EXPECT_FALSE(message_of(missing).empty());
-    EXPECT_EQ(ui.last_error, message_of(missing));
+    std::optional<WindowOpening> missing;
+    shell_open_file_in_window(ui, "/nonexistent/zelto-window-test.zelto",
+                              [&](UiState&, const WindowOpening& r) { missing = r; });
+    ASSERT_TRUE(missing && std::holds_alternative<std::string>(*missing));
+    EXPECT_FALSE(message_of(*missing).empty());
+    EXPECT_EQ(ui.last_error, message_of(*missing));
     EXPECT_FALSE(ui.win().home);
     EXPECT_EQ(ui.secondary_windows.size(), 1u);
+    // A path that is not UTF-8 is refused as it stands, never read as another file.
+    const int reads = host->reads;
+    std::optional<WindowOpening> refused;
+    shell_open_file_in_window(ui, std::string("/tmp/caf\xe9.zelto"), [&](UiState&, const WindowOpening& r) { refused = r; });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(message_of(*refused), "path is not valid UTF-8");
+    EXPECT_EQ(host->reads, reads);
+    EXPECT_EQ(ui.engine.tabs().size(), 4u);
+}
+
+TEST_F(Windows, AFileOpenedInAWindowOfItsOwnIsReadBesideTheLoopAndGetsItsWindowOnALaterFrame) {
+    const zelto::test::TempDir dir;
+    const std::string file = (dir.path / "late.svg").string();
+    std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)";
+    host->read_later = true;
+    std::optional<WindowOpening> opened;
+    shell_open_file_in_window(ui, file, [&](UiState&, const WindowOpening& r) { opened = r; });
+    // Read but not yet handed over: no tab, no window, no answer.
+    EXPECT_EQ(host->reads, 1);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(ui.engine.tabs().size(), 3u);
+    EXPECT_TRUE(ui.secondary_windows.empty());
+    host->read_ready = true;
+    shell_take_file_reads(ui);
+    ASSERT_TRUE(opened && std::holds_alternative<std::uint64_t>(*opened)) << message_of(*opened);
+    ASSERT_EQ(ui.engine.tabs().size(), 4u);
+    EXPECT_EQ(ui.engine.tabs().back().document->name, "late");
+    EXPECT_EQ(window_of_tab(ui, ui.engine.tabs().back().id), std::get<std::uint64_t>(*opened));
 }
 
 TEST_F(Windows, FollowingTheActiveDocumentIntoItsWindow) {

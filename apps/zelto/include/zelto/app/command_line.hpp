@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line: documents to open, an invite link to join and the control port.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,7 +9,9 @@
 
 namespace zelto {
 
-class Engine;
+namespace shell {
+struct UiState;
+}
 
 inline constexpr const char* kVersionNumber = "0.5.1";
 inline constexpr const char* kVersionLine = "Zelto 0.5.1\n";  // "Zelto " + kVersionNumber
@@ -31,9 +34,14 @@ std::optional<std::uint16_t> parse_port(std::string_view text);
 // A `file://` URL turned into a path, or none when the argument stays as written.
 std::optional<std::string> file_url_to_path(std::string_view arg);
 
-// Opens each document with `file.open`, in order. A path that is not valid UTF-8 is refused with
-// "path is not valid UTF-8" as it stands, never turned into another path. Gives the failures' texts.
-std::vector<std::string> open_command_line_files(Engine& engine, const std::vector<std::string>& documents);
+// Opens each document with `file.open`, in order, each read beside the frame loop as an open is
+// (zelto/ui/actions/file_read.hpp) and installed at the start of a later frame of the main window. A path
+// that is not valid UTF-8 is refused with "path is not valid UTF-8" as it stands, never turned into
+// another path. `failed` gets each failure's text; once every document has opened or failed with no tab
+// open (at once when none is named), `none_open` runs.
+void open_command_line_files(shell::UiState& ui, const std::vector<std::string>& documents,
+                             std::function<void(shell::UiState&, const std::string&)> failed,
+                             std::function<void(shell::UiState&)> none_open);
 
 // zelto://join?... and ws:// live-session links are join links, not documents.
 bool is_invite_link(std::string_view arg);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stop_token>
 
 #include "zelto/app/beside_answer.hpp"
@@ -57,8 +58,9 @@ public:
     std::optional<std::optional<shell::HostClipboardImage>> take_clipboard_image() override;
     void set_clipboard_image(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) override;
     // The file read on a "zelto-open" thread; its answer wakes the window loop.
-    std::optional<FileReadAheadPtr> start_file_read(std::function<FileReadAheadPtr()> read) override;
+    std::optional<FileReadAheadPtr> start_file_read(std::function<FileReadAheadPtr(std::stop_token)> read) override;
     std::optional<FileReadAheadPtr> take_file_read() override;
+    void stop_file_read() override;
     void set_repaint_waker(std::function<void()> waker);
     // What shows a line to the user (the window's toast); set once the interface state exists.
     void set_notice(std::function<void(std::string)> notice);
@@ -70,6 +72,13 @@ private:
     std::unique_ptr<HostServices> services_;
     std::shared_ptr<std::atomic<int>> dark_wish_;
     std::function<void()> waker_;
+    // The same waker for a file read that may start before the window loop sets it (a file named at start):
+    // a read that ends before then is taken by the loop's first frames.
+    struct LateWaker {
+        std::mutex m;
+        std::function<void()> wake;  // under m
+    };
+    std::shared_ptr<LateWaker> late_waker_ = std::make_shared<LateWaker>();
     std::function<void(std::string)> notice_;
     // The addresses no program took, told from the services' waiting threads.
     struct OpenFailures {
@@ -82,6 +91,7 @@ private:
     BesideAnswer<std::optional<std::filesystem::path>> chooser_;
     BesideAnswer<std::optional<shell::HostClipboardImage>> paste_;
     BesideAnswer<FileReadAheadPtr> file_read_;
+    std::stop_source file_read_stop_;  // the read started last's; asked as the adapter goes
 
     std::optional<std::filesystem::path> picked(std::optional<std::filesystem::path> path);
 };

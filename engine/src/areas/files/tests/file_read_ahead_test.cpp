@@ -2,10 +2,15 @@
 // is imported, a read is taken only by the command and path it was made for, and none outlives its scope.
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "file_test_support.hpp"
 #include "zelto/document/node.hpp"
+#include "areas/files/file_read_ahead.hpp"
+#include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine.hpp"
 #include "zelto/engine/file_read_ahead.hpp"
 
@@ -63,6 +68,27 @@ TEST_F(FileFixture, ARecentFileChosenByItsPathIsReadAhead) {
     const Json r = run("file.openRecent", chosen);
     ASSERT_TRUE(r.contains("index")) << r.dump();
     EXPECT_EQ(doc(r["index"].get<std::size_t>()).name, "recent");
+}
+
+// A read no longer wanted (its window closed, the program quitting) ends failed, whatever the file's kind;
+// unasked, the same read goes through.
+TEST_F(FileFixture, AReadAskedToStopEndsFailed) {
+    const std::string svg = folder.write("stopped.svg", kSquare);
+    const std::string native = p("stopped.zelto");
+    run("file.open", args_of({{"path", svg}}));
+    run("file.saveAs", args_of({{"path", native}}));
+    std::stop_source stop;
+    stop.request_stop();
+    for (const auto& [command, path] : std::vector<std::pair<std::string, std::string>>{
+             {"file.open", svg}, {"file.open", native}, {"file.import", native}, {"file.openRecent", svg}}) {
+        FileReadAheadPtr read = file_read_ahead(command, args_of({{"path", path}}), stop.get_token());
+        ASSERT_NE(read, nullptr) << command << " " << path;
+        ASSERT_TRUE(read->opened) << command << " " << path;
+        ASSERT_FALSE(*read->opened) << command << " " << path << ": read whole";
+        EXPECT_EQ(cmd_error_fmt(read->opened->error()), kFileReadStopped) << command << " " << path;
+        FileReadAheadPtr whole = file_read_ahead(command, args_of({{"path", path}}), std::stop_source().get_token());
+        ASSERT_TRUE(whole && whole->opened && *whole->opened) << command << " " << path;
+    }
 }
 
 TEST_F(FileFixture, AReadAheadIsForFileCommandsWithAPathAndNoneOutlivesItsScope) {

@@ -81,5 +81,8 @@ namespace zelto::shell {
 // With the interface's context a status with details shows its Details button, which opens the list of
 // what was left out.
 std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx = nullptr);
+// While a file asked for by the window being drawn is read beside the loop: "Reading {name}…" in a dark
+// frame above the toast's place (a toolkit frame must be open).
+void show_file_reading(UiState& ui);
 
 }  // namespace zelto::shell

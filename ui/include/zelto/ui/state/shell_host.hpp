@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,9 +99,15 @@ public:
     virtual std::optional<std::optional<HostClipboardImage>> take_clipboard_image() { return std::nullopt; }
     // A file read and parsed beside the frame loop, as `start_file_choice` shows a dialog: a host that reads
     // at once gives the read here, one that reads on a thread of its own gives none and hands it to
-    // `take_file_read` in a later frame. One read at a time.
-    virtual std::optional<FileReadAheadPtr> start_file_read(std::function<FileReadAheadPtr()> read) { return read(); }
+    // `take_file_read` in a later frame. One read at a time. The read is handed the token `stop_file_read`
+    // asks to stop.
+    virtual std::optional<FileReadAheadPtr> start_file_read(std::function<FileReadAheadPtr(std::stop_token)> read) {
+        return read(std::stop_token());
+    }
     virtual std::optional<FileReadAheadPtr> take_file_read() { return std::nullopt; }
+    // The read started last is no longer wanted: it ends at its readers' next layer or record, and what it
+    // hands `take_file_read` is for dropping.
+    virtual void stop_file_read() {}
     virtual void set_clipboard_image(std::uint32_t, std::uint32_t, const std::vector<std::uint8_t>&) {
         log_warning("zelto_ui", "the clipboard is not available");
     }

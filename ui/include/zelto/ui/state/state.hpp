@@ -85,7 +85,8 @@ struct WindowAnswer {
 // starts) and the run that installs what was read.
 struct PendingFileRead {
     std::uint64_t window = 0;
-    std::function<FileReadAheadPtr()> read;
+    std::string name;  // the file's name, shown while it is read
+    std::function<FileReadAheadPtr(std::stop_token)> read;
     std::function<void(UiState&, FileReadAheadPtr)> install;
     bool started = false;
 };

@@ -31,16 +31,21 @@ SecondaryWindow* find_secondary_window(UiState& ui, std::uint64_t id);
 struct OpenIndex {
     std::size_t index = 0;
 };
-struct OpenPath {
-    std::string path;
-};
 struct OpenNew {};
-using OpenSource = std::variant<OpenIndex, OpenPath, OpenNew>;
+using OpenSource = std::variant<OpenIndex, OpenNew>;
+// The new window's id, or the message saying why nothing moved.
+using WindowOpening = std::variant<std::uint64_t, std::string>;
 
-// Moves an open document, opens a file or makes a new document in a new secondary window. The new
-// window's id, or the message saying why nothing moved.
-std::variant<std::uint64_t, std::string> shell_open_in_window(UiState& ui, UiContext& ctx, const OpenSource& source,
-                                                              std::optional<UiVec2> position = std::nullopt);
+// Moves an open document or makes a new document in a new secondary window.
+WindowOpening shell_open_in_window(UiState& ui, UiContext& ctx, const OpenSource& source,
+                                   std::optional<UiVec2> position = std::nullopt);
+// Opens the file at `path` in a new secondary window. The file is read beside the frame loop as an open
+// is (zelto/ui/actions/file_read.hpp), and the window made in a later frame of the window that asked;
+// `done` then gets what shell_open_in_window gives (a window closed meanwhile gets nothing). A path that
+// is not UTF-8 is refused at once.
+using WindowOpened = std::function<void(UiState&, const WindowOpening&)>;
+void shell_open_file_in_window(UiState& ui, const std::string& path, WindowOpened done,
+                               std::optional<UiVec2> position = std::nullopt);
 
 // "Name • – Zelto" for the window's remembered document, "Zelto" without one.
 std::string secondary_window_title(const UiState& ui, const SecondaryWindow& w);
