@@ -1,5 +1,6 @@
 #include "zelto/format/flat_json.hpp"
 #include "zelto/format/flat_value.hpp"
+#include "zelto/format/name_equal.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +25,8 @@ std::uint32_t flat_key_bit(std::string_view key) noexcept { return flat_key_bit(
 
 // Objects with fewer members are walked: a table wouldn't pay for itself.
 constexpr std::uint32_t kFlatIndexedMembers = 8;
+// A layer's own members and values span a few hundred nodes; a wider run is not fetched ahead.
+constexpr FlatRef kFlatPrefetchNodes = 512;
 
 }  // namespace
 
@@ -203,11 +206,11 @@ FlatRef FlatJson::find(FlatRef object, std::string_view key) const noexcept {
         const std::size_t mask = index_slots_.size() - 1;
         for (std::size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
             const FlatRef m = index_slots_[i];
-            if (m == kFlatNone || nodes_[m].key == key) return m;
+            if (m == kFlatNone || name_equal(nodes_[m].key, key)) return m;
         }
     }
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next)
-        if (nodes_[m].key == key) return m;
+        if (name_equal(nodes_[m].key, key)) return m;
     return kFlatNone;
 }
 
@@ -221,6 +224,11 @@ void FlatJson::index_members(FlatRef object) const {
     while (slots < 2 * std::size_t{nodes_[object].size}) slots *= 2;
     index_slots_.assign(slots, kFlatNone);
     const std::size_t mask = slots - 1;
+    // Members built in turn lie in one run of nodes, their values' nodes between them: fetched together,
+    // the walk below waits on memory about once instead of once a member.
+    const FlatRef first = nodes_[object].links.first, last = nodes_[object].last;
+    if (first < last && last - first <= kFlatPrefetchNodes)
+        for (FlatRef r = first; r <= last; ++r) __builtin_prefetch(&nodes_[r]);
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next) {
         // The first member under a key is the one a walk finds; a later one under the same key isn't tabled.
         for (std::size_t i = (flat_key_hash(nodes_[m].key) >> 32) & mask;; i = (i + 1) & mask) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "zelto/codec/quote_text.hpp"
+#include "zelto/format/name_equal.hpp"
 
 namespace zelto {
 
@@ -126,7 +127,7 @@ const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     }
     const char first = name[0];
     for (const auto& e : p_.object)
-        if (e.name.size() == n && e.name[0] == first && std::memcmp(e.name.data(), name.data(), n) == 0) return &e.value;
+        if (e.name.size() == n && e.name[0] == first && name_equal(e.name, name)) return &e.value;
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
 #include "zelto/format/flat_json.hpp"
+#include "zelto/format/name_equal.hpp"
 #include "zelto/format/rest/import_warnings.hpp"
 
 namespace zelto {
@@ -155,13 +156,15 @@ FigFieldIndex::FigFieldIndex(std::span<const KiwiValue* const> records) {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         if (!*it || !(*it)->is(KiwiValue::Kind::Object)) continue;
         for (const KiwiEntry& e : (*it)->entries()) {
+            // The layer's mappers go on to read most of its nested records.
+            e.value.prefetch_elements();
             for (std::size_t i = field_hash(e.name) & mask;; i = (i + 1) & mask) {
                 Slot& slot = slots_[i];
                 if (!slot.value) {
                     slot = Slot{e.name, &e.value};
                     break;
                 }
-                if (slot.name == e.name) break;
+                if (name_equal(slot.name, e.name)) break;
             }
         }
     }
@@ -172,7 +175,7 @@ const KiwiValue* FigFieldIndex::find(std::string_view name) const noexcept {
     for (std::size_t i = field_hash(name) & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (!slot.value) return nullptr;
-        if (slot.name == name) return slot.value;
+        if (name_equal(slot.name, name)) return slot.value;
     }
 }
 
