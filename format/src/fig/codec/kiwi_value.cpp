@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/quote_text.hpp"
-#include "zelto/format/name_equal.hpp"
 
 namespace zelto {
 
@@ -127,7 +127,7 @@ const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     }
     const char first = name[0];
     for (const auto& e : p_.object)
-        if (e.name.size() == n && e.name[0] == first && name_equal(e.name, name)) return &e.value;
+        if (e.name.size() == n && e.name[0] == first && json_same_bytes(e.name.data(), name.data(), n)) return &e.value;
     return nullptr;
 }
 

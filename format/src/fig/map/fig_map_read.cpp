@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "zelto/codec/json_reader.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
 #include "zelto/format/flat_json.hpp"
-#include "zelto/format/name_equal.hpp"
 #include "zelto/format/rest/import_warnings.hpp"
 
 namespace zelto {
@@ -138,6 +138,10 @@ std::optional<std::string> fig_ref_guid_id(const KiwiValue* v) {
 
 namespace {
 
+bool same_name(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() && json_same_bytes(a.data(), b.data(), a.size());
+}
+
 // The names of a message's fields are camel case, as the keys of the value tree are.
 std::size_t field_hash(std::string_view name) noexcept { return static_cast<std::size_t>(flat_key_hash(name) >> 32); }
 
@@ -164,7 +168,7 @@ FigFieldIndex::FigFieldIndex(std::span<const KiwiValue* const> records) {
                     slot = Slot{e.name, &e.value};
                     break;
                 }
-                if (name_equal(slot.name, e.name)) break;
+                if (same_name(slot.name, e.name)) break;
             }
         }
     }
@@ -175,7 +179,7 @@ const KiwiValue* FigFieldIndex::find(std::string_view name) const noexcept {
     for (std::size_t i = field_hash(name) & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (!slot.value) return nullptr;
-        if (name_equal(slot.name, name)) return slot.value;
+        if (same_name(slot.name, name)) return slot.value;
     }
 }
 
