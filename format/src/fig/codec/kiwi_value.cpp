@@ -118,7 +118,7 @@ void KiwiValue::release() noexcept {
 
 const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     if (kind_ != Kind::Object) return nullptr;
-    // Most names of a record differ in length or first letter: test those before the library compare.
+    // Most names of a record differ in length or first letter: test those before comparing the bytes.
     const std::size_t n = name.size();
     if (n == 0) {
         for (const auto& e : p_.object)
