@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "zelto/base/json.hpp"
+#include "zelto/codec/json_reader.hpp"
 
 namespace zelto {
 namespace {
@@ -18,12 +19,14 @@ constexpr std::size_t kBlock = 64 * 1024;
 
 bool is_container(FlatKind k) { return k == FlatKind::array || k == FlatKind::object; }
 
-// The key's bit among an object's 32: the hash's top bits.
-std::uint32_t flat_key_bit(std::uint64_t hash) noexcept { return std::uint32_t{1} << (hash >> 59); }
-std::uint32_t flat_key_bit(std::string_view key) noexcept { return flat_key_bit(flat_key_hash(key)); }
+bool same_key(std::string_view a, std::string_view b) { return a.size() == b.size() && json_same_bytes(a.data(), b.data(), a.size()); }
+
+std::uint32_t flat_key_bit(std::string_view key) noexcept { return zelto::flat_key_bit(flat_key_hash(key)); }
 
 // Objects with fewer members are walked: a table wouldn't pay for itself.
 constexpr std::uint32_t kFlatIndexedMembers = 8;
+// A layer's own members and values span a few hundred nodes; a wider run is not fetched ahead.
+constexpr FlatRef kFlatPrefetchNodes = 512;
 
 }  // namespace
 
@@ -195,19 +198,16 @@ void FlatJson::assign(FlatRef member, FlatRef value) {
 }
 void FlatJson::set_constant(FlatRef object, std::string_view key, FlatRef value) { set_key(object, key, value, false); }
 
-FlatRef FlatJson::find(FlatRef object, std::string_view key) const noexcept {
-    if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return kFlatNone;
-    const std::uint64_t hash = flat_key_hash(key);
-    if ((nodes_[object].links.key_bits & flat_key_bit(hash)) == 0) return kFlatNone;
+FlatRef FlatJson::find_member(FlatRef object, std::string_view key, std::uint64_t hash) const noexcept {
     if (object == indexed_) {
         const std::size_t mask = index_slots_.size() - 1;
         for (std::size_t i = (hash >> 32) & mask;; i = (i + 1) & mask) {
             const FlatRef m = index_slots_[i];
-            if (m == kFlatNone || nodes_[m].key == key) return m;
+            if (m == kFlatNone || same_key(nodes_[m].key, key)) return m;
         }
     }
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next)
-        if (nodes_[m].key == key) return m;
+        if (same_key(nodes_[m].key, key)) return m;
     return kFlatNone;
 }
 
@@ -221,6 +221,11 @@ void FlatJson::index_members(FlatRef object) const {
     while (slots < 2 * std::size_t{nodes_[object].size}) slots *= 2;
     index_slots_.assign(slots, kFlatNone);
     const std::size_t mask = slots - 1;
+    // Members built in turn lie in one run of nodes, their values' nodes between them: fetched together,
+    // the walk below waits on memory about once instead of once a member.
+    const FlatRef first = nodes_[object].links.first, last = nodes_[object].last;
+    if (first < last && last - first <= kFlatPrefetchNodes)
+        for (FlatRef r = first; r <= last; ++r) __builtin_prefetch(&nodes_[r]);
     for (FlatRef m = nodes_[object].links.first; m != kFlatNone; m = nodes_[m].next) {
         // The first member under a key is the one a walk finds; a later one under the same key isn't tabled.
         for (std::size_t i = (flat_key_hash(nodes_[m].key) >> 32) & mask;; i = (i + 1) & mask) {

@@ -12,34 +12,11 @@ std::string rest_cut_text(std::string_view text) {
     return std::string(text.substr(0, end));
 }
 
-FlatValue rest_member(FlatValue value, std::string_view key) {
-    if (!value.is_object()) return {};
-    return value.find(key);
-}
-
-std::optional<double> rest_get_number(FlatValue value, std::string_view key) {
-    FlatValue m = rest_member(value, key);
+std::optional<double> rest_number_of(FlatValue m) {
     if (!m.is_number()) return std::nullopt;
     const double v = m.get<double>();
     if (!std::isfinite(v)) return std::nullopt;
     return v;
-}
-
-std::optional<bool> rest_get_bool(FlatValue value, std::string_view key) {
-    FlatValue m = rest_member(value, key);
-    if (!m.is_boolean()) return std::nullopt;
-    return m.get<bool>();
-}
-
-std::optional<std::string_view> rest_get_text(FlatValue value, std::string_view key) {
-    FlatValue m = rest_member(value, key);
-    if (!m.is_string()) return std::nullopt;
-    return m.text();
-}
-
-FlatValue rest_get_object(FlatValue value, std::string_view key) {
-    FlatValue m = rest_member(value, key);
-    return m.is_object() ? m : FlatValue();
 }
 
 FlatRange rest_get_array(FlatValue value, std::string_view key, std::size_t cap) {

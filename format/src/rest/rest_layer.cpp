@@ -238,11 +238,8 @@ std::optional<Created> create_layer(RestImport& im, FlatValue json, const RestLa
     if (!doc_insert_node(im.document, std::move(node), place.parent)) return std::nullopt;
     ++im.layer_count;
     if (auto rest_id = rest_get_text(json, "id")) {
-        if (!im.node_ids.contains(*rest_id)) {
-            im.node_ids.emplace(std::string(*rest_id), *id);
-        } else {
+        if (!im.node_ids.try_emplace(std::string(*rest_id), *id).second)
             rest_import_warn(im, "layers that repeat the id of an earlier layer were given fresh ids");
-        }
     }
     if (*type == "INSTANCE") im.pending_instances.emplace_back(*id, json);
     Created out;

@@ -20,6 +20,18 @@ enum class FlatKind : std::uint8_t { null, boolean, integer, unsigned_integer, f
 using FlatRef = std::uint32_t;
 inline constexpr FlatRef kFlatNone = 0xFFFF'FFFFu;
 
+// A key's hash from its length and three of its bytes, which tell the camel-case names of a file's
+// keys apart well enough.
+inline std::uint64_t flat_key_hash(std::string_view key) noexcept {
+    if (key.empty()) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
+    const std::uint64_t h = (key.size() * 0x9E37u) ^ (at(0) * 31u) ^ (at(key.size() / 2) * 131u) ^ (at(key.size() - 1) * 7919u);
+    return h * 0x9E3779B97F4A7C15ull;
+}
+
+// The bit of an object's key filter that a key's hash sets.
+inline std::uint32_t flat_key_bit(std::uint64_t hash) noexcept { return std::uint32_t{1} << (hash >> 59); }
+
 // One value. A container links its members: the first and last here, each member its next sibling;
 // a member's key sits on the member itself. An object also holds one bit per member key's hash: a
 // reader asks for many keys a layer doesn't have, and most of those are answered without a walk.
@@ -86,8 +98,14 @@ public:
     void clear();
 
     const FlatNode& node(FlatRef ref) const { return nodes_[ref]; }
-    // The member under the key, or none.
-    FlatRef find(FlatRef object, std::string_view key) const noexcept;
+    // The member under the key, or none. Inline up to the key filter: readers ask for constant names,
+    // whose hash is then folded, and most of them are absent.
+    FlatRef find(FlatRef object, std::string_view key) const noexcept {
+        if (object >= nodes_.size() || nodes_[object].kind != FlatKind::object) return kFlatNone;
+        const std::uint64_t hash = flat_key_hash(key);
+        if ((nodes_[object].links.key_bits & flat_key_bit(hash)) == 0) return kFlatNone;
+        return find_member(object, key, hash);
+    }
     // Tables one object's members by key, for a reader about to ask it for many keys (a layer's fields,
     // most of them absent): its lookups then probe the table instead of walking the members. One
     // object at a time; any change to the tree drops the table. Not while other threads read the tree.
@@ -103,6 +121,8 @@ public:
     Json to_json(FlatRef ref) const;
 
 private:
+    // The walk or table probe of `find`, past its filter.
+    FlatRef find_member(FlatRef object, std::string_view key, std::uint64_t hash) const noexcept;
     FlatRef add(FlatKind kind);
     const char* keep(std::string_view text);
     void attach(FlatRef container, FlatRef value, FlatKind want);
@@ -140,15 +160,6 @@ private:
     char* free_ = nullptr;
     std::size_t room_ = 0;
 };
-
-// A key's hash from its length and three of its bytes, which tell the camel-case names of a file's
-// keys apart well enough.
-inline std::uint64_t flat_key_hash(std::string_view key) noexcept {
-    if (key.empty()) return 0;
-    const auto at = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])); };
-    const std::uint64_t h = (key.size() * 0x9E37u) ^ (at(0) * 31u) ^ (at(key.size() / 2) * 131u) ^ (at(key.size() - 1) * 7919u);
-    return h * 0x9E3779B97F4A7C15ull;
-}
 
 // A `Json` value as a new node of the tree (numbers normalised by the sign rule).
 FlatRef flat_from_json(FlatJson& tree, const Json& v);

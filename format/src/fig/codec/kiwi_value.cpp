@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "zelto/codec/json_reader.hpp"
 #include "zelto/codec/quote_text.hpp"
 
 namespace zelto {
@@ -117,7 +118,7 @@ void KiwiValue::release() noexcept {
 
 const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     if (kind_ != Kind::Object) return nullptr;
-    // Most names of a record differ in length or first letter: test those before the library compare.
+    // Most names of a record differ in length or first letter: test those before comparing the bytes.
     const std::size_t n = name.size();
     if (n == 0) {
         for (const auto& e : p_.object)
@@ -126,7 +127,7 @@ const KiwiValue* KiwiValue::find(std::string_view name) const noexcept {
     }
     const char first = name[0];
     for (const auto& e : p_.object)
-        if (e.name.size() == n && e.name[0] == first && std::memcmp(e.name.data(), name.data(), n) == 0) return &e.value;
+        if (e.name.size() == n && e.name[0] == first && json_same_bytes(e.name.data(), name.data(), n)) return &e.value;
     return nullptr;
 }
 

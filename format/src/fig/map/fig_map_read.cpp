@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "zelto/codec/json_reader.hpp"
 #include "zelto/document/unicode_text.hpp"
 #include "zelto/format/fig/fig_map_context.hpp"
 #include "zelto/format/flat_json.hpp"
@@ -137,6 +138,10 @@ std::optional<std::string> fig_ref_guid_id(const KiwiValue* v) {
 
 namespace {
 
+bool same_name(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() && json_same_bytes(a.data(), b.data(), a.size());
+}
+
 // The names of a message's fields are camel case, as the keys of the value tree are.
 std::size_t field_hash(std::string_view name) noexcept { return static_cast<std::size_t>(flat_key_hash(name) >> 32); }
 
@@ -155,13 +160,15 @@ FigFieldIndex::FigFieldIndex(std::span<const KiwiValue* const> records) {
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         if (!*it || !(*it)->is(KiwiValue::Kind::Object)) continue;
         for (const KiwiEntry& e : (*it)->entries()) {
+            // The layer's mappers go on to read most of its nested records.
+            e.value.prefetch_elements();
             for (std::size_t i = field_hash(e.name) & mask;; i = (i + 1) & mask) {
                 Slot& slot = slots_[i];
                 if (!slot.value) {
                     slot = Slot{e.name, &e.value};
                     break;
                 }
-                if (slot.name == e.name) break;
+                if (same_name(slot.name, e.name)) break;
             }
         }
     }
@@ -172,7 +179,7 @@ const KiwiValue* FigFieldIndex::find(std::string_view name) const noexcept {
     for (std::size_t i = field_hash(name) & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (!slot.value) return nullptr;
-        if (slot.name == name) return slot.value;
+        if (same_name(slot.name, name)) return slot.value;
     }
 }
 

@@ -76,6 +76,13 @@ public:
     const std::vector<KiwiEntry>& entries() const noexcept { return p_.object; }
     std::vector<KiwiEntry>& entries() noexcept { return p_.object; }
 
+    // Asks memory for the first elements of a record or list a reader is about to visit (a decoded
+    // message is far larger than the caches, and each nested record is an allocation of its own).
+    void prefetch_elements() const noexcept {
+        if (kind_ == Kind::Object) __builtin_prefetch(p_.object.data());
+        else if (kind_ == Kind::Array) __builtin_prefetch(p_.array.data());
+    }
+
     // The first entry of that name of an object; none for other kinds.
     const KiwiValue* find(std::string_view name) const noexcept;
 

@@ -21,13 +21,32 @@ inline constexpr double kRestLengthMax = 1e6;
 
 // The first 200 characters (Unicode scalar values), never cut inside one.
 std::string rest_cut_text(std::string_view text);
-// The member under `key` of an object value, or null.
-FlatValue rest_member(FlatValue value, std::string_view key);
-std::optional<double> rest_get_number(FlatValue value, std::string_view key);
-std::optional<bool> rest_get_bool(FlatValue value, std::string_view key);
-std::optional<std::string_view> rest_get_text(FlatValue value, std::string_view key);
+// The member under `key` of an object value, or null. These are inline so a constant key's hash is
+// folded where it is asked for: a layer is asked for a hundred keys, most of them absent.
+inline FlatValue rest_member(FlatValue value, std::string_view key) {
+    if (!value.is_object()) return {};
+    return value.find(key);
+}
+// A finite number, or none.
+std::optional<double> rest_number_of(FlatValue member);
+inline std::optional<double> rest_get_number(FlatValue value, std::string_view key) {
+    return rest_number_of(rest_member(value, key));
+}
+inline std::optional<bool> rest_get_bool(FlatValue value, std::string_view key) {
+    const FlatValue m = rest_member(value, key);
+    if (!m.is_boolean()) return std::nullopt;
+    return m.get<bool>();
+}
+inline std::optional<std::string_view> rest_get_text(FlatValue value, std::string_view key) {
+    const FlatValue m = rest_member(value, key);
+    if (!m.is_string()) return std::nullopt;
+    return m.text();
+}
 // The member's object, or null when it is missing or not an object.
-FlatValue rest_get_object(FlatValue value, std::string_view key);
+inline FlatValue rest_get_object(FlatValue value, std::string_view key) {
+    const FlatValue m = rest_member(value, key);
+    return m.is_object() ? m : FlatValue();
+}
 // At most the first `cap` elements of the member's array; empty when it isn't one.
 FlatRange rest_get_array(FlatValue value, std::string_view key, std::size_t cap = kRestArrayMax);
 // {r, g, b[, a]} with finite numbers, each clamped to 0..1 (a is 1 when absent).
