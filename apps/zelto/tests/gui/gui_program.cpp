@@ -40,6 +40,14 @@ GuiProgram::GuiProgram(const std::string& display, const std::string& state, con
     start(display, appdata);
 }
 
+GuiProgram::GuiProgram(const std::string& display, const std::string& state,
+                       const std::function<void(const fs::path& home)>& prepare) {
+    const fs::path appdata = dir_.path / "appdata";
+    test::write(appdata / "Zelto" / "state.json", state);
+    prepare(dir_.path);
+    start(display, appdata);
+}
+
 void GuiProgram::start(const std::string& display, const fs::path& appdata) {
     const fs::path err = dir_.path / "stderr.txt";
     std::vector<std::string> env{"DISPLAY=" + display, "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE=1",

@@ -33,6 +33,9 @@ public:
     // The same, keeping its config folder in `appdata` (`state` is written there only when it has no
     // stored state yet): a program started again on the folder finds what the last one left.
     GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);
+    // The same after `prepare` has filled the home folder it is given (the user's own fonts, say).
+    GuiProgram(const std::string& display, const std::string& state,
+               const std::function<void(const std::filesystem::path& home)>& prepare);
 
     bool ready() const { return conn_ != nullptr; }
     // The control port, for a second client of the program's own.
