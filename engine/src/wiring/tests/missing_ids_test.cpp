@@ -11,6 +11,7 @@
 
 #include "engine_test_support.hpp"
 #include "zelto/engine/catalogue.hpp"
+#include "zelto/engine/engine.hpp"
 
 namespace zelto {
 namespace {
