@@ -196,6 +196,8 @@ bool text_system_fonts_disabled(const char* value) {
     return value != nullptr && value[0] != '\0' && std::string_view(value) != "0";
 }
 
+bool text_system_fonts_off() { return text_system_fonts_disabled(std::getenv("ZELTO_NO_SYSTEM_FONTS")); }
+
 std::vector<fs::path> text_system_font_folders() {
     std::vector<fs::path> out{"/usr/share/fonts", "/usr/local/share/fonts"};
     const char* data_home = std::getenv("XDG_DATA_HOME");
@@ -227,7 +229,7 @@ void text_fonts_scan_system(const std::stop_token& stop) {
     static bool done = false;
     std::lock_guard lock(m);
     if (done) return;
-    if (text_system_fonts_disabled(std::getenv("ZELTO_NO_SYSTEM_FONTS"))) {
+    if (text_system_fonts_off()) {
         done = true;
         return;
     }

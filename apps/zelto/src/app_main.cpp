@@ -172,6 +172,7 @@ int app_main(const std::vector<std::string>& args) {
     auto ui = new_app_ui_state(std::move(engine), make_host_services(std::move(contents), linux_platform(host_stop.get_token())),
                                dark_wish, host_stop);
     ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
+    ui->system_fonts_coming = !text_system_fonts_off();  // the scan started above
     // What start-up had to say so far. The files named are read beside the window, which draws meanwhile;
     // a repaired file's notice shows as any open's does, and the first failure is the status. With stored state or a link to join, a start
     // that opened none has a new file.
@@ -187,13 +188,16 @@ int app_main(const std::vector<std::string>& args) {
             if (new_file) (void)now.engine.execute("file.new", Json::object());
         });
     if (reopened > 0) {
-        // Start-up messages come before the first frame chooses the language: choose it now.
+        // Start-up messages come before the first frame chooses the language: said in it, while the labels
+        // wait for the frames to show it once its fonts are there.
+        const std::uint8_t shown = ui_current_language();
         const std::optional<std::string> system = ui->host ? ui->host->system_languages() : std::nullopt;
         (void)ui_choose_language(ui->engine.prefs->language,
                                  system ? std::optional<std::string_view>(*system) : std::nullopt);
         shell::set_status(*ui, ui_tr_plural("Recovered {n} unsaved files after the app quit unexpectedly: save them to "
                                             "keep them",
                                             reopened));
+        ui_set_current_language(shown);
     }
     // A link from any web page names any host: the user sees it in the join dialog and joins with a click.
     if (cl.join_link) shell::live_join_at_start(*ui, *cl.join_link);

@@ -256,14 +256,15 @@ void apply_language_theme(UiState& ui, UiContext& ctx) {
     } else if (scripts_followed) {
         ui_follow_scripts(ui, ctx);
     }
-    // Without the font database no script face can come: the language shows as it is.
+    // While the system's fonts are looked through the language waits for them (their end asks for a frame);
+    // when no look is coming no script face can come, and the language shows as it is.
     if (ui.language_wanted) {
         const std::string_view code = ui_language_code(*ui.language_wanted);
         const bool built = ui.font_language == code && !ui.fonts_pending;
-        if (ui_lang_script(code) == 0 || !scripts_followed || built) {
+        if (ui_lang_script(code) == 0 || built || (!scripts_followed && !ui.system_fonts_coming)) {
             ui_set_current_language(*ui.language_wanted);
             ui.language_wanted.reset();
-        } else {
+        } else if (scripts_followed) {
             ui.repaint.now = true;  // the fonts are built after this frame; the language shows in the next
         }
     }

@@ -177,6 +177,43 @@ TEST_F(ThemeFixture, ALanguageInAnotherScriptShowsOnceItsFontsAreBuilt) {
     ui_set_current_language(0);
 }
 
+// At start the system's fonts may still be being looked through: a language in another script waits for
+// the look to end, while with no look coming (the system's fonts switched off) it shows as it is.
+TEST_F(ThemeFixture, AtStartALanguageInAnotherScriptWaitsForTheSystemFontsOnlyWhenTheyAreComing) {
+    const auto shown = [] { return std::string(ui_languages()[ui_current_language()].code); };
+    FontDb& db = text_font_db();
+    const auto scanned = [&db](bool done) {
+        std::unique_lock lock(db.mutex);
+        db.system_fonts_scanned = done;
+    };
+    scanned(false);
+    ui.system_fonts_coming = true;
+    ui.engine.prefs->language = "ja";
+    for (int frame = 0; frame < 3; ++frame) {
+        ui.repaint.now = false;
+        apply();
+        EXPECT_EQ(shown(), "en") << "frame " << frame << ": Japanese shown before its fonts could be found";
+        EXPECT_FALSE(ui.repaint.now) << "frame " << frame << ": a frame asked for while only the look's end changes anything";
+    }
+    scanned(true);
+    apply();  // the look ended: the fonts with the Japanese characters are built after this frame
+    EXPECT_EQ(shown(), "en");
+    ASSERT_TRUE(ui.fonts_pending.has_value());
+    EXPECT_EQ(ui.fonts_pending->language, "ja");
+    apply();
+    EXPECT_EQ(shown(), "ja");
+
+    ui.engine.prefs->language = "en";
+    apply();
+    scanned(false);
+    ui.system_fonts_coming = false;
+    ui.engine.prefs->language = "ko";
+    apply();
+    EXPECT_EQ(shown(), "ko") << "a language held back for fonts that can never come";
+    scanned(true);
+    ui_set_current_language(0);
+}
+
 TEST_F(ThemeFixture, DocumentScriptsComeFromNamesAndTexts) {
     EXPECT_EQ(doc_text_scripts(*tab().document), 0);
     auto id = text("plain");

@@ -4,11 +4,15 @@
 // button shrinks to that.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gui_panel_fixture.hpp"
+#include "x_display.hpp"
 
 namespace zelto::gui_test {
 namespace {
@@ -47,6 +51,66 @@ TEST_F(LanguageFonts, JapaneseShowsOnlyOnceItsGlyphsAreThere) {
     for (std::size_t i = 0; i < widths.size(); ++i)
         EXPECT_GE(widths[i], full - 1) << "look " << i << ": \"リセット\" shown in \"?\"s (" << widths[i] << " against "
                                        << full << ")";
+}
+
+// Started with Japanese chosen while the system's fonts are still being looked through: the labels wait
+// in English until the fonts with their characters are built, never "?"s meanwhile. The user's own font
+// folder holds a large collection many times over, so the look takes seconds, as on a machine with many
+// fonts installed; a family the interface never draws, so none of them is loaded.
+class LanguageAtStart : public ProgramOnScreen {
+protected:
+    static std::optional<std::filesystem::path> system_font(const std::string& name) {
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/fonts", ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().filename() == name) return it->path();
+        return std::nullopt;
+    }
+    // Whether the program's font list has the family yet: it has once the look through the folders ended.
+    bool fonts_listed(const std::string& family) {
+        const Json all = app().execute("text.fonts");
+        return all.is_array() && std::ranges::find(all, Json(family)) != all.end();
+    }
+};
+
+TEST_F(LanguageAtStart, AJapanesePreferenceShowsItsLabelsOnlyWithTheirGlyphs) {
+    ZELTO_REQUIRE_SCREEN(screen_->display());
+    ZELTO_REQUIRE_INSTALLED(reader_buses_ready(), "no private accessibility bus could be started");
+    const std::optional<std::filesystem::path> collection = system_font("NotoSerifCJK-Bold.ttc");
+    ZELTO_REQUIRE_INSTALLED(collection.has_value(), "no CJK serif collection among the system's fonts");
+    program_ = std::make_unique<GuiProgram>(
+        screen_->display(), R"({"prefs":{"eula_accepted":true,"language":"ja"}})", [&](const std::filesystem::path& home) {
+            const std::filesystem::path own = home / "data" / "fonts";
+            std::filesystem::create_directories(own);
+            for (int i = 0; i < 2000; ++i) std::filesystem::create_symlink(*collection, own / ("serif-" + std::to_string(i) + ".ttc"));
+        });
+    ASSERT_TRUE(app().ready()) << "the program did not report its control port";
+
+    // The tree read as fast as the reader can from the first frame until the look ends.
+    const std::string prototype = "プロトタイプ";
+    std::vector<double> widths;
+    int english = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    bool listed = false;
+    while (!listed && std::chrono::steady_clock::now() < end) {
+        listed = fonts_listed("Noto Serif CJK JP");
+        if (const std::vector<Box> tab = published_widgets_now(Role::PageTab, prototype); !tab.empty())
+            widths.push_back(tab.front().x1 - tab.front().x0);
+        else if (!published_widgets_now(Role::PageTab, "Prototype").empty() && ++english == 1)
+            (void)app().screenshot("language_at_start_waiting");
+    }
+    ASSERT_TRUE(listed) << "the fonts were still being looked through after three minutes";
+    ASSERT_FALSE(widths.empty() && english == 0) << "the tree was never read while the fonts were looked through";
+    // The fonts with the Japanese characters are built by the frame after the look, between two frames.
+    settle();
+    app().await_frames(3);
+    const Box settled = widget(Role::PageTab, prototype);
+    const auto shot = app().screenshot("language_at_start");
+    ASSERT_TRUE(shot);
+    const double full = settled.x1 - settled.x0;
+    const auto narrow = std::ranges::count_if(widths, [&](double w) { return w < full - 1; });
+    EXPECT_EQ(narrow, 0) << narrow << " of " << widths.size() << " looks showed \"" << prototype << "\" in \"?\"s ("
+                         << std::ranges::min(widths) << " wide against " << full << ")";
 }
 
 }  // namespace

@@ -41,6 +41,14 @@ GuiProgram::GuiProgram(const std::string& display, const std::string& state, con
     start(display, appdata, appdata / "data-home");
 }
 
+GuiProgram::GuiProgram(const std::string& display, const std::string& state,
+                       const std::function<void(const fs::path& home)>& prepare) {
+    const fs::path appdata = dir_.path / "appdata";
+    test::write(appdata / "Zelto" / "state.json", state);
+    prepare(dir_.path);
+    start(display, appdata, dir_.path / "data");
+}
+
 GuiProgram::GuiProgram(const std::string& display, const std::vector<std::string>& files) {
     const fs::path appdata = dir_.path / "appdata";
     test::write(appdata / "Zelto" / "state.json", kTermsAcceptedState);

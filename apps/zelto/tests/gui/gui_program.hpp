@@ -36,6 +36,9 @@ public:
     GuiProgram(const std::string& display, const std::string& state, const std::filesystem::path& appdata);
     // The same with `files` named on its command line, to open at start.
     GuiProgram(const std::string& display, const std::vector<std::string>& files);
+    // The same after `prepare` has filled the home folder it is given (the user's own fonts, say).
+    GuiProgram(const std::string& display, const std::string& state,
+               const std::function<void(const std::filesystem::path& home)>& prepare);
 
     bool ready() const { return conn_ != nullptr; }
     // The control port, for a second client of the program's own.

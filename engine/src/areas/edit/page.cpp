@@ -171,10 +171,13 @@ CmdResult cmd_page_set_background(const CmdCtx& ctx, const Json& args) {
     const std::optional<Color> color = value ? cmd_json_color(*value) : std::nullopt;
     if (!color) return std::unexpected(cmd_error("page.setBackground", "`color` required"));
     const NodeId id = page_id_arg(*ctx.tab, args);
-    if (!doc_node(*ctx.tab->document, id)) return std::unexpected(CmdError::no_such_node(id));
+    const Node* found = doc_node(*ctx.tab->document, id);
+    if (!found) return std::unexpected(CmdError::no_such_node(id));
+    // A layer has no page background: answering ok would say a colour was set that nobody sees.
+    if (!found->as<PageKind>()) return std::unexpected(cmd_error_owned("page.setBackground", fmt::format("{} is not a page", id)));
     auto n = doc_node_mut(ctx.doc(), id);
     if (!n) return std::unexpected(cmd_error_from_doc(n.error()));
-    if (auto* page = (*n)->as_mut<PageKind>()) page->background = *color;
+    (*n)->as_mut<PageKind>()->background = *color;
     return cmd_ok();
 }
 

@@ -59,6 +59,8 @@ bool text_fonts_scan_folders(FontDb& db, const std::vector<std::filesystem::path
 std::vector<std::filesystem::path> text_system_font_folders();
 // True when the value of ZELTO_NO_SYSTEM_FONTS switches the scan off.
 bool text_system_fonts_disabled(const char* value);
+// True when this process's ZELTO_NO_SYSTEM_FONTS switches the scan off.
+bool text_system_fonts_off();
 
 void text_fonts_scan_folder(const std::filesystem::path& folder, std::uint32_t depth, FoundFamilies& found,
                             const std::stop_token& stop = {});

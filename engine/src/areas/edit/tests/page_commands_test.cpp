@@ -201,7 +201,9 @@ TEST_F(PageFixture, DuplicateCopiesLayersAndBackgroundButNoGuides) {
 TEST_F(PageFixture, SetBackgroundAndList) {
     run("page.setBackground", args_of({{"color", "#00FF00"}}));
     EXPECT_EQ(background(p1), (Color{0, 1, 0, 1}));
-    run("page.setBackground", args_of({{"id", rect}, {"color", "#00FF00"}}));  // a layer: nothing to colour
+    // A layer has no background to colour.
+    expect_refused("page.setBackground", args_of({{"id", rect}, {"color", "#00FF00"}}),
+                   fmt::format("invalid parameters for `page.setBackground`: {} is not a page", rect));
 
     const NodeId d = add("-div");
     const Json list = run("page.list");

@@ -140,6 +140,9 @@ struct UiState : UiEngineHold {
     std::vector<std::pair<std::string, WholeAnswer>> whole_answers;  // parked runs a caller waits on whole
     std::optional<std::string> seen_language;
     std::optional<std::uint8_t> language_wanted;  // chosen, shown once the fonts with its characters are built
+    // The system's fonts are being looked through (by whoever started that): a language whose script the
+    // interface face lacks waits for them rather than show "?"s.
+    bool system_fonts_coming = false;
     std::unique_ptr<ShellHost> host;
     std::shared_ptr<WorkerFailures> worker_failures;  // every window's render worker and recent-files reader
     std::uint8_t font_scripts = 0;
