@@ -25,6 +25,14 @@ struct DocTab;
 struct EngineCaches;
 struct InspectSection;
 
+// The layers an edit wrote (ascending), with their records in the document and in the version before
+// it (null where absent), as the post-edit pass read them.
+struct WrittenLayers {
+    const std::vector<NodeId>& ids;
+    const std::vector<const Node*>& now;
+    const std::vector<const Node*>& before;
+};
+
 struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
     std::optional<std::string> (*lib_check_protected_edit)(std::string_view id, const Document& before,
@@ -69,9 +77,9 @@ struct EngineServices {
     std::vector<NodeId> (*comp_settled_layers)(const Document& doc, const Document& previous,
                                                const std::vector<NodeId>& working,
                                                const std::vector<const Node*>& records, EngineCaches& caches) = nullptr;
-    // `touched`: the ids the edit wrote, when known (null: compare the whole trees).
+    // `touched`: the layers the edit wrote, when known (null: compare the whole trees).
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous,
-                                         const std::vector<NodeId>* touched) = nullptr;
+                                         const WrittenLayers* touched) = nullptr;
 
     // Keeps a tab's vector editing valid for its document (engine_tab_sanitize's vector step).
     void (*vec_session_settle)(DocTab& tab) = nullptr;

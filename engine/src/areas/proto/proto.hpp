@@ -16,6 +16,7 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/proto/values.hpp"
+#include "zelto/engine/services.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
@@ -98,9 +99,9 @@ using ActionEdit = std::function<std::expected<Json, CmdError>(std::vector<Actio
 
 // After an edit: the flows of pages lose those whose start frame was deleted, and anchored threads
 // follow their layers (proto_comments_follow_layers), with one look at whether the edit moved,
-// added or removed a layer: among `touched` (the ids the edit wrote) when given, else the whole trees.
+// added or removed a layer: among `touched` (the layers the edit wrote) when given, else the whole trees.
 void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous,
-                                            const std::vector<NodeId>* touched);
+                                            const WrittenLayers* touched);
 
 CmdResult cmd_proto_interaction_add(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_proto_interaction_clear(const CmdCtx& ctx, const Json& args);
