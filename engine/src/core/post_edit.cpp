@@ -9,6 +9,7 @@
 
 #include "core/engine_caches.hpp"
 #include "post_edit_ids.hpp"
+#include "written_layers.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"

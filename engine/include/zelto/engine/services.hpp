@@ -24,14 +24,7 @@ class Engine;
 struct DocTab;
 struct EngineCaches;
 struct InspectSection;
-
-// The layers an edit wrote (ascending), with their records in the document and in the version before
-// it (null where absent), as the post-edit pass read them.
-struct WrittenLayers {
-    const std::vector<NodeId>& ids;
-    const std::vector<const Node*>& now;
-    const std::vector<const Node*>& before;
-};
+struct WrittenLayers;
 
 struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.

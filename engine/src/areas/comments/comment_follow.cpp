@@ -8,6 +8,7 @@
 #include "comment.hpp"
 #include "areas/proto/proto.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "core/written_layers.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/document/walk_limits.hpp"
 

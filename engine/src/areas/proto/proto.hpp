@@ -16,11 +16,12 @@
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/cmd_ctx.hpp"
 #include "zelto/engine/proto/values.hpp"
-#include "zelto/engine/services.hpp"
 #include "zelto/engine/cmd_error.hpp"
 #include "zelto/engine/engine_fwd.hpp"
 
 namespace zelto {
+
+struct WrittenLayers;
 
 // Most blocks a prototype action list may nest.
 inline constexpr std::size_t kMaxBlocks = 50;
