@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "layer_finite.hpp"
+#include "post_edit_ids.hpp"
 #include "zelto/document/document.hpp"
 
 namespace zelto {
@@ -62,11 +63,15 @@ std::optional<std::string_view> geometry_non_finite(const Node& n, const Node* w
 }  // namespace
 
 std::optional<std::string> engine_check_layers_finite(const Document& before, const Document& after,
-                                                      std::span<const NodeId> ids) {
-    for (NodeId id : ids) {
-        const Node* n = doc_node(after, id);
+                                                      const std::vector<NodeId>& ids) {
+    // One walk down each map for all the layers: they are often few and spread over a large page.
+    const auto now = post_edit_ids::records_of(after.nodes, ids);
+    const auto then = post_edit_ids::records_of(before.nodes, ids);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const Node* n = now[i];
         if (!n) continue;
-        const Node* was = doc_node(before, id);
+        const Node* was = then[i];
+        const NodeId id = ids[i];
         const auto field = geometry_non_finite(*n, was);
         if (!field) continue;
         // A record that was already so (made outside any command) is not this edit's doing.

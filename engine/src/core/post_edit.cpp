@@ -9,6 +9,7 @@
 
 #include "core/engine_caches.hpp"
 #include "post_edit_ids.hpp"
+#include "written_layers.hpp"
 #include "zelto/document/text_data.hpp"
 #include "zelto/engine/engine_context.hpp"
 #include "zelto/engine/services.hpp"
@@ -231,8 +232,9 @@ void post_edit_sync_instances(PostEditPass& pass) {
 
 // Comments pinned to layers move with them.
 void post_edit_comments_follow(PostEditPass& pass) {
-    if (pass.services.proto_comments_follow_layers)
-        pass.services.proto_comments_follow_layers(pass.doc, pass.previous, &pass.working);
+    if (!pass.services.proto_comments_follow_layers) return;
+    const WrittenLayers written{pass.working, pass.current_records(), pass.previous_records()};
+    pass.services.proto_comments_follow_layers(pass.doc, pass.previous, &written);
 }
 
 }  // namespace zelto

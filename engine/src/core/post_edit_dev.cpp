@@ -1,4 +1,5 @@
 // Post-edit stages for dev mode: what changed under a layer marked ready for development.
+#include <optional>
 #include <set>
 
 #include "post_edit_ids.hpp"
@@ -55,16 +56,30 @@ bool any_ready_for_dev(EngineCaches& caches, const NodeMap& nodes) {
 // (becoming ready) is no change.
 void post_edit_dev_marks(PostEditPass& pass) {
     pass.take_changes();
-    // Only a layer ready in both versions is marked: with none before the edit, no walk up can find one.
-    if (pass.working.empty() || !any_ready_for_dev(pass.caches, pass.previous.nodes)) return;
+    if (pass.working.empty()) return;
     Document& doc = pass.doc;
     const Document& previous = pass.previous;
+    // Only a layer ready in both versions is marked: with none before the edit, no walk up can find
+    // one. Asking diffs two versions, so it waits until the walks up have taken a step per layer the
+    // edit wrote (siblings share one walk; a layer made deep in a long chain asks soon).
+    std::size_t steps_left = pass.working.size();
+    std::optional<bool> any_before;
+    const auto may_find = [&] {
+        if (any_before) return *any_before;
+        if (steps_left > 0) {
+            --steps_left;
+            return true;
+        }
+        any_before = any_ready_for_dev(pass.caches, previous.nodes);
+        return *any_before;
+    };
     std::vector<NodeId> marked;
     {
         const auto& now = pass.current_records();
         const auto& before = pass.previous_records();
         WalkedParents walked_now, walked_before;
         for (std::size_t i = 0; i < pass.working.size(); ++i) {
+            if (any_before == false) return;
             const NodeId x = pass.working[i];
             const Node* n = now[i];
             const Node* b = before[i];
@@ -83,6 +98,7 @@ void post_edit_dev_marks(PostEditPass& pass) {
             // seen then.
             walk_up(n ? doc : previous, from, [&](NodeId a, const Node* an) {
                 if (a != *from->parent && !walked.first_time(a)) return false;
+                if (!may_find()) return false;
                 const Node* in_doc = n ? an : doc_node(doc, a);
                 if (!ready_for_dev(in_doc)) return true;
                 if (ready_for_dev(n ? doc_node(previous, a) : an)) marked.push_back(a);

@@ -24,6 +24,7 @@ class Engine;
 struct DocTab;
 struct EngineCaches;
 struct InspectSection;
+struct WrittenLayers;
 
 struct EngineServices {
     // Edit checks after a handler changed a document: a refusal reason, or none.
@@ -69,9 +70,9 @@ struct EngineServices {
     std::vector<NodeId> (*comp_settled_layers)(const Document& doc, const Document& previous,
                                                const std::vector<NodeId>& working,
                                                const std::vector<const Node*>& records, EngineCaches& caches) = nullptr;
-    // `touched`: the ids the edit wrote, when known (null: compare the whole trees).
+    // `touched`: the layers the edit wrote, when known (null: compare the whole trees).
     void (*proto_comments_follow_layers)(Document& doc, const Document& previous,
-                                         const std::vector<NodeId>* touched) = nullptr;
+                                         const WrittenLayers* touched) = nullptr;
 
     // Keeps a tab's vector editing valid for its document (engine_tab_sanitize's vector step).
     void (*vec_session_settle)(DocTab& tab) = nullptr;

@@ -1,12 +1,14 @@
 // Comment threads and flows after an edit of the layer tree: anchored threads follow their layer to
 // another page, a thread whose layer is gone passes to the nearest surviving ancestor on its page,
 // or to the page itself, without its pin moving, and a deleted frame takes its flows along.
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
 #include "comment.hpp"
 #include "areas/proto/proto.hpp"
 #include "zelto/document/tree_query.hpp"
+#include "core/written_layers.hpp"
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/document/walk_limits.hpp"
 
@@ -52,21 +54,26 @@ private:
     std::unordered_map<NodeId, std::optional<NodeId>> known_;
 };
 
+bool moved(const Node* now, const Node* was) { return !now || !was || now->parent != was->parent; }
+
 bool moved_among(const Document& doc, const Document& previous, const std::vector<NodeId>& ids) {
-    for (NodeId id : ids) {
-        const Node* now = doc_node(doc, id);
-        const Node* was = doc_node(previous, id);
-        if (!now || !was || now->parent != was->parent) return true;
-    }
+    return std::ranges::any_of(ids, [&](NodeId id) { return moved(doc_node(doc, id), doc_node(previous, id)); });
+}
+
+// The records the pass read already: looking each layer up again in two versions cost more than the
+// rest of this step.
+bool moved_among(const WrittenLayers& touched) {
+    for (std::size_t i = 0; i < touched.ids.size(); ++i)
+        if (moved(touched.now[i], touched.before[i])) return true;
     return false;
 }
 
 // Whether some layer vanished, appeared or changed parent between the two documents: among the
 // touched ids when the caller knows them (a step of a batch compares with the batch's start, so a
 // whole diff would grow with every step), else among all (too many changes to tell counts as yes).
-bool tree_moved(const Document& doc, const Document& previous, const std::vector<NodeId>* touched) {
+bool tree_moved(const Document& doc, const Document& previous, const WrittenLayers* touched) {
     if (doc.nodes.same_tree(previous.nodes)) return false;
-    if (touched) return moved_among(doc, previous, *touched);
+    if (touched) return moved_among(*touched);
     auto ids = doc.nodes.diff(previous.nodes, kDiffLimit, [](const NodeRef& a, const NodeRef& b) { return a.same(b); });
     return !ids || moved_among(doc, previous, *ids);
 }
@@ -136,7 +143,7 @@ void proto_comments_follow_layers(Document& doc, const Document& previous) {
 }
 
 void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous,
-                                            const std::vector<NodeId>* touched) {
+                                            const WrittenLayers* touched) {
     if (!tree_moved(doc, previous, touched)) return;
     flows_follow(doc, previous);
     if (any_anchored(doc)) comments_follow(doc, previous);

@@ -21,6 +21,8 @@
 
 namespace zelto {
 
+struct WrittenLayers;
+
 // Most blocks a prototype action list may nest.
 inline constexpr std::size_t kMaxBlocks = 50;
 
@@ -98,9 +100,9 @@ using ActionEdit = std::function<std::expected<Json, CmdError>(std::vector<Actio
 
 // After an edit: the flows of pages lose those whose start frame was deleted, and anchored threads
 // follow their layers (proto_comments_follow_layers), with one look at whether the edit moved,
-// added or removed a layer: among `touched` (the ids the edit wrote) when given, else the whole trees.
+// added or removed a layer: among `touched` (the layers the edit wrote) when given, else the whole trees.
 void proto_flows_and_comments_follow_layers(Document& doc, const Document& previous,
-                                            const std::vector<NodeId>* touched);
+                                            const WrittenLayers* touched);
 
 CmdResult cmd_proto_interaction_add(const CmdCtx& ctx, const Json& args);
 CmdResult cmd_proto_interaction_clear(const CmdCtx& ctx, const Json& args);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "engine_test_support.hpp"
@@ -114,7 +115,7 @@ TEST_F(Stages, ServiceStagesCallOnlyTheGivenServices) {
         doc_node_mut_opt(d, 4)->name = "synced";  // the third rectangle
         Calls::log.push_back("sync");
     };
-    services.proto_comments_follow_layers = [](Document&, const Document&, const std::vector<NodeId>*) {
+    services.proto_comments_follow_layers = [](Document&, const Document&, const WrittenLayers*) {
         Calls::log.push_back("comments");
     };
     ASSERT_EQ(synced, NodeId{4});
@@ -309,6 +310,38 @@ TEST_F(Stages, DevSnapshotsOfLayersNoLongerReadyGo) {
     edit(frame).dev_status = DevStatus::completed;
     post_edit_drop_stale_dev_snapshots(p);
     EXPECT_TRUE(doc.dev_snapshots->empty());
+}
+
+// A layer far down a long chain: its walk up passes far more layers than the edit wrote, and still
+// marks a ready layer at the top only when that layer was ready before the edit too.
+TEST_F(Stages, DevMarksReachFarUpALongChain) {
+    struct Case {
+        bool ready_before, ready_now, other_ready;
+        bool want;
+    };
+    for (auto [ready_before, ready_now, other_ready, want] : std::to_array<Case>({
+             {true, true, false, true},
+             {false, true, false, false},  // made ready by this edit: no change yet
+             {false, false, true, false},  // a ready layer elsewhere, none above
+             {true, true, true, true},
+         })) {
+        doc = new_empty_document("d");
+        page = doc.pages.front();
+        const NodeId top = add_node(doc, FrameKind{}, "Top", 0, 0, 100, 100);
+        NodeId at = top;
+        for (int i = 0; i < 300; ++i) at = add_node(doc, FrameKind{}, "F", 0, 0, 100, 100, at);
+        const NodeId leaf = add_rect(doc, 0, 0, 10, 10, at);
+        const NodeId other = add_rect(doc, 200, 0, 10, 10);
+        if (ready_before) edit(top).dev_status = DevStatus::readyForDev;
+        if (other_ready) edit(other).dev_status = DevStatus::readyForDev;
+        settle();
+        if (ready_now) edit(top).dev_status = DevStatus::readyForDev;
+        edit(leaf).width = 20;
+        auto p = pass();
+        post_edit_dev_marks(p);
+        EXPECT_EQ(node(top).dev_changed, want) << ready_before << ready_now << other_ready;
+        EXPECT_FALSE(node(other).dev_changed);
+    }
 }
 
 }  // namespace
