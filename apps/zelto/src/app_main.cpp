@@ -174,8 +174,8 @@ int app_main(const std::vector<std::string>& args) {
     ui->win().resize_edges = true;  // the window has no system frame: it draws its own edges
     ui->system_fonts_coming = !text_system_fonts_off();  // the scan started above
     // What start-up had to say so far. The files named are read beside the window, which draws meanwhile;
-    // a repaired file's notice shows as any open's does, and the first failure is the status. With stored state or a link to join, a start
-    // that opened none has a new file.
+    // a repaired file's notice shows as any open's does, and the first failure is the status. With stored
+    // state or a link to join, a start that opened none has a new file.
     if (ui->engine.notice()) shell::set_status(*ui, *ui->engine.take_notice());
     auto said_failure = std::make_shared<bool>(false);
     open_command_line_files(
