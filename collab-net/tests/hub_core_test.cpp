@@ -130,9 +130,20 @@ TEST(HubRules, PaletteNamesAndInvite) {
 
     EXPECT_EQ(hub_check_invite("f", "tok", "f", "tok"), std::nullopt);
     EXPECT_EQ(hub_check_invite("f", "", "f", ""), std::nullopt);
-    EXPECT_EQ(hub_check_invite("f", "tok", "g", "tok"), "this invite is for another file or an earlier session");
-    EXPECT_EQ(hub_check_invite("f", "tok", "f", "to"), "wrong session token");
-    EXPECT_EQ(hub_check_invite("f", "tok", "f", "tak"), "wrong session token");
+    struct InviteCase {
+        const char* file;
+        const char* token;
+        const char* reason;
+        RefusalKind kind;
+    };
+    for (const auto& c : {InviteCase{"g", "tok", "this invite is for another file or an earlier session", RefusalKind::other_file},
+                          InviteCase{"f", "to", "wrong session token", RefusalKind::wrong_token},
+                          InviteCase{"f", "tak", "wrong session token", RefusalKind::wrong_token}}) {
+        const auto bad = hub_check_invite("f", "tok", c.file, c.token);
+        ASSERT_TRUE(bad) << c.token;
+        EXPECT_EQ(bad->reason, c.reason);
+        EXPECT_EQ(bad->kind, c.kind) << c.reason;
+    }
 }
 
 TEST(HubRules, PresenceCleaning) {

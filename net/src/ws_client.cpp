@@ -22,7 +22,7 @@ namespace {
 using Kind = WsClientError::Kind;
 namespace websocket = boost::beast::websocket;
 
-WsClientError failure(Kind kind, std::string text) { return WsClientError{kind, std::move(text), 0, {}}; }
+WsClientError failure(Kind kind, std::string text) { return WsClientError{kind, std::move(text), 0, {}, false}; }
 
 // A failed read's or write's kind: the peer's close, the limit, the deadline, or the connection's own.
 WsClientError stream_failure(const boost::beast::error_code& ec, const WsSocket& ws) {
@@ -110,8 +110,11 @@ std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup
                     [&](auto done) { tls_handshake(secure, boost::asio::ssl::stream_base::client, done); });
         if (ec) {
             WsClientError e = failure(Kind::tls, ec == boost::beast::error::timeout ? "timed out" : ec.message());
-            if (ec == boost::asio::ssl::error::stream_truncated || ec == boost::asio::error::eof)
+            e.cut_short = ec == boost::beast::error::timeout;
+            if (ec == boost::asio::ssl::error::stream_truncated || ec == boost::asio::error::eof) {
                 e.text = "the connection ended";
+                e.cut_short = true;
+            }
             e.verify = SSL_get_verify_result(secure.native_handle());
             return std::unexpected(std::move(e));
         }

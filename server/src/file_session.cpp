@@ -171,7 +171,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     }
     if (auto* refused = std::get_if<Refused>(&a)) {
         // A full session says how many it takes, so the one turned away knows it is the limit.
-        if (refused->reason == "the session is full") refused->reason = fmt::format(fmt::runtime(kSessionFull), max_guests_);
+        if (refused->kind == RefusalKind::full) refused->reason = fmt::format(fmt::runtime(kSessionFull), max_guests_);
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);

@@ -166,8 +166,21 @@ struct PeerJoined {
 struct PeerLeft {
     std::uint32_t client_id = 0;
 };
+// What a refusal is about, for the code that acts on it; the wire carries only the reason, so a
+// refusal read from a peer is `other`.
+enum class RefusalKind : std::uint8_t {
+    other,
+    protocol,      // a protocol this side doesn't speak
+    other_file,    // the invite names another file or an earlier session
+    wrong_token,
+    full,          // no room for one more member
+    long_name,     // name or colour too long
+    no_ids_left,
+    snapshot,      // the document's snapshot couldn't be built
+};
 struct Refused {
     std::string reason;
+    RefusalKind kind = RefusalKind::other;
 };
 struct Pong {};
 struct ServerSignal {
