@@ -497,6 +497,8 @@ void BM_ServerJoins(benchmark::State& state) {
             for (const std::uint64_t c : taken) (void)session.leave(c);
             done += taken.size();
             flying -= taken.size();
+            // As the server does once no join waits for its commit.
+            if (flying == 0) session.joins_settled();
         }
     }
     if (failed > 0) return state.SkipWithError("a join couldn't be stored");

@@ -73,6 +73,15 @@ std::optional<std::uint64_t> collab_hub_secret_joins(const HubDoc& hub, std::uin
     return joins;
 }
 
+std::expected<std::shared_ptr<const std::vector<ChangeOp>>, CollabError> collab_hub_snapshot(HubDoc& hub) {
+    if (hub.snapshot && hub.snapshot_seq == hub.seq) return hub.snapshot;
+    auto changes = collab_snapshot_changes(hub.doc);
+    if (!changes) return std::unexpected(std::move(changes.error()));
+    hub.snapshot = std::make_shared<const std::vector<ChangeOp>>(std::move(*changes));
+    hub.snapshot_seq = hub.seq;
+    return hub.snapshot;
+}
+
 std::uint32_t collab_hub_person(const HubDoc& hub, std::uint32_t client) {
     const auto it = hub.persons.find(client);
     return it == hub.persons.end() ? client : it->second;
@@ -164,7 +173,7 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
             if (a.seq > hello.rejoin->seq) delta.batches.push_back(a);
         catch_up = std::move(delta);
     } else {
-        auto snapshot = collab_snapshot_changes(hub.doc);
+        auto snapshot = collab_hub_snapshot(hub);
         if (!snapshot) return refused(RefusalKind::snapshot, collab_error_text(snapshot.error()));
         catch_up = SnapshotCatchUp{std::move(*snapshot)};
     }

@@ -341,6 +341,34 @@ TEST(HubFeatures, WordsSplitAtUnicodeWhiteSpace) {
     for (const Case& c : cases) EXPECT_EQ(collab_hello_has_feature(c.version, "signals"), c.has) << c.version;
 }
 
+// The snapshot is made once per version of the document: every welcome of that version carries the
+// same one, and the first join after a batch gets one with the batch in it, the earlier left as it was.
+TEST_F(HubAdmit, WelcomesOfOneVersionShareItsSnapshotAndABatchMakesTheNext) {
+    const auto snapshot_of = [](const Admission& a) {
+        const auto& welcome = std::get<Welcome>(std::get<Admitted>(a).messages.at(0).message);
+        return std::get<SnapshotCatchUp>(welcome.catch_up).changes;
+    };
+    const auto first = snapshot_of(collab_hub_admit(hub, hello("Host"), Access::edit));
+    const auto second = snapshot_of(collab_hub_admit(hub, hello("G"), Access::view));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    const std::size_t before = first->size();
+    const Document doc_before = hub.doc.doc;
+
+    accept_batches(1, 1);
+    const auto third = snapshot_of(collab_hub_admit(hub, hello("Late"), Access::edit));
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(third->size(), before + 1);
+    EXPECT_EQ(first->size(), before);
+    auto earlier = collab_doc_from_snapshot(*first);
+    auto rebuilt = collab_doc_from_snapshot(*third);
+    ASSERT_TRUE(earlier && rebuilt);
+    test::expect_same_document(earlier->doc, doc_before);
+    test::expect_same_document(rebuilt->doc, hub.doc.doc);
+    EXPECT_EQ(snapshot_of(collab_hub_admit(hub, hello("Later"), Access::edit)), third);
+}
+
 TEST(HubSnapshot, PagesThenLayersOutsideThemThenEntriesAndItRebuildsTheDocument) {
     Document doc = doc_new_document("D");
     const NodeId p1 = doc.pages.at(0);

@@ -151,7 +151,12 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
     SessionStep step = admit(conn, hello, access, link, ip);
     if (step.commit)
         if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
+    joins_settled();
     return std::move(step.out);
+}
+
+void FileSession::joins_settled() {
+    if (hub_) hub_->snapshot.reset();
 }
 
 SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,

@@ -121,6 +121,9 @@ public:
     // so that joins share the group commit as batches do.
     SessionStep admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
                       const std::string& ip = {}, NetInstant now = NetClock::now());
+    // No join waits for its commit any more: the snapshot their welcomes shared is let go, so an open
+    // file holds no second copy of its document between bursts of joins.
+    void joins_settled();
     SessionOutput message(std::uint64_t conn, ClientMessage m);
     // Messages handled in order, the batches among them stored in one commit before any is sent.
     SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);
