@@ -267,6 +267,8 @@ void BM_HubWelcome100k(benchmark::State& state) {
         for (const OutgoingMessage& o : admitted.messages)
             if (std::holds_alternative<Welcome>(o.message)) benchmark::DoNotOptimize(wire_encode_server_msg(o.message));
         (void)collab_hub_leave(hub, admitted.client_id);
+        // As the app's hub lets it go once its cycle's messages are written: each welcome here makes its own.
+        hub.snapshot.reset();
     }
 }
 BENCHMARK(BM_HubWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));

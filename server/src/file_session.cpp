@@ -157,6 +157,7 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
 
 void FileSession::joins_settled() {
     if (hub_) hub_->snapshot.reset();
+    welcome_form_.reset();
 }
 
 SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
@@ -429,6 +430,7 @@ SessionOutput FileSession::drop(const std::string& reason) {
 void FileSession::forget() {
     generation_ = committer_next_generation();
     hub_.reset();
+    welcome_form_.reset();
     clients_.clear();
     conns_.clear();
     links_.clear();
@@ -436,12 +438,28 @@ void FileSession::forget() {
     quiet_.clear();
 }
 
+// A welcome whose snapshot another welcome wrote already copies that written form.
+bool FileSession::snapshot_form_for(const ServerMessage& m) {
+    const auto* welcome = std::get_if<Welcome>(&m);
+    const auto* snapshot = welcome ? std::get_if<SnapshotCatchUp>(&welcome->catch_up) : nullptr;
+    if (!snapshot || !snapshot->changes) return false;
+    if (!welcome_form_ || welcome_form_->changes != snapshot->changes) {
+        auto form = wire_snapshot_form(snapshot->changes);
+        if (!form) {
+            welcome_form_.reset();
+            return false;
+        }
+        welcome_form_ = std::move(*form);
+    }
+    return true;
+}
+
 void FileSession::route(std::vector<OutgoingMessage> out, SessionOutput& to) {
     for (OutgoingMessage& o : out) route_one(std::move(o), to);
 }
 
 void FileSession::route_one(OutgoingMessage o, SessionOutput& to) {
-    auto bytes = wire_encode_server_msg(o.message);
+    auto bytes = snapshot_form_for(o.message) ? wire_encode_server_msg_sharing(o.message, *welcome_form_) : wire_encode_server_msg(o.message);
     if (!bytes) return;
     route_frame(o.recipients, o.client_id, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), to);
 }

@@ -136,8 +136,8 @@ TEST(FileSession, JoinsOfOneVersionShareASnapshotLetGoOnceTheyAreSettled) {
     for (std::uint64_t conn : {1, 2, 3}) steps.push_back(s.admit(conn, session_hello("G"), Access::edit, "l1"));
     const auto shared = s.hub()->snapshot;
     ASSERT_NE(shared, nullptr);
-    // The welcomes are written out already: the hub and this test hold it, nothing else.
-    EXPECT_EQ(shared.use_count(), 2);
+    // The welcomes are written out already: the hub, the form they copied and this test hold it.
+    EXPECT_EQ(shared.use_count(), 3);
     for (std::uint64_t conn : {1, 2, 3}) {
         const auto sent = session_sent(steps.at(conn - 1).out, conn);
         ASSERT_EQ(session_count<Welcome>(sent), 1U) << conn;
@@ -149,6 +149,7 @@ TEST(FileSession, JoinsOfOneVersionShareASnapshotLetGoOnceTheyAreSettled) {
     }
     s.joins_settled();
     EXPECT_EQ(s.hub()->snapshot, nullptr);
+    EXPECT_EQ(shared.use_count(), 1);
     // A join stored at once is settled with it.
     EXPECT_EQ(session_count<Welcome>(session_sent(s.join(4, session_hello("H"), Access::edit, "l1"), 4)), 1U);
     EXPECT_EQ(s.hub()->snapshot, nullptr);

@@ -389,6 +389,9 @@ void HubCore::flush() {
         }
         close_connections(close);
     }
+    // The welcomes of this cycle are written: the snapshot they shared would be a second copy of the
+    // document between joins.
+    store_.snapshot.reset();
 }
 
 std::vector<SharedFrame> HubCore::journal_batches(const std::vector<Queued>& items) {

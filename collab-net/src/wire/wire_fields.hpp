@@ -209,6 +209,8 @@ struct Put {
     bool failed = false;
     // Every JSON text of the message is made here in turn.
     std::string scratch{};
+    // Changes written once already, copied in where the message shares them.
+    const WireSnapshotForm* form = nullptr;
 
     template <class... T>
     void operator()(const T&... f) {
@@ -261,6 +263,8 @@ struct Put {
         } else if constexpr (IsBox<T>::value) {
             one(*v);
         } else if constexpr (IsShared<T>::value) {
+            if constexpr (std::is_same_v<T, std::shared_ptr<const std::vector<ChangeOp>>>)
+                if (form && v && v == form->changes) return (void)out.insert(out.end(), form->bytes.begin(), form->bytes.end());
             if (v) one(*v);
             else one(typename T::element_type{});
         } else {
