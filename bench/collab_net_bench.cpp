@@ -118,7 +118,7 @@ void BM_WireDecodeBatch(benchmark::State& state) {
 BENCHMARK(BM_WireDecodeBatch)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 ServerMessage welcome(std::size_t layers) {
-    return Welcome{1, 2, 3, SnapshotCatchUp{snapshot_changes(layers)}, Processed{}, {}, Access::edit};
+    return Welcome{1, 2, 3, collab_snapshot_catch_up(snapshot_changes(layers)), Processed{}, {}, Access::edit};
 }
 
 std::size_t scaled(std::int64_t layers) { return static_cast<std::size_t>(layers / bench::kDataDivisor); }

@@ -63,7 +63,7 @@ Session welcomed() {
     Welcome w;
     w.session = 1;
     w.client_id = 1;
-    w.catch_up = SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(doc))};
+    w.catch_up = collab_snapshot_catch_up(*collab_snapshot_changes(collab_doc_from_document(doc)));
     auto r = replica_from_welcome(ServerMessage{std::move(w)});
     if (r) s.replica = std::move(*r);
     return s;

@@ -48,7 +48,7 @@ struct HostFile {
         Welcome w;
         w.session = 7;
         w.client_id = 2;
-        w.catch_up = SnapshotCatchUp{*collab_snapshot_changes(store)};
+        w.catch_up = collab_snapshot_catch_up(*collab_snapshot_changes(store));
         return w;
     }
     // Batch `n` (from 1) edits ten layers spread over the file, one property each: names, opacities,

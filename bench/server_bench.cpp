@@ -267,6 +267,8 @@ void BM_HubWelcome100k(benchmark::State& state) {
         for (const OutgoingMessage& o : admitted.messages)
             if (std::holds_alternative<Welcome>(o.message)) benchmark::DoNotOptimize(wire_encode_server_msg(o.message));
         (void)collab_hub_leave(hub, admitted.client_id);
+        // As the app's hub lets it go once its cycle's messages are written: each welcome here makes its own.
+        hub.snapshot.reset();
     }
 }
 BENCHMARK(BM_HubWelcome100k)->Unit(benchmark::kMillisecond)->Iterations(bench::once_or(5));
@@ -497,6 +499,8 @@ void BM_ServerJoins(benchmark::State& state) {
             for (const std::uint64_t c : taken) (void)session.leave(c);
             done += taken.size();
             flying -= taken.size();
+            // As the server does once no join waits for its commit.
+            if (flying == 0) session.joins_settled();
         }
     }
     if (failed > 0) return state.SkipWithError("a join couldn't be stored");

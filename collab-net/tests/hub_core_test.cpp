@@ -130,9 +130,20 @@ TEST(HubRules, PaletteNamesAndInvite) {
 
     EXPECT_EQ(hub_check_invite("f", "tok", "f", "tok"), std::nullopt);
     EXPECT_EQ(hub_check_invite("f", "", "f", ""), std::nullopt);
-    EXPECT_EQ(hub_check_invite("f", "tok", "g", "tok"), "this invite is for another file or an earlier session");
-    EXPECT_EQ(hub_check_invite("f", "tok", "f", "to"), "wrong session token");
-    EXPECT_EQ(hub_check_invite("f", "tok", "f", "tak"), "wrong session token");
+    struct InviteCase {
+        const char* file;
+        const char* token;
+        const char* reason;
+        RefusalKind kind;
+    };
+    for (const auto& c : {InviteCase{"g", "tok", "this invite is for another file or an earlier session", RefusalKind::other_file},
+                          InviteCase{"f", "to", "wrong session token", RefusalKind::wrong_token},
+                          InviteCase{"f", "tak", "wrong session token", RefusalKind::wrong_token}}) {
+        const auto bad = hub_check_invite("f", "tok", c.file, c.token);
+        ASSERT_TRUE(bad) << c.token;
+        EXPECT_EQ(bad->reason, c.reason);
+        EXPECT_EQ(bad->kind, c.kind) << c.reason;
+    }
 }
 
 TEST(HubRules, PresenceCleaning) {
@@ -195,6 +206,32 @@ TEST(HubAdmission, TheHostsNameIsCleanedAndAnEmptyOneIsHost) {
 
 // What happened before a guest was admitted is in its welcome, never sent to it again afterwards,
 // even when the two are flushed together.
+// Hellos of one cycle share the document's snapshot; once their welcomes are written the hub keeps
+// no second copy of the document.
+TEST(HubAdmission, WelcomesOfOneCycleShareTheSnapshotAndTheHubLetsItGo) {
+    HubRig rig;
+    std::vector<std::unique_ptr<FakeConn>> conns;
+    std::vector<std::shared_ptr<const std::vector<ChangeOp>>> seen;
+    for (std::uint64_t no : {101, 102}) {
+        conns.push_back(std::make_unique<FakeConn>(no, "127.0.0.1", 64, rig.hub_queued, 1U << 20, 1U << 24));
+        FakeConn& c = *conns.back();
+        rig.core.on_new_connection(HubNewConnection{c.no, c.outbox, guest_hello("G"), c.ip, {}});
+        seen.push_back(rig.core.store().snapshot);
+    }
+    ASSERT_NE(seen[0], nullptr);
+    EXPECT_EQ(seen[0], seen[1]);
+    seen.clear();
+    rig.core.flush();
+    EXPECT_EQ(rig.core.store().snapshot, nullptr);
+    for (auto& c : conns) {
+        const Welcome w = rig.welcome_of(*c);
+        EXPECT_NE(w.client_id, 0U);
+        auto doc = collab_doc_from_snapshot(std::get<SnapshotCatchUp>(w.catch_up).list());
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->doc.name, "D");
+    }
+}
+
 TEST(HubAdmission, ANewcomerGetsItsWelcomeFirstAndNothingFromBeforeIt) {
     HubRig rig;
     FakeConn& a = rig.connect(guest_hello("Ann"));

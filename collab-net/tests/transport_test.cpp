@@ -270,6 +270,37 @@ TEST(WsServer, FragmentsPingsCloseOverLoopback) {
     EXPECT_EQ(c.got, std::string("\x8a\x02p1\x88\x02\x03\xe8", 8));
 }
 
+// Pings past the allowance end the read as a flood, which the hub logs; no other failure is one.
+TEST(WsServer, PingsPastTheAllowanceAreAFlood) {
+    std::optional<WsReadFailure> failure;
+    OneConnServer server([&](UniqueFd fd) {
+        auto parts = conn_parts_from_socket(std::move(fd));
+        WsServerConn ws(parts->reader);
+        if (!ws.handshake()) return;
+        int allowed = 1;
+        ws.set_control_gate([&allowed] { return allowed-- > 0; });
+        for (;;) {
+            auto m = ws.read_message(1024);
+            if (!m) {
+                failure = m.error();
+                return;
+            }
+        }
+    });
+    RawClient c(server.listener.port);
+    c.upgrade();
+    c.send_frame(WsOpcode::ping, "p1");
+    c.send_frame(WsOpcode::ping, "p2");
+    c.read_to_end();
+    server.thread.join();
+    server.thread = std::thread([] {});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, WsFailure::busy);
+    EXPECT_EQ(failure->text, kWsTooManyMessages);
+    EXPECT_TRUE(failure->flood);
+    EXPECT_FALSE(WsReadFailure{}.flood);
+}
+
 TEST(WsServer, RefusesBadFramesAndOversizeBeforeThePayload) {
     struct Case {
         std::string name;

@@ -370,6 +370,34 @@ TEST(WireCodec, ATrailingSecretIsAbsentOnlyAtTheEnd) {
     EXPECT_EQ(std::get<Hello>(*back).rejoin->secret, "sss");
 }
 
+// The welcomes that share a snapshot copy its written form: each reads as written in full, and a
+// welcome with other changes, or a list equal to the form's but not the form's own, is written whole.
+TEST(WireCodec, WelcomesSharingASnapshotCopyItsWrittenForm) {
+    using Changes = std::vector<ChangeOp>;
+    const auto shared = std::make_shared<const Changes>(
+        Changes{ChangeCreate{9, Json::parse(R"({"type":"frame"})"), std::nullopt, "a", {}}, ChangeSet{9, NodeProp::name, Json("F")}});
+    const auto form = wire_snapshot_form(shared);
+    ASSERT_TRUE(form);
+    const auto welcome = [](SnapshotCatchUp snapshot, std::uint32_t client) {
+        return ServerMessage{Welcome{1, client, 4, std::move(snapshot), Processed{{2}, 3}, {Peer{1, "A", "#0D99FF"}}, Access::edit, "s"}};
+    };
+    const auto equal_copy = std::make_shared<const Changes>(Changes{ChangeDelete{7}});
+    for (const ServerMessage& m : {welcome(SnapshotCatchUp{shared}, 2), welcome(SnapshotCatchUp{shared}, 3),
+                                   welcome(SnapshotCatchUp{equal_copy}, 4), welcome(SnapshotCatchUp{}, 5),
+                                   ServerMessage{Refused{"no", RefusalKind::full}}}) {
+        const auto spliced = wire_encode_server_msg_sharing(m, *form);
+        ASSERT_TRUE(spliced);
+        EXPECT_EQ(*spliced, encode(m));
+        if (const auto* w = std::get_if<Welcome>(&m)) {
+            auto back = wire_decode_server_msg(*spliced, kBig);
+            ASSERT_TRUE(back);
+            const auto& got = std::get<Welcome>(*back);
+            EXPECT_EQ(got.client_id, w->client_id);
+            EXPECT_EQ(std::get<SnapshotCatchUp>(got.catch_up).list().size(), std::get<SnapshotCatchUp>(w->catch_up).list().size());
+        }
+    }
+}
+
 TEST(WireCodec, ProcessedTravelsInItsWireOrder) {
     // last batch first, then the refused ids, whatever the record's own order.
     const Bytes b = encode(ServerMessage{Welcome{0, 0, 0, SnapshotCatchUp{}, Processed{{}, 3}, {}, Access::edit}});

@@ -26,7 +26,7 @@ bool token_equal(std::string_view a, std::string_view b) {
     return diff == 0;
 }
 
-Refused refused(std::string text) { return Refused{std::move(text)}; }
+Refused refused(RefusalKind kind, std::string text) { return Refused{std::move(text), kind}; }
 
 // The client whose id space holds the last number a counter handed out.
 std::uint32_t client_of_counter(std::uint64_t next_id) {
@@ -71,6 +71,15 @@ std::optional<std::uint64_t> collab_hub_secret_joins(const HubDoc& hub, std::uin
     }
     if (!token_equal(secret, collab_hub_member_secret(hub, client, joins))) return std::nullopt;
     return joins;
+}
+
+std::expected<std::shared_ptr<const std::vector<ChangeOp>>, CollabError> collab_hub_snapshot(HubDoc& hub) {
+    if (hub.snapshot && hub.snapshot_seq == hub.seq) return hub.snapshot;
+    auto changes = collab_snapshot_changes(hub.doc);
+    if (!changes) return std::unexpected(std::move(changes.error()));
+    hub.snapshot = std::make_shared<const std::vector<ChangeOp>>(std::move(*changes));
+    hub.snapshot_seq = hub.seq;
+    return hub.snapshot;
 }
 
 std::uint32_t collab_hub_person(const HubDoc& hub, std::uint32_t client) {
@@ -125,8 +134,9 @@ bool collab_hello_has_feature(std::string_view version, std::string_view word) {
 
 Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool vouched) {
     if (hello.protocol != kHubProtocol)
-        return refused(fmt::format("protocol {} isn't supported (this server speaks {})", hello.protocol, kHubProtocol));
-    if (!token_equal(hello.token, hub.token)) return refused("wrong session token");
+        return refused(RefusalKind::protocol,
+                       fmt::format("protocol {} isn't supported (this server speaks {})", hello.protocol, kHubProtocol));
+    if (!token_equal(hello.token, hub.token)) return refused(RefusalKind::wrong_token, "wrong session token");
 
     bool returning = hello.rejoin && hello.rejoin->session == hub.session && hub.clients.contains(hello.rejoin->client_id);
     const bool host_here = returning && hub.joined.contains(hello.rejoin->client_id) &&
@@ -148,11 +158,11 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
     // said late by a connection it has left behind must not take it back.
     if (joined_now && !hub.rejoin_key.empty() && shown_joins < hub.clients[hello.rejoin->client_id].joins)
         return Superseded{std::string(kHubSupersededText)};
-    if (hub.joined.size() >= hub.limits.max_clients && !joined_now) return refused("the session is full");
+    if (hub.joined.size() >= hub.limits.max_clients && !joined_now) return refused(RefusalKind::full, "the session is full");
     if (utf8_count(hello.name) > hub.limits.max_name_chars || utf8_count(hello.color) > hub.limits.max_name_chars)
-        return refused("name or colour too long");
+        return refused(RefusalKind::long_name, "name or colour too long");
     if (!returning && hub.next_client == std::numeric_limits<std::uint32_t>::max())
-        return refused("no client ids left in this session");
+        return refused(RefusalKind::no_ids_left, "no client ids left in this session");
 
     CatchUp catch_up;
     const std::uint64_t oldest = hub.history.empty() ? hub.seq
@@ -163,8 +173,8 @@ Admission collab_hub_admit(HubDoc& hub, const Hello& hello, Access access, bool 
             if (a.seq > hello.rejoin->seq) delta.batches.push_back(a);
         catch_up = std::move(delta);
     } else {
-        auto snapshot = collab_snapshot_changes(hub.doc);
-        if (!snapshot) return refused(collab_error_text(snapshot.error()));
+        auto snapshot = collab_hub_snapshot(hub);
+        if (!snapshot) return refused(RefusalKind::snapshot, collab_error_text(snapshot.error()));
         catch_up = SnapshotCatchUp{std::move(*snapshot)};
     }
 

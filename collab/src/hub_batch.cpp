@@ -322,6 +322,7 @@ std::expected<std::uint64_t, CollabError> collab_hub_apply_batch(HubDoc& hub, st
     for (const Entry& e : created) hub.deleted_entries.erase(collab_entry_key(e));
     for (const Entry& e : removed) hub.deleted_entries.insert(collab_entry_key(e));
     hub.doc = std::move(applied->store);
+    hub.snapshot.reset();
     ++hub.seq;
     return batch_size;
 }

@@ -332,7 +332,7 @@ std::expected<ClientReplica, CollabError> replica_from_welcome(const ServerMessa
     const auto* w = std::get_if<Welcome>(&message);
     const auto* snapshot = w ? std::get_if<SnapshotCatchUp>(&w->catch_up) : nullptr;
     if (!snapshot) return std::unexpected(protocol("expected a welcome with the document"));
-    auto server = collab_doc_from_snapshot(snapshot->changes);
+    auto server = collab_doc_from_snapshot(snapshot->list());
     if (!server) return std::unexpected(server.error());
     ClientReplica r;
     r.server = std::move(*server);

@@ -136,7 +136,7 @@ std::expected<std::vector<ClientMessage>, CollabError> replica_rejoin(ClientRepl
             if (auto ok = replica_accept_batch(r, a, post_edit); !ok) return std::unexpected(ok.error());
         }
     } else {
-        auto server = collab_doc_from_snapshot(std::get<SnapshotCatchUp>(w.catch_up).changes);
+        auto server = collab_doc_from_snapshot(std::get<SnapshotCatchUp>(w.catch_up).list());
         if (!server) return std::unexpected(server.error());
         doc_set_id_space(server->doc, r.client_id);
         // A host behind what it confirmed here (taken up from an older copy) lost those changes: what

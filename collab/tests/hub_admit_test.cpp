@@ -45,28 +45,33 @@ TEST_F(HubAdmit, ChecksRunInOrderAndARefusalChangesNothing) {
     };
     std::string e64;
     for (int i = 0; i < 64; ++i) e64 += "é";
+    // The kind travels with the text: callers act on it, never on the sentence.
     struct Case {
         Hello hello;
         std::string want;
+        RefusalKind kind = RefusalKind::other;
     };
+    using enum RefusalKind;
     const std::vector<Case> cases = {
-        {with([](Hello& h) { h.protocol = 1; h.token = "x"; }), "protocol 1 isn't supported (this server speaks 2)"},
-        {with([](Hello& h) { h.protocol = 3; }), "protocol 3 isn't supported (this server speaks 2)"},
+        {with([](Hello& h) { h.protocol = 1; h.token = "x"; }), "protocol 1 isn't supported (this server speaks 2)", protocol},
+        {with([](Hello& h) { h.protocol = 3; }), "protocol 3 isn't supported (this server speaks 2)", protocol},
         // A wrong token is named even though the session is also full.
-        {with([](Hello& h) { h.token = "secreT"; }), "wrong session token"},
-        {with([](Hello& h) { h.token = "secret1"; }), "wrong session token"},
-        {with([](Hello& h) { h.token = ""; }), "wrong session token"},
-        {with([](Hello&) {}), "the session is full"},
+        {with([](Hello& h) { h.token = "secreT"; }), "wrong session token", wrong_token},
+        {with([](Hello& h) { h.token = "secret1"; }), "wrong session token", wrong_token},
+        {with([](Hello& h) { h.token = ""; }), "wrong session token", wrong_token},
+        {with([](Hello&) {}), "the session is full", full},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(refusal(collab_hub_admit(hub, c.hello, Access::edit)), c.want);
+        const Admission a = collab_hub_admit(hub, c.hello, Access::edit);
+        EXPECT_EQ(refusal(a), c.want);
+        if (const auto* r = std::get_if<Refused>(&a)) EXPECT_EQ(r->kind, c.kind);
     }
     hub.limits.max_clients = 256;
     const std::vector<Case> names = {
         {with([&](Hello& h) { h.name = e64; }), "admitted"},
-        {with([&](Hello& h) { h.name = e64 + "é"; }), "name or colour too long"},
-        {with([&](Hello& h) { h.color = e64 + "#"; }), "name or colour too long"},
+        {with([&](Hello& h) { h.name = e64 + "é"; }), "name or colour too long", long_name},
+        {with([&](Hello& h) { h.color = e64 + "#"; }), "name or colour too long", long_name},
     };
     for (const Case& c : names) {
         SCOPED_TRACE(c.want);
@@ -74,6 +79,7 @@ TEST_F(HubAdmit, ChecksRunInOrderAndARefusalChangesNothing) {
         const std::uint32_t next = hub.next_client;
         const Admission a = collab_hub_admit(hub, c.hello, Access::edit);
         EXPECT_EQ(refusal(a), c.want);
+        if (const auto* r = std::get_if<Refused>(&a)) EXPECT_EQ(r->kind, c.kind);
         if (c.want != "admitted") {
             EXPECT_EQ(hub.clients.size(), clients);
             EXPECT_EQ(hub.next_client, next);
@@ -333,6 +339,34 @@ TEST(HubFeatures, WordsSplitAtUnicodeWhiteSpace) {
         {"", false},                     {"0.5 xsignals", false},
     };
     for (const Case& c : cases) EXPECT_EQ(collab_hello_has_feature(c.version, "signals"), c.has) << c.version;
+}
+
+// The snapshot is made once per version of the document: every welcome of that version carries the
+// same one, and the first join after a batch gets one with the batch in it, the earlier left as it was.
+TEST_F(HubAdmit, WelcomesOfOneVersionShareItsSnapshotAndABatchMakesTheNext) {
+    const auto snapshot_of = [](const Admission& a) {
+        const auto& welcome = std::get<Welcome>(std::get<Admitted>(a).messages.at(0).message);
+        return std::get<SnapshotCatchUp>(welcome.catch_up).changes;
+    };
+    const auto first = snapshot_of(collab_hub_admit(hub, hello("Host"), Access::edit));
+    const auto second = snapshot_of(collab_hub_admit(hub, hello("G"), Access::view));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    const std::size_t before = first->size();
+    const Document doc_before = hub.doc.doc;
+
+    accept_batches(1, 1);
+    const auto third = snapshot_of(collab_hub_admit(hub, hello("Late"), Access::edit));
+    ASSERT_NE(third, nullptr);
+    EXPECT_NE(third, first);
+    EXPECT_EQ(third->size(), before + 1);
+    EXPECT_EQ(first->size(), before);
+    auto earlier = collab_doc_from_snapshot(*first);
+    auto rebuilt = collab_doc_from_snapshot(*third);
+    ASSERT_TRUE(earlier && rebuilt);
+    test::expect_same_document(earlier->doc, doc_before);
+    test::expect_same_document(rebuilt->doc, hub.doc.doc);
+    EXPECT_EQ(snapshot_of(collab_hub_admit(hub, hello("Later"), Access::edit)), third);
 }
 
 TEST(HubSnapshot, PagesThenLayersOutsideThemThenEntriesAndItRebuildsTheDocument) {

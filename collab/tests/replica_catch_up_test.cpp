@@ -22,7 +22,7 @@ struct ReplicaCatchUp : ::testing::Test {
         Welcome w;
         w.session = test::kSession;
         w.client_id = kClient;
-        w.catch_up = SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(doc))};
+        w.catch_up = collab_snapshot_catch_up(*collab_snapshot_changes(collab_doc_from_document(doc)));
         r = *replica_from_welcome(ServerMessage{std::move(w)});
     }
     void pend(std::uint64_t batch, BatchOrigin origin = BatchOrigin::edit, bool sent = true) {
@@ -56,7 +56,7 @@ struct ReplicaCatchUp : ::testing::Test {
     std::string handle_restart_named(const std::string& name) {
         Document there = doc;
         there.name = name;
-        Welcome w = again(0, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(there))}, {});
+        Welcome w = again(0, collab_snapshot_catch_up(*collab_snapshot_changes(collab_doc_from_document(there))), {});
         w.session = test::kSession + 1;
         w.client_id = 9;
         return handle(std::move(w));
@@ -118,7 +118,7 @@ TEST_F(ReplicaCatchUp, ASnapshotSortsBatchesIntoRefusedAndConfirmed) {
     pend(5);
     Document now = doc;
     now.name = "Batch 4";
-    EXPECT_EQ(handle(again(6, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(now))}, Processed{{3}, 4})),
+    EXPECT_EQ(handle(again(6, collab_snapshot_catch_up(*collab_snapshot_changes(collab_doc_from_document(now))), Processed{{3}, 4})),
               "5 ");
     EXPECT_EQ(notices(), std::vector<std::string>{kLost});
     EXPECT_EQ(pending_ids(), std::vector<std::uint64_t>{5});
@@ -140,7 +140,7 @@ TEST_F(ReplicaCatchUp, AHostBehindItsConfirmationsGetsBackWhatThisReplicaHeld) {
     ASSERT_TRUE(collab_apply_changes(r.server, {test::rect_create(mine, page, "a1"), test::rect_create(theirs, page, "a2")}, false));
     r.seq = 2;
     pend(5);
-    EXPECT_EQ(handle(again(1, SnapshotCatchUp{*collab_snapshot_changes(collab_doc_from_document(doc))}, Processed{{}, 3})),
+    EXPECT_EQ(handle(again(1, collab_snapshot_catch_up(*collab_snapshot_changes(collab_doc_from_document(doc))), Processed{{}, 3})),
               "4 5 ");
     EXPECT_EQ(pending_ids(), (std::vector<std::uint64_t>{4, 5}));
     EXPECT_TRUE(notices().empty());

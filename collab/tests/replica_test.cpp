@@ -20,7 +20,7 @@ Welcome welcome_with(std::vector<ChangeOp> snapshot, std::uint32_t client = 7, s
     w.session = test::kSession;
     w.client_id = client;
     w.seq = seq;
-    w.catch_up = SnapshotCatchUp{std::move(snapshot)};
+    w.catch_up = collab_snapshot_catch_up(std::move(snapshot));
     return w;
 }
 

@@ -22,7 +22,7 @@ namespace {
 using Kind = WsClientError::Kind;
 namespace websocket = boost::beast::websocket;
 
-WsClientError failure(Kind kind, std::string text) { return WsClientError{kind, std::move(text), 0, {}}; }
+WsClientError failure(Kind kind, std::string text) { return WsClientError{kind, std::move(text), 0, {}, false}; }
 
 }  // namespace
 
@@ -71,8 +71,11 @@ std::expected<WsClient, WsClientError> WsClient::open(const WsClientSetup& setup
                     [&](auto done) { tls_handshake(secure, boost::asio::ssl::stream_base::client, done); });
         if (ec) {
             WsClientError e = failure(Kind::tls, ec == boost::beast::error::timeout ? "timed out" : ec.message());
-            if (ec == boost::asio::ssl::error::stream_truncated || ec == boost::asio::error::eof)
+            e.cut_short = ec == boost::beast::error::timeout;
+            if (ec == boost::asio::ssl::error::stream_truncated || ec == boost::asio::error::eof) {
                 e.text = "the connection ended";
+                e.cut_short = true;
+            }
             e.verify = SSL_get_verify_result(secure.native_handle());
             return std::unexpected(std::move(e));
         }

@@ -151,7 +151,13 @@ SessionOutput FileSession::join(std::uint64_t conn, const Hello& hello, Access a
     SessionStep step = admit(conn, hello, access, link, ip);
     if (step.commit)
         if (auto ok = std::move(store_.append_group({*step.commit}).front()); !ok) return fail(ok.error());
+    joins_settled();
     return std::move(step.out);
+}
+
+void FileSession::joins_settled() {
+    if (hub_) hub_->snapshot.reset();
+    welcome_form_.reset();
 }
 
 SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
@@ -171,7 +177,7 @@ SessionStep FileSession::admit(std::uint64_t conn, const Hello& hello, Access ac
     }
     if (auto* refused = std::get_if<Refused>(&a)) {
         // A full session says how many it takes, so the one turned away knows it is the limit.
-        if (refused->reason == "the session is full") refused->reason = fmt::format(fmt::runtime(kSessionFull), max_guests_);
+        if (refused->kind == RefusalKind::full) refused->reason = fmt::format(fmt::runtime(kSessionFull), max_guests_);
         auto frame = wire_encode_server_msg(*refused);
         if (frame) out.sends.push_back({conn, std::make_shared<const std::vector<std::uint8_t>>(std::move(*frame))});
         out.close.emplace_back(conn, refused->reason);
@@ -424,6 +430,7 @@ SessionOutput FileSession::drop(const std::string& reason) {
 void FileSession::forget() {
     generation_ = committer_next_generation();
     hub_.reset();
+    welcome_form_.reset();
     clients_.clear();
     conns_.clear();
     links_.clear();
@@ -431,12 +438,28 @@ void FileSession::forget() {
     quiet_.clear();
 }
 
+// A welcome whose snapshot another welcome wrote already copies that written form.
+bool FileSession::snapshot_form_for(const ServerMessage& m) {
+    const auto* welcome = std::get_if<Welcome>(&m);
+    const auto* snapshot = welcome ? std::get_if<SnapshotCatchUp>(&welcome->catch_up) : nullptr;
+    if (!snapshot || !snapshot->changes) return false;
+    if (!welcome_form_ || welcome_form_->changes != snapshot->changes) {
+        auto form = wire_snapshot_form(snapshot->changes);
+        if (!form) {
+            welcome_form_.reset();
+            return false;
+        }
+        welcome_form_ = std::move(*form);
+    }
+    return true;
+}
+
 void FileSession::route(std::vector<OutgoingMessage> out, SessionOutput& to) {
     for (OutgoingMessage& o : out) route_one(std::move(o), to);
 }
 
 void FileSession::route_one(OutgoingMessage o, SessionOutput& to) {
-    auto bytes = wire_encode_server_msg(o.message);
+    auto bytes = snapshot_form_for(o.message) ? wire_encode_server_msg_sharing(o.message, *welcome_form_) : wire_encode_server_msg(o.message);
     if (!bytes) return;
     route_frame(o.recipients, o.client_id, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), to);
 }

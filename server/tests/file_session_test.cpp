@@ -126,6 +126,35 @@ TEST(FileSession, AFullSessionSaysHowManyItTakes) {
     EXPECT_EQ(session_count<Welcome>(session_sent(s.join(4, session_hello("Cat"), Access::edit, "l1"), 4)), 1U);
 }
 
+// Joins waiting on their commits share one snapshot of the document; once none waits, the session
+// holds no second copy of the document.
+TEST(FileSession, JoinsOfOneVersionShareASnapshotLetGoOnceTheyAreSettled) {
+    SessionRig rig;
+    FileSession s(*rig.store, "f1", session_test_clock);
+    ASSERT_TRUE(s.load());
+    std::vector<SessionStep> steps;
+    for (std::uint64_t conn : {1, 2, 3}) steps.push_back(s.admit(conn, session_hello("G"), Access::edit, "l1"));
+    const auto shared = s.hub()->snapshot;
+    ASSERT_NE(shared, nullptr);
+    // The welcomes are written out already: the hub, the form they copied and this test hold it.
+    EXPECT_EQ(shared.use_count(), 3);
+    for (std::uint64_t conn : {1, 2, 3}) {
+        const auto sent = session_sent(steps.at(conn - 1).out, conn);
+        ASSERT_EQ(session_count<Welcome>(sent), 1U) << conn;
+        const auto& snapshot = std::get<SnapshotCatchUp>(std::get<Welcome>(sent.front()).catch_up);
+        auto doc = collab_doc_from_snapshot(snapshot.list());
+        ASSERT_TRUE(doc) << conn;
+        EXPECT_EQ(doc->doc.name, "Poster");
+        EXPECT_EQ(snapshot.list().size(), shared->size());
+    }
+    s.joins_settled();
+    EXPECT_EQ(s.hub()->snapshot, nullptr);
+    EXPECT_EQ(shared.use_count(), 1);
+    // A join stored at once is settled with it.
+    EXPECT_EQ(session_count<Welcome>(session_sent(s.join(4, session_hello("H"), Access::edit, "l1"), 4)), 1U);
+    EXPECT_EQ(s.hub()->snapshot, nullptr);
+}
+
 // A session whose lease may be gone closes everyone to join again (1012, no refusal) and keeps
 // nothing of its state: what it had not stored is not taken as stored.
 TEST(FileSession, ADroppedSessionSendsEveryoneToJoinAgain) {

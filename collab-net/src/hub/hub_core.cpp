@@ -67,14 +67,15 @@ PeerPresence hub_clean_presence(PeerPresence p) {
     return p;
 }
 
-std::optional<std::string> hub_check_invite(std::string_view file, std::string_view token, std::string_view offered_file,
-                                            std::string_view offered_token) {
-    if (file != offered_file) return std::string(kOtherFile);
-    if (token.size() != offered_token.size()) return std::string("wrong session token");
+std::optional<Refused> hub_check_invite(std::string_view file, std::string_view token, std::string_view offered_file,
+                                        std::string_view offered_token) {
+    const Refused wrong_token{"wrong session token", RefusalKind::wrong_token};
+    if (file != offered_file) return Refused{std::string(kOtherFile), RefusalKind::other_file};
+    if (token.size() != offered_token.size()) return wrong_token;
     unsigned diff = 0;
     for (std::size_t i = 0; i < token.size(); ++i)
         diff |= static_cast<unsigned>(static_cast<unsigned char>(token[i]) ^ static_cast<unsigned char>(offered_token[i]));
-    if (diff != 0) return std::string("wrong session token");
+    if (diff != 0) return wrong_token;
     return std::nullopt;
 }
 
@@ -147,10 +148,10 @@ void HubCore::on_new_connection(HubNewConnection c) {
 
 void HubCore::admit(HubNewConnection c, Hello hello) {
     // The log says what was refused and why, in words that never look like a token.
-    const auto refuse_logged = [&](std::string_view reason) {
-        const std::string_view why = reason == "wrong session token" ? std::string_view("wrong_invite") : reason;
+    const auto refuse_logged = [&](const Refused& r) {
+        const std::string_view why = r.kind == RefusalKind::wrong_token ? std::string_view("wrong_invite") : r.reason;
         log(fmt::format("event=refused conn={} ip={} reason={}", c.conn_no, ip_address_text(c.ip), why));
-        refuse(c, reason);
+        refuse(c, r.reason);
     };
     if (auto bad = hub_check_invite(file_id_, token_, hello.file, hello.token)) return refuse_logged(*bad);
     hello.token.clear();
@@ -175,7 +176,7 @@ void HubCore::admit(HubNewConnection c, Hello hello) {
             }
     }
     auto result = collab_hub_admit(store_, hello, Access::edit, vouched);
-    if (const auto* r = std::get_if<Refused>(&result)) return refuse_logged(r->reason);
+    if (const auto* r = std::get_if<Refused>(&result)) return refuse_logged(*r);
     if (const auto* newer = std::get_if<Superseded>(&result)) {
         // No refusal before the close: its guest tries again, and takes the place once the newer
         // connection has ended.
@@ -388,6 +389,9 @@ void HubCore::flush() {
         }
         close_connections(close);
     }
+    // The welcomes of this cycle are written: the snapshot they shared would be a second copy of the
+    // document between joins.
+    store_.snapshot.reset();
 }
 
 std::vector<SharedFrame> HubCore::journal_batches(const std::vector<Queued>& items) {

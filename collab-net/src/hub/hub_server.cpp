@@ -128,6 +128,7 @@ struct ReadOutcome {
     std::optional<ClientMessage> message;
     std::uint64_t bytes = 0;
     std::optional<std::string> refusal;
+    bool flood = false;  // control frames past the allowance
 };
 
 ReadOutcome read_client_message(WsServerConn& ws, std::uint64_t limit) {
@@ -135,7 +136,7 @@ ReadOutcome read_client_message(WsServerConn& ws, std::uint64_t limit) {
     if (!m) {
         switch (m.error().kind) {
             case WsFailure::too_large: return {std::nullopt, 0, too_large_text(limit)};
-            case WsFailure::busy: return {std::nullopt, 0, m.error().text};
+            case WsFailure::busy: return {std::nullopt, 0, m.error().text, m.error().flood};
             default: return {};
         }
     }
@@ -388,7 +389,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
         for (;;) {
             ReadOutcome r = read_client_message(ws, opening->message_limit);
             if (r.refusal) {
-                if (*r.refusal == kWsTooManyMessages)
+                if (r.flood)
                     say(fmt::format("live session: connection {} sends too many control frames; disconnecting it", conn_no));
                 outbox.refuse(*r.refusal);
                 break;

@@ -27,7 +27,7 @@ WsOpenFailure ws_open_failure(const net::WsClientError& e, const ServerAddress& 
         case ClientFailure::tls:
             if (e.verify != X509_V_OK)
                 return {NetError{connection, fmt::format("the certificate of {} {}", at, tls_certificate_phrase(e.verify))}, false};
-            if (e.text == "the connection ended" || e.text == "timed out")
+            if (e.cut_short)
                 return {NetError{connection, fmt::format("no secure connection to {} ({})", at, e.text)}, false};
             return {NetError{connection, fmt::format("no secure connection to {} ({}); is a TLS server answering there?", at, e.text)},
                     false};

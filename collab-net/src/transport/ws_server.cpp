@@ -248,7 +248,7 @@ std::expected<WsMessage, WsReadFailure> WsServerConn::read_message(std::uint64_t
         consume(head + n);
         const bool control = op == static_cast<unsigned>(WsOpcode::ping) || op == static_cast<unsigned>(WsOpcode::pong);
         if (control && control_gate_ && !control_gate_())
-            return std::unexpected(WsReadFailure{WsFailure::busy, std::string(kWsTooManyMessages)});
+            return std::unexpected(WsReadFailure{WsFailure::busy, std::string(kWsTooManyMessages), false, true});
         if (op == static_cast<unsigned>(WsOpcode::ping)) {
             if (!stream_.shared().close_sent.load()) (void)stream_.write(ws_frame(WsOpcode::pong, payload, true));
             continue;

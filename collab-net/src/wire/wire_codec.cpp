@@ -9,10 +9,11 @@ namespace zelto {
 namespace {
 
 template <class M>
-std::expected<WireBytes, CollabError> encode(const M& m) {
+std::expected<WireBytes, CollabError> encode(const M& m, const WireSnapshotForm* form = nullptr) {
     WireBytes out;
     out.push_back(kWireVersion);
     wire_detail::Put put{out};
+    put.form = form;
     put.one(m);
     if (put.failed) return std::unexpected(CollabError{CollabEncode{std::string(kWireSerializeFailure)}});
     return out;
@@ -44,6 +45,18 @@ std::expected<M, CollabError> decode(std::span<const std::uint8_t> payload, std:
 
 std::expected<WireBytes, CollabError> wire_encode_client_msg(const ClientMessage& m) { return encode(m); }
 std::expected<WireBytes, CollabError> wire_encode_server_msg(const ServerMessage& m) { return encode(m); }
+
+std::expected<WireBytes, CollabError> wire_encode_server_msg_sharing(const ServerMessage& m, const WireSnapshotForm& form) {
+    return encode(m, &form);
+}
+
+std::expected<WireSnapshotForm, CollabError> wire_snapshot_form(std::shared_ptr<const std::vector<ChangeOp>> changes) {
+    WireSnapshotForm form{std::move(changes), {}};
+    wire_detail::Put put{form.bytes};
+    put.one(form.changes);
+    if (put.failed) return std::unexpected(CollabError{CollabEncode{std::string(kWireSerializeFailure)}});
+    return form;
+}
 
 std::expected<ClientMessage, CollabError> wire_decode(std::span<const std::uint8_t> payload, std::uint64_t limit) {
     return decode<ClientMessage>(payload, limit, kWireClientListBytes);

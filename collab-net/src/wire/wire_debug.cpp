@@ -291,6 +291,9 @@ struct Printer {
             std::visit([&](const auto& a) { one(a); }, v);
         } else if constexpr (IsBox<T>::value) {
             one(*v);
+        } else if constexpr (IsShared<T>::value) {
+            if (v) one(*v);
+            else one(typename T::element_type{});
         } else {
             const bool was = as_node_id;
             as_node_id = false;

@@ -2,6 +2,7 @@
 // The wire order of every record's fields, written once and walked both ways: `Put` writes a value,
 // `Take` reads one into place. Enumerations travel as their written-out index (wire_index.hpp).
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -196,6 +197,11 @@ template <class T>
 struct IsBox : std::false_type {};
 template <class T>
 struct IsBox<HeapBox<T>> : std::true_type {};
+// A list shared between messages (a snapshot's changes): read into a list of its own.
+template <class T>
+struct IsShared : std::false_type {};
+template <class T>
+struct IsShared<std::shared_ptr<const T>> : std::true_type {};
 
 // Writes values; the first failure (a JSON value without text) stops every later write.
 struct Put {
@@ -203,6 +209,8 @@ struct Put {
     bool failed = false;
     // Every JSON text of the message is made here in turn.
     std::string scratch{};
+    // Changes written once already, copied in where the message shares them.
+    const WireSnapshotForm* form = nullptr;
 
     template <class... T>
     void operator()(const T&... f) {
@@ -254,6 +262,11 @@ struct Put {
                 v);
         } else if constexpr (IsBox<T>::value) {
             one(*v);
+        } else if constexpr (IsShared<T>::value) {
+            if constexpr (std::is_same_v<T, std::shared_ptr<const std::vector<ChangeOp>>>)
+                if (form && v && v == form->changes) return (void)out.insert(out.end(), form->bytes.begin(), form->bytes.end());
+            if (v) one(*v);
+            else one(typename T::element_type{});
         } else {
             wire_fields(*this, v);
         }
@@ -359,6 +372,11 @@ struct Take {
             return alternative(v, *index, std::make_index_sequence<std::variant_size_v<T>>{});
         } else if constexpr (IsBox<T>::value) {
             return one(*v);
+        } else if constexpr (IsShared<T>::value) {
+            std::remove_const_t<typename T::element_type> got;
+            if (!one(got)) return false;
+            v = std::make_shared<const std::remove_const_t<typename T::element_type>>(std::move(got));
+            return true;
         } else if constexpr (std::is_same_v<T, manage::admin::Publish>) {
             // A publish (and a stored file, kept as one) is read into a document before anything
             // keeps it, whose typed readers check the created layers' values: no check pass before.

@@ -186,14 +186,17 @@ void ServerImpl::step(const std::shared_ptr<SrvOpenFile>& f, SessionStep st) {
         tell(ServerLogLevel::warning, fmt::format("file {}: its lease may have lapsed: its guests join again", f->session.file()));
         return deliver(f, f->session.drop(std::string(kDatabaseRetrying)));
     }
-    if (!st.commit && f->pending == 0) return deliver(f, std::move(st.out));
+    if (!st.commit && f->pending == 0) {
+        f->session.joins_settled();
+        return deliver(f, std::move(st.out));
+    }
     ++f->pending;
     StoreAppend part = st.commit ? std::move(*st.commit) : StoreAppend{f->session.file(), {}, 0, {}, 0, {}, {}, {}};
     committer.submit(std::move(part), st.generation,
                      [weak = weak_from_this(), f, out = std::make_shared<SessionOutput>(std::move(st.out)),
                       generation = st.generation](StoreResult<void> stored) {
                          boost::asio::post(f->strand, [weak, f, out, generation, stored = std::move(stored)]() {
-                             --f->pending;
+                             if (--f->pending == 0) f->session.joins_settled();
                              auto srv = weak.lock();
                              if (!srv) return;
                              // A step of a state dropped after a failure has nobody left to tell.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -85,6 +86,10 @@ struct HubDoc {
     // key, a rejoin takes a member's place only with its secret; without one (a keeper that has none),
     // only where the caller vouches for it.
     std::string rejoin_key;
+    // The snapshot changes of `doc` as it was at `snapshot_seq`, shared by the welcomes of that
+    // version. Anything that changes `doc` clears it (an accepted batch does, and moves `seq` on).
+    std::shared_ptr<const std::vector<ChangeOp>> snapshot;
+    std::uint64_t snapshot_seq = 0;
 };
 
 struct Admitted {
@@ -133,6 +138,8 @@ using RandomSource = std::function<std::uint64_t()>;
 // The changes that build the store document from an empty one: the pages with their subtrees,
 // then every other layer without a parent (ascending id) with its subtree, then the entries.
 [[nodiscard]] std::expected<std::vector<ChangeOp>, CollabError> collab_snapshot_changes(const CollabDoc& store);
+// The hub document's snapshot changes, made once per version and shared by the welcomes that carry them.
+[[nodiscard]] std::expected<std::shared_ptr<const std::vector<ChangeOp>>, CollabError> collab_hub_snapshot(HubDoc& hub);
 // The store document a snapshot builds.
 [[nodiscard]] std::expected<CollabDoc, CollabError> collab_doc_from_snapshot(const std::vector<ChangeOp>& changes);
 

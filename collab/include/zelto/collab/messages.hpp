@@ -127,10 +127,18 @@ struct Processed {
     std::uint64_t last_batch = 0;
     friend bool operator==(const Processed&, const Processed&) = default;
 };
-// The changes that build the whole store document from an empty one.
+// The changes that build the whole store document from an empty one. A hub makes them once per
+// version of its document and every welcome of that version shares them: never changed once made.
 struct SnapshotCatchUp {
-    std::vector<ChangeOp> changes;
+    std::shared_ptr<const std::vector<ChangeOp>> changes;
+    [[nodiscard]] const std::vector<ChangeOp>& list() const {
+        static const std::vector<ChangeOp> none;
+        return changes ? *changes : none;
+    }
 };
+inline SnapshotCatchUp collab_snapshot_catch_up(std::vector<ChangeOp> changes) {
+    return SnapshotCatchUp{std::make_shared<const std::vector<ChangeOp>>(std::move(changes))};
+}
 // The batches sequenced since the client's last one, in order.
 struct DeltaCatchUp {
     std::vector<Accepted> batches;
@@ -166,8 +174,21 @@ struct PeerJoined {
 struct PeerLeft {
     std::uint32_t client_id = 0;
 };
+// What a refusal is about, for the code that acts on it; the wire carries only the reason, so a
+// refusal read from a peer is `other`.
+enum class RefusalKind : std::uint8_t {
+    other,
+    protocol,      // a protocol this side doesn't speak
+    other_file,    // the invite names another file or an earlier session
+    wrong_token,
+    full,          // no room for one more member
+    long_name,     // name or colour too long
+    no_ids_left,
+    snapshot,      // the document's snapshot couldn't be built
+};
 struct Refused {
     std::string reason;
+    RefusalKind kind = RefusalKind::other;
 };
 struct Pong {};
 struct ServerSignal {

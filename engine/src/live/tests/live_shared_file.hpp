@@ -29,7 +29,7 @@ struct SharedFile {
         Welcome w;
         w.session = 7;
         w.client_id = client;
-        w.catch_up = SnapshotCatchUp{*collab_snapshot_changes(store)};
+        w.catch_up = collab_snapshot_catch_up(*collab_snapshot_changes(store));
         w.access = access;
         w.secret = "secret of client " + std::to_string(client);
         return w;

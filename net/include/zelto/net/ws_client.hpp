@@ -34,6 +34,8 @@ struct WsClientError {
     std::string text;
     long verify = 0;
     WsPeerClose close;
+    // A TLS handshake the peer ended or let time out, rather than one it answered wrongly.
+    bool cut_short = false;
 };
 
 struct WsClientSetup {

@@ -15,6 +15,7 @@
 #include "zelto/collab/hub.hpp"
 #include "zelto/collab_net/hub/quiet_watch.hpp"
 #include "zelto/collab_net/throttle.hpp"
+#include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/server/server_limits.hpp"
 #include "zelto/server/server_store.hpp"
 #include "zelto/server/store_failure.hpp"
@@ -121,6 +122,9 @@ public:
     // so that joins share the group commit as batches do.
     SessionStep admit(std::uint64_t conn, const Hello& hello, Access access, const std::string& link,
                       const std::string& ip = {}, NetInstant now = NetClock::now());
+    // No join waits for its commit any more: the snapshot their welcomes shared is let go, so an open
+    // file holds no second copy of its document between bursts of joins.
+    void joins_settled();
     SessionOutput message(std::uint64_t conn, ClientMessage m);
     // Messages handled in order, the batches among them stored in one commit before any is sent.
     SessionOutput messages(std::vector<std::pair<std::uint64_t, ClientMessage>> ms);
@@ -159,6 +163,7 @@ private:
     void heard(std::uint32_t client, NetInstant now, SessionOutput& to);
     void tell_quiet(std::uint32_t client, bool quiet, SessionOutput& to);
     void route_one(OutgoingMessage o, SessionOutput& to);
+    bool snapshot_form_for(const ServerMessage& m);
     void route_frame(Recipients recipients, std::uint32_t client_id, SharedBytes frame, SessionOutput& to);
     void maybe_fold(StoreAppend& part);
     void fold_into(StoreAppend& part, StoreBytes snapshot);
@@ -174,6 +179,8 @@ private:
     std::string rejoin_key_;
     SessionClock clock_;
     std::optional<HubDoc> hub_;
+    // The shared snapshot's written form, while joins of its version come.
+    std::optional<WireSnapshotForm> welcome_form_;
     std::uint64_t compact_every_;
     std::uint64_t snapshot_seq_ = 0;
     std::uint64_t fold_at_ = 0;  // the seq that folds the log

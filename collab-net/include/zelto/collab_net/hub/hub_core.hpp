@@ -36,10 +36,10 @@ std::string hub_pick_color(const std::map<std::uint32_t, Peer>& peers);
 std::string hub_clean_name(std::string_view name);
 // Non-finite cursors and empty or non-finite viewports removed, the selection cut to 10,000 ids.
 PeerPresence hub_clean_presence(PeerPresence p);
-// Edit access, or "this invite is for another file or an earlier session" / "wrong session token".
-// The tokens are compared over their whole length.
-[[nodiscard]] std::optional<std::string> hub_check_invite(std::string_view file, std::string_view token,
-                                                          std::string_view offered_file, std::string_view offered_token);
+// Edit access, or the refusal "this invite is for another file or an earlier session" / "wrong session
+// token". The tokens are compared over their whole length.
+[[nodiscard]] std::optional<Refused> hub_check_invite(std::string_view file, std::string_view token,
+                                                      std::string_view offered_file, std::string_view offered_token);
 
 struct HubNewConnection {
     std::uint64_t conn_no = 0;

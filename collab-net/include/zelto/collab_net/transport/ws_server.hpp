@@ -51,6 +51,8 @@ struct WsReadFailure {
     WsFailure kind = WsFailure::io;
     std::string text;
     bool timed_out = false;
+    // Pings and pongs past the connection's allowance (`kWsTooManyMessages`).
+    bool flood = false;
 };
 
 struct WsFrameHead {

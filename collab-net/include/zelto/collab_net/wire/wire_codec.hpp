@@ -3,8 +3,10 @@
 // encoding. Pure functions: nothing is logged or kept, so every thread may call them at once.
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "zelto/codec/change_wire.hpp"
 #include "zelto/collab/collab_error.hpp"
@@ -31,6 +33,15 @@ struct WireDecodedClient {
 
 [[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_client_msg(const ClientMessage& m);
 [[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_server_msg(const ServerMessage& m);
+// A snapshot's changes as a welcome writes them, written once for all the welcomes that share them.
+struct WireSnapshotForm {
+    std::shared_ptr<const std::vector<ChangeOp>> changes;
+    WireBytes bytes;
+};
+[[nodiscard]] std::expected<WireSnapshotForm, CollabError> wire_snapshot_form(std::shared_ptr<const std::vector<ChangeOp>> changes);
+// As wire_encode_server_msg; a welcome carrying `form`'s changes takes their written form from it,
+// any other message is written in full.
+[[nodiscard]] std::expected<WireBytes, CollabError> wire_encode_server_msg_sharing(const ServerMessage& m, const WireSnapshotForm& form);
 // `limit` counts the whole payload, the version byte included; the caller chooses it.
 [[nodiscard]] std::expected<ClientMessage, CollabError> wire_decode(std::span<const std::uint8_t> payload,
                                                                     std::uint64_t limit);
