@@ -65,7 +65,9 @@ TEST_F(HubAdmit, ChecksRunInOrderAndARefusalChangesNothing) {
         SCOPED_TRACE(c.want);
         const Admission a = collab_hub_admit(hub, c.hello, Access::edit);
         EXPECT_EQ(refusal(a), c.want);
-        if (const auto* r = std::get_if<Refused>(&a)) EXPECT_EQ(r->kind, c.kind);
+        if (const auto* r = std::get_if<Refused>(&a)) {
+            EXPECT_EQ(r->kind, c.kind);
+        }
     }
     hub.limits.max_clients = 256;
     const std::vector<Case> names = {
@@ -79,7 +81,9 @@ TEST_F(HubAdmit, ChecksRunInOrderAndARefusalChangesNothing) {
         const std::uint32_t next = hub.next_client;
         const Admission a = collab_hub_admit(hub, c.hello, Access::edit);
         EXPECT_EQ(refusal(a), c.want);
-        if (const auto* r = std::get_if<Refused>(&a)) EXPECT_EQ(r->kind, c.kind);
+        if (const auto* r = std::get_if<Refused>(&a)) {
+            EXPECT_EQ(r->kind, c.kind);
+        }
         if (c.want != "admitted") {
             EXPECT_EQ(hub.clients.size(), clients);
             EXPECT_EQ(hub.next_client, next);
