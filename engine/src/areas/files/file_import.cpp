@@ -366,6 +366,7 @@ std::expected<OpenedFile, CmdError> open_imported_document(ImportFile& file, std
 // The SVG of the file read into a document of its own; a refusal names the file.
 std::expected<SvgRead, CmdError> read_import_svg(const ImportFile& file, std::stop_token stop = {}) {
     auto read = svg_read_document(file.bytes, file.path.value_or(std::string()), file_path_stem(file.name), stop);
+    if (stop.stop_requested()) return std::unexpected(CmdError::message(std::string(kFileReadStopped)));
     if (!read) return std::unexpected(cmd_error_svg_import(fmt::format("{}: {}", file.name, read.error())));
     return std::move(*read);
 }

@@ -2,7 +2,9 @@
 // is imported, a read is taken only by the command and path it was made for, and none outlives its scope.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -148,15 +150,19 @@ TEST_F(FileFixture, AReadAskedToStopEndsFailed) {
     run("file.saveAs", args_of({{"path", native}}));
     std::stop_source stop;
     stop.request_stop();
+    // The read's error; empty for a read that went through, none for a read that parsed nothing.
+    const auto error_of = [](const FileReadAheadPtr& read) -> std::optional<std::string> {
+        if (read && read->opened) return *read->opened ? std::string() : cmd_error_fmt(read->opened->error());
+        if (read && read->svg) return *read->svg ? std::string() : cmd_error_fmt(read->svg->error());
+        return std::nullopt;
+    };
     for (const auto& [command, path] : std::vector<std::pair<std::string, std::string>>{
-             {"file.open", svg}, {"file.open", native}, {"file.import", native}, {"file.openRecent", svg}}) {
-        FileReadAheadPtr read = file_read_ahead(command, args_of({{"path", path}}), stop.get_token());
-        ASSERT_NE(read, nullptr) << command << " " << path;
-        ASSERT_TRUE(read->opened) << command << " " << path;
-        ASSERT_FALSE(*read->opened) << command << " " << path << ": read whole";
-        EXPECT_EQ(cmd_error_fmt(read->opened->error()), kFileReadStopped) << command << " " << path;
-        FileReadAheadPtr whole = file_read_ahead(command, args_of({{"path", path}}), std::stop_source().get_token());
-        ASSERT_TRUE(whole && whole->opened && *whole->opened) << command << " " << path;
+             {"file.open", svg}, {"file.open", native}, {"file.import", native}, {"file.import", svg},
+             {"file.openRecent", svg}}) {
+        EXPECT_EQ(error_of(file_read_ahead(command, args_of({{"path", path}}), stop.get_token())), kFileReadStopped)
+            << command << " " << path;
+        EXPECT_EQ(error_of(file_read_ahead(command, args_of({{"path", path}}), std::stop_source().get_token())), "")
+            << command << " " << path << ": not read whole";
     }
 }
 
