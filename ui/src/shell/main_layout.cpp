@@ -150,7 +150,7 @@ void dialogs_pass(UiState& ui, UiContext& ctx) {
 }
 
 void toast(UiState& ui, UiContext& ctx) {
-    show_file_reading(ui);
+    show_file_reading(ui, ctx);
     if (auto left = show_status_toast(ui, input_time(ctx), &ctx))
         ui_repaint_after_secs(ui.repaint, *left);
 }

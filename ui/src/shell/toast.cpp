@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 
+#include "zelto/ui/a11y/a11y.hpp"
+#include "zelto/ui/host/id.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "canvas/toolbar.hpp"
@@ -65,13 +68,17 @@ std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx)
     return left;
 }
 
-void show_file_reading(UiState& ui) {
+void show_file_reading(UiState& ui, UiContext& ctx) {
     // The read under way for this window; those queued after it wait their turn unshown.
     if (ui.file_reads.empty() || !ui.file_reads.front().started) return;
     const PendingFileRead& read = ui.file_reads.front();
     if (read.window != current_window_id(ui)) return;
+    const std::string text = ui_tr_fmt("Reading {name}…", {{"name", read.name}});
     dark_frame("file reading", 144.0f, false, [&](const ImVec2& screen) {
-        toast_text(ui_tr_fmt("Reading {name}…", {{"name", read.name}}), UiRect{0, 0, screen.x, screen.y});
+        toast_text(text, UiRect{0, 0, screen.x, screen.y});
+        // Readers find the notice as they find the window's other status lines.
+        const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+        ui_a11y_status(ctx, ui_id("file_reading"), UiRect{a.x, a.y, b.x, b.y}, text, {});
     });
 }
 

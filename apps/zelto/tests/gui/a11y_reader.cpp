@@ -241,6 +241,7 @@ std::function<bool(AtspiAccessible*)> widget_matcher(Role role, const std::strin
     case Role::Dialog: want = ATSPI_ROLE_DIALOG; break;
     case Role::CheckBox: want = ATSPI_ROLE_CHECK_BOX; break;
     case Role::RadioButton: want = ATSPI_ROLE_RADIO_BUTTON; break;
+    case Role::StatusBar: want = ATSPI_ROLE_STATUS_BAR; break;
     }
     return [want, name](AtspiAccessible* a) {
         if (atspi_accessible_get_role(a, nullptr) != want) return false;

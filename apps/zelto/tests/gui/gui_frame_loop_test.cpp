@@ -604,11 +604,14 @@ TEST_F(FrameLoop, ALargeFileChosenToOpenIsReadBesideTheLoopAndOpensOnALaterFrame
     // The file is read and laid out beside the loop: a hand's moves are drawn and the channel answers
     // while it is not open yet.
     ZELTO_STEP(live_while("the chosen file was read", [&] { return !title_has("many"); }));
+    // The box naming the file is a status line for screen readers too.
+    EXPECT_FALSE(widgets(Role::StatusBar, "Reading many.svg…").empty()) << "readers are not told of the read";
     (void)app().screenshot("frame_loop_open_reading");
     // Then it opens in the window that asked.
     EXPECT_TRUE(app().frames_until([&] { return title_has("many"); }, std::chrono::seconds(240), 20))
         << "the file never opened: " << app().call("ui.inspect")["lastError"];
     EXPECT_EQ(page_children(), 1u) << "the SVG is one frame on its page";
+    EXPECT_TRUE(unpublished(Role::StatusBar, "Reading many.svg…")) << "readers are still told of a read that ended";
     settle();
     (void)app().screenshot("frame_loop_open_read");
 }
@@ -629,6 +632,17 @@ TEST_F(FrameLoop, AFileOpenedThroughTheControlChannelIsAnsweredOnceOpenWhileTheW
     EXPECT_TRUE(reply["result"].contains("index")) << reply.dump();
     EXPECT_EQ(app().call("ui.inspect")["tabs"].size(), tabs + 1);
     EXPECT_NE(app().call("app.title").get<std::string>().find("channel"), std::string::npos);
+    // An SVG imported into it is read and parsed beside the loop too; the frame only installs what was read.
+    const fs::path more = scratch.path / "imported.svg";
+    write_many_squares(more);
+    const std::size_t layers = page_children();
+    SecondClient import(app().port(), "file.import", Json{{"path", more.string()}});
+    app().await_frames(3);
+    EXPECT_FALSE(import.answered()) << "the import was answered before the window drew on";
+    const Json imported = answered_once_read(import, "a client's SVG was imported", "frame_loop_channel_importing");
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(imported["result"].contains("id")) << imported.dump();
+    EXPECT_EQ(page_children(), layers + 1) << "the SVG is one more frame on the page";
     // A file that is not there is refused to the client, as before.
     SecondClient missing(app().port(), "file.open", Json{{"path", (scratch.path / "none.svg").string()}});
     ASSERT_TRUE(app().frames_until([&] { return missing.answered(); }, std::chrono::seconds(60), 5));

@@ -77,6 +77,7 @@ enum class Role {
     Dialog,
     CheckBox,
     RadioButton,
+    StatusBar,
 };
 
 // The window rectangles the program publishes for its widgets of a role and name, in tree order; a

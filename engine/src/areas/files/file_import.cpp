@@ -224,6 +224,18 @@ CmdError cmd_error_svg_import(std::string_view error) {
 
 namespace {
 
+// Fresh ids in `target` for the layers of `root`'s subtree in `imported`, but `skip`; false when it has too few.
+bool fresh_ids_for(Document& target, const Document& imported, NodeId root, std::optional<NodeId> skip,
+                   std::map<NodeId, NodeId>& map) {
+    for (NodeId id : doc_subtree_ids(imported, root)) {
+        if (id == skip) continue;
+        auto fresh = doc_alloc_node_id(target);
+        if (!fresh) return false;
+        map.emplace(id, *fresh);
+    }
+    return true;
+}
+
 // One imported page: its name, its kind data, and the records of each child's subtree.
 struct PageRecords {
     std::string name;
@@ -264,15 +276,9 @@ std::expected<std::vector<NodeId>, CmdError> merge_document(Document& target, co
 
     // Every imported layer gets its id before any is copied, so references can follow.
     std::map<NodeId, NodeId> map;
-    for (NodeId page : imported.pages) {
-        if (!doc_node(imported, page)) continue;
-        for (NodeId id : doc_subtree_ids(imported, page)) {
-            if (id == page) continue;
-            auto fresh = doc_alloc_node_id(target);
-            if (!fresh) return std::unexpected(out_of_ids());
-            map.emplace(id, *fresh);
-        }
-    }
+    for (NodeId page : imported.pages)
+        if (doc_node(imported, page) && !fresh_ids_for(target, imported, page, page, map))
+            return std::unexpected(out_of_ids());
 
     std::vector<PageRecords> read;
     for (NodeId page : imported.pages) {
@@ -357,6 +363,34 @@ std::expected<OpenedFile, CmdError> open_imported_document(ImportFile& file, std
     return file_open_bytes(std::move(file.bytes), file.name, vars, import_lookup(file), stop);
 }
 
+// The SVG of the file read into a document of its own; a refusal names the file.
+std::expected<SvgRead, CmdError> read_import_svg(const ImportFile& file, std::stop_token stop = {}) {
+    auto read = svg_read_document(file.bytes, file.path.value_or(std::string()), file_path_stem(file.name), stop);
+    if (stop.stop_requested()) return std::unexpected(CmdError::message(std::string(kFileReadStopped)));
+    if (!read) return std::unexpected(cmd_error_svg_import(fmt::format("{}: {}", file.name, read.error())));
+    return std::move(*read);
+}
+
+// The read SVG's frame moved onto `page` at (x, y), with the images its layers use.
+std::expected<NodeId, CmdError> install_svg(Document& target, SvgRead&& read, NodeId page, double x, double y) {
+    Document& svg = read.document;
+    std::map<NodeId, NodeId> map;
+    if (!fresh_ids_for(target, svg, read.frame, std::nullopt, map)) return std::unexpected(out_of_ids());
+    std::vector<NodeRef> records;
+    for (NodeId id : doc_subtree_ids(svg, read.frame))
+        if (const NodeRef* r = svg.nodes.find(id)) records.push_back(*r);
+    // The records' only holders then, so they are renumbered in place.
+    svg.nodes = NodeMap{};
+    auto frame = doc_insert_remapped_taken(target, std::move(records), map, read.frame, page);
+    if (!frame) return std::unexpected(cmd_error_from_doc(frame.error()));
+    if (!svg.image_index->empty()) {
+        auto& images = target.image_index.mut();
+        for (const auto& [key, entry] : *svg.image_index) images.try_emplace(key, entry);
+    }
+    if (Node* n = doc_node_mut_opt(target, *frame)) n->transform = Affine::translate(x, y);
+    return *frame;
+}
+
 }  // namespace
 
 FileReadAheadPtr file_import_read_ahead(const Json& args, std::stop_token stop) {
@@ -367,8 +401,11 @@ FileReadAheadPtr file_import_read_ahead(const Json& args, std::stop_token stop) 
     read->command = std::string(kImportCmd);
     read->path = *path;
     auto file = read_import_file(args);
-    if (file && import_kind_of(file->name) == ImportKind::document)
+    const ImportKind kind = file ? import_kind_of(file->name) : ImportKind::image;
+    if (file && kind == ImportKind::document)
         read->opened = open_imported_document(*file, *variables, stop);
+    else if (file && kind == ImportKind::svg)
+        read->svg = read_import_svg(*file, stop);
     else if (file)
         read->bytes = std::move(file->bytes);
     else
@@ -393,10 +430,13 @@ CmdResult cmd_file_import(const CmdCtx& ctx, const Json& args) {
 
     switch (import_kind_of(file->name)) {
         case ImportKind::svg: {
+            auto read = ahead && ahead->svg ? std::move(*ahead->svg) : read_import_svg(*file);
+            if (!read) return std::unexpected(read.error());
+            const std::vector<std::string> warnings = std::move(read->warnings);
             Document& doc = doc_mut(*tab);
-            auto svg = svg_import_into_page(doc, file->bytes, file->path.value_or(std::string()), tab->page, x, y, file_path_stem(file->name));
-            if (!svg) return std::unexpected(cmd_error_svg_import(fmt::format("{}: {}", file->name, svg.error())));
-            auto& [warnings, frame] = *svg;
+            auto installed = install_svg(doc, std::move(*read), tab->page, x, y);
+            if (!installed) return std::unexpected(installed.error());
+            const NodeId frame = *installed;
             if (cmd_arg_bool_opt(args, "center").value_or(false))
                 if (Node* n = doc_node_mut_opt(doc, frame))
                     n->transform = Affine{{1, 0, 0, 1, std::round(x - n->width / 2),

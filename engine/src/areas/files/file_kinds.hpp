@@ -32,6 +32,17 @@ using ImportResult = std::expected<std::optional<ImportedDocument>, FormatError>
     Document& doc, std::span<const std::uint8_t> bytes, const std::string& path, NodeId page, double x, double y,
     const std::string& frame_name, std::stop_token stop = {});
 
+// The SVG read into a document of its own: one page holding its frame, named `name`, at (0, 0). It
+// touches no engine, so it may run on any thread; what it gives is moved into a page later.
+struct SvgRead {
+    Document document;
+    std::vector<std::string> warnings;
+    NodeId frame = 0;
+};
+[[nodiscard]] std::expected<SvgRead, std::string> svg_read_document(std::span<const std::uint8_t> bytes,
+                                                                    const std::string& path, const std::string& name,
+                                                                    std::stop_token stop = {});
+
 // Bytes beginning with "fig-", or a ZIP archive with a member named exactly "canvas.fig".
 bool file_sniff_fig(std::span<const std::uint8_t> bytes);
 

@@ -158,9 +158,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
     const std::string stem = file_path_stem(name);
     // Compressed SVG is SVG too: it must not fall through to the native reader.
     if (ext == "svg" || ext == "svgz") {
-        Document doc = new_empty_document(stem);
-        const NodeId page = doc.pages.front();
-        auto svg = svg_import_into_page(doc, bytes, name, page, 0, 0, stem, stop);
+        auto svg = svg_read_document(bytes, name, stem, stop);
         if (stop.stop_requested()) return stopped();
         if (!svg) {
             // The refusal names the file; a name that is not UTF-8 can't be shown in a message.
@@ -168,7 +166,7 @@ std::expected<OpenedFile, CmdError> file_open_bytes(std::vector<std::uint8_t> by
             return std::unexpected(cmd_error_svg_import(
                 fmt::format("{}: {}", utf8_valid(shown) ? shown : std::string_view("the file"), svg.error())));
         }
-        return OpenedFile{std::move(doc), std::move(svg->first), {}, {}, false};
+        return OpenedFile{std::move(svg->document), std::move(svg->warnings), {}, {}, false};
     }
     if (std::find(std::begin(kRasterExtensions), std::end(kRasterExtensions), ext) != std::end(kRasterExtensions))
         return open_raster(std::move(bytes), stem);

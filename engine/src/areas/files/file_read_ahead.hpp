@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_kinds.hpp"
 #include "file_open.hpp"
 #include "zelto/engine/file_read_ahead.hpp"
 
@@ -19,6 +20,8 @@ struct FileReadAhead {
     std::string path;
     // An open, or an import of a document: what opening the file gives.
     std::optional<std::expected<OpenedFile, CmdError>> opened;
+    // An import of SVG: the file read into a document of its own, its frame moved into the page by the run.
+    std::optional<std::expected<SvgRead, CmdError>> svg;
     // Any other import: the file's bytes.
     std::optional<std::expected<std::vector<std::uint8_t>, CmdError>> bytes;
 };
@@ -36,7 +39,7 @@ FileReadAheadPtr file_read_ahead_take(Engine& e, std::string_view command, const
 [[nodiscard]] std::expected<OpenedFile, CmdError> file_open_read(const std::string& path,
                                                                  const std::optional<Json>& variables,
                                                                  std::stop_token stop = {});
-// What `file.import` with a `path` reads ahead: its bytes, or what opening a document gives.
+// What `file.import` with a `path` reads ahead: an SVG read, what opening a document gives, or the bytes.
 FileReadAheadPtr file_import_read_ahead(const Json& args, std::stop_token stop = {});
 
 }  // namespace zelto

@@ -82,7 +82,7 @@ namespace zelto::shell {
 // what was left out.
 std::optional<double> show_status_toast(UiState& ui, double now, UiContext* ctx = nullptr);
 // While a file asked for by the window being drawn is read beside the loop: "Reading {name}…" in a dark
-// frame above the toast's place (a toolkit frame must be open).
-void show_file_reading(UiState& ui);
+// frame above the toast's place (a toolkit frame must be open), published to readers as a status line.
+void show_file_reading(UiState& ui, UiContext& ctx);
 
 }  // namespace zelto::shell
