@@ -49,7 +49,7 @@ std::vector<Heard> Listener::through(const std::function<bool(const Heard&)>& wa
     return out;
 }
 
-void Listener::forget() {
+std::vector<Heard> Listener::arrived() {
     // The program's bus thread sends the events it queued before answering the next call it reads,
     // and the bus keeps one sender's messages in order: once a second call is answered, everything
     // published before the first has arrived, and only needs dispatching here.
@@ -61,7 +61,7 @@ void Listener::forget() {
     }
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
-    heard_.clear();
+    return std::exchange(heard_, {});
 }
 
 void Listener::on_event(AtspiEvent* e, void* self) {

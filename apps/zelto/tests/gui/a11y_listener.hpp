@@ -36,8 +36,10 @@ public:
     std::vector<Heard> until(const std::function<bool(const Heard&)>& want);
     // The same, but only up to the first event `want` holds for: later ones stay for the next call.
     std::vector<Heard> through(const std::function<bool(const Heard&)>& want);
+    // Every event the program published before this call, once it has arrived, and the others heard.
+    std::vector<Heard> arrived();
     // Drops every event the program published before this call, once it has arrived.
-    void forget();
+    void forget() { (void)arrived(); }
 
 private:
     static void on_event(AtspiEvent* e, void* self);

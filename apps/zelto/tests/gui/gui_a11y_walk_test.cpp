@@ -51,9 +51,10 @@ protected:
             if (app().call("ui.inspect")["focus"]["region"] == "properties") break;
         }
         if (app().call("ui.inspect")["focus"]["region"] != "properties") return "F6 never reached the right panel";
-        // The focus F6 gave is the last one heard so far.
+        // The focus F6 gave is the last one told: each F6 pressed told one, and a fast program may still have
+        // the last of them on the bus when the first is heard.
         std::optional<Heard> told;
-        for (const Heard& h : ear.until(gained_focus))
+        for (const Heard& h : ear.arrived())
             if (gained_focus(h)) told = h;
         std::string out, first;
         for (int step = 0; step < 150; ++step) {

@@ -145,12 +145,17 @@ void write_many_squares(const fs::path& file) {
     out << "</svg>";
 }
 
-// An SVG of 20,000 short texts, each laid out as its layer is made: its read takes many seconds more than
-// the program allows itself for quitting.
+// An SVG of short texts, each laid out as its layer is made: its read takes many seconds more than the
+// program allows itself for quitting. An optimised program reads them some fifteen times faster.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kManyTexts = 20'000;
+#else
+constexpr int kManyTexts = 250'000;
+#endif
 void write_many_texts(const fs::path& file) {
     std::ofstream out(file);
     out << R"(<svg xmlns="http://www.w3.org/2000/svg" width="4000" height="3000">)";
-    for (int i = 0; i < 20'000; ++i)
+    for (int i = 0; i < kManyTexts; ++i)
         out << "<text x=\"" << i % 400 * 10 << "\" y=\"" << i / 400 * 10 << "\" font-size=\"8\">Word " << i << "</text>";
     out << "</svg>";
 }

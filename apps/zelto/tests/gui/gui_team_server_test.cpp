@@ -173,7 +173,9 @@ protected:
                 if (f->path().extension() == ".online") return true;
             return false;
         };
-        for (int look = 0; look < 600 && !noted(); ++look) app().await_frames(2);
+        // A budget in time, not frames: an optimised program draws its frames far faster than the note is written.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!noted() && std::chrono::steady_clock::now() < until) app().await_frames(2);
         return noted();
     }
     // Killed as a crash would, then started again on the config folder that outlives it.
