@@ -62,8 +62,8 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
     shell_window_frame(ui, ctx, 1, [&] {
         // The record's own block and extra state, not a copy; the program's fields as they were.
         ASSERT_TRUE(ui.view);
-        EXPECT_EQ(ui.view->id, 1u);
-        EXPECT_EQ(ui.view->tab, second);
+        EXPECT_EQ(ui.view->window, 1u);
+        EXPECT_EQ(ui.view->tab_id(), second);
         EXPECT_EQ(&ui.win(), own_block);
         EXPECT_EQ(&ui.extra(), own_extra);
         EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{400, 410}));
