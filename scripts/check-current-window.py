@@ -13,7 +13,7 @@ import os
 import re
 import sys
 
-from cpp_text import strip_code
+from cpp_text import arg_count, is_test, sources, strip_code
 
 # Where the hidden window is defined, set, or handed on to callers not yet given a frame.
 KEPT = {
@@ -187,25 +187,6 @@ DECLARED = re.compile(r"(?:WindowUi\s*&|WindowFrame|DocTab\s*\*|TabId|std::uint6
 SELECTORS = re.compile(r"(?<![\w.>:])(window_tab_id|window_tab)\s*\(")
 
 
-def arg_count(text, i):
-    """How many arguments the call whose '(' ends before i has."""
-    depth, count, empty = 0, 1, True
-    while i < len(text):
-        c = text[i]
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            if depth == 0:
-                return 0 if empty else count
-            depth -= 1
-        elif c == "," and depth == 0:
-            count += 1
-        if not c.isspace():
-            empty = False
-        i += 1
-    return count
-
-
 def hidden_reads(text):
     """(line, form) of each read of the hidden window in the text."""
     text = strip_code(text)
@@ -218,18 +199,6 @@ def hidden_reads(text):
         if arg_count(text, m.end()) == 1 and not DECLARED.search(text[max(0, m.start() - 40):m.start()]):
             found.append((m.start(), m.group(1) + " without a window"))
     return sorted((text.count("\n", 0, at) + 1, name) for at, name in found)
-
-
-def is_test(rel):
-    return "/tests/" in rel or rel.endswith("_test.cpp") or "/fixtures/" in rel
-
-
-def sources(root, top):
-    for d, _, names in os.walk(os.path.join(root, top)):
-        for name in sorted(names):
-            if name.endswith((".cpp", ".hpp")):
-                path = os.path.join(d, name)
-                yield os.path.relpath(path, root), path
 
 
 def counts():
