@@ -25,6 +25,7 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
@@ -353,7 +354,7 @@ Applied style_picker(SetScope& s, const Json& v) {
         s.ui().win().style_picker.reset();
         return {};
     }
-    shell::style_picker_open_from_control(s.ui(), static_cast<std::uint8_t>(*kind),
+    shell::style_picker_open_from_control(shell::current_window_frame(s.ui()), static_cast<std::uint8_t>(*kind),
                                           control_param_text(s.params, "stylePickerEdit"));
     return {};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One window's frame as the shell hands it to what it draws: the interface state, this window's own block
 // and extra state, and which window it is. A function that draws or acts for a window takes its frame, as a
-// command handler takes its `CmdCtx`, and reads the window through it rather than through a current one.
+// command handler takes its `CmdCtx`, and reads the window through it rather than through a current one. It
+// only refers to what the window owns, so it is passed by value, as a view is.
 #include <cstdint>
 
 #include "zelto/engine/tab_id.hpp"

@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/response.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "widgets/shortcut_label.hpp"
 
 namespace zelto::shell {
@@ -135,7 +136,8 @@ void instance_swap_popup(UiState& ui, UiContext& ctx, const Document& doc, const
     ImGui::EndChild();
 }
 
-void instance_section(UiState& ui, UiContext& ctx, const Document& doc, const Node& layer) {
+void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer) {
+    UiState& ui = wf.app;
     const auto* inst = layer.as<InstanceKind>();
     if (!inst) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -147,7 +149,7 @@ void instance_section(UiState& ui, UiContext& ctx, const Document& doc, const No
     const std::string shown =
         missing ? std::string(ui_tr_text("Main component deleted")) : (set ? set->name : main->name);
     const bool nested = comp_is_inside_instance(doc, id);
-    const LocalComponents list = local_components(ui, ctx, doc);
+    const LocalComponents list = local_components(wf, ctx, doc);
 
     ui_divider(ctx);
     {

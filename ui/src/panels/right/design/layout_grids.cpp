@@ -30,6 +30,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -196,16 +197,17 @@ void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> i
     ui_grid_set_opacity(ui, field_edit_of(numeric_field_edit(alpha.edit)), "node.set", gctx);
 }
 
-void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const std::optional<std::vector<LayoutGrid>> common = grids_common(doc, ids);
     const std::array<std::pair<Icon, std::string_view>, 2> buttons{{
         {Icon::Styles, ui_tr_text("Styles")},
         {Icon::Plus, ui_tr_text("Add layout grid")},
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Layout grid"), buttons, !common || common->empty());
-    if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, kSlotGrid);
+    if (pressed == 0u) (void)ui_style_picker_open(wf, ctx, ids, kSlotGrid);
     if (pressed == 1u) (void)shell_run_command(ui, "grid.add", Json{{"ids", node_ids_json(ids)}});
-    ui_style_row(ui, ctx, doc, ids, kSlotGrid);
+    ui_style_row(wf, ctx, doc, ids, kSlotGrid);
     if (!common) return;
     const std::vector<LayoutGrid>& grids = *common;
     const std::size_t n = grids.size();

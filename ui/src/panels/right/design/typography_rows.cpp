@@ -23,6 +23,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -44,9 +45,10 @@ struct ScrollList {
     ~ScrollList() { ImGui::EndChild(); }
 };
 
-void style_list(UiState& ui, UiContext& ctx, const std::optional<std::string>& family, UiColor label_color,
+void style_list(WindowFrame wf, UiContext& ctx, const std::optional<std::string>& family, UiColor label_color,
                 const std::optional<std::string>& current, const TypographySetProp& set,
                 std::span<const NodeId> ids, const std::optional<TextEditRange>& range) {
+    UiState& ui = wf.app;
     if (!family) {
         (void)ui_label_small(ctx, ui_tr_text("Pick one font family first"), label_color);
         return;
@@ -60,7 +62,7 @@ void style_list(UiState& ui, UiContext& ctx, const std::optional<std::string>& f
             set(ui, "fontStyle", Json(name));
             ui_popup_close(ctx);
         } else if (hovered) {
-            shell_text_preview(ui, "text.style", typography_style_args(ids, range, Json{{"fontStyle", name}}));
+            shell_text_preview(wf, "text.style", typography_style_args(ids, range, Json{{"fontStyle", name}}));
         }
     }
 }
@@ -184,8 +186,9 @@ std::pair<bool, bool> typography_list_row(UiContext& ctx, std::string_view label
     return {row.clicked, row.lit};
 }
 
-void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
+void typography_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
                      const std::optional<TextEditRange>& range, const TypographySetProp& set) {
+    UiState& ui = wf.app;
     const TypographyStyleCommon c = typography_style_common(styles);
     const bool editing = range.has_value();
     const std::string_view mixed = ui_tr_text("Mixed");
@@ -206,7 +209,7 @@ void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         const UiResult dd = ui_dropdown(ctx, c.style ? std::string_view(*c.style) : mixed, (W - 40) / 2, std::monostate{},
                                          ui_tr_text("Font style"));
         if (ui_popup_below(ctx, dd, 200)) {
-            style_list(ui, ctx, c.family, t.text_tertiary, c.style, set, ids, range);
+            style_list(wf, ctx, c.family, t.text_tertiary, c.style, set, ids, range);
             ui_popup_end(ctx);
         }
         row.next();

@@ -13,8 +13,9 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
-void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The fields of grid `index` of the shared list, under its row.
 void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const LayoutGrid> grids,
                           std::size_t index);
