@@ -61,14 +61,7 @@ ui/src/canvas/overlays/text_edit.cpp
 ui/src/canvas/peer_text_markers.cpp
 ui/src/canvas/proto_pointer.cpp
 ui/src/canvas/toolbar.cpp
-ui/src/colorpicker/body.cpp
-ui/src/colorpicker/candidates.cpp
-ui/src/colorpicker/host.cpp
 ui/src/colorpicker/image_choice.cpp
-ui/src/colorpicker/image_rows.cpp
-ui/src/colorpicker/pattern_rows.cpp
-ui/src/colorpicker/popup.cpp
-ui/src/colorpicker/swatches.cpp
 ui/src/comments/filter_menu.cpp
 ui/src/comments/panel.cpp
 ui/src/comments/pins.cpp
@@ -104,7 +97,6 @@ ui/src/menus/header_menus.cpp
 ui/src/menus/menus.cpp
 ui/src/menus/palette.cpp
 ui/src/menus/popup_menus.cpp
-ui/src/panels/right/prototype/picks.cpp
 ui/src/present/hosts.cpp
 ui/src/shell/frame.cpp
 ui/src/shell/main_layout.cpp
@@ -120,10 +112,6 @@ ui/src/shell/windows/live.cpp
 ui/src/shell/windows/windows.cpp
 ui/src/state/panel_widths.cpp
 ui/src/state/versions.cpp
-ui/src/variables/binding.cpp
-ui/src/variables/cells.cpp
-ui/src/variables/picker.cpp
-ui/src/variables/window.cpp
 ui/src/versions/banner.cpp
 ui/src/versions/list.cpp
 ui/src/versions/panel.cpp

@@ -283,12 +283,12 @@ Applied color_picker(SetScope& s, const Json& v) {
 
 Applied variables(SetScope& s, const Json& v) {
     if (auto b = as_bool(v)) {
-        if (!*b) shell::variables_window_close(s.ui());
-        else shell::variables_window_open_at(s.ui(), std::nullopt, std::nullopt);
+        if (!*b) shell::variables_window_close(shell::current_window_frame(s.ui()));
+        else shell::variables_window_open_at(shell::current_window_frame(s.ui()), std::nullopt, std::nullopt);
     } else if (auto t = as_text(v)) {
-        shell::variables_window_open_at(s.ui(), std::nullopt, *t);
+        shell::variables_window_open_at(shell::current_window_frame(s.ui()), std::nullopt, *t);
     } else if (v.is_object()) {
-        shell::variables_window_open_at(s.ui(), control_param_text(v, "library"), control_param_text(v, "collection"));
+        shell::variables_window_open_at(shell::current_window_frame(s.ui()), control_param_text(v, "library"), control_param_text(v, "collection"));
     }
     return {};
 }

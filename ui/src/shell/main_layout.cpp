@@ -293,14 +293,14 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.
-    variable_picker(ui, ctx, proto_picker_chosen);
+    variable_picker(current_window_frame(ui), ctx, proto_picker_chosen);
     // The arrows step through the comments while the comment tool is active.
     comment_nav_keys(ui, ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
     show_popup_menus(ui, ctx);
     show_style_picker_area(current_window_frame(ui), ctx);
-    ui_color_popup_show(ui, ctx, screen.x1, layout.right ? layout.right->width() : 0);
+    ui_color_popup_show(current_window_frame(ui), ctx, screen.x1, layout.right ? layout.right->width() : 0);
     // A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false)) {
         shell_text_preview_end(current_window_frame(ui));

@@ -164,7 +164,7 @@ void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
             ui_blend_open_toggle(ctx);
         }
     }
-    var_bound_row(ui, ctx, ids, "visible", VariableType::boolean,
+    var_bound_row(wf, ctx, ids, "visible", VariableType::boolean,
                   FieldLabelIcon{Icon::Eye, std::string(ui_tr_text("Visibility"))}, 240);
     const float W = ImGui::GetContentRegionAvail().x;
     const float w = rows::field_width(W);
@@ -187,13 +187,13 @@ void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
     {
         rows::ContentRow row;
         const NumFieldOut op = var_number_field(
-            ui, ctx, ui_id("ap_op"), ids, "opacity", v.opacity, w, mixed, FieldLabelIcon{Icon::Opacity, std::string(ui_tr_text("Opacity"))},
+            wf, ctx, ui_id("ap_op"), ids, "opacity", v.opacity, w, mixed, FieldLabelIcon{Icon::Opacity, std::string(ui_tr_text("Opacity"))},
             "%");
         ui_node_edit_opacity(wf, ids, "opacity", numeric_field_edit(op.edit));
         if (v.radius_kinds) {
             row.next();
             const NumFieldOut rad = var_number_field(
-                ui, ctx, ui_id("ap_rad"), ids, "cornerRadius", v.radius, w, mixed,
+                wf, ctx, ui_id("ap_rad"), ids, "cornerRadius", v.radius, w, mixed,
                 FieldLabelIcon{Icon::CornerRadius, std::string(ui_tr_text("Corner radius"))}, {});
             ui_node_edit_corner_radius(wf, ids, "cornerRadius", numeric_field_edit(rad.edit));
             if (v.corner_kinds) {
@@ -214,7 +214,7 @@ void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
                 if (k == 1) row.next();
                 const std::optional<double> value = v.corners ? std::optional((*v.corners)[corner]) : std::nullopt;
                 const NumFieldOut out = var_number_field(
-                    ui, ctx, ui_id("corner", corner), ids, kCornerKeys[corner], value, w, mixed,
+                    wf, ctx, ui_id("corner", corner), ids, kCornerKeys[corner], value, w, mixed,
                     FieldLabelIcon{Icon::CornerRadius, std::string(ui_tr_text(kNames[corner]))}, {});
                 corner_edit(wf, ids, corner, numeric_field_edit(out.edit));
             }

@@ -193,7 +193,7 @@ void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const
                 (void)shell_run_command(ui, "component.exposeInstance", Json{{"id", id}, {"exposed", !layer.exposed}});
         }
     }
-    instance_properties(ui, ctx, doc, layer, list);
+    instance_properties(wf, ctx, doc, layer, list);
     if (nested) return;
     for (NodeId exposed : comp_exposed_instances(doc, id)) {
         const Node* n = doc_node(doc, exposed);
@@ -205,7 +205,7 @@ void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const
             row.next();
             comp_title(ctx, n->name, t.text);
         }
-        instance_properties(ui, ctx, doc, *n, list);
+        instance_properties(wf, ctx, doc, *n, list);
         ImGui::PopID();
     }
 }

@@ -79,7 +79,7 @@ void instance_swap_popup(UiState& ui, UiContext& ctx, const Document& doc, const
 // value picked there selects the sibling variant that has it.
 void component_properties_editor(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId target,
                                  std::optional<NodeId> variant = std::nullopt);
-void instance_properties(UiState& ui, UiContext& ctx, const Document& doc, const Node& instance,
+void instance_properties(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& instance,
                          const LocalComponents& list);
 
 // The menus of the property editor.

@@ -123,7 +123,7 @@ void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId pa
         if (ui_dropdown(ctx, text, 200, Icon::Styles, ui_tr_text("Local variables")).clicked) {
             wf.win.preferences_open = false;
             wf.win.palette_query.reset();
-            variables_window_open(ui);
+            variables_window_open(wf);
         }
     }
     ui_divider(ctx);

@@ -76,7 +76,7 @@ void limits_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<c
         const std::string_view label = is_min ? axis.min_label : axis.max_label;
         if (v.limit_any[k]) {
             const NumFieldOut f =
-                var_number_field(ui, ctx, ui_id("lay_limit", kLimitKeys[k]), ids, kLimitKeys[k], v.limit_common[k], w,
+                var_number_field(wf, ctx, ui_id("lay_limit", kLimitKeys[k]), ids, kLimitKeys[k], v.limit_common[k], w,
                                  ui_tr_text("Mixed"), FieldLabelText{std::string(ui_tr_text(label))}, {});
             // A relative entry over "Mixed" acts on each layer's own limit; layers without one are skipped.
             ui_node_field_run(wf, ids, {kLimitKeys[k], limit_write, kLimitBases[k]}, numeric_field_edit(f.edit));
@@ -230,11 +230,11 @@ void dimensions_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::s
     {
         rows::ContentRow row;
         const NumFieldOut fw =
-            var_number_field(ui, ctx, ui_id("lay_w"), ids, "width", v.width, w, mixed, FieldLabelText{"W"}, {});
+            var_number_field(wf, ctx, ui_id("lay_w"), ids, "width", v.width, w, mixed, FieldLabelText{"W"}, {});
         ui_node_edit_width(wf, ids, "width", numeric_field_edit(fw.edit));
         row.next();
         const NumFieldOut fh =
-            var_number_field(ui, ctx, ui_id("lay_h"), ids, "height", v.height, w, mixed, FieldLabelText{"H"}, {});
+            var_number_field(wf, ctx, ui_id("lay_h"), ids, "height", v.height, w, mixed, FieldLabelText{"H"}, {});
         ui_node_edit_height(wf, ids, "height", numeric_field_edit(fh.edit));
         row.next();
         const bool on = v.constrain == ConstrainState::On;

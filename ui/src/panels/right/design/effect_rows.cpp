@@ -52,7 +52,7 @@ struct EffectRows {
     // A bindable parameter ("fx", key, index) with its variable path effects/{index}/{key}.
     FieldEdit bindable(std::string_view key, std::string_view label, double value, float width) const {
         const std::string path = fmt::format("effects/{}/{}", index, key);
-        const NumFieldOut out = var_number_field(ui, ctx, ui_id("fx", index, key), ids, path, value, width,
+        const NumFieldOut out = var_number_field(wf, ctx, ui_id("fx", index, key), ids, path, value, width,
                                                  ui_tr_text("Mixed"), FieldLabelText{std::string(label)}, {});
         return field_edit_of(numeric_field_edit(out.edit));
     }

@@ -50,9 +50,9 @@ void send_grid(UiState& ui, std::span<const NodeId> ids, std::span<const LayoutG
                       [&](LayoutGrid& g, double) { set(g); });
 }
 
-FieldEdit grid_number_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index,
+FieldEdit grid_number_field(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index,
                             std::string_view name, double value, float width) {
-    const NumFieldOut out = var_number_field(ui, ctx, ui_id("grid_field", index, name), ids,
+    const NumFieldOut out = var_number_field(wf, ctx, ui_id("grid_field", index, name), ids,
                                              fmt::format("layoutGrids/{}/{}", index, name), value, width,
                                              ui_tr_text("Mixed"), {}, {});
     return field_edit_of(numeric_field_edit(out.edit));
@@ -105,22 +105,23 @@ void layout_grid_set_rgb(LayoutGrid& g, const Color& c) {
     g.color = Color{c.r, c.g, c.b, a};
 }
 
-void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const LayoutGrid> grids,
+void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const LayoutGrid> grids,
                           std::size_t index) {
+    UiState& ui = wf.app;
     if (index >= grids.size()) return;
     const LayoutGrid& g = grids[index];
     const float w = std::max((ImGui::GetContentRegionAvail().x - 72) / 2, 40.0f);
     const GridFieldContext gctx{ids, grids, index};
     auto size_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "size", g.size, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "size", g.size, w), "node.set", gctx,
                           layout_grid_set_size);
     };
     auto offset_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "offset", g.offset, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "offset", g.offset, w), "node.set", gctx,
                           layout_grid_set_offset);
     };
     auto gutter_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "gutter", g.gutter, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "gutter", g.gutter, w), "node.set", gctx,
                           layout_grid_set_gutter);
     };
     if (g.kind == GridKind::grid) {
@@ -134,7 +135,7 @@ void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> i
             Band row;
             const bool automatic = g.count == 0 && g.align != GridAlign::stretch;
             const NumFieldOut out = var_number_field(
-                ui, ctx, ui_id("grid_field", index, "count"), gctx.ids, fmt::format("layoutGrids/{}/count", index),
+                wf, ctx, ui_id("grid_field", index, "count"), gctx.ids, fmt::format("layoutGrids/{}/count", index),
                 automatic ? std::nullopt : std::optional<double>(std::max<std::uint32_t>(g.count, 1)), w,
                 ui_tr_text("Auto"), {}, {});
             ui_grid_set_count(ui, field_edit_of(numeric_field_edit(out.edit)), "node.set", gctx);
@@ -244,7 +245,7 @@ void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, st
             if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)
                 (void)shell_run_command(ui, "grid.remove", list_rows::ids_index(ids, i));
         }
-        if (open) layout_grid_settings(ui, ctx, ids, grids, i);
+        if (open) layout_grid_settings(wf, ctx, ids, grids, i);
         ImGui::PopID();
         if (ui_drag_row_grip_core(list, ctx, i, band)) list.ghost_label = layout_grid_label(g);
         list.rows.push_back({i, {band.x0, band.y0, band.x1, std::max(band.y1, ImGui::GetCursorScreenPos().y)}});

@@ -243,12 +243,12 @@ void layout_gap_row(bool grid, WindowFrame wf, UiContext& ctx, std::span<const N
     auto second_line = [&] { ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 24 + 8)); };
     if (grid) {
         const NumFieldOut c = var_number_field(
-            ui, ctx, ui_id("al_gap"), ids, "columnGap", al.gap, 96, mixed, FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Column gap"))},
+            wf, ctx, ui_id("al_gap"), ids, "columnGap", al.gap, 96, mixed, FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Column gap"))},
             {});
         ui_node_set_number_nonneg(wf, ids, "columnGap", field_edit_of(numeric_field_edit(c.edit)));
         second_line();
         const NumFieldOut r = var_number_field(
-            ui, ctx, ui_id("al_rowgap"), ids, "rowGap", al.cross_gap, 96, mixed,
+            wf, ctx, ui_id("al_rowgap"), ids, "rowGap", al.cross_gap, 96, mixed,
             FieldLabelIcon{Icon::DistributeV, std::string(ui_tr_text("Row gap"))}, {});
         ui_node_set_number_nonneg(wf, ids, "rowGap", field_edit_of(numeric_field_edit(r.edit)));
         return;
@@ -257,7 +257,7 @@ void layout_gap_row(bool grid, WindowFrame wf, UiContext& ctx, std::span<const N
                                            std::string(ui_tr_text("Gap between items"))};
     const std::optional<double> shown = layout_gap_shown(al);
     const NumFieldOut g =
-        var_number_field(ui, ctx, ui_id("al_gap"), ids, "gap", shown, 96, shown ? mixed : ui_tr_text("Auto"), lead, {});
+        var_number_field(wf, ctx, ui_id("al_gap"), ids, "gap", shown, 96, shown ? mixed : ui_tr_text("Auto"), lead, {});
     // Negative gaps are allowed; over "Auto" a relative entry has nothing to act on.
     ui_node_set_number(wf, ids, "gap", field_edit_of(numeric_field_edit(g.edit)));
     second_line();

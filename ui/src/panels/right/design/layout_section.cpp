@@ -144,21 +144,21 @@ Json layout_write_nonneg(double v) { return ui_json_number(ui_at_least(v, 0)); }
 Json layout_write_count(double v) { return ui_json_number(ui_at_least(v, 1)); }
 
 void padding_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
-    UiState& ui = wf.app;
     const std::string_view mixed = ui_tr_text("Mixed");
     rows::ContentRow row;
     const NumFieldOut h =
-        var_number_field(ui, ctx, ui_id("al_padh"), ids, "paddingHorizontal", layout_padding_h(al), w, mixed,
+        var_number_field(wf, ctx, ui_id("al_padh"), ids, "paddingHorizontal", layout_padding_h(al), w, mixed,
                          FieldLabelIcon{Icon::PaddingH, std::string(ui_tr_text("Horizontal padding"))}, {});
     ui_node_field_run(wf, ids, {"paddingHorizontal", layout_write_nonneg, padding_base_h}, numeric_field_edit(h.edit));
     row.next();
     const NumFieldOut v =
-        var_number_field(ui, ctx, ui_id("al_padv"), ids, "paddingVertical", layout_padding_v(al), w, mixed,
+        var_number_field(wf, ctx, ui_id("al_padv"), ids, "paddingVertical", layout_padding_v(al), w, mixed,
                          FieldLabelIcon{Icon::PaddingV, std::string(ui_tr_text("Vertical padding"))}, {});
     ui_node_field_run(wf, ids, {"paddingVertical", layout_write_nonneg, padding_base_v}, numeric_field_edit(v.edit));
 }
 
-void cross_gap_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
+void cross_gap_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
+    UiState& ui = wf.app;
     const bool vertical = al.mode == LayoutMode::vertical;
     const std::string_view label = ui_tr_text(vertical ? ui_tr_key("Column gap") : ui_tr_key("Row gap"));
     const bool spread = al.content_align == ContentAlign::spaceBetween;
@@ -167,7 +167,7 @@ void cross_gap_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, co
     const FieldLabel lead =
         vertical ? FieldLabel{FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Gap between columns"))}}
                  : FieldLabel{FieldLabelIcon{Icon::DistributeV, std::string(ui_tr_text("Gap between rows"))}};
-    const NumFieldOut f = var_number_field(ui, ctx, ui_id("al_crossgap"), ids, "crossGap",
+    const NumFieldOut f = var_number_field(wf, ctx, ui_id("al_crossgap"), ids, "crossGap",
                                            spread ? std::nullopt : std::optional(al.cross_gap), w,
                                            ui_tr_text("Auto"), lead, {});
     // Over "Auto" there is no value for a relative entry to act on.
@@ -317,7 +317,7 @@ void layout_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::sp
         alignment_pad(wf, ctx, ids, al);
         if (al.mode == LayoutMode::horizontal) baseline_row(ui, ctx, ids, al);
         padding_row(wf, ctx, ids, al, w);
-        if (al.mode != LayoutMode::grid && al.wrap) cross_gap_rows(ui, ctx, ids, al, w);
+        if (al.mode != LayoutMode::grid && al.wrap) cross_gap_rows(wf, ctx, ids, al, w);
         if (al.mode == LayoutMode::grid) count_rows(wf, ctx, ids, al, w);
         layout_advanced_scope(!s.instance_locked, ui, ctx, ids, al, doc);
     }

@@ -82,12 +82,12 @@ void ratio_field(WindowFrame wf, std::span<const NodeId> ids, const NumericField
 }
 
 // `key` empty: a field no variable can drive.
-NumericFieldEdit field(UiState& ui, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
+NumericFieldEdit field(WindowFrame wf, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
                        std::optional<double> value, float w, Icon icon, std::string_view name,
                        std::string_view suffix) {
     const std::string_view mixed = ui_tr_text("Mixed");
     const FieldLabel lead = FieldLabelIcon{icon, std::string(ui_tr_text(name))};
-    const NumFieldOut out = !key.empty() ? var_number_field(ui, ctx, id, ids, key, value, w, mixed, lead, suffix)
+    const NumFieldOut out = !key.empty() ? var_number_field(wf, ctx, id, ids, key, value, w, mixed, lead, suffix)
                                          : ui_numeric_field(ctx, id, lead, value, suffix, w, 1, FieldNotBindable{}, mixed);
     return numeric_field_edit(out.edit);
 }
@@ -131,7 +131,6 @@ std::optional<PolygonValues> polygon_values(const Document& doc, std::span<const
 }
 
 bool shape_param_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
-    UiState& ui = wf.app;
     if (auto arc = arc_values(doc, ids)) {
         (void)ui_section_header(ctx, ui_tr_text("Arc"), {}, false);
         const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
@@ -139,16 +138,16 @@ bool shape_param_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::
         {
             rows::ContentRow row;
             arc_field(wf, ids, "arcStart",
-                      field(ui, ctx, ui_id("arc", "arcStart"), ids, "arcStart", arc->start, w, Icon::ArcStart, "Arc start", "°"));
+                      field(wf, ctx, ui_id("arc", "arcStart"), ids, "arcStart", arc->start, w, Icon::ArcStart, "Arc start", "°"));
             row.next();
             arc_field(wf, ids, "arcSweep",
-                      field(ui, ctx, ui_id("arc", "arcSweep"), ids, "arcSweep", arc->sweep, w, Icon::ArcSweep, "Arc sweep", "%"));
+                      field(wf, ctx, ui_id("arc", "arcSweep"), ids, "arcSweep", arc->sweep, w, Icon::ArcSweep, "Arc sweep", "%"));
         }
         ui_prop_row(ctx, ui_tr_text("Ratio"), std::nullopt);
         {
             rows::ContentRow row;
             arc_field(wf, ids, "arcInner",
-                      field(ui, ctx, ui_id("arc", "arcInner"), ids, "arcInner", arc->ratio, w, Icon::ArcRatio, "Arc ratio", "%"));
+                      field(wf, ctx, ui_id("arc", "arcInner"), ids, "arcInner", arc->ratio, w, Icon::ArcRatio, "Arc ratio", "%"));
         }
         rows::space(8);
         return true;
@@ -163,10 +162,10 @@ bool shape_param_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::
         rows::ContentRow row;
         const std::optional<double> count =
             poly->count ? std::optional<double>(static_cast<double>(*poly->count)) : std::nullopt;
-        count_field(wf, ids, field(ui, ctx, ui_id("pts_count"), ids, {}, count, w, Icon::Polygon, "Count", {}));
+        count_field(wf, ids, field(wf, ctx, ui_id("pts_count"), ids, {}, count, w, Icon::Polygon, "Count", {}));
         if (poly->all_stars) {
             row.next();
-            ratio_field(wf, ids, field(ui, ctx, ui_id("pts_ratio"), ids, {}, poly->ratio, w, Icon::Star, "Ratio", "%"));
+            ratio_field(wf, ids, field(wf, ctx, ui_id("pts_ratio"), ids, {}, poly->ratio, w, Icon::Star, "Ratio", "%"));
         }
     }
     rows::space(8);

@@ -122,7 +122,7 @@ void stroke_tail(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<
         }
         row.next();
         const NumFieldOut out = var_number_field(
-            ui, ctx, ui_id("stroke_w"), ids, "strokeWeight", v.weight_common ? std::optional(v.weight) : std::nullopt, weight_w,
+            wf, ctx, ui_id("stroke_w"), ids, "strokeWeight", v.weight_common ? std::optional(v.weight) : std::nullopt, weight_w,
             ui_tr_text("Mixed"), weight_label, {});
         ui_node_edit_stroke_weight(wf, ids, "strokeWeight", numeric_field_edit(out.edit));
         if (v.sides_button) {
@@ -147,7 +147,7 @@ void stroke_tail(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<
                 const std::size_t side = pair * 2 + k;
                 if (k == 1) row.next();
                 const NumFieldOut out =
-                    var_number_field(ui, ctx, ui_id("stroke_side", side), ids, kSideKeys[side], (*v.sides)[side], w,
+                    var_number_field(wf, ctx, ui_id("stroke_side", side), ids, kSideKeys[side], (*v.sides)[side], w,
                                      ui_tr_text("Mixed"), FieldLabelText{std::string(kSideLetters[side])}, {});
                 ui_node_set_number_nonneg(wf, ids, kSideKeys[side], field_edit_of(numeric_field_edit(out.edit)));
             }

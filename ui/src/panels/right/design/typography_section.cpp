@@ -130,7 +130,7 @@ void typography_section(WindowFrame wf, UiContext& ctx, const Document& doc, std
         var_picker_open(ctx, text_ids, "characters", VariableType::string, {m.x, m.y});
     }
     if (pressed == 1u) (void)ui_style_picker_open(wf, ctx, text_ids, kSlotText);
-    var_bound_row(ui, ctx, text_ids, "characters", VariableType::string,
+    var_bound_row(wf, ctx, text_ids, "characters", VariableType::string,
                   FieldLabelIcon{Icon::Text, std::string(ui_tr_text("Text"))}, 240);
     ui_style_row(wf, ctx, doc, text_ids, kSlotText);
     // With every distinct style from one text style, the style row stands for the main rows.

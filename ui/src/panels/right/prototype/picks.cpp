@@ -22,7 +22,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -59,10 +59,8 @@ std::optional<ProtoVariablePick> proto_pick_of_request(const VariablePickerState
     return ProtoVariablePick{kind, t.block, ProtoActionRef{t.path, t.layer, t.interaction}};
 }
 
-void proto_picker_chosen(UiState& ui, const VariablePickerState& request, std::string_view variable) {
-    // The variables picker calls back with the state: the window that drew it is the one drawing now.
-    if (const auto pick = proto_pick_of_request(request))
-        proto_apply_picked_variable(current_window_frame(ui), *pick, variable);
+void proto_picker_chosen(WindowFrame wf, const VariablePickerState& request, std::string_view variable) {
+    if (const auto pick = proto_pick_of_request(request)) proto_apply_picked_variable(wf, *pick, variable);
 }
 
 void proto_apply_picked_variable(WindowFrame wf, const ProtoVariablePick& pick, std::string_view variable) {

@@ -43,7 +43,7 @@ void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::spa
 void convert_kind_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool frame_current);
 // The row of one gradient stop: its swatch, "Stop {n}  {hex}" and the button that binds its colour.
 // `key` is the colour's binding key ("fills/0/stops/2/color").
-void gradient_stop_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+void gradient_stop_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                              float chip_width, std::optional<ColorStop> stop, std::uint64_t index, UiColor text,
                              UiColor fill);
 // "Stop 3  3366FF" for the third stop of that colour.
