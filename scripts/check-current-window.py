@@ -37,7 +37,6 @@ ui/src/actions/menu_ask.cpp
 ui/src/actions/paste.cpp
 ui/src/actions/plugin_start.cpp
 ui/src/actions/runner.cpp
-ui/src/branch_ui/banner.cpp
 ui/src/branch_ui/review.cpp
 ui/src/canvas/bars.cpp
 ui/src/canvas/canvas.cpp
@@ -62,11 +61,8 @@ ui/src/canvas/peer_text_markers.cpp
 ui/src/canvas/proto_pointer.cpp
 ui/src/canvas/toolbar.cpp
 ui/src/colorpicker/image_choice.cpp
-ui/src/comments/filter_menu.cpp
-ui/src/comments/panel.cpp
 ui/src/comments/pins.cpp
 ui/src/comments/popups.cpp
-ui/src/comments/present.cpp
 ui/src/comments/thread_view.cpp
 ui/src/dialogs/about.cpp
 ui/src/dialogs/color_profile.cpp
@@ -112,9 +108,6 @@ ui/src/shell/windows/live.cpp
 ui/src/shell/windows/windows.cpp
 ui/src/state/panel_widths.cpp
 ui/src/state/versions.cpp
-ui/src/versions/banner.cpp
-ui/src/versions/list.cpp
-ui/src/versions/panel.cpp
 """
 ALLOWED = dict(KEPT)
 ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})

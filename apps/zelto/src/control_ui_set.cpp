@@ -398,17 +398,17 @@ Applied dev_compare_split(SetScope& s, const Json& v) {
 
 // A text names the branch to review (nothing opens for a name no branch has); anything else closes it.
 Applied branch_review(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) (void)shell::branch_review_open(s.ui(), *t);
-    else shell::branch_review_close(s.ui());
+    if (auto t = as_text(v)) (void)shell::branch_review_open(shell::current_window_frame(s.ui()), *t);
+    else shell::branch_review_close(shell::current_window_frame(s.ui()));
     return {};
 }
 
 // Members in ascending key order; picks before a bad value stay recorded.
 Applied branch_review_picks(SetScope& s, const Json& v) {
-    if (!v.is_object() || !shell::branch_review_is_open(s.ui())) return {};
+    if (!v.is_object() || !shell::branch_review_is_open(shell::current_window_frame(s.ui()))) return {};
     for (const auto& [key, pick] : v.items()) {
         if (pick != "main" && pick != "branch") return fail("branchReviewPicks: \"branch\" or \"main\"");
-        shell::branch_review_pick(s.ui(), key, pick == "main");
+        shell::branch_review_pick(shell::current_window_frame(s.ui()), key, pick == "main");
     }
     return {};
 }

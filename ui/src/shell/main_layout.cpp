@@ -146,7 +146,7 @@ void dialogs_pass(UiState& ui, UiContext& ctx) {
     (void)dialogs_close_top_on_escape(ui, ctx);
     show_dialogs(ui, ctx);
     show_plugin_windows(current_window_frame(ui), ctx);
-    show_branch_review(ui, ctx);
+    show_branch_review(current_window_frame(ui), ctx);
     compare_changes_view(current_window_frame(ui), ctx);
 }
 
@@ -288,14 +288,14 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The preview pane over the canvas; the live overlays come later; the compare window closes on Escape.
     if (w.preview) preview_pane_show(ui, ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
-    (void)branch_review_close_on_escape(ui, ctx);
+    (void)branch_review_close_on_escape(current_window_frame(ui), ctx);
     live_pass(ui, ctx);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.
     variable_picker(current_window_frame(ui), ctx, proto_picker_chosen);
     // The arrows step through the comments while the comment tool is active.
-    comment_nav_keys(ui, ctx);
+    comment_nav_keys(current_window_frame(ui), ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
     show_popup_menus(ui, ctx);

@@ -75,7 +75,7 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
                     w.layers->collapsed = false;
                 }
                 // Leaving the history drops its forms but not a running preview.
-                if (w.version_history_open) version_history_leave(ui);
+                if (w.version_history_open) version_history_leave(current_window_frame(ui));
             }
         }
         y += 60;

@@ -181,12 +181,11 @@ float pages_list(WindowFrame wf, UiContext& ctx, UiRect area, const Tokens& t) {
 }  // namespace
 
 void show_left_panel(WindowFrame wf, UiContext& ctx, UiRect r) {
-    UiState& ui = wf.app;
     WindowUi& w = wf.win;
     const Tokens t = widget::tokens(ctx);
     // The version history replaces the panel.
     if (w.version_history_open) {
-        version_history(ui, ctx, r);
+        version_history(wf, ctx, r);
         return;
     }
     version_history_closed(ctx);

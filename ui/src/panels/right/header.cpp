@@ -174,7 +174,7 @@ void right_panel_body(WindowFrame wf, UiContext& ctx) {
     switch (kind) {
         case RightBody::Comments: {
             const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();
-            comments_sidebar(ui, ctx, UiRect{at.x, at.y, at.x + room.x, at.y + room.y});
+            comments_sidebar(wf, ctx, UiRect{at.x, at.y, at.x + room.x, at.y + room.y});
             break;
         }
         case RightBody::FramePresets: frame_presets_panel(ui, ctx); break;
