@@ -14,7 +14,7 @@ import os
 import re
 import sys
 
-from cpp_text import strip_code
+from cpp_text import arg_count, is_test, sources, strip_code
 
 # A file of engine/src or ui/src that may use a no-tab form, and why.
 ALLOWED = {
@@ -49,29 +49,6 @@ NO_TAB_ARGS = {"execute": 2, "engine_execute": 3, "engine_execute_held": 3}
 DECLARED = re.compile(r"(?:CmdResult|DocTab\s*\*|::)\s*$")
 
 
-def arg_count(text, i):
-    """How many arguments the call whose '(' ends before i has."""
-    depth, count, empty = 0, 1, True
-    while i < len(text):
-        c = text[i]
-        if c in "([{":
-            depth += 1
-        elif c in ")]}":
-            if depth == 0:
-                return 0 if empty else count
-            depth -= 1
-        elif c == "<" and depth == 0 and re.match(r"<[\w:, ]*>", text[i:]):
-            i += re.match(r"<[\w:, ]*>", text[i:]).end()
-            empty = False
-            continue
-        elif c == "," and depth == 0:
-            count += 1
-        if not c.isspace():
-            empty = False
-        i += 1
-    return count
-
-
 def no_tab_calls(text):
     """(line, form) of each no-tab call in the text."""
     text = strip_code(text)
@@ -85,18 +62,6 @@ def no_tab_calls(text):
             continue
         found.append((text.count("\n", 0, m.start()) + 1, name))
     return found
-
-
-def is_test(rel):
-    return "/tests/" in rel or rel.endswith("_test.cpp") or "/fixtures/" in rel
-
-
-def sources(root, top):
-    for d, _, names in os.walk(os.path.join(root, top)):
-        for name in sorted(names):
-            if name.endswith((".cpp", ".hpp")):
-                path = os.path.join(d, name)
-                yield os.path.relpath(path, root), path
 
 
 def counts(root):

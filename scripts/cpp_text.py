@@ -1,4 +1,5 @@
 """C++ source text as the checking scripts read it."""
+import os
 import re
 
 
@@ -45,3 +46,40 @@ def strip_code(text):
             out.append(c)
             i += 1
     return ''.join(out)
+
+
+def arg_count(text, i):
+    """How many arguments the call whose '(' ends before i has."""
+    depth, count, empty = 0, 1, True
+    while i < len(text):
+        c = text[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                return 0 if empty else count
+            depth -= 1
+        elif c == "<" and depth == 0 and re.match(r"<[\w:, ]*>", text[i:]):
+            i += re.match(r"<[\w:, ]*>", text[i:]).end()
+            empty = False
+            continue
+        elif c == "," and depth == 0:
+            count += 1
+        if not c.isspace():
+            empty = False
+        i += 1
+    return count
+
+
+def is_test(rel):
+    """A test's source: any tests/ or fixtures/ folder, any *_test.cpp."""
+    return "/tests/" in rel or rel.endswith("_test.cpp") or "/fixtures/" in rel
+
+
+def sources(root, top):
+    """(path below the checkout, path) of each C++ source below `top`, in a stable order."""
+    for d, _, names in os.walk(os.path.join(root, top)):
+        for name in sorted(names):
+            if name.endswith((".cpp", ".hpp")):
+                path = os.path.join(d, name)
+                yield os.path.relpath(path, root), path

@@ -10,6 +10,7 @@ bash "$root/scripts/check-self-contained.sh"
 bash "$root/scripts/check-ui-layers.sh"
 bash "$root/scripts/check-engine-layers.sh"
 python3 "$root/scripts/check-current-tab.py"
+python3 "$root/scripts/check-current-window.py"
 bash "$root/scripts/check-library-includes.sh"
 bash "$root/scripts/setup.sh"
 # CI builds warning-free: a new warning fails the run. The sanitizer build compiles every library's and test

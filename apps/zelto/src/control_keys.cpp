@@ -64,7 +64,7 @@ ControlResult canvas_key(ControlScope scope, const std::string& key, const Press
         if (key == "Up" || key == "ArrowUp") dir = -1;
         if (key == "Down" || key == "ArrowDown") dir = 1;
         if (dir != 0) {
-            auto stepped = shell::comment_step(ui, &scope.ctx, dir);
+            auto stepped = shell::comment_step(shell::current_window_frame(ui), &scope.ctx, dir);
             auto id = stepped ? control_take_id(std::move(*stepped)) : std::nullopt;
             return Json{{"comment", id ? std::move(*id) : Json(nullptr)}};
         }

@@ -25,6 +25,7 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/comments.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/dev.hpp"
 #include "zelto/ui/home/recents.hpp"
 #include "zelto/ui/menus/popup_menus.hpp"
@@ -282,12 +283,12 @@ Applied color_picker(SetScope& s, const Json& v) {
 
 Applied variables(SetScope& s, const Json& v) {
     if (auto b = as_bool(v)) {
-        if (!*b) shell::variables_window_close(s.ui());
-        else shell::variables_window_open_at(s.ui(), std::nullopt, std::nullopt);
+        if (!*b) shell::variables_window_close(shell::current_window_frame(s.ui()));
+        else shell::variables_window_open_at(shell::current_window_frame(s.ui()), std::nullopt, std::nullopt);
     } else if (auto t = as_text(v)) {
-        shell::variables_window_open_at(s.ui(), std::nullopt, *t);
+        shell::variables_window_open_at(shell::current_window_frame(s.ui()), std::nullopt, *t);
     } else if (v.is_object()) {
-        shell::variables_window_open_at(s.ui(), control_param_text(v, "library"), control_param_text(v, "collection"));
+        shell::variables_window_open_at(shell::current_window_frame(s.ui()), control_param_text(v, "library"), control_param_text(v, "collection"));
     }
     return {};
 }
@@ -353,7 +354,7 @@ Applied style_picker(SetScope& s, const Json& v) {
         s.ui().win().style_picker.reset();
         return {};
     }
-    shell::style_picker_open_from_control(s.ui(), static_cast<std::uint8_t>(*kind),
+    shell::style_picker_open_from_control(shell::current_window_frame(s.ui()), static_cast<std::uint8_t>(*kind),
                                           control_param_text(s.params, "stylePickerEdit"));
     return {};
 }
@@ -397,17 +398,17 @@ Applied dev_compare_split(SetScope& s, const Json& v) {
 
 // A text names the branch to review (nothing opens for a name no branch has); anything else closes it.
 Applied branch_review(SetScope& s, const Json& v) {
-    if (auto t = as_text(v)) (void)shell::branch_review_open(s.ui(), *t);
-    else shell::branch_review_close(s.ui());
+    if (auto t = as_text(v)) (void)shell::branch_review_open(shell::current_window_frame(s.ui()), *t);
+    else shell::branch_review_close(shell::current_window_frame(s.ui()));
     return {};
 }
 
 // Members in ascending key order; picks before a bad value stay recorded.
 Applied branch_review_picks(SetScope& s, const Json& v) {
-    if (!v.is_object() || !shell::branch_review_is_open(s.ui())) return {};
+    if (!v.is_object() || !shell::branch_review_is_open(shell::current_window_frame(s.ui()))) return {};
     for (const auto& [key, pick] : v.items()) {
         if (pick != "main" && pick != "branch") return fail("branchReviewPicks: \"branch\" or \"main\"");
-        shell::branch_review_pick(s.ui(), key, pick == "main");
+        shell::branch_review_pick(shell::current_window_frame(s.ui()), key, pick == "main");
     }
     return {};
 }

@@ -11,7 +11,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -38,10 +38,11 @@ bool branch_banner_body(UiContext& ctx, std::string_view name, UiColor text, UiC
     return clicked;
 }
 
-void show_branch_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = window_tab(ui);
+void show_branch_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->branch) return;
-    if (tab->focused_frame || tab->version_preview || window_ui(ui).versions->branch_review) return;
+    if (tab->focused_frame || tab->version_preview || wf.win.versions->branch_review) return;
     const DocTab* main = nullptr;
     for (const DocTab& t : ui_engine(ui).tabs())
         if (t.id == tab->branch->file_tab) main = &t;
@@ -57,7 +58,7 @@ void show_branch_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
     const std::uint8_t clicked = ui_floating_bar(ctx, "branch_banner", canvas, [&](UiContext& c) {
         return static_cast<std::uint8_t>(branch_banner_body(c, name, t.text, t.text_secondary, active, file));
     });
-    if (clicked) branch_review_open_for(ui, id, main_tab);
+    if (clicked) branch_review_open_for(wf, id, main_tab);
 }
 
 }  // namespace zelto::shell

@@ -169,31 +169,33 @@ void status_bar(UiContext& ctx, const Tokens& t, const BranchReview& review, con
 }
 
 // Update and merge act on the file whose branch this is: its tab becomes the active one first.
-bool main_tab_active(UiState& ui, std::uint64_t main_tab) {
+bool main_tab_active(WindowFrame wf, std::uint64_t main_tab) {
+    UiState& ui = wf.app;
     const std::optional<std::size_t> index = tab_index_of(ui_engine(ui), main_tab);
     if (!index) {
         set_status(ui, std::string(ui_tr_text("The branch's main file isn't open")));
         return false;
     }
-    if (window_tab_id(ui) == main_tab) return true;
+    if (wf.tab_id() == main_tab) return true;
     return shell_run_command(ui, "doc.switch", Json{{"index", *index}}).has_value();
 }
 
 }  // namespace
 
-bool branch_review_perform(UiState& ui, BranchReviewUi& r, const ReviewAction& action) {
+bool branch_review_perform(WindowFrame wf, BranchReviewUi& r, const ReviewAction& action) {
+    UiState& ui = wf.app;
     switch (action.kind) {
     case ReviewAction::Kind::ShowLayer: r.shown_layer = action.layer; return false;
     case ReviewAction::Kind::Pick: r.picks[action.key] = action.main; return false;
     case ReviewAction::Kind::UpdateFromMain:
-        if (main_tab_active(ui, r.main_tab) &&
+        if (main_tab_active(wf, r.main_tab) &&
             shell_run_command(ui, "branch.updateFromMain", branch_review_args(r.branch_id, r.picks))) {
             set_status(ui, std::string(ui_tr_text("Branch updated from main")));
             r.picks.clear();
         }
         return false;
     case ReviewAction::Kind::Merge:
-        if (!main_tab_active(ui, r.main_tab) ||
+        if (!main_tab_active(wf, r.main_tab) ||
             !shell_run_command(ui, "branch.merge", branch_review_args(r.branch_id, r.picks)))
             return false;
         set_status(ui, std::string(ui_tr_text("Branch merged")));
@@ -234,29 +236,30 @@ Json branch_review_args(const std::string& branch_id, const std::map<std::string
     return Json{{"id", branch_id}, {"resolutions", std::move(resolutions)}};
 }
 
-void branch_review_open_for(UiState& ui, std::string branch_id, std::uint64_t main_tab) {
+void branch_review_open_for(WindowFrame wf, std::string branch_id, std::uint64_t main_tab) {
     BranchReviewUi r;
     r.branch_id = std::move(branch_id);
     r.main_tab = main_tab;
-    window_ui(ui).versions->branch_review = std::move(r);
+    wf.win.versions->branch_review = std::move(r);
 }
 
-bool branch_review_open(UiState& ui, std::optional<std::string_view> branch) {
+bool branch_review_open(WindowFrame wf, std::optional<std::string_view> branch) {
+    UiState& ui = wf.app;
     std::optional<std::string> id;
     if (branch) id = std::string(*branch);
-    auto found = file_find_branch(ui_engine(ui), window_tab(ui), "branch.review", id);
+    auto found = file_find_branch(ui_engine(ui), wf.tab(), "branch.review", id);
     if (!found) return false;
     const DocTab& main = ui_engine(ui).tabs().at(found->tab);
-    branch_review_open_for(ui, main.branches.at(found->record).id, main.id);
+    branch_review_open_for(wf, main.branches.at(found->record).id, main.id);
     return true;
 }
 
-void branch_review_close(UiState& ui) { window_ui(ui).versions->branch_review.reset(); }
+void branch_review_close(WindowFrame wf) { wf.win.versions->branch_review.reset(); }
 
-bool branch_review_is_open(const UiState& ui) { return window_ui(ui).versions->branch_review.has_value(); }
+bool branch_review_is_open(WindowFrame wf) { return wf.win.versions->branch_review.has_value(); }
 
-void branch_review_pick(UiState& ui, std::string key, bool main) {
-    if (auto& r = window_ui(ui).versions->branch_review) r->picks[std::move(key)] = main;
+void branch_review_pick(WindowFrame wf, std::string key, bool main) {
+    if (auto& r = wf.win.versions->branch_review) r->picks[std::move(key)] = main;
 }
 
 Json branch_review_snapshot(const UiState& ui) {
@@ -273,14 +276,15 @@ Json branch_review_picks_json(const std::map<std::string, bool>& picks) {
     return out;
 }
 
-bool branch_review_close_on_escape(UiState& ui, UiContext& ctx) {
-    if (!window_ui(ui).versions->branch_review || !ui_consume_escape(ctx, ctx.current_window())) return false;
-    window_ui(ui).versions->branch_review.reset();
+bool branch_review_close_on_escape(WindowFrame wf, UiContext& ctx) {
+    if (!wf.win.versions->branch_review || !ui_consume_escape(ctx, ctx.current_window())) return false;
+    wf.win.versions->branch_review.reset();
     return true;
 }
 
-void show_branch_review(UiState& ui, UiContext& ctx) {
-    std::optional<BranchReviewUi> taken = std::exchange(window_ui(ui).versions->branch_review, std::nullopt);
+void show_branch_review(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    std::optional<BranchReviewUi> taken = std::exchange(wf.win.versions->branch_review, std::nullopt);
     if (!taken) return;
     BranchReviewUi& r = *taken;
     // The branch and its main tab must still be there.
@@ -327,8 +331,8 @@ void show_branch_review(UiState& ui, UiContext& ctx) {
         ImGui::PopStyleVar();
     }
 
-    const bool closed = action && branch_review_perform(ui, r, *action);
-    if (!closed) window_ui(ui).versions->branch_review = std::move(r);
+    const bool closed = action && branch_review_perform(wf, r, *action);
+    if (!closed) wf.win.versions->branch_review = std::move(r);
 }
 
 }  // namespace zelto::shell

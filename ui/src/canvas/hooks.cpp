@@ -100,8 +100,8 @@ void handles_paint_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
 }
 // The version preview's banner, else a branch tab's.
 void canvas_banners(UiState& ui, UiContext& ctx, UiRect canvas) {
-    show_version_preview_banner(ui, ctx, canvas);
-    show_branch_banner(ui, ctx, canvas);
+    show_version_preview_banner(current_window_frame(ui), ctx, canvas);
+    show_branch_banner(current_window_frame(ui), ctx, canvas);
 }
 
 }  // namespace
@@ -129,8 +129,10 @@ const CanvasHooks& canvas_hooks_default() {
         };
         h.import_dropped_files = canvas_import_dropped_files;
         h.a11y_description = [](UiState& ui) { return canvas_a11y_description(ui); };
-        h.comment_pins_pointer = comment_pins_pointer;
-        h.comment_pin_pressed = comment_pin_held;
+        h.comment_pins_pointer = [](UiState& ui, UiContext& ctx, UiVec2 pointer) {
+            return comment_pins_pointer(current_window_frame(ui), ctx, pointer);
+        };
+        h.comment_pin_pressed = [](UiState& ui) { return comment_pin_held(current_window_frame(ui)); };
         h.guides_pointer = guides_pointer;
         h.handles_pointer = handles_pointer;
         h.context_click = canvas_context_click_hook;

@@ -39,6 +39,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -72,7 +73,8 @@ void header(UiContext& ctx, const Tokens& theme, bool& close_request) {
     if (ui_icon_button_at(ctx, ui_id("cp_close"), close, Icon::Close, ui_tr_text("Close"))) close_request = true;
 }
 
-void kind_control(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
+void kind_control(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Paint& paint) {
+    UiState& ui = wf.app;
     const std::array<std::pair<Icon, std::string_view>, 7> items{{
         {Icon::Fill, ui_tr_text("Solid")},
         {Icon::LayoutH, ui_tr_text("Linear")},
@@ -89,11 +91,11 @@ void kind_control(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint&
     const unsigned segment = static_cast<unsigned>(*picked);
     if (segment == kPaintSegmentImage) {
         // A cancelled, refused or failed choice applies nothing.
-        ui_color_choose_image(ui, target, paint);
+        ui_color_choose_image(wf, target, paint);
         return;
     }
     if (segment == kPaintSegmentPattern) {
-        const std::vector<PatternCandidate> sources = ui_pattern_source_candidates(ui, target);
+        const std::vector<PatternCandidate> sources = ui_pattern_source_candidates(wf, target);
         if (sources.empty())
             set_status(ui, std::string(ui_tr_text("Add a layer or component to tile first")));
         else
@@ -101,24 +103,24 @@ void kind_control(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint&
     } else {
         paint = cp_switch_kind(paint, segment);
     }
-    ui_color_apply(ui, target, paint, false);
+    ui_color_apply(wf, target, paint, false);
 }
 
-void blend_row(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
+void blend_row(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Paint& paint) {
     cp_indent_row();
     const UiResult dd = ui_dropdown(ctx, ui_tr_text(blend_mode_label(paint.blend)), 208, {}, ui_tr_text("Blend mode"));
     ui_hover_text(dd, ui_tr_text("Blend mode"));
     if (ui_popup_below(ctx, dd, 140)) {
         if (const auto mode = blend_mode_menu(ctx, false); mode && *mode != paint.blend) {
             paint.blend = *mode;
-            ui_color_apply(ui, target, paint, false);
+            ui_color_apply(wf, target, paint, false);
         }
         ui_popup_end(ctx);
     }
 }
 
 // The stop bar, its handles and the stop buttons; the selected stop's index.
-std::size_t gradient_section(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorTarget& target,
+std::size_t gradient_section(WindowFrame wf, UiContext& ctx, const Tokens& theme, const ColorTarget& target,
                              Paint& paint) {
     auto& g = std::get<Gradient>(paint.kind);
     const UiId stop_id = ui_id("cp_stop");
@@ -171,7 +173,7 @@ std::size_t gradient_section(UiState& ui, UiContext& ctx, const Tokens& theme, c
                    3, 0, w);
     }
     ui_mem_set_index(ctx, stop_id, selected);
-    cp_hand_over(ui, target, paint, e);
+    cp_hand_over(wf, target, paint, e);
 
     // Remove stop (only above two), Flip, Rotate 90°.
     ImGui::SetCursorScreenPos(ImVec2(row.x0 + 16, ImGui::GetCursorScreenPos().y));
@@ -179,23 +181,23 @@ std::size_t gradient_section(UiState& ui, UiContext& ctx, const Tokens& theme, c
         if (ui_text_button(ctx, ui_tr_text("Remove stop"), false, true).clicked && cp_remove_stop(g, selected)) {
             selected = cp_stop_selection(selected, g.stops.size());
             ui_mem_set_index(ctx, stop_id, selected);
-            ui_color_apply(ui, target, paint, false);
+            ui_color_apply(wf, target, paint, false);
         }
         ImGui::SameLine();
     }
     if (ui_text_button(ctx, ui_tr_text("Flip"), false, true).clicked) {
         cp_flip_stops(g);
-        ui_color_apply(ui, target, paint, false);
+        ui_color_apply(wf, target, paint, false);
     }
     ImGui::SameLine();
     if (ui_text_button(ctx, ui_tr_text("Rotate 90°"), false, true).clicked) {
         cp_rotate_90(g);
-        ui_color_apply(ui, target, paint, false);
+        ui_color_apply(wf, target, paint, false);
     }
     if (const auto* layers = std::get_if<color_target::NodePaint>(&target)) {
         ImGui::SetCursorScreenPos(ImVec2(row.x0 + 16, ImGui::GetCursorScreenPos().y));
         const std::optional<ColorStop> stop = selected < g.stops.size() ? std::optional(g.stops[selected]) : std::nullopt;
-        gradient_stop_color_row(ui, ctx, layers->ids, cp_stop_binding_path(layers->fill, layers->index, selected),
+        gradient_stop_color_row(wf, ctx, layers->ids, cp_stop_binding_path(layers->fill, layers->index, selected),
                                 kStopBindingRowWidth, stop, selected, theme.text, theme.field_bg);
     }
     return selected;
@@ -271,8 +273,9 @@ std::optional<Color> value_row(UiContext& ctx, const Tokens& theme, const Color&
 
 // The square, the eyedropper, the hue and opacity bars and the value row. False when the eyedropper
 // closed the popup.
-bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint,
+bool color_editor(WindowFrame wf, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint,
                   const Color& current, std::size_t selected_stop) {
+    UiState& ui = wf.app;
     const UiId hsb_id = ui_id("cp_hsb");
     const std::optional<CpHsb> stored = ui_slot_get<CpHsb>(ctx, hsb_id);
     CpHsb hsb = cp_hsb_for(stored ? &*stored : nullptr, current);
@@ -305,7 +308,7 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     const float cy = (hue_row.y0 + hue_row.y1) / 2;
     if (ui_icon_button_at(ctx, ui_id("cp_pick"), UiRect{hue.x0 - 36, cy - 12, hue.x0 - 12, cy + 12}, Icon::Eyedropper,
                           ui_tr_text("Pick color (I)"))) {
-        ui_color_popup_close(ui);
+        ui_color_popup_close(wf);
         (void)shell_run_command(ui, "edit.pickColor", Json::object());
         return false;
     }
@@ -345,18 +348,19 @@ bool color_editor(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorT
     hsb.key = cp_color_key(next);
     ui_slot_set(ctx, hsb_id, hsb);
 
-    if (const DocTab* tab = window_tab(ui); tab && tab->document) {
+    if (const DocTab* tab = wf.tab(); tab && tab->document) {
         if (color_shows_gamut_note(tab->document->color_profile, next)) {
             const UiResult r = ui_label_small(ctx, kColorOutsideGamutLabel, theme.text_secondary);
             ui_hover_text_labelled(ctx, r, kColorP3Note);
         }
     }
     if (e.changed) cp_write_back(paint, next, selected_stop);
-    cp_hand_over(ui, target, paint, e);
+    cp_hand_over(wf, target, paint, e);
     return true;
 }
 
-void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& paint) {
+void swatch_rows(WindowFrame wf, UiContext& ctx, const Tokens& theme, const Paint& paint) {
+    UiState& ui = wf.app;
     const UiId stop_id = ui_id("cp_stop");
     const auto wrapped = [&](std::string_view heading, std::span<const Color> colors, bool recent) {
         cp_indent_row();
@@ -373,14 +377,14 @@ void swatch_rows(UiState& ui, UiContext& ctx, const Tokens& theme, const Paint& 
                 if (ImGui::GetCursorScreenPos().x < x0) ImGui::SetCursorScreenPos(ImVec2(x0, ImGui::GetCursorScreenPos().y));
             }
             if (recent)
-                color_picker_recent_row(ui, ctx, shown.subspan(i, 1), paint, stop_id);
+                color_picker_recent_row(wf, ctx, shown.subspan(i, 1), paint, stop_id);
             else
-                color_picker_doc_colors_row(ui, ctx, shown.subspan(i, 1), paint, stop_id);
+                color_picker_doc_colors_row(wf, ctx, shown.subspan(i, 1), paint, stop_id);
         }
         ImGui::EndGroup();
         ImGui::PopStyleVar();
     };
-    if (const DocTab* tab = window_tab(ui); tab && tab->document) {
+    if (const DocTab* tab = wf.tab(); tab && tab->document) {
         const std::vector<Color>& page = cp_page_colors(ctx.store(), *tab);
         if (!page.empty()) wrapped(ui_tr_text("On this page"), page, false);
     }
@@ -399,9 +403,9 @@ void cp_indent_row() {
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x + 16, ImGui::GetCursorScreenPos().y));
 }
 
-void cp_hand_over(UiState& ui, const ColorTarget& target, const Paint& paint, CpEdit e) {
-    if (e.changed) ui_color_apply(ui, target, paint, !e.finished);
-    if (e.finished) ui_color_commit(ui);
+void cp_hand_over(WindowFrame wf, const ColorTarget& target, const Paint& paint, CpEdit e) {
+    if (e.changed) ui_color_apply(wf, target, paint, !e.finished);
+    if (e.finished) ui_color_commit(wf);
 }
 
 bool cp_target_takes_every_kind(const ColorTarget& target) {
@@ -417,24 +421,24 @@ void cp_drags_forget(UiContext& ctx) {
     }
 }
 
-void color_picker_body(UiState& ui, UiContext& ctx, const Tokens& theme, bool& close_request, const ColorTarget& target,
+void color_picker_body(WindowFrame wf, UiContext& ctx, const Tokens& theme, bool& close_request, const ColorTarget& target,
                        Paint& paint) {
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
     header(ctx, theme, close_request);
     const bool every_kind = cp_target_takes_every_kind(target);
     if (every_kind) {
-        kind_control(ui, ctx, target, paint);
-        blend_row(ui, ctx, target, paint);
+        kind_control(wf, ctx, target, paint);
+        blend_row(wf, ctx, target, paint);
     }
     std::size_t selected = 0;
-    if (std::holds_alternative<Gradient>(paint.kind)) selected = gradient_section(ui, ctx, theme, target, paint);
-    if (std::holds_alternative<ImagePaint>(paint.kind)) cp_image_section(ui, ctx, theme, target, paint);
-    if (std::holds_alternative<PatternPaint>(paint.kind)) cp_pattern_section(ui, ctx, target, paint);
+    if (std::holds_alternative<Gradient>(paint.kind)) selected = gradient_section(wf, ctx, theme, target, paint);
+    if (std::holds_alternative<ImagePaint>(paint.kind)) cp_image_section(wf, ctx, theme, target, paint);
+    if (std::holds_alternative<PatternPaint>(paint.kind)) cp_pattern_section(wf, ctx, target, paint);
     bool open = true;
     if (const auto current = cp_current_color(paint, selected))
-        open = color_editor(ui, ctx, theme, target, paint, *current, selected);
+        open = color_editor(wf, ctx, theme, target, paint, *current, selected);
     if (open) {
-        swatch_rows(ui, ctx, theme, paint);
+        swatch_rows(wf, ctx, theme, paint);
         ImGui::Dummy(ImVec2(kColorPopupWidth, 12));
     }
     ImGui::PopStyleVar();

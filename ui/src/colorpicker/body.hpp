@@ -10,6 +10,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 inline constexpr float kColorPopupWidth = 240;
 
@@ -20,7 +21,7 @@ bool cp_target_takes_every_kind(const ColorTarget& target);
 // opens again instead of ending the old drag where the pointer now is.
 void cp_drags_forget(UiContext& ctx);
 
-void color_picker_body(UiState& ui, UiContext& ctx, const Tokens& theme, bool& close_request, const ColorTarget& target,
+void color_picker_body(WindowFrame wf, UiContext& ctx, const Tokens& theme, bool& close_request, const ColorTarget& target,
                        Paint& paint);
 
 }  // namespace zelto::shell

@@ -8,6 +8,7 @@
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 
@@ -36,8 +37,8 @@ std::vector<PatternCandidate> cp_pattern_source_candidates(const Document& doc, 
 
 namespace zelto::shell {
 
-std::vector<PatternCandidate> ui_pattern_source_candidates(const UiState& ui, const ColorTarget& target) {
-    const DocTab* tab = window_tab(ui);
+std::vector<PatternCandidate> ui_pattern_source_candidates(WindowFrame wf, const ColorTarget& target) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return {};
     std::vector<NodeId> excluded;
     if (const auto* n = std::get_if<color_target::NodePaint>(&target)) excluded = n->ids;

@@ -27,8 +27,9 @@ std::vector<PatternCandidate> cp_pattern_source_candidates(const Document& doc, 
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The candidates for the target in the active tab's document and page; none without a document.
-std::vector<PatternCandidate> ui_pattern_source_candidates(const UiState& ui, const ColorTarget& target);
+std::vector<PatternCandidate> ui_pattern_source_candidates(WindowFrame wf, const ColorTarget& target);
 
 }  // namespace zelto::shell

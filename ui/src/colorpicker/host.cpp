@@ -21,7 +21,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
@@ -176,8 +176,9 @@ std::string_view ui_color_command_id(const ColorTarget& target) {
         target);
 }
 
-std::optional<std::string> ui_color_edit_refusal(const UiState& ui, const ColorTarget& target) {
-    const DocTab* tab = window_tab(ui);
+std::optional<std::string> ui_color_edit_refusal(WindowFrame wf, const ColorTarget& target) {
+    const UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return cmd_error_fmt(CmdError::no_document());
     const std::string_view id = ui_color_command_id(target);
     const CommandSpec* command = id.empty() ? nullptr : engine_command_lookup(id);
@@ -204,9 +205,9 @@ Paint ui_color_solid_paint(const Color& c) {
     return p;
 }
 
-std::optional<Paint> ui_color_opening_paint(const UiState& ui, const ColorTarget& target,
+std::optional<Paint> ui_color_opening_paint(WindowFrame wf, const ColorTarget& target,
                                            const std::optional<std::string>& plugin_value) {
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const Document* doc = document_of(tab);
     if (!doc) return std::nullopt;
     return std::visit(
@@ -254,11 +255,12 @@ std::optional<Paint> ui_color_opening_paint(const UiState& ui, const ColorTarget
         target);
 }
 
-void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, bool live) {
+void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& given, bool live) {
+    UiState& ui = wf.app;
     const Paint paint = finite_paint(given);
     if (const auto* plugin = std::get_if<color_target::PluginControl>(&target)) {
         const std::string text = doc_color_hex(ui_color_of_paint(paint, Color{0, 0, 0, paint.opacity}));
-        auto* open = window_ui(ui).color_popup ? std::get_if<color_target::PluginControl>(&*window_ui(ui).color_popup) : nullptr;
+        auto* open = wf.win.color_popup ? std::get_if<color_target::PluginControl>(&*wf.win.color_popup) : nullptr;
         const bool same = open && open->plugin == plugin->plugin && open->control == plugin->control;
         if (live) {
             if (same) open->pending = text;
@@ -269,14 +271,14 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
         return;
     }
     Engine& e = ui_engine(ui);
-    const std::optional<Command> command = command_for(window_tab(ui), target, paint);
+    const std::optional<Command> command = command_for(wf.tab(), target, paint);
     if (!command) return;
     if (live) {
-        const bool held = window_ui(ui).color_gesture && engine_gesture_holds(e, *window_ui(ui).color_gesture);
+        const bool held = wf.win.color_gesture && engine_gesture_holds(e, *wf.win.color_gesture);
         if (!held) {
             // A begin while another gesture is open joins it: the token then closes nothing, so a text
             // edit's gesture stays the text edit's.
-            if (auto token = engine_gesture_begin(e, window_tab_id(ui), "Color", kGestureOwner)) window_ui(ui).color_gesture = *token;
+            if (auto token = engine_gesture_begin(e, wf.tab_id(), "Color", kGestureOwner)) wf.win.color_gesture = *token;
         }
     }
     if (auto r = shell_execute(ui, command->id, command->args); !r) set_status(ui, cmd_error_fmt(r.error()));
@@ -284,21 +286,22 @@ void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& given, 
     if (!live && std::holds_alternative<SolidPaint>(paint.kind)) tool_remember_color(engine_tools(e).picked_colors, ui_color_of_paint(paint, kBlack));
 }
 
-void ui_color_commit(UiState& ui) {
-    if (window_ui(ui).color_popup) {
-        if (auto* plugin = std::get_if<color_target::PluginControl>(&*window_ui(ui).color_popup); plugin && plugin->pending) {
+void ui_color_commit(WindowFrame wf) {
+    UiState& ui = wf.app;
+    if (wf.win.color_popup) {
+        if (auto* plugin = std::get_if<color_target::PluginControl>(&*wf.win.color_popup); plugin && plugin->pending) {
             const std::string text = *plugin->pending;
             plugin->pending.reset();
             plugin_set_control_value(ui, plugin->plugin, plugin->control, text);
         }
     }
-    if (window_ui(ui).color_gesture) {
-        (void)engine_gesture_end(ui_engine(ui), *window_ui(ui).color_gesture);
-        window_ui(ui).color_gesture.reset();
+    if (wf.win.color_gesture) {
+        (void)engine_gesture_end(ui_engine(ui), *wf.win.color_gesture);
+        wf.win.color_gesture.reset();
     }
 }
 
-bool ui_color_apply_swatch(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint, const Color& colour,
+bool ui_color_apply_swatch(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Paint& paint, const Color& colour,
                            UiId stop_id) {
     if (auto* solid = std::get_if<SolidPaint>(&paint.kind)) {
         solid->color = {colour.r, colour.g, colour.b, 1};
@@ -310,13 +313,13 @@ bool ui_color_apply_swatch(UiState& ui, UiContext& ctx, const ColorTarget& targe
     } else {
         return false;
     }
-    ui_color_apply(ui, target, paint, false);
+    ui_color_apply(wf, target, paint, false);
     return true;
 }
 
-void ui_color_popup_close(UiState& ui) {
-    ui_color_commit(ui);
-    window_ui(ui).color_popup.reset();
+void ui_color_popup_close(WindowFrame wf) {
+    ui_color_commit(wf);
+    wf.win.color_popup.reset();
 }
 
 }  // namespace zelto::shell

@@ -13,6 +13,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/current_window.hpp"
 
 namespace zelto {
 
@@ -41,9 +42,10 @@ std::expected<std::string, std::string> cp_store_chosen_image(Document& doc, con
 
 namespace zelto::shell {
 
-void ui_color_choose_image(UiState& ui, const ColorTarget& target, const Paint& paint) {
+void ui_color_choose_image(WindowFrame wf, const ColorTarget& target, const Paint& paint) {
+    UiState& ui = wf.app;
     // Refused before the dialog: the choice would write where the target's command may not.
-    if (auto refusal = ui_color_edit_refusal(ui, target)) {
+    if (auto refusal = ui_color_edit_refusal(wf, target)) {
         set_status(ui, std::move(*refusal));
         return;
     }
@@ -51,7 +53,7 @@ void ui_color_choose_image(UiState& ui, const ColorTarget& target, const Paint& 
                       [target, paint](UiState& now_ui, const std::filesystem::path& path) {
                           status_after_wait(now_ui);
                           // Asked again: the document may have changed while the dialog was open.
-                          if (auto refusal = ui_color_edit_refusal(now_ui, target)) {
+                          if (auto refusal = ui_color_edit_refusal(current_window_frame(now_ui), target)) {
                               set_status(now_ui, std::move(*refusal));
                               return;
                           }
@@ -62,7 +64,7 @@ void ui_color_choose_image(UiState& ui, const ColorTarget& target, const Paint& 
                           }
                           DocTab* tab = window_tab(now_ui);
                           if (!tab || !tab->document) return;
-                          ui_color_apply(now_ui, target, cp_with_image(paint, cp_store_image(doc_mut(*tab), *image)), false);
+                          ui_color_apply(current_window_frame(now_ui), target, cp_with_image(paint, cp_store_image(doc_mut(*tab), *image)), false);
                       });
 }
 

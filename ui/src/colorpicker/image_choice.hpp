@@ -35,10 +35,11 @@ std::string cp_store_image(Document& doc, const ChosenImage& image);
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The Image segment: the open dialog "Choose image" (beside the frame loop), then the file stored in the
 // active document and the target given an image paint of it. Every refusal or failed read says why in
 // the status line and leaves the document as it was, as does a cancelled dialog.
-void ui_color_choose_image(UiState& ui, const ColorTarget& target, const Paint& paint);
+void ui_color_choose_image(WindowFrame wf, const ColorTarget& target, const Paint& paint);
 
 }  // namespace zelto::shell

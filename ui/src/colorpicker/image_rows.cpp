@@ -33,6 +33,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -54,19 +55,19 @@ std::string_view scale_mode_label(ScaleMode m) {
 }
 
 // Hands the record to the paint and applies it as a finished change.
-void apply_record(UiState& ui, const ColorTarget& target, Paint& paint, const ImagePaint& image, bool live) {
+void apply_record(WindowFrame wf, const ColorTarget& target, Paint& paint, const ImagePaint& image, bool live) {
     paint.kind = image;
-    ui_color_apply(ui, target, paint, live);
+    ui_color_apply(wf, target, paint, live);
 }
 
-void image_mode_row(UiState& ui, UiContext& ctx, ImagePaint& image, Paint& paint, const ColorTarget& target) {
+void image_mode_row(WindowFrame wf, UiContext& ctx, ImagePaint& image, Paint& paint, const ColorTarget& target) {
     cp_indent_row();
     const UiResult dd = ui_dropdown(ctx, ui_tr_text(scale_mode_label(image.scale_mode)), 100, {}, ui_tr_text("Scale mode"));
     if (ui_popup_below(ctx, dd, 100)) {
         for (const auto& [mode, label] : kScaleModes)
             if (ui_menu_item_check(ctx, mode == image.scale_mode, ui_tr_text(label), {})) {
                 image.scale_mode = mode;
-                apply_record(ui, target, paint, image, false);
+                apply_record(wf, target, paint, image, false);
                 ui_popup_close(ctx);
             }
         ui_popup_end(ctx);
@@ -74,7 +75,7 @@ void image_mode_row(UiState& ui, UiContext& ctx, ImagePaint& image, Paint& paint
     ImGui::SameLine();
     if (ui_flat_icon_button(ctx, Icon::Rotate, ui_tr_text("Rotate 90°"))) {
         image.rotation = (image.rotation % 4 + 5) % 4;
-        apply_record(ui, target, paint, image, false);
+        apply_record(wf, target, paint, image, false);
     }
 }
 
@@ -167,8 +168,9 @@ Json filters_json(const ImageFilters& f) {
 }
 
 // The presets' step: naming, saving, applying and deleting.
-void preset_step(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint, ImagePaint& image) {
-    const DocTab* tab = window_tab(ui);
+void preset_step(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Paint& paint, ImagePaint& image) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     const std::vector<ImagePreset> saved =
         tab && tab->document ? *tab->document->image_presets : std::vector<ImagePreset>{};
     const UiId name_id = ui_id("cp_preset_name");
@@ -196,7 +198,7 @@ void preset_step(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& 
                                          {"preset", action.name}});
         } else if (const auto f = cp_image_preset_filters(action.name, saved)) {
             image.filters = *f;
-            apply_record(ui, target, paint, image, false);
+            apply_record(wf, target, paint, image, false);
         }
     } else if (action.kind == PresetAction::Kind::Delete) {
         (void)shell_run_command(ui, "image.deletePreset", Json{{"name", action.name}});
@@ -204,7 +206,7 @@ void preset_step(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& 
 }
 
 // The adjustment's slider: a bar from -1 to 1 with its knob, dragged or clicked, the value kept in range.
-void image_adjust_slider_row(UiState& ui, UiContext& ctx, const Tokens& theme, std::string_view name, float value,
+void image_adjust_slider_row(WindowFrame wf, UiContext& ctx, const Tokens& theme, std::string_view name, float value,
                              ImagePaint& image, Paint& paint, const ColorTarget& target) {
     cp_indent_row();
     const UiRect label = widget::alloc(72, 18);
@@ -217,19 +219,20 @@ void image_adjust_slider_row(UiState& ui, UiContext& ctx, const Tokens& theme, s
     const auto [state, t] = ui_color_bar_handle(ctx, bar, unit, ui_id("cp_adjust", name), ui_tr_text(name));
     if (state == BarDrag::Idle) return;
     cp_image_filter(image.filters, name) = std::clamp(t * 2 - 1, -1.0f, 1.0f);
-    apply_record(ui, target, paint, image, state == BarDrag::Dragging);
-    if (state == BarDrag::Finished) ui_color_commit(ui);
+    apply_record(wf, target, paint, image, state == BarDrag::Dragging);
+    if (state == BarDrag::Finished) ui_color_commit(wf);
 }
 
 }  // namespace
 
-void cp_image_section(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint) {
+void cp_image_section(WindowFrame wf, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint) {
+    UiState& ui = wf.app;
     ImagePaint image = std::get<ImagePaint>(paint.kind);
-    image_mode_row(ui, ctx, image, paint, target);
-    image_profile_label(ctx, profile_name(ui_engine(ui), window_tab(ui), ctx, image.image), theme.text_secondary);
-    preset_step(ui, ctx, target, paint, image);
+    image_mode_row(wf, ctx, image, paint, target);
+    image_profile_label(ctx, profile_name(ui_engine(ui), wf.tab(), ctx, image.image), theme.text_secondary);
+    preset_step(wf, ctx, target, paint, image);
     for (std::string_view name : kImageAdjustNames)
-        image_adjust_slider_row(ui, ctx, theme, name, cp_image_filter(image.filters, name), image, paint, target);
+        image_adjust_slider_row(wf, ctx, theme, name, cp_image_filter(image.filters, name), image, paint, target);
 }
 
 }  // namespace zelto::shell

@@ -17,6 +17,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -122,20 +123,20 @@ void pattern_number_rows(UiContext& ctx, double& scale, double& gap_x, double& g
 
 }  // namespace
 
-void cp_pattern_section(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint) {
+void cp_pattern_section(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Paint& paint) {
     PatternPaint pattern = std::get<PatternPaint>(paint.kind);
     PatternChange change = PatternChange::None;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const Document* doc = tab && tab->document ? tab->document.get() : nullptr;
     const std::string name = doc && doc_node(*doc, pattern.source) ? cp_pattern_source_name(doc, pattern.source)
                                                                    : std::string(ui_tr_text("Missing layer"));
-    pattern_source_row(ctx, name, ui_pattern_source_candidates(ui, target), pattern.source, change);
+    pattern_source_row(ctx, name, ui_pattern_source_candidates(wf, target), pattern.source, change);
     pattern_tile_rows(ctx, pattern.tile, pattern.align, change);
     pattern_number_rows(ctx, pattern.scale, pattern.spacing.x, pattern.spacing.y, change);
     if (change == PatternChange::None) return;
     paint.kind = pattern;
-    ui_color_apply(ui, target, paint, change == PatternChange::Live);
-    if (change == PatternChange::Final) ui_color_commit(ui);
+    ui_color_apply(wf, target, paint, change == PatternChange::Live);
+    if (change == PatternChange::Final) ui_color_commit(wf);
 }
 
 }  // namespace zelto::shell

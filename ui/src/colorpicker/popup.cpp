@@ -13,7 +13,7 @@
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/theme/color.hpp"
@@ -25,23 +25,24 @@ UiVec2 ui_color_popup_origin(float screen_right, float right_panel_width) {
     return {screen_right - right_panel_width - 260, 140};
 }
 
-void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float right_panel_width) {
-    if (!window_ui(ui).color_popup) {
+void ui_color_popup_show(WindowFrame wf, UiContext& ctx, float screen_right, float right_panel_width) {
+    UiState& ui = wf.app;
+    if (!wf.win.color_popup) {
         // The page colours' cache holds a version of the document's nodes: not kept while closed.
         cp_page_colors_forget(ctx.store());
         cp_drags_forget(ctx);
         return;
     }
-    const ColorTarget target = *window_ui(ui).color_popup;
+    const ColorTarget target = *wf.win.color_popup;
     const auto* plugin = std::get_if<color_target::PluginControl>(&target);
     std::optional<Paint> paint = ui_color_opening_paint(
-        ui, target, plugin ? plugin_control_value(ui, plugin->plugin, plugin->control) : std::nullopt);
+        wf, target, plugin ? plugin_control_value(ui, plugin->plugin, plugin->control) : std::nullopt);
     if (!paint) {
         // The target is gone: closed without handing anything on, but a drag's gesture the popup opened
         // still ends here, as one step of what it did (never another owner's gesture).
-        if (window_ui(ui).color_gesture) (void)engine_gesture_end(ui_engine(ui), *window_ui(ui).color_gesture);
-        window_ui(ui).color_gesture.reset();
-        window_ui(ui).color_popup.reset();
+        if (wf.win.color_gesture) (void)engine_gesture_end(ui_engine(ui), *wf.win.color_gesture);
+        wf.win.color_gesture.reset();
+        wf.win.color_popup.reset();
         return;
     }
     UiVec2 at = ui_color_popup_origin(screen_right, right_panel_width);
@@ -56,14 +57,14 @@ void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float 
     // closed, gives it back to what had it.
     ui_popup_layer_push(ctx);
     a11y_dialog_drawn(ctx, ui_current_layer(ctx), A11yDialogFocus::from_keyboard);
-    if (shown) color_picker_body(ui, ctx, theme, close_request, target, *paint);
+    if (shown) color_picker_body(wf, ctx, theme, close_request, target, *paint);
     ui_popup_layer_pop(ctx);
     // The style picker that opened it asks where it is: a press inside it never closes that picker.
     ui_area_set(ctx, ui_id("color_picker"), ui_toolkit_window_rect());
     ImGui::End();
     // The eyedropper closes the popup itself.
-    if (!window_ui(ui).color_popup) return;
-    if (!open || close_request || ui_escape_pressed(ctx)) ui_color_popup_close(ui);
+    if (!wf.win.color_popup) return;
+    if (!open || close_request || ui_escape_pressed(ctx)) ui_color_popup_close(wf);
 }
 
 }  // namespace zelto::shell

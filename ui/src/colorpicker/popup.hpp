@@ -6,10 +6,11 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The popup's top-left corner: left of the right panel, 140 down.
 UiVec2 ui_color_popup_origin(float screen_right, float right_panel_width);
 // Shows the popup while `color_popup` holds a target; nothing otherwise.
-void ui_color_popup_show(UiState& ui, UiContext& ctx, float screen_right, float right_panel_width);
+void ui_color_popup_show(WindowFrame wf, UiContext& ctx, float screen_right, float right_panel_width);
 
 }  // namespace zelto::shell

@@ -10,6 +10,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // A row of the popup's full width taken from the layout.
 UiRect cp_take_row(float height);
@@ -22,11 +23,11 @@ struct CpEdit {
     bool finished = false;
 };
 // Live while the pointer is still down, then the final apply and the end of the live edit.
-void cp_hand_over(UiState& ui, const ColorTarget& target, const Paint& paint, CpEdit e);
+void cp_hand_over(WindowFrame wf, const ColorTarget& target, const Paint& paint, CpEdit e);
 
 // The scale mode and rotation, the profile line, the adjustment presets and the seven sliders.
-void cp_image_section(UiState& ui, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint);
+void cp_image_section(WindowFrame wf, UiContext& ctx, const Tokens& theme, const ColorTarget& target, Paint& paint);
 // The tiled source, tile type and alignment, scale and spacing.
-void cp_pattern_section(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint);
+void cp_pattern_section(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Paint& paint);
 
 }  // namespace zelto::shell

@@ -1,7 +1,7 @@
 #include "colorpicker/swatches.hpp"
 
 #include "zelto/ui/colorpicker/host.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
@@ -12,14 +12,14 @@ namespace {
 
 constexpr float kSwatchSize = 14;
 
-void row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint& edited, UiId stop_id, bool hex_hover) {
+void row(WindowFrame wf, UiContext& ctx, std::span<const Color> colors, const Paint& edited, UiId stop_id, bool hex_hover) {
     for (const Color& c : colors) {
         const UiResult r = ui_color_well(ctx, color_swatch_paint(c), kSwatchSize);
         if (hex_hover) ui_hover_text(r, doc_color_hex6(c));
-        if (r.clicked && window_ui(ui).color_popup) {
-            const ColorTarget target = *window_ui(ui).color_popup;
+        if (r.clicked && wf.win.color_popup) {
+            const ColorTarget target = *wf.win.color_popup;
             Paint next = edited;
-            (void)ui_color_apply_swatch(ui, ctx, target, next, c, stop_id);
+            (void)ui_color_apply_swatch(wf, ctx, target, next, c, stop_id);
         }
     }
 }
@@ -32,14 +32,14 @@ std::span<const Color> color_swatch_row_colors(std::span<const Color> colors, bo
     return recent ? colors.first(std::min(colors.size(), kRecentSwatchesShown)) : colors;
 }
 
-void color_picker_doc_colors_row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
+void color_picker_doc_colors_row(WindowFrame wf, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
                                  UiId stop_id) {
-    row(ui, ctx, color_swatch_row_colors(colors, false), edited, stop_id, true);
+    row(wf, ctx, color_swatch_row_colors(colors, false), edited, stop_id, true);
 }
 
-void color_picker_recent_row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
+void color_picker_recent_row(WindowFrame wf, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
                              UiId stop_id) {
-    row(ui, ctx, color_swatch_row_colors(colors, true), edited, stop_id, false);
+    row(wf, ctx, color_swatch_row_colors(colors, true), edited, stop_id, false);
 }
 
 }  // namespace zelto::shell

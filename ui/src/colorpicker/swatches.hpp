@@ -12,6 +12,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 inline constexpr std::size_t kRecentSwatchesShown = 14;
 
@@ -20,9 +21,9 @@ Paint color_swatch_paint(const Color& color);
 // The colours a row shows: all of the page's, the first 14 recent ones.
 std::span<const Color> color_swatch_row_colors(std::span<const Color> colors, bool recent);
 
-void color_picker_doc_colors_row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
+void color_picker_doc_colors_row(WindowFrame wf, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
                                  UiId stop_id);
-void color_picker_recent_row(UiState& ui, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
+void color_picker_recent_row(WindowFrame wf, UiContext& ctx, std::span<const Color> colors, const Paint& edited,
                              UiId stop_id);
 
 }  // namespace zelto::shell

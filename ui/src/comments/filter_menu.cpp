@@ -10,7 +10,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
@@ -41,8 +41,9 @@ std::vector<CommentFilterRow> comments_filter_menu_rows(const CommentsUi& c) {
     return rows;
 }
 
-void comments_filter_menu_apply(UiState& ui, const CommentFilterRow& row) {
-    CommentsUi& c = *window_ui(ui).comments;
+void comments_filter_menu_apply(WindowFrame wf, const CommentFilterRow& row) {
+    UiState& ui = wf.app;
+    CommentsUi& c = *wf.win.comments;
     switch (row.kind) {
         case CommentFilterRow::Kind::filter: c.filter = row.value; break;
         case CommentFilterRow::Kind::sort: c.sort_by_page = row.value == 1; break;
@@ -50,21 +51,21 @@ void comments_filter_menu_apply(UiState& ui, const CommentFilterRow& row) {
     }
 }
 
-void comments_filter_menu(UiState& ui, UiContext& ctx) {
-    for (const CommentFilterRow& row : comments_filter_menu_rows(*window_ui(ui).comments)) {
+void comments_filter_menu(WindowFrame wf, UiContext& ctx) {
+    for (const CommentFilterRow& row : comments_filter_menu_rows(*wf.win.comments)) {
         if (row.separator_before) ImGui::Separator();
         const bool used = row.kind == CommentFilterRow::Kind::mark_all_read ? ui_menu_item(ctx, row.label, {})
                                                                             : ui_menu_item_check(ctx, row.checked, row.label, {});
         if (used) {
-            comments_filter_menu_apply(ui, row);
+            comments_filter_menu_apply(wf, row);
             ImGui::CloseCurrentPopup();
             return;
         }
     }
 }
 
-void comments_filter_sort_button(UiState& ui, UiContext& ctx) {
-    const bool selected = window_ui(ui).comments->filter != kCommentFilterOpen;
+void comments_filter_sort_button(WindowFrame wf, UiContext& ctx) {
+    const bool selected = wf.win.comments->filter != kCommentFilterOpen;
     const UiResponse r = ui_icon_button(ctx, Icon::Adjust, 24, selected, ui_tr_text("Filter and sort"));
     // A press outside closes the popup when the frame ends, so a click on the button of an open popup
     // would open it again on release: the press remembers that it was open.
@@ -77,7 +78,7 @@ void comments_filter_sort_button(UiState& ui, UiContext& ctx) {
     }
     ImGui::SetNextWindowSize(ImVec2(200, 0));
     if (ImGui::BeginPopup(kPopup)) {
-        comments_filter_menu(ui, ctx);
+        comments_filter_menu(wf, ctx);
         ImGui::EndPopup();
     }
 }

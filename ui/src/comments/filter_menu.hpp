@@ -25,11 +25,11 @@ struct CommentFilterRow {
 // The menu's rows, top to bottom, for the current state.
 std::vector<CommentFilterRow> comments_filter_menu_rows(const CommentsUi& c);
 // Applies a used row; only "Mark all as read" runs a command.
-void comments_filter_menu_apply(UiState& ui, const CommentFilterRow& row);
+void comments_filter_menu_apply(WindowFrame wf, const CommentFilterRow& row);
 
 // The header's icon button (selected while the filter is not "open") with its popup.
-void comments_filter_sort_button(UiState& ui, UiContext& ctx);
+void comments_filter_sort_button(WindowFrame wf, UiContext& ctx);
 // The popup's content; a used row closes the popup in the same frame.
-void comments_filter_menu(UiState& ui, UiContext& ctx);
+void comments_filter_menu(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

@@ -27,7 +27,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -39,8 +39,8 @@ std::string name_of(const Document& doc, NodeId id) {
     return n ? n->name : std::string();
 }
 
-std::vector<const Comment*> panel_list(const UiState& ui, const Document& doc, const CommentActor& user) {
-    const CommentsUi& c = *window_ui(ui).comments;
+std::vector<const Comment*> panel_list(WindowFrame wf, const Document& doc, const CommentActor& user) {
+    const CommentsUi& c = *wf.win.comments;
     return proto_comment_list(doc,
                               CommentFilter{std::nullopt, std::nullopt, c.search,
                                             c.sort_by_page ? CommentSort::page : CommentSort::date,
@@ -56,16 +56,17 @@ std::int64_t now_seconds() {
 
 float comment_row_height(int lines) { return 52 + 16 * static_cast<float>(std::clamp(lines, 1, 3)); }
 
-std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t now) {
-    const DocTab* tab = window_tab(ui);
+std::vector<CommentPanelRow> comment_panel_rows(WindowFrame wf, std::int64_t now) {
+    const UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *window_ui(ui).comments;
+    const CommentsUi& cs = *wf.win.comments;
     const CommentActor actor = comment_user(ui);
     const std::string& user = actor.name;
     std::vector<CommentPanelRow> rows;
     std::optional<NodeId> last_page;
-    for (const Comment* c : panel_list(ui, doc, actor)) {
+    for (const Comment* c : panel_list(wf, doc, actor)) {
         CommentPanelRow row;
         row.id = c->id;
         if (cs.sort_by_page && last_page != c->page) row.heading = name_of(doc, c->page);
@@ -89,8 +90,8 @@ std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t 
     return rows;
 }
 
-std::pair<std::string, std::string> comment_panel_empty_texts(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::pair<std::string, std::string> comment_panel_empty_texts(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     const bool any = tab && std::ranges::any_of(*tab->document->comments, [&](const Comment& c) {
         return std::ranges::find(tab->document->pages, c.page) != tab->document->pages.end();
     });
@@ -98,9 +99,10 @@ std::pair<std::string, std::string> comment_panel_empty_texts(const UiState& ui)
     return {std::string(ui_tr_text("No comments yet")), std::string(ui_tr_text("Click anywhere on the canvas to leave one."))};
 }
 
-void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
-    if (!window_tab(ui) || !ImGui::GetCurrentContext()) return;
-    CommentsUi& cs = *window_ui(ui).comments;
+void comments_sidebar(WindowFrame wf, UiContext& ctx, UiRect rect) {
+    UiState& ui = wf.app;
+    if (!wf.tab() || !ImGui::GetCurrentContext()) return;
+    CommentsUi& cs = *wf.win.comments;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const float w = rect.width();
     const float header_y = rect.y0 + 8;
@@ -110,7 +112,7 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     ImGui::TextUnformatted(std::string(ui_tr_text("Comments")).c_str());
     ImGui::PopStyleColor();
     ImGui::SetCursorScreenPos(ImVec2(rect.x1 - 8 - 24, header_y));
-    comments_filter_sort_button(ui, ctx);
+    comments_filter_sort_button(wf, ctx);
     ImGui::SetCursorScreenPos(ImVec2(rect.x0, header_y + std::max(24.0f, line)));
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::SetCursorScreenPos(ImVec2(rect.x0 + 16, ImGui::GetCursorScreenPos().y));
@@ -133,8 +135,8 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     ImGui::Dummy(ImVec2(0, 8));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     std::optional<std::uint64_t> clicked;
-    const std::vector<CommentPanelRow> rows = comment_panel_rows(ui, now_seconds());
-    const CommentAvatarColors colors = comment_avatar_colors(ui);
+    const std::vector<CommentPanelRow> rows = comment_panel_rows(wf, now_seconds());
+    const CommentAvatarColors colors = comment_avatar_colors(wf);
     const bool scroll = cs.scroll_to_open;
     cs.scroll_to_open = false;
     for (const CommentPanelRow& row : rows) {
@@ -178,7 +180,7 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
         ImGui::SetCursorScreenPos(ImVec2(at.x, end.y));
     }
     if (rows.empty()) {
-        const auto [title, subtitle] = comment_panel_empty_texts(ui);
+        const auto [title, subtitle] = comment_panel_empty_texts(wf);
         ImGui::Dummy(ImVec2(0, 24));
         // Each text wrapped to the panel less a margin, every line centred: translations run longer.
         const float room = std::max(40.0f, w - 32);
@@ -202,8 +204,9 @@ void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect) {
     if (clicked) (void)shell_run_command(ui, "comment.open", Json{{"id", *clicked}, {"view", "center"}});
 }
 
-std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
-    const CommentsUi& cs = *window_ui(ui).comments;
+std::optional<Json> comment_step(WindowFrame wf, UiContext* ctx, int dir) {
+    UiState& ui = wf.app;
+    const CommentsUi& cs = *wf.win.comments;
     const Json args{{"id", cs.open_thread ? Json(*cs.open_thread) : Json(nullptr)},
                     {"dir", dir},
                     {"page", "all"},
@@ -213,7 +216,7 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
     CmdResult r = shell_execute(ui, "comment.next", args);
     shell_apply_effects(ui);
     if (!r) return std::nullopt;
-    CommentsUi& after = *window_ui(ui).comments;
+    CommentsUi& after = *wf.win.comments;
     if (after.open_thread) {
         after.scroll_to_open = true;
         if (ctx) ui_focus_request(*ctx, ui_id("comment_reply", *after.open_thread));
@@ -221,16 +224,17 @@ std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir) {
     return std::move(*r);
 }
 
-void comment_nav_keys(UiState& ui, UiContext& ctx) {
-    const CommentsUi& cs = *window_ui(ui).comments;
+void comment_nav_keys(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    const CommentsUi& cs = *wf.win.comments;
     if (tool_active(ui_engine(ui)) != tool_kind::Comment || cs.new_comment || cs.edit || cs.mentions_showing) return;
     if (const UiId focused = ui_focused_widget(ctx)) {
         const bool reply_box = cs.open_thread && focused == ui_id("comment_reply", *cs.open_thread);
         if (!reply_box || !cs.reply_draft.empty()) return;
     }
     const std::uint32_t window = ctx.current_window();
-    if (ui_consume_key_mods(ctx, UiWantMods{}, "ArrowDown", window)) (void)comment_step(ui, &ctx, 1);
-    if (ui_consume_key_mods(ctx, UiWantMods{}, "ArrowUp", window)) (void)comment_step(ui, &ctx, -1);
+    if (ui_consume_key_mods(ctx, UiWantMods{}, "ArrowDown", window)) (void)comment_step(wf, &ctx, 1);
+    if (ui_consume_key_mods(ctx, UiWantMods{}, "ArrowUp", window)) (void)comment_step(wf, &ctx, -1);
 }
 
 }  // namespace zelto::shell

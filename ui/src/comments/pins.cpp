@@ -113,18 +113,20 @@ CommentPin comment_pin_of(const Comment& c, std::string_view user, UiVec2 anchor
     return pin;
 }
 
-bool comment_pins_shown(const UiState& ui) {
-    const CommentsUi& c = *window_ui(ui).comments;
-    const DocTab* tab = window_tab(ui);
+bool comment_pins_shown(WindowFrame wf) {
+    const UiState& ui = wf.app;
+    const CommentsUi& c = *wf.win.comments;
+    const DocTab* tab = wf.tab();
     return ui_engine(ui).tool->active == tool_kind::Comment || (tab && tab->viewport.comments) || c.open_thread ||
            c.new_comment;
 }
 
-std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::vector<CommentPin> visible_comment_pins(WindowFrame wf) {
+    const UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *window_ui(ui).comments;
+    const CommentsUi& cs = *wf.win.comments;
     const CommentActor actor = comment_user(ui);
     const std::string& user = actor.name;
     std::vector<const Comment*> list =
@@ -140,7 +142,7 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     if (const auto open = std::ranges::find_if(list, [&](const Comment* c) { return c->id == cs.open_thread; });
         open != list.end())
         std::rotate(open, open + 1, list.end());
-    const CommentAvatarColors colors = comment_avatar_colors(ui);
+    const CommentAvatarColors colors = comment_avatar_colors(wf);
     std::vector<CommentPin> pins;
     pins.reserve(list.size());
     for (const Comment* c : list) {
@@ -159,11 +161,11 @@ std::vector<CommentPin> visible_comment_pins(const UiState& ui) {
     return pins;
 }
 
-std::vector<PinItem> comment_pin_layout(const UiState& ui) {
-    const CommentsUi& cs = *window_ui(ui).comments;
+std::vector<PinItem> comment_pin_layout(WindowFrame wf) {
+    const CommentsUi& cs = *wf.win.comments;
     std::optional<std::uint64_t> held;
     if (cs.drag.phase != PinDragPhase::none) held = cs.drag.id;
-    const std::vector<CommentPin> pins = visible_comment_pins(ui);
+    const std::vector<CommentPin> pins = visible_comment_pins(wf);
     return comment_pin_layout_of(pins, cs.open_thread, held);
 }
 
@@ -184,10 +186,11 @@ void paint_comment_pin(CanvasPainter& p, UiRect r, const CommentPin& pin, bool h
     }
 }
 
-void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec2> pointer) {
-    if (!comment_pins_shown(ui)) return;
-    const CommentsUi& cs = *window_ui(ui).comments;
-    for (const PinItem& item : comment_pin_layout(ui)) {
+void paint_comment_pins(WindowFrame wf, CanvasPainter& p, std::optional<UiVec2> pointer) {
+    const UiState& ui = wf.app;
+    if (!comment_pins_shown(wf)) return;
+    const CommentsUi& cs = *wf.win.comments;
+    for (const PinItem& item : comment_pin_layout(wf)) {
         if (item.pin) {
             const UiRect r = comment_pin_rect(item.anchor);
             const bool lit = item.pin->id == cs.open_thread || (pointer && widget::contains(r, *pointer));
@@ -212,17 +215,18 @@ void paint_comment_pins(const UiState& ui, CanvasPainter& p, std::optional<UiVec
     }
 }
 
-PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& in) {
-    CommentsUi& cs = *window_ui(ui).comments;
+PinPointerOutcome comment_pins_pointer_step(WindowFrame wf, const PinPointerInput& in) {
+    UiState& ui = wf.app;
+    CommentsUi& cs = *wf.win.comments;
     PinPointerOutcome out;
-    if (!comment_pins_shown(ui)) {
+    if (!comment_pins_shown(wf)) {
         cs.drag.phase = PinDragPhase::none;
         return out;
     }
     const CommentPinDrag previous = cs.drag;
     cs.drag.phase = PinDragPhase::none;
     if (previous.phase == PinDragPhase::none) {
-        const std::vector<PinItem> items = comment_pin_layout(ui);
+        const std::vector<PinItem> items = comment_pin_layout(wf);
         for (auto it = items.rbegin(); it != items.rend(); ++it) {
             if (it->cluster()) {
                 if (!widget::contains(cluster_bubble_rect(it->anchor, it->count()), in.pointer)) continue;
@@ -270,15 +274,16 @@ PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& 
     return out;
 }
 
-bool comment_pin_held(const UiState& ui) { return window_ui(ui).comments->drag.phase != PinDragPhase::none; }
+bool comment_pin_held(WindowFrame wf) { return wf.win.comments->drag.phase != PinDragPhase::none; }
 
-bool comment_pins_pointer(UiState& ui, UiContext&, UiVec2 pointer) {
+bool comment_pins_pointer(WindowFrame wf, UiContext&, UiVec2 pointer) {
+    UiState& ui = wf.app;
     PinPointerInput in{pointer, false, false};
     if (ImGui::GetCurrentContext()) {
         in.pressed = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
         in.down = ImGui::IsMouseDown(ImGuiMouseButton_Left);
     }
-    PinPointerOutcome out = comment_pins_pointer_step(ui, in);
+    PinPointerOutcome out = comment_pins_pointer_step(wf, in);
     if (out.command) (void)shell_run_command(ui, out.command->first, out.command->second);
     if (ImGui::GetCurrentContext()) {
         switch (out.cursor) {
@@ -294,11 +299,11 @@ bool comment_pins_pointer(UiState& ui, UiContext&, UiVec2 pointer) {
 namespace {
 
 // Each pin on the canvas told to a screen reader by its comment, a cluster by how many it holds.
-void comment_pins_publish(const UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = window_tab(ui);
-    if (!tab || !comment_pins_shown(ui)) return;
+void comment_pins_publish(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    const DocTab* tab = wf.tab();
+    if (!tab || !comment_pins_shown(wf)) return;
     std::uint64_t cluster = 0;
-    for (const PinItem& item : comment_pin_layout(ui)) {
+    for (const PinItem& item : comment_pin_layout(wf)) {
         const UiRect r = item.pin ? comment_pin_rect(item.anchor) : cluster_bubble_rect(item.anchor, item.count());
         if (r.x1 <= canvas.x0 || r.x0 >= canvas.x1 || r.y1 <= canvas.y0 || r.y0 >= canvas.y1) continue;
         if (!item.pin) {
@@ -315,12 +320,14 @@ void comment_pins_publish(const UiState& ui, UiContext& ctx, UiRect canvas) {
 }  // namespace
 
 void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas) {
+    // A canvas hook gets the state: the window drawing is the one whose canvas calls it.
+    WindowFrame wf = current_window_frame(ui);
     if (!ImGui::GetCurrentContext()) return;
     CanvasPainter painter(ctx);
     std::optional<UiVec2> pointer;
     if (ImGui::IsMousePosValid()) pointer = UiVec2{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
-    paint_comment_pins(ui, painter, pointer);
-    comment_pins_publish(ui, ctx, canvas);
+    paint_comment_pins(wf, painter, pointer);
+    comment_pins_publish(wf, ctx, canvas);
     ImDrawList* draw = ImGui::GetWindowDrawList();
     draw->PushClipRect(ImVec2(canvas.x0, canvas.y0), ImVec2(canvas.x1, canvas.y1), true);
     canvas_paint_flush(painter, draw);
@@ -339,9 +346,10 @@ std::optional<UiColor> comment_presence_color(std::string_view hex) {
 
 }  // namespace
 
-std::vector<std::string> comment_mention_people(const UiState& ui, const Document& doc) {
+std::vector<std::string> comment_mention_people(WindowFrame wf, const Document& doc) {
+    const UiState& ui = wf.app;
     std::vector<std::string> out = doc_comment_people(doc);
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const LiveSession* s = tab ? live_session_shown_in(ui_engine(ui).live_state(), tab->id) : nullptr;
     if (!s) return out;
     const auto add = [&](const std::string& name) {
@@ -358,9 +366,10 @@ UiColor CommentAvatarColors::of(std::string_view name) const {
     return comment_avatar_color(name);
 }
 
-CommentAvatarColors comment_avatar_colors(const UiState& ui) {
+CommentAvatarColors comment_avatar_colors(WindowFrame wf) {
+    const UiState& ui = wf.app;
     CommentAvatarColors out;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const LiveSession* s = tab ? live_session_shown_in(ui_engine(ui).live_state(), tab->id) : nullptr;
     if (!s) return out;
     const auto add = [&](const std::string& name, std::string_view hex) {

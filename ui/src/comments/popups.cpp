@@ -63,32 +63,34 @@ bool box_begin(UiContext& ctx, const char* name, UiVec2 at) {
     return ui_floating_box_begin(ctx, name, at, {kCommentBoxWidth, 12, {kInner, kInner}});
 }
 
-void draft_box(UiState& ui, UiContext& ctx, UiRect canvas) {
-    CommentsUi& cs = *window_ui(ui).comments;
+void draft_box(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    CommentsUi& cs = *wf.win.comments;
     const auto [sx, sy] = page_to_screen(ui, cs.new_comment->first, cs.new_comment->second);
     const UiVec2 at = comment_box_origin(canvas, {static_cast<float>(sx), static_cast<float>(sy)});
     if (box_begin(ctx, "comment_draft", at)) {
         const bool focus = cs.draft_focus;
         cs.draft_focus = false;
         std::string text = cs.draft;
-        const std::vector<std::string> people = comment_mention_people(ui, *window_tab(ui)->document);
+        const std::vector<std::string> people = comment_mention_people(wf, *wf.tab()->document);
         const bool posted = canvas_comment_editor(ctx, ui_id("comment_draft_text"), text, ui_tr_text("Add a comment"),
                                                   people, comment_user_name(ui), cs,
                                                   focus ? CommentEditorFocus::now : CommentEditorFocus::automatic);
         cs.draft = std::move(text);
-        if (posted) comment_draft_post(ui);
+        if (posted) comment_draft_post(wf);
     }
     ImGui::End();
 }
 
-void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds,
+void thread_box(WindowFrame wf, UiContext& ctx, const DocTab& tab, const Comment& thread, UiVec2 pin, UiRect bounds,
                 bool reply_focus) {
-    CommentsUi& cs = *window_ui(ui).comments;
+    UiState& ui = wf.app;
+    CommentsUi& cs = *wf.win.comments;
     if (cs.edit && (cs.edit->thread != thread.id || cs.edit->index > thread.replies.size())) cs.edit.reset();
     const std::uint64_t id = thread.id;
     const CommentActor actor = comment_user(ui);
     const std::string& user = actor.name;
-    const std::vector<std::string> people = comment_mention_people(ui, *tab.document);
+    const std::vector<std::string> people = comment_mention_people(wf, *tab.document);
     CommentAction action;
     if (box_begin(ctx, "comment_thread", comment_box_origin(bounds, pin))) {
         if (cs.delete_asked == id) {
@@ -107,7 +109,7 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         comment_thread_header(ctx, thread, actor, action);
         ImGui::Dummy(ImVec2(0, 8));
         ImGui::BeginChild("comment_messages", ImVec2(kContentWidth, std::min(thread_height(thread), kListMaxHeight)));
-        comment_message_list(ctx, thread, actor, people, comment_avatar_colors(ui), cs, action);
+        comment_message_list(ctx, thread, actor, people, comment_avatar_colors(wf), cs, action);
         ImGui::EndChild();
         std::string reply = cs.reply_draft;
         // While a message is edited in place, that field is the one to take the keyboard.
@@ -122,7 +124,7 @@ void thread_box(UiState& ui, UiContext& ctx, const DocTab& tab, const Comment& t
         cs.reply_draft = std::move(reply);
     }
     ImGui::End();
-    comment_action_apply(ui, id, std::move(action));
+    comment_action_apply(wf, id, std::move(action));
 }
 
 }  // namespace
@@ -137,8 +139,9 @@ UiVec2 comment_box_origin(UiRect b, UiVec2 pin) {
     return {x, y};
 }
 
-bool comment_draft_post(UiState& ui) {
-    CommentsUi& cs = *window_ui(ui).comments;
+bool comment_draft_post(WindowFrame wf) {
+    UiState& ui = wf.app;
+    CommentsUi& cs = *wf.win.comments;
     if (!cs.new_comment) return false;
     const std::string text(ascii_trim(cs.draft));
     if (text.empty()) return false;
@@ -149,7 +152,7 @@ bool comment_draft_post(UiState& ui) {
     const std::optional<Json> r = shell_run_command(ui, "comment.add", args);
     // A refused comment keeps its draft, so what was written is not lost.
     if (!r) return true;
-    CommentsUi& after = *window_ui(ui).comments;
+    CommentsUi& after = *wf.win.comments;
     after.new_comment.reset();
     after.draft.clear();
     if (r->is_object() && r->contains("id") && (*r)["id"].is_number_unsigned())
@@ -157,12 +160,13 @@ bool comment_draft_post(UiState& ui) {
     return true;
 }
 
-bool comment_mark_read_step(UiState& ui, const Comment& thread) {
-    const DocTab* tab = window_tab(ui);
+bool comment_mark_read_step(WindowFrame wf, const Comment& thread) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || tab->version_preview || !thread.read_by) return false;
     const std::string user = comment_user_name(ui);
     if (std::ranges::find(*thread.read_by, user) != thread.read_by->end()) return false;
-    CommentsUi& cs = *window_ui(ui).comments;
+    CommentsUi& cs = *wf.win.comments;
     const CommentReadAsk now{thread.id, tab->id, tab->revision, false};
     if (cs.read_asked && cs.read_asked->thread == thread.id && cs.read_asked->tab == tab->id &&
         (cs.read_asked->failed || cs.read_asked->revision == tab->revision))
@@ -173,19 +177,20 @@ bool comment_mark_read_step(UiState& ui, const Comment& thread) {
     // A success changes the document: remember the revision it left, not the one it found.
     if (ok)
         if (const DocTab* t = ui_engine(ui).tab_by_id(now.tab)) asked.revision = t->revision;
-    window_ui(ui).comments->read_asked = asked;
+    wf.win.comments->read_asked = asked;
     return true;
 }
 
-bool comment_escape(UiState& ui, UiContext& ctx) {
-    CommentsUi& cs = *window_ui(ui).comments;
+bool comment_escape(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    CommentsUi& cs = *wf.win.comments;
     if (cs.mentions_showing) return false;
     if (!cs.open_thread && !cs.new_comment) {
         // Nothing open: Escape leaves the comment tool, also from the sidebar's controls (which keep
         // Escape from the canvas), unless a field there is being edited.
         if (tool_active(ui_engine(ui)) != tool_kind::Comment || ui_toolkit_active_id(ctx.imgui()) != 0) return false;
         if (!ui_consume_escape(ctx, ctx.current_window())) return false;
-        if (auto done = tool_escape(ui_engine(ui), window_tab_id(ui)); !done) set_status(ui, cmd_error_fmt(done.error()));
+        if (auto done = tool_escape(ui_engine(ui), wf.tab_id()); !done) set_status(ui, cmd_error_fmt(done.error()));
         return true;
     }
     if (!ui_consume_escape(ctx, ctx.current_window())) return false;
@@ -202,40 +207,43 @@ std::vector<std::string> comment_mentions_shown(const CommentsUi& cs) {
 }
 
 void show_comment_popups(UiState& ui, UiContext& ctx, UiRect canvas) {
+    // A canvas hook gets the state: the window drawing is the one whose canvas calls it.
+    WindowFrame wf = current_window_frame(ui);
     if (!ImGui::GetCurrentContext()) return;
-    if (comment_escape(ui, ctx)) return;
-    CommentsUi& cs = *window_ui(ui).comments;
+    if (comment_escape(wf, ctx)) return;
+    CommentsUi& cs = *wf.win.comments;
     if (cs.new_comment) {
-        draft_box(ui, ctx, canvas);
+        draft_box(wf, ctx, canvas);
         return;
     }
     if (!cs.open_thread) return;
     // The open thread is always among the pins while it lies on the current page.
-    for (const CommentPin& pin : visible_comment_pins(ui))
+    for (const CommentPin& pin : visible_comment_pins(wf))
         if (pin.id == *cs.open_thread) {
-            comment_thread_view(ui, ctx, pin.id, pin.anchor.x, pin.anchor.y, canvas);
+            comment_thread_view(wf, ctx, pin.id, pin.anchor.x, pin.anchor.y, canvas);
             return;
         }
     ui_comment_thread_close(cs);
 }
 
-void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
+void comment_thread_view(WindowFrame wf, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
                          bool reply_focus) {
-    const DocTab* tab = window_tab(ui);
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
-    CommentsUi& cs = *window_ui(ui).comments;
+    CommentsUi& cs = *wf.win.comments;
     const Comment* thread = comment_thread_of(ui, id);
     if (thread) {
-        comment_mark_read_step(ui, *thread);
+        comment_mark_read_step(wf, *thread);
         // The command may have replaced the document the thread was read from.
-        tab = window_tab(ui);
+        tab = wf.tab();
         thread = tab ? comment_thread_of(ui, id) : nullptr;
     }
     if (!thread) {
         ui_comment_thread_close(cs);
         return;
     }
-    thread_box(ui, ctx, *tab, *thread, UiVec2{pin_x, pin_y}, bounds, reply_focus);
+    thread_box(wf, ctx, *tab, *thread, UiVec2{pin_x, pin_y}, bounds, reply_focus);
 }
 
 }  // namespace zelto::shell

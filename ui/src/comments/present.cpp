@@ -14,19 +14,20 @@
 #include "zelto/engine/proto/comments.hpp"
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/comments/popups.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 
 namespace zelto::shell {
 
-std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame, const PresentFrameMapping& m,
+std::vector<CommentPin> present_comment_pin_list(WindowFrame wf, NodeId frame, const PresentFrameMapping& m,
                                                  UiRect visible) {
-    const DocTab* tab = window_tab(ui);
+    const UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document || !doc_node_world_bounds(*tab->document, frame)) return {};
     const Document& doc = *tab->document;
-    const CommentsUi& cs = *window_ui(ui).comments;
+    const CommentsUi& cs = *wf.win.comments;
     const CommentActor actor = comment_user(ui);
     const std::string& user = actor.name;
     std::vector<const Comment*> list = proto_comment_list(
@@ -46,10 +47,10 @@ std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame
     return pins;
 }
 
-void present_comment_pins(UiState& ui, UiContext& ctx, NodeId frame, const PresentFrameMapping& mapping, UiRect visible) {
-    if (comment_escape(ui, ctx)) return;
-    const std::vector<CommentPin> pins = present_comment_pin_list(ui, frame, mapping, visible);
-    CommentsUi& cs = *window_ui(ui).comments;
+void present_comment_pins(WindowFrame wf, UiContext& ctx, NodeId frame, const PresentFrameMapping& mapping, UiRect visible) {
+    if (comment_escape(wf, ctx)) return;
+    const std::vector<CommentPin> pins = present_comment_pin_list(wf, frame, mapping, visible);
+    CommentsUi& cs = *wf.win.comments;
     std::optional<std::uint64_t> clicked;
     const CommentPin* open_pin = nullptr;
     for (const CommentPin& pin : pins) {
@@ -87,7 +88,7 @@ void present_comment_pins(UiState& ui, UiContext& ctx, NodeId frame, const Prese
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    comment_thread_view(ui, ctx, open_pin->id, open_pin->anchor.x, open_pin->anchor.y, UiRect{0, 0, display.x, display.y},
+    comment_thread_view(wf, ctx, open_pin->id, open_pin->anchor.x, open_pin->anchor.y, UiRect{0, 0, display.x, display.y},
                         false);
 }
 

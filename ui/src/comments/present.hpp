@@ -12,6 +12,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // Where the presented frame lies on screen: its top-left world point is drawn at `origin`, at `scale`
 // screen points per unit.
@@ -24,12 +25,12 @@ struct PresentFrameMapping {
 // The frame's threads, oldest first, with the open thread appended when the filter hides it; their
 // anchors mapped into the presentation, those outside `visible` (edges included) left out. Empty
 // without an active tab or when the frame has no bounds.
-std::vector<CommentPin> present_comment_pin_list(const UiState& ui, NodeId frame, const PresentFrameMapping& mapping,
+std::vector<CommentPin> present_comment_pin_list(WindowFrame wf, NodeId frame, const PresentFrameMapping& mapping,
                                                  UiRect visible);
 
 // The presentation's pin layer for one frame (a toolkit frame must be open). Escape first goes to the
 // thread popup; a click on a pin toggles its thread; the open thread's popup shows beside its pin,
 // and a thread whose pin is not shown closes.
-void present_comment_pins(UiState& ui, UiContext& ctx, NodeId frame, const PresentFrameMapping& mapping, UiRect visible);
+void present_comment_pins(WindowFrame wf, UiContext& ctx, NodeId frame, const PresentFrameMapping& mapping, UiRect visible);
 
 }  // namespace zelto::shell

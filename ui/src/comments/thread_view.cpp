@@ -355,9 +355,10 @@ bool comment_reaction_mine(const Reaction& r, std::string_view user) {
     return std::ranges::find(r.users, user) != r.users.end();
 }
 
-void comment_action_apply(UiState& ui, std::uint64_t thread, CommentAction action) {
+void comment_action_apply(WindowFrame wf, std::uint64_t thread, CommentAction action) {
+    UiState& ui = wf.app;
     if (std::holds_alternative<std::monostate>(action)) return;
-    CommentsUi& cs = *ui.win().comments;
+    CommentsUi& cs = *wf.win.comments;
     // Deleted, resolved away or undone while the panel was open: nothing is sent for it.
     if (!comment_thread_of(ui, thread)) {
         if (cs.open_thread == thread) ui_comment_thread_close(cs);
@@ -365,7 +366,7 @@ void comment_action_apply(UiState& ui, std::uint64_t thread, CommentAction actio
     }
     if (auto* run = std::get_if<CommentRun>(&action)) {
         if (!shell_run_command(ui, run->command, run->params)) return;
-        CommentsUi& after = *ui.win().comments;
+        CommentsUi& after = *wf.win.comments;
         if (run->command == "comment.edit") {
             after.edit.reset();
             mentions_reset(after);
@@ -384,7 +385,7 @@ void comment_action_apply(UiState& ui, std::uint64_t thread, CommentAction actio
         }
     } else if (std::holds_alternative<CommentMarkUnread>(action)) {
         if (shell_run_command(ui, "comment.markRead", Json{{"id", thread}, {"read", false}}))
-            ui_comment_thread_close(*ui.win().comments);
+            ui_comment_thread_close(*wf.win.comments);
     } else if (std::holds_alternative<CommentAskDelete>(action)) {
         cs.delete_asked = thread;
     } else if (auto* edit = std::get_if<CommentStartEdit>(&action)) {

@@ -162,7 +162,7 @@ void show_dialogs(UiState& ui, UiContext& ctx) {
     if (w.color_profile_dialog != 2) color_profile_show(ui, ctx, t);
     // The windows pass's own question comes last, over the others.
     shell_unsaved_prompt(ui, ctx);
-    show_variables_window(ui, ctx);
+    show_variables_window(current_window_frame(ui), ctx);
     // Above the panels and the panel edges (which come forward every frame), keeping the dialogs'
     // own order among themselves; the toasts, drawn later, still come over them.
     ui_toolkit_windows_to_front(drawn);

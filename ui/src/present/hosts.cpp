@@ -28,6 +28,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/host/slots.hpp"
+#include "zelto/ui/state/current_window.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -138,7 +139,7 @@ void present_mode_show(UiState& ui, UiContext& ctx, UiRect screen) {
     if (player->comments_shown && player->frame_placement) {
         const PresentFramePlacement& fp = *player->frame_placement;
         const UiRect visible{fp.visible.x0, fp.visible.y0, fp.visible.x1, fp.visible.y1};
-        present_comment_pins(ui, ctx, fp.frame,
+        present_comment_pins(current_window_frame(ui), ctx, fp.frame,
                              PresentFrameMapping{fp.page_x, fp.page_y, UiVec2{fp.screen_x, fp.screen_y}, fp.scale}, visible);
     }
     ImGui::End();

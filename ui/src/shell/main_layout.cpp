@@ -48,6 +48,7 @@
 #include "canvas/overlay_area.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/repaint_ask.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/variables/binding.hpp"
@@ -116,7 +117,7 @@ void left_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
     unite(ui.win().left_region_rect, r);
     region_area_record(ui.extra().regions_recording.left_panel, r);
-    show_left_panel(ui, ctx, r);
+    show_left_panel(current_window_frame(ui), ctx, r);
 }
 
 void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
@@ -126,7 +127,7 @@ void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
     ui_a11y_node(ctx, id, r, A11yRole::Pane, label);
     unite(ui.win().right_region_rect, r);
     region_area_record(ui.extra().regions_recording.right_panel, r);
-    right_panel_header(ui, ctx, r);
+    right_panel_header(current_window_frame(ui), ctx, r);
 }
 
 void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {
@@ -144,9 +145,9 @@ double input_time(UiContext& ctx) { return ui_input_time(ctx); }
 void dialogs_pass(UiState& ui, UiContext& ctx) {
     (void)dialogs_close_top_on_escape(ui, ctx);
     show_dialogs(ui, ctx);
-    show_plugin_windows(ui, ctx);
-    show_branch_review(ui, ctx);
-    compare_changes_view(ui, ctx);
+    show_plugin_windows(current_window_frame(ui), ctx);
+    show_branch_review(current_window_frame(ui), ctx);
+    compare_changes_view(current_window_frame(ui), ctx);
 }
 
 void toast(UiState& ui, UiContext& ctx) {
@@ -188,7 +189,7 @@ const A11yNavHooks& shell_nav_hooks() {
         h.layer_arrow = [](UiState& ui, std::string_view key, bool shift) {
             const std::uint8_t direction = key == "ArrowDown" ? 0 : key == "ArrowLeft" ? 1 : key == "ArrowRight" ? 2
                                            : key == "ArrowUp" ? 3 : 4;
-            return ui_layers_navigate(ui, direction, shift);
+            return ui_layers_navigate(current_window_frame(ui), direction, shift);
         };
         h.run_key_action = [](UiState& ui, std::string_view action) { shell_run_key_action(ui, action); };
         return h;
@@ -288,22 +289,22 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The preview pane over the canvas; the live overlays come later; the compare window closes on Escape.
     if (w.preview) preview_pane_show(ui, ctx, layout.canvas);
     if (w.dev_compare && ui_consume_escape(ctx, ctx.current_window())) w.dev_compare.reset();
-    (void)branch_review_close_on_escape(ui, ctx);
+    (void)branch_review_close_on_escape(current_window_frame(ui), ctx);
     live_pass(ui, ctx);
     // Escape closes the topmost dialog before the shortcuts see it; then the dialogs.
     dialogs_pass(ui, ctx);
     // The variable picker over the panels and dialogs, before the shortcuts can take its Escape.
-    variable_picker(ui, ctx, proto_picker_chosen);
+    variable_picker(current_window_frame(ui), ctx, proto_picker_chosen);
     // The arrows step through the comments while the comment tool is active.
-    comment_nav_keys(ui, ctx);
+    comment_nav_keys(current_window_frame(ui), ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(ui, ctx, focus_moved);
     show_popup_menus(ui, ctx);
-    show_style_picker_area(ui, ctx);
-    ui_color_popup_show(ui, ctx, screen.x1, layout.right ? layout.right->width() : 0);
+    show_style_picker_area(current_window_frame(ui), ctx);
+    ui_color_popup_show(current_window_frame(ui), ctx, screen.x1, layout.right ? layout.right->width() : 0);
     // A text-style preview lives only while something asks for it every frame.
     if (!std::exchange(w.text_preview_requested, false)) {
-        shell_text_preview_end(ui);
+        shell_text_preview_end(current_window_frame(ui));
         if (DocTab* t = window_tab(ui); t && t->text_preview_base) engine_end_text_preview(*t);
     }
     // The toast and the focus ring over everything.

@@ -66,7 +66,7 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
         text({cx - tw / 2, y + 38 - 5}, label, 10, t.text);
         if (res.clicked) {
             if (!tab.mode) {
-                variables_window_open(ui);
+                variables_window_open(current_window_frame(ui));
             } else {
                 if (selected) {
                     w.layers->collapsed = true;
@@ -75,7 +75,7 @@ void show_left_rail(UiState& ui, UiContext& ctx, UiRect r) {
                     w.layers->collapsed = false;
                 }
                 // Leaving the history drops its forms but not a running preview.
-                if (w.version_history_open) version_history_leave(ui);
+                if (w.version_history_open) version_history_leave(current_window_frame(ui));
             }
         }
         y += 60;

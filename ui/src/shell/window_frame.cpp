@@ -55,12 +55,11 @@ namespace {
 // gives the main window's block back whatever the frame did, thrown failures included.
 class WindowFrameScope {
 public:
-    WindowFrameScope(UiState& ui, std::uint64_t id, SecondaryWindow& rec) : ui_(ui) {
+    WindowFrameScope(UiState& ui, SecondaryWindow& rec) : ui_(ui), frame_(secondary_window_frame(ui, rec)) {
         shell_note_main_tab(ui);
-        ui.current_window = id;
+        ui.current_window = rec.id;
         shell_settle_window_tab(ui, rec);
-        view_ = WindowView{id, &*rec.ui, &*rec.extra, rec.remembered_tab};
-        ui.view = &view_;
+        ui.view = &frame_;
     }
     ~WindowFrameScope() {
         ui_.view = nullptr;
@@ -71,7 +70,7 @@ public:
 
 private:
     UiState& ui_;
-    WindowView view_;
+    WindowFrame frame_;
 };
 
 }  // namespace
@@ -91,7 +90,7 @@ void shell_window_frame(UiState& ui, UiContext& ctx, std::uint64_t id, const std
         const DocTab* current_before = ui.engine.active_tab();
         const std::optional<TabId> current = current_before ? std::optional<TabId>(current_before->id) : std::nullopt;
         // The layout reads this window's own block and document.
-        scope.emplace(ui, id, *rec);
+        scope.emplace(ui, *rec);
         WindowPlatform* platform = ui.windows_platform.get();
         if (platform && platform->has_focus(id)) ui.focused_window = id;
         // The layout under its own guard: the bookkeeping below runs whatever happened there.

@@ -47,6 +47,7 @@ UiEngineHold::~UiEngineHold() = default;
 
 WindowUi& window_ui(UiState& ui) { return ui.win(); }
 const WindowUi& window_ui(const UiState& ui) { return ui.win(); }
+WindowFrame current_window_frame(UiState& ui) { return ui.view ? *ui.view : main_window_frame(ui); }
 Engine& ui_engine(UiState& ui) { return ui.engine; }
 const Engine& ui_engine(const UiState& ui) { return ui.engine; }
 

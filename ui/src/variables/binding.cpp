@@ -21,6 +21,7 @@
 #include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -38,8 +39,8 @@ std::string ids_text(std::span<const NodeId> ids) {
     return out;
 }
 
-const Document* active_document(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+const Document* active_document(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     return tab && tab->document ? tab->document.get() : nullptr;
 }
 
@@ -72,9 +73,10 @@ void var_chip_action(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
     }
 }
 
-bool var_bound_chip(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+bool var_bound_chip(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                     std::optional<VariableType> type, UiRect rect) {
-    const Document* doc = active_document(ui);
+    UiState& ui = wf.app;
+    const Document* doc = active_document(wf);
     if (!doc) return false;
     const auto name = var_bound_variable_name(*doc, ids, key);
     if (!name) return false;
@@ -84,9 +86,10 @@ bool var_bound_chip(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, st
     return true;
 }
 
-void var_bound_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+void var_bound_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                    std::optional<VariableType> type, const FieldLabel& label, float max_width) {
-    const Document* doc = active_document(ui);
+    UiState& ui = wf.app;
+    const Document* doc = active_document(wf);
     if (!doc) return;
     const auto name = var_bound_variable_name(*doc, ids, key);
     if (!name) return;
@@ -98,10 +101,11 @@ void var_bound_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std
     var_chip_action(ui, ctx, ids, key, type, action);
 }
 
-NumFieldOut var_number_field(UiState& ui, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
+NumFieldOut var_number_field(WindowFrame wf, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
                              std::optional<double> value, float width, std::string_view mixed, const FieldLabel& lead,
                              std::string_view suffix) {
-    const Document* doc = active_document(ui);
+    UiState& ui = wf.app;
+    const Document* doc = active_document(wf);
     std::optional<std::string> name = doc ? var_bound_variable_name(*doc, ids, key) : std::nullopt;
     const FieldBinding binding = name    ? FieldBinding{FieldBound{std::move(*name)}}
                                  : doc   ? FieldBinding{FieldBindable{}}

@@ -11,7 +11,7 @@
 #include "zelto/document/paint.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -45,8 +45,9 @@ struct CursorKeep {
 
 }  // namespace
 
-void variable_cell(UiState& ui, UiContext& ctx, const VariablesView& view, const Collection& collection,
+void variable_cell(WindowFrame wf, UiContext& ctx, const VariablesView& view, const Collection& collection,
                    const Variable& v, const Mode& mode, float c, float cy, bool read_only, VariablesWindowState& st) {
+    UiState& ui = wf.app;
     const auto found = v.values.find(mode.id);
     if (found == v.values.end()) return;
     const VariableValue value = found->second;  // a copy: commands below replace the document
@@ -108,7 +109,7 @@ void variable_cell(UiState& ui, UiContext& ctx, const VariablesView& view, const
         const UiResult swatch = interact(ctx, ui_id_child(cell, "swatch"), {L + 3, cy - 10, L + 23, cy + 10},
                                          Sense{true, false, true});
         ui_hover_text_labelled(ctx, swatch, ui_tr_text("Edit colour"));
-        if (swatch.clicked) window_ui(ui).color_popup = color_target::VariableInMode{v.id, mode.id};
+        if (swatch.clicked) wf.win.color_popup = color_target::VariableInMode{v.id, mode.id};
         // Named by its row and column, as a reader walks the table.
         const std::string name = v.name + ", " + mode.name;
         if (auto typed = ui_text_field(ctx, ui_id_child(cell, "hex"), doc_color_hex6(*col_value),
@@ -121,7 +122,7 @@ void variable_cell(UiState& ui, UiContext& ctx, const VariablesView& view, const
         if (const auto* set = std::get_if<NumSet>(&out.edit)) {
             const Json arg = std::isfinite(set->value) ? Json(set->value) : Json(nullptr);
             if (set->source == NumSource::scrub)
-                vars_drag_step(ui, st, Json{{"variable", v.id}, {"mode", mode.id}, {"value", arg}}, set->scrub_done);
+                vars_drag_step(wf, st, Json{{"variable", v.id}, {"mode", mode.id}, {"value", arg}}, set->scrub_done);
             else
                 variable_set_value(ui, v.id, mode.id, arg);
         }

@@ -58,8 +58,9 @@ void extend_collection(UiState& ui, std::string_view library, std::string_view c
     st.search.clear();
 }
 
-void collection_header(UiState& ui, UiContext& ctx, const VariablesView& view, const Document& doc,
+void collection_header(WindowFrame wf, UiContext& ctx, const VariablesView& view, const Document& doc,
                        VariablesWindowState& st, float width, float height) {
+    UiState& ui = wf.app;
     const Tokens t = vars_tokens(ctx);
     if (!vars_view_selected(view, st)) {
         ui.repaint.now = true;  // the window settles the selection in the next frame
@@ -87,7 +88,7 @@ void collection_header(UiState& ui, UiContext& ctx, const VariablesView& view, c
     ImGui::SetNextWindowContentSize(ImVec2(content, 0));
     ImGui::BeginChild("vars_table", ImVec2(width, std::max(1.0f, height - 40)), false,
                       ImGuiWindowFlags_HorizontalScrollbar);
-    variables_table(ui, ctx, view, collection, st, content, listed, query);
+    variables_table(wf, ctx, view, collection, st, content, listed, query);
     ImGui::EndChild();
 }
 

@@ -5,6 +5,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -78,9 +79,9 @@ void variable_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const 
     if (!inherited && item(ctx, ui_tr_key("Delete variable"))) (void)shell_run_command(ui, "variable.delete", Json{{"variable", v.id}});
 }
 
-void export_menu(UiState& ui, UiContext& ctx) {
-    if (item(ctx, ui_tr_key("Variables JSON…"))) export_variables_to_file(ui, "json");
-    if (item(ctx, ui_tr_key("CSS custom properties…"))) export_variables_to_file(ui, "css");
+void export_menu(WindowFrame wf, UiContext& ctx) {
+    if (item(ctx, ui_tr_key("Variables JSON…"))) export_variables_to_file(wf, "json");
+    if (item(ctx, ui_tr_key("CSS custom properties…"))) export_variables_to_file(wf, "css");
 }
 
 }  // namespace zelto::shell

@@ -15,6 +15,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The window's left column: "Collections", its create button and the scrolling list.
 void collections_column(UiState& ui, UiContext& ctx, const std::vector<VariablesView>& views,
@@ -22,12 +23,12 @@ void collections_column(UiState& ui, UiContext& ctx, const std::vector<Variables
 void create_collection(UiState& ui, UiContext& ctx, const std::vector<Collection>& collections,
                        VariablesWindowState& st);
 // The right side: the search header, then the table or the empty view.
-void collection_header(UiState& ui, UiContext& ctx, const VariablesView& view, const Document& doc,
+void collection_header(WindowFrame wf, UiContext& ctx, const VariablesView& view, const Document& doc,
                        VariablesWindowState& st, float width, float height);
-void variables_table(UiState& ui, UiContext& ctx, const VariablesView& view, const Collection& collection,
+void variables_table(WindowFrame wf, UiContext& ctx, const VariablesView& view, const Collection& collection,
                      VariablesWindowState& st, float width, const std::vector<const Variable*>& listed,
                      std::string_view query);
-void variable_cell(UiState& ui, UiContext& ctx, const VariablesView& view, const Collection& collection,
+void variable_cell(WindowFrame wf, UiContext& ctx, const VariablesView& view, const Collection& collection,
                    const Variable& variable, const Mode& mode, float c, float cy, bool read_only,
                    VariablesWindowState& st);
 void create_variable_row(UiState& ui, UiContext& ctx, const VariablesView& view, std::string_view collection,
@@ -54,12 +55,12 @@ void group_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Var
                 const Collection& collection, std::string_view path);
 void mode_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Collection& collection, std::size_t index);
 void variable_menu(UiState& ui, UiContext& ctx, VariablesWindowState& st, const Variable& variable, bool inherited);
-void export_menu(UiState& ui, UiContext& ctx);
+void export_menu(WindowFrame wf, UiContext& ctx);
 
-void export_variables_to_file(UiState& ui, std::string_view format);
+void export_variables_to_file(WindowFrame wf, std::string_view format);
 void variable_set_value(UiState& ui, std::string_view variable, std::string_view mode, Json value);
 // One step of a number drag inside the window's own gesture "Edit variable", closed by the last step.
-void vars_drag_step(UiState& ui, VariablesWindowState& st, const Json& args, bool finished);
+void vars_drag_step(WindowFrame wf, VariablesWindowState& st, const Json& args, bool finished);
 // Ends the window's drag gesture, if one is open.
 void vars_drag_end(UiState& ui, VariablesWindowState& st);
 

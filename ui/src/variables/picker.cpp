@@ -199,8 +199,9 @@ bool var_list_row(UiContext& ctx, const Tokens& t, const Variables& store, const
     return res.clicked;
 }
 
-void apply_choice(UiState& ui, const VariablePickerState& req, const VarChoice& choice,
+void apply_choice(WindowFrame wf, const VariablePickerState& req, const VarChoice& choice,
                   VarPickerProtoChosen proto_chosen) {
+    UiState& ui = wf.app;
     switch (req.kind) {
         case VarPickerKind::NodeField: var_bind_chosen(ui, req.ids, req.second, choice); return;
         case VarPickerKind::AliasValue:
@@ -222,7 +223,7 @@ void apply_choice(UiState& ui, const VariablePickerState& req, const VarChoice& 
         case VarPickerKind::ProtoConditionLeft:
         case VarPickerKind::ProtoConditionRight:
         case VarPickerKind::ProtoOther:
-            if (proto_chosen) proto_chosen(ui, req, choice.variable);
+            if (proto_chosen) proto_chosen(wf, req, choice.variable);
             else ui.host->log_warning("zelto_ui", fmt::format("variable picker: nothing takes the prototype choice {}",
                                                               choice.variable));
             return;
@@ -241,10 +242,11 @@ Tokens menu_tokens(UiContext& ctx) {
 
 }  // namespace
 
-void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_chosen) {
+void variable_picker(WindowFrame wf, UiContext& ctx, VarPickerProtoChosen proto_chosen) {
+    UiState& ui = wf.app;
     const auto request = var_picker_request(ctx);
     if (!request) return;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const DocPtr doc = tab->document;  // the frame's document: a choice's command replaces the tab's
     const Tokens t = menu_tokens(ctx);
@@ -293,7 +295,7 @@ void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_cho
         // Opened by a click, the clicked button has the focus: the search takes it as the picker appears.
         // Opened by keys, the keyboard's own navigation enters it from the button.
         const UiId focused = ui_focused_widget(ctx);
-        const bool clicked_open = ImGui::IsWindowAppearing() && !ui.win().keyboard_focus;
+        const bool clicked_open = ImGui::IsWindowAppearing() && !wf.win.keyboard_focus;
         if (clicked_open || focused == 0 || focused == ui_a11y_focus_get(ctx))
             ui_focus_request(ctx, search_id);
     }
@@ -347,7 +349,7 @@ void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_cho
     if (escape) (void)ui_consume_escape(ctx, ctx.current_window());
     if (choice || outside || escape) {
         ui_var_picker_close<VariablePickerState>(ctx, query_id);
-        if (choice) apply_choice(ui, *request, *choice, proto_chosen);
+        if (choice) apply_choice(wf, *request, *choice, proto_chosen);
         return;
     }
     ui_mem_set_string(ctx, query_id, std::move(search));

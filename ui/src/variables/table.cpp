@@ -19,6 +19,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "widgets/text_field_exact.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -140,9 +141,10 @@ std::optional<std::string> variables_rename_field(UiContext& ctx, VariablesWindo
     return std::nullopt;
 }
 
-void variables_table(UiState& ui, UiContext& ctx, const VariablesView& view, const Collection& collection,
+void variables_table(WindowFrame wf, UiContext& ctx, const VariablesView& view, const Collection& collection,
                      VariablesWindowState& st, float width, const std::vector<const Variable*>& listed,
                      std::string_view query) {
+    UiState& ui = wf.app;
     const Tokens t = vars_tokens(ctx);
     const bool read_only = view.library_key.has_value();
     const bool modes_fixed = read_only || collection.extends.has_value();
@@ -181,7 +183,7 @@ void variables_table(UiState& ui, UiContext& ctx, const VariablesView& view, con
                          11, t.text);
         }
         for (std::size_t i = 0; i < collection.modes.size(); ++i)
-            variable_cell(ui, ctx, view, collection, v, collection.modes[i],
+            variable_cell(wf, ctx, view, collection, v, collection.modes[i],
                           x0 + kNameColumn + kModeColumn * static_cast<float>(i), cy, read_only, st);
         // The row senses after its cells, so the cells' controls take the pointer first.
         const UiResult row = interact(ctx, ui_id("vars_row", v.id), r, Sense{true, false, false});

@@ -77,7 +77,8 @@ void import_flow(UiState& ui) {
     });
 }
 
-void header(UiState& ui, UiContext& ctx, const Tokens& t, UiRect r, bool& open) {
+void header(WindowFrame wf, UiContext& ctx, const Tokens& t, UiRect r, bool& open) {
+    UiState& ui = wf.app;
     const float cy = (r.y0 + r.y1) / 2;
     const std::string_view title = ui_tr_text("Local variables");
     painter()->AddText(ui_font_or_current(ctx, "semibold"), 13, ImVec2(r.x0 + 16, cy - 13.0f / 2 - 1), col(t.text),
@@ -92,7 +93,7 @@ void header(UiState& ui, UiContext& ctx, const Tokens& t, UiRect r, bool& open) 
     ImGui::SetCursorScreenPos(ImVec2(strip_right - ew, y));
     const UiResult ex = ui_text_button(ctx, export_label, false, true);
     if (ui_popup_below(ctx, ex)) {
-        export_menu(ui, ctx);
+        export_menu(wf, ctx);
         ui_popup_end(ctx);
     }
     ImGui::SetCursorScreenPos(ImVec2(strip_right - ew - iw, y));
@@ -147,28 +148,30 @@ void details_window(UiState& ui, UiContext& ctx, const Tokens& t, VariablesWindo
 
 Tokens vars_tokens(UiContext& ctx) { return ui_tokens(ctx).value_or(ui_tokens_light()); }
 
-void variables_window_open(UiState& ui) {
-    if (!ui.win().variables) ui.win().variables = VariablesWindowState{};
+void variables_window_open(WindowFrame wf) {
+    if (!wf.win.variables) wf.win.variables = VariablesWindowState{};
 }
 
-void variables_window_open_at(UiState& ui, std::optional<std::string> library, std::optional<std::string> collection) {
-    variables_window_close(ui);
+void variables_window_open_at(WindowFrame wf, std::optional<std::string> library, std::optional<std::string> collection) {
+    variables_window_close(wf);
     VariablesWindowState st;
     st.library = std::move(library);
     st.collection = std::move(collection);
-    ui.win().variables = std::move(st);
+    wf.win.variables = std::move(st);
 }
 
-void variables_window_close(UiState& ui) {
-    if (!ui.win().variables) return;
-    vars_drag_end(ui, *ui.win().variables);
-    ui.win().variables.reset();
+void variables_window_close(WindowFrame wf) {
+    UiState& ui = wf.app;
+    if (!wf.win.variables) return;
+    vars_drag_end(ui, *wf.win.variables);
+    wf.win.variables.reset();
 }
 
-void vars_drag_step(UiState& ui, VariablesWindowState& st, const Json& args, bool finished) {
+void vars_drag_step(WindowFrame wf, VariablesWindowState& st, const Json& args, bool finished) {
+    UiState& ui = wf.app;
     Engine& e = ui.engine;
     if (!st.drag || !engine_gesture_holds(e, *st.drag)) {
-        auto token = engine_gesture_begin(e, window_tab_id(ui), "Edit variable", kDragOwner);
+        auto token = engine_gesture_begin(e, wf.tab_id(), "Edit variable", kDragOwner);
         st.drag = token ? std::optional<GestureToken>(*token) : std::nullopt;
     }
     const std::size_t effects = e.effects().size();
@@ -189,8 +192,9 @@ void variable_set_value(UiState& ui, std::string_view variable, std::string_view
     (void)shell_run_command(ui, "variable.set", Json{{"variable", variable}, {"mode", mode}, {"value", std::move(value)}});
 }
 
-void export_variables_to_file(UiState& ui, std::string_view format) {
-    const DocTab* tab = window_tab(ui);
+void export_variables_to_file(WindowFrame wf, std::string_view format) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     const std::string stem = tab && tab->document ? safe_file_stem(tab->document->name) + ".variables" : "variables";
     const std::string suggested = stem + "." + std::string(format);
     const auto path = ui.host->pick_save_file(std::string(ui_tr_text("Export variables")),
@@ -248,12 +252,13 @@ void create_variable_row(UiState& ui, UiContext& ctx, const VariablesView& view,
     ui_popup_end(ctx);
 }
 
-void show_variables_window(UiState& ui, UiContext& ctx) {
-    std::optional<VariablesWindowState> taken = std::move(ui.win().variables);
-    ui.win().variables.reset();
+void show_variables_window(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    std::optional<VariablesWindowState> taken = std::move(wf.win.variables);
+    wf.win.variables.reset();
     if (!taken) return;
     VariablesWindowState& st = *taken;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) {
         vars_drag_end(ui, st);
         return;
@@ -269,7 +274,7 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
     // popup's (opened from a swatch here, drawn later in the frame) while it shows.
     const bool escape_taken = ui_toolkit_active_id(ctx.imgui()) != 0 || ui_toolkit_popup_open(ctx.imgui()) ||
                               ctx.current().open_popup.has_value() || st.variable.has_value() ||
-                              ui.win().color_popup.has_value();
+                              wf.win.color_popup.has_value();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float w = std::clamp(display.x - 80, 480.0f, 880.0f);
     const float h = std::clamp(display.y - 120, 240.0f, 480.0f);
@@ -291,7 +296,7 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
     a11y_dialog_drawn(ctx, ui_current_layer(ctx));
     if (visible) {
         const ImVec2 o = ImGui::GetWindowPos();
-        header(ui, ctx, t, {o.x, o.y, o.x + w, o.y + kHeader}, open);
+        header(wf, ctx, t, {o.x, o.y, o.x + w, o.y + kHeader}, open);
         const float body = std::max(160.0f, h - kHeader);
         ImGui::SetCursorScreenPos(ImVec2(o.x, o.y + kHeader));
         ImGui::BeginChild("vars_left", ImVec2(200, body), false, ImGuiWindowFlags_NoScrollbar);
@@ -301,7 +306,7 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
         ImGui::SetCursorScreenPos(ImVec2(o.x + 201, o.y + kHeader));
         ImGui::BeginChild("vars_right", ImVec2(w - 201, body), false,
                           ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-        collection_header(ui, ctx, views[chosen], *doc, st, w - 201, body);
+        collection_header(wf, ctx, views[chosen], *doc, st, w - 201, body);
         ImGui::EndChild();
     }
     ui_popup_layer_pop(ctx);
@@ -316,7 +321,7 @@ void show_variables_window(UiState& ui, UiContext& ctx) {
         vars_drag_end(ui, st);
         return;
     }
-    ui.win().variables = std::move(st);
+    wf.win.variables = std::move(st);
 }
 
 }  // namespace zelto::shell

@@ -17,6 +17,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "widgets/floating_bar.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -41,8 +42,9 @@ PreviewBarOutcome version_preview_banner_content(UiContext& ctx, UiColor title, 
     return restore ? PreviewBarOutcome::Restore : back ? PreviewBarOutcome::Back : PreviewBarOutcome::None;
 }
 
-void show_version_preview_banner(UiState& ui, UiContext& ctx, UiRect canvas) {
-    const DocTab* tab = window_tab(ui);
+void show_version_preview_banner(WindowFrame wf, UiContext& ctx, UiRect canvas) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->version_preview) return;
     const std::string id = tab->version_preview->id;
     const std::string name = tab->version_preview->name;

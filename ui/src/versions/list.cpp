@@ -16,7 +16,7 @@
 #include "i18n/line_wrap.hpp"
 #include "i18n/time_ago.hpp"
 #include "zelto/ui/i18n/translate.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -118,8 +118,8 @@ void branch_rows(UiContext& ctx, const VersionRows& rows, const Tokens& t, Actio
     }
 }
 
-void branches_section(UiState& ui, UiContext& ctx, const VersionRows& rows, const Tokens& t, Action& action) {
-    VersionsUi& v = *window_ui(ui).versions;
+void branches_section(WindowFrame wf, UiContext& ctx, const VersionRows& rows, const Tokens& t, Action& action) {
+    VersionsUi& v = *wf.win.versions;
     const std::array<std::pair<Icon, std::string_view>, 1> buttons{{{Icon::Plus, ui_tr_text("Create branch")}}};
     if (ui_section_header(ctx, ui_tr_text("Branches"), buttons, false)) action = act(VersionActionKind::ToggleBranchForm);
     if (v.version_form && v.version_form->is_branch) {
@@ -227,8 +227,8 @@ void version_row(UiContext& ctx, const VersionRow& r, bool previewed, bool last,
     else if (row.clicked && !previewed && !chosen) action = act(VersionActionKind::Preview, r.id);
 }
 
-void version_rows(UiState& ui, UiContext& ctx, const VersionRows& rows, const Tokens& t, Action& action) {
-    VersionsUi& v = *window_ui(ui).versions;
+void version_rows(WindowFrame wf, UiContext& ctx, const VersionRows& rows, const Tokens& t, Action& action) {
+    VersionsUi& v = *wf.win.versions;
     const std::vector<VersionRow>& list = rows.versions;
     const std::size_t last = list.empty() ? 0 : list.size() - 1;
     const std::vector<std::pair<std::size_t, std::size_t>> runs = version_autosave_runs(list);
@@ -308,13 +308,13 @@ void version_timeline_marker(UiRect band, float cy, bool continues, const Tokens
     painter()->AddCircle(ImVec2(x + 0.5f, cy), 3.5f, col(t.border_strong), 0, 1);
 }
 
-void versions_list(UiState& ui, UiContext& ctx, const VersionListInput& in, Action& action) {
+void versions_list(WindowFrame wf, UiContext& ctx, const VersionListInput& in, Action& action) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const VersionRows& rows = *in.rows;
-    branches_section(ui, ctx, rows, t, action);
+    branches_section(wf, ctx, rows, t, action);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     current_version_row(ctx, rows, t, action);
-    version_rows(ui, ctx, rows, t, action);
+    version_rows(wf, ctx, rows, t, action);
     if (rows.versions.empty()) {
         ImGui::Dummy(ImVec2(0, 8));
         ui_note_text(ctx,

@@ -19,7 +19,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/theme/tokens.hpp"
@@ -48,8 +48,9 @@ std::string row_name(const VersionRows& rows, std::string_view id) {
 bool run(UiState& ui, std::string_view id, Json args) { return shell_run_command(ui, id, args).has_value(); }
 
 // Takes the form out while its command runs; a failure puts it back as it was.
-void submit(UiState& ui) {
-    std::optional<VersionForm> form = std::exchange(window_ui(ui).versions->version_form, std::nullopt);
+void submit(WindowFrame wf) {
+    UiState& ui = wf.app;
+    std::optional<VersionForm> form = std::exchange(wf.win.versions->version_form, std::nullopt);
     if (!form) return;
     bool ok = false;
     if (form->is_branch)
@@ -60,14 +61,15 @@ void submit(UiState& ui) {
         ok = run(ui, "version.rename", Json{{"id", *form->version_id},
                                             {"name", trimmed(form->name)},
                                             {"description", trimmed(form->description)}});
-    if (!ok) window_ui(ui).versions->version_form = std::move(form);
+    if (!ok) wf.win.versions->version_form = std::move(form);
 }
 
 }  // namespace
 
-VersionRows version_rows_of(const UiState& ui) {
+VersionRows version_rows_of(WindowFrame wf) {
+    const UiState& ui = wf.app;
     VersionRows out;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab) return out;
     out.versions.reserve(tab->version_list.size());
     for (auto it = tab->version_list.rbegin(); it != tab->version_list.rend(); ++it)
@@ -82,20 +84,21 @@ VersionRows version_rows_of(const UiState& ui) {
     return out;
 }
 
-void version_history_leave(UiState& ui) {
-    WindowUi& w = window_ui(ui);
+void version_history_leave(WindowFrame wf) {
+    WindowUi& w = wf.win;
     w.version_history_open = false;
     w.versions->version_form.reset();
     w.versions->version_delete_pending.reset();
     w.versions->version_unfolded_runs.clear();
 }
 
-void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPanelAction& a) {
-    VersionsUi& v = *window_ui(ui).versions;
+void version_panel_perform(WindowFrame wf, const VersionRows& rows, const VersionPanelAction& a) {
+    UiState& ui = wf.app;
+    VersionsUi& v = *wf.win.versions;
     const Json id_arg{{"id", a.id}};
     switch (a.kind) {
     case VersionActionKind::ClosePanel:
-        version_history_leave(ui);
+        version_history_leave(wf);
         // A preview never outlives the panel; the result does not matter.
         (void)shell_run_command(ui, "version.exitPreview", Json::object());
         return;
@@ -109,7 +112,7 @@ void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPa
         if (new_version_form(v.version_form)) v.version_form.reset();
         else v.version_form = version_form_new(std::nullopt, {}, {});
         return;
-    case VersionActionKind::SubmitForm: submit(ui); return;
+    case VersionActionKind::SubmitForm: submit(wf); return;
     case VersionActionKind::CancelForm: v.version_form.reset(); return;
     case VersionActionKind::Restore:
         if (run(ui, "version.restore", id_arg))
@@ -141,7 +144,7 @@ void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPa
         else v.version_form = version_form_branch();
         return;
     case VersionActionKind::OpenBranch: (void)run(ui, "branch.open", id_arg); return;
-    case VersionActionKind::ReviewBranch: branch_review_open(ui, a.id); return;
+    case VersionActionKind::ReviewBranch: branch_review_open(wf, a.id); return;
     case VersionActionKind::ArchiveBranch:
         if (run(ui, "branch.archive", id_arg)) set_status(ui, std::string(ui_tr_text("Branch archived")));
         return;
@@ -169,9 +172,9 @@ void version_history_closed(UiContext& ctx) {
     else ui_focus_clear(ctx);
 }
 
-void version_history(UiState& ui, UiContext& ctx, UiRect r) {
+void version_history(WindowFrame wf, UiContext& ctx, UiRect r) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
-    VersionsUi& v = *window_ui(ui).versions;
+    VersionsUi& v = *wf.win.versions;
     std::optional<VersionPanelAction> action;
     // Opened: the keyboard goes to the panel's first control (its close button), wherever it was.
     const UiId close_id = ui_id("version_close");
@@ -208,18 +211,18 @@ void version_history(UiState& ui, UiContext& ctx, UiRect r) {
         ui_divider(ctx);
     }
     // The list in its scroll area.
-    const VersionRows rows = version_rows_of(ui);
+    const VersionRows rows = version_rows_of(wf);
     const float top = ImGui::GetCursorScreenPos().y;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     if (ImGui::BeginChild("versions_scroll", ImVec2(r.width(), std::max(1.0f, r.y1 - top)), false,
                           ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::PopStyleVar();
-        versions_list(ui, ctx, VersionListInput{&rows, t.text_secondary}, action);
+        versions_list(wf, ctx, VersionListInput{&rows, t.text_secondary}, action);
     } else {
         ImGui::PopStyleVar();
     }
     ImGui::EndChild();
-    if (action) version_panel_perform(ui, rows, *action);
+    if (action) version_panel_perform(wf, rows, *action);
 }
 
 }  // namespace zelto::shell

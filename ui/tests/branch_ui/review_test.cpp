@@ -24,6 +24,7 @@
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -123,10 +124,10 @@ TEST_F(Branches, TheBannerShowsOnABranchTabWhileItsMainFileIsOpen) {
     frame();
     EXPECT_TRUE(drawn("branch_banner"));
     // Hidden while the review is open, back once it closes.
-    branch_review_open_for(ui, "b1", ui.engine.tabs().front().id);
+    branch_review_open_for(main_window_frame(ui), "b1", ui.engine.tabs().front().id);
     frame();
     EXPECT_FALSE(drawn("branch_banner"));
-    branch_review_close(ui);
+    branch_review_close(main_window_frame(ui));
     frame();
     EXPECT_TRUE(drawn("branch_banner"));
     // Hidden while a version is previewed, and once the main file's tab is gone.
@@ -141,10 +142,10 @@ TEST_F(Branches, TheBannerShowsOnABranchTabWhileItsMainFileIsOpen) {
 
 TEST_F(Branches, SnapshotAndPicksWhileTheReviewIsOpen) {
     EXPECT_EQ(branch_review_snapshot(ui), Json(nullptr));
-    branch_review_pick(ui, "k", true);  // closed: nothing to record
-    branch_review_open_for(ui, "b1", 7);
-    branch_review_pick(ui, "k", true);
-    branch_review_pick(ui, "j", false);
+    branch_review_pick(main_window_frame(ui), "k", true);  // closed: nothing to record
+    branch_review_open_for(main_window_frame(ui), "b1", 7);
+    branch_review_pick(main_window_frame(ui), "k", true);
+    branch_review_pick(main_window_frame(ui), "j", false);
     EXPECT_EQ(branch_review_snapshot(ui),
               (Json{{"id", "b1"}, {"mode", "sideBySide"}, {"picks", {{"j", "branch"}, {"k", "main"}}}}));
 }
@@ -152,9 +153,9 @@ TEST_F(Branches, SnapshotAndPicksWhileTheReviewIsOpen) {
 TEST_F(Branches, TheReviewClosesWhenItsMainTabIsGone) {
     branch_tab();
     started();
-    branch_review_open_for(ui, "b1", 999);
+    branch_review_open_for(main_window_frame(ui), "b1", 999);
     frame();
-    EXPECT_FALSE(branch_review_is_open(ui));
+    EXPECT_FALSE(branch_review_is_open(main_window_frame(ui)));
     EXPECT_FALSE(drawn("branch_review_window"));
 }
 
@@ -177,9 +178,9 @@ struct EngineBranch : test::FrameFixture {
 
 TEST_F(EngineBranch, TheReviewIsComputedOnlyWhenADocumentChangesAndPicksFollowIt) {
     ASSERT_TRUE(tab().branch);
-    EXPECT_TRUE(branch_review_open(ui, std::nullopt));
+    EXPECT_TRUE(branch_review_open(main_window_frame(ui), std::nullopt));
     frame();
-    ASSERT_TRUE(branch_review_is_open(ui));
+    ASSERT_TRUE(branch_review_is_open(main_window_frame(ui)));
     ASSERT_TRUE(review().cache);
     const auto base = review().cache->base, head = review().cache->head, main = review().cache->main;
     EXPECT_TRUE(drawn("branch_review_window"));
@@ -197,24 +198,24 @@ TEST_F(EngineBranch, TheReviewIsComputedOnlyWhenADocumentChangesAndPicksFollowIt
     EXPECT_EQ(review().cache->main, main);
     EXPECT_TRUE(review().picks.empty());
     // An unknown branch opens nothing; Escape closes the window.
-    branch_review_close(ui);
-    EXPECT_FALSE(branch_review_open(ui, std::string_view("nope")));
-    EXPECT_FALSE(branch_review_is_open(ui));
+    branch_review_close(main_window_frame(ui));
+    EXPECT_FALSE(branch_review_open(main_window_frame(ui), std::string_view("nope")));
+    EXPECT_FALSE(branch_review_is_open(main_window_frame(ui)));
 }
 
 TEST_F(EngineBranch, UpdateAndMergeActOnTheBranchsOwnFileOrRefuse) {
-    branch_review_open_for(ui, branch_id, main_id);
+    branch_review_open_for(main_window_frame(ui), branch_id, main_id);
     // Another file is active: merging first makes the branch's main file the active tab.
     ASSERT_TRUE(ui.engine.execute("file.new", Json{{"name", "Other"}}));
     const std::size_t log = engine_command_log(ui.engine).size();
-    (void)branch_review_perform(ui, review(), ReviewAction{ReviewAction::Kind::Merge, 0, {}, false});
+    (void)branch_review_perform(main_window_frame(ui), review(), ReviewAction{ReviewAction::Kind::Merge, 0, {}, false});
     ASSERT_GT(engine_command_log(ui.engine).size(), log);
     EXPECT_EQ(engine_command_log(ui.engine)[log].id, "doc.switch");
     EXPECT_EQ(tab().id, main_id);
     // With the main file's tab gone nothing runs and the window says why.
     ui.engine.tabs().front().id = 4242;
     const std::size_t before = engine_command_log(ui.engine).size();
-    EXPECT_FALSE(branch_review_perform(ui, review(), ReviewAction{ReviewAction::Kind::UpdateFromMain, 0, {}, false}));
+    EXPECT_FALSE(branch_review_perform(main_window_frame(ui), review(), ReviewAction{ReviewAction::Kind::UpdateFromMain, 0, {}, false}));
     EXPECT_EQ(engine_command_log(ui.engine).size(), before);
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "The branch's main file isn't open");
@@ -256,10 +257,10 @@ struct ReviewFrames : EngineBranch {
 TEST_F(ReviewFrames, TheOverlaySplitFollowsThePointerHeldOnItAndStopsAtBothEnds) {
     // A layer added inside the frame on the branch: both sides show that frame.
     add(RectangleKind{}, 10, 10, 20, 20, card);
-    branch_review_open_for(ui, branch_id, main_id);
+    branch_review_open_for(main_window_frame(ui), branch_id, main_id);
     frame();
     frame();
-    ASSERT_TRUE(branch_review_is_open(ui));
+    ASSERT_TRUE(branch_review_is_open(main_window_frame(ui)));
     ASSERT_TRUE(review().cache && review().cache->preview);
     ASSERT_TRUE(review().cache->preview->main && review().cache->preview->branch);
     const UiRect o = overlay();
@@ -315,10 +316,10 @@ TEST_F(ReviewFrames, AReaderMeetsADialogOfItsControlsAndTabCyclesThem) {
     ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"opacity", 0.5}}));
     ASSERT_TRUE(ui.engine.execute("doc.switch", Json{{"index", 0}}));
     ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"opacity", 0.2}}));
-    branch_review_open_for(ui, branch_id, main_id);
+    branch_review_open_for(main_window_frame(ui), branch_id, main_id);
     frame();
     frame();
-    ASSERT_TRUE(branch_review_is_open(ui));
+    ASSERT_TRUE(branch_review_is_open(main_window_frame(ui)));
     const auto* r = std::get_if<BranchReview>(&review().cache->review);
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->conflicts.size(), 1u);

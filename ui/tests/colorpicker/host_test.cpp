@@ -17,6 +17,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/tab_reads.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "current_tab_steps.hpp"
 
 namespace zelto::shell {
@@ -94,30 +95,30 @@ TEST_F(ColorHost, EachTargetOpensOnItsPaintOrCloses) {
         {"plugin pending", PluginControl{"p", "c", "#00FF0080"}, Color{0, 1, 0, 1}, 128.0f / 255},
     };
     for (const Case& c : cases) {
-        const std::optional<Paint> p = ui_color_opening_paint(ui, c.target);
+        const std::optional<Paint> p = ui_color_opening_paint(main_window_frame(ui), c.target);
         ASSERT_EQ(p.has_value(), c.colour.has_value()) << c.what;
         if (!p) continue;
         EXPECT_EQ(solid(*p), *c.colour) << c.what;
         EXPECT_FLOAT_EQ(p->opacity, c.opacity) << c.what;
     }
     engine_drop_tabs(ui.engine);
-    EXPECT_FALSE(ui_color_opening_paint(ui, PageBackground{})) << "no document";
+    EXPECT_FALSE(ui_color_opening_paint(main_window_frame(ui), PageBackground{})) << "no document";
 }
 
 TEST_F(ColorHost, ADragIsOneUndoStepColorAndATypedValueItsCommandsOwn) {
     const ColorTarget target = NodePaint{{a}, 0, true};
     const std::size_t before = depth();
-    for (int i = 1; i <= 20; ++i) ui_color_apply(ui, target, doc_solid_paint({static_cast<float>(i) / 20, 0, 0, 1}), true);
+    for (int i = 1; i <= 20; ++i) ui_color_apply(main_window_frame(ui), target, doc_solid_paint({static_cast<float>(i) / 20, 0, 0, 1}), true);
     EXPECT_EQ(depth(), before) << "no step while dragging";
     EXPECT_EQ(solid(node(a).fills()[0]), (Color{1, 0, 0, 1}));
-    ui_color_apply(ui, target, doc_solid_paint({0, 1, 0, 1}), false);
-    ui_color_commit(ui);
+    ui_color_apply(main_window_frame(ui), target, doc_solid_paint({0, 1, 0, 1}), false);
+    ui_color_commit(main_window_frame(ui));
     EXPECT_EQ(depth(), before + 1);
     EXPECT_EQ(newest(), "Color");
     EXPECT_FALSE(tab().gesture);
 
-    ui_color_apply(ui, target, doc_solid_paint({0, 0, 1, 1}), false);
-    ui_color_commit(ui);
+    ui_color_apply(main_window_frame(ui), target, doc_solid_paint({0, 0, 1, 1}), false);
+    ui_color_commit(main_window_frame(ui));
     EXPECT_EQ(depth(), before + 2);
     EXPECT_EQ(newest(), "Set fill");
     ASSERT_TRUE(engine_undo(ui.engine));
@@ -130,8 +131,8 @@ TEST_F(ColorHost, ClosingEndsOnlyTheGestureThePopupOpened) {
     auto typing = engine_gesture_begin(ui.engine, "Opacity", "panel");
     ASSERT_TRUE(typing && typing->opened);
     ui.win().color_popup = NodePaint{{a}, 0, true};
-    ui_color_apply(ui, *ui.win().color_popup, doc_solid_paint({0, 1, 0, 1}), true);
-    ui_color_popup_close(ui);
+    ui_color_apply(main_window_frame(ui), *ui.win().color_popup, doc_solid_paint({0, 1, 0, 1}), true);
+    ui_color_popup_close(main_window_frame(ui));
     EXPECT_FALSE(ui.win().color_popup);
     EXPECT_TRUE(engine_gesture_holds(ui.engine, *typing)) << "the other owner's gesture stays open";
     ASSERT_TRUE(engine_gesture_end(ui.engine, *typing));
@@ -139,43 +140,43 @@ TEST_F(ColorHost, ClosingEndsOnlyTheGestureThePopupOpened) {
 
     // The popup's own gesture is ended by closing it, and a later close ends nothing of anyone else's.
     ui.win().color_popup = NodePaint{{a}, 0, true};
-    ui_color_apply(ui, *ui.win().color_popup, doc_solid_paint({0, 0, 1, 1}), true);
-    ui_color_popup_close(ui);
+    ui_color_apply(main_window_frame(ui), *ui.win().color_popup, doc_solid_paint({0, 0, 1, 1}), true);
+    ui_color_popup_close(main_window_frame(ui));
     EXPECT_EQ(newest(), "Color");
     auto other = engine_gesture_begin(ui.engine, "Opacity", "panel");
     ASSERT_TRUE(other);
-    ui_color_commit(ui);
+    ui_color_commit(main_window_frame(ui));
     EXPECT_TRUE(engine_gesture_holds(ui.engine, *other));
 }
 
 TEST_F(ColorHost, EachTargetRunsItsCommand) {
     // Two layers whose fills differ both take the first's paint with the change.
-    ui_color_apply(ui, NodePaint{{a, b}, 0, true}, doc_solid_paint({0, 1, 0, 1}), false);
+    ui_color_apply(main_window_frame(ui), NodePaint{{a, b}, 0, true}, doc_solid_paint({0, 1, 0, 1}), false);
     EXPECT_EQ(solid(node(a).fills()[0]), (Color{0, 1, 0, 1}));
     EXPECT_EQ(solid(node(b).fills()[0]), (Color{0, 1, 0, 1}));
 
     // A non-solid paint gives the page its default background.
-    ui_color_apply(ui, PageBackground{}, doc_solid_paint({1, 0, 0, 1}), false);
+    ui_color_apply(main_window_frame(ui), PageBackground{}, doc_solid_paint({1, 0, 0, 1}), false);
     EXPECT_EQ(doc_node(*tab().document, page)->as<PageKind>()->background, (Color{1, 0, 0, 1}));
-    ui_color_apply(ui, PageBackground{}, Paint{two_stop_gradient()}, false);
+    ui_color_apply(main_window_frame(ui), PageBackground{}, Paint{two_stop_gradient()}, false);
     EXPECT_EQ(doc_color_hex(doc_node(*tab().document, page)->as<PageKind>()->background), "#F5F5F5");
 
     // A layer blur has no colour: the effect is set unchanged. A shadow takes the colour.
     Effect blur{LayerBlur{}};
     Effect shadow{DropShadow{}};
     doc_node_mut(doc_mut(tab()), a).value()->set_effects({blur, shadow});
-    ui_color_apply(ui, EffectColor{{a}, 0, false}, doc_solid_paint({1, 0, 0, 1}), false);
+    ui_color_apply(main_window_frame(ui), EffectColor{{a}, 0, false}, doc_solid_paint({1, 0, 0, 1}), false);
     ASSERT_FALSE(engine_command_log(ui.engine).empty());
     EXPECT_EQ(engine_command_log(ui.engine).back().id, "effect.set") << "the command runs with the effect unchanged";
     EXPECT_EQ(node(a).effects()[0], blur);
     Paint half = doc_solid_paint({0, 0, 1, 1});
     half.opacity = 0.5f;
-    ui_color_apply(ui, EffectColor{{a}, 1, false}, half, false);
+    ui_color_apply(main_window_frame(ui), EffectColor{{a}, 1, false}, half, false);
     EXPECT_EQ(std::get<DropShadow>(node(a).effects()[1].kind).color, (Color{0, 0, 1, 0.5f}));
 
     // A paint style's paint at the index is replaced.
     run("style.create", Json{{"type", "paint"}, {"name", "Brand"}, {"from", a}});
-    ui_color_apply(ui, color_target::StylePaint{"Brand", 0}, doc_solid_paint({1, 1, 0, 1}), false);
+    ui_color_apply(main_window_frame(ui), color_target::StylePaint{"Brand", 0}, doc_solid_paint({1, 1, 0, 1}), false);
     const Style* s = doc_style_find(*tab().document->styles, "Brand");
     ASSERT_TRUE(s);
     EXPECT_EQ(solid(std::get<zelto::StylePaint>(s->kind).paints.at(0)), (Color{1, 1, 0, 1}));
@@ -183,17 +184,17 @@ TEST_F(ColorHost, EachTargetRunsItsCommand) {
     // No channel that is not a number reaches a command: it reads 0.
     Paint broken = doc_solid_paint({NAN, 1, 0, 1});
     broken.opacity = NAN;
-    ui_color_apply(ui, NodePaint{{a}, 0, true}, broken, false);
+    ui_color_apply(main_window_frame(ui), NodePaint{{a}, 0, true}, broken, false);
     EXPECT_EQ(solid(node(a).fills()[0]), (Color{0, 1, 0, 1}));
     EXPECT_EQ(node(a).fills()[0].opacity, 0.0f);
-    ui_color_apply(ui, PageBackground{}, broken, false);
+    ui_color_apply(main_window_frame(ui), PageBackground{}, broken, false);
     EXPECT_EQ(doc_color_hex(doc_node(*tab().document, page)->as<PageKind>()->background), "#00FF0000");
 
     // A text range takes the paint as its text fill.
     const NodeId text = add(TextData{}, 0, 40, 50, 20);
     doc_node_mut(doc_mut(tab()), text).value()->as_mut<TextData>()->characters = "abcdef";
-    ui_color_apply(ui, TextRange{text, 1, 3}, doc_solid_paint({0, 1, 1, 1}), false);
-    const auto opened = ui_color_opening_paint(ui, TextRange{text, 2, 3});
+    ui_color_apply(main_window_frame(ui), TextRange{text, 1, 3}, doc_solid_paint({0, 1, 1, 1}), false);
+    const auto opened = ui_color_opening_paint(main_window_frame(ui), TextRange{text, 2, 3});
     ASSERT_TRUE(opened);
     EXPECT_EQ(solid(*opened), (Color{0, 1, 1, 1}));
 }
@@ -204,24 +205,24 @@ TEST_F(ColorHost, AVariableOpensTranslucentColoursAsOpacityAndWritesTheAlphaBack
     const Variable* v = doc_variable_find(*tab().document->variables, "bg");
     ASSERT_TRUE(v && !v->values.empty());
     const VariableInMode target{"bg", v->values.begin()->first};
-    const std::optional<Paint> p = ui_color_opening_paint(ui, target);
+    const std::optional<Paint> p = ui_color_opening_paint(main_window_frame(ui), target);
     ASSERT_TRUE(p);
     EXPECT_EQ(solid(*p).a, 1.0f);
     EXPECT_NEAR(p->opacity, 0.5f, 0.002f);
-    ui_color_apply(ui, target, *p, false);
+    ui_color_apply(main_window_frame(ui), target, *p, false);
     v = doc_variable_find(*tab().document->variables, "bg");
     EXPECT_EQ(doc_color_hex(std::get<Color>(v->values.begin()->second)), "#33669980");
-    EXPECT_FALSE(ui_color_opening_paint(ui, VariableInMode{"bg", "no such mode"}));
+    EXPECT_FALSE(ui_color_opening_paint(main_window_frame(ui), VariableInMode{"bg", "no such mode"}));
 }
 
 TEST_F(ColorHost, RecentColoursKeepSixteenDistinctNewestFirstEvenAfterAFailure) {
     const ColorTarget target = NodePaint{{a}, 0, true};
-    ui_color_apply(ui, target, doc_solid_paint({1, 0, 0, 1}), false);
-    ui_color_apply(ui, target, doc_solid_paint({1, 0, 0, 1}), false);
+    ui_color_apply(main_window_frame(ui), target, doc_solid_paint({1, 0, 0, 1}), false);
+    ui_color_apply(main_window_frame(ui), target, doc_solid_paint({1, 0, 0, 1}), false);
     EXPECT_EQ(recent(), (std::vector<Color>{{1, 0, 0, 1}}));
-    ui_color_apply(ui, target, Paint{two_stop_gradient()}, false);
+    ui_color_apply(main_window_frame(ui), target, Paint{two_stop_gradient()}, false);
     EXPECT_EQ(recent().size(), 1u) << "a gradient never enters";
-    for (int i = 1; i <= 16; ++i) ui_color_apply(ui, target, doc_solid_paint({0, static_cast<float>(i) / 16, 0, 1}), false);
+    for (int i = 1; i <= 16; ++i) ui_color_apply(main_window_frame(ui), target, doc_solid_paint({0, static_cast<float>(i) / 16, 0, 1}), false);
     ASSERT_EQ(recent().size(), 16u);
     EXPECT_EQ(recent().front(), (Color{0, 1, 0, 1}));
     EXPECT_EQ(recent().back(), (Color{0, 1.0f / 16, 0, 1})) << "the 17th dropped the oldest";
@@ -229,12 +230,12 @@ TEST_F(ColorHost, RecentColoursKeepSixteenDistinctNewestFirstEvenAfterAFailure) 
     // A failed command shows its error and the colour still enters.
     Paint half = doc_solid_paint({0, 0, 1, 1});
     half.opacity = 0.5f;
-    ui_color_apply(ui, NodePaint{{987654}, 0, true}, half, false);
+    ui_color_apply(main_window_frame(ui), NodePaint{{987654}, 0, true}, half, false);
     ASSERT_TRUE(ui.status);
     EXPECT_NE(ui.status->text.find("987654"), std::string::npos) << ui.status->text;
     EXPECT_EQ(recent().front(), (Color{0, 0, 1, 0.5f}));
     // No command ran: the list is left alone.
-    ui_color_apply(ui, color_target::StylePaint{"nope", 0}, doc_solid_paint({1, 1, 1, 1}), false);
+    ui_color_apply(main_window_frame(ui), color_target::StylePaint{"nope", 0}, doc_solid_paint({1, 1, 1, 1}), false);
     EXPECT_EQ(recent().front(), (Color{0, 0, 1, 0.5f}));
 }
 
@@ -242,10 +243,10 @@ TEST_F(ColorHost, APluginControlGetsItsValueOnlyWhenTheEditEnds) {
     ui.win().color_popup = PluginControl{"plug", "tint", std::nullopt};
     const ColorTarget target = *ui.win().color_popup;
     const std::size_t before = depth();
-    ui_color_apply(ui, target, doc_solid_paint({1, 0, 0, 1}), true);
+    ui_color_apply(main_window_frame(ui), target, doc_solid_paint({1, 0, 0, 1}), true);
     EXPECT_EQ(std::get<PluginControl>(*ui.win().color_popup).pending, "#FF0000");
     EXPECT_FALSE(ui.status) << "nothing handed over while dragging";
-    ui_color_commit(ui);
+    ui_color_commit(main_window_frame(ui));
     EXPECT_FALSE(std::get<PluginControl>(*ui.win().color_popup).pending);
     ASSERT_TRUE(ui.status) << "handed over";
     EXPECT_NE(ui.status->text.find("plugin.event"), std::string::npos)
@@ -256,24 +257,24 @@ TEST_F(ColorHost, APluginControlGetsItsValueOnlyWhenTheEditEnds) {
 
 TEST_F(ColorHost, APluginControlOpensOnItsPendingColourElseItsValue) {
     const PluginControl none{"plug", "tint", std::nullopt};
-    EXPECT_FALSE(ui_color_opening_paint(ui, none));
-    EXPECT_EQ(solid(*ui_color_opening_paint(ui, none, "#00FF00")), (Color{0, 1, 0, 1}));
-    EXPECT_FALSE(ui_color_opening_paint(ui, none, "teal")) << "no hex colour";
+    EXPECT_FALSE(ui_color_opening_paint(main_window_frame(ui), none));
+    EXPECT_EQ(solid(*ui_color_opening_paint(main_window_frame(ui), none, "#00FF00")), (Color{0, 1, 0, 1}));
+    EXPECT_FALSE(ui_color_opening_paint(main_window_frame(ui), none, "teal")) << "no hex colour";
     const PluginControl pending{"plug", "tint", "#0000FF"};
-    EXPECT_EQ(solid(*ui_color_opening_paint(ui, pending, "#00FF00")), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(solid(*ui_color_opening_paint(main_window_frame(ui), pending, "#00FF00")), (Color{0, 0, 1, 1}));
 }
 
 TEST_F(ColorHost, EditsAreRefusedInTheCommandsOwnWords) {
     const ColorTarget targets[] = {NodePaint{{a}, 0, true}, NodePaint{{a}, 0, false}, TextRange{a, 0, 1},
                                    PageBackground{}};
-    for (const ColorTarget& t : targets) EXPECT_FALSE(ui_color_edit_refusal(ui, t)) << ui_color_command_id(t);
+    for (const ColorTarget& t : targets) EXPECT_FALSE(ui_color_edit_refusal(main_window_frame(ui), t)) << ui_color_command_id(t);
     EXPECT_EQ(ui_color_command_id(PluginControl{}), "");
     tab().version_preview = VersionPreview{"v1", "Version", 0, {}, tab().document, tab().page};
     const auto refused = ui.engine.execute("fill.set", Json{{"ids", {a}}, {"index", 0}, {"color", "#00FF00"}});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(ui_color_edit_refusal(ui, NodePaint{{a}, 0, true}), cmd_error_fmt(refused.error()));
+    EXPECT_EQ(ui_color_edit_refusal(main_window_frame(ui), NodePaint{{a}, 0, true}), cmd_error_fmt(refused.error()));
     engine_drop_tabs(ui.engine);
-    EXPECT_EQ(ui_color_edit_refusal(ui, NodePaint{{a}, 0, true}), cmd_error_fmt(CmdError::no_document()));
+    EXPECT_EQ(ui_color_edit_refusal(main_window_frame(ui), NodePaint{{a}, 0, true}), cmd_error_fmt(CmdError::no_document()));
 }
 
 }  // namespace

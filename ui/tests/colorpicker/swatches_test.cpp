@@ -42,7 +42,7 @@ struct SwatchApplyFixture : test::ShellFixture {
     const Paint& fill() { return doc_node(*tab().document, layer)->fills()[0]; }
     bool apply(const Color& c) {
         Paint edited = fill();
-        return ui_color_apply_swatch(ui, ctx, *window_ui(ui).color_popup, edited, c, stop_id);
+        return ui_color_apply_swatch(main_window_frame(ui), ctx, *window_ui(ui).color_popup, edited, c, stop_id);
     }
 };
 
@@ -67,17 +67,17 @@ TEST_F(SwatchApplyFixture, AGradientRecoloursTheSelectedStopOrTheFirst) {
 
 TEST_F(SwatchApplyFixture, ThePageBackgroundTakesTheColourAndImagesTakeNothing) {
     Paint page_paint = doc_solid_paint({1, 1, 1, 1});
-    ASSERT_TRUE(ui_color_apply_swatch(ui, ctx, color_target::PageBackground{}, page_paint, {1, 0, 0, 1}, stop_id));
+    ASSERT_TRUE(ui_color_apply_swatch(main_window_frame(ui), ctx, color_target::PageBackground{}, page_paint, {1, 0, 0, 1}, stop_id));
     EXPECT_EQ(doc_node(*tab().document, page)->as<PageKind>()->background, (Color{1, 0, 0, 1}));
     Paint image{ImagePaint{}};
     const Paint before = image;
-    EXPECT_FALSE(ui_color_apply_swatch(ui, ctx, color_target::NodePaint{{layer}, 0, true}, image, {1, 0, 0, 1}, stop_id));
+    EXPECT_FALSE(ui_color_apply_swatch(main_window_frame(ui), ctx, color_target::NodePaint{{layer}, 0, true}, image, {1, 0, 0, 1}, stop_id));
     EXPECT_EQ(image, before);
     Gradient g;
     g.stops = {{0, {0, 0, 0, 1}}, {1, {1, 1, 1, 1}}};
     Paint gradient{g};
     ui_mem_set_index(ctx, stop_id, 5);
-    EXPECT_FALSE(ui_color_apply_swatch(ui, ctx, color_target::NodePaint{{layer}, 0, true}, gradient, {1, 0, 0, 1}, stop_id))
+    EXPECT_FALSE(ui_color_apply_swatch(main_window_frame(ui), ctx, color_target::NodePaint{{layer}, 0, true}, gradient, {1, 0, 0, 1}, stop_id))
         << "a stop past the list";
 }
 

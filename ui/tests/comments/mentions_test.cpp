@@ -18,6 +18,7 @@
 #include "zelto/ui/shell/snapshot.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(MentionEditor, TypingAnAtSignOffersPeopleAndEnterInsertsTheChosenOne) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"Ann", "Anna Lee"}));
     EXPECT_EQ(ui_state_snapshot(ui)["comments"]["mentions"], Json::array({"Ann", "Anna Lee"}));
     // While they show, Escape is the editor's, not the popup's.
-    EXPECT_FALSE(comment_escape(ui, ctx));
+    EXPECT_FALSE(comment_escape(main_window_frame(ui), ctx));
     key("ArrowDown");
     EXPECT_EQ(selected(), 1u);
     key("ArrowDown");  // wraps around

@@ -11,6 +11,7 @@
 #include "zelto/ui/comments/pins.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -31,7 +32,7 @@ TEST_F(CommentPanel, RowsMetaHeadingsAndOrder) {
                        Message{"Ann", "fine", static_cast<std::uint64_t>(now - 4000), 0, {}}};
 
     // By date: newest activity first; the thread on the other page names it.
-    auto rows = comment_panel_rows(ui, now);
+    auto rows = comment_panel_rows(main_window_frame(ui), now);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].id, a);
     EXPECT_EQ(rows[0].time, "now");
@@ -46,7 +47,7 @@ TEST_F(CommentPanel, RowsMetaHeadingsAndOrder) {
 
     // By page: a heading above each page's group and no page name in the meta line.
     comments().sort_by_page = true;
-    rows = comment_panel_rows(ui, now);
+    rows = comment_panel_rows(main_window_frame(ui), now);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].heading, "First");
     EXPECT_FALSE(rows[1].heading);
@@ -57,15 +58,15 @@ TEST_F(CommentPanel, RowsMetaHeadingsAndOrder) {
     // Searching and filtering.
     comments().search = "  HELLO ";
     comments().filter = 1;  // open
-    rows = comment_panel_rows(ui, now);
+    rows = comment_panel_rows(main_window_frame(ui), now);
     EXPECT_EQ(rows.size(), 2u);
     comments().search = "nothing like it";
-    EXPECT_TRUE(comment_panel_rows(ui, now).empty());
-    EXPECT_EQ(comment_panel_empty_texts(ui).first, "No matching comments");
+    EXPECT_TRUE(comment_panel_rows(main_window_frame(ui), now).empty());
+    EXPECT_EQ(comment_panel_empty_texts(main_window_frame(ui)).first, "No matching comments");
 }
 
 TEST_F(CommentPanel, EmptyDocumentAndRowHeights) {
-    EXPECT_EQ(comment_panel_empty_texts(ui),
+    EXPECT_EQ(comment_panel_empty_texts(main_window_frame(ui)),
               (std::pair<std::string, std::string>{"No comments yet", "Click anywhere on the canvas to leave one."}));
     const struct {
         int lines;
@@ -105,12 +106,12 @@ TEST_F(CommentPanel, FilterMenuRowsChoicesAndMarkAllRead) {
             if (r.label == label) return r;
         throw std::runtime_error(label);
     };
-    comments_filter_menu_apply(ui, row("All comments"));
+    comments_filter_menu_apply(main_window_frame(ui), row("All comments"));
     EXPECT_EQ(comments().filter, 0);
-    comments_filter_menu_apply(ui, row("Sort by page"));
+    comments_filter_menu_apply(main_window_frame(ui), row("Sort by page"));
     EXPECT_TRUE(comments().sort_by_page);
     EXPECT_EQ(comments().filter, 0) << "the sort leaves the filter";
-    comments_filter_menu_apply(ui, row("Sort by page"));
+    comments_filter_menu_apply(main_window_frame(ui), row("Sort by page"));
     EXPECT_TRUE(comments().sort_by_page) << "the checked row changes nothing";
     EXPECT_EQ(comment_filter_label(0), "All comments");
 
@@ -118,7 +119,7 @@ TEST_F(CommentPanel, FilterMenuRowsChoicesAndMarkAllRead) {
     const auto a = thread(10, 10, "Ann", 100, std::vector<std::string>{"Ann"});
     const auto b = thread(20, 20, "Bob", 100, std::vector<std::string>{"Bob"});
     const std::string me = comment_user_name(ui);
-    comments_filter_menu_apply(ui, row("Mark all as read"));
+    comments_filter_menu_apply(main_window_frame(ui), row("Mark all as read"));
     for (const Comment& c : *tab().document->comments) {
         SCOPED_TRACE(c.id);
         ASSERT_TRUE(c.read_by);
@@ -170,7 +171,7 @@ TEST_F(CommentPanel, FailedStepIsSilentAndKeepsTheOpenThread) {
     comments().open_thread = a;
     // Nothing in the list to step to: the resolved filter shows no open thread.
     comments().filter = 2;
-    EXPECT_FALSE(comment_step(ui, nullptr, 1));
+    EXPECT_FALSE(comment_step(main_window_frame(ui), nullptr, 1));
     EXPECT_EQ(comments().open_thread, a);
     EXPECT_FALSE(comments().scroll_to_open);
     EXPECT_FALSE(ui.status);

@@ -15,6 +15,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -29,7 +30,7 @@ TEST_F(CommentPins, ListOrderFilterAndOpenThread) {
     const auto c = thread(500, 300, "Bob", 20, std::nullopt, true);
     auto ids = [&] {
         std::vector<std::uint64_t> out;
-        for (const CommentPin& p : visible_comment_pins(ui)) out.push_back(p.id);
+        for (const CommentPin& p : visible_comment_pins(main_window_frame(ui))) out.push_back(p.id);
         return out;
     };
     comments().filter = 0;  // all
@@ -44,7 +45,7 @@ TEST_F(CommentPins, ListOrderFilterAndOpenThread) {
     // Flags and anchors: page and screen coincide here.
     comments().filter = 0;
     comments().open_thread.reset();
-    const auto pins = visible_comment_pins(ui);
+    const auto pins = visible_comment_pins(main_window_frame(ui));
     EXPECT_EQ(pins[0].anchor, (UiVec2{100, 100}));
     EXPECT_TRUE(pins[0].mine);
     EXPECT_FALSE(pins[0].unread);
@@ -58,10 +59,10 @@ TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
     tab().viewport.comments = false;
     ui.engine.tool->active = tool_kind::Move;
     CanvasPainter painter(canvas_measure_fixed);
-    paint_comment_pins(ui, painter, std::nullopt);
+    paint_comment_pins(main_window_frame(ui), painter, std::nullopt);
     EXPECT_TRUE(painter.shapes().empty());
     comments().drag.phase = PinDragPhase::pressed;
-    EXPECT_FALSE(comment_pins_pointer_step(ui, {{110, 90}, true, true}).consumed);
+    EXPECT_FALSE(comment_pins_pointer_step(main_window_frame(ui), {{110, 90}, true, true}).consumed);
     EXPECT_EQ(comments().drag.phase, PinDragPhase::none);
 
     for (auto show : {+[](CommentPins& f) { f.tab().viewport.comments = true; },
@@ -72,7 +73,7 @@ TEST_F(CommentPins, HiddenWithoutToolViewThreadOrDraft) {
         comments().new_comment.reset();
         show(*this);
         CanvasPainter p(canvas_measure_fixed);
-        paint_comment_pins(ui, p, std::nullopt);
+        paint_comment_pins(main_window_frame(ui), p, std::nullopt);
         EXPECT_FALSE(p.shapes().empty());
     }
 }
@@ -81,7 +82,7 @@ TEST_F(CommentPins, PaintHighlightsOpenOrHoveredPin) {
     thread(100, 100);
     const auto body_colour = [&](std::optional<UiVec2> pointer) {
         CanvasPainter p(canvas_measure_fixed);
-        paint_comment_pins(ui, p, pointer);
+        paint_comment_pins(main_window_frame(ui), p, pointer);
         // The body: the first opaque rounded fill of the pin square.
         for (const CanvasShape& s : p.shapes())
             if (s.kind == CanvasShape::Kind::rect_fill && s.color.a == 255 && s.points[0] == UiVec2{100, 72})
@@ -110,13 +111,13 @@ TEST_F(CommentPins, ClickOpensAndClosesAndSlopKeepsAClick) {
     for (const auto& c : cases) {
         comments().open_thread = c.open_before ? std::optional(id) : std::nullopt;
         ui.engine.tool->active = tool_kind::Comment;
-        auto press = comment_pins_pointer_step(ui, {{110, 90}, true, true});
+        auto press = comment_pins_pointer_step(main_window_frame(ui), {{110, 90}, true, true});
         EXPECT_TRUE(press.consumed) << c.what;
         EXPECT_EQ(press.cursor, PinCursor::hand) << c.what;
-        auto hold = comment_pins_pointer_step(ui, {c.release, false, true});
+        auto hold = comment_pins_pointer_step(main_window_frame(ui), {c.release, false, true});
         EXPECT_EQ(comments().drag.phase, PinDragPhase::pressed) << c.what;
         EXPECT_NE(hold.cursor, PinCursor::grabbing) << c.what;
-        auto release = comment_pins_pointer_step(ui, {c.release, false, false});
+        auto release = comment_pins_pointer_step(main_window_frame(ui), {c.release, false, false});
         EXPECT_TRUE(release.consumed) << c.what;
         EXPECT_FALSE(release.command) << c.what;
         EXPECT_EQ(comments().open_thread, c.open_after) << c.what;
@@ -129,21 +130,21 @@ TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
     const auto mine = thread(100, 100, "You");
     const auto theirs = thread(400, 100, "Ann");
     // Mine: more than 3 px drags; release asks to move it to the new page point.
-    comment_pins_pointer_step(ui, {{110, 90}, true, true});
-    auto drag = comment_pins_pointer_step(ui, {{160, 140}, false, true});
+    comment_pins_pointer_step(main_window_frame(ui), {{110, 90}, true, true});
+    auto drag = comment_pins_pointer_step(main_window_frame(ui), {{160, 140}, false, true});
     EXPECT_EQ(drag.cursor, PinCursor::grabbing);
     EXPECT_EQ(comments().drag.phase, PinDragPhase::dragging);
-    EXPECT_EQ(visible_comment_pins(ui)[0].anchor, (UiVec2{150, 150}));  // drawn where it is held
-    auto drop = comment_pins_pointer_step(ui, {{160, 140}, false, false});
+    EXPECT_EQ(visible_comment_pins(main_window_frame(ui))[0].anchor, (UiVec2{150, 150}));  // drawn where it is held
+    auto drop = comment_pins_pointer_step(main_window_frame(ui), {{160, 140}, false, false});
     ASSERT_TRUE(drop.command);
     EXPECT_EQ(drop.command->first, "comment.move");
     EXPECT_EQ(drop.command->second, (Json{{"id", mine}, {"x", 150.0}, {"y", 150.0}}));
     EXPECT_FALSE(comments().open_thread);
     // Theirs: the same motion is a click that opens it.
-    comment_pins_pointer_step(ui, {{410, 90}, true, true});
-    comment_pins_pointer_step(ui, {{460, 140}, false, true});
+    comment_pins_pointer_step(main_window_frame(ui), {{410, 90}, true, true});
+    comment_pins_pointer_step(main_window_frame(ui), {{460, 140}, false, true});
     EXPECT_EQ(comments().drag.phase, PinDragPhase::pressed);
-    auto up = comment_pins_pointer_step(ui, {{460, 140}, false, false});
+    auto up = comment_pins_pointer_step(main_window_frame(ui), {{460, 140}, false, false});
     EXPECT_FALSE(up.command);
     EXPECT_EQ(comments().open_thread, theirs);
 }
@@ -152,7 +153,7 @@ TEST_F(CommentPins, OwnPinDragsAndMovesOthersNever) {
 TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
     ui.engine.prefs->user_name = "Pat";
     (void)thread(100, 100, "Cy");
-    EXPECT_EQ(comment_mention_people(ui, *tab().document), (std::vector<std::string>{"Cy"}));
+    EXPECT_EQ(comment_mention_people(main_window_frame(ui), *tab().document), (std::vector<std::string>{"Cy"}));
     LiveSession s = test::live_session_on(1, tab().id);
     LiveParticipant me;
     me.name = "Bea";
@@ -161,7 +162,7 @@ TEST_F(CommentPins, MentionsOfferThePeopleOfTheSessionToo) {
     s.peers[4] = LivePeer{4, "Dee", "#405060"};
     s.peers[5] = LivePeer{5, "", "#405060"};
     ui.engine.live_state().sessions[1] = std::move(s);
-    EXPECT_EQ(comment_mention_people(ui, *tab().document), (std::vector<std::string>{"Cy", "Bea", "Dee"}));
+    EXPECT_EQ(comment_mention_people(main_window_frame(ui), *tab().document), (std::vector<std::string>{"Cy", "Bea", "Dee"}));
 }
 
 // In a session the user's pins under each of their names drag, others' stay clicks; each person's
@@ -200,13 +201,13 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
         const auto id = thread(x, 100, c.author);
         const float px = static_cast<float>(x) + 10;
         x += 100;
-        const auto pins = visible_comment_pins(ui);
+        const auto pins = visible_comment_pins(main_window_frame(ui));
         const auto pin = std::ranges::find(pins, id, &CommentPin::id);
         ASSERT_NE(pin, pins.end());
         EXPECT_EQ(pin->color, ui_rgb(c.colour));
-        comment_pins_pointer_step(ui, {{px, 90}, true, true});
-        comment_pins_pointer_step(ui, {{px + 50, 140}, false, true});
-        const auto up = comment_pins_pointer_step(ui, {{px + 50, 140}, false, false});
+        comment_pins_pointer_step(main_window_frame(ui), {{px, 90}, true, true});
+        comment_pins_pointer_step(main_window_frame(ui), {{px + 50, 140}, false, true});
+        const auto up = comment_pins_pointer_step(main_window_frame(ui), {{px + 50, 140}, false, false});
         EXPECT_EQ(up.command.has_value(), c.drags);
         if (c.drags) EXPECT_EQ(up.command->first, "comment.move");
         else EXPECT_EQ(comments().open_thread, id) << "not a click";
@@ -217,8 +218,8 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     std::vector<std::string> want, pinned, listed;
     for (const Case& c : cases)
         if (c.drags) want.emplace_back(c.author);
-    for (const CommentPin& p : visible_comment_pins(ui)) pinned.push_back(p.author);
-    for (const CommentPanelRow& r : comment_panel_rows(ui, 0)) listed.push_back(r.author);
+    for (const CommentPin& p : visible_comment_pins(main_window_frame(ui))) pinned.push_back(p.author);
+    for (const CommentPanelRow& r : comment_panel_rows(main_window_frame(ui), 0)) listed.push_back(r.author);
     std::ranges::sort(want);
     std::ranges::sort(pinned);
     std::ranges::sort(listed);
@@ -227,7 +228,7 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
     comments().filter = 0;
     // A guest owns no local name: the host's alone may be its messages from before the session.
     ui.engine.live_state().sessions.at(1).participant->guest = true;
-    const auto pins = visible_comment_pins(ui);
+    const auto pins = visible_comment_pins(main_window_frame(ui));
     for (const char* author : {"Ann", "Pat"})
         EXPECT_FALSE(std::ranges::find(pins, author, &CommentPin::author)->mine) << author;
 }
@@ -235,11 +236,11 @@ TEST_F(CommentPins, PinsDragAndTakeTheirColourUnderEachOfAPersonsSessionNames) {
 TEST_F(CommentPins, ClusterClickZoomsAndEmptyClickClosesThread) {
     const auto a = thread(100, 100);
     const auto b = thread(105, 100);
-    auto hover = comment_pins_pointer_step(ui, {{110, 90}, false, false});
+    auto hover = comment_pins_pointer_step(main_window_frame(ui), {{110, 90}, false, false});
     EXPECT_TRUE(hover.consumed);
     EXPECT_EQ(hover.cursor, PinCursor::zoom_in);
     EXPECT_FALSE(hover.command);
-    auto press = comment_pins_pointer_step(ui, {{110, 90}, true, true});
+    auto press = comment_pins_pointer_step(main_window_frame(ui), {{110, 90}, true, true});
     ASSERT_TRUE(press.command);
     EXPECT_EQ(press.command->first, "comment.zoom");
     EXPECT_EQ(press.command->second, (Json{{"ids", {a, b}}}));
@@ -248,12 +249,12 @@ TEST_F(CommentPins, ClusterClickZoomsAndEmptyClickClosesThread) {
     for (bool comment_tool : {false, true}) {
         ui.engine.tool->active = comment_tool ? tool_kind::Comment : tool_kind::Move;
         comments().open_thread = a;
-        auto r = comment_pins_pointer_step(ui, {{600, 500}, true, true});
+        auto r = comment_pins_pointer_step(main_window_frame(ui), {{600, 500}, true, true});
         EXPECT_FALSE(comments().open_thread);
         EXPECT_EQ(r.consumed, !comment_tool);
     }
     // Nothing open, nothing hit: not taken.
-    EXPECT_FALSE(comment_pins_pointer_step(ui, {{600, 500}, true, true}).consumed);
+    EXPECT_FALSE(comment_pins_pointer_step(main_window_frame(ui), {{600, 500}, true, true}).consumed);
 }
 
 TEST_F(CommentPins, OpenThreadIsFoundFirstOverAStack) {
@@ -261,7 +262,7 @@ TEST_F(CommentPins, OpenThreadIsFoundFirstOverAStack) {
     const auto b = thread(100, 100);
     comments().open_thread = a;
     // Both pins cover the point; the open one is last in the layout and hit first.
-    comment_pins_pointer_step(ui, {{110, 90}, true, true});
+    comment_pins_pointer_step(main_window_frame(ui), {{110, 90}, true, true});
     EXPECT_EQ(comments().drag.id, a);
     (void)b;
 }

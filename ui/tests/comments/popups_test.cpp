@@ -9,6 +9,7 @@
 #include "zelto/ui/actions/effects.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -47,11 +48,11 @@ TEST_F(CommentDraft, ToolClickStartsADraftAndPostingPinsIt) {
 
     // A blank draft is never sent.
     comments().draft = "  \t ";
-    EXPECT_FALSE(comment_draft_post(ui));
+    EXPECT_FALSE(comment_draft_post(main_window_frame(ui)));
     EXPECT_TRUE(tab().document->comments->empty());
 
     comments().draft = "  Looks good  ";
-    EXPECT_TRUE(comment_draft_post(ui));
+    EXPECT_TRUE(comment_draft_post(main_window_frame(ui)));
     ASSERT_EQ(tab().document->comments->size(), 1u);
     const Comment& c = tab().document->comments->front();
     EXPECT_EQ(c.message.text, "Looks good");
@@ -62,7 +63,7 @@ TEST_F(CommentDraft, ToolClickStartsADraftAndPostingPinsIt) {
     EXPECT_FALSE(comments().new_comment);
     EXPECT_TRUE(comments().draft.empty());
     EXPECT_EQ(comments().open_thread, c.id);
-    const auto pins = visible_comment_pins(ui);
+    const auto pins = visible_comment_pins(main_window_frame(ui));
     ASSERT_EQ(pins.size(), 1u);
     EXPECT_EQ(pins[0].anchor, (UiVec2{120.5f, 80}));
 }
@@ -71,7 +72,7 @@ TEST_F(CommentDraft, RefusedPostKeepsTheText) {
     // Only a wide space: the engine finds the comment empty; what was written stays for another try.
     start_comment_draft(comments(), 20, 10);
     comments().draft = "\u3000";
-    EXPECT_TRUE(comment_draft_post(ui));
+    EXPECT_TRUE(comment_draft_post(main_window_frame(ui)));
     EXPECT_TRUE(tab().document->comments->empty());
     EXPECT_EQ(comments().new_comment, (std::pair{20.0, 10.0}));
     EXPECT_EQ(comments().draft, "\u3000");
@@ -113,8 +114,8 @@ TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {
     ui_comment_thread_open(comments(), id);
 
     // Frame after frame: one request, after which the user is in the list.
-    EXPECT_TRUE(comment_mark_read_step(ui, thread_now()));
-    EXPECT_FALSE(comment_mark_read_step(ui, thread_now()));
+    EXPECT_TRUE(comment_mark_read_step(main_window_frame(ui), thread_now()));
+    EXPECT_FALSE(comment_mark_read_step(main_window_frame(ui), thread_now()));
     EXPECT_EQ(runs(), 1);
     ASSERT_TRUE(thread_now().read_by);
     EXPECT_NE(std::ranges::find(*thread_now().read_by, "You"), thread_now().read_by->end());
@@ -122,7 +123,7 @@ TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {
     // Someone else's reply makes it unread again: the document changed, so one more request.
     doc_mut(tab()).comments.mut().front().read_by = std::vector<std::string>{"Ann"};
     ++tab().revision;
-    EXPECT_TRUE(comment_mark_read_step(ui, thread_now()));
+    EXPECT_TRUE(comment_mark_read_step(main_window_frame(ui), thread_now()));
     EXPECT_EQ(runs(), 2);
 
     // A refusal (the thread shown is gone from the document): not asked again in later frames, even
@@ -131,9 +132,9 @@ TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {
     gone.id = 999;
     gone.read_by = std::vector<std::string>{"Ann"};
     ui_comment_thread_open(comments(), gone.id);
-    EXPECT_TRUE(comment_mark_read_step(ui, gone));
+    EXPECT_TRUE(comment_mark_read_step(main_window_frame(ui), gone));
     for (int frame = 0; frame < 5; ++frame) {
-        EXPECT_FALSE(comment_mark_read_step(ui, gone));
+        EXPECT_FALSE(comment_mark_read_step(main_window_frame(ui), gone));
         ++tab().revision;
     }
     // A refused command leaves no entry in the log: the steps' answers say what was asked.
@@ -141,13 +142,13 @@ TEST_F(CommentRead, MarkedOncePerOpeningAgainAfterAChangeNeverAfterARefusal) {
     // Opening it anew asks once more.
     ui_comment_thread_close(comments());
     ui_comment_thread_open(comments(), gone.id);
-    EXPECT_TRUE(comment_mark_read_step(ui, gone));
-    EXPECT_FALSE(comment_mark_read_step(ui, gone));
+    EXPECT_TRUE(comment_mark_read_step(main_window_frame(ui), gone));
+    EXPECT_FALSE(comment_mark_read_step(main_window_frame(ui), gone));
 
     // A thread without a read-by list is never marked.
     const auto plain = thread(50, 50, "Ann");
     ui_comment_thread_open(comments(), plain);
-    EXPECT_FALSE(comment_mark_read_step(ui, tab().document->comments->back()));
+    EXPECT_FALSE(comment_mark_read_step(main_window_frame(ui), tab().document->comments->back()));
     EXPECT_EQ(runs(), 2);
 }
 

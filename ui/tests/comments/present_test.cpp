@@ -12,6 +12,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "comments/present.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -37,7 +38,7 @@ struct PresentPins : test::CommentFixture {
     }
     std::vector<std::uint64_t> ids(UiRect visible) {
         std::vector<std::uint64_t> out;
-        for (const CommentPin& p : present_comment_pin_list(ui, frame_id, mapping, visible)) out.push_back(p.id);
+        for (const CommentPin& p : present_comment_pin_list(main_window_frame(ui), frame_id, mapping, visible)) out.push_back(p.id);
         return out;
     }
     void frame(std::optional<UiVec2> at = std::nullopt, bool down = false, std::vector<UiEvent> events = {},
@@ -49,7 +50,7 @@ struct PresentPins : test::CommentFixture {
         ui_frame_begin(ctx, 0, time, false);
         time += 1.0 / 60;
         tk.begin();
-        present_comment_pins(ui, ctx, frame_id, mapping, visible.value_or(screen));
+        present_comment_pins(main_window_frame(ui), ctx, frame_id, mapping, visible.value_or(screen));
         tk.end();
     }
     void click(UiVec2 at) {
@@ -92,12 +93,12 @@ TEST_F(PresentPins, TheFramesThreadsMappedIntoThePresentation) {
     comments().open_thread.reset();
     comments().filter = 1;
     // Page (150, 150) lands at (10 + 50 * 2, 20 + 50 * 2).
-    const auto pins = present_comment_pin_list(ui, frame_id, mapping, screen);
+    const auto pins = present_comment_pin_list(main_window_frame(ui), frame_id, mapping, screen);
     ASSERT_FALSE(pins.empty());
     EXPECT_EQ(pins[0].anchor, (UiVec2{110, 120}));
     EXPECT_EQ(pins[0].author, "Ann");
     // A frame without bounds shows nothing.
-    EXPECT_TRUE(present_comment_pin_list(ui, 987654, mapping, screen).empty());
+    EXPECT_TRUE(present_comment_pin_list(main_window_frame(ui), 987654, mapping, screen).empty());
 }
 
 TEST_F(PresentPins, AClickTogglesTheThreadAndItsPopupShowsBesideThePin) {

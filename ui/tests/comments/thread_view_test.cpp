@@ -24,6 +24,7 @@
 #include "zelto/ui/comments/thread_view.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -125,26 +126,26 @@ struct CommentActions : test::CommentFixture {
 
 TEST_F(CommentActions, ReplyAndEditClearTheirStateOnlyOnSuccess) {
     comments().reply_draft = "  thanks  ";
-    comment_action_apply(ui, id, CommentRun{Json{{"id", id}, {"text", "thanks"}}, "comment.reply"});
+    comment_action_apply(main_window_frame(ui), id, CommentRun{Json{{"id", id}, {"text", "thanks"}}, "comment.reply"});
     ASSERT_EQ(find()->replies.size(), 2u);
     EXPECT_EQ(find()->replies[1].text, "thanks");
     EXPECT_TRUE(comments().reply_draft.empty());
     // Refused (no text): the draft stays.
     comments().reply_draft = "kept";
-    comment_action_apply(ui, id, CommentRun{Json{{"id", id}}, "comment.reply"});
+    comment_action_apply(main_window_frame(ui), id, CommentRun{Json{{"id", id}}, "comment.reply"});
     EXPECT_EQ(comments().reply_draft, "kept");
 
-    comment_action_apply(ui, id, CommentStartEdit{0, "Hello"});
+    comment_action_apply(main_window_frame(ui), id, CommentStartEdit{0, "Hello"});
     ASSERT_TRUE(comments().edit);
     EXPECT_EQ(*comments().edit, (CommentMessageEdit{id, 0, "Hello"}));
     comments().mention.owner = 5;
-    comment_action_apply(ui, id, CommentRun{Json{{"id", id}, {"text", "Hello again"}}, "comment.edit"});
+    comment_action_apply(main_window_frame(ui), id, CommentRun{Json{{"id", id}, {"text", "Hello again"}}, "comment.edit"});
     EXPECT_EQ(find()->message.text, "Hello again");
     EXPECT_FALSE(comments().edit);
     EXPECT_EQ(comments().mention, MentionState{});
     // Someone else's reply cannot be edited: the edit stays open with its text.
-    comment_action_apply(ui, id, CommentStartEdit{1, "first reply"});
-    comment_action_apply(ui, id, CommentRun{Json{{"id", id}, {"reply", 0}, {"text", "changed"}}, "comment.edit"});
+    comment_action_apply(main_window_frame(ui), id, CommentStartEdit{1, "first reply"});
+    comment_action_apply(main_window_frame(ui), id, CommentRun{Json{{"id", id}, {"reply", 0}, {"text", "changed"}}, "comment.edit"});
     EXPECT_EQ(find()->replies[0].text, "first reply");
     ASSERT_TRUE(comments().edit);
     EXPECT_EQ(comments().edit->text, "first reply");
@@ -152,25 +153,25 @@ TEST_F(CommentActions, ReplyAndEditClearTheirStateOnlyOnSuccess) {
 
 TEST_F(CommentActions, DeletingAReplyKeepsThePanelAndDeletingTheThreadClosesIt) {
     ASSERT_TRUE(ui.engine.execute("comment.reply", Json{{"id", id}, {"text", "mine"}}));
-    comment_action_apply(ui, id, CommentRun{canvas_comment_ref(id, 2), "comment.delete"});
+    comment_action_apply(main_window_frame(ui), id, CommentRun{canvas_comment_ref(id, 2), "comment.delete"});
     ASSERT_TRUE(find());
     EXPECT_EQ(find()->replies.size(), 1u);
     EXPECT_EQ(comments().open_thread, id);
-    comment_action_apply(ui, id, CommentRun{canvas_comment_ref(id, 0), "comment.delete"});
+    comment_action_apply(main_window_frame(ui), id, CommentRun{canvas_comment_ref(id, 0), "comment.delete"});
     EXPECT_FALSE(find());
     EXPECT_FALSE(comments().open_thread);
 }
 
 TEST_F(CommentActions, CloseMarkUnreadAndCopyLink) {
-    comment_action_apply(ui, id, CommentCopyLink{});
+    comment_action_apply(main_window_frame(ui), id, CommentCopyLink{});
     ASSERT_FALSE(clip->texts_set.empty());
     EXPECT_NE(clip->texts_set.back().find(std::to_string(id)), std::string::npos) << clip->texts_set.back();
     EXPECT_EQ(ui.status->text, "Link copied");
     EXPECT_TRUE(comments().open_thread);
-    comment_action_apply(ui, id, CommentMarkUnread{});
+    comment_action_apply(main_window_frame(ui), id, CommentMarkUnread{});
     EXPECT_FALSE(comments().open_thread);
     ui_comment_thread_open(comments(), id);
-    comment_action_apply(ui, id, CommentClose{});
+    comment_action_apply(main_window_frame(ui), id, CommentClose{});
     EXPECT_FALSE(comments().open_thread);
 }
 
@@ -179,7 +180,7 @@ TEST_F(CommentActions, AThreadGoneWhileOpenDropsTheRequestAndCloses) {
     ASSERT_TRUE(ui.engine.execute("comment.delete", Json{{"id", id}}));
     const std::size_t toasts_before = clip->texts_set.size();
     const std::uint64_t revision = tab().revision;
-    comment_action_apply(ui, id, CommentRun{Json{{"id", id}, {"text", "late"}}, "comment.reply"});
+    comment_action_apply(main_window_frame(ui), id, CommentRun{Json{{"id", id}, {"text", "late"}}, "comment.reply"});
     EXPECT_FALSE(comments().open_thread);
     EXPECT_EQ(tab().revision, revision) << "nothing was run for the stale id";
     EXPECT_FALSE(ui.status) << "no error toast either";
@@ -188,7 +189,7 @@ TEST_F(CommentActions, AThreadGoneWhileOpenDropsTheRequestAndCloses) {
     const std::uint64_t again = thread(10, 10, "You");
     ui_comment_thread_open(comments(), again);
     doc_mut(tab()).comments.mut().clear();
-    comment_action_apply(ui, again, CommentCopyLink{});
+    comment_action_apply(main_window_frame(ui), again, CommentCopyLink{});
     EXPECT_FALSE(comments().open_thread);
     EXPECT_EQ(clip->texts_set.size(), toasts_before);
 }
@@ -208,7 +209,7 @@ TEST_F(CommentThreadReader, ThreadTextsAreInTheAccessibilityTree) {
         ui_frame_begin(ctx, 0, time, true);
         time += 1.0 / 60;
         tk.begin();
-        comment_thread_view(ui, ctx, id, 100, 100, UiRect{0, 0, 800, 600});
+        comment_thread_view(main_window_frame(ui), ctx, id, 100, 100, UiRect{0, 0, 800, 600});
         tk.end();
     }
     const auto top = [&](std::string_view text) -> std::optional<UiRect> {
@@ -267,7 +268,7 @@ TEST_F(CommentThreadReader, MoreIsOfferedOnMessagesUnderEachOfTheUsersSessionNam
             ui_frame_begin(ctx, 0, time, true);
             time += 1.0 / 60;
             tk.begin();
-            comment_thread_view(ui, ctx, id, 100, 100, UiRect{0, 0, 800, 600});
+            comment_thread_view(main_window_frame(ui), ctx, id, 100, 100, UiRect{0, 0, 800, 600});
             tk.end();
         }
         EXPECT_EQ(test::a11y_known_as(ctx, "More").size(), c.mores);
@@ -300,7 +301,7 @@ struct LongThread : test::CommentFixture {
         ui_frame_begin(ctx, 0, time, false);
         time += 1.0 / 60;
         tk.begin();
-        comment_thread_view(ui, ctx, id, 100, 100, UiRect{0, 0, 800, 600});
+        comment_thread_view(main_window_frame(ui), ctx, id, 100, 100, UiRect{0, 0, 800, 600});
         tk.end();
     }
     static const ImGuiWindow* list_window() {

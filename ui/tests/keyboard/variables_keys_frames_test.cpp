@@ -6,6 +6,7 @@
 #include "variables/window_frames.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell::test {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(VariablesKeys, TabAndF6EnterItTabCyclesAndEscapeClosesIt) {
     for (const char* way : {"Tab", "F6"}) {
         SCOPED_TRACE(way);
         ui_focus_clear(ctx);
-        variables_window_open(ui);
+        variables_window_open(main_window_frame(ui));
         frame();
         frame();
         key_frame(way, std::string_view(way) == "Tab" ? ImGuiKey_Tab : kNoToolkitKey);

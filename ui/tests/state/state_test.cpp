@@ -81,7 +81,7 @@ TEST_F(ShellFixture, AViewOfAnotherWindowReadsItsBlockAndKeepsSharedFields) {
 
     WindowUi secondary = window_state_default();
     WindowExtra secondary_extra;
-    const WindowView view{1, &secondary, &secondary_extra, std::nullopt};
+    const WindowFrame view{ui, secondary, secondary_extra, 1};
     ui.view = &view;  // the secondary window draws
     expect_fresh_window(ui.win());
     EXPECT_EQ(&ui.win(), &secondary);

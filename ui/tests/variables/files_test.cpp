@@ -11,6 +11,7 @@
 #include "zelto/base/path_text.hpp"
 #include "zelto/engine/engine_execute.hpp"
 #include "zelto/testkit/temp_dir.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(VariablesFiles, ExportSuggestsASafeNameAndSaysWhatItWrote) {
         doc_mut(tab()).name = c.document;
         const auto file = dir / ("out." + c.format);
         host->answers.push_back(file);
-        export_variables_to_file(ui, c.format);
+        export_variables_to_file(main_window_frame(ui), c.format);
         ASSERT_FALSE(host->dialogs.empty());
         EXPECT_TRUE(host->dialogs.back().suggested.ends_with(c.suggested_end)) << host->dialogs.back().suggested;
         EXPECT_EQ(host->dialogs.back().extensions, std::vector<std::string>{c.format});
@@ -48,14 +49,14 @@ TEST_F(VariablesFiles, ExportSuggestsASafeNameAndSaysWhatItWrote) {
     // A cancelled dialog runs nothing.
     const std::size_t n = engine_command_count(ui.engine);
     host->answers.push_back(std::nullopt);
-    export_variables_to_file(ui, "json");
+    export_variables_to_file(main_window_frame(ui), "json");
     EXPECT_EQ(engine_command_count(ui.engine), n);
 }
 
 TEST_F(VariablesFiles, APathThatIsNotUtf8IsRefusedBeforeAnyCommand) {
     const std::size_t n = engine_command_count(ui.engine);
     host->answers.push_back(dir / std::string("bad\xff.json"));
-    export_variables_to_file(ui, "json");
+    export_variables_to_file(main_window_frame(ui), "json");
     EXPECT_EQ(engine_command_count(ui.engine), n);
     EXPECT_EQ(toast(), kPathNotUtf8);
     EXPECT_TRUE(std::filesystem::is_empty(dir)) << "nothing is written under another name";

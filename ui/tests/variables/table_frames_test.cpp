@@ -9,6 +9,7 @@
 #include "fixtures/shell_fixture.hpp"
 #include "fixtures/widget_fixture.hpp"
 #include "variables/parts.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -46,7 +47,7 @@ struct TableFrames : test::ShellFixture {
             view.library_key = "lib";
             view.library_name = "Kit";
         }
-        h.frame([&] { variables_table(ui, h.ctx, view, store.collections[0], st, 880, view.variables, ""); });
+        h.frame([&] { variables_table(main_window_frame(ui), h.ctx, view, store.collections[0], st, 880, view.variables, ""); });
     }
     bool labelled(std::string_view text) {
         return !test::a11y_known_as(h.ctx, text).empty();

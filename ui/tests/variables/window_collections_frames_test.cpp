@@ -15,6 +15,7 @@
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -27,7 +28,7 @@ TEST_F(VariablesFrames, TheModeMenuOffersWhatTheColumnAllows) {
     const std::string three =
         run("variable.createCollection", Json{{"name", "Three"}, {"modes", Json::array({"A", "B", "C"})}})["id"];
     started();
-    variables_window_open(ui);
+    variables_window_open(main_window_frame(ui));
     const auto entries = {"Rename mode", "Duplicate mode", "Set as default", "Move column left", "Move column right",
                           "Delete mode"};
     struct Case {
@@ -118,7 +119,7 @@ TEST_F(VariablesFrames, ALoadedLibrarysCollectionsAreListedAndSelectable) {
         test::LibraryCacheFill fill(ui.engine);
         test::kit_load(fill, doc_mut(tab()), dir.path);
         started();
-        variables_window_open(ui);
+        variables_window_open(main_window_frame(ui));
         frame();
         EXPECT_TRUE(find("Kit")) << "no row for the library";
         EXPECT_TRUE(find("Brand"));

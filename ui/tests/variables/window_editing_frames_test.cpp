@@ -17,6 +17,7 @@
 #include "zelto/ui/variables/window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -25,7 +26,7 @@ using test::VariablesFrames;
 
 TEST_F(VariablesFrames, TheEmptyViewCreatesACollectionNamedAtOnceAndTheRailOpensTheWindow) {
     started();
-    variables_window_open(ui);
+    variables_window_open(main_window_frame(ui));
     frame();
     const UiVec2 o = origin();
     EXPECT_FLOAT_EQ(o.x, 360);  // 880 x 480, centred in 1600 x 1000
@@ -54,7 +55,7 @@ TEST_F(VariablesFrames, TheEmptyViewCreatesACollectionNamedAtOnceAndTheRailOpens
     ui.win().variables->search = "abc";
     press("Close");
     EXPECT_FALSE(ui.win().variables.has_value());
-    variables_window_open(ui);
+    variables_window_open(main_window_frame(ui));
     EXPECT_EQ(ui.win().variables->search, "");
 }
 
@@ -62,7 +63,7 @@ TEST_F(VariablesFrames, TheEmptyViewCreatesACollectionNamedAtOnceAndTheRailOpens
 // keep the name or refuse the blank one with their own message.
 TEST_F(VariablesFrames, ARenameSendsTheCommittedTextEvenUnchangedOrBlank) {
     started();
-    variables_window_open(ui);
+    variables_window_open(main_window_frame(ui));
     frame();
     press("Create collection", 1);  // its rename opens with the field focused
     ASSERT_TRUE(ui.win().variables->rename.has_value());
@@ -86,7 +87,7 @@ TEST_F(VariablesFrames, ARenameSendsTheCommittedTextEvenUnchangedOrBlank) {
 TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
     const std::string c = brand({{"number", "Gap"}, {"boolean", "On"}, {"string", "Label"}});
     started();
-    variables_window_open(ui);
+    variables_window_open(main_window_frame(ui));
     frame();
     press("Add mode");
     ASSERT_EQ(vars().collections[0].modes.size(), 2u);
@@ -125,7 +126,7 @@ TEST_F(VariablesFrames, AddModeCreateVariableAndTheCellsSendTheirValues) {
 TEST_F(VariablesFrames, CreateAliasOpensThePickerAndARowAliasesTheValue) {
     brand({{"color", "Primary"}, {"color", "Accent"}, {"number", "Gap"}});
     started();
-    variables_window_open(ui);
+    variables_window_open(main_window_frame(ui));
     frame();
     const std::string mode0 = vars().collections[0].modes[0].id;
     // Hover the Primary cell, then its "Create alias" button.

@@ -23,6 +23,7 @@
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell::test {
 
@@ -109,7 +110,7 @@ struct VariablesFrames : SectionFrames {
             (i == 0 ? e.inherited : e.plain) = copy.id;
             v.variables.push_back(std::move(copy));
         }
-        variables_window_open(ui);
+        variables_window_open(main_window_frame(ui));
         window_ui(ui).variables->collection = themed;
         return e;
     }

@@ -24,6 +24,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
 #include "zelto/ui/versions/versions.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -37,8 +38,8 @@ struct Versions : test::FrameFixture {
         for (int k : {ImGuiKey_Enter, ImGuiKey_Escape, ImGuiKey_Tab, ImGuiKey_Backspace}) io.KeyMap[k] = k;
     }
     VersionsUi& v() { return *ui.win().versions; }
-    VersionRows rows() const { return version_rows_of(ui); }
-    void perform(K kind, std::string id = {}) { version_panel_perform(ui, rows(), VersionPanelAction{kind, std::move(id)}); }
+    VersionRows rows() const { return version_rows_of(main_window_frame(ui)); }
+    void perform(K kind, std::string id = {}) { version_panel_perform(main_window_frame(ui), rows(), VersionPanelAction{kind, std::move(id)}); }
     // The commands run since the last call.
     std::vector<std::string> ran() {
         std::vector<std::string> out;
@@ -138,7 +139,7 @@ TEST_F(Versions, ClosingEndsThePanelAndItsStateButLeavingByTheRailKeepsAPreview)
     v().version_unfolded_runs = {"a"};
     (void)ran();
     const std::size_t warnings = host->warnings.size();
-    version_history_leave(ui);
+    version_history_leave(main_window_frame(ui));
     EXPECT_FALSE(ui.win().version_history_open);
     EXPECT_TRUE(v().version_unfolded_runs.empty());
     EXPECT_TRUE(ran().empty());

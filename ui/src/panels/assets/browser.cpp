@@ -30,6 +30,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -85,7 +86,7 @@ void poll_libraries(UiState& ui, UiContext& ctx, const Document& doc) {
 }
 
 // The search row; its Libraries button opens the libraries page (the rest of the tab still draws this frame).
-void header_row(UiState& ui, UiContext& ctx, float width, const Tokens& t) {
+void header_row(WindowFrame wf, UiContext& ctx, float width, const Tokens& t) {
     const UiRect r = alloc(width, 40);
     std::string search = ui_mem_get_string(ctx, ui_id("asset_filter")).value_or(std::string());
     const UiRect box{r.x0 + 12, r.y0 + 8, r.x1 - 44, r.y0 + 36};
@@ -99,7 +100,7 @@ void header_row(UiState& ui, UiContext& ctx, float width, const Tokens& t) {
     if ((e.has_focus || e.lost_focus) && ui_escape_pressed(ctx)) search.clear();
     ui_mem_set_string(ctx, ui_id("asset_filter"), search);
     if (small_button(ctx, "asset_libraries_btn", square_at(r.x1 - 26, cy, 24), Icon::Library, 4, ui_tr_text("Libraries"), t))
-        ui.win().libraries_open = true;
+        wf.win.libraries_open = true;
 }
 
 void updates_banner(UiState& ui, UiContext& ctx, float width, std::uint64_t pending, const Tokens& t) {
@@ -128,8 +129,8 @@ void updates_banner(UiState& ui, UiContext& ctx, float width, std::uint64_t pend
 }
 
 // The page point under a screen point of the canvas.
-std::optional<std::pair<double, double>> page_point(const UiState& ui, const DocTab& tab, ImVec2 m) {
-    const UiRect& c = ui.win().canvas_rect;
+std::optional<std::pair<double, double>> page_point(WindowFrame wf, const DocTab& tab, ImVec2 m) {
+    const UiRect& c = wf.win.canvas_rect;
     if (!(m.x >= c.x0 && m.x <= c.x1 && m.y >= c.y0 && m.y <= c.y1)) return std::nullopt;
     const Viewport& v = tab.viewport;
     const double zoom = std::max(v.zoom, 1e-9);
@@ -150,14 +151,15 @@ const Document* asset_document(const AssetListing& listing, const Document& here
     return nullptr;
 }
 
-void drag_and_drop(UiState& ui, UiContext& ctx, const AssetDrag& drag, const AssetListing& listing,
+void drag_and_drop(WindowFrame wf, UiContext& ctx, const AssetDrag& drag, const AssetListing& listing,
                    const AssetThumbMap& thumbs, const Document& doc, const DocTab& tab) {
+    UiState& ui = wf.app;
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 m = io.MousePos;
     const bool known = ImGui::IsMousePosValid(&m);
     bool released = false;
     for (int b = 0; b < ImGuiMouseButton_COUNT; ++b) released = released || ImGui::IsMouseReleased(b);
-    const auto at = known ? page_point(ui, tab, m) : std::nullopt;
+    const auto at = known ? page_point(wf, tab, m) : std::nullopt;
     std::optional<NodeId> swap;
     if (at) {
         ToolOverlayView& o = engine_tools(ui.engine).overlay;
@@ -225,8 +227,9 @@ void drag_and_drop(UiState& ui, UiContext& ctx, const AssetDrag& drag, const Ass
     asset_place_at(ui, drag.library, drag.component, at->first, at->second);
 }
 
-void dispatch(UiState& ui, UiContext& ctx, const AssetAction& action, std::set<std::string>& collapsed) {
-    const DocTab* tab = window_tab(ui);
+void dispatch(WindowFrame wf, UiContext& ctx, const AssetAction& action, std::set<std::string>& collapsed) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab) return;
     if (const auto* p = std::get_if<AssetPlace>(&action)) {
         asset_place_at(ui, p->library, p->component, tab->viewport.cx, tab->viewport.cy);
@@ -248,20 +251,20 @@ void dispatch(UiState& ui, UiContext& ctx, const AssetAction& action, std::set<s
     }
 }
 
-void libraries_page(UiState& ui, UiContext& ctx, UiRect rect, const Tokens& t) {
+void libraries_page(WindowFrame wf, UiContext& ctx, UiRect rect, const Tokens& t) {
     const float width = rect.width();
     const UiRect r = alloc(width, 40);
     const float cy = (r.y0 + r.y1) / 2;
     if (small_button(ctx, "asset_libraries_back", square_at(r.x0 + 24, cy, 24), Icon::ChevronLeft, 5,
                      ui_tr_text("Back to assets"), t)) {
-        ui.win().libraries_open = false;
+        wf.win.libraries_open = false;
         return;
     }
     painter()->AddText(ui_font_or_current(ctx, "semibold"), 12, ImVec2(r.x0 + 42, cy - 6),
                        col(t.text), ui_tr_text("Libraries").data(),
                        ui_tr_text("Libraries").data() + ui_tr_text("Libraries").size());
     ui_divider(ctx);
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab) return;
     const DocPtr doc = tab->document;
     const float top = ImGui::GetCursorScreenPos().y;
@@ -269,7 +272,7 @@ void libraries_page(UiState& ui, UiContext& ctx, UiRect rect, const Tokens& t) {
     if (ImGui::BeginChild("asset_libraries_scroll", ImVec2(width, std::max(1.0f, rect.y1 - top)), false,
                           ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::PopStyleVar();
-        library_publishing(ui, ctx, width, *doc, tab->id);
+        library_publishing(wf, ctx, width, *doc, tab->id);
     } else {
         ImGui::PopStyleVar();
     }
@@ -288,20 +291,21 @@ void asset_place_at(UiState& ui, const AssetLibrary& library, NodeId component, 
     (void)asset_library_command(ui, "library.place", args);
 }
 
-void assets_browser(UiState& ui, UiContext& ctx, UiRect rect) {
+void assets_browser(WindowFrame wf, UiContext& ctx, UiRect rect) {
+    UiState& ui = wf.app;
     const Tokens t = tokens(ctx);
     const float width = rect.width();
     ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y0));
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     // The frame keeps the document it began with: commands run below may replace the tab's.
     const DocPtr doc = tab ? tab->document : nullptr;
     if (doc && !doc->libraries->enabled.empty()) poll_libraries(ui, ctx, *doc);
-    if (ui.win().libraries_open) {
-        libraries_page(ui, ctx, rect, t);
+    if (wf.win.libraries_open) {
+        libraries_page(wf, ctx, rect, t);
         return;
     }
     if (!tab || !doc) return;
-    header_row(ui, ctx, width, t);
+    header_row(wf, ctx, width, t);
     const std::string query = asset_query(ui_mem_get_string(ctx, ui_id("asset_filter")).value_or(std::string()));
     // The listing, rebuilt when its key moves.
     const LibraryLookup lookup = [&](const std::string& path) { return lib_cache_lookup(ui.engine, path); };
@@ -343,12 +347,12 @@ void assets_browser(UiState& ui, UiContext& ctx, UiRect rect) {
         return ui_node_thumbnail_texture(ctx, src, drawn, pixels);
     });
     if (more) ui.repaint.now = true;
-    if (action) dispatch(ui, ctx, *action, collapsed);
+    if (action) dispatch(wf, ctx, *action, collapsed);
     // The commands above may have changed the tab's record; the drop reads it afresh.
-    const DocTab* now = window_tab(ui);
+    const DocTab* now = wf.tab();
     if (const AssetDrag* drag = ctx.store().find<AssetDrag>(ui_id("asset_drag")); drag && now) {
         const AssetDrag d = *drag;
-        drag_and_drop(ui, ctx, d, *shown, thumbs.thumbnails, *doc, *now);
+        drag_and_drop(wf, ctx, d, *shown, thumbs.thumbnails, *doc, *now);
     }
 }
 

@@ -36,6 +36,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -104,8 +105,9 @@ bool publish_pending_cached(UiContext& ctx, UiId id, const std::shared_ptr<const
 }
 
 // Named as its tab is: a file saved under a name of its own goes by it, though its document was never named.
-std::string this_file_status(const UiState& ui, const Document& doc, const std::optional<std::string>& link) {
-    const DocTab* tab = window_tab(ui);
+std::string this_file_status(WindowFrame wf, const Document& doc, const std::optional<std::string>& link) {
+    const UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     const std::string name = tab && tab->document.get() == &doc ? engine_tab_name(*tab) : doc.name;
     if (link) {
         const LibraryCacheEntry* e = lib_cache_lookup(ui.engine, *link);
@@ -180,7 +182,8 @@ void usage_block(UiState& ui, UiContext& ctx, float width, const Tokens& t) {
     (void)alloc(width, 8);
 }
 
-void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc, const std::optional<std::string>& link) {
+void publish_form(WindowFrame wf, UiContext& ctx, float width, const Document& doc, const std::optional<std::string>& link) {
+    UiState& ui = wf.app;
     const Tokens t = tokens(ctx);
     const PublishableAssets all = lib_publishable_assets(doc);
     if (all.empty()) {
@@ -188,7 +191,7 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
         return;
     }
     // Kept per tab: another file never shows or sends this one's description and ticks.
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const UiId form_id = ui_id("asset_publish_form", tab ? tab->id : 0);
     PublishFormState form = ui_slot_get<PublishFormState>(ctx, form_id).value_or(PublishFormState{});
     const PublishableAssets def =
@@ -276,7 +279,7 @@ void publish_form(UiState& ui, UiContext& ctx, float width, const Document& doc,
         if (const std::optional<Json> res = asset_library_command(ui, "library.publish", args)) {
             form = PublishFormState{};
             shell_save(ui);
-            const DocTab* now = window_tab(ui);
+            const DocTab* now = wf.tab();
             const bool saved = now && now->file && !engine_tab_unsaved(*now);
             const std::string v = std::to_string(version_of(*res));
             set_status(ui, saved ? ui_tr_fmt("Published version {v}", {{"v", v}})
@@ -389,12 +392,13 @@ void ui_library_added_status(UiState& ui, const Json& result) {
     set_status(ui, ui_tr_fmt("Added the library \"{name}\"", {{"name", name}}));
 }
 
-void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc, TabId tab) {
+void library_publishing(WindowFrame wf, UiContext& ctx, float width, const Document& doc, TabId tab) {
+    UiState& ui = wf.app;
     const Tokens t = tokens(ctx);
     ui_asset_section_header(ctx, width, ui_tr_text("This file"));
     const std::optional<std::string> link = live_edit_link_of_tab(ui.engine, tab);
-    ui_asset_empty_note(ctx, this_file_status(ui, doc, link));
-    publish_form(ui, ctx, width, doc, link);
+    ui_asset_empty_note(ctx, this_file_status(wf, doc, link));
+    publish_form(wf, ctx, width, doc, link);
     ui_divider(ctx);
     ui_asset_section_header(ctx, width, ui_tr_text("Libraries in this file"));
     const std::vector<LibraryLink>& enabled = doc.libraries->enabled;

@@ -45,7 +45,7 @@ struct LayerRequests {
 
 // Carries out the requests in their fixed order: hover, expand, eye, lock, rename, Tab, click (the
 // list itself ends sweeps and drops first, as they need the toolkit's memory).
-void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerRequests& req);
+void layers_apply(WindowFrame wf, const std::vector<LayerRow>& rows, const LayerRequests& req);
 
 // What the body of the scroll area reads.
 struct LayerBody {
@@ -66,6 +66,6 @@ struct LayerBody {
 bool layers_double_clicked(UiContext& ctx);
 
 // Draws the rows in view inside the current scroll area and fills the requests.
-void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& body, LayerRequests& req);
+void layer_rows_body(WindowFrame wf, UiContext& ctx, const LayerBody& body, LayerRequests& req);
 
 }  // namespace zelto::shell

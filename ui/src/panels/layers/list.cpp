@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -37,8 +38,8 @@ std::uint64_t expanded_key(LayersUi& st, const std::set<NodeId>& expanded) {
     return st.expanded_digest;
 }
 
-void header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    LayersUi& st = *ui.win().layers;
+void header(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
+    LayersUi& st = *wf.win.layers;
     text_mid(r, r.x0 + 16, ui_tr_text("Layers"), 11, t.text);
     const UiRect btn = square_at(r.x1 - 22, (r.y0 + r.y1) / 2, 24);
     UiResult b = interact(ctx, child_id("layer_search_btn"), btn, Sense{true, false, true});
@@ -52,8 +53,8 @@ void header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     }
 }
 
-void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    LayersUi& st = *ui.win().layers;
+void search_row(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
+    LayersUi& st = *wf.win.layers;
     const UiRect bg{r.x0 + 12, r.y0 + 2, r.x1 - 12, r.y1 - 6};
     fill(bg, t.field_bg, 5);
     icon(square_at(bg.x0 + 12, (bg.y0 + bg.y1) / 2, 12), Icon::Search, t.icon_secondary);
@@ -69,36 +70,38 @@ void search_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
 
 }  // namespace
 
-std::vector<LayerRow> layers_current_rows(const UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+std::vector<LayerRow> layers_current_rows(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return {};
-    return layer_rows_for(*tab->document, tab->page, layer_query(ui.win().layers->search), ui.win().layers->expanded);
+    return layer_rows_for(*tab->document, tab->page, layer_query(wf.win.layers->search), wf.win.layers->expanded);
 }
 
-void layer_select_ids(UiState& ui, const std::vector<NodeId>& ids, std::optional<NodeId> anchor) {
-    ui.win().layers->anchor = anchor;
+void layer_select_ids(WindowFrame wf, const std::vector<NodeId>& ids, std::optional<NodeId> anchor) {
+    UiState& ui = wf.app;
+    wf.win.layers->anchor = anchor;
     (void)shell_run_command(ui, "select.set", Json{{"ids", node_ids_json(ids)}});
 }
 
-bool ui_layers_navigate(UiState& ui, std::uint8_t direction, bool extend) {
+bool ui_layers_navigate(WindowFrame wf, std::uint8_t direction, bool extend) {
     if (direction > 3) return false;
-    DocTab* tab = window_tab(ui);
+    DocTab* tab = wf.tab();
     if (!tab || !tab->document) return false;
-    const std::string query = layer_query(ui.win().layers->search);
-    const std::vector<LayerRow> rows = layers_current_rows(ui);
-    const LayerNavPlan plan = layer_nav_plan(*tab->document, tab->page, rows, tab->selection, ui.win().layers->anchor,
-                                             ui.win().layers->expanded, !query.empty(),
+    const std::string query = layer_query(wf.win.layers->search);
+    const std::vector<LayerRow> rows = layers_current_rows(wf);
+    const LayerNavPlan plan = layer_nav_plan(*tab->document, tab->page, rows, tab->selection, wf.win.layers->anchor,
+                                             wf.win.layers->expanded, !query.empty(),
                                              static_cast<LayerNav>(direction), extend);
-    if (plan.expand) ui.win().layers->expanded.insert(*plan.expand);
-    if (plan.collapse) ui.win().layers->expanded.erase(*plan.collapse);
-    if (plan.select) layer_select_ids(ui, plan.select->ids, plan.select->anchor);
+    if (plan.expand) wf.win.layers->expanded.insert(*plan.expand);
+    if (plan.collapse) wf.win.layers->expanded.erase(*plan.collapse);
+    if (plan.select) layer_select_ids(wf, plan.select->ids, plan.select->anchor);
     return true;
 }
 
-void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerRequests& req) {
-    DocTab* tab = window_tab(ui);
+void layers_apply(WindowFrame wf, const std::vector<LayerRow>& rows, const LayerRequests& req) {
+    UiState& ui = wf.app;
+    DocTab* tab = wf.tab();
     if (!tab) return;
-    WindowUi& w = ui.win();
+    WindowUi& w = wf.win;
     // Hover.
     if (req.hovered) tab->hovered = req.hovered;
     // Expanding.
@@ -123,31 +126,32 @@ void layers_apply(UiState& ui, const std::vector<LayerRow>& rows, const LayerReq
     // A click on a row.
     if (req.click) {
         w.layers->keyboard_focus = true;
-        tab = window_tab(ui);
+        tab = wf.tab();
         if (!tab) return;
         const LayerClickMods mods{req.click->mods.shift, req.click->mods.command, false};
         const LayerSelectPlan plan = layer_click_plan(rows, tab->selection, w.layers->anchor, req.click->id, mods);
         // A click on a row ends text editing first, as one step (an empty edited layer goes).
         if (tab->text_edit) (void)shell_execute(ui, "text.edit.end", Json::object());
-        layer_select_ids(ui, plan.ids, plan.anchor);
-        if (DocTab* now = window_tab(ui)) layers_see_selection(*w.layers, now->selection);
+        layer_select_ids(wf, plan.ids, plan.anchor);
+        if (DocTab* now = wf.tab()) layers_see_selection(*w.layers, now->selection);
     }
 }
 
-void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
-    WindowUi& w = ui.win();
+void layers_list(WindowFrame wf, UiContext& ctx, UiRect rect) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     LayersUi& st = *w.layers;
     const Tokens t = widget::tokens(ctx);
     // Header and search row.
     UiRect head{rect.x0, rect.y0, rect.x1, std::min(rect.y1, rect.y0 + kLayersHeaderHeight)};
-    header(ui, ctx, head, t);
+    header(wf, ctx, head, t);
     float top = head.y1;
     if (st.search_open) {
-        search_row(ui, ctx, {rect.x0, top, rect.x1, top + kLayerSearchRowHeight}, t);
+        search_row(wf, ctx, {rect.x0, top, rect.x1, top + kLayerSearchRowHeight}, t);
         top += kLayerSearchRowHeight;
     }
     // Nothing more without a document.
-    DocTab* tab = window_tab(ui);
+    DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const DocPtr doc_ptr = tab->document;
     const Document& doc = *doc_ptr;
@@ -209,12 +213,12 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     if (ImGui::BeginChild("layers_scroll", ImVec2(area.width(), std::max(1.0f, area.height())), false,
                           ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::PopStyleVar();
-        layer_rows_body(ui, ctx, body, req);
+        layer_rows_body(wf, ctx, body, req);
     } else {
         ImGui::PopStyleVar();
     }
     ImGui::EndChild();
-    ui.extra().regions_recording.layer_rows_shown = true;
+    wf.extra.regions_recording.layer_rows_shown = true;
     // The floating label of the drag.
     const ImVec2 m = ImGui::GetIO().MousePos;
     const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
@@ -254,10 +258,10 @@ void layers_list(UiState& ui, UiContext& ctx, UiRect rect) {
     // An empty-space click clears the selection.
     if (req.empty_space_clicked) {
         (void)shell_run_command(ui, "select.none", Json::object());
-        if (DocTab* now = window_tab(ui)) layers_see_selection(st, now->selection);
+        if (DocTab* now = wf.tab()) layers_see_selection(st, now->selection);
         return;
     }
-    layers_apply(ui, rows, req);
+    layers_apply(wf, rows, req);
     // A finished rename hands the keyboard region back to the left panel.
     if (req.rename_was_active && w.layers->rename.stage == RenameStage::None && w.keyboard_focus)
         a11y_enter_region(ui, ctx, A11yRegion::LeftPanel);

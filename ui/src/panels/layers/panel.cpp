@@ -25,7 +25,7 @@
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "menus/header_menus.hpp"
 #include "zelto/ui/widgets/menu.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -49,12 +49,13 @@ bool small_button(UiContext& ctx, std::string_view id, UiRect r, Icon i, std::st
     return b.clicked;
 }
 
-void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    WindowUi& w = window_ui(ui);
+void panel_header(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     if (w.layers->tab == LeftTab::Assets) {
         family_text(ctx, "semibold", {r.x0 + 16, r.y0 + 24 - 6.5f}, ui_tr_text("Assets"), 13, t.text);
     } else {
-        const DocTab* tab = window_tab(ui);
+        const DocTab* tab = wf.tab();
         const std::string name = tab ? engine_tab_name(*tab) : std::string();
         const UiRect field{r.x0 + 14, r.y0 + 14, r.x1 - 48, r.y0 + 34};
         // File ▸ Rename hands the keyboard to this field.
@@ -69,8 +70,9 @@ void panel_header(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
     painter()->AddLine(ImVec2(r.x0, r.y1 - 0.5f), ImVec2(r.x1, r.y1 - 0.5f), col(t.border), 1);
 }
 
-void pages_row(UiState& ui, UiContext& ctx, UiRect r, const Tokens& t) {
-    WindowUi& w = window_ui(ui);
+void pages_row(WindowFrame wf, UiContext& ctx, UiRect r, const Tokens& t) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     family_text(ctx, "semibold", {r.x0 + 16, (r.y0 + r.y1) / 2 - 5.5f}, ui_tr_text("Pages"), 11, t.text);
     const std::string_view find_tip =
         ui_label_with_shortcut(ui_tr_text("Find"), engine_action_shortcut("edit.findReplace", true));
@@ -93,10 +95,11 @@ struct PageEntry {
 };
 
 // Draws the pages list; gives the height it took.
-float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
-    WindowUi& w = window_ui(ui);
+float pages_list(WindowFrame wf, UiContext& ctx, UiRect area, const Tokens& t) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     LayersUi& st = *w.layers;
-    DocTab* tab = window_tab(ui);
+    DocTab* tab = wf.tab();
     const Document& doc = *tab->document;
     std::vector<PageEntry> pages;
     for (NodeId id : doc.pages)
@@ -165,7 +168,7 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
     }
     // Layers dropped on a page.
     if (dropped_on && dragged_layer) {
-        const std::vector<NodeId> ids = layer_dragged_ids(*dragged_layer, window_tab(ui)->selection);
+        const std::vector<NodeId> ids = layer_dragged_ids(*dragged_layer, wf.tab()->selection);
         ui_layer_drag_end(ctx, ui_id(slot::kLayerDrag));
         if (shell_run_command(ui, "object.moveToPage", Json{{"ids", ids}, {"page", dropped_on->first}}))
             set_status(ui, ui_tr_fmt("Moved to {name}", {{"name", dropped_on->second}}));
@@ -177,36 +180,36 @@ float pages_list(UiState& ui, UiContext& ctx, UiRect area, const Tokens& t) {
 
 }  // namespace
 
-void show_left_panel(UiState& ui, UiContext& ctx, UiRect r) {
-    WindowUi& w = window_ui(ui);
+void show_left_panel(WindowFrame wf, UiContext& ctx, UiRect r) {
+    WindowUi& w = wf.win;
     const Tokens t = widget::tokens(ctx);
     // The version history replaces the panel.
     if (w.version_history_open) {
-        version_history(ui, ctx, r);
+        version_history(wf, ctx, r);
         return;
     }
     version_history_closed(ctx);
     // Header.
     const UiRect head{r.x0, r.y0, r.x1, r.y0 + kLeftHeaderHeight};
-    panel_header(ui, ctx, head, t);
+    panel_header(wf, ctx, head, t);
     // The Assets tab.
     if (w.layers->tab == LeftTab::Assets) {
-        assets_browser(ui, ctx, {r.x0, head.y1, r.x1, r.y1});
+        assets_browser(wf, ctx, {r.x0, head.y1, r.x1, r.y1});
         return;
     }
     // Pages row.
     const UiRect prow{r.x0, head.y1, r.x1, head.y1 + kPagesRowHeight};
-    pages_row(ui, ctx, prow, t);
+    pages_row(wf, ctx, prow, t);
     float top = prow.y1;
     // The pages list and a separator.
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (w.layers->pages_expanded && tab && tab->document) {
-        top += pages_list(ui, ctx, {r.x0, top, r.x1, r.y1}, t);
+        top += pages_list(wf, ctx, {r.x0, top, r.x1, r.y1}, t);
         painter()->AddLine(ImVec2(r.x0, top + 0.5f), ImVec2(r.x1, top + 0.5f), col(t.border), 1);
         top += 1;
     }
     // The layers list.
-    layers_list(ui, ctx, {r.x0, top, r.x1, r.y1});
+    layers_list(wf, ctx, {r.x0, top, r.x1, r.y1});
 }
 
 }  // namespace zelto::shell

@@ -21,6 +21,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -63,13 +64,14 @@ LayerClickMods click_mods() {
     return {io.KeyShift, io.KeyCtrl || io.KeySuper, io.KeyAlt};
 }
 
-void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req, const LayerRow& row, UiRect r,
+void one_row(WindowFrame wf, UiContext& ctx, const LayerBody& b, LayerRequests& req, const LayerRow& row, UiRect r,
              float width_right) {
+    UiState& ui = wf.app;
     const Document& doc = *b.doc;
     const Node* n = doc_nodes_get(doc.nodes, row.id);
     if (!n) return;
     const Tokens& t = b.tokens;
-    LayersUi& st = *ui.win().layers;
+    LayersUi& st = *wf.win.layers;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     const UiVec2 pointer{mouse.x, mouse.y};
     const bool pointer_in = ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem) && contains(r, pointer);
@@ -81,11 +83,11 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
 
     // Accessibility and the keyboard region's target row.
     ui_a11y_tree_item(ctx, row_id, r, name, type_name, static_cast<unsigned>(row.depth + 1),
-                      row.has_children ? std::optional<bool>(ui.win().layers->expanded.contains(row.id)) : std::nullopt,
+                      row.has_children ? std::optional<bool>(wf.win.layers->expanded.contains(row.id)) : std::nullopt,
                       selected, !n->visible, n->locked);
     if (pointer_in) req.hovered = row.id;
-    if (DocTab* tab = window_tab(ui); tab && !tab->selection.empty() && tab->selection.back() == row.id)
-        ui.extra().regions_recording.layer_row_target = row_id;
+    if (DocTab* tab = wf.tab(); tab && !tab->selection.empty() && tab->selection.back() == row.id)
+        wf.extra.regions_recording.layer_row_target = row_id;
 
     // Fill.
     const UiRect inner{r.x0 + 8, r.y0, width_right - 8, r.y1};
@@ -117,7 +119,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
 
     // The small buttons take the pointer before the row does.
     if (row.has_children) {
-        const bool expanded = ui.win().layers->expanded.contains(row.id);
+        const bool expanded = wf.win.layers->expanded.contains(row.id);
         const UiRect tri = square_at(x0 + 6, cy, 14);
         UiResult tr = interact(ctx, child_id("tri", row.id), tri, Sense{true, false, true});
         ui_hover_text_labelled(ctx, tr, expanded ? ui_tr_text("Collapse") : ui_tr_text("Expand"));
@@ -159,7 +161,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
     }
 
     // Name, or the rename field.
-    const bool renaming = ui.win().layers->rename.node == row.id && ui.win().layers->rename.stage != RenameStage::None;
+    const bool renaming = wf.win.layers->rename.node == row.id && wf.win.layers->rename.stage != RenameStage::None;
     const float font_size = 11;
     if (!renaming) {
         const float max_w = std::max(20.0f, inner.x1 - 56 - (x0 + 36));
@@ -169,28 +171,28 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
                      c);
     } else {
         const UiRect field{x0 + 32, r.y0 + 4, inner.x1 - 4, r.y1 - 4};
-        const bool focus_now = ui.win().layers->rename.stage == RenameStage::WaitingForFocus;
+        const bool focus_now = wf.win.layers->rename.stage == RenameStage::WaitingForFocus;
         auto [committed, focused] =
             ui_text_field_focus(ctx, child_id("rename", row.id), n->name, field, UiFieldFont{font_size}, focus_now,
                                 ui_tr_text("Layer name"));
         if (committed) req.rename = {row.id, *committed};
         if (focus_now) ui.repaint.now = true;  // the focus asked for lands in the next frame
         // Editing while the field holds the focus (or is just taking it), else over.
-        ui.win().layers->rename = focus_now || focused ? LayerRename{row.id, RenameStage::Editing} : LayerRename{};
+        wf.win.layers->rename = focus_now || focused ? LayerRename{row.id, RenameStage::Editing} : LayerRename{};
     }
 
     // The row itself.
     UiResult rr = interact(ctx, row_id, r, Sense{true, true, true});
     if (rr.clicked) req.click = LayerClick{row.id, click_mods()};
     if (rr.hovered && layers_double_clicked(ctx))
-        ui.win().layers->rename = LayerRename{row.id, RenameStage::WaitingForFocus};
+        wf.win.layers->rename = LayerRename{row.id, RenameStage::WaitingForFocus};
     // The menu opens on the secondary button's release, as on the canvas: opened on the press, that
     // press, outside the menu not drawn yet, would close it again in the same frame.
     const bool secondary_click = rr.hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Right) &&
                                  ImGui::GetIO().MouseDragMaxDistanceSqr[ImGuiMouseButton_Right] <= 6.0f * 6.0f;
     if (secondary_click) {
         if (!selected) req.click = LayerClick{row.id, {}};
-        ui.win().context_menu = ContextMenu{mouse.x, mouse.y, std::vector<NodeId>{row.id}};
+        wf.win.context_menu = ContextMenu{mouse.x, mouse.y, std::vector<NodeId>{row.id}};
     }
     if (rr.drag_started && !b.drag) ui_slot_set<NodeId>(ctx, ui_id(slot::kLayerDrag), row.id);
 
@@ -204,7 +206,7 @@ void one_row(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req
                                                          : layer_drop_at(*n, f);
             if (at == LayerDropAt::Inside) {
                 outline(inner, kAccent, 5, 2);
-                if (row.has_children && !ui.win().layers->expanded.contains(row.id)) {
+                if (row.has_children && !wf.win.layers->expanded.contains(row.id)) {
                     const double now = ui_input_time(ctx);
                     const auto hold = ui_slot_get<UiLayerHold>(ctx, ui_id(slot::kLayerDragHold));
                     if (hold && hold->layer == row.id) {
@@ -232,7 +234,8 @@ bool layers_double_clicked(UiContext& ctx) {
     return ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) || ui_pointer_double_clicked(ctx, UiButton::primary);
 }
 
-void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerRequests& req) {
+void layer_rows_body(WindowFrame wf, UiContext& ctx, const LayerBody& b, LayerRequests& req) {
+    UiState& ui = wf.app;
     const std::vector<LayerRow>& rows = *b.rows;
     const Tokens& t = b.tokens;
     const UiRect inner_rect = ui_toolkit_window_inner();
@@ -277,15 +280,15 @@ void layer_rows_body(UiState& ui, UiContext& ctx, const LayerBody& b, LayerReque
     const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(scroll / pitch)));
     const auto last = std::min(rows.size(), static_cast<std::size_t>(std::max(0.0f, std::ceil((scroll + view_h) / pitch))) + 1);
     std::optional<std::size_t> rename_row;
-    if (ui.win().layers->rename.stage != RenameStage::None) rename_row = layer_row_index(rows, ui.win().layers->rename.node);
+    if (wf.win.layers->rename.stage != RenameStage::None) rename_row = layer_row_index(rows, wf.win.layers->rename.node);
     auto row_rect = [&](std::size_t i) {
         const float y = origin.y + static_cast<float>(i) * pitch;
         return UiRect{origin.x, y, origin.x + width, y + kLayerRowHeight};
     };
-    for (std::size_t i = std::min(first, rows.size()); i < last; ++i) one_row(ui, ctx, b, req, rows[i], row_rect(i), origin.x + width);
+    for (std::size_t i = std::min(first, rows.size()); i < last; ++i) one_row(wf, ctx, b, req, rows[i], row_rect(i), origin.x + width);
     // A rename field scrolled out of view keeps its focus.
     if (rename_row && (*rename_row < first || *rename_row >= last))
-        one_row(ui, ctx, b, req, rows[*rename_row], row_rect(*rename_row), origin.x + width);
+        one_row(wf, ctx, b, req, rows[*rename_row], row_rect(*rename_row), origin.x + width);
     // The body is as tall as every row; 6. below the rows, a click selects nothing.
     ImGui::SetCursorScreenPos(origin);
     ImGui::Dummy(ImVec2(width, std::max(total, 1.0f)));

@@ -21,7 +21,7 @@
 #include "zelto/ui/panels/plugins/publish.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/choices.hpp"
@@ -81,8 +81,9 @@ PluginsAction installed_tab(UiState& ui, UiContext& ctx, const Tokens& t) {
 
 }  // namespace
 
-void show_plugins_window_body(UiState& ui, UiContext& ctx, const Tokens& t) {
-    WindowUi& w = window_ui(ui);
+void show_plugins_window_body(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     if (!w.plugins_open) {
         if (std::exchange(w.plugins_shown, false)) plugin_dir_window_closed(ui, ctx);
         return;

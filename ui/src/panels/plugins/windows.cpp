@@ -31,6 +31,7 @@
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/run_progress.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -43,11 +44,12 @@ UiId running_area() { return ui_id("plugin_running"); }
 
 bool form_of(const UiState& ui, std::string_view plugin) { return ui.plugin_form && ui.plugin_form->plugin == plugin; }
 
-void pick_color(UiState& ui, std::string_view plugin, const std::string& control) {
-    ui.win().color_popup = color_target::PluginControl{std::string(plugin), control, std::nullopt};
+void pick_color(WindowFrame wf, std::string_view plugin, const std::string& control) {
+    wf.win.color_popup = color_target::PluginControl{std::string(plugin), control, std::nullopt};
 }
 
-void form_window(UiState& ui, UiContext& ctx, const Tokens& t) {
+void form_window(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     if (!ui.plugin_form) return;
     ParamForm& form = *ui.plugin_form;
     const InstalledPlugin* p = plugin_installed(ui, form.plugin);
@@ -64,7 +66,7 @@ void form_window(UiState& ui, UiContext& ctx, const Tokens& t) {
         const PluginControlResult r =
             ui_plugin_controls_grid(ctx, fmt::format("{}/{}", form.plugin, form.command), c->params, form.values, t);
         if (const auto* changed = std::get_if<plugin_control::Changed>(&r)) form.values[changed->name] = *changed->value;
-        if (const auto* color = std::get_if<plugin_control::ColorClicked>(&r)) pick_color(ui, form.plugin, color->name);
+        if (const auto* color = std::get_if<plugin_control::ColorClicked>(&r)) pick_color(wf, form.plugin, color->name);
         ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
         run = ui_text_button(ctx, ui_tr_text("Run"), true, true).clicked;
         ImGui::SameLine();
@@ -85,7 +87,8 @@ struct PanelAction {
     PluginControlResult result;
 };
 
-void panel_windows(UiState& ui, UiContext& ctx, const Tokens& t) {
+void panel_windows(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     std::vector<PanelAction> actions;
     const float right = ImGui::GetIO().DisplaySize.x;
     const std::vector<PluginPanelView> panels = plugin_panel_views(ui.engine);
@@ -110,7 +113,7 @@ void panel_windows(UiState& ui, UiContext& ctx, const Tokens& t) {
             plugin_ui_run_command(ui, "plugin.event",
                                   Json{{"id", a.plugin}, {"control", changed->name}, {"value", *changed->value}});
         } else if (const auto* color = std::get_if<plugin_control::ColorClicked>(&a.result)) {
-            pick_color(ui, a.plugin, color->name);
+            pick_color(wf, a.plugin, color->name);
         }
     }
 }
@@ -118,10 +121,11 @@ void panel_windows(UiState& ui, UiContext& ctx, const Tokens& t) {
 // A run going on over frames: one slice a frame of the window showing its document, under a modal
 // window there that shows how far it got and holds the pointer away from everything else in that window
 // until it ends or Cancel ends it.
-void running_window(UiState& ui, UiContext& ctx, const Tokens& t) {
+void running_window(WindowFrame wf, UiContext& ctx, const Tokens& t) {
+    UiState& ui = wf.app;
     constexpr const char* kId = "##plugin_running";
     const std::optional<PluginRunProgress> progress = plugin_run_progress(ui.engine);
-    if (!progress || window_of_tab(ui, progress->tab) != current_window_id(ui)) return;
+    if (!progress || window_of_tab(ui, progress->tab) != wf.window) return;
     // The next frame at once: the run goes on in it.
     ui.repaint.after = 0;
     if (!ImGui::IsPopupOpen(kId)) ImGui::OpenPopup(kId);
@@ -157,17 +161,17 @@ UiVec2 plugin_panel_window_pos(std::size_t index, float right) {
             kTop + static_cast<float>(index / 3) * kRowStep};
 }
 
-void show_plugin_windows(UiState& ui, UiContext& ctx) {
+void show_plugin_windows(WindowFrame wf, UiContext& ctx) {
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     std::vector<ImGuiWindow*>& drawn = ctx.scratch().dialogs_drawn;
     drawn.clear();
-    show_plugins_window_body(ui, ctx, t);
+    show_plugins_window_body(wf, ctx, t);
     // The form and the panels are the program's, not a window's: the main window shows them.
-    if (!ui.view) {
-        form_window(ui, ctx, t);
-        panel_windows(ui, ctx, t);
+    if (wf.window == 0) {
+        form_window(wf, ctx, t);
+        panel_windows(wf, ctx, t);
     }
-    running_window(ui, ctx, t);
+    running_window(wf, ctx, t);
     ui_toolkit_windows_to_front(drawn);
     drawn.clear();
 }

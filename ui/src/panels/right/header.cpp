@@ -28,6 +28,7 @@
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -81,7 +82,8 @@ float header_text_semibold_width(UiContext& ctx, std::string_view s, float size)
     return ui_font_or_current(ctx, "semibold")->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
 }
 
-void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
+void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     const float W = panel.width();
     // First row.
@@ -133,19 +135,19 @@ void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
         const float tw = header_text_semibold_width(ctx, label, 11);
         const UiRect tab{x, tcy - 12, x + tw + 16, tcy + 12};
         UiResult r = interact(ctx, child_id("rtab", 0, label), tab, Sense{true, false, true});
-        const bool selected = ui.win().right_tab == e.tab;
+        const bool selected = wf.win.right_tab == e.tab;
         if (r.has_focus && !label.empty()) ui_a11y_focus_label(ctx, label);
         ui_a11y_tab(ctx, r.id, tab, label, selected);
         if (selected) fill(tab, t.hover_bg, 5);
         header_text_semibold(ctx, {x + 8, tcy - 11.0f / 2 - 1}, label, 11, selected ? t.text : t.text_secondary);
         // The body of this very frame follows the new tab.
-        if (r.clicked) ui.win().right_tab = e.tab;
+        if (r.clicked) wf.win.right_tab = e.tab;
         x = tab.x1 + 2;
     }
     // Zoom control.
     const UiRect Z{T.x1 - 64, tcy - 12, T.x1 - 8, tcy + 12};
     UiResult zoom = interact(ctx, child_id("zoommenu"), Z, Sense{true, false, true});
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const std::string zoom_text = right_header_zoom_text(tab ? std::optional(tab->viewport.zoom) : std::nullopt);
     ui_a11y_combo_box(ctx, zoom.id, Z, ui_tr_text("Zoom"), zoom_text, ui_popup_is_open(ctx, ui_popup_id(zoom)));
     if (zoom.hovered) fill(Z, t.hover_bg, 5);
@@ -161,28 +163,29 @@ void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel) {
     const float top = T.y1 + gap;
     if (top >= panel.y1) return;
     ImGui::SetCursorScreenPos(ImVec2(panel.x0, top));
-    if (ImGui::BeginChild("right_body", ImVec2(W, panel.y1 - top), false)) right_panel_body(ui, ctx);
+    if (ImGui::BeginChild("right_body", ImVec2(W, panel.y1 - top), false)) right_panel_body(wf, ctx);
     ImGui::EndChild();
 }
 
-void right_panel_body(UiState& ui, UiContext& ctx) {
+void right_panel_body(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-    const RightBody kind = right_body_kind(ui.engine.tool->active, ui.win().right_tab);
+    const RightBody kind = right_body_kind(ui.engine.tool->active, wf.win.right_tab);
     switch (kind) {
         case RightBody::Comments: {
             const ImVec2 at = ImGui::GetCursorScreenPos(), room = ImGui::GetContentRegionAvail();
-            comments_sidebar(ui, ctx, UiRect{at.x, at.y, at.x + room.x, at.y + room.y});
+            comments_sidebar(wf, ctx, UiRect{at.x, at.y, at.x + room.x, at.y + room.y});
             break;
         }
         case RightBody::FramePresets: frame_presets_panel(ui, ctx); break;
-        case RightBody::Design: design_tab_body(ui, ctx); break;
-        case RightBody::Prototype: proto_panel_body(ui, ctx); break;
-        case RightBody::Inspect: inspect_tab(ui, ctx); break;
+        case RightBody::Design: design_tab_body(wf, ctx); break;
+        case RightBody::Prototype: proto_panel_body(wf, ctx); break;
+        case RightBody::Inspect: inspect_tab(wf, ctx); break;
     }
     ImGui::Dummy(ImVec2(0, 80));
     if (kind != RightBody::Comments) {
         const UiRect visible = ui_toolkit_window_inner();
-        if (auto target = a11y_scroll_to_remembered(ctx, ui.extra().regions_known, visible))
+        if (auto target = a11y_scroll_to_remembered(ctx, wf.extra.regions_known, visible))
             ImGui::SetScrollY(ImGui::GetScrollY() + (target->y0 - visible.y0));
     }
     ImGui::PopStyleVar();

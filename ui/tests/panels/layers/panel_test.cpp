@@ -15,6 +15,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "current_tab_steps.hpp"
 
 namespace zelto::shell {
@@ -165,7 +166,7 @@ TEST_F(Layers, ASelectionMadeElsewhereOpensItsAncestors) {
     EXPECT_TRUE(ui.win().layers->expanded.contains(inner));
     EXPECT_FALSE(ui.win().layers->expanded.contains(page));
     // Rows now: F3, F2, inner, deep, child (of F2), F1: the deep layer's row shows as selected.
-    EXPECT_EQ(layers_current_rows(ui)[3].id, deep);
+    EXPECT_EQ(layers_current_rows(main_window_frame(ui))[3].id, deep);
     EXPECT_TRUE(ui.win().layers->selected.contains(deep));
 }
 
@@ -323,7 +324,7 @@ TEST_F(Layers, SearchOpensEmptyAndFilters) {
         frame(std::nullopt, false, {e});
     }
     EXPECT_EQ(ui.win().layers->search, "  F2");
-    const auto rows = layers_current_rows(ui);
+    const auto rows = layers_current_rows(main_window_frame(ui));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, f2);
     click(row(0));
@@ -331,13 +332,13 @@ TEST_F(Layers, SearchOpensEmptyAndFilters) {
 }
 
 TEST_F(Layers, ArrowNavigationRunsThroughTheSelection) {
-    EXPECT_TRUE(ui_layers_navigate(ui, 0, false));
+    EXPECT_TRUE(ui_layers_navigate(main_window_frame(ui), 0, false));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3}));
-    EXPECT_TRUE(ui_layers_navigate(ui, 0, true));
+    EXPECT_TRUE(ui_layers_navigate(main_window_frame(ui), 0, true));
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f2}));
-    EXPECT_TRUE(ui_layers_navigate(ui, 2, false));  // expands the last selected layer
+    EXPECT_TRUE(ui_layers_navigate(main_window_frame(ui), 2, false));  // expands the last selected layer
     EXPECT_TRUE(ui.win().layers->expanded.contains(f2));
-    EXPECT_FALSE(ui_layers_navigate(ui, 4, false));
+    EXPECT_FALSE(ui_layers_navigate(main_window_frame(ui), 4, false));
     // The shell's region navigation hands the arrow keys over by name.
     const auto& arrow = shell_nav_hooks().layer_arrow;
     EXPECT_TRUE(arrow(ui, "ArrowUp", false));
@@ -346,11 +347,11 @@ TEST_F(Layers, ArrowNavigationRunsThroughTheSelection) {
     EXPECT_EQ(tab().selection, (std::vector<NodeId>{f3, f2}));
     EXPECT_FALSE(arrow(ui, "Tab", false));
     engine_show_tab(ui.engine, ui.engine.tabs().size());
-    EXPECT_FALSE(ui_layers_navigate(ui, 0, false));
+    EXPECT_FALSE(ui_layers_navigate(main_window_frame(ui), 0, false));
 }
 
 TEST_F(Layers, RequestsRunInOrderAndTheClickComesLast) {
-    const std::vector<LayerRow> rows = layers_current_rows(ui);
+    const std::vector<LayerRow> rows = layers_current_rows(main_window_frame(ui));
     ran();
     LayerRequests req;
     req.hovered = f1;
@@ -358,7 +359,7 @@ TEST_F(Layers, RequestsRunInOrderAndTheClickComesLast) {
     req.eye = f1;
     req.rename = {f2, "Renamed"};
     req.click = LayerClick{f1, {}};
-    layers_apply(ui, rows, req);
+    layers_apply(main_window_frame(ui), rows, req);
     EXPECT_EQ(ran(), (std::vector<std::string>{"object.toggleVisible", "object.rename", "select.set"}));
     EXPECT_EQ(tab().hovered, std::optional<NodeId>(f1));
     EXPECT_TRUE(ui.win().layers->expanded.contains(f2));

@@ -32,6 +32,7 @@
 #include "zelto/ui/shell/theme.hpp"
 #include "zelto/ui/shell/window_frame.hpp"
 #include "zelto/ui/shell/windows/windows.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/tools/tool_choice.hpp"
@@ -62,8 +63,8 @@ TEST_F(Windows, AFrameViewsTheWindowsOwnBlockWhileRecordsComeAndGo) {
     shell_window_frame(ui, ctx, 1, [&] {
         // The record's own block and extra state, not a copy; the program's fields as they were.
         ASSERT_TRUE(ui.view);
-        EXPECT_EQ(ui.view->id, 1u);
-        EXPECT_EQ(ui.view->tab, second);
+        EXPECT_EQ(ui.view->window, 1u);
+        EXPECT_EQ(ui.view->tab_id(), second);
         EXPECT_EQ(&ui.win(), own_block);
         EXPECT_EQ(&ui.extra(), own_extra);
         EXPECT_EQ(ui.win().panel_widths, (std::array<float, 2>{400, 410}));
@@ -400,7 +401,7 @@ TEST_F(WindowTabs, ASecondaryFrameDrawsAndActsOnItsOwnTabWithTheMainOneCurrent) 
         EXPECT_EQ(current(), first);
         EXPECT_EQ(ui.win().layers->selected, (std::unordered_set<NodeId>{shown}));
         // Readers of the window's document: the colour popup opens on its page's colour.
-        const std::optional<Paint> opening = ui_color_opening_paint(ui, color_target::PageBackground{});
+        const std::optional<Paint> opening = ui_color_opening_paint(current_window_frame(ui), color_target::PageBackground{});
         ASSERT_TRUE(opening);
         EXPECT_EQ(ui_color_of_paint(*opening, {}), (Color{1, 0, 0, 1}));
         // A command edits the window's document.

@@ -18,26 +18,27 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 struct BranchReviewUi;
 
 // Opens the review of a branch of the active file, found by its id (none: the active branch tab's);
 // false, with nothing changed, when there is no such branch.
-bool branch_review_open(UiState& ui, std::optional<std::string_view> branch);
+bool branch_review_open(WindowFrame wf, std::optional<std::string_view> branch);
 // The same for a known branch and main tab (the banner knows both).
-void branch_review_open_for(UiState& ui, std::string branch_id, std::uint64_t main_tab);
-void branch_review_close(UiState& ui);
-bool branch_review_is_open(const UiState& ui);
+void branch_review_open_for(WindowFrame wf, std::string branch_id, std::uint64_t main_tab);
+void branch_review_close(WindowFrame wf);
+bool branch_review_is_open(WindowFrame wf);
 // Records the side that wins a conflict: true main, false branch. Nothing while the window is closed.
-void branch_review_pick(UiState& ui, std::string key, bool main);
+void branch_review_pick(WindowFrame wf, std::string key, bool main);
 // The picks as JSON: each conflict key with "main" or "branch".
 Json branch_review_picks_json(const std::map<std::string, bool>& picks);
 // {id, picks, mode} while the window is open, else null.
 Json branch_review_snapshot(const UiState& ui);
 
 // One frame of the window (nothing while it is closed); called by the dialogs pass.
-void show_branch_review(UiState& ui, UiContext& ctx);
+void show_branch_review(WindowFrame wf, UiContext& ctx);
 // Escape without modifiers closes an open review; true when it did.
-bool branch_review_close_on_escape(UiState& ui, UiContext& ctx);
+bool branch_review_close_on_escape(WindowFrame wf, UiContext& ctx);
 
 // The window's size on a screen: 64 and 96 less, at most 1120 × 700 and at least 560 × 320.
 UiVec2 branch_review_window_size(UiVec2 screen);
@@ -57,7 +58,7 @@ struct ReviewAction {
 // Carries out a frame's action on the window's state: update and merge first make the branch's main tab
 // the active one (refused in words when it is gone), so that no other file is ever merged. True when
 // the window closes.
-bool branch_review_perform(UiState& ui, BranchReviewUi& r, const ReviewAction& action);
+bool branch_review_perform(WindowFrame wf, BranchReviewUi& r, const ReviewAction& action);
 
 // The lists of the review's right column: conflicts with their choices, then each side's changes.
 // Writes the hovered layer (absent when no row is hovered) and gives the action chosen.
@@ -70,7 +71,7 @@ std::pair<std::string, bool> branch_review_status(const BranchReview& review, co
 Json branch_review_args(const std::string& branch_id, const std::map<std::string, bool>& picks);
 
 // The banner over a branch tab's canvas; opens the review when its button is clicked.
-void show_branch_banner(UiState& ui, UiContext& ctx, UiRect canvas);
+void show_branch_banner(WindowFrame wf, UiContext& ctx, UiRect canvas);
 // The banner's row: the name in quotes, whose file it is, and "Review and merge" (enabled while active).
 bool branch_banner_body(UiContext& ctx, std::string_view name, UiColor text, UiColor secondary, bool active,
                         std::string_view file);

@@ -14,6 +14,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // A paint's colour for targets holding a plain colour: a solid's colour with alpha = colour alpha ×
 // opacity (clamped, a non-finite product is 0); other kinds give `fallback`.
@@ -23,28 +24,28 @@ Paint ui_color_solid_paint(const Color& c);
 
 // What the popup opens on for this target in the document of the window drawn; none when the popup must close. A
 // plugin control opens on its pending colour, else on `plugin_value` (the control's value).
-std::optional<Paint> ui_color_opening_paint(const UiState& ui, const ColorTarget& target,
+std::optional<Paint> ui_color_opening_paint(WindowFrame wf, const ColorTarget& target,
                                             const std::optional<std::string>& plugin_value = std::nullopt);
 
 // The command an edit of the target runs ("fill.set", "text.style", ...); empty for a plugin control.
 std::string_view ui_color_command_id(const ColorTarget& target);
 // The error text the engine would give the target's command in the window's document now (a view-only
 // session, a version preview), before anything is written; none when it may run.
-std::optional<std::string> ui_color_edit_refusal(const UiState& ui, const ColorTarget& target);
+std::optional<std::string> ui_color_edit_refusal(WindowFrame wf, const ColorTarget& target);
 
 // Applies the paint to the target through its command; live while a drag goes on (one gesture "Color"
 // held by the popup). A failure's text goes to the status line; a solid's colour joins the recent
 // colours either way.
-void ui_color_apply(UiState& ui, const ColorTarget& target, const Paint& paint, bool live);
+void ui_color_apply(WindowFrame wf, const ColorTarget& target, const Paint& paint, bool live);
 // Ends a live edit: a pending plugin value is handed over and the popup's own gesture closes as one
 // step. A gesture the popup joined (a text edit's) stays open.
-void ui_color_commit(UiState& ui);
+void ui_color_commit(WindowFrame wf);
 // Writes a swatch into the edited paint (a solid takes it opaque with its alpha as opacity, a gradient's
 // selected stop takes all four channels) and applies it as a finished change. False when nothing was
 // applied (images, patterns, a stop past the list).
-bool ui_color_apply_swatch(UiState& ui, UiContext& ctx, const ColorTarget& target, Paint& paint, const Color& colour,
+bool ui_color_apply_swatch(WindowFrame wf, UiContext& ctx, const ColorTarget& target, Paint& paint, const Color& colour,
                            UiId stop_id);
 // Commits and closes the popup.
-void ui_color_popup_close(UiState& ui);
+void ui_color_popup_close(WindowFrame wf);
 
 }  // namespace zelto::shell

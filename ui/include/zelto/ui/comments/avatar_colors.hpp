@@ -19,6 +19,6 @@ struct CommentAvatarColors {
 };
 
 // The people of the session shown in the window's tab; none without one.
-CommentAvatarColors comment_avatar_colors(const UiState& ui);
+CommentAvatarColors comment_avatar_colors(WindowFrame wf);
 
 }  // namespace zelto::shell

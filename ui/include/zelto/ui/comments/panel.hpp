@@ -13,6 +13,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 struct CommentPanelRow {
     std::uint64_t id = 0;
@@ -27,17 +28,17 @@ struct CommentPanelRow {
 };
 
 // The panel's rows as filtered, searched and sorted; `now` in seconds since 1970 for the times.
-std::vector<CommentPanelRow> comment_panel_rows(const UiState& ui, std::int64_t now);
+std::vector<CommentPanelRow> comment_panel_rows(WindowFrame wf, std::int64_t now);
 // The title and subtitle of an empty list: nothing matches, or there are no comments at all.
-std::pair<std::string, std::string> comment_panel_empty_texts(const UiState& ui);
+std::pair<std::string, std::string> comment_panel_empty_texts(WindowFrame wf);
 // Height of a row whose text wraps to `lines` lines: three show at most; no text counts as one.
 float comment_row_height(int lines);
 
 // The panel body in the rectangle (a toolkit window must be open).
-void comments_sidebar(UiState& ui, UiContext& ctx, UiRect rect);
+void comments_sidebar(WindowFrame wf, UiContext& ctx, UiRect rect);
 // Runs `comment.next` on the engine (no toast on failure) in the panel's order, then its effects.
-std::optional<Json> comment_step(UiState& ui, UiContext* ctx, int dir);
+std::optional<Json> comment_step(WindowFrame wf, UiContext* ctx, int dir);
 // Per frame: ArrowDown and ArrowUp step while the comment tool is active and nothing else takes them.
-void comment_nav_keys(UiState& ui, UiContext& ctx);
+void comment_nav_keys(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

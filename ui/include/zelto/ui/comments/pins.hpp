@@ -57,7 +57,7 @@ CommentActor comment_user(const UiState& ui);
 std::string comment_user_name(const UiState& ui);
 // Whom a mention may name: the people of the document's comments, then those in the session shown in
 // the window's tab who have not commented yet.
-std::vector<std::string> comment_mention_people(const UiState& ui, const Document& doc);
+std::vector<std::string> comment_mention_people(WindowFrame wf, const Document& doc);
 // The list kind of the panel's filter index (0 all … 4 unread; others count as all).
 CommentFilterKind comment_filter_kind(std::uint8_t filter);
 // One of eight colours picked by a hash of the name's bytes.
@@ -83,13 +83,13 @@ std::vector<PinItem> comment_pin_layout_of(std::span<const CommentPin> pins, std
                                            std::optional<std::uint64_t> held);
 
 // Pins show while the comment tool is active, the comments view is on, a thread is open or a draft exists.
-bool comment_pins_shown(const UiState& ui);
+bool comment_pins_shown(WindowFrame wf);
 // The current page's pins in drawing order: oldest first, the open thread last.
-std::vector<CommentPin> visible_comment_pins(const UiState& ui);
-std::vector<PinItem> comment_pin_layout(const UiState& ui);
+std::vector<CommentPin> visible_comment_pins(WindowFrame wf);
+std::vector<PinItem> comment_pin_layout(WindowFrame wf);
 
 void paint_comment_pin(CanvasPainter& painter, UiRect rect, const CommentPin& pin, bool highlighted);
-void paint_comment_pins(const UiState& ui, CanvasPainter& painter, std::optional<UiVec2> pointer);
+void paint_comment_pins(WindowFrame wf, CanvasPainter& painter, std::optional<UiVec2> pointer);
 
 enum class PinCursor : std::uint8_t { none, hand, zoom_in, grabbing };
 struct PinPointerInput {
@@ -103,10 +103,10 @@ struct PinPointerOutcome {
     std::optional<std::pair<std::string, Json>> command;  // to run through the command runner
 };
 // One frame of pointer input on the pins: updates the drag and the open thread, says what to run.
-PinPointerOutcome comment_pins_pointer_step(UiState& ui, const PinPointerInput& in);
+PinPointerOutcome comment_pins_pointer_step(WindowFrame wf, const PinPointerInput& in);
 // The canvas's hook: the step above with the toolkit's input, its command run and its cursor shown.
-bool comment_pins_pointer(UiState& ui, UiContext& ctx, UiVec2 pointer);
-bool comment_pin_held(const UiState& ui);
+bool comment_pins_pointer(WindowFrame wf, UiContext& ctx, UiVec2 pointer);
+bool comment_pin_held(WindowFrame wf);
 // The canvas's drawing hook.
 void paint_comment_pins_hook(UiState& ui, UiContext& ctx, UiRect canvas);
 

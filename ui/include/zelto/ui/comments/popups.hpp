@@ -25,20 +25,20 @@ UiVec2 comment_box_origin(UiRect bounds, UiVec2 pin);
 
 // Posts the draft: `comment.add` through the command runner. Only a success removes the draft (and
 // opens the new thread); a refusal keeps the text for another try. False when nothing was sent.
-bool comment_draft_post(UiState& ui);
+bool comment_draft_post(WindowFrame wf);
 
 // Asks for the open thread to be marked read when the user is missing from its read-by list: once per
 // opening, again after the document changed, never again after a refusal. True when it ran the command.
-bool comment_mark_read_step(UiState& ui, const Comment& thread);
+bool comment_mark_read_step(WindowFrame wf, const Comment& thread);
 
 // Escape: drops a message edit first (false: the popup stays), else closes the thread and the draft.
-bool comment_escape(UiState& ui, UiContext& ctx);
+bool comment_escape(WindowFrame wf, UiContext& ctx);
 
 // The open thread's popup for a pin anchored (bottom-left corner) at the pin point, kept inside
 // `bounds`: the canvas, or the window in a presentation. A thread that is gone closes.
 // `reply_focus`: whether the reply box takes the keyboard by itself; a presentation keeps it off, as
 // a focused field would hold the press that toggles the pin.
-void comment_thread_view(UiState& ui, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
+void comment_thread_view(WindowFrame wf, UiContext& ctx, std::uint64_t id, float pin_x, float pin_y, UiRect bounds,
                          bool reply_focus = true);
 
 // The canvas's hook, once per frame after the overlays.

@@ -66,7 +66,7 @@ std::optional<std::string> comment_delete_question(const Comment& thread, const 
 // Carries out the frame's request for thread `thread`. A thread no longer in the active document
 // drops the request and closes its panel, so nothing is ever sent with a stale id. Only a success
 // ends an edit, empties the reply draft or closes a deleted thread.
-void comment_action_apply(UiState& ui, std::uint64_t thread, CommentAction action);
+void comment_action_apply(WindowFrame wf, std::uint64_t thread, CommentAction action);
 
 // Message text made safe to draw: control characters and direction overrides become visible escapes
 // ("<U+202E>") that cannot reorder the rest of the line, broken UTF-8 becomes U+FFFD, and a text past

@@ -1,8 +1,8 @@
 #pragma once
 // The interface's state kept from frame to frame: the engine, the main window's block, the view of
-// the window being drawn and the fields every window shares. Each window owns its block; a secondary
-// window's frame hands its own through a `WindowView`, so every panel reads the current window at one
-// fixed place (`UiState::win()`) and nothing is copied or exchanged.
+// the window being drawn and the fields every window shares. Each window owns its block; the shell hands
+// a window's frame (`WindowFrame`) to what it draws. Sources not yet given the frame read the window being
+// drawn through `UiState::win()`, the view a secondary window's frame sets.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +21,7 @@
 #include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/window_records.hpp"
 #include "zelto/ui/state/live.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_platform.hpp"
 #include "zelto/ui/state/whole_answer.hpp"
@@ -43,16 +44,6 @@ struct SecondaryWindow {
     std::uint64_t id = 0;
     UiVec2 inner_size{1280, 800};
     std::optional<UiVec2> outer_position;
-};
-
-// The window being drawn as its frame hands it over: which window, its block, its extra state and the
-// document it shows (its own tab, which its reads and commands name; the engine's current tab stays
-// the main window's).
-struct WindowView {
-    std::uint64_t id = 0;
-    WindowUi* ui = nullptr;
-    WindowExtra* extra = nullptr;
-    std::optional<std::uint64_t> tab;
 };
 
 // The interface's engine, behind an owning pointer so a file that holds the state compiles the engine
@@ -108,14 +99,14 @@ struct UiState : UiEngineHold {
 
     // The block and the extra state of the window being drawn: the view's while a secondary window's
     // frame holds one, else the main window's.
-    WindowUi& win() { return view ? *view->ui : main_window; }
-    const WindowUi& win() const { return view ? *view->ui : main_window; }
-    WindowExtra& extra() { return view ? *view->extra : main_extra; }
-    const WindowExtra& extra() const { return view ? *view->extra : main_extra; }
+    WindowUi& win() { return view ? view->win : main_window; }
+    const WindowUi& win() const { return view ? view->win : main_window; }
+    WindowExtra& extra() { return view ? view->extra : main_extra; }
+    const WindowExtra& extra() const { return view ? view->extra : main_extra; }
 
     WindowUi main_window;
     WindowExtra main_extra;
-    const WindowView* view = nullptr;  // a secondary window's, for the length of its frame
+    const WindowFrame* view = nullptr;  // a secondary window's, for the length of its frame
 
     // The program's status message and last error: every window shows the same.
     std::optional<StatusLine> status;  // written only through set_status_line

@@ -9,6 +9,7 @@ struct UiState;
 struct WindowUi;
 struct WindowExtra;
 struct SecondaryWindow;
+struct WindowFrame;
 struct A11yRegions;
 struct BatchRename;
 struct HostClipboardImage;

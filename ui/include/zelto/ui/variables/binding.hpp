@@ -20,6 +20,7 @@ struct LoadedLibrary;
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // What the picker is open for, by its stored tag; the prototype kinds are the interactions editor's.
 enum class VarPickerKind : std::uint8_t {
@@ -64,16 +65,16 @@ struct VarChoice {
 std::optional<std::string> var_bound_variable_name(const Document& doc, std::span<const NodeId> ids,
                                                    std::string_view key);
 // Draws the chip of a bound field in `rect`; false (nothing drawn) when the field is not bound.
-bool var_bound_chip(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+bool var_bound_chip(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                     std::optional<VariableType> type, UiRect rect);
 // Detach unbinds every layer; open shows the picker under the chip.
 void var_chip_action(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                      std::optional<VariableType> type, const BoundFieldAction& action);
 // A 32-high row with the bound field when `key` is bound, nothing otherwise.
-void var_bound_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+void var_bound_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                    std::optional<VariableType> type, const FieldLabel& label, float max_width);
 // The numeric field (step 1) showing the bound variable's chip instead of the number.
-NumFieldOut var_number_field(UiState& ui, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
+NumFieldOut var_number_field(WindowFrame wf, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
                              std::optional<double> value, float width, std::string_view mixed, const FieldLabel& lead,
                              std::string_view suffix);
 // The 18-square "Apply variable" button at the right end of the row; true when activated.
@@ -91,11 +92,11 @@ void var_bind_chosen(UiState& ui, std::span<const NodeId> ids, std::string_view 
 
 // Takes a variable chosen for a request of a prototype kind: the interactions editor, which lies above
 // this folder, saves it into its action.
-using VarPickerProtoChosen = void (*)(UiState& ui, const VariablePickerState& request, std::string_view variable);
+using VarPickerProtoChosen = void (*)(WindowFrame wf, const VariablePickerState& request, std::string_view variable);
 
 // The picker, once a frame after the panels, while a request is stored. Without `proto_chosen` a
 // prototype choice closes the picker, logs and changes nothing.
-void variable_picker(UiState& ui, UiContext& ctx, VarPickerProtoChosen proto_chosen);
+void variable_picker(WindowFrame wf, UiContext& ctx, VarPickerProtoChosen proto_chosen);
 
 // One collection a frame can choose a mode for.
 struct ModeCollectionEntry {

@@ -9,14 +9,15 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // Stores the default state when the window is closed; an open window is left as it is.
-void variables_window_open(UiState& ui);
+void variables_window_open(WindowFrame wf);
 // Replaces the state with one selecting the library and collection (each by id or name).
-void variables_window_open_at(UiState& ui, std::optional<std::string> library, std::optional<std::string> collection);
+void variables_window_open_at(WindowFrame wf, std::optional<std::string> library, std::optional<std::string> collection);
 // Closes the window, ending a number drag it left open.
-void variables_window_close(UiState& ui);
+void variables_window_close(WindowFrame wf);
 
-void show_variables_window(UiState& ui, UiContext& ctx);
+void show_variables_window(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

@@ -18,6 +18,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 struct VersionForm;
 
 // Copies of the active tab's saved versions (newest first), the branches (oldest first) and the
@@ -44,7 +45,7 @@ struct VersionRows {
 };
 
 // On a branch tab the branches are those of its main file's tab while that tab is open.
-VersionRows version_rows_of(const UiState& ui);
+VersionRows version_rows_of(WindowFrame wf);
 
 enum class VersionActionKind : std::uint8_t {
     ClosePanel,
@@ -75,22 +76,22 @@ struct VersionPanelAction {
 
 // Draws the panel into the left panel's rectangle and carries out the frame's action. Opened, it takes the
 // keyboard; Escape with the keyboard in it (and no form open) closes it.
-void version_history(UiState& ui, UiContext& ctx, UiRect rect);
+void version_history(WindowFrame wf, UiContext& ctx, UiRect rect);
 // Each frame the panel is not drawn: a panel that took the keyboard gives it back to what had it before.
 void version_history_closed(UiContext& ctx);
 // Carries out one action against this frame's row copies.
-void version_panel_perform(UiState& ui, const VersionRows& rows, const VersionPanelAction& action);
+void version_panel_perform(WindowFrame wf, const VersionRows& rows, const VersionPanelAction& action);
 
 // The rail left the panel: it closes with its forms, pending deletion and unfolded runs, and a running
 // preview goes on.
-void version_history_leave(UiState& ui);
+void version_history_leave(WindowFrame wf);
 
 // The list below the panel header (inside its scroll area): writes the frame's action into `action`.
 struct VersionListInput {
     const VersionRows* rows = nullptr;
     UiColor secondary;
 };
-void versions_list(UiState& ui, UiContext& ctx, const VersionListInput& in, std::optional<VersionPanelAction>& action);
+void versions_list(WindowFrame wf, UiContext& ctx, const VersionListInput& in, std::optional<VersionPanelAction>& action);
 
 // The runs of two or more autosaves in a row (newest-first rows): (first row, length) each.
 std::vector<std::pair<std::size_t, std::size_t>> version_autosave_runs(const std::vector<VersionRow>& rows);
@@ -102,7 +103,7 @@ std::optional<VersionPanelAction> version_name_form(UiContext& ctx, VersionForm&
                                                     float indent);
 
 // The banner over the canvas while the active tab previews a version (nothing otherwise).
-void show_version_preview_banner(UiState& ui, UiContext& ctx, UiRect canvas);
+void show_version_preview_banner(WindowFrame wf, UiContext& ctx, UiRect canvas);
 
 enum class PreviewBarOutcome : std::uint8_t { None, Back, Restore };
 // The banner's row: clock, "Viewing “{name}”", the relative time and the two buttons.

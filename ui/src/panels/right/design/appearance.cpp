@@ -27,6 +27,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "widgets/shortcut_label.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -64,7 +65,7 @@ constexpr std::string_view kCornerKeys[4] = {"topLeftRadius", "topRightRadius", 
                                              "bottomLeftRadius"};
 
 // A corner field's edit: relative entries over "Mixed" apply to each layer's own corner.
-void corner_edit(UiState& ui, std::span<const NodeId> ids, std::size_t corner, const NumericFieldEdit& e) {
+void corner_edit(WindowFrame wf, std::span<const NodeId> ids, std::size_t corner, const NumericFieldEdit& e) {
     static constexpr const std::string_view* kKeys = kCornerKeys;
     using Base = std::optional<double> (*)(const Document&, const Node&);
     static constexpr Base kBases[4] = {
@@ -72,7 +73,7 @@ void corner_edit(UiState& ui, std::span<const NodeId> ids, std::size_t corner, c
         [](const Document&, const Node& n) -> std::optional<double> { return n.corners().radii[1]; },
         [](const Document&, const Node& n) -> std::optional<double> { return n.corners().radii[2]; },
         [](const Document&, const Node& n) -> std::optional<double> { return n.corners().radii[3]; }};
-    ui_node_field_run(ui, ids,
+    ui_node_field_run(wf, ids,
                       {kKeys[corner], [](double v) { return ui_json_number(ui_at_least(v, 0)); }, kBases[corner]}, e);
 }
 
@@ -143,7 +144,8 @@ std::optional<BlendMode> blend_mode_menu(UiContext& ctx, bool include_pass_throu
     return picked;
 }
 
-void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const AppearanceValues v = appearance_values(doc, ids);
     const std::string_view mixed = ui_tr_text("Mixed");
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
@@ -162,7 +164,7 @@ void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
             ui_blend_open_toggle(ctx);
         }
     }
-    var_bound_row(ui, ctx, ids, "visible", VariableType::boolean,
+    var_bound_row(wf, ctx, ids, "visible", VariableType::boolean,
                   FieldLabelIcon{Icon::Eye, std::string(ui_tr_text("Visibility"))}, 240);
     const float W = ImGui::GetContentRegionAvail().x;
     const float w = rows::field_width(W);
@@ -185,15 +187,15 @@ void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
     {
         rows::ContentRow row;
         const NumFieldOut op = var_number_field(
-            ui, ctx, ui_id("ap_op"), ids, "opacity", v.opacity, w, mixed, FieldLabelIcon{Icon::Opacity, std::string(ui_tr_text("Opacity"))},
+            wf, ctx, ui_id("ap_op"), ids, "opacity", v.opacity, w, mixed, FieldLabelIcon{Icon::Opacity, std::string(ui_tr_text("Opacity"))},
             "%");
-        ui_node_edit_opacity(ui, ids, "opacity", numeric_field_edit(op.edit));
+        ui_node_edit_opacity(wf, ids, "opacity", numeric_field_edit(op.edit));
         if (v.radius_kinds) {
             row.next();
             const NumFieldOut rad = var_number_field(
-                ui, ctx, ui_id("ap_rad"), ids, "cornerRadius", v.radius, w, mixed,
+                wf, ctx, ui_id("ap_rad"), ids, "cornerRadius", v.radius, w, mixed,
                 FieldLabelIcon{Icon::CornerRadius, std::string(ui_tr_text("Corner radius"))}, {});
-            ui_node_edit_corner_radius(ui, ids, "cornerRadius", numeric_field_edit(rad.edit));
+            ui_node_edit_corner_radius(wf, ids, "cornerRadius", numeric_field_edit(rad.edit));
             if (v.corner_kinds) {
                 row.next();
                 if (ui_icon_button(ctx, Icon::IndependentCorners, 24, indep, ui_tr_text("Individual corners")).clicked)
@@ -212,16 +214,16 @@ void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
                 if (k == 1) row.next();
                 const std::optional<double> value = v.corners ? std::optional((*v.corners)[corner]) : std::nullopt;
                 const NumFieldOut out = var_number_field(
-                    ui, ctx, ui_id("corner", corner), ids, kCornerKeys[corner], value, w, mixed,
+                    wf, ctx, ui_id("corner", corner), ids, kCornerKeys[corner], value, w, mixed,
                     FieldLabelIcon{Icon::CornerRadius, std::string(ui_tr_text(kNames[corner]))}, {});
-                corner_edit(ui, ids, corner, numeric_field_edit(out.edit));
+                corner_edit(wf, ids, corner, numeric_field_edit(out.edit));
             }
         }
         ui_prop_row(ctx, ui_tr_text("Corner smoothing"), std::nullopt);
         rows::ContentRow row;
         const NumFieldOut sm = ui_numeric_field(ctx, ui_id("smoothing"), std::monostate{}, v.smoothing, "%", w, 1,
                                                 FieldNotBindable{}, mixed);
-        ui_node_edit_smoothing(ui, ids, numeric_field_edit(sm.edit));
+        ui_node_edit_smoothing(wf, ids, numeric_field_edit(sm.edit));
         row.next();
         (void)ui_label_small(ctx, ui_tr_text("iOS: 60%"), widget::tokens(ctx).text_tertiary);
     }

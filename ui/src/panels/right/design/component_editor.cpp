@@ -22,6 +22,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/response.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -222,8 +223,9 @@ struct Editor {
 
 }  // namespace
 
-void component_properties_editor(UiState& ui, UiContext& ctx, const Document& doc, NodeId target,
+void component_properties_editor(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId target,
                                  std::optional<NodeId> variant) {
+    UiState& ui = wf.app;
     const Node* node = doc_node(doc, target);
     if (!node) return;
     const bool is_set = node->is<ComponentSetKind>();
@@ -247,7 +249,7 @@ void component_properties_editor(UiState& ui, UiContext& ctx, const Document& do
     if (variant)
         if (const Node* v = doc_node(doc, *variant)) defaults = comp_variant_pairs(v->name);
     const bool conflicts = is_set && !comp_variant_conflicts(doc, target).empty();
-    const LocalComponents list = local_components(ui, ctx, doc);
+    const LocalComponents list = local_components(wf, ctx, doc);
     static const std::vector<LocalComponent> kNone;
     Editor e{ui, ctx, doc, target, source ? std::optional<NodeId>(source->id) : std::nullopt, list ? *list : kNone,
              ui_tokens(ctx).value_or(ui_tokens_light()), variant};

@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/response.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "widgets/shortcut_label.hpp"
 
 namespace zelto::shell {
@@ -135,7 +136,8 @@ void instance_swap_popup(UiState& ui, UiContext& ctx, const Document& doc, const
     ImGui::EndChild();
 }
 
-void instance_section(UiState& ui, UiContext& ctx, const Document& doc, const Node& layer) {
+void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer) {
+    UiState& ui = wf.app;
     const auto* inst = layer.as<InstanceKind>();
     if (!inst) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -147,7 +149,7 @@ void instance_section(UiState& ui, UiContext& ctx, const Document& doc, const No
     const std::string shown =
         missing ? std::string(ui_tr_text("Main component deleted")) : (set ? set->name : main->name);
     const bool nested = comp_is_inside_instance(doc, id);
-    const LocalComponents list = local_components(ui, ctx, doc);
+    const LocalComponents list = local_components(wf, ctx, doc);
 
     ui_divider(ctx);
     {
@@ -191,7 +193,7 @@ void instance_section(UiState& ui, UiContext& ctx, const Document& doc, const No
                 (void)shell_run_command(ui, "component.exposeInstance", Json{{"id", id}, {"exposed", !layer.exposed}});
         }
     }
-    instance_properties(ui, ctx, doc, layer, list);
+    instance_properties(wf, ctx, doc, layer, list);
     if (nested) return;
     for (NodeId exposed : comp_exposed_instances(doc, id)) {
         const Node* n = doc_node(doc, exposed);
@@ -203,7 +205,7 @@ void instance_section(UiState& ui, UiContext& ctx, const Document& doc, const No
             row.next();
             comp_title(ctx, n->name, t.text);
         }
-        instance_properties(ui, ctx, doc, *n, list);
+        instance_properties(wf, ctx, doc, *n, list);
         ImGui::PopID();
     }
 }

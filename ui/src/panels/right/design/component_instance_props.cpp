@@ -24,6 +24,7 @@ namespace zelto::shell {
 namespace {
 
 struct Rows {
+    WindowFrame wf;
     UiState& ui;
     UiContext& ctx;
     const Document& doc;
@@ -43,7 +44,7 @@ struct Rows {
     // The variable chip instead of the control when the property is bound; true when it was drawn.
     bool bound_chip(std::string_view name, UiRect control, VariableType type) {
         const std::array<NodeId, 1> ids{instance.id};
-        if (!var_bound_chip(ui, ctx, ids, key_of(name), type, control)) return false;
+        if (!var_bound_chip(wf, ctx, ids, key_of(name), type, control)) return false;
         ImGui::Dummy(ImVec2(control.width(), 24));
         return true;
     }
@@ -167,13 +168,14 @@ struct Rows {
 
 }  // namespace
 
-void instance_properties(UiState& ui, UiContext& ctx, const Document& doc, const Node& instance,
+void instance_properties(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& instance,
                          const LocalComponents& list) {
+    UiState& ui = wf.app;
     const auto* inst = instance.as<InstanceKind>();
     if (!inst) return;
     const std::vector<std::pair<NodeId, std::string>> slots = comp_list_slot_frames(doc, instance.id);
     const Node* main = doc_node(doc, inst->component);
-    Rows rows{ui, ctx, doc, instance, list, ui_tokens(ctx).value_or(ui_tokens_light())};
+    Rows rows{wf, ui, ctx, doc, instance, list, ui_tokens(ctx).value_or(ui_tokens_light())};
     comp_push_id(instance.id);
     if (main && main->parent)
         if (const Node* set = doc_node(doc, *main->parent); set && set->is<ComponentSetKind>()) {

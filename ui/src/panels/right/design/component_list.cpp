@@ -15,6 +15,7 @@
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -51,8 +52,8 @@ std::vector<LocalComponent> local_components_build(const Document& doc) {
     return out;
 }
 
-LocalComponents local_components(UiState& ui, UiContext& ctx, const Document& doc) {
-    const DocTab* tab = window_tab(ui);
+LocalComponents local_components(WindowFrame wf, UiContext& ctx, const Document& doc) {
+    const DocTab* tab = wf.tab();
     const std::uint64_t serial = tab ? tab->id : 0;
     const std::uint64_t revision = tab ? tab->revision : 0;
     auto& cache = ctx.store().get_or_create<LocalComponentsCache>(ui_id("component_panel_local_components"));

@@ -21,6 +21,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // A component or component set of the document's own, as the menus offer it.
 struct LocalComponent {
@@ -34,7 +35,7 @@ using LocalComponents = std::shared_ptr<const std::vector<LocalComponent>>;
 // page by page, depth first.
 std::vector<LocalComponent> local_components_build(const Document& doc);
 // The same, kept under (active tab's serial, revision) and built again when either moves.
-LocalComponents local_components(UiState& ui, UiContext& ctx, const Document& doc);
+LocalComponents local_components(WindowFrame wf, UiContext& ctx, const Document& doc);
 // An 84 × 20 label: the kind's icon and the text wrapped to 66.
 void property_chip(UiContext& ctx, std::string_view text, Icon icon);
 
@@ -65,20 +66,20 @@ std::vector<std::string_view> instance_menu_rows(bool main_missing, bool nested)
 
 // ---- Sections
 
-void component_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void component_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 void component_description(UiState& ui, UiContext& ctx, NodeId id, std::string_view description);
 void slot_rows(UiState& ui, UiContext& ctx, const Document& doc, NodeId slot, std::span<const NodeId> preferred,
                const LocalComponents& list, float width);
-void instance_section(UiState& ui, UiContext& ctx, const Document& doc, const Node& layer);
+void instance_section(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer);
 void instance_header_actions(UiState& ui, UiContext& ctx, bool main_missing, NodeId instance, bool nested,
                              float right_edge, float centre_y);
 void instance_swap_popup(UiState& ui, UiContext& ctx, const Document& doc, const LocalComponents& list,
                          std::optional<NodeId> set, NodeId main, NodeId instance);
 // With `variant` (a selected variant of the set `target`) the axes show that variant's values, and a
 // value picked there selects the sibling variant that has it.
-void component_properties_editor(UiState& ui, UiContext& ctx, const Document& doc, NodeId target,
+void component_properties_editor(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId target,
                                  std::optional<NodeId> variant = std::nullopt);
-void instance_properties(UiState& ui, UiContext& ctx, const Document& doc, const Node& instance,
+void instance_properties(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& instance,
                          const LocalComponents& list);
 
 // The menus of the property editor.

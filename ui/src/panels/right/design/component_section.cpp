@@ -19,6 +19,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/response.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -71,11 +72,12 @@ void header_row(UiContext& ctx, std::string_view title, const Tokens& t) {
     comp_title(ctx, title, t.text);
 }
 
-void slot_block(UiState& ui, UiContext& ctx, const Document& doc, const Node& layer, const Tokens& t) {
+void slot_block(WindowFrame wf, UiContext& ctx, const Document& doc, const Node& layer, const Tokens& t) {
+    UiState& ui = wf.app;
     if (!comp_enclosing_instance(doc, layer.id)) return;
     const auto slot = comp_slot_prop_of_frame(doc, layer.id);
     if (!slot) return;
-    const LocalComponents list = local_components(ui, ctx, doc);
+    const LocalComponents list = local_components(wf, ctx, doc);
     ui_divider(ctx);
     header_row(ctx, ui_tr_text("Slot"), t);
     CompRow row(32, 4);
@@ -147,23 +149,24 @@ void component_description(UiState& ui, UiContext& ctx, NodeId id, std::string_v
     ImGui::Dummy(ImVec2(1, 8));
 }
 
-void component_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void component_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     if (ids.size() != 1) return;
     const Node* layer = doc_node(doc, ids[0]);
     if (!layer) return;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     if (const auto* c = layer->as<ComponentKind>()) {
         const Node* parent = layer->parent ? doc_node(doc, *layer->parent) : nullptr;
-        if (parent && parent->is<ComponentSetKind>()) component_properties_editor(ui, ctx, doc, parent->id, layer->id);
-        else component_properties_editor(ui, ctx, doc, layer->id);
+        if (parent && parent->is<ComponentSetKind>()) component_properties_editor(wf, ctx, doc, parent->id, layer->id);
+        else component_properties_editor(wf, ctx, doc, layer->id);
         component_description(ui, ctx, layer->id, c->description);
     } else if (const auto* s = layer->as<ComponentSetKind>()) {
-        component_properties_editor(ui, ctx, doc, layer->id);
+        component_properties_editor(wf, ctx, doc, layer->id);
         component_description(ui, ctx, layer->id, s->description);
     } else if (layer->is<InstanceKind>()) {
-        instance_section(ui, ctx, doc, *layer);
+        instance_section(wf, ctx, doc, *layer);
     }
-    slot_block(ui, ctx, doc, *layer, t);
+    slot_block(wf, ctx, doc, *layer, t);
     overrides_block(ui, ctx, doc, *layer, t);
     binding_block(ui, ctx, doc, *layer, t);
 }

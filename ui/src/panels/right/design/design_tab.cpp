@@ -19,7 +19,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/layout_panel.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
 #include "zelto/ui/panels/right/design/export_panel.hpp"
@@ -54,11 +54,11 @@ bool any_text(const Document& doc, std::span<const NodeId> ids) {
     });
 }
 
-void position_scope(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void position_scope(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     const bool free = selection_free_of_instance_content(doc, ids);
     ImGui::BeginGroup();
     ImGui::BeginDisabled(!free);
-    alignment_section(ui, ctx, doc, ids);
+    alignment_section(wf, ctx, doc, ids);
     ImGui::EndDisabled();
     ImGui::EndGroup();
     if (!free) {
@@ -68,19 +68,20 @@ void position_scope(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     }
 }
 
-void color_profile_menu(UiState& ui, UiContext& ctx, ColorProfile current) {
+void color_profile_menu(WindowFrame wf, UiContext& ctx, ColorProfile current) {
     struct Row {
         std::string_view label;
         ColorProfile profile;
     };
     for (const Row& r : {Row{"sRGB", ColorProfile::srgb}, Row{"Display P3", ColorProfile::displayP3}}) {
         if (!ui_menu_item(ctx, r.label, {})) continue;
-        if (r.profile != current) window_ui(ui).color_profile_dialog = static_cast<std::uint8_t>(r.profile);
+        if (r.profile != current) wf.win.color_profile_dialog = static_cast<std::uint8_t>(r.profile);
         ui_popup_close(ctx);
     }
 }
 
-void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page) {
+void page_section(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId page) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     const Color bg = page_background(doc, page);
     header(ctx, ui_tr_key("Page"));
@@ -88,7 +89,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         rows::ContentRow row;
         Paint paint = doc_solid_paint(Color{bg.r, bg.g, bg.b, 1});
         paint.opacity = bg.a;
-        if (ui_color_well(ctx, paint, 16).clicked) window_ui(ui).color_popup.emplace(std::in_place_type<color_target::PageBackground>);
+        if (ui_color_well(ctx, paint, 16).clicked) wf.win.color_popup.emplace(std::in_place_type<color_target::PageBackground>);
         row.next();
         // Named to readers by their sections' titles.
         const auto typed = ui_inline_edit_row(ctx, ui_id("pagebg"), doc_color_hex6(bg), 96, ui_tr_text("Page"));
@@ -109,7 +110,7 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
             ui_dropdown(ctx, doc.color_profile == ColorProfile::displayP3 ? "Display P3" : "sRGB", 140, {},
                         ui_tr_text("Color profile"));
         if (ui_popup_below(ctx, dd, 48)) {
-            color_profile_menu(ui, ctx, doc.color_profile);
+            color_profile_menu(wf, ctx, doc.color_profile);
             ui_popup_end(ctx);
         }
     }
@@ -120,21 +121,22 @@ void page_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page)
         rows::ContentRow row;
         const std::string text = ui_tr_fmt("Open variables ({count})", {{"count", count}});
         if (ui_dropdown(ctx, text, 200, Icon::Styles, ui_tr_text("Local variables")).clicked) {
-            window_ui(ui).preferences_open = false;
-            window_ui(ui).palette_query.reset();
-            variables_window_open(ui);
+            wf.win.preferences_open = false;
+            wf.win.palette_query.reset();
+            variables_window_open(wf);
         }
     }
     ui_divider(ctx);
     header(ctx, ui_tr_key("Local styles"), !has_own_style(doc));
-    local_styles_list(ui, ctx, doc);
+    local_styles_list(wf, ctx, doc);
     ui_divider(ctx);
     page_export_section(ui, ctx, doc, page);
 }
 
-void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void selection_sections(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                         const std::optional<VectorEditSession>& vector) {
-    layer_header(ui, ctx, doc, ids);
+    UiState& ui = wf.app;
+    layer_header(wf, ctx, doc, ids);
     ui_divider(ctx);
     if (!vector) {
         ui_section_props(ui, ctx, doc, ids);
@@ -143,38 +145,38 @@ void selection_sections(UiState& ui, UiContext& ctx, const Document& doc, std::s
             ui_divider(ctx);
         }
         header(ctx, ui_tr_key("Position"));
-        position_scope(ui, ctx, doc, ids);
+        position_scope(wf, ctx, doc, ids);
         rows::space(8);
     } else {
         vector_points_panel(ui, ctx, doc, *vector);
     }
     ui_divider(ctx);
     if (!vector || (vector->selected_vertices.empty() && vector->selected_segments.empty())) {
-        layout_section(ui, ctx, doc, ids);
+        layout_section(wf, ctx, doc, ids);
         ui_divider(ctx);
     }
-    if (!vector && shape_param_rows(ui, ctx, doc, ids)) ui_divider(ctx);
-    appearance_section(ui, ctx, doc, ids);
+    if (!vector && shape_param_rows(wf, ctx, doc, ids)) ui_divider(ctx);
+    appearance_section(wf, ctx, doc, ids);
     ui_divider(ctx);
     const bool frame_like = all_frame_like(doc, ids);
     if (frame_like) {
         if (variable_mode_rows(ui, ctx, doc, ids)) ui_divider(ctx);
     }
     if (any_text(doc, ids)) {
-        typography_section(ui, ctx, doc, ids);
+        typography_section(wf, ctx, doc, ids);
         ui_divider(ctx);
     }
-    fill_stroke_section(ui, ctx, doc, ids, true);
+    fill_stroke_section(wf, ctx, doc, ids, true);
     ui_divider(ctx);
-    fill_stroke_section(ui, ctx, doc, ids, false);
+    fill_stroke_section(wf, ctx, doc, ids, false);
     ui_divider(ctx);
-    effects_section(ui, ctx, doc, ids);
+    effects_section(wf, ctx, doc, ids);
     ui_divider(ctx);
     if (frame_like) {
-        layout_grid_section(ui, ctx, doc, ids);
+        layout_grid_section(wf, ctx, doc, ids);
         ui_divider(ctx);
     }
-    export_section(ui, ctx, doc, ids);
+    export_section(wf, ctx, doc, ids);
 }
 
 }  // namespace
@@ -228,9 +230,9 @@ std::optional<std::string> page_background_command_color(std::string_view typed)
     return doc_color_hex(*color);
 }
 
-void design_tab_body(UiState& ui, UiContext& ctx) {
-    style_detach_notice(ui, ctx);
-    const DocTab* tab = window_tab(ui);
+void design_tab_body(WindowFrame wf, UiContext& ctx) {
+    style_detach_notice(wf, ctx);
+    const DocTab* tab = wf.tab();
     if (!tab) return;
     const DocPtr doc = tab->document;
     const std::vector<NodeId> ids = tab->selection;
@@ -238,9 +240,9 @@ void design_tab_body(UiState& ui, UiContext& ctx) {
         tab->vector_edit ? std::optional<VectorEditSession>(*tab->vector_edit) : std::nullopt;
     const NodeId page = tab->page;
     if (ids.empty())
-        page_section(ui, ctx, *doc, page);
+        page_section(wf, ctx, *doc, page);
     else
-        selection_sections(ui, ctx, *doc, ids, vector);
+        selection_sections(wf, ctx, *doc, ids, vector);
 }
 
 }  // namespace zelto::shell

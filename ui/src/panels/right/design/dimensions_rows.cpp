@@ -22,6 +22,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -63,8 +64,9 @@ bool add_limit_box(UiContext& ctx, std::string_view label, std::string_view name
     return res.clicked;
 }
 
-void limits_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void limits_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                 const DimensionsValues& v, bool horizontal, float w) {
+    UiState& ui = wf.app;
     const SizingAxis& axis = kAxes[horizontal ? 0 : 1];
     const std::size_t k0 = horizontal ? 0 : 2;
     rows::ContentRow row;
@@ -74,10 +76,10 @@ void limits_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<cons
         const std::string_view label = is_min ? axis.min_label : axis.max_label;
         if (v.limit_any[k]) {
             const NumFieldOut f =
-                var_number_field(ui, ctx, ui_id("lay_limit", kLimitKeys[k]), ids, kLimitKeys[k], v.limit_common[k], w,
+                var_number_field(wf, ctx, ui_id("lay_limit", kLimitKeys[k]), ids, kLimitKeys[k], v.limit_common[k], w,
                                  ui_tr_text("Mixed"), FieldLabelText{std::string(ui_tr_text(label))}, {});
             // A relative entry over "Mixed" acts on each layer's own limit; layers without one are skipped.
-            ui_node_field_run(ui, ids, {kLimitKeys[k], limit_write, kLimitBases[k]}, numeric_field_edit(f.edit));
+            ui_node_field_run(wf, ids, {kLimitKeys[k], limit_write, kLimitBases[k]}, numeric_field_edit(f.edit));
         } else {
             const std::string_view name = ui_tr_text(is_min ? axis.add_min : axis.add_max);
             if (add_limit_box(ctx, ui_tr_text(label), name, w, k)) {
@@ -218,7 +220,8 @@ void layout_sizing_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids
     }
 }
 
-void dimensions_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in, bool shared) {
+void dimensions_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in, bool shared) {
+    UiState& ui = wf.app;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     const DimensionsValues v = dimensions_values(doc, ids, shared);
     const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
@@ -227,12 +230,12 @@ void dimensions_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span
     {
         rows::ContentRow row;
         const NumFieldOut fw =
-            var_number_field(ui, ctx, ui_id("lay_w"), ids, "width", v.width, w, mixed, FieldLabelText{"W"}, {});
-        ui_node_edit_width(ui, ids, "width", numeric_field_edit(fw.edit));
+            var_number_field(wf, ctx, ui_id("lay_w"), ids, "width", v.width, w, mixed, FieldLabelText{"W"}, {});
+        ui_node_edit_width(wf, ids, "width", numeric_field_edit(fw.edit));
         row.next();
         const NumFieldOut fh =
-            var_number_field(ui, ctx, ui_id("lay_h"), ids, "height", v.height, w, mixed, FieldLabelText{"H"}, {});
-        ui_node_edit_height(ui, ids, "height", numeric_field_edit(fh.edit));
+            var_number_field(wf, ctx, ui_id("lay_h"), ids, "height", v.height, w, mixed, FieldLabelText{"H"}, {});
+        ui_node_edit_height(wf, ids, "height", numeric_field_edit(fh.edit));
         row.next();
         const bool on = v.constrain == ConstrainState::On;
         if (ui_icon_button(ctx, on ? Icon::LinkOn : Icon::LinkOff, 24, on, ui_tr_text("Constrain proportions")).clicked)
@@ -268,7 +271,7 @@ void dimensions_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span
     }
     if (!v.limits_offered) return;
     for (bool horizontal : {true, false})
-        if (v.has_limit[horizontal ? 0 : 1]) limits_row(ui, ctx, doc, ids, v, horizontal, w);
+        if (v.has_limit[horizontal ? 0 : 1]) limits_row(wf, ctx, doc, ids, v, horizontal, w);
 }
 
 }  // namespace zelto::shell

@@ -13,7 +13,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/design/effects.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/document/document.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -41,6 +41,7 @@ std::optional<std::uint8_t> mode_of(const FieldEdit& e) {
 }
 
 struct EffectRows {
+    WindowFrame wf;
     UiState& ui;
     UiContext& ctx;
     std::span<const NodeId> ids;
@@ -51,7 +52,7 @@ struct EffectRows {
     // A bindable parameter ("fx", key, index) with its variable path effects/{index}/{key}.
     FieldEdit bindable(std::string_view key, std::string_view label, double value, float width) const {
         const std::string path = fmt::format("effects/{}/{}", index, key);
-        const NumFieldOut out = var_number_field(ui, ctx, ui_id("fx", index, key), ids, path, value, width,
+        const NumFieldOut out = var_number_field(wf, ctx, ui_id("fx", index, key), ids, path, value, width,
                                                  ui_tr_text("Mixed"), FieldLabelText{std::string(label)}, {});
         return field_edit_of(numeric_field_edit(out.edit));
     }
@@ -115,7 +116,7 @@ void shadow_rows(const EffectRows& r, const Shadow& s, bool drop) {
     }
     {
         Band row;
-        fx_color_row(r.ui, r.ctx, r.ids, r.index, false, r.effect);
+        fx_color_row(r.wf, r.ctx, r.ids, r.index, false, r.effect);
     }
     if (drop)
         r.toggle<DropShadow>("Show behind transparent areas", s.show_behind, [](DropShadow& k) { k.show_behind = !k.show_behind; });
@@ -208,11 +209,11 @@ void noise_rows(const EffectRows& r, const Noise& n) {
     }
     {
         Band row;
-        fx_color_row(r.ui, r.ctx, r.ids, r.index, false, r.effect);
+        fx_color_row(r.wf, r.ctx, r.ids, r.index, false, r.effect);
     }
     if (n.mode == NoiseMode::duo) {
         Band row;
-        fx_color_row(r.ui, r.ctx, r.ids, r.index, true, r.effect);
+        fx_color_row(r.wf, r.ctx, r.ids, r.index, true, r.effect);
     }
 }
 
@@ -272,8 +273,9 @@ void noise_mode_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
     });
 }
 
-void fx_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, bool secondary,
+void fx_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, bool secondary,
                   const Effect& effect) {
+    UiState& ui = wf.app;
     const auto colour = fx_color_of(effect, secondary);
     if (!colour) return;
     const std::string_view salt = secondary ? "secondary" : "main";
@@ -282,7 +284,7 @@ void fx_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std:
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 4));
     if (ui_color_well(ctx, paint, 16).clicked)
-        window_ui(ui).color_popup = color_target::EffectColor{{ids.begin(), ids.end()}, index, secondary};
+        wf.win.color_popup = color_target::EffectColor{{ids.begin(), ids.end()}, index, secondary};
     ImGui::SameLine(0, 8);
     ImGui::SetCursorScreenPos(ImVec2(ImGui::GetCursorScreenPos().x, at.y));
     if (auto typed = ui_inline_edit_row_hint(ctx, ui_id("fx_c", index, salt), doc_color_hex6(*colour), 80, {}))
@@ -299,9 +301,10 @@ void fx_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std:
     }
 }
 
-void effect_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& effect) {
+void effect_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& effect) {
+    UiState& ui = wf.app;
     const float w = ImGui::GetContentRegionAvail().x;
-    const EffectRows r{ui, ctx, ids, index, effect, (w - 32 - 8) / 2};
+    const EffectRows r{wf, ui, ctx, ids, index, effect, (w - 32 - 8) / 2};
     std::visit(
         [&](const auto& k) {
             using K = std::decay_t<decltype(k)>;

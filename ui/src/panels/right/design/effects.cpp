@@ -17,7 +17,7 @@
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "panels/right/design/fill_stroke.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/theme/icons.hpp"
@@ -74,17 +74,18 @@ void effect_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, 
     }
 }
 
-void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const std::optional<std::vector<Effect>> common = effects_common(doc, ids);
     const std::array<std::pair<Icon, std::string_view>, 2> buttons{{
         {Icon::Styles, ui_tr_text("Styles")},
         {Icon::Plus, ui_tr_text("Add effect")},
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Effects"), buttons, !common || common->empty());
-    if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, kSlotEffect);
+    if (pressed == 0u) (void)ui_style_picker_open(wf, ctx, ids, kSlotEffect);
     if (pressed == 1u) (void)shell_run_command(ui, "effect.add",
                                                Json{{"ids", node_ids_json(ids)}, {"type", "dropShadow"}});
-    ui_style_row(ui, ctx, doc, ids, kSlotEffect);
+    ui_style_row(wf, ctx, doc, ids, kSlotEffect);
     if (!common) return;
     const std::size_t n = common->size();
     DragList list = ui_drag_list_begin_id(ctx, ui_id(slot::kListDrag, "effects"), true);
@@ -119,7 +120,7 @@ void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span
             if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)
                 (void)shell_run_command(ui, "effect.remove", list_rows::ids_index(ids, i));
         }
-        if (open) effect_rows(ui, ctx, ids, i, e);
+        if (open) effect_rows(wf, ctx, ids, i, e);
         ImGui::PopID();
         if (ui_drag_row_grip_core(list, ctx, i, band)) list.ghost_label = std::string(ui_tr_text(effect_kind_label(e)));
         list.rows.push_back({i, {band.x0, band.y0, band.x1, std::max(band.y1, ImGui::GetCursorScreenPos().y)}});
@@ -128,8 +129,8 @@ void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span
         (void)shell_run_command(ui, "effect.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
         ui_row_flags_move(ctx, slot::kFxOpen, n, move->from, move->to);
-        if (window_ui(ui).color_popup)
-            if (auto* target = std::get_if<color_target::EffectColor>(&*window_ui(ui).color_popup))
+        if (wf.win.color_popup)
+            if (auto* target = std::get_if<color_target::EffectColor>(&*wf.win.color_popup))
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);
     }
 }

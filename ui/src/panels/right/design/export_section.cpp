@@ -33,6 +33,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -110,9 +111,10 @@ void print_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::si
     }
 }
 
-void preview(UiState& ui, UiContext& ctx, NodeId layer) {
+void preview(WindowFrame wf, UiContext& ctx, NodeId layer) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const std::uint64_t revision = tab ? tab->revision : 0;
     const double now = ImGui::GetTime();
     UiStore& store = ctx.store();
@@ -161,7 +163,8 @@ void export_preview_header(UiContext& ctx, bool& open) {
     if (res.clicked) open = !open;
 }
 
-void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void export_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     const std::optional<std::vector<ExportSetting>> shared = export_shared_settings(doc, ids);
     const bool replace = ids.size() >= 2 && !shared;
@@ -183,8 +186,8 @@ void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
     // The preview and the button need only the jobs' layers; the files are named when exporting.
     const std::vector<NodeId> layers = file_export_job_layers(doc, ids);
     if (layers.empty()) return;
-    export_preview_header(ctx, ui.win().export_preview);
-    if (ui.win().export_preview) preview(ui, ctx, layers.front());
+    export_preview_header(ctx, wf.win.export_preview);
+    if (wf.win.export_preview) preview(wf, ctx, layers.front());
     if (ui_footer_button(ctx, export_button_label(doc, layers))) ui_export_layers(ui, ids, false);
 }
 

@@ -18,6 +18,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -46,8 +47,9 @@ std::optional<double> relative_value(const RelativeEdit& r, double base) {
     return v;
 }
 
-void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor, const RelativeEdit& r) {
-    const DocTab* tab = window_tab(ui);
+void run_relative(WindowFrame wf, std::span<const NodeId> ids, const NodeFieldEditor& editor, const RelativeEdit& r) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !editor.base) return;
     const DocPtr doc = tab->document;  // held: the commands below replace the tab's document
     std::vector<std::pair<NodeId, double>> pairs;
@@ -60,7 +62,7 @@ void run_relative(UiState& ui, std::span<const NodeId> ids, const NodeFieldEdito
         if (auto v = relative_value(r, *base)) pairs.emplace_back(id, *v);
     }
     if (pairs.empty()) return;
-    auto token = engine_gesture_begin(ui_engine(ui), window_tab_id(ui), std::string(kEdit), kPanelGestureOwner);
+    auto token = engine_gesture_begin(ui_engine(ui), wf.tab_id(), std::string(kEdit), kPanelGestureOwner);
     if (!token) return;
     for (const auto& [id, v] : pairs) {
         const NodeId one[1] = {id};
@@ -95,8 +97,8 @@ std::optional<double> base_rotation(const Document&, const Node& n) { return ui_
 std::optional<double> base_width(const Document&, const Node& n) { return ui_round2(n.width); }
 std::optional<double> base_height(const Document&, const Node& n) { return ui_round2(n.height); }
 
-void plain(UiState& ui, std::span<const NodeId> ids, std::string_view key, Json (*write)(double), const FieldEdit& e) {
-    ui_node_field_run(ui, ids, NodeFieldEditor{key, write, nullptr}, NumericFieldEdit{e});
+void plain(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, Json (*write)(double), const FieldEdit& e) {
+    ui_node_field_run(wf, ids, NodeFieldEditor{key, write, nullptr}, NumericFieldEdit{e});
 }
 
 // The dash field writes [value, gap], the gap field [dash, value]; the other entry is the current one.
@@ -207,11 +209,12 @@ void ui_field_edit_run(UiState& ui, const FieldEdit& edit, std::string_view comm
     }
 }
 
-void ui_node_field_run(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor,
+void ui_node_field_run(WindowFrame wf, std::span<const NodeId> ids, const NodeFieldEditor& editor,
                        const NumericFieldEdit& edit) {
+    UiState& ui = wf.app;
     if (ids.empty()) return;
     if (const auto* r = std::get_if<RelativeEdit>(&edit)) {
-        run_relative(ui, ids, editor, *r);
+        run_relative(wf, ids, editor, *r);
         return;
     }
     const auto* f = std::get_if<FieldEdit>(&edit);
@@ -227,8 +230,8 @@ void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props) {
 
 // The plain editors differ only in the value they write.
 #define ZELTO_PLAIN_EDITOR(name, write)                                                            \
-    void name(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) { \
-        plain(ui, ids, key, write, e);                                                             \
+    void name(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e) { \
+        plain(wf, ids, key, write, e);                                                             \
     }
 ZELTO_PLAIN_EDITOR(ui_node_set_number_nonneg, write_nonneg)
 ZELTO_PLAIN_EDITOR(ui_node_set_number, write_plain)
@@ -302,36 +305,36 @@ void ui_grid_cell_set_column(UiState& ui, const FieldEdit& e, std::string_view c
     grid_cell(ui, e, command, c.id, false, c.other);
 }
 
-void ui_node_edit_corner_radius(UiState& ui, std::span<const NodeId> ids, std::string_view key,
+void ui_node_edit_corner_radius(WindowFrame wf, std::span<const NodeId> ids, std::string_view key,
                                 const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids, {key, write_nonneg, base_corner_radius}, e);
+    ui_node_field_run(wf, ids, {key, write_nonneg, base_corner_radius}, e);
 }
-void ui_node_edit_stroke_weight(UiState& ui, std::span<const NodeId> ids, std::string_view key,
+void ui_node_edit_stroke_weight(WindowFrame wf, std::span<const NodeId> ids, std::string_view key,
                                 const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids, {key, write_nonneg, base_stroke_weight}, e);
+    ui_node_field_run(wf, ids, {key, write_nonneg, base_stroke_weight}, e);
 }
-void ui_node_edit_opacity(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids, {key, write_fraction, base_opacity}, e);
+void ui_node_edit_opacity(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+    ui_node_field_run(wf, ids, {key, write_fraction, base_opacity}, e);
 }
-void ui_node_edit_x(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
+void ui_node_edit_x(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
                     const Document&) {
-    ui_node_field_run(ui, ids, {key, write_plain, base_x}, e);
+    ui_node_field_run(wf, ids, {key, write_plain, base_x}, e);
 }
-void ui_node_edit_y(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
+void ui_node_edit_y(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
                     const Document&) {
-    ui_node_field_run(ui, ids, {key, write_plain, base_y}, e);
+    ui_node_field_run(wf, ids, {key, write_plain, base_y}, e);
 }
-void ui_node_edit_rotation(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids, {key, write_plain, base_rotation}, e);
+void ui_node_edit_rotation(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+    ui_node_field_run(wf, ids, {key, write_plain, base_rotation}, e);
 }
-void ui_node_edit_width(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids, {key, write_nonneg, base_width}, e);
+void ui_node_edit_width(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+    ui_node_field_run(wf, ids, {key, write_nonneg, base_width}, e);
 }
-void ui_node_edit_height(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids, {key, write_nonneg, base_height}, e);
+void ui_node_edit_height(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+    ui_node_field_run(wf, ids, {key, write_nonneg, base_height}, e);
 }
-void ui_node_edit_smoothing(UiState& ui, std::span<const NodeId> ids, const NumericFieldEdit& e) {
-    ui_node_field_run(ui, ids, {"cornerSmoothing", write_fraction, base_smoothing}, e);
+void ui_node_edit_smoothing(WindowFrame wf, std::span<const NodeId> ids, const NumericFieldEdit& e) {
+    ui_node_field_run(wf, ids, {"cornerSmoothing", write_fraction, base_smoothing}, e);
 }
 
 void ui_point_edit_width_t(UiState& ui, std::string_view command, const FieldEdit& e, std::uint64_t index) {

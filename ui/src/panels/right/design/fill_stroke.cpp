@@ -15,7 +15,7 @@
 #include "panels/right/design/fill_stroke.hpp"
 #include "zelto/ui/panels/right/design/stroke_style.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/theme/color.hpp"
@@ -39,7 +39,8 @@ UiRect take_band() {
     return {at.x, at.y, at.x + w, at.y + 32};
 }
 
-void range_mode(UiState& ui, UiContext& ctx, const Document& doc, const TextEditRange& range) {
+void range_mode(WindowFrame wf, UiContext& ctx, const Document& doc, const TextEditRange& range) {
+    UiState& ui = wf.app;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     (void)ui_section_header(ctx, ui_tr_text("Fill"), {}, false);
     const UiRect band = take_band();
@@ -54,7 +55,7 @@ void range_mode(UiState& ui, UiContext& ctx, const Document& doc, const TextEdit
     if (common && !common->empty()) {
         const Paint& first = common->front();
         ImGui::SetCursorScreenPos(ImVec2(box.x0 + 4, cy - 8));
-        if (ui_color_well(ctx, first, 16).clicked) window_ui(ui).color_popup = target;
+        if (ui_color_well(ctx, first, 16).clicked) wf.win.color_popup = target;
         if (const auto* solid = std::get_if<SolidPaint>(&first.kind)) {
             const UiRect field{box.x0 + 28, box.y0 + 4, box.x1 - 4, box.y1 - 4};
             if (auto typed = ui_text_field(ctx, ui_id("range_hex"), doc_color_hex6(solid->color), field, {},
@@ -76,7 +77,7 @@ void range_mode(UiState& ui, UiContext& ctx, const Document& doc, const TextEdit
         d->AddText(ImVec2(box.x0 + 28, text_y), ui_color_to_toolkit(t.text_secondary), mixed.data(),
                    mixed.data() + mixed.size());
         if (ui_icon_button_at(ctx, ui_id("range_mixed"), box, Icon::Fill, ui_tr_text("Mixed")))
-            window_ui(ui).color_popup = target;
+            wf.win.color_popup = target;
     }
     ImGui::SetCursorScreenPos(ImVec2(box.x1 + 4, box.y0));
     if (ui_icon_button(ctx, Icon::Detach, 24, false, ui_tr_text("Use the layer's fill")).clicked)
@@ -125,11 +126,12 @@ std::size_t fill_stroke_index_after_move(std::size_t index, std::size_t from, st
     return v >= to ? v + 1 : v;
 }
 
-void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool fills) {
+void fill_stroke_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool fills) {
+    UiState& ui = wf.app;
     if (fills)
-        if (const auto range = text_edit_range(ui_engine(ui), window_tab_id(ui)); range && range->start < range->end &&
+        if (const auto range = text_edit_range(ui_engine(ui), wf.tab_id()); range && range->start < range->end &&
                                                            std::find(ids.begin(), ids.end(), range->node) != ids.end()) {
-            range_mode(ui, ctx, doc, *range);
+            range_mode(wf, ctx, doc, *range);
             return;
         }
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
@@ -140,10 +142,10 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
     }};
     const auto pressed =
         ui_section_header(ctx, fills ? ui_tr_text("Fill") : ui_tr_text("Stroke"), buttons, !shown || shown->empty());
-    if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, fills ? kSlotFill : kSlotStroke);
+    if (pressed == 0u) (void)ui_style_picker_open(wf, ctx, ids, fills ? kSlotFill : kSlotStroke);
     if (pressed == 1u) (void)shell_run_command(ui, fills ? "fill.add" : "stroke.add",
                                                Json{{"ids", node_ids_json(ids)}});
-    ui_style_row(ui, ctx, doc, ids, fills ? kSlotFill : kSlotStroke);
+    ui_style_row(wf, ctx, doc, ids, fills ? kSlotFill : kSlotStroke);
     if (!shown) {
         list_rows::mixed_hint(ctx, t.text_secondary);
         return;
@@ -156,7 +158,7 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
         ImGui::PushItemWidth(band.width() - 32);
         ImGui::BeginGroup();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
-        paint_rows(ui, ctx, (*shown)[i], fills, i, ids);
+        paint_rows(wf, ctx, (*shown)[i], fills, i, ids);
         ImGui::PopStyleVar();
         ImGui::EndGroup();
         ImGui::PopItemWidth();
@@ -166,11 +168,11 @@ void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::
     if (const auto move = ui_drag_list_finish(std::move(list), ctx)) {
         (void)shell_run_command(ui, fills ? "fill.move" : "stroke.move",
                                 Json{{"ids", node_ids_json(ids)}, {"from", move->from}, {"to", move->to}});
-        if (window_ui(ui).color_popup)
-            if (auto* target = std::get_if<color_target::NodePaint>(&*window_ui(ui).color_popup); target && target->fill == fills)
+        if (wf.win.color_popup)
+            if (auto* target = std::get_if<color_target::NodePaint>(&*wf.win.color_popup); target && target->fill == fills)
                 target->index = fill_stroke_index_after_move(target->index, move->from, move->to);
     }
-    if (!fills && !shown->empty()) stroke_tail(ui, ctx, doc, ids);
+    if (!fills && !shown->empty()) stroke_tail(wf, ctx, doc, ids);
 }
 
 }  // namespace zelto::shell

@@ -17,6 +17,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The list every found layer shares; none (Mixed) when they differ or no id names a layer.
 std::optional<std::vector<Paint>> fill_stroke_shown_list(const Document& doc, std::span<const NodeId> ids, bool fills);
@@ -28,9 +29,9 @@ std::optional<std::vector<Paint>> fill_range_common(const Document& doc, NodeId 
 std::size_t fill_stroke_index_after_move(std::size_t index, std::size_t from, std::size_t to);
 
 // One paint's row in the band the section reserved.
-void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std::uint64_t index,
+void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, std::uint64_t index,
                 std::span<const NodeId> ids);
 
-void fill_stroke_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool fills);
+void fill_stroke_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool fills);
 
 }  // namespace zelto::shell

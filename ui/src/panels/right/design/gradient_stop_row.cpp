@@ -14,6 +14,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -21,7 +22,7 @@ std::string gradient_stop_label(std::uint64_t index, const Color& color) {
     return ui_tr_fmt("Stop {n}  {hex}", {{"n", index + 1}, {"hex", doc_color_hex6(color)}});
 }
 
-void gradient_stop_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+void gradient_stop_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                              float chip_width, std::optional<ColorStop> stop, std::uint64_t index, UiColor text,
                              UiColor fill) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -30,7 +31,7 @@ void gradient_stop_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId
     const UiRect r{snap(row.x0), snap(row.y0), snap(row.x1), snap(row.y1)};
     const float cy = (r.y0 + r.y1) / 2;
     // A bound stop shows its variable's chip instead of its own colour.
-    if (var_bound_chip(ui, ctx, ids, key, VariableType::color, r)) return;
+    if (var_bound_chip(wf, ctx, ids, key, VariableType::color, r)) return;
     widget::fill(r, fill, 5);
     if (stop) {
         Paint paint = doc_solid_paint(Color{stop->color.r, stop->color.g, stop->color.b, 1});

@@ -28,6 +28,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "widgets/shortcut_label.hpp"
 #include "a11y/role.hpp"
 
@@ -148,7 +149,8 @@ float layer_header_chevron_x(std::string_view shown_label) {
     return 26 + 6.5f * static_cast<float>(shown_label.size());
 }
 
-void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void layer_header(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const Tokens t = tokens(ctx);
     const UiRect R = alloc(available_width(), 40);
     const float cy = (R.y0 + R.y1) / 2;
@@ -228,7 +230,7 @@ void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
         }
         ui_popup_end(ctx);
     }
-    component_section(ui, ctx, doc, ids);
+    component_section(wf, ctx, doc, ids);
 }
 
 void frame_presets_panel(UiState& ui, UiContext& ctx) {

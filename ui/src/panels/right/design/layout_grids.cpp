@@ -30,6 +30,7 @@
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -49,9 +50,9 @@ void send_grid(UiState& ui, std::span<const NodeId> ids, std::span<const LayoutG
                       [&](LayoutGrid& g, double) { set(g); });
 }
 
-FieldEdit grid_number_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index,
+FieldEdit grid_number_field(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index,
                             std::string_view name, double value, float width) {
-    const NumFieldOut out = var_number_field(ui, ctx, ui_id("grid_field", index, name), ids,
+    const NumFieldOut out = var_number_field(wf, ctx, ui_id("grid_field", index, name), ids,
                                              fmt::format("layoutGrids/{}/{}", index, name), value, width,
                                              ui_tr_text("Mixed"), {}, {});
     return field_edit_of(numeric_field_edit(out.edit));
@@ -104,22 +105,23 @@ void layout_grid_set_rgb(LayoutGrid& g, const Color& c) {
     g.color = Color{c.r, c.g, c.b, a};
 }
 
-void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const LayoutGrid> grids,
+void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const LayoutGrid> grids,
                           std::size_t index) {
+    UiState& ui = wf.app;
     if (index >= grids.size()) return;
     const LayoutGrid& g = grids[index];
     const float w = std::max((ImGui::GetContentRegionAvail().x - 72) / 2, 40.0f);
     const GridFieldContext gctx{ids, grids, index};
     auto size_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "size", g.size, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "size", g.size, w), "node.set", gctx,
                           layout_grid_set_size);
     };
     auto offset_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "offset", g.offset, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "offset", g.offset, w), "node.set", gctx,
                           layout_grid_set_offset);
     };
     auto gutter_field = [&] {
-        ui_grid_set_field(ui, grid_number_field(ui, ctx, gctx.ids, index, "gutter", g.gutter, w), "node.set", gctx,
+        ui_grid_set_field(ui, grid_number_field(wf, ctx, gctx.ids, index, "gutter", g.gutter, w), "node.set", gctx,
                           layout_grid_set_gutter);
     };
     if (g.kind == GridKind::grid) {
@@ -133,7 +135,7 @@ void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> i
             Band row;
             const bool automatic = g.count == 0 && g.align != GridAlign::stretch;
             const NumFieldOut out = var_number_field(
-                ui, ctx, ui_id("grid_field", index, "count"), gctx.ids, fmt::format("layoutGrids/{}/count", index),
+                wf, ctx, ui_id("grid_field", index, "count"), gctx.ids, fmt::format("layoutGrids/{}/count", index),
                 automatic ? std::nullopt : std::optional<double>(std::max<std::uint32_t>(g.count, 1)), w,
                 ui_tr_text("Auto"), {}, {});
             ui_grid_set_count(ui, field_edit_of(numeric_field_edit(out.edit)), "node.set", gctx);
@@ -196,16 +198,17 @@ void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> i
     ui_grid_set_opacity(ui, field_edit_of(numeric_field_edit(alpha.edit)), "node.set", gctx);
 }
 
-void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const std::optional<std::vector<LayoutGrid>> common = grids_common(doc, ids);
     const std::array<std::pair<Icon, std::string_view>, 2> buttons{{
         {Icon::Styles, ui_tr_text("Styles")},
         {Icon::Plus, ui_tr_text("Add layout grid")},
     }};
     const auto pressed = ui_section_header(ctx, ui_tr_text("Layout grid"), buttons, !common || common->empty());
-    if (pressed == 0u) (void)ui_style_picker_open(ui, ctx, ids, kSlotGrid);
+    if (pressed == 0u) (void)ui_style_picker_open(wf, ctx, ids, kSlotGrid);
     if (pressed == 1u) (void)shell_run_command(ui, "grid.add", Json{{"ids", node_ids_json(ids)}});
-    ui_style_row(ui, ctx, doc, ids, kSlotGrid);
+    ui_style_row(wf, ctx, doc, ids, kSlotGrid);
     if (!common) return;
     const std::vector<LayoutGrid>& grids = *common;
     const std::size_t n = grids.size();
@@ -242,7 +245,7 @@ void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::
             if (ui_icon_button(ctx, Icon::Minus, 24, false, ui_tr_text("Remove")).clicked)
                 (void)shell_run_command(ui, "grid.remove", list_rows::ids_index(ids, i));
         }
-        if (open) layout_grid_settings(ui, ctx, ids, grids, i);
+        if (open) layout_grid_settings(wf, ctx, ids, grids, i);
         ImGui::PopID();
         if (ui_drag_row_grip_core(list, ctx, i, band)) list.ghost_label = layout_grid_label(g);
         list.rows.push_back({i, {band.x0, band.y0, band.x1, std::max(band.y1, ImGui::GetCursorScreenPos().y)}});

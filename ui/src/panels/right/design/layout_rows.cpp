@@ -24,6 +24,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -234,30 +235,31 @@ void layout_direction_row(bool enabled, UiState& ui, UiContext& ctx, std::span<c
     });
 }
 
-void layout_gap_row(bool grid, UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
+void layout_gap_row(bool grid, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
+    UiState& ui = wf.app;
     // Stacked beside the pad: the panel is too narrow for both controls on one line.
     const std::string_view mixed = ui_tr_text("Mixed");
     const ImVec2 top = ImGui::GetCursorScreenPos();
     auto second_line = [&] { ImGui::SetCursorScreenPos(ImVec2(top.x, top.y + 24 + 8)); };
     if (grid) {
         const NumFieldOut c = var_number_field(
-            ui, ctx, ui_id("al_gap"), ids, "columnGap", al.gap, 96, mixed, FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Column gap"))},
+            wf, ctx, ui_id("al_gap"), ids, "columnGap", al.gap, 96, mixed, FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Column gap"))},
             {});
-        ui_node_set_number_nonneg(ui, ids, "columnGap", field_edit_of(numeric_field_edit(c.edit)));
+        ui_node_set_number_nonneg(wf, ids, "columnGap", field_edit_of(numeric_field_edit(c.edit)));
         second_line();
         const NumFieldOut r = var_number_field(
-            ui, ctx, ui_id("al_rowgap"), ids, "rowGap", al.cross_gap, 96, mixed,
+            wf, ctx, ui_id("al_rowgap"), ids, "rowGap", al.cross_gap, 96, mixed,
             FieldLabelIcon{Icon::DistributeV, std::string(ui_tr_text("Row gap"))}, {});
-        ui_node_set_number_nonneg(ui, ids, "rowGap", field_edit_of(numeric_field_edit(r.edit)));
+        ui_node_set_number_nonneg(wf, ids, "rowGap", field_edit_of(numeric_field_edit(r.edit)));
         return;
     }
     const FieldLabel lead = FieldLabelIcon{al.mode == LayoutMode::vertical ? Icon::DistributeV : Icon::Gap,
                                            std::string(ui_tr_text("Gap between items"))};
     const std::optional<double> shown = layout_gap_shown(al);
     const NumFieldOut g =
-        var_number_field(ui, ctx, ui_id("al_gap"), ids, "gap", shown, 96, shown ? mixed : ui_tr_text("Auto"), lead, {});
+        var_number_field(wf, ctx, ui_id("al_gap"), ids, "gap", shown, 96, shown ? mixed : ui_tr_text("Auto"), lead, {});
     // Negative gaps are allowed; over "Auto" a relative entry has nothing to act on.
-    ui_node_set_number(ui, ids, "gap", field_edit_of(numeric_field_edit(g.edit)));
+    ui_node_set_number(wf, ids, "gap", field_edit_of(numeric_field_edit(g.edit)));
     second_line();
     (void)dropdown_with_menu(ctx, ui_tr_text(layout_auto_gap_text(al.main_align)), ui_tr_text("Auto gap"), 96,
                              std::monostate{}, [&] { layout_auto_gap_menu(ui, ctx, ids); });
@@ -342,7 +344,8 @@ GridChildValues grid_child_values(const Document& doc, std::span<const NodeId> i
     return v;
 }
 
-void grid_layout_rows(bool enabled, UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
+void grid_layout_rows(bool enabled, WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
+    UiState& ui = wf.app;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     instance_scope(ctx, enabled, [&] {
         const GridChildValues v = grid_child_values(doc, ids);
@@ -376,11 +379,11 @@ void grid_layout_rows(bool enabled, UiState& ui, UiContext& ctx, const Document&
             };
             const NumFieldOut c = ui_numeric_field(ctx, ui_id("al_span_c"), std::monostate{}, span_value(v.column_span),
                                                    {}, w, 1, FieldNotBindable{}, mixed);
-            ui_node_set_count(ui, ids, "gridColumnSpan", field_edit_of(numeric_field_edit(c.edit)));
+            ui_node_set_count(wf, ids, "gridColumnSpan", field_edit_of(numeric_field_edit(c.edit)));
             row.next();
             const NumFieldOut r = ui_numeric_field(ctx, ui_id("al_span_r"), std::monostate{}, span_value(v.row_span),
                                                    {}, w, 1, FieldNotBindable{}, mixed);
-            ui_node_set_count(ui, ids, "gridRowSpan", field_edit_of(numeric_field_edit(r.edit)));
+            ui_node_set_count(wf, ids, "gridRowSpan", field_edit_of(numeric_field_edit(r.edit)));
         }
         const std::string_view lh = ui_tr_text("Horizontal align"), lv = ui_tr_text("Vertical align");
         ui_prop_row(ctx, lh, lv);
@@ -397,9 +400,9 @@ void grid_layout_rows(bool enabled, UiState& ui, UiContext& ctx, const Document&
     });
 }
 
-void layout_dimensions_slot(bool enabled, UiState& ui, UiContext& ctx, const Document& doc,
+void layout_dimensions_slot(bool enabled, WindowFrame wf, UiContext& ctx, const Document& doc,
                             std::span<const NodeId> ids, bool shared) {
-    instance_scope(ctx, enabled, [&] { dimensions_rows(ui, ctx, doc, ids, shared); });
+    instance_scope(ctx, enabled, [&] { dimensions_rows(wf, ctx, doc, ids, shared); });
 }
 
 }  // namespace zelto::shell

@@ -30,6 +30,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "widgets/shortcut_label.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -75,7 +76,8 @@ int cross_position(const AutoLayout& al, int c, int r) { return al.mode == Layou
 
 std::string_view position_name(int p) { return p == 0 ? "min" : p == 1 ? "center" : "max"; }
 
-void alignment_pad(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
+void alignment_pad(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al) {
+    UiState& ui = wf.app;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     const Tokens t = widget::tokens(ctx);
@@ -105,7 +107,7 @@ void alignment_pad(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, con
     if (clicked) ui_set_node_props(ui, ids, std::move(*clicked));
     ImGui::SameLine(0, 8);
     ImGui::BeginGroup();
-    layout_gap_row(al.mode == LayoutMode::grid, ui, ctx, ids, al);
+    layout_gap_row(al.mode == LayoutMode::grid, wf, ctx, ids, al);
     ImGui::EndGroup();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + 76));
     ImGui::Dummy(ImVec2(width, 0));
@@ -141,21 +143,22 @@ std::optional<double> rows_base(const Document&, const Node& n) {
 Json layout_write_nonneg(double v) { return ui_json_number(ui_at_least(v, 0)); }
 Json layout_write_count(double v) { return ui_json_number(ui_at_least(v, 1)); }
 
-void padding_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
+void padding_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
     const std::string_view mixed = ui_tr_text("Mixed");
     rows::ContentRow row;
     const NumFieldOut h =
-        var_number_field(ui, ctx, ui_id("al_padh"), ids, "paddingHorizontal", layout_padding_h(al), w, mixed,
+        var_number_field(wf, ctx, ui_id("al_padh"), ids, "paddingHorizontal", layout_padding_h(al), w, mixed,
                          FieldLabelIcon{Icon::PaddingH, std::string(ui_tr_text("Horizontal padding"))}, {});
-    ui_node_field_run(ui, ids, {"paddingHorizontal", layout_write_nonneg, padding_base_h}, numeric_field_edit(h.edit));
+    ui_node_field_run(wf, ids, {"paddingHorizontal", layout_write_nonneg, padding_base_h}, numeric_field_edit(h.edit));
     row.next();
     const NumFieldOut v =
-        var_number_field(ui, ctx, ui_id("al_padv"), ids, "paddingVertical", layout_padding_v(al), w, mixed,
+        var_number_field(wf, ctx, ui_id("al_padv"), ids, "paddingVertical", layout_padding_v(al), w, mixed,
                          FieldLabelIcon{Icon::PaddingV, std::string(ui_tr_text("Vertical padding"))}, {});
-    ui_node_field_run(ui, ids, {"paddingVertical", layout_write_nonneg, padding_base_v}, numeric_field_edit(v.edit));
+    ui_node_field_run(wf, ids, {"paddingVertical", layout_write_nonneg, padding_base_v}, numeric_field_edit(v.edit));
 }
 
-void cross_gap_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
+void cross_gap_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
+    UiState& ui = wf.app;
     const bool vertical = al.mode == LayoutMode::vertical;
     const std::string_view label = ui_tr_text(vertical ? ui_tr_key("Column gap") : ui_tr_key("Row gap"));
     const bool spread = al.content_align == ContentAlign::spaceBetween;
@@ -164,7 +167,7 @@ void cross_gap_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, co
     const FieldLabel lead =
         vertical ? FieldLabel{FieldLabelIcon{Icon::Gap, std::string(ui_tr_text("Gap between columns"))}}
                  : FieldLabel{FieldLabelIcon{Icon::DistributeV, std::string(ui_tr_text("Gap between rows"))}};
-    const NumFieldOut f = var_number_field(ui, ctx, ui_id("al_crossgap"), ids, "crossGap",
+    const NumFieldOut f = var_number_field(wf, ctx, ui_id("al_crossgap"), ids, "crossGap",
                                            spread ? std::nullopt : std::optional(al.cross_gap), w,
                                            ui_tr_text("Auto"), lead, {});
     // Over "Auto" there is no value for a relative entry to act on.
@@ -174,17 +177,17 @@ void cross_gap_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, co
                              std::monostate{}, [&] { layout_wrap_gap_menu(ui, ctx, ids); });
 }
 
-void count_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
+void count_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al, float w) {
     const std::string_view mixed = ui_tr_text("Mixed");
     ui_prop_row(ctx, ui_tr_text("Columns"), ui_tr_text("Rows"));
     rows::ContentRow row;
     const NumFieldOut c = ui_numeric_field(ctx, ui_id("al_cols"), std::monostate{}, double(al.grid_columns), {}, w, 1,
                                            FieldNotBindable{}, mixed);
-    ui_node_field_run(ui, ids, {"gridColumns", layout_write_count, columns_base}, numeric_field_edit(c.edit));
+    ui_node_field_run(wf, ids, {"gridColumns", layout_write_count, columns_base}, numeric_field_edit(c.edit));
     row.next();
     const NumFieldOut r = ui_numeric_field(ctx, ui_id("al_rows"), std::monostate{}, double(al.grid_rows), {}, w, 1,
                                            FieldNotBindable{}, mixed);
-    ui_node_field_run(ui, ids, {"gridRows", layout_write_count, rows_base}, numeric_field_edit(r.edit));
+    ui_node_field_run(wf, ids, {"gridRows", layout_write_count, rows_base}, numeric_field_edit(r.edit));
 }
 
 void clip_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool all_clip) {
@@ -288,7 +291,8 @@ std::optional<double> layout_padding_v(const AutoLayout& al) {
     return std::nullopt;
 }
 
-void layout_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
+void layout_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
+    UiState& ui = wf.app;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     const LayoutSelection s = layout_selection(doc, ids);
     const LayoutHeaderButton button = layout_header_button(s);
@@ -306,18 +310,18 @@ void layout_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<
         (void)shell_run_command(ui, s.shared ? "layout.remove" : "layout.add", Json{{"ids", node_ids_json(ids)}});
 
     if (s.shared) layout_direction_row(!s.instance_locked, ui, ctx, ids, *s.shared);
-    layout_dimensions_slot(!s.inside_instance, ui, ctx, doc, ids, s.shared.has_value());
+    layout_dimensions_slot(!s.inside_instance, wf, ctx, doc, ids, s.shared.has_value());
     if (s.shared) {
         const AutoLayout& al = *s.shared;
         const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
-        alignment_pad(ui, ctx, ids, al);
+        alignment_pad(wf, ctx, ids, al);
         if (al.mode == LayoutMode::horizontal) baseline_row(ui, ctx, ids, al);
-        padding_row(ui, ctx, ids, al, w);
-        if (al.mode != LayoutMode::grid && al.wrap) cross_gap_rows(ui, ctx, ids, al, w);
-        if (al.mode == LayoutMode::grid) count_rows(ui, ctx, ids, al, w);
+        padding_row(wf, ctx, ids, al, w);
+        if (al.mode != LayoutMode::grid && al.wrap) cross_gap_rows(wf, ctx, ids, al, w);
+        if (al.mode == LayoutMode::grid) count_rows(wf, ctx, ids, al, w);
         layout_advanced_scope(!s.instance_locked, ui, ctx, ids, al, doc);
     }
-    if (s.grid_children) grid_layout_rows(!s.inside_instance, ui, ctx, doc, ids);
+    if (s.grid_children) grid_layout_rows(!s.inside_instance, wf, ctx, doc, ids);
     if (s.frame_like) clip_row(ui, ctx, ids, s.clip_all);
     rows::space(8);
 }

@@ -15,7 +15,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "panels/right/design/fill_stroke.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/theme/color.hpp"
 #include "zelto/ui/theme/icons.hpp"
@@ -42,8 +42,9 @@ Json row_args(std::span<const NodeId> ids, std::uint64_t index) {
 
 }  // namespace
 
-void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std::uint64_t index,
+void paint_rows(WindowFrame wf, UiContext& ctx, const Paint& paint, bool fills, std::uint64_t index,
                 std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const Tokens t = ui_tokens(ctx).value_or(ui_tokens_light());
     const std::string_view set = fills ? "fill.set" : "stroke.set";
     const ImVec2 at = ImGui::GetCursorScreenPos();
@@ -56,10 +57,10 @@ void paint_rows(UiState& ui, UiContext& ctx, const Paint& paint, bool fills, std
     // The swatch opens the colour popup on this paint.
     ImGui::SetCursorScreenPos(ImVec2(box.x0 + 4, cy - 8));
     const bool swatch = ui_color_well(ctx, paint, 16).clicked;
-    if (swatch) window_ui(ui).color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
+    if (swatch) wf.win.color_popup = color_target::NodePaint{{ids.begin(), ids.end()}, index, fills};
 
     // Kind text, hex field or variable chip.
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const Document* doc = tab && tab->document ? tab->document.get() : nullptr;
     std::optional<std::pair<std::string, std::string>> bound;
     if (doc && !ids.empty())

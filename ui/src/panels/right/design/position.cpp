@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "widgets/shortcut_label.hpp"
 
 namespace zelto::shell {
@@ -151,7 +152,8 @@ PositionValues position_values(const Document& doc, std::span<const NodeId> ids)
     return out;
 }
 
-void alignment_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
+void alignment_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids_in) {
+    UiState& ui = wf.app;
     const std::vector<NodeId> ids(ids_in.begin(), ids_in.end());
     const float W = ImGui::GetContentRegionAvail().x;
     const float c = position_column_width(W);
@@ -203,11 +205,11 @@ void alignment_section(UiState& ui, UiContext& ctx, const Document& doc, std::sp
         rows::ContentRow row;
         const NumFieldOut x = ui_numeric_field(ctx, ui_id("pos_x"), FieldLabelText{"X"}, v.x, {}, c, 1,
                                                FieldNotBindable{}, mixed);
-        ui_node_edit_x(ui, ids, "x", numeric_field_edit(x.edit), doc);
+        ui_node_edit_x(wf, ids, "x", numeric_field_edit(x.edit), doc);
         row.next();
         const NumFieldOut y = ui_numeric_field(ctx, ui_id("pos_y"), FieldLabelText{"Y"}, v.y, {}, c, 1,
                                                FieldNotBindable{}, mixed);
-        ui_node_edit_y(ui, ids, "y", numeric_field_edit(y.edit), doc);
+        ui_node_edit_y(wf, ids, "y", numeric_field_edit(y.edit), doc);
         if (v.all_auto_layout_children) {
             row.next();
             const bool abs = v.absolute.value_or(false);
@@ -224,7 +226,7 @@ void alignment_section(UiState& ui, UiContext& ctx, const Document& doc, std::sp
         const NumFieldOut r =
             ui_numeric_field(ctx, ui_id("pos_rot"), FieldLabelIcon{Icon::CornerRadius, std::string(ui_tr_text("Rotation"))},
                              v.rotation, "°", c, 1, FieldNotBindable{}, mixed);
-        ui_node_edit_rotation(ui, ids, "rotation", numeric_field_edit(r.edit));
+        ui_node_edit_rotation(wf, ids, "rotation", numeric_field_edit(r.edit));
         row.next();
         static constexpr Action kR[] = {{Icon::Rotate, "Rotate 90° right", "object.rotateRight", false},
                                         {Icon::FlipH, "Flip horizontal", "object.flipH"},

@@ -15,6 +15,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -54,39 +55,39 @@ double shown_sweep(const EllipseKind& el) { return sweep_percent(el.sweep); }
 double shown_ratio(const EllipseKind& el) { return arc_ratio_percent(el.inner); }
 
 // A relative entry over "Mixed" applies to each layer's own value, in the field's unit.
-void arc_field(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
+void arc_field(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e) {
     if (key == "arcStart")
-        ui_node_field_run(ui, ids, {key, ui_json_number, arc_base<shown_start>}, e);
+        ui_node_field_run(wf, ids, {key, ui_json_number, arc_base<shown_start>}, e);
     else if (key == "arcSweep")
-        ui_node_field_run(ui, ids, {key, ui_write_arc_sweep, arc_base<shown_sweep>}, e);
+        ui_node_field_run(wf, ids, {key, ui_write_arc_sweep, arc_base<shown_sweep>}, e);
     else
-        ui_node_field_run(ui, ids, {key, ui_write_arc_ratio, arc_base<shown_ratio>}, e);
+        ui_node_field_run(wf, ids, {key, ui_write_arc_ratio, arc_base<shown_ratio>}, e);
 }
 
-void count_field(UiState& ui, std::span<const NodeId> ids, const NumericFieldEdit& e) {
+void count_field(WindowFrame wf, std::span<const NodeId> ids, const NumericFieldEdit& e) {
     const Base count = [](const Document&, const Node& n) -> std::optional<double> {
         if (const auto* p = n.as<PolygonKind>()) return p->count;
         if (const auto* s = n.as<StarKind>()) return s->count;
         return std::nullopt;
     };
-    ui_node_field_run(ui, ids, {"pointCount", ui_write_point_count, count}, e);
+    ui_node_field_run(wf, ids, {"pointCount", ui_write_point_count, count}, e);
 }
 
-void ratio_field(UiState& ui, std::span<const NodeId> ids, const NumericFieldEdit& e) {
+void ratio_field(WindowFrame wf, std::span<const NodeId> ids, const NumericFieldEdit& e) {
     const Base ratio = [](const Document&, const Node& n) -> std::optional<double> {
         if (const auto* s = n.as<StarKind>()) return star_ratio_percent(s->inner_ratio);
         return std::nullopt;
     };
-    ui_node_field_run(ui, ids, {"innerRadius", ui_write_inner_ratio, ratio}, e);
+    ui_node_field_run(wf, ids, {"innerRadius", ui_write_inner_ratio, ratio}, e);
 }
 
 // `key` empty: a field no variable can drive.
-NumericFieldEdit field(UiState& ui, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
+NumericFieldEdit field(WindowFrame wf, UiContext& ctx, UiId id, std::span<const NodeId> ids, std::string_view key,
                        std::optional<double> value, float w, Icon icon, std::string_view name,
                        std::string_view suffix) {
     const std::string_view mixed = ui_tr_text("Mixed");
     const FieldLabel lead = FieldLabelIcon{icon, std::string(ui_tr_text(name))};
-    const NumFieldOut out = !key.empty() ? var_number_field(ui, ctx, id, ids, key, value, w, mixed, lead, suffix)
+    const NumFieldOut out = !key.empty() ? var_number_field(wf, ctx, id, ids, key, value, w, mixed, lead, suffix)
                                          : ui_numeric_field(ctx, id, lead, value, suffix, w, 1, FieldNotBindable{}, mixed);
     return numeric_field_edit(out.edit);
 }
@@ -129,24 +130,24 @@ std::optional<PolygonValues> polygon_values(const Document& doc, std::span<const
     return out;
 }
 
-bool shape_param_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+bool shape_param_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
     if (auto arc = arc_values(doc, ids)) {
         (void)ui_section_header(ctx, ui_tr_text("Arc"), {}, false);
         const float w = rows::field_width(ImGui::GetContentRegionAvail().x);
         ui_prop_row(ctx, ui_tr_text("Start"), ui_tr_text("Sweep"));
         {
             rows::ContentRow row;
-            arc_field(ui, ids, "arcStart",
-                      field(ui, ctx, ui_id("arc", "arcStart"), ids, "arcStart", arc->start, w, Icon::ArcStart, "Arc start", "°"));
+            arc_field(wf, ids, "arcStart",
+                      field(wf, ctx, ui_id("arc", "arcStart"), ids, "arcStart", arc->start, w, Icon::ArcStart, "Arc start", "°"));
             row.next();
-            arc_field(ui, ids, "arcSweep",
-                      field(ui, ctx, ui_id("arc", "arcSweep"), ids, "arcSweep", arc->sweep, w, Icon::ArcSweep, "Arc sweep", "%"));
+            arc_field(wf, ids, "arcSweep",
+                      field(wf, ctx, ui_id("arc", "arcSweep"), ids, "arcSweep", arc->sweep, w, Icon::ArcSweep, "Arc sweep", "%"));
         }
         ui_prop_row(ctx, ui_tr_text("Ratio"), std::nullopt);
         {
             rows::ContentRow row;
-            arc_field(ui, ids, "arcInner",
-                      field(ui, ctx, ui_id("arc", "arcInner"), ids, "arcInner", arc->ratio, w, Icon::ArcRatio, "Arc ratio", "%"));
+            arc_field(wf, ids, "arcInner",
+                      field(wf, ctx, ui_id("arc", "arcInner"), ids, "arcInner", arc->ratio, w, Icon::ArcRatio, "Arc ratio", "%"));
         }
         rows::space(8);
         return true;
@@ -161,10 +162,10 @@ bool shape_param_rows(UiState& ui, UiContext& ctx, const Document& doc, std::spa
         rows::ContentRow row;
         const std::optional<double> count =
             poly->count ? std::optional<double>(static_cast<double>(*poly->count)) : std::nullopt;
-        count_field(ui, ids, field(ui, ctx, ui_id("pts_count"), ids, {}, count, w, Icon::Polygon, "Count", {}));
+        count_field(wf, ids, field(wf, ctx, ui_id("pts_count"), ids, {}, count, w, Icon::Polygon, "Count", {}));
         if (poly->all_stars) {
             row.next();
-            ratio_field(ui, ids, field(ui, ctx, ui_id("pts_ratio"), ids, {}, poly->ratio, w, Icon::Star, "Ratio", "%"));
+            ratio_field(wf, ids, field(wf, ctx, ui_id("pts_ratio"), ids, {}, poly->ratio, w, Icon::Star, "Ratio", "%"));
         }
     }
     rows::space(8);

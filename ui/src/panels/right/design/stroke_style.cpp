@@ -25,6 +25,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -254,7 +255,8 @@ void brush_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids) {
     }
 }
 
-void stroke_style_settings(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const std::optional<StrokeProps> common = stroke_common(doc, ids);
     const float avail = ImGui::GetContentRegionAvail().x;
     const float inner = avail - 32, half = (avail - 40) / 2;
@@ -350,7 +352,7 @@ void stroke_style_settings(UiState& ui, UiContext& ctx, const Document& doc, std
         (void)dropdown(ctx, ui_tr_text("Join|stroke"), ui_tr_text(join), half, [&] { stroke_join_menu(ui, ctx, ids); });
         if (miter) {
             row.next();
-            ui_node_set_number(ui, ids, "miterAngle",
+            ui_node_set_number(wf, ids, "miterAngle",
                                plain_field(ctx, "stroke_miter", FieldLabelHidden{std::string(ui_tr_text("Miter angle"))}, stroke_miter_angle(common->miter_limit),
                                            "°", half, 1));
         }

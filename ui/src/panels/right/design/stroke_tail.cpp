@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -96,7 +97,8 @@ void stroke_sides_menu(UiState& ui, UiContext& ctx, std::optional<double> weight
     }
 }
 
-void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void stroke_tail(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const StrokeTailValues v = stroke_tail_values(doc, ids);
     const float avail = ImGui::GetContentRegionAvail().x;
     const float half = (avail - 40) / 2;
@@ -120,9 +122,9 @@ void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
         }
         row.next();
         const NumFieldOut out = var_number_field(
-            ui, ctx, ui_id("stroke_w"), ids, "strokeWeight", v.weight_common ? std::optional(v.weight) : std::nullopt, weight_w,
+            wf, ctx, ui_id("stroke_w"), ids, "strokeWeight", v.weight_common ? std::optional(v.weight) : std::nullopt, weight_w,
             ui_tr_text("Mixed"), weight_label, {});
-        ui_node_edit_stroke_weight(ui, ids, "strokeWeight", numeric_field_edit(out.edit));
+        ui_node_edit_stroke_weight(wf, ids, "strokeWeight", numeric_field_edit(out.edit));
         if (v.sides_button) {
             row.next();
             const UiResult sides = list_rows::anchor_of(
@@ -145,13 +147,13 @@ void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<con
                 const std::size_t side = pair * 2 + k;
                 if (k == 1) row.next();
                 const NumFieldOut out =
-                    var_number_field(ui, ctx, ui_id("stroke_side", side), ids, kSideKeys[side], (*v.sides)[side], w,
+                    var_number_field(wf, ctx, ui_id("stroke_side", side), ids, kSideKeys[side], (*v.sides)[side], w,
                                      ui_tr_text("Mixed"), FieldLabelText{std::string(kSideLetters[side])}, {});
-                ui_node_set_number_nonneg(ui, ids, kSideKeys[side], field_edit_of(numeric_field_edit(out.edit)));
+                ui_node_set_number_nonneg(wf, ids, kSideKeys[side], field_edit_of(numeric_field_edit(out.edit)));
             }
         }
     }
-    if (ui_mem_get_bool(ctx, ui_id(slot::kStrokeAdvanced)).value_or(false)) stroke_style_settings(ui, ctx, doc, ids);
+    if (ui_mem_get_bool(ctx, ui_id(slot::kStrokeAdvanced)).value_or(false)) stroke_style_settings(wf, ctx, doc, ids);
 }
 
 }  // namespace zelto::shell

@@ -13,6 +13,7 @@
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -60,9 +61,10 @@ std::optional<std::string> dropped(const Document& before, const Document& now, 
 
 }  // namespace
 
-void style_detach_notice(UiState& ui, UiContext& ctx) {
+void style_detach_notice(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     Seen& seen = ctx.store().get_or_create<Seen>(ui_id("style_detach_notice"));
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) {
         seen = {};
         return;

@@ -5,10 +5,11 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // Called once a frame with the Design tab: compares the selected layers with the frame before and,
 // when a fresh edit (not an undo) dropped a fill, stroke, effect or grid style whose style still
 // exists, says so on the status line.
-void style_detach_notice(UiState& ui, UiContext& ctx);
+void style_detach_notice(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

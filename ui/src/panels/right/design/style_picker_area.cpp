@@ -9,7 +9,7 @@
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "host/toolkit_state.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/variables/binding.hpp"
@@ -19,8 +19,8 @@ namespace zelto::shell {
 
 namespace {
 
-bool paint_editor_on_style(const UiState& ui) {
-    return window_ui(ui).color_popup && std::holds_alternative<color_target::StylePaint>(*window_ui(ui).color_popup);
+bool paint_editor_on_style(WindowFrame wf) {
+    return wf.win.color_popup && std::holds_alternative<color_target::StylePaint>(*wf.win.color_popup);
 }
 
 bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
@@ -34,11 +34,12 @@ bool pressed_outside(UiContext& ctx, UiRect area, std::optional<UiRect> also) {
 
 }  // namespace
 
-void show_style_picker_area(UiState& ui, UiContext& ctx) {
-    if (!window_ui(ui).style_picker) return;
-    StylePickerState state = std::move(*window_ui(ui).style_picker);
-    window_ui(ui).style_picker.reset();
-    DocTab* tab = window_tab(ui);
+void show_style_picker_area(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    if (!wf.win.style_picker) return;
+    StylePickerState state = std::move(*wf.win.style_picker);
+    wf.win.style_picker.reset();
+    DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     // The document as shown without a text preview: the one saved before the preview.
     const DocPtr doc = tab->text_preview_base ? tab->text_preview_base : tab->document;
@@ -47,8 +48,8 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
         return;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const UiVec2 at = style_picker_area_at({0, 0, display.x, display.y}, window_ui(ui).panel_widths[1],
-                                           paint_editor_on_style(ui), state.anchor_y);
+    const UiVec2 at = style_picker_area_at({0, 0, display.x, display.y}, wf.win.panel_widths[1],
+                                           paint_editor_on_style(wf), state.anchor_y);
     const PickerPalette pal = picker_palette(ctx);
     StylePickerOutput out;
     ImGui::SetNextWindowPos(ImVec2(at.x, at.y));
@@ -65,7 +66,7 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
     ui_toolkit_windows_to_front(std::span<ImGuiWindow* const>(&window, 1));
     ImGui::BeginGroup();
     if (state.edited) edit_style_page(ui, ctx, *doc, state, out);
-    else style_picker_popup(ui, ctx, *doc, state, out);
+    else style_picker_popup(wf, ctx, *doc, state, out);
     ImGui::EndGroup();
     const UiRect area = ui_toolkit_window_rect();
     ImGui::End();
@@ -78,23 +79,23 @@ void show_style_picker_area(UiState& ui, UiContext& ctx) {
     const bool popup_open = ctx.current().open_popup.has_value() || ui_var_picker_is_open<VariablePickerState>(ctx);
     if (!popup_open) {
         std::optional<UiRect> colour;
-        if (paint_editor_on_style(ui)) colour = ui_area_rect(ctx, ui_id("color_picker"));
+        if (paint_editor_on_style(wf)) colour = ui_area_rect(ctx, ui_id("color_picker"));
         closing = pressed_outside(ctx, area, colour) || ui_consume_escape(ctx, ctx.current_window());
     }
     if (!closing && !out.action && out.hovered && state.slot == kSlotText) {
         auto [id, args] = apply_style(*out.hovered, state.targets, state.slot);
-        shell_text_preview(ui, id, std::move(args));
+        shell_text_preview(wf, id, std::move(args));
     } else if (out.action) {
         // Back on the list the search takes the keyboard again: the page's button or field held it.
         if (std::holds_alternative<picker_action::BackToList>(*out.action)) ui_focus_clear(ctx);
-        closing = style_picker_perform(ui, *doc, state, *out.action) || closing;
+        closing = style_picker_perform(wf, *doc, state, *out.action) || closing;
     }
     if (closing) {
         if (state.edited) commit_style_edit(ui, *doc->styles, *state.edited);
-        if (paint_editor_on_style(ui)) window_ui(ui).color_popup.reset();
+        if (paint_editor_on_style(wf)) wf.win.color_popup.reset();
         return;
     }
-    window_ui(ui).style_picker = std::move(state);
+    wf.win.style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

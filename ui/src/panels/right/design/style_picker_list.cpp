@@ -16,7 +16,7 @@
 #include "zelto/ui/i18n/fonts.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/drag_list.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -165,7 +165,8 @@ std::optional<StylePendingCommand> local_style_move(std::span<const Style* const
     return StylePendingCommand{"style.move", std::move(args)};
 }
 
-void local_styles_list(UiState& ui, UiContext& ctx, const Document& doc) {
+void local_styles_list(WindowFrame wf, UiContext& ctx, const Document& doc) {
+    UiState& ui = wf.app;
     ListFrame f{ui, ctx, doc, ui_tokens(ctx).value_or(ui_tokens_light()), std::nullopt, std::nullopt};
     for (std::uint8_t slot : {kSlotText, kSlotFill, kSlotEffect, kSlotGrid}) {
         ImGui::PushID(slot);
@@ -175,14 +176,14 @@ void local_styles_list(UiState& ui, UiContext& ctx, const Document& doc) {
     if (f.pending) (void)shell_run_command(ui, f.pending->id, f.pending->args);
     if (!f.edit) return;
     const ImVec2 p = ImGui::GetIO().MousePos;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     StylePickerState state;
     if (tab) state.targets = tab->selection;
     state.anchor_y = ImGui::IsMousePosValid(&p) ? p.y - 12 : 140.0f;
     state.slot = f.edit->kind;
     if (tab && tab->document)
         if (const Style* s = style_by_id_or_name(*tab->document->styles, f.edit->style)) state.edited = edited_style_from(*s);
-    window_ui(ui).style_picker = std::move(state);
+    wf.win.style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

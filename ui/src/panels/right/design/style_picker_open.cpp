@@ -7,7 +7,7 @@
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 
@@ -29,11 +29,12 @@ std::optional<std::string> style_common_text_id(std::span<const TextStyle> style
     return styles[0].style_id;
 }
 
-StyleCommonRef style_applied_for_slot(UiState& ui, const Document& doc, std::span<const NodeId> ids,
+StyleCommonRef style_applied_for_slot(WindowFrame wf, const Document& doc, std::span<const NodeId> ids,
                                       std::uint8_t slot) {
+    UiState& ui = wf.app;
     if (slot != kSlotText) return style_common_ref(doc, ids, slot);
     const std::vector<NodeId> text_ids = typography_text_ids(doc, ids);
-    const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, text_edit_range(ui_engine(ui), window_tab_id(ui)));
+    const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, text_edit_range(ui_engine(ui), wf.tab_id()));
     if (styles.empty()) return StyleRefNone{};
     for (const TextStyle& s : styles)
         if (s.style_id != styles.front().style_id) return StyleRefSeveral{};
@@ -41,8 +42,9 @@ StyleCommonRef style_applied_for_slot(UiState& ui, const Document& doc, std::spa
     return *styles.front().style_id;
 }
 
-void ui_style_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, std::uint8_t slot) {
-    const StyleCommonRef ref = style_applied_for_slot(ui, doc, ids, slot);
+void ui_style_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, std::uint8_t slot) {
+    UiState& ui = wf.app;
+    const StyleCommonRef ref = style_applied_for_slot(wf, doc, ids, slot);
     if (std::holds_alternative<StyleRefNone>(ref)) return;
     const bool several = std::holds_alternative<StyleRefSeveral>(ref);
     if (several && slot != kSlotText) return;
@@ -51,22 +53,22 @@ void ui_style_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<co
     bool open = false;
     style_row_body(ui, ctx, 32, StyleRowInputs{t.text, t.text_secondary, t.icon, t.hover_bg, slot, several, label, &open},
                    ids);
-    if (open) (void)ui_style_picker_open(ui, ctx, ids, slot);
+    if (open) (void)ui_style_picker_open(wf, ctx, ids, slot);
 }
 
-std::uint8_t ui_style_picker_open(UiState& ui, UiContext&, std::span<const NodeId> ids, std::uint8_t slot) {
-    window_ui(ui).style_picker = StylePickerState{{ids.begin(), ids.end()}, {}, std::nullopt, pointer_anchor(), slot};
+std::uint8_t ui_style_picker_open(WindowFrame wf, UiContext&, std::span<const NodeId> ids, std::uint8_t slot) {
+    wf.win.style_picker = StylePickerState{{ids.begin(), ids.end()}, {}, std::nullopt, pointer_anchor(), slot};
     return slot;
 }
 
-void style_picker_open_from_control(UiState& ui, std::uint8_t slot, const std::optional<std::string>& style) {
-    const DocTab* tab = window_tab(ui);
+void style_picker_open_from_control(WindowFrame wf, std::uint8_t slot, const std::optional<std::string>& style) {
+    const DocTab* tab = wf.tab();
     StylePickerState state;
     if (tab) state.targets = tab->selection;
     state.slot = slot;
     if (style && tab && tab->document)
         if (const Style* s = style_by_id_or_name(*tab->document->styles, *style)) state.edited = edited_style_from(*s);
-    window_ui(ui).style_picker = std::move(state);
+    wf.win.style_picker = std::move(state);
 }
 
 }  // namespace zelto::shell

@@ -20,7 +20,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/engine/library/library_loaded.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
@@ -64,7 +64,7 @@ std::string folder_label(std::string_view path) {
 }
 
 struct Popup {
-    UiState& ui;
+    WindowFrame wf;
     UiContext& ctx;
     const Document& doc;
     StylePickerState& state;
@@ -204,7 +204,7 @@ struct Popup {
             if (f.styles.empty()) continue;
             bool open = true;
             if (f.path) {
-                open = !query.empty() || !window_ui(ui).picker_collapsed.contains(*f.path);
+                open = !query.empty() || !wf.win.picker_collapsed.contains(*f.path);
                 folder_header(*f.path, open, !query.empty());
             }
             if (!open) continue;
@@ -238,10 +238,11 @@ struct Popup {
 
 }  // namespace
 
-void style_picker_popup(UiState& ui, UiContext& ctx, const Document& doc, StylePickerState& state,
+void style_picker_popup(WindowFrame wf, UiContext& ctx, const Document& doc, StylePickerState& state,
                         StylePickerOutput& out) {
+    UiState& ui = wf.app;
     const PickerPalette pal = picker_palette(ctx);
-    const StyleCommonRef applied = style_applied_for_slot(ui, doc, state.targets, state.slot);
+    const StyleCommonRef applied = style_applied_for_slot(wf, doc, state.targets, state.slot);
     std::optional<StylePick> current;
     if (const auto* id = std::get_if<std::string>(&applied)) {
         current = StylePick{*id, std::nullopt};
@@ -271,7 +272,7 @@ void style_picker_popup(UiState& ui, UiContext& ctx, const Document& doc, StyleP
             style_page_icon_button(ctx, next(), Icon::Detach, ui_tr_text("Detach style"), pal))
             out.action = picker_action::DetachStyle{};
         if (state.slot == kSlotFill || state.slot == kSlotStroke || state.slot == kSlotText) {
-            const bool grid = window_ui(ui).picker_grid;
+            const bool grid = wf.win.picker_grid;
             if (style_page_icon_button(ctx, next(), grid ? Icon::ViewList : Icon::ViewGrid,
                                        grid ? ui_tr_text("Show as list") : ui_tr_text("Show as grid"), pal))
                 out.action = picker_action::ToggleView{};
@@ -291,14 +292,14 @@ void style_picker_popup(UiState& ui, UiContext& ctx, const Document& doc, StyleP
     const std::vector<StyleVariableGroup> groups = state.slot == kSlotFill || state.slot == kSlotStroke
                                                        ? style_picker_groups(doc, loaded, query)
                                                        : std::vector<StyleVariableGroup>{};
-    const bool grid = window_ui(ui).picker_grid && (state.slot == kSlotFill || state.slot == kSlotStroke ||
+    const bool grid = wf.win.picker_grid && (state.slot == kSlotFill || state.slot == kSlotStroke ||
                                                 state.slot == kSlotText);
     // At most 320 high, else as high as the list was last frame; the popup's own fill shows through.
     float& height = ctx.store().get_or_create<float>(ui_id("style_picker_scroll"));
     if (height <= 0) height = 320;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, IM_COL32(0, 0, 0, 0));
     ImGui::BeginChild("style_picker_scroll", ImVec2(240, std::min(height, 320.0f)), false);
-    Popup{ui, ctx, doc, state, out, pal, current}.body(folders, groups, grid, query);
+    Popup{wf, ctx, doc, state, out, pal, current}.body(folders, groups, grid, query);
     height = std::max(ImGui::GetCursorPosY(), 1.0f);
     ImGui::EndChild();
     ImGui::PopStyleColor();

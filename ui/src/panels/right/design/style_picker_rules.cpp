@@ -11,7 +11,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/style_picker.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 
 namespace zelto::shell {
@@ -111,7 +111,8 @@ UiVec2 style_picker_area_at(UiRect screen, float right_panel_width, bool paint_e
     return {x, std::clamp(anchor_y, top, std::max(screen.y1 - 460, top))};
 }
 
-bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& state, const StylePickerAction& action) {
+bool style_picker_perform(WindowFrame wf, const Document& doc, StylePickerState& state, const StylePickerAction& action) {
+    UiState& ui = wf.app;
     using namespace picker_action;
     const std::vector<Style>& styles = *doc.styles;
     const std::span<const NodeId> ids = state.targets;
@@ -153,7 +154,7 @@ bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& st
     }
     if (const auto* p = std::get_if<EditPaint>(&action)) {
         if (state.edited) commit_style_edit(ui, styles, *state.edited);
-        window_ui(ui).color_popup = color_target::StylePaint{p->style, p->index};
+        wf.win.color_popup = color_target::StylePaint{p->style, p->index};
         return false;
     }
     if (const auto* u = std::get_if<Unbind>(&action)) {
@@ -174,10 +175,10 @@ bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& st
         return false;
     }
     if (const auto* k = std::get_if<ToggleFolder>(&action)) {
-        if (!window_ui(ui).picker_collapsed.erase(k->key)) window_ui(ui).picker_collapsed.insert(k->key);
+        if (!wf.win.picker_collapsed.erase(k->key)) wf.win.picker_collapsed.insert(k->key);
         return false;
     }
-    if (std::holds_alternative<ToggleView>(action)) window_ui(ui).picker_grid = !window_ui(ui).picker_grid;
+    if (std::holds_alternative<ToggleView>(action)) wf.win.picker_grid = !wf.win.picker_grid;
     return false;
 }
 

@@ -7,13 +7,15 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
-void shell_text_preview(UiState& ui, std::string_view id, Json params) {
-    WindowUi& w = ui.win();
+void shell_text_preview(WindowFrame wf, std::string_view id, Json params) {
+    UiState& ui = wf.app;
+    WindowUi& w = wf.win;
     w.text_preview_requested = true;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (w.text_preview && w.text_preview->id == id && json_strict_eq(w.text_preview->params, params)) {
         const bool unchanged = tab && w.text_preview->revision == tab->revision;
         const bool held_aside = tab && tab->text_preview_base != nullptr;
@@ -23,7 +25,7 @@ void shell_text_preview(UiState& ui, std::string_view id, Json params) {
     args["command"] = std::string(id);
     args["params"] = params;
     if (shell_execute(ui, "text.preview", args)) {
-        tab = window_tab(ui);
+        tab = wf.tab();
         w.text_preview = TextPreview{std::string(id), std::move(params),
                                      tab ? std::optional<std::uint64_t>(tab->revision) : std::nullopt};
     } else {
@@ -32,8 +34,9 @@ void shell_text_preview(UiState& ui, std::string_view id, Json params) {
     ui.repaint.now = true;
 }
 
-void shell_text_preview_end(UiState& ui) {
-    if (!std::exchange(ui.win().text_preview, std::nullopt)) return;
+void shell_text_preview_end(WindowFrame wf) {
+    UiState& ui = wf.app;
+    if (!std::exchange(wf.win.text_preview, std::nullopt)) return;
     (void)shell_execute(ui, "text.endPreview", Json::object());
     ui.repaint.now = true;
 }

@@ -8,10 +8,11 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // Asks for the preview of running `id` with `params` on the selection, this frame.
-void shell_text_preview(UiState& ui, std::string_view id, Json params);
+void shell_text_preview(WindowFrame wf, std::string_view id, Json params);
 // Ends any preview in force.
-void shell_text_preview_end(UiState& ui);
+void shell_text_preview_end(WindowFrame wf);
 
 }  // namespace zelto::shell

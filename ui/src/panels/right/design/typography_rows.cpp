@@ -23,6 +23,7 @@
 #include "zelto/ui/host/slot_ids.hpp"
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/variables/binding.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -44,9 +45,10 @@ struct ScrollList {
     ~ScrollList() { ImGui::EndChild(); }
 };
 
-void style_list(UiState& ui, UiContext& ctx, const std::optional<std::string>& family, UiColor label_color,
+void style_list(WindowFrame wf, UiContext& ctx, const std::optional<std::string>& family, UiColor label_color,
                 const std::optional<std::string>& current, const TypographySetProp& set,
                 std::span<const NodeId> ids, const std::optional<TextEditRange>& range) {
+    UiState& ui = wf.app;
     if (!family) {
         (void)ui_label_small(ctx, ui_tr_text("Pick one font family first"), label_color);
         return;
@@ -60,7 +62,7 @@ void style_list(UiState& ui, UiContext& ctx, const std::optional<std::string>& f
             set(ui, "fontStyle", Json(name));
             ui_popup_close(ctx);
         } else if (hovered) {
-            shell_text_preview(ui, "text.style", typography_style_args(ids, range, Json{{"fontStyle", name}}));
+            shell_text_preview(wf, "text.style", typography_style_args(ids, range, Json{{"fontStyle", name}}));
         }
     }
 }
@@ -77,8 +79,9 @@ void size_list(UiState& ui, UiContext& ctx, std::optional<double> current, const
 
 // The font size field. Outside text editing a drag is one gesture "Font size" over the layers; while
 // editing, every step goes through the setter, landing in the text session's own gesture.
-void size_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::optional<double> size, float width,
+void size_field(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::optional<double> size, float width,
                 bool editing, const TypographySetProp& set) {
+    UiState& ui = wf.app;
     const UiId id = ui_id("ty_size");
     const std::string_view mixed = ui_tr_text("Mixed");
     auto send = [&](double v) {
@@ -88,7 +91,7 @@ void size_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::o
     const FieldLabel lead = FieldLabelHidden{std::string(ui_tr_text("Font size"))};
     const NumericFieldEdit edit =
         editing ? numeric_field_edit(ui_numeric_field(ctx, id, lead, size, {}, width, 1, FieldNotBindable{}, mixed).edit)
-                : numeric_field_edit(var_number_field(ui, ctx, id, ids, "fontSize", size, width, mixed, lead, {}).edit);
+                : numeric_field_edit(var_number_field(wf, ctx, id, ids, "fontSize", size, width, mixed, lead, {}).edit);
     if (const auto* r = std::get_if<RelativeEdit>(&edit)) {
         if (r->op == RelativeOp::Add) send(r->operand);
         return;
@@ -121,13 +124,13 @@ constexpr float kApplyButtonRoom = 22;
 
 // The line height or letter spacing field: while no text is edited, a variable bound to the property
 // shows as its chip in the field's place, and an unbound field offers "Apply variable" on hover.
-std::optional<std::string> bind_field(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+std::optional<std::string> bind_field(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                                       UiId storage, std::uint8_t glyph, std::string_view value, float width,
                                       std::string_view label, bool editing) {
     if (editing) return ty_compact_field(ctx, storage, glyph, value, width, label);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const UiRect rect{at.x, at.y, at.x + width, at.y + 24};
-    if (var_bound_chip(ui, ctx, ids, key, VariableType::number, rect)) {
+    if (var_bound_chip(wf, ctx, ids, key, VariableType::number, rect)) {
         (void)widget::alloc(width, 24);
         return std::nullopt;
     }
@@ -184,8 +187,9 @@ std::pair<bool, bool> typography_list_row(UiContext& ctx, std::string_view label
     return {row.clicked, row.lit};
 }
 
-void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
+void typography_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
                      const std::optional<TextEditRange>& range, const TypographySetProp& set) {
+    UiState& ui = wf.app;
     const TypographyStyleCommon c = typography_style_common(styles);
     const bool editing = range.has_value();
     const std::string_view mixed = ui_tr_text("Mixed");
@@ -206,11 +210,11 @@ void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         const UiResult dd = ui_dropdown(ctx, c.style ? std::string_view(*c.style) : mixed, (W - 40) / 2, std::monostate{},
                                          ui_tr_text("Font style"));
         if (ui_popup_below(ctx, dd, 200)) {
-            style_list(ui, ctx, c.family, t.text_tertiary, c.style, set, ids, range);
+            style_list(wf, ctx, c.family, t.text_tertiary, c.style, set, ids, range);
             ui_popup_end(ctx);
         }
         row.next();
-        size_field(ui, ctx, ids, c.size, (W - 40) / 2 - 20, editing, set);
+        size_field(wf, ctx, ids, c.size, (W - 40) / 2 - 20, editing, set);
         ImGui::SameLine(0, 0);
         const UiResponse chevron = ui_icon_button(ctx, Icon::Chevron, 20, false, ui_tr_text("Font size"));
         if (ui_popup_below(ctx, list_rows::anchor_of(chevron), 90)) {
@@ -222,12 +226,12 @@ void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         rows::ContentRow row;
         const float w = (row.width() - 40) / 2;
         const std::string lh = c.line_height ? doc_line_height_text(*c.line_height) : std::string(mixed);
-        if (auto typed = bind_field(ui, ctx, ids, "lineHeight", ui_id("ty_lh"), 0, lh, w, ui_tr_text("Line height"),
+        if (auto typed = bind_field(wf, ctx, ids, "lineHeight", ui_id("ty_lh"), 0, lh, w, ui_tr_text("Line height"),
                                     editing))
             if (auto v = typography_parse_line_height(*typed, c.line_height)) set(ui, "lineHeight", *v);
         row.next();
         const std::string ls = c.letter_spacing ? doc_letter_spacing_text(*c.letter_spacing) : std::string(mixed);
-        if (auto typed = bind_field(ui, ctx, ids, "letterSpacing", ui_id("ty_ls"), 1, ls, w,
+        if (auto typed = bind_field(wf, ctx, ids, "letterSpacing", ui_id("ty_ls"), 1, ls, w,
                                     ui_tr_text("Letter spacing"), editing))
             if (auto v = typography_parse_letter_spacing(*typed, c.letter_spacing)) set(ui, "letterSpacing", *v);
     }

@@ -19,6 +19,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -112,10 +113,11 @@ void band_c(UiState& ui, UiContext& ctx, std::span<const NodeId> text_ids, const
 
 }  // namespace
 
-void typography_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void typography_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     const std::vector<NodeId> text_ids = typography_text_ids(doc, ids);
     if (text_ids.empty()) return;
-    const std::optional<TextEditRange> range = text_edit_range(ui_engine(ui), window_tab_id(ui));
+    const std::optional<TextEditRange> range = text_edit_range(ui_engine(ui), wf.tab_id());
     const std::vector<TextStyle> styles = selection_text_styles(doc, text_ids, range);
     const TypographySetProp set = typography_set_prop(text_ids, range);
     const TypographyCommon common = typography_common(doc, text_ids);
@@ -127,14 +129,14 @@ void typography_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
         const ImVec2 m = ImGui::GetMousePos();
         var_picker_open(ctx, text_ids, "characters", VariableType::string, {m.x, m.y});
     }
-    if (pressed == 1u) (void)ui_style_picker_open(ui, ctx, text_ids, kSlotText);
-    var_bound_row(ui, ctx, text_ids, "characters", VariableType::string,
+    if (pressed == 1u) (void)ui_style_picker_open(wf, ctx, text_ids, kSlotText);
+    var_bound_row(wf, ctx, text_ids, "characters", VariableType::string,
                   FieldLabelIcon{Icon::Text, std::string(ui_tr_text("Text"))}, 240);
-    ui_style_row(ui, ctx, doc, text_ids, kSlotText);
+    ui_style_row(wf, ctx, doc, text_ids, kSlotText);
     // With every distinct style from one text style, the style row stands for the main rows.
-    if (!style_common_text_id(styles)) typography_rows(ui, ctx, text_ids, styles, range, set);
+    if (!style_common_text_id(styles)) typography_rows(wf, ctx, text_ids, styles, range, set);
     band_a(ui, ctx, text_ids, common);
-    band_b(ui, ctx, text_ids, common, [&] { text_settings_button(ui, ctx, doc, text_ids, styles, set); });
+    band_b(ui, ctx, text_ids, common, [&] { text_settings_button(wf, ctx, doc, text_ids, styles, set); });
     if (common.all_on_path) {
         band_c(ui, ctx, text_ids, common);
     } else if (typography_can_put_on_path(doc, ids, text_ids)) {

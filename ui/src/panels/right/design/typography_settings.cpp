@@ -22,6 +22,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -152,11 +153,12 @@ void deco_rows(UiState& ui, UiContext& ctx, std::span<const TextStyle> styles, T
     ImGui::EndGroup();
 }
 
-void list_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, UiColor colour,
+void list_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, UiColor colour,
                float W) {
+    UiState& ui = wf.app;
     static const std::vector<SegOption> opts = {{"\u2014", "No list"}, {"\u2022", "Bulleted list"},
                                                 {"1.", "Numbered list"}};
-    const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui_engine(ui), window_tab_id(ui)));
+    const std::optional<ListKind> kind = ty_common_list(doc, ids, text_edit_range(ui_engine(ui), wf.tab_id()));
     if (auto i = ty_segmented(ctx, "list", opts, setting_index(kind), W); i && *i < kListKind.size())
         (void)shell_run_command(ui, "text.listStyle", Json{{"ids", node_ids_json(ids)}, {"style", kListKind[*i]}});
     gap(6);
@@ -210,8 +212,9 @@ void max_lines_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<c
     ImGui::EndGroup();
 }
 
-void basics(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void basics(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
             std::span<const TextStyle> styles, const TypographySetProp& set, float W, const Tokens& t) {
+    UiState& ui = wf.app;
     const auto deco = common_of<TextDecoration>(styles, [](const TextStyle& s) { return s.decoration; });
     ty_heading(ctx, ui_tr_text("Decoration"));
     if (auto i = ty_segmented(ctx, "deco", deco_options(), setting_index(deco), W); i && *i < kDeco.size())
@@ -222,7 +225,7 @@ void basics(UiState& ui, UiContext& ctx, const Document& doc, std::span<const No
     if (auto i = ty_segmented(ctx, "case", case_options(), setting_index(text_case), W); i && *i < kCase.size())
         set(ui, "textCase", Json(kCase[*i]));
     ty_heading(ctx, ui_tr_text("List style"));
-    list_rows(ui, ctx, doc, ids, t.text, W);
+    list_rows(wf, ctx, doc, ids, t.text, W);
     gap(4);
     indent_row(ui, ctx, doc, ids, t.text, W);
     gap(4);
@@ -362,8 +365,9 @@ std::optional<std::size_t> ty_segmented(UiContext& ctx, std::string_view name, s
     return picked;
 }
 
-void text_settings_popover(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void text_settings_popover(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                            std::span<const TextStyle> styles, const TypographySetProp& set) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     std::shared_ptr<const FontFace> variable = ty_variable_face(styles);
     std::vector<std::string_view> labels = {"Basics", "Details"};
@@ -374,12 +378,12 @@ void text_settings_popover(UiState& ui, UiContext& ctx, const Document& doc, std
     ui_slot_set<std::uint64_t>(ctx, tab_id, tab);
     gap(4);
     const float W = widget::available_width();
-    if (tab == 0) basics(ui, ctx, doc, ids, styles, set, W, t);
+    if (tab == 0) basics(wf, ctx, doc, ids, styles, set, W, t);
     else if (tab == 1) details(ui, ctx, doc, ids, styles, t);
-    else ty_variable_tab(ui, ctx, ids, styles, *variable, t);
+    else ty_variable_tab(wf, ctx, ids, styles, *variable, t);
 }
 
-void text_settings_button(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void text_settings_button(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                           std::span<const TextStyle> styles, const TypographySetProp& set) {
     const UiId open_id = ui_id("ty_settings_open");
     const bool was_open = ui_slot_get<bool>(ctx, open_id).value_or(false);
@@ -400,7 +404,7 @@ void text_settings_button(UiState& ui, UiContext& ctx, const Document& doc, std:
         return;
     }
     ImGui::Dummy(ImVec2(252, 0));
-    text_settings_popover(ui, ctx, doc, ids, styles, set);
+    text_settings_popover(wf, ctx, doc, ids, styles, set);
     const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
     ui_slot_set<UiRect>(ctx, area_id, UiRect{p.x, p.y, p.x + s.x, p.y + s.y});
     ui_popup_end(ctx);

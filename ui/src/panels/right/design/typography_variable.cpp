@@ -19,7 +19,7 @@
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
@@ -35,8 +35,9 @@ double hi(const FontAxis& a) { return a.min < a.max ? a.max : a.min; }
 
 double unit_clamp(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-void instance_rows(UiState& ui, UiContext& ctx, const FontFace& face, std::string_view current,
+void instance_rows(WindowFrame wf, UiContext& ctx, const FontFace& face, std::string_view current,
                    std::span<const NodeId> ids, const std::optional<TextEditRange>& range, bool& open) {
+    UiState& ui = wf.app;
     for (const NamedInstance& inst : face.instances) {
         const auto [clicked, hovered] = typography_list_row(ctx, typography_list_label(inst.name, inst.name == current));
         Json props{{"fontStyle", inst.name}, {"fontVariations", nullptr}};
@@ -47,7 +48,7 @@ void instance_rows(UiState& ui, UiContext& ctx, const FontFace& face, std::strin
                 ui_set_node_props(ui, ids, std::move(props));
             open = false;
         } else if (hovered) {
-            shell_text_preview(ui, "text.style", typography_style_args(ids, range, std::move(props)));
+            shell_text_preview(wf, "text.style", typography_style_args(ids, range, std::move(props)));
         }
     }
 }
@@ -163,9 +164,10 @@ void ty_axis_row(UiContext& ctx, float label_width, const FontAxis& axis, UiColo
     ImGui::PopStyleVar();
 }
 
-void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
+void ty_variable_tab(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
                      const FontFace& face, const Tokens& t) {
-    const std::optional<TextEditRange> range = text_edit_range(ui_engine(ui), window_tab_id(ui));
+    UiState& ui = wf.app;
+    const std::optional<TextEditRange> range = text_edit_range(ui_engine(ui), wf.tab_id());
     (void)ui_label_small(ctx, face.family, t.text_secondary);
     if (!face.instances.empty()) {
         const std::string current = ty_instance_label(face, styles);
@@ -179,7 +181,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
             ImGui::Dummy(ImVec2(1, 2));
             const float h = std::min(220.0f, static_cast<float>(face.instances.size()) * 26.0f);
             ImGui::BeginChild("ty_instances", ImVec2(0, std::max(64.0f, h)), false);
-            instance_rows(ui, ctx, face, current, ids, range, open);
+            instance_rows(wf, ctx, face, current, ids, range, open);
             ImGui::EndChild();
         }
         ui_slot_set<bool>(ctx, open_id, open);
@@ -200,7 +202,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         if (axis.hidden) continue;
         const std::optional<double> common = ty_axis_common(values, k);
         const UiId live_id = ui_id("ty_axis_live", axis.tag);
-        if (!window_ui(ui).text_preview) ui_slot_remove<double>(ctx, live_id);
+        if (!wf.win.text_preview) ui_slot_remove<double>(ctx, live_id);
         const std::optional<double> live = ui_slot_get<double>(ctx, live_id);
         std::optional<double> shown = live ? live : common;
         if (shown) shown = ty_axis_round(axis, *shown);
@@ -211,7 +213,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
         if (live && ui_consume_escape(ctx, ctx.current_window())) {
             ui_slot_set<bool>(ctx, cancelled_id, false);
             ui_slot_remove<double>(ctx, live_id);
-            shell_text_preview_end(ui);
+            shell_text_preview_end(wf);
             continue;
         }
         if (ui_slot_is_set<bool>(ctx, cancelled_id)) continue;
@@ -221,7 +223,7 @@ void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
             (void)shell_run_command(ui, "text.setVariations", params);
         } else {
             if (event.value.is_number()) ui_slot_set<double>(ctx, live_id, event.value.get<double>());
-            shell_text_preview(ui, "text.setVariations", std::move(params));
+            shell_text_preview(wf, "text.setVariations", std::move(params));
         }
     }
 

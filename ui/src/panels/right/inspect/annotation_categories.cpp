@@ -18,7 +18,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "panels/right/inspect/annotations.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/icons.hpp"
@@ -205,15 +205,16 @@ std::optional<Json> annotation_category_picker(UiContext& ctx, float row_height,
     return out;
 }
 
-void annotation_categories(UiState& ui, UiContext& ctx) {
-    const DocTab* tab = window_tab(ui);
+void annotation_categories(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const DocPtr doc = tab->document;
     const Tokens t = widget::tokens(ctx);
     ui_divider(ctx);
     const std::array<std::pair<Icon, std::string_view>, 1> buttons{{{Icon::Plus, ui_tr_text("Add a category")}}};
     const bool add = ui_section_header(ctx, ui_tr_text("Annotations"), buttons, false).has_value();
-    std::string& filter = window_ui(ui).dev->annotation_filter;
+    std::string& filter = wf.win.dev->annotation_filter;
     const std::string at_start = filter;
     annotation_filter_row(ctx, 32, at_start, *doc, widget::available_width() - 32, filter);
     ui_prop_row(ctx, ui_tr_text("Categories"), std::nullopt);

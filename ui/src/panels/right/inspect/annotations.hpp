@@ -18,6 +18,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // ---- Categories
 
@@ -28,7 +29,7 @@ std::string annotation_new_category_name(std::span<const AnnotationCategory> cat
 std::string annotation_category_menu_label(std::string_view name, bool checked);
 
 // The section drawn with nothing selected; nothing without an active document.
-void annotation_categories(UiState& ui, UiContext& ctx);
+void annotation_categories(WindowFrame wf, UiContext& ctx);
 // The canvas filter's drop-down row; a choice is stored in the window's filter at once.
 void annotation_filter_row(UiContext& ctx, float row_height, std::string_view filter, const Document& doc,
                            float width, std::string& stored);

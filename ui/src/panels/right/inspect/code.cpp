@@ -22,14 +22,15 @@
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
-std::string inspect_layer_code(UiState& ui, NodeId id, CodeLanguage language) {
-    const DocTab* tab = window_tab(ui);
+std::string inspect_layer_code(WindowFrame wf, NodeId id, CodeLanguage language) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return {};
     const DevViewKey key{tab->id, tab->revision, 0};
-    std::optional<LayerCodeCache>& cache = ui.win().dev->layer_code_cache;
+    std::optional<LayerCodeCache>& cache = wf.win.dev->layer_code_cache;
     if (cache && cache->key == key && cache->layer == id && cache->language == language) return cache->code;
     cache = LayerCodeCache{key, id, language, dev_code_for_layer(*tab->document, id, language)};
     return cache->code;
@@ -75,8 +76,9 @@ void code_box(const Tokens& t, std::string_view code) {
 
 }  // namespace
 
-void inspect_code_section(UiState& ui, UiContext& ctx, NodeId id, std::size_t language,
+void inspect_code_section(WindowFrame wf, UiContext& ctx, NodeId id, std::size_t language,
                           const std::optional<std::string>& playground_code) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
     ui_divider(ctx);
     const std::array<std::pair<Icon, std::string_view>, 1> buttons{{{Icon::Export, ui_tr_text("Copy")}}};
@@ -86,7 +88,7 @@ void inspect_code_section(UiState& ui, UiContext& ctx, NodeId id, std::size_t la
         inspect_language_has_units(language) && ui_mem_get_bool(ctx, ui_id(kInspectRemId)).value_or(false);
     choice_row(ctx, language, rem);
     const std::string code = inspect_code_shown(
-        playground_code ? *playground_code : inspect_layer_code(ui, ctx, id, inspect_language_of(language)), rem);
+        playground_code ? *playground_code : inspect_layer_code(wf, ctx, id, inspect_language_of(language)), rem);
     // Above the box, so that a long block never pushes it out of sight.
     {
         inspect_rows::ControlRow row;

@@ -27,6 +27,7 @@
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -147,8 +148,8 @@ void code_connect_section(UiState& ui, UiContext& ctx, const Document& doc, Node
     ImGui::Dummy(ImVec2(1, 4));
 }
 
-std::string inspect_layer_code(UiState& ui, UiContext& ctx, NodeId id, CodeLanguage language) {
-    const DocTab* tab = window_tab(ui);
+std::string inspect_layer_code(WindowFrame wf, UiContext& ctx, NodeId id, CodeLanguage language) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return {};
     const Document& doc = *tab->document;
     if (const std::optional<NodeId> target = dev_code_link_holder(doc, id)) {
@@ -161,7 +162,7 @@ std::string inspect_layer_code(UiState& ui, UiContext& ctx, NodeId id, CodeLangu
                     return dev_code_connect_snippet(doc, id, language, edited).value_or(std::string());
                 }
     }
-    return inspect_layer_code(ui, id, language);
+    return inspect_layer_code(wf, id, language);
 }
 
 }  // namespace zelto::shell

@@ -13,6 +13,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // Component languages: React, Leptos, SwiftUI and Compose.
 bool code_connect_language(CodeLanguage language);
@@ -26,6 +27,6 @@ UiId code_connect_template_id(NodeId component, CodeLanguage language);
 void code_connect_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId layer, CodeLanguage language);
 // While the layer's template is being typed (its field focused, a draft kept), the snippet that draft
 // writes, uncached; else the generated code, cached per change of the document.
-std::string inspect_layer_code(UiState& ui, UiContext& ctx, NodeId id, CodeLanguage language);
+std::string inspect_layer_code(WindowFrame wf, UiContext& ctx, NodeId id, CodeLanguage language);
 
 }  // namespace zelto::shell

@@ -23,7 +23,7 @@
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
@@ -143,11 +143,12 @@ CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id) {
     return cache;
 }
 
-void compare_changes_view(UiState& ui, UiContext& ctx) {
-    std::optional<CompareWindow> taken = std::exchange(window_ui(ui).dev_compare, std::nullopt);
+void compare_changes_view(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    std::optional<CompareWindow> taken = std::exchange(wf.win.dev_compare, std::nullopt);
     if (!taken) return;
     CompareWindow& w = *taken;
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document || !doc_node(*tab->document, w.id)) return;
     // Every edit, undo or redo makes a new version: the two renders run once per version.
     if (!w.cache || w.cache->document != tab->document)
@@ -169,7 +170,7 @@ void compare_changes_view(UiState& ui, UiContext& ctx) {
     }
     if (compare_perform(ui, w, action)) {
         // A command run above may have opened another comparison: that one wins.
-        if (!window_ui(ui).dev_compare) window_ui(ui).dev_compare = std::move(w);
+        if (!wf.win.dev_compare) wf.win.dev_compare = std::move(w);
     }
 }
 

@@ -15,10 +15,11 @@ struct CompareCache;
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // Once per frame; nothing while no compare window is open. Closes the window when the active tab is
 // gone or no longer holds the compared layer.
-void compare_changes_view(UiState& ui, UiContext& ctx);
+void compare_changes_view(WindowFrame wf, UiContext& ctx);
 
 // The comparison and both rendered sides for the layer in this document version.
 CompareCache compare_cache_build(UiContext& ctx, const DocPtr& doc, NodeId id);

@@ -17,6 +17,7 @@ struct InstalledPlugin;
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The layer's own links (at most 32, editable unless inside an instance) and those it inherits from its
 // main component and that component's set; nothing for a page or a missing layer.
@@ -24,12 +25,12 @@ void dev_resources_section(UiState& ui, UiContext& ctx, const Document& doc, Nod
 
 // The component playground for a component, set or instance: values tried on a scratch instance with
 // its preview, rows and code. The instance's code while a value is tried, for the Code section.
-std::optional<std::string> dev_playground(UiState& ui, UiContext& ctx, const Document& doc, NodeId id,
+std::optional<std::string> dev_playground(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId id,
                                           CodeLanguage language);
 // What the playground shows for the layer now, made again only when the tried values, the tab, its
 // change counter, the layer or the language differ from what it was made for (a failure is kept too);
 // none when there is no playground for the layer.
-const PlaygroundCache* playground_update(UiState& ui, UiContext& ctx, const Document& doc, NodeId id,
+const PlaygroundCache* playground_update(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId id,
                                          CodeLanguage language);
 // The rows of a component-properties description: variant, boolean and text properties with a string name.
 std::vector<PlaygroundProperty> playground_rows(const Json& description);

@@ -19,7 +19,7 @@
 #include "zelto/ui/i18n/translate.hpp"
 #include "panels/right/inspect/dev_sections.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/host/texture.hpp"
@@ -139,12 +139,12 @@ void playground_preview_box(const Tokens& t, const PlaygroundCache& cache) {
 
 std::vector<PlaygroundProperty> playground_rows(const Json& description) { return playground_rows_of(description); }
 
-const PlaygroundCache* playground_update(UiState& ui, UiContext& ctx, const Document& doc, NodeId id,
+const PlaygroundCache* playground_update(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId id,
                                          CodeLanguage language) {
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     const Node* n = doc_node(doc, id);
     if (!tab || !n || !playground_eligible(*n)) return nullptr;
-    DevUi& dev = *window_ui(ui).dev;
+    DevUi& dev = *wf.win.dev;
     if (dev.playground_node != id) {
         dev.playground_values.clear();
         dev.playground.reset();
@@ -180,11 +180,11 @@ const PlaygroundCache* playground_update(UiState& ui, UiContext& ctx, const Docu
     return dev.playground->made ? &*dev.playground : nullptr;
 }
 
-std::optional<std::string> dev_playground(UiState& ui, UiContext& ctx, const Document& doc, NodeId id,
+std::optional<std::string> dev_playground(WindowFrame wf, UiContext& ctx, const Document& doc, NodeId id,
                                           CodeLanguage language) {
-    const PlaygroundCache* cache = playground_update(ui, ctx, doc, id, language);
+    const PlaygroundCache* cache = playground_update(wf, ctx, doc, id, language);
     if (!cache) return std::nullopt;
-    DevUi& dev = *window_ui(ui).dev;
+    DevUi& dev = *wf.win.dev;
     const bool tried = !dev.playground_values.empty();
     const Tokens t = tokens(ctx);
     ui_divider(ctx);

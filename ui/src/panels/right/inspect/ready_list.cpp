@@ -18,7 +18,7 @@
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/icons.hpp"
@@ -30,10 +30,10 @@
 
 namespace zelto::shell {
 
-const std::vector<HandoffItem>* ready_list_items(UiState& ui) {
-    const DocTab* tab = window_tab(ui);
+const std::vector<HandoffItem>* ready_list_items(WindowFrame wf) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return nullptr;
-    DevUi& dev = *window_ui(ui).dev;
+    DevUi& dev = *wf.win.dev;
     const std::size_t filter = ready_filter_index(dev.ready_filter);
     const DevViewKey key{tab->id, tab->revision, filter};
     if (!dev.ready_list_cache || dev.ready_list_cache->key != key)
@@ -80,14 +80,14 @@ RowHit ready_row(UiContext& ctx, const Tokens& t, const Document& doc, const Han
     return RowHit::none;
 }
 
-void filter_row(UiState& ui, UiContext& ctx, std::size_t filter) {
+void filter_row(WindowFrame wf, UiContext& ctx, std::size_t filter) {
     inspect_rows::ControlRow row;
     const UiResult dd = ui_dropdown(ctx, ui_tr_text(ready_filter_label(filter)), std::max(1.0f, row.left()), Icon::Code,
                                     ui_tr_text("Status"));
     if (!ui_popup_below(ctx, dd, 48)) return;
     for (std::size_t i = 0; i < 3; ++i) {
         if (!ui_menu_item_check(ctx, i == filter, ui_tr_text(ready_filter_label(i)), {})) continue;
-        window_ui(ui).dev->ready_filter = static_cast<std::uint8_t>(i);
+        wf.win.dev->ready_filter = static_cast<std::uint8_t>(i);
         ui_popup_close(ctx);
     }
     ui_popup_end(ctx);
@@ -95,16 +95,17 @@ void filter_row(UiState& ui, UiContext& ctx, std::size_t filter) {
 
 }  // namespace
 
-void ready_for_dev_list(UiState& ui, UiContext& ctx) {
-    const DocTab* tab = window_tab(ui);
+void ready_for_dev_list(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const DocPtr doc = tab->document;
     const Tokens t = widget::tokens(ctx);
     // Not copied: nothing below fetches the list again before the rows are drawn.
-    const std::vector<HandoffItem>& items = *ready_list_items(ui);
+    const std::vector<HandoffItem>& items = *ready_list_items(wf);
     ui_divider(ctx);
     (void)ui_section_header(ctx, ui_tr_text("Ready for dev"), {}, items.empty());
-    filter_row(ui, ctx, ready_filter_index(window_ui(ui).dev->ready_filter));
+    filter_row(wf, ctx, ready_filter_index(wf.win.dev->ready_filter));
     if (items.empty()) {
         inspect_rows::hint(ctx, ui_tr_text("Nothing here yet. Set a frame's status to list it."), t.text_secondary);
         return;

@@ -21,6 +21,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/response.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -63,7 +64,8 @@ void dev_status_selector(UiState& ui, UiContext& ctx, const Document& doc, std::
     ui_popup_end(ctx);
 }
 
-void dev_status_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+void dev_status_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids) {
+    UiState& ui = wf.app;
     if (ids.empty()) return;
     for (NodeId id : ids) {
         const Node* n = doc_node(doc, id);
@@ -78,7 +80,7 @@ void dev_status_section(UiState& ui, UiContext& ctx, const Document& doc, std::s
     if (ids.size() == 1) {
         const NodeId id = ids.front();
         const Node& n = *doc_node(doc, id);
-        const DocTab* tab = window_tab(ui);
+        const DocTab* tab = wf.tab();
         const bool focused = tab && dev_focus_shown(*tab) == id;
         bool focus = false, compare = false;
         {

@@ -18,7 +18,7 @@
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/keyboard/a11y_nav.hpp"
 #include "zelto/ui/state/dev.hpp"
-#include "zelto/ui/state/current_window.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_ui.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -30,12 +30,12 @@ namespace zelto::shell {
 
 namespace {
 
-void empty_state(UiState& ui, UiContext& ctx, const Tokens& t) {
+void empty_state(WindowFrame wf, UiContext& ctx, const Tokens& t) {
     (void)ui_section_header(ctx, ui_tr_text("Inspect"), {}, false);
     inspect_rows::hint(ctx, ui_tr_text("Select a layer to see its properties and code"), t.text_secondary);
     inspect_rows::hint(ctx, ui_tr_text("Hover other layers to measure the distance"), t.text_secondary);
-    ready_for_dev_list(ui, ctx);
-    annotation_categories(ui, ctx);
+    ready_for_dev_list(wf, ctx);
+    annotation_categories(wf, ctx);
 }
 
 // The format chosen from the next frame on: this frame's sections were asked for with the old one.
@@ -58,16 +58,17 @@ void color_format_row(UiContext& ctx, const Tokens& t, std::size_t chosen) {
 
 }  // namespace
 
-void inspect_tab(UiState& ui, UiContext& ctx) {
+void inspect_tab(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
     const Tokens t = widget::tokens(ctx);
-    const DocTab* tab = window_tab(ui);
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     // Held for the frame: a command sent below may replace the tab's document.
     const DocPtr doc = tab->document;
     const std::vector<NodeId> selection = tab->selection;
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     if (selection.empty()) {
-        empty_state(ui, ctx, t);
+        empty_state(wf, ctx, t);
         dev_plugins_section(ui, ctx);
         ImGui::PopStyleVar();
         return;
@@ -75,22 +76,22 @@ void inspect_tab(UiState& ui, UiContext& ctx) {
     const NodeId primary = selection.front();
     const Node* layer = doc_node(*doc, primary);
     (void)ui_section_header(ctx, layer ? std::string_view(layer->name) : std::string_view(), {}, false);
-    dev_status_section(ui, ctx, *doc, selection);
+    dev_status_section(wf, ctx, *doc, selection);
     annotations_section(ui, ctx, *doc, primary);
     dev_resources_section(ui, ctx, *doc, primary);
     const std::size_t format = inspect_color_format_index(ui_mem_get_index(ctx, ui_id(kInspectColorFormatId)));
     color_format_row(ctx, t, format);
     // Kept per change of the document: a layer of a large file with long style and variable lists
     // would otherwise look them up again every frame.
-    std::optional<InspectSectionsCache>& cache = window_ui(ui).dev->sections_cache;
+    std::optional<InspectSectionsCache>& cache = wf.win.dev->sections_cache;
     const DevViewKey key{tab->id, tab->revision, format};
     if (!cache || cache->key != key || cache->layer != primary)
         cache = InspectSectionsCache{key, primary, dev_inspect_sections(*doc, primary, inspect_color_format_of(format))};
     for (const InspectSection& s : cache->sections) inspect_section_block(ui, ctx, s);
     inspect_assets_section(ui, ctx, *doc, selection);
     const std::size_t language = inspect_language_index(ui_mem_get_index(ctx, ui_id(kInspectLangId)));
-    const std::optional<std::string> tried = dev_playground(ui, ctx, *doc, primary, inspect_language_of(language));
-    inspect_code_section(ui, ctx, primary, language, tried);
+    const std::optional<std::string> tried = dev_playground(wf, ctx, *doc, primary, inspect_language_of(language));
+    inspect_code_section(wf, ctx, primary, language, tried);
     code_connect_section(ui, ctx, *doc, primary, inspect_language_of(language));
     dev_plugins_section(ui, ctx);
     ImGui::PopStyleVar();

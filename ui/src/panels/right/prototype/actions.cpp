@@ -19,6 +19,7 @@
 #include "panels/right/prototype/edits.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -34,10 +35,11 @@ Json path_json(std::span<const std::uint64_t> path) {
 
 }  // namespace
 
-std::optional<Json> proto_run_action_command(UiState& ui, const ProtoActionRef& ref, std::string_view command,
+std::optional<Json> proto_run_action_command(WindowFrame wf, const ProtoActionRef& ref, std::string_view command,
                                              const Json& extra) {
+    UiState& ui = wf.app;
     Json params = Json::object();
-    params["ids"] = node_ids_json(proto_edit_targets(ui, ref.layer));
+    params["ids"] = node_ids_json(proto_edit_targets(wf, ref.layer));
     params["index"] = ref.index;
     params["path"] = path_json(ref.path);
     if (extra.is_object())
@@ -45,8 +47,8 @@ std::optional<Json> proto_run_action_command(UiState& ui, const ProtoActionRef& 
     return shell_run_command(ui, command, params);
 }
 
-void proto_set_action(UiState& ui, const ProtoActionRef& ref, const Action& action) {
-    (void)proto_run_action_command(ui, ref, "proto.action.set", Json{{"action", proto_action_json(action)}});
+void proto_set_action(WindowFrame wf, const ProtoActionRef& ref, const Action& action) {
+    (void)proto_run_action_command(wf, ref, "proto.action.set", Json{{"action", proto_action_json(action)}});
 }
 
 ProtoActionPath proto_open_action(UiContext& ctx, NodeId layer, std::uint64_t index) {

@@ -5,6 +5,7 @@
 #include "zelto/codec/expr_codec.hpp"
 #include "zelto/engine/proto/values.hpp"
 #include "zelto/ui/panels/right/prototype/actions.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -84,8 +85,8 @@ std::span<const ExprOp> proto_clause_operators(std::optional<VariableType> type)
     return kOther;
 }
 
-void proto_set_condition(UiState& ui, const ProtoActionRef& conditional, std::uint64_t block, const Expr& condition) {
-    (void)proto_run_action_command(ui, conditional, "proto.conditional.setCondition",
+void proto_set_condition(WindowFrame wf, const ProtoActionRef& conditional, std::uint64_t block, const Expr& condition) {
+    (void)proto_run_action_command(wf, conditional, "proto.conditional.setCondition",
                                    Json{{"block", block}, {"condition", json_ser_expr_e(condition)}});
 }
 

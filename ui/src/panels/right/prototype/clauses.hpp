@@ -14,6 +14,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 struct ProtoActionRef;
 
 // A reference to another variable on the right side (its id or name).
@@ -45,6 +46,6 @@ ProtoClause proto_clause_with_operator(const ProtoClause& clause, ExprOp op, con
 std::span<const ExprOp> proto_clause_operators(std::optional<VariableType> type);
 
 // `proto.conditional.setCondition` of block `block` of the addressed conditional.
-void proto_set_condition(UiState& ui, const ProtoActionRef& conditional, std::uint64_t block, const Expr& condition);
+void proto_set_condition(WindowFrame wf, const ProtoActionRef& conditional, std::uint64_t block, const Expr& condition);
 
 }  // namespace zelto::shell

@@ -22,6 +22,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell::proto_panel {
 
@@ -34,8 +35,8 @@ struct ProtoCondText {
 
 std::string clause_variable_label(const Variable* v) { return v ? v->name : std::string(ui_tr_text("Missing variable")); }
 
-void send_clause(UiState& ui, const ProtoActionRef& ref, std::uint64_t block, const ProtoClause& clause) {
-    proto_set_condition(ui, ref, block, proto_clause_to_expr(clause));
+void send_clause(WindowFrame wf, const ProtoActionRef& ref, std::uint64_t block, const ProtoClause& clause) {
+    proto_set_condition(wf, ref, block, proto_clause_to_expr(clause));
 }
 
 ProtoLiteral clause_literal(const VariableValue& v) {
@@ -78,7 +79,7 @@ bool condition_text_flag(UiContext& ctx, NodeId layer, std::string_view key) {
     return f && f->on;
 }
 
-void condition_block_header(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, std::uint64_t block,
+void condition_block_header(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, std::uint64_t block,
                             std::string_view title, const std::optional<Expr>& condition, std::string_view key) {
     const UiRect row = control_row(28);
     const Tokens t = widget::tokens(ctx);
@@ -99,10 +100,10 @@ void condition_block_header(UiState& ui, UiContext& ctx, const ProtoActionRef& r
     if (ui_icon_button_at(ctx, ui_id("proto_cond_remove", ref.layer, key), minus, Icon::Minus,
                           condition ? ui_tr_text("Remove this condition and its actions")
                                     : ui_tr_text("Remove the else and its actions")))
-        (void)proto_run_action_command(ui, ref, "proto.conditional.removeBlock", Json{{"block", block}});
+        (void)proto_run_action_command(wf, ref, "proto.conditional.removeBlock", Json{{"block", block}});
 }
 
-void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, const ProtoActionRef& ref,
+void condition_builder_row(WindowFrame wf, UiContext& ctx, const Document& doc, const ProtoActionRef& ref,
                            std::uint64_t block, const ProtoClause& clause, std::string_view key) {
     const Variables& vars = *doc.variables;
     const Variable* left = doc_variable_find(vars, clause.variable);
@@ -124,7 +125,7 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
     if (ui_popup_below(ctx, op, 48)) {
         for (const ExprOp o : proto_clause_operators(type)) {
             if (ui_menu_item_check(ctx, o == clause.op, expr_op_symbol(o), {})) {
-                if (o != clause.op) send_clause(ui, ref, block, proto_clause_with_operator(clause, o, vars));
+                if (o != clause.op) send_clause(wf, ref, block, proto_clause_with_operator(clause, o, vars));
                 ui_popup_close(ctx);
             }
         }
@@ -143,7 +144,7 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
                     else return x;
                 },
                 *next);
-            send_clause(ui, ref, block, changed);
+            send_clause(wf, ref, block, changed);
         }
         if (clause_apply_variable_button(ctx, ui_id("proto_cond_rhs_bind", ref.layer, key), {at.x + side - 24, at.y}))
             proto_variable_picker_open(ctx, ProtoVariablePick{ProtoPickKind::condition_right, block, ref}, type,
@@ -163,7 +164,7 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
         if (std::holds_alternative<BindDetach>(act)) {
             ProtoClause changed = clause;
             changed.right = left ? proto_value_as_type(vars, *left) : VariableValue{true};
-            send_clause(ui, ref, block, changed);
+            send_clause(wf, ref, block, changed);
         }
     } else {
         ImGui::Dummy(ImVec2(side, 24));
@@ -171,18 +172,18 @@ void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, con
     ImGui::Unindent(16);
 }
 
-void condition_add_row(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, bool has_else) {
+void condition_add_row(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, bool has_else) {
     const UiRect row = control_row(28);
     std::string key = std::to_string(ref.index);
     for (const std::uint64_t p : ref.path) key += "/" + std::to_string(p);
     const UiResult else_if = proto_add_button(ctx, ui_id("proto_cond_add", ref.layer, key), {row.x0 + 16, row.y0 + 2},
                                               ui_tr_text("Else if"), ui_tr_text("Add another condition"));
-    if (else_if.clicked) (void)proto_run_action_command(ui, ref, "proto.conditional.addBlock", Json::object());
+    if (else_if.clicked) (void)proto_run_action_command(wf, ref, "proto.conditional.addBlock", Json::object());
     if (!has_else && proto_add_button(ctx, ui_id("proto_cond_add_else", ref.layer, key),
                                       {else_if.rect.x1 + 8, row.y0 + 2}, ui_tr_text("Else"),
                                       ui_tr_text("Add actions for when no condition holds"))
                          .clicked)
-        (void)proto_run_action_command(ui, ref, "proto.conditional.addBlock", Json{{"else", true}});
+        (void)proto_run_action_command(wf, ref, "proto.conditional.addBlock", Json{{"else", true}});
     ImGui::Dummy(ImVec2(1, 4));
 }
 

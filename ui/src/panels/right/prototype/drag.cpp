@@ -7,6 +7,7 @@
 #include "zelto/ui/actions/gesture_steps.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/host/store.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "panels/right/prototype/edits.hpp"
 
 namespace zelto::shell::proto_panel {
@@ -23,10 +24,11 @@ UiId drag_owner_id() { return ui_id("proto_drag_owner"); }
 
 }  // namespace
 
-void drag_interaction_fields(UiState& ui, UiContext& ctx, UiId row, NodeId layer, std::uint64_t index,
+void drag_interaction_fields(WindowFrame wf, UiContext& ctx, UiId row, NodeId layer, std::uint64_t index,
                              const Json& fields, bool finished) {
+    UiState& ui = wf.app;
     Json params = Json::object();
-    params["ids"] = node_ids_json(proto_edit_targets(ui, layer));
+    params["ids"] = node_ids_json(proto_edit_targets(wf, layer));
     params["index"] = index;
     for (auto it = fields.begin(); it != fields.end(); ++it) params[it.key()] = it.value();
     // Refusals are dropped: the rows show what the document holds.

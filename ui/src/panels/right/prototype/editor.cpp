@@ -56,6 +56,7 @@ struct ProtoExprDraft {
 };
 
 struct Where {
+    WindowFrame wf;
     UiState& ui;
     UiContext& ctx;
     const View& v;
@@ -99,11 +100,11 @@ void send_number(const Where& w, UiId id, const NumFieldEdit& edit, double shown
     if (!set) return;
     const std::optional<FieldWrite> write = to(set->value);
     if (set->source == NumSource::scrub) {
-        if (write) drag_interaction_fields(w.ui, w.ctx, id, w.layer, w.index, write->fields, set->scrub_done);
+        if (write) drag_interaction_fields(w.wf, w.ctx, id, w.layer, w.index, write->fields, set->scrub_done);
         else if (set->scrub_done) drag_end(w.ui, w.ctx);
         return;
     }
-    if (write && write->written != shown) proto_set_interaction_fields(w.ui, w.layer, w.index, write->fields);
+    if (write && write->written != shown) proto_set_interaction_fields(w.wf, w.layer, w.index, write->fields);
 }
 
 void number_row(const Where& w, UiId id, std::string_view label, double value, std::string_view unit, double step,
@@ -117,7 +118,7 @@ void number_row(const Where& w, UiId id, std::string_view label, double value, s
 
 void set_key(const Where& w, const std::string& key) {
     proto_key_capture_stop(w.ctx);
-    proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"trigger", Json{{"type", "keyPress"}, {"key", key}}}});
+    proto_set_interaction_fields(w.wf, w.layer, w.index, Json{{"trigger", Json{{"type", "keyPress"}, {"key", key}}}});
 }
 
 // The recorded key (a click records the next key press) and the controller's buttons.
@@ -168,7 +169,7 @@ void trigger_rows(const Where& w, const Interaction& it) {
            [](std::size_t i) { return ui_tr_text(kTriggers[i]); },
            [&](std::size_t i) {
                const Trigger t = proto_trigger_from_label(kTriggers[i], it.trigger);
-               proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"trigger", json_ser_trigger_e(t)}});
+               proto_set_interaction_fields(w.wf, w.layer, w.index, Json{{"trigger", json_ser_trigger_e(t)}});
                // A new key trigger without a key records the next press.
                if (const auto* k = std::get_if<TriggerKeyPress>(&t);
                    k && k->key.empty() && !std::holds_alternative<TriggerKeyPress>(it.trigger))
@@ -202,7 +203,7 @@ void destination_row(const Where& w, const ProtoActionRef& ref, std::string_view
     caption(w.ctx, caption_text);
     choose(w.ctx, proto_node_label(w.v.doc, dest), ids.size(),
            [&](std::size_t i) { return proto_node_label(w.v.doc, ids[i]); },
-           [&](std::size_t i) { proto_set_action(w.ui, ref, with(ids[i])); }, caption_text);
+           [&](std::size_t i) { proto_set_action(w.wf, ref, with(ids[i])); }, caption_text);
 }
 
 std::string path_key(const ProtoActionPath& path) {
@@ -284,11 +285,11 @@ void conditional_editor(const Where& w, const ProtoActionRef& ref, const ActionC
                                        : b == 0         ? ui_tr_text("If")
                                                         : ui_tr_text("Else if");
         const std::string key = std::to_string(w.index) + path_key(ref.path) + "/" + std::to_string(b);
-        condition_block_header(w.ui, w.ctx, ref, b, label, block.condition, key);
+        condition_block_header(w.wf, w.ctx, ref, b, label, block.condition, key);
         if (block.condition) {
             const std::optional<ProtoClause> clause = proto_clause_from_expr(*block.condition);
             if (clause && !condition_text_flag(w.ctx, w.layer, key)) {
-                condition_builder_row(w.ui, w.ctx, w.v.doc, ref, b, *clause, key);
+                condition_builder_row(w.wf, w.ctx, w.v.doc, ref, b, *clause, key);
             } else if (auto next = expression_row(w, ui_id("proto_cond_expr", w.layer, key), block.condition,
                                                   ui_tr_text("e.g. count >= 3 and not done"),
                                                   [&](const Expr& e) -> std::string {
@@ -299,7 +300,7 @@ void conditional_editor(const Where& w, const ProtoActionRef& ref, const ActionC
                                                                              expr_type_phrase(*type));
                                                       return {};
                                                   })) {
-                proto_set_condition(w.ui, ref, b, *next);
+                proto_set_condition(w.wf, ref, b, *next);
             }
         }
         ProtoActionPath inner = ref.path;
@@ -309,7 +310,7 @@ void conditional_editor(const Where& w, const ProtoActionRef& ref, const ActionC
         ImGui::Unindent(12);
         ImGui::PopID();
     }
-    condition_add_row(w.ui, w.ctx, ref, !c.blocks.empty() && !c.blocks.back().condition);
+    condition_add_row(w.wf, w.ctx, ref, !c.blocks.empty() && !c.blocks.back().condition);
 }
 
 void set_variable_editor(const Where& w, const ProtoActionRef& ref, const ActionSetVariable& sv) {
@@ -334,10 +335,10 @@ void set_variable_editor(const Where& w, const ProtoActionRef& ref, const Action
                                            return ok ? std::string() : ok.error();
                                        })) {
             ActionSetVariable a{var->id, sv.value, *next};
-            proto_set_action(w.ui, ref, Action{std::move(a)});
+            proto_set_action(w.wf, ref, Action{std::move(a)});
         }
         if (ui_text_button(w.ctx, ui_tr_text("Use a fixed value"), false, true).clicked)
-            proto_set_action(w.ui, ref, Action{ActionSetVariable{var->id, proto_fixed_value_of(sv, *var, vars), std::nullopt}});
+            proto_set_action(w.wf, ref, Action{ActionSetVariable{var->id, proto_fixed_value_of(sv, *var, vars), std::nullopt}});
         return;
     }
     caption(w.ctx, ui_tr_text("Value"));
@@ -358,12 +359,12 @@ void set_variable_editor(const Where& w, const ProtoActionRef& ref, const Action
                 else return x;
             },
             *next);
-        proto_set_action(w.ui, ref, Action{ActionSetVariable{var->id, proto_literal_to_json(value), std::nullopt}});
+        proto_set_action(w.wf, ref, Action{ActionSetVariable{var->id, proto_literal_to_json(value), std::nullopt}});
     }
     ImGui::Unindent(16);
     ImGui::Dummy(ImVec2(1, 4));
     if (ui_text_button(w.ctx, ui_tr_text("Use an expression"), false, true).clicked)
-        proto_set_action(w.ui, ref, Action{ActionSetVariable{var->id, sv.value, Expr{ExprValue{VariableAlias{var->id}}}}});
+        proto_set_action(w.wf, ref, Action{ActionSetVariable{var->id, sv.value, Expr{ExprValue{VariableAlias{var->id}}}}});
 }
 
 void action_fields(const Where& w, const ProtoActionRef& ref, const Action& act) {
@@ -371,12 +372,12 @@ void action_fields(const Where& w, const ProtoActionRef& ref, const Action& act)
         destination_row(w, ref, ui_tr_text("Destination"), nav->dest, proto_frame_destinations(w.v.doc, w.v.page, true),
                         [&](NodeId d) { return Action{ActionNavigate{d, nav->preserve_scroll}}; });
         if (ui_checkbox(w.ctx, nav->preserve_scroll, ui_tr_text("Preserve scroll position")))
-            proto_set_action(w.ui, ref, ActionNavigate{nav->dest, !nav->preserve_scroll});
+            proto_set_action(w.wf, ref, ActionNavigate{nav->dest, !nav->preserve_scroll});
     } else if (const auto* s = std::get_if<ActionScrollTo>(&act.v)) {
         destination_row(w, ref, ui_tr_text("Scroll to layer"), s->dest, proto_scroll_targets(w.v.doc, w.layer),
                         [&](NodeId d) { return Action{ActionScrollTo{d, s->offset}}; });
         caption(w.ctx, ui_tr_text("Offset"));
-        if (auto p = offset_row(w, ref, s->offset)) proto_set_action(w.ui, ref, ActionScrollTo{s->dest, *p});
+        if (auto p = offset_row(w, ref, s->offset)) proto_set_action(w.wf, ref, ActionScrollTo{s->dest, *p});
     } else if (const auto* o = std::get_if<ActionOpenOverlay>(&act.v)) {
         destination_row(w, ref, ui_tr_text("Overlay"), o->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
                         [&](NodeId d) {
@@ -384,7 +385,7 @@ void action_fields(const Where& w, const ProtoActionRef& ref, const Action& act)
                             copy.dest = d;
                             return Action{copy};
                         });
-        overlay_rows(w.ui, w.ctx, ref, *o, std::to_string(w.index) + path_key(ref.path));
+        overlay_rows(w.wf, w.ctx, ref, *o, std::to_string(w.index) + path_key(ref.path));
     } else if (const auto* sw = std::get_if<ActionSwapOverlay>(&act.v)) {
         destination_row(w, ref, ui_tr_text("Overlay"), sw->dest, proto_frame_destinations(w.v.doc, w.v.page, false),
                         [](NodeId d) { return Action{ActionSwapOverlay{d}}; });
@@ -396,9 +397,9 @@ void action_fields(const Where& w, const ProtoActionRef& ref, const Action& act)
         if (auto typed = ui_inline_edit_row_hint(w.ctx, ui_id("proto_url", w.layer, std::to_string(w.index) + path_key(ref.path)),
                                                  u->url, widget::available_width(), ui_tr_text("https://")))
             // Compared as typed, written trimmed: white space alone still sends the fix.
-            if (*typed != u->url) proto_set_action(w.ui, ref, ActionOpenUrl{proto_link_written(*typed)});
+            if (*typed != u->url) proto_set_action(w.wf, ref, ActionOpenUrl{proto_link_written(*typed)});
     } else if (const auto* mode = std::get_if<ActionSetVariableMode>(&act.v)) {
-        mode_rows(w.ui, w.ctx, w.v.doc, ref, *mode);
+        mode_rows(w.wf, w.ctx, w.v.doc, ref, *mode);
     } else if (const auto* cond = std::get_if<ActionConditional>(&act.v)) {
         conditional_editor(w, ref, *cond);
     } else if (const auto* sv = std::get_if<ActionSetVariable>(&act.v)) {
@@ -414,7 +415,7 @@ void action_more_menu(const Where& w, const ProtoActionRef& ref, std::size_t i, 
     if (i + 1 < n && ui_menu_item(w.ctx, ui_tr_text("Move down"), {})) to = i + 1;
     if (to) {
         // A failed move keeps the menu open; a moved open action stays open where the engine put it.
-        if (const std::optional<Json> out = proto_run_action_command(w.ui, ref, "proto.action.move", Json{{"to", *to}})) {
+        if (const std::optional<Json> out = proto_run_action_command(w.wf, ref, "proto.action.move", Json{{"to", *to}})) {
             if (open)
                 if (auto moved = proto_action_path_of(*out)) proto_set_open_action(w.ctx, w.layer, w.index, *moved);
             ui_popup_close(w.ctx);
@@ -423,7 +424,7 @@ void action_more_menu(const Where& w, const ProtoActionRef& ref, std::size_t i, 
     if (!removable) return;
     if (n >= 2) menu_separator(widget::tokens(w.ctx));
     if (ui_menu_item(w.ctx, ui_tr_text("Remove"), {})) {
-        if (proto_run_action_command(w.ui, ref, "proto.action.remove", Json::object()))
+        if (proto_run_action_command(w.wf, ref, "proto.action.remove", Json::object()))
             proto_set_open_action(w.ctx, w.layer, w.index, proto_action_enclosing(ref.path));
         ui_popup_close(w.ctx);
     }
@@ -433,7 +434,7 @@ void action_more_menu(const Where& w, const ProtoActionRef& ref, std::size_t i, 
 void action_kind_popup(const Where& w, const ProtoActionRef& ref, const Action& act) {
     const std::optional<std::string_view> label = proto_action_type_menu(w.ctx);
     if (!label) return;
-    if (auto a = proto_default_action(*label, w.v.doc, w.v.page, w.layer, &act)) proto_set_action(w.ui, ref, *a);
+    if (auto a = proto_default_action(*label, w.v.doc, w.v.page, w.layer, &act)) proto_set_action(w.wf, ref, *a);
     else set_status(w.ui, std::string(proto_action_unavailable_reason(*label)));
     ui_popup_close(w.ctx);
 }
@@ -525,7 +526,7 @@ void action_list(const Where& w, const std::vector<Action>& actions, const Proto
     if (auto move = ui_drag_list_finish(std::move(list), w.ctx)) {
         ProtoActionPath from = prefix;
         from.push_back(move->from);
-        if (proto_run_action_command(w.ui, ref_at(w, from), "proto.action.move", Json{{"to", move->to}}))
+        if (proto_run_action_command(w.wf, ref_at(w, from), "proto.action.move", Json{{"to", move->to}}))
             if (open.size() > prefix.size())
                 proto_set_open_action(w.ctx, w.layer, w.index, proto_open_path_after_move(open, prefix, move->from, move->to));
     }
@@ -541,7 +542,7 @@ void action_list(const Where& w, const std::vector<Action>& actions, const Proto
             if (auto a = proto_default_action(*label, w.v.doc, w.v.page, w.layer, nullptr)) {
                 ProtoActionPath at = prefix;
                 at.push_back(actions.size());
-                if (proto_run_action_command(w.ui, ref_at(w, at), "proto.action.add", Json{{"action", proto_action_json(*a)}}))
+                if (proto_run_action_command(w.wf, ref_at(w, at), "proto.action.add", Json{{"action", proto_action_json(*a)}}))
                     proto_set_open_action(w.ctx, w.layer, w.index, at);
             } else {
                 set_status(w.ui, std::string(proto_action_unavailable_reason(*label)));
@@ -588,7 +589,7 @@ void easing_menu(const Where& w, const Easing& current, std::span<const std::str
         widget::text_mid(r, r.x0 + 42, item.label, 11.5f, content);
         if (!res.clicked) continue;
         const Easing next = current.index() == i ? current : easing_at(i);
-        proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"easing", json_ser_easing_e(next)}});
+        proto_set_interaction_fields(w.wf, w.layer, w.index, Json{{"easing", json_ser_easing_e(next)}});
         ui_popup_close(w.ctx);
     }
 }
@@ -647,7 +648,7 @@ void animation_rows(const Where& w, const Interaction& it) {
             if (i == 3) menu_separator(widget::tokens(w.ctx));
             if (ui_menu_item(w.ctx, ui_tr_text(kTransitions[i]), {})) {
                 const Transition t = proto_transition_from_label(kTransitions[i], it.transition);
-                proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
+                proto_set_interaction_fields(w.wf, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
                 ui_popup_close(w.ctx);
             }
         }
@@ -673,7 +674,7 @@ void animation_rows(const Where& w, const Interaction& it) {
                     if constexpr (requires { x.direction; }) x.direction = static_cast<Direction>(*i);
                 },
                 t);
-            proto_set_interaction_fields(w.ui, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
+            proto_set_interaction_fields(w.wf, w.layer, w.index, Json{{"transition", json_ser_transition_e(t)}});
         }
         ImGui::Dummy(ImVec2(1, 8));
     }
@@ -737,7 +738,8 @@ void animation_rows(const Where& w, const Interaction& it) {
 
 }  // namespace
 
-bool editor_popover(UiState& ui, UiContext& ctx, const View& v, NodeId layer, std::uint64_t index, float top) {
+bool editor_popover(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer, std::uint64_t index, float top) {
+    UiState& ui = wf.app;
     const Node* n = doc_node(v.doc, layer);
     if (!n || index >= n->interactions().size()) return true;
     const Interaction& it = n->interactions()[index];
@@ -770,7 +772,7 @@ bool editor_popover(UiState& ui, UiContext& ctx, const View& v, NodeId layer, st
         const bool scrolls = last && *last > room;
         const auto sections = [&] {
             const float start = ImGui::GetCursorPosY();
-            const Where w{ui, ctx, v, layer, index};
+            const Where w{wf, ui, ctx, v, layer, index};
             trigger_rows(w, it);
             ui_divider(ctx);
             action_rows(w, it);

@@ -8,11 +8,12 @@
 #include "panels/right/prototype/edits.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
-std::vector<NodeId> proto_edit_targets(const UiState& ui, NodeId layer) {
-    const DocTab* tab = window_tab(ui);
+std::vector<NodeId> proto_edit_targets(WindowFrame wf, NodeId layer) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return {layer};
     const std::vector<NodeId>& sel = tab->selection;
     if (sel.size() <= 1 || std::find(sel.begin(), sel.end(), layer) == sel.end()) return {layer};
@@ -30,8 +31,9 @@ std::vector<NodeId> proto_edit_targets(const UiState& ui, NodeId layer) {
     return sel;
 }
 
-void proto_set_interaction_fields(UiState& ui, NodeId layer, std::uint64_t index, const Json& fields) {
-    const std::vector<NodeId> ids = proto_edit_targets(ui, layer);
+void proto_set_interaction_fields(WindowFrame wf, NodeId layer, std::uint64_t index, const Json& fields) {
+    UiState& ui = wf.app;
+    const std::vector<NodeId> ids = proto_edit_targets(wf, layer);
     Json params = Json::object();
     params["ids"] = node_ids_json(ids);
     params["index"] = index;

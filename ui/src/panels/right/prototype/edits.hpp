@@ -15,11 +15,12 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The whole selection when every selected layer carries exactly the interactions of `layer`, else [layer].
-std::vector<NodeId> proto_edit_targets(const UiState& ui, NodeId layer);
+std::vector<NodeId> proto_edit_targets(WindowFrame wf, NodeId layer);
 // `proto.interaction.set` with the targets, the index and the entries of `fields` (an object; other values add nothing).
-void proto_set_interaction_fields(UiState& ui, NodeId layer, std::uint64_t index, const Json& fields);
+void proto_set_interaction_fields(WindowFrame wf, NodeId layer, std::uint64_t index, const Json& fields);
 // Colours as hex text, numbers as numbers (null when not finite), aliases as null.
 Json proto_literal_to_json(const VariableValue& value);
 // A new action of the kind named by its English label, with default fields; none when the label is

@@ -18,6 +18,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 namespace proto_panel {
 
@@ -41,7 +42,7 @@ void caption(UiContext& ctx, std::string_view label);
 UiRect control_row(float height = 32);
 // A step of a drag on a field of row `row` writing `fields` (an object) into the interaction, inside
 // one "Edit" gesture; the sweep, once a panel frame, ends a drag whose row was not drawn since.
-void drag_interaction_fields(UiState& ui, UiContext& ctx, UiId row, NodeId layer, std::uint64_t index,
+void drag_interaction_fields(WindowFrame wf, UiContext& ctx, UiId row, NodeId layer, std::uint64_t index,
                              const Json& fields, bool finished);
 void drag_row_drawn(UiContext& ctx, UiId row);
 void drag_sweep(UiState& ui, UiContext& ctx);
@@ -49,19 +50,19 @@ void drag_sweep(UiState& ui, UiContext& ctx);
 void drag_end(UiState& ui, UiContext& ctx);
 // A conditional block's rows, their memory keyed by `key` (interaction, action path, block).
 bool condition_text_flag(UiContext& ctx, NodeId layer, std::string_view key);
-void condition_block_header(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, std::uint64_t block,
+void condition_block_header(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, std::uint64_t block,
                             std::string_view title, const std::optional<Expr>& condition, std::string_view key);
-void condition_builder_row(UiState& ui, UiContext& ctx, const Document& doc, const ProtoActionRef& ref,
+void condition_builder_row(WindowFrame wf, UiContext& ctx, const Document& doc, const ProtoActionRef& ref,
                            std::uint64_t block, const ProtoClause& clause, std::string_view key);
-void condition_add_row(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, bool has_else);
+void condition_add_row(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, bool has_else);
 // An open-overlay action's position, offset, outside-click and background rows.
-void overlay_rows(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, const ActionOpenOverlay& o,
+void overlay_rows(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, const ActionOpenOverlay& o,
                   std::string_view key);
 // A set-mode action's collection and mode pickers.
-void mode_rows(UiState& ui, UiContext& ctx, const Document& doc, const ProtoActionRef& ref,
+void mode_rows(WindowFrame wf, UiContext& ctx, const Document& doc, const ProtoActionRef& ref,
                const ActionSetVariableMode& m);
 // The editor popover of interaction `index` of `layer`, with its top at `top`; true when it asks to close.
-bool editor_popover(UiState& ui, UiContext& ctx, const View& v, NodeId layer, std::uint64_t index, float top);
+bool editor_popover(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer, std::uint64_t index, float top);
 
 }  // namespace proto_panel
 }  // namespace zelto::shell

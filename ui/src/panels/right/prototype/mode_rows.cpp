@@ -10,10 +10,11 @@
 #include "panels/right/prototype/picks.hpp"
 #include "zelto/ui/widgets/choices.hpp"
 #include "zelto/ui/widgets/menu.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell::proto_panel {
 
-void mode_rows(UiState& ui, UiContext& ctx, const Document& doc, const ProtoActionRef& ref,
+void mode_rows(WindowFrame wf, UiContext& ctx, const Document& doc, const ProtoActionRef& ref,
                const ActionSetVariableMode& m) {
     const Collection* named = proto_named_collection(*doc.variables, m.collection);
     const float width = std::max(40.0f, widget::available_width());
@@ -27,7 +28,7 @@ void mode_rows(UiState& ui, UiContext& ctx, const Document& doc, const ProtoActi
             // Even the current one: a pick resets the mode to the collection's first.
             if (ui_menu_item(ctx, all[i].name, {}))
                 if (auto picked = proto_collection_picked(all[i])) {
-                    proto_set_action(ui, ref, Action{*picked});
+                    proto_set_action(wf, ref, Action{*picked});
                     ui_popup_close(ctx);
                 }
             ImGui::PopID();
@@ -45,7 +46,7 @@ void mode_rows(UiState& ui, UiContext& ctx, const Document& doc, const ProtoActi
                 ImGui::PushID(static_cast<int>(i));
                 if (ui_menu_item(ctx, named->modes[i].name, {})) {
                     // The collection's text goes back as it was: a name stays a name.
-                    proto_set_action(ui, ref, Action{ActionSetVariableMode{m.collection, named->modes[i].id}});
+                    proto_set_action(wf, ref, Action{ActionSetVariableMode{m.collection, named->modes[i].id}});
                     ui_popup_close(ctx);
                 }
                 ImGui::PopID();

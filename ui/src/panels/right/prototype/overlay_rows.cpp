@@ -18,6 +18,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell::proto_panel {
 
@@ -27,11 +28,11 @@ constexpr std::array<std::string_view, 8> kOverlayPositions{
     ui_tr_key("Center"),      ui_tr_key("Top left"),      ui_tr_key("Top center"),   ui_tr_key("Top right"),
     ui_tr_key("Bottom left"), ui_tr_key("Bottom center"), ui_tr_key("Bottom right"), ui_tr_key("Manual")};
 
-void write_overlay(UiState& ui, const ProtoActionRef& ref, const ActionOpenOverlay& changed) {
-    proto_set_action(ui, ref, Action{changed});
+void write_overlay(WindowFrame wf, const ProtoActionRef& ref, const ActionOpenOverlay& changed) {
+    proto_set_action(wf, ref, Action{changed});
 }
 
-void overlay_offset_row(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, const ActionOpenOverlay& o,
+void overlay_offset_row(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, const ActionOpenOverlay& o,
                 std::string_view key) {
     const float width = std::max((widget::available_width() - 6) / 2, 36.0f);
     for (int axis = 0; axis < 2; ++axis) {
@@ -44,13 +45,13 @@ void overlay_offset_row(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, 
             if (auto p = proto_overlay_offset_after(o.offset, axis, set->value)) {
                 ActionOpenOverlay changed = o;
                 changed.offset = *p;
-                write_overlay(ui, ref, changed);
+                write_overlay(wf, ref, changed);
             }
     }
     ImGui::Dummy(ImVec2(1, 4));
 }
 
-void overlay_background_row(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, const ActionOpenOverlay& o,
+void overlay_background_row(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, const ActionOpenOverlay& o,
                     const Color& bg, std::string_view key) {
     Color opaque = bg;
     opaque.a = 1;
@@ -62,7 +63,7 @@ void overlay_background_row(UiState& ui, UiContext& ctx, const ProtoActionRef& r
         if (auto parsed = doc_parse_color_hex(*typed)) {
             ActionOpenOverlay changed = o;
             changed.background = *parsed;
-            write_overlay(ui, ref, changed);
+            write_overlay(wf, ref, changed);
         }
     ImGui::SameLine(0, 8);
     const NumFieldOut f = ui_numeric_field(ctx, ui_id("proto_ovbg_a", ref.layer, key), FieldLabel{},
@@ -71,14 +72,14 @@ void overlay_background_row(UiState& ui, UiContext& ctx, const ProtoActionRef& r
         if (auto alpha = proto_overlay_alpha(set->value)) {
             ActionOpenOverlay changed = o;
             changed.background = Color{bg.r, bg.g, bg.b, *alpha};
-            write_overlay(ui, ref, changed);
+            write_overlay(wf, ref, changed);
         }
     ImGui::Dummy(ImVec2(1, 4));
 }
 
 }  // namespace
 
-void overlay_rows(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, const ActionOpenOverlay& o,
+void overlay_rows(WindowFrame wf, UiContext& ctx, const ProtoActionRef& ref, const ActionOpenOverlay& o,
                   std::string_view key) {
     caption(ctx, ui_tr_text("Overlay position"));
     const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(o.position), kOverlayPositions.size() - 1);
@@ -91,7 +92,7 @@ void overlay_rows(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, const 
             if (ui_menu_item(ctx, ui_tr_text(kOverlayPositions[i]), {})) {
                 ActionOpenOverlay changed = o;
                 changed.position = static_cast<OverlayPosition>(i);
-                write_overlay(ui, ref, changed);
+                write_overlay(wf, ref, changed);
                 ui_popup_close(ctx);
             }
             ImGui::PopID();
@@ -99,18 +100,18 @@ void overlay_rows(UiState& ui, UiContext& ctx, const ProtoActionRef& ref, const 
         ui_popup_end(ctx);
     }
     ImGui::Dummy(ImVec2(1, 8));
-    if (o.position == OverlayPosition::manual) overlay_offset_row(ui, ctx, ref, o, key);
+    if (o.position == OverlayPosition::manual) overlay_offset_row(wf, ctx, ref, o, key);
     if (ui_checkbox(ctx, o.close_on_outside, ui_tr_text("Close when clicking outside"))) {
         ActionOpenOverlay changed = o;
         changed.close_on_outside = !o.close_on_outside;
-        write_overlay(ui, ref, changed);
+        write_overlay(wf, ref, changed);
     }
     if (ui_checkbox(ctx, o.background.has_value(), ui_tr_text("Add background behind overlay"))) {
         ActionOpenOverlay changed = o;
         changed.background = o.background ? std::nullopt : std::optional(kProtoOverlayBackground);
-        write_overlay(ui, ref, changed);
+        write_overlay(wf, ref, changed);
     }
-    if (o.background) overlay_background_row(ui, ctx, ref, o, *o.background, key);
+    if (o.background) overlay_background_row(wf, ctx, ref, o, *o.background, key);
 }
 
 }  // namespace zelto::shell::proto_panel

@@ -23,6 +23,7 @@
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
 #include "zelto/ui/widgets/labels.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -128,13 +129,14 @@ void mixed_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
 }
 
 // One row per interaction; the popover beside the panel for the open one.
-void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId layer) {
+void interactions_section(WindowFrame wf, UiContext& ctx, const View& v, NodeId layer) {
+    UiState& ui = wf.app;
     const std::vector<Interaction>& list = doc_node(v.doc, layer)->interactions();
     // Read once before anything is clicked: a change made below shows from the next frame.
     const std::optional<ProtoEditorTarget> open = proto_editor_get(ctx);
     const std::array<std::pair<Icon, std::string_view>, 1> add{{{Icon::Plus, ui_tr_text("Add interaction")}}};
     if (ui_section_header(ctx, ui_tr_text("Interactions"), add, list.empty())) {
-        const Json params{{"ids", node_ids_json(proto_edit_targets(ui, layer))},
+        const Json params{{"ids", node_ids_json(proto_edit_targets(wf, layer))},
                           {"trigger", Json{{"type", "onClick"}}},
                           {"action", proto_action_json(default_navigate(v, layer))}};
         if (auto out = shell_run_command(ui, "proto.interaction.add", params)) {
@@ -179,7 +181,7 @@ void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId lay
                               ui_tr_text("Remove interaction"))) {
             proto_editor_set(ctx, std::nullopt);
             (void)shell_run_command(ui, "proto.interaction.remove",
-                                    Json{{"ids", node_ids_json(proto_edit_targets(ui, layer))}, {"index", i}});
+                                    Json{{"ids", node_ids_json(proto_edit_targets(wf, layer))}, {"index", i}});
             return;
         }
         if (row.clicked) proto_editor_set(ctx, is_open ? std::nullopt : std::optional(ProtoEditorTarget{layer, i}));
@@ -193,7 +195,7 @@ void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId lay
     const float top = proto_popover_top(open_top.value_or(clip.y0 + 80), vp->WorkPos.y, vp->WorkPos.y + vp->WorkSize.y);
     // Escape counts only when no text field held the keyboard before the popover was drawn.
     const bool typing = ImGui::GetIO().WantTextInput, capturing = proto_key_capture_active(ctx);
-    const bool close = editor_popover(ui, ctx, v, layer, open->second, top);
+    const bool close = editor_popover(wf, ctx, v, layer, open->second, top);
     const bool escape = ui_escape_pressed(ctx) && !typing && !capturing &&
                         !ui_var_picker_is_open<VariablePickerState>(ctx);
     if (close || escape) proto_editor_set(ctx, std::nullopt);
@@ -201,8 +203,9 @@ void interactions_section(UiState& ui, UiContext& ctx, const View& v, NodeId lay
 
 }  // namespace
 
-void proto_panel_body(UiState& ui, UiContext& ctx) {
-    const DocTab* tab = window_tab(ui);
+void proto_panel_body(WindowFrame wf, UiContext& ctx) {
+    UiState& ui = wf.app;
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     // The tab's document is held for the frame: a command run below replaces the tab's reference.
     const DocPtr held = tab->document;
@@ -221,7 +224,7 @@ void proto_panel_body(UiState& ui, UiContext& ctx) {
     if (!doc_node(v.doc, layer)) return;
     if (auto open = proto_editor_get(ctx); open && open->first != layer) proto_editor_set(ctx, std::nullopt);
     if (doc_top_frame_of(v.doc, layer) == layer) flow_of_frame(ui, ctx, v, layer);
-    if (same_interactions(v, layer)) interactions_section(ui, ctx, v, layer);
+    if (same_interactions(v, layer)) interactions_section(wf, ctx, v, layer);
     else mixed_section(ui, ctx, v, layer);
     ui_divider(ctx);
     scroll_section(ui, ctx, v, layer);

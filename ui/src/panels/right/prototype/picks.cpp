@@ -22,6 +22,7 @@
 #include "zelto/ui/widgets/num_field.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 
@@ -58,12 +59,12 @@ std::optional<ProtoVariablePick> proto_pick_of_request(const VariablePickerState
     return ProtoVariablePick{kind, t.block, ProtoActionRef{t.path, t.layer, t.interaction}};
 }
 
-void proto_picker_chosen(UiState& ui, const VariablePickerState& request, std::string_view variable) {
-    if (const auto pick = proto_pick_of_request(request)) proto_apply_picked_variable(ui, *pick, variable);
+void proto_picker_chosen(WindowFrame wf, const VariablePickerState& request, std::string_view variable) {
+    if (const auto pick = proto_pick_of_request(request)) proto_apply_picked_variable(wf, *pick, variable);
 }
 
-void proto_apply_picked_variable(UiState& ui, const ProtoVariablePick& pick, std::string_view variable) {
-    const DocTab* tab = window_tab(ui);
+void proto_apply_picked_variable(WindowFrame wf, const ProtoVariablePick& pick, std::string_view variable) {
+    const DocTab* tab = wf.tab();
     if (!tab || !tab->document) return;
     const Document& doc = *tab->document;
     const Variables& vars = *doc.variables;
@@ -83,7 +84,7 @@ void proto_apply_picked_variable(UiState& ui, const ProtoVariablePick& pick, std
             next.expr.reset();
         }
         next.variable = chosen->id;
-        proto_set_action(ui, pick.action, Action{std::move(next)});
+        proto_set_action(wf, pick.action, Action{std::move(next)});
         return;
     }
     const auto* cond = std::get_if<ActionConditional>(&a->v);
@@ -100,7 +101,7 @@ void proto_apply_picked_variable(UiState& ui, const ProtoVariablePick& pick, std
         if (!clause) return;
         clause->right = ProtoClauseVariable{chosen->id};
     }
-    proto_set_condition(ui, pick.action, pick.block, proto_clause_to_expr(*clause));
+    proto_set_condition(wf, pick.action, pick.block, proto_clause_to_expr(*clause));
 }
 
 Json proto_fixed_value_of(const ActionSetVariable& action, const Variable& variable, const Variables& variables) {

@@ -19,6 +19,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 struct VariablePickerState;
 
 enum class ProtoPickKind : std::uint8_t { set_variable, condition_variable, condition_right };
@@ -31,10 +32,10 @@ struct ProtoVariablePick {
 
 // Applies the chosen variable (id or name) to what the pick is for; a pick that addresses nothing,
 // or an action of the wrong kind, changes nothing.
-void proto_apply_picked_variable(UiState& ui, const ProtoVariablePick& pick, std::string_view variable);
+void proto_apply_picked_variable(WindowFrame wf, const ProtoVariablePick& pick, std::string_view variable);
 // The variable picker's choice for a request of a prototype kind, applied to the action it names; a
 // kind the editor does not open the picker for changes nothing.
-void proto_picker_chosen(UiState& ui, const VariablePickerState& request, std::string_view variable);
+void proto_picker_chosen(WindowFrame wf, const VariablePickerState& request, std::string_view variable);
 // Opens the variable picker for `pick`, listing variables of `type` (any when none), below `anchor`.
 void proto_variable_picker_open(UiContext& ctx, const ProtoVariablePick& pick, std::optional<VariableType> type,
                                 UiVec2 anchor);

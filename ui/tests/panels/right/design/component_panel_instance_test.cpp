@@ -11,6 +11,7 @@
 #include "panels/right/design/component_panel.hpp"
 #include "panels/right/design/component_panel_fixture.hpp"
 #include "zelto/ui/state/ui_engine.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -28,12 +29,12 @@ TEST_F(ComponentFrames, LocalComponentsAreCachedPerRevision) {
     EXPECT_EQ(built, (std::vector<LocalComponent>{{card, "Card"}, {nested, "Nested"}}));
 
     started();
-    const LocalComponents first = local_components(ui, ctx, *tab().document);
-    EXPECT_EQ(local_components(ui, ctx, *tab().document), first) << "same revision: the same list";
+    const LocalComponents first = local_components(main_window_frame(ui), ctx, *tab().document);
+    EXPECT_EQ(local_components(main_window_frame(ui), ctx, *tab().document), first) << "same revision: the same list";
     edit(card).name = "Renamed";
-    EXPECT_EQ(local_components(ui, ctx, *tab().document), first) << "no new revision, no walk";
+    EXPECT_EQ(local_components(main_window_frame(ui), ctx, *tab().document), first) << "no new revision, no walk";
     tab().revision += 1;
-    const LocalComponents second = local_components(ui, ctx, *tab().document);
+    const LocalComponents second = local_components(main_window_frame(ui), ctx, *tab().document);
     EXPECT_NE(second, first);
     EXPECT_EQ(second->front().name, "Renamed");
 }

@@ -21,6 +21,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/catalogue.hpp"
 #include "zelto/engine/tab_reads.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -84,7 +85,7 @@ TEST(FieldEditConversion, BoundsAndNonFiniteValues) {
 TEST_F(FieldEdits, CommittedValuesPassTheirTransform) {
     ASSERT_TRUE(doc_create_node(doc_mut(tab()), page, EllipseKind{}, "E", 0, 0, 10, 10).has_value());
     const NodeId ids[] = {a};
-    using Editor = void (*)(UiState&, std::span<const NodeId>, std::string_view, const FieldEdit&);
+    using Editor = void (*)(WindowFrame, std::span<const NodeId>, std::string_view, const FieldEdit&);
     struct Case {
         Editor editor;
         const char* key;
@@ -100,7 +101,7 @@ TEST_F(FieldEdits, CommittedValuesPassTheirTransform) {
     };
     for (const Case& c : cases) {
         const std::size_t before = depth();
-        c.editor(ui, std::span<const NodeId>(ids), c.key, commit(c.typed));
+        c.editor(main_window_frame(ui), std::span<const NodeId>(ids), c.key, commit(c.typed));
         ASSERT_FALSE(engine_command_log(ui_engine(ui)).empty());
         EXPECT_EQ(engine_command_log(ui_engine(ui)).back().id, "node.set");
         EXPECT_EQ(last_props().at(c.key).get<double>(), c.written) << c.key << " " << c.typed;
@@ -108,7 +109,7 @@ TEST_F(FieldEdits, CommittedValuesPassTheirTransform) {
     }
     // Opacity through its editor: percent to a fraction, clamped.
     for (auto [typed, written] : {std::pair{150.0, 1.0}, {-5.0, 0.0}, {40.0, 0.4}}) {
-        ui_node_edit_opacity(ui, ids, "opacity", commit(typed));
+        ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", commit(typed));
         EXPECT_FLOAT_EQ(node(a).opacity, static_cast<float>(written)) << typed;
     }
 }
@@ -121,7 +122,7 @@ TEST_F(FieldEdits, ShapeTransformsOnTheirShapes) {
     const NodeId ellipse[] = {id_of(EllipseKind{})};
     const NodeId star[] = {id_of(StarKind{})};
     struct Case {
-        void (*editor)(UiState&, std::span<const NodeId>, std::string_view, const FieldEdit&);
+        void (*editor)(WindowFrame, std::span<const NodeId>, std::string_view, const FieldEdit&);
         std::span<const NodeId> ids;
         const char* key;
         double typed;
@@ -142,7 +143,7 @@ TEST_F(FieldEdits, ShapeTransformsOnTheirShapes) {
         {ui_node_set_inner_ratio, star, "innerRadius", 38.2, 0.382},
     };
     for (const Case& c : cases) {
-        c.editor(ui, c.ids, c.key, commit(c.typed));
+        c.editor(main_window_frame(ui), c.ids, c.key, commit(c.typed));
         EXPECT_NEAR(last_props().at(c.key).get<double>(), c.sent, 1e-12) << c.key << " " << c.typed;
     }
     const StarKind& s = *node(star[0]).as<StarKind>();
@@ -153,10 +154,10 @@ TEST_F(FieldEdits, ShapeTransformsOnTheirShapes) {
 TEST_F(FieldEdits, NothingForNoneOrNoIds) {
     const NodeId ids[] = {a};
     const std::size_t log = engine_command_log(ui_engine(ui)).size();
-    ui_node_edit_opacity(ui, ids, "opacity", std::monostate{});
-    ui_node_edit_opacity(ui, ids, "opacity", FieldEdit{});
-    ui_node_edit_opacity(ui, {}, "opacity", commit(50));
-    ui_node_edit_opacity(ui, {}, "opacity", step(50, true));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", std::monostate{});
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", FieldEdit{});
+    ui_node_edit_opacity(main_window_frame(ui), {}, "opacity", commit(50));
+    ui_node_edit_opacity(main_window_frame(ui), {}, "opacity", step(50, true));
     ui_set_node_props(ui, {}, Json{{"opacity", 0.5}});
     EXPECT_EQ(engine_command_log(ui_engine(ui)).size(), log);
     EXPECT_FALSE(tab().gesture.has_value()) << "no gesture for nothing";
@@ -165,19 +166,19 @@ TEST_F(FieldEdits, NothingForNoneOrNoIds) {
 
 TEST_F(FieldEdits, ADragIsOneStepNamedEdit) {
     const NodeId ids[] = {a, b};
-    ui_node_edit_opacity(ui, ids, "opacity", step(80));
-    ui_node_edit_opacity(ui, ids, "opacity", step(60));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(80));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(60));
     EXPECT_TRUE(tab().gesture.has_value());
     EXPECT_EQ(depth(), 0u) << "no step while the drag runs";
-    ui_node_edit_opacity(ui, ids, "opacity", step(30, true));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(30, true));
     EXPECT_FALSE(tab().gesture.has_value());
     EXPECT_EQ(depth(), 1u);
     EXPECT_EQ(newest(), "Edit");
     EXPECT_FLOAT_EQ(node(a).opacity, 0.3f);
     EXPECT_FLOAT_EQ(node(b).opacity, 0.3f);
     // A drag that comes back to where it began leaves no step.
-    ui_node_edit_opacity(ui, ids, "opacity", step(70));
-    ui_node_edit_opacity(ui, ids, "opacity", step(30, true));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(70));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(30, true));
     EXPECT_EQ(depth(), 1u);
 }
 
@@ -188,8 +189,8 @@ TEST_F(FieldEdits, APanelDragNeverEndsAnotherOwnersGesture) {
     ASSERT_TRUE(ui_engine(ui).execute("text.edit.insert", Json{{"text", "ab"}}).has_value());
     ASSERT_TRUE(tab().gesture.has_value());
     const NodeId ids[] = {a};
-    ui_node_edit_opacity(ui, ids, "opacity", step(50));
-    ui_node_edit_opacity(ui, ids, "opacity", step(40, true));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(50));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(40, true));
     ASSERT_TRUE(tab().gesture.has_value()) << "the panel closed the text edit's gesture";
     EXPECT_EQ(tab().gesture->name, "Edit text");
     ui_panel_gesture_watchdog(ui, false);
@@ -203,7 +204,7 @@ TEST_F(FieldEdits, APanelDragNeverEndsAnotherOwnersGesture) {
 
 TEST_F(FieldEdits, TheWatchdogEndsADragWhoseLastStepNeverCame) {
     const NodeId ids[] = {a};
-    ui_node_edit_opacity(ui, ids, "opacity", step(50));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", step(50));
     ui_panel_gesture_watchdog(ui, true);
     EXPECT_TRUE(tab().gesture.has_value()) << "the button is still down";
     ui_panel_gesture_watchdog(ui, false);
@@ -214,7 +215,7 @@ TEST_F(FieldEdits, TheWatchdogEndsADragWhoseLastStepNeverCame) {
 
 TEST_F(FieldEdits, RelativeEntriesApplyToEachLayersOwnValue) {
     const NodeId ids[] = {a, b, 999999};  // a missing id is skipped
-    ui_node_edit_width(ui, ids, "width", rel(RelativeOp::Multiply, 2));
+    ui_node_edit_width(main_window_frame(ui), ids, "width", rel(RelativeOp::Multiply, 2));
     EXPECT_DOUBLE_EQ(node(a).width, 20);
     EXPECT_DOUBLE_EQ(node(b).width, 40.02);
     EXPECT_EQ(depth(), 1u);
@@ -222,14 +223,14 @@ TEST_F(FieldEdits, RelativeEntriesApplyToEachLayersOwnValue) {
 
     edit(a).opacity = 0.95f;
     edit(b).opacity = 0.2f;
-    ui_node_edit_opacity(ui, ids, "opacity", rel(RelativeOp::Add, 10));
+    ui_node_edit_opacity(main_window_frame(ui), ids, "opacity", rel(RelativeOp::Add, 10));
     EXPECT_FLOAT_EQ(node(a).opacity, 1);
     EXPECT_FLOAT_EQ(node(b).opacity, 0.3f);
     EXPECT_EQ(depth(), 2u);
 
     // Dividing by zero, or a result that is not finite, sends nothing and makes no step.
-    ui_node_edit_width(ui, ids, "width", rel(RelativeOp::Divide, 0));
-    ui_node_edit_width(ui, ids, "width", rel(RelativeOp::Multiply, 1e308 * 10));
+    ui_node_edit_width(main_window_frame(ui), ids, "width", rel(RelativeOp::Divide, 0));
+    ui_node_edit_width(main_window_frame(ui), ids, "width", rel(RelativeOp::Multiply, 1e308 * 10));
     EXPECT_EQ(depth(), 2u);
     EXPECT_FALSE(tab().gesture.has_value());
 }
@@ -245,7 +246,7 @@ TEST_F(FieldEdits, ARelativeEntryThatOneLayerRefusesStillChangesTheOthers) {
     const NodeId copy = doc_node(*tab().document, (*inst)["id"].get<NodeId>())->children.at(0);
     const std::size_t before = depth();
     const NodeId ids[] = {a, copy, b, bg};
-    ui_node_edit_width(ui, ids, "width", rel(RelativeOp::Multiply, 2));
+    ui_node_edit_width(main_window_frame(ui), ids, "width", rel(RelativeOp::Multiply, 2));
     EXPECT_DOUBLE_EQ(node(a).width, 20);
     EXPECT_DOUBLE_EQ(node(b).width, 40.02);
     EXPECT_DOUBLE_EQ(node(bg).width, 60);
@@ -259,7 +260,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     // Half a turn reads as 180, so +90 writes 270.
     edit(a).transform = Affine{{-1, 0, 0, -1, 20, 60}};
     const NodeId one[] = {a};
-    ui_node_edit_rotation(ui, one, "rotation", rel(RelativeOp::Add, 90));
+    ui_node_edit_rotation(main_window_frame(ui), one, "rotation", rel(RelativeOp::Add, 90));
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args->at("props").at("rotation").get<double>(), 270);
 
     // Positions are read through groups: a layer in a group in a frame moves from its place in the frame.
@@ -268,7 +269,7 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     const NodeId group = *doc_create_node(d, frame, GroupKind{}, "G", 10, 10, 50, 50);
     const NodeId inner = *doc_create_node(d, group, RectangleKind{}, "R", 5, 7, 10, 10);
     const NodeId in_group[] = {inner};
-    ui_node_edit_x(ui, in_group, "x", rel(RelativeOp::Add, 10), *tab().document);
+    ui_node_edit_x(main_window_frame(ui), in_group, "x", rel(RelativeOp::Add, 10), *tab().document);
     const Json& props = engine_command_log(ui_engine(ui)).back().args->at("props");
     const Affine through = doc_node_transform_through_groups(*tab().document, inner);
     EXPECT_EQ(props.at("x").get<double>(), through.e());
@@ -277,13 +278,13 @@ TEST_F(FieldEdits, RelativeBasesOfRotationPositionAndCorners) {
     Corners c;
     c.radii = {4, 4, 4, 8};
     edit(a).set_corners(c);
-    ui_node_edit_corner_radius(ui, one, "cornerRadius", rel(RelativeOp::Add, 1));
+    ui_node_edit_corner_radius(main_window_frame(ui), one, "cornerRadius", rel(RelativeOp::Add, 1));
     EXPECT_EQ(engine_command_log(ui_engine(ui)).back().args->at("props").at("cornerRadius").get<double>(), 9);
 }
 
 TEST_F(FieldEdits, RelativeStrokeWeightOfEachLayer) {
     const NodeId ids[] = {a, b};
-    ui_node_edit_stroke_weight(ui, ids, "strokeWeight", rel(RelativeOp::Add, 2));
+    ui_node_edit_stroke_weight(main_window_frame(ui), ids, "strokeWeight", rel(RelativeOp::Add, 2));
     EXPECT_EQ(node(a).stroke().weight, 3);
     EXPECT_EQ(node(b).stroke().weight, 3);
     EXPECT_EQ(depth(), 1u);

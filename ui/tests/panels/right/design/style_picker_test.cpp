@@ -13,6 +13,7 @@
 #include "zelto/ui/state/ui_engine.hpp"
 #include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_ui.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -134,7 +135,7 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     tab().selection = {rect};
     StylePickerState state = open(kSlotFill);
     // Create names the style after the others and opens its edit page with the name field asked for.
-    EXPECT_FALSE(style_picker_perform(ui, *tab().document, state, picker_action::Create{}));
+    EXPECT_FALSE(style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::Create{}));
     EXPECT_EQ(args().at("name"), "Color 2");
     EXPECT_EQ(args().at("from"), rect);
     ASSERT_TRUE(state.edited);
@@ -143,7 +144,7 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     // Without targets `from` is null.
     StylePickerState empty = open(kSlotEffect);
     empty.targets.clear();
-    (void)style_picker_perform(ui, *tab().document, empty, picker_action::Create{});
+    (void)style_picker_perform(main_window_frame(ui), *tab().document, empty, picker_action::Create{});
     EXPECT_TRUE(args().at("from").is_null());
     EXPECT_EQ(args().at("type"), "effect");
 
@@ -159,13 +160,13 @@ TEST_F(PickerFrames, ActionsRunTheirCommandsAndChangeTheState) {
     EXPECT_EQ(args(), (Json{{"style", e.id}, {"name", "Brand"}, {"description", "Main"}}));
 
     // Apply closes; folder and view toggles flip the interface's state.
-    EXPECT_TRUE(style_picker_perform(ui, *tab().document, state, picker_action::Apply{{styles().front().id, {}}}));
+    EXPECT_TRUE(style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::Apply{{styles().front().id, {}}}));
     EXPECT_EQ(doc_node(*tab().document, rect)->styles().fill, styles().front().id);
-    (void)style_picker_perform(ui, *tab().document, state, picker_action::ToggleFolder{"Brand"});
+    (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::ToggleFolder{"Brand"});
     EXPECT_TRUE(window_ui(ui).picker_collapsed.contains("Brand"));
-    (void)style_picker_perform(ui, *tab().document, state, picker_action::ToggleFolder{"Brand"});
+    (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::ToggleFolder{"Brand"});
     EXPECT_TRUE(window_ui(ui).picker_collapsed.empty());
-    (void)style_picker_perform(ui, *tab().document, state, picker_action::DeleteStyle{state.edited->id});
+    (void)style_picker_perform(main_window_frame(ui), *tab().document, state, picker_action::DeleteStyle{state.edited->id});
     EXPECT_FALSE(state.edited) << "deleting leaves the edit page";
 }
 

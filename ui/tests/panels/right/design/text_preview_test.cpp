@@ -7,6 +7,7 @@
 #include "panels/right/design/text_preview.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "current_tab_steps.hpp"
 
 namespace zelto::shell {
@@ -27,8 +28,8 @@ struct PreviewFixture : KeysFixture {
     }
     // One frame: the request (when given), then the main layout's end of frame.
     void frame_with(std::optional<std::pair<std::string, Json>> request) {
-        if (request) shell_text_preview(ui, request->first, request->second);
-        if (!std::exchange(ui.win().text_preview_requested, false)) shell_text_preview_end(ui);
+        if (request) shell_text_preview(main_window_frame(ui), request->first, request->second);
+        if (!std::exchange(ui.win().text_preview_requested, false)) shell_text_preview_end(main_window_frame(ui));
     }
     double size() { return node(text).as<TextData>()->style.font_size; }
 };

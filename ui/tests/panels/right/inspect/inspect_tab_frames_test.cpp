@@ -23,6 +23,7 @@
 #include "zelto/ui/host/slots.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/dev.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -241,34 +242,34 @@ TEST_F(InspectFrames, ALongReadyListDrawsTheRowsInViewAndScrollsToTheLast) {
 
 TEST_F(InspectFrames, ReadyListCacheKeepsItsListUntilTheKeyMoves) {
     ASSERT_TRUE(ui.engine.execute("node.set", Json{{"ids", {card}}, {"props", {{"devStatus", "completed"}}}}));
-    const auto* first = ready_list_items(ui);
+    const auto* first = ready_list_items(main_window_frame(ui));
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->empty()) << "ready for dev only";
     ui.win().dev->ready_filter = 1;
-    const auto* completed = ready_list_items(ui);
+    const auto* completed = ready_list_items(main_window_frame(ui));
     ASSERT_EQ(completed->size(), 1u);
     EXPECT_EQ(completed->front().name, "Card");
     // The same key: the same list, even when the document changed under it without a new revision.
     edit(card).name = "Changed behind the counter";
-    EXPECT_EQ(ready_list_items(ui)->front().name, "Card");
+    EXPECT_EQ(ready_list_items(main_window_frame(ui))->front().name, "Card");
     ++tab().revision;
-    EXPECT_EQ(ready_list_items(ui)->front().name, "Changed behind the counter");
+    EXPECT_EQ(ready_list_items(main_window_frame(ui))->front().name, "Changed behind the counter");
     ui.win().dev->ready_filter = 7;  // any status
-    EXPECT_EQ(ready_list_items(ui)->size(), 1u);
+    EXPECT_EQ(ready_list_items(main_window_frame(ui))->size(), 1u);
     EXPECT_EQ(ui.win().dev->ready_list_cache->key.input, 2u);
 }
 
 TEST_F(InspectFrames, LayerCodeIsCachedPerDocumentChangeLayerAndLanguage) {
-    const std::string css = inspect_layer_code(ui, card, CodeLanguage::css);
+    const std::string css = inspect_layer_code(main_window_frame(ui), card, CodeLanguage::css);
     EXPECT_EQ(css, dev_code_for_layer(*tab().document, card, CodeLanguage::css));
     edit(card).name = "Renamed";
-    EXPECT_EQ(inspect_layer_code(ui, card, CodeLanguage::css), css) << "same key: the cached code";
-    EXPECT_EQ(inspect_layer_code(ui, card, CodeLanguage::react),
+    EXPECT_EQ(inspect_layer_code(main_window_frame(ui), card, CodeLanguage::css), css) << "same key: the cached code";
+    EXPECT_EQ(inspect_layer_code(main_window_frame(ui), card, CodeLanguage::react),
               dev_code_for_layer(*tab().document, card, CodeLanguage::react));
     ++tab().revision;
-    EXPECT_EQ(inspect_layer_code(ui, card, CodeLanguage::css),
+    EXPECT_EQ(inspect_layer_code(main_window_frame(ui), card, CodeLanguage::css),
               dev_code_for_layer(*tab().document, card, CodeLanguage::css));
-    EXPECT_EQ(inspect_layer_code(ui, NodeId{424242}, CodeLanguage::css),
+    EXPECT_EQ(inspect_layer_code(main_window_frame(ui), NodeId{424242}, CodeLanguage::css),
               dev_code_for_layer(*tab().document, NodeId{424242}, CodeLanguage::css));
 }
 
@@ -755,7 +756,7 @@ TEST_F(CodeConnectFrames, TheTemplatePreviewsLiveAndSendsOnceWithUnknownNames) {
     press("<Button size={size}>{label}</Button>");
     type("X{foo}");
     EXPECT_EQ(engine_command_log(ui.engine).size(), before) << "typing sends nothing";
-    const std::string shown = inspect_layer_code(ui, ctx, card, CodeLanguage::react);
+    const std::string shown = inspect_layer_code(main_window_frame(ui), ctx, card, CodeLanguage::react);
     EXPECT_NE(shown.find("<Card />X"), std::string::npos) << shown;
     // Leaving the field: one command with the template.
     const std::optional<UiRect> r = find("<Button size={size}>{label}</Button>");
@@ -766,7 +767,7 @@ TEST_F(CodeConnectFrames, TheTemplatePreviewsLiveAndSendsOnceWithUnknownNames) {
     EXPECT_EQ(args(), (Json{{"id", card}, {"language", "react"}, {"template", "<Card />X{foo}"}}));
     ASSERT_TRUE(ui.status);
     EXPECT_EQ(ui.status->text, "Not properties, kept as written: foo");
-    EXPECT_EQ(inspect_layer_code(ui, ctx, card, CodeLanguage::react),
+    EXPECT_EQ(inspect_layer_code(main_window_frame(ui), ctx, card, CodeLanguage::react),
               dev_code_for_layer(*tab().document, card, CodeLanguage::react))
         << "the generated code again";
 }

@@ -38,6 +38,7 @@
 #include "zelto/ui/player/present.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell::test {
 namespace {
@@ -61,30 +62,30 @@ TEST_F(ProtoRules, AnEditReachesTheWholeSelectionOnlyWhenEveryInteractionListIsE
     edit(a).set_interactions({click_to(f)});
     edit(b).set_interactions({click_to(f)});
     tab().selection = {a, b};
-    EXPECT_EQ(proto_edit_targets(ui, a), (std::vector<NodeId>{a, b}));
+    EXPECT_EQ(proto_edit_targets(main_window_frame(ui), a), (std::vector<NodeId>{a, b}));
     // One field apart: only the clicked layer.
     Interaction other = click_to(f);
     other.duration_ms = 301;
     edit(b).set_interactions({other});
-    EXPECT_EQ(proto_edit_targets(ui, a), (std::vector<NodeId>{a}));
+    EXPECT_EQ(proto_edit_targets(main_window_frame(ui), a), (std::vector<NodeId>{a}));
     // A single selection, a layer outside it, a selected id without a layer.
     tab().selection = {a};
-    EXPECT_EQ(proto_edit_targets(ui, a), (std::vector<NodeId>{a}));
+    EXPECT_EQ(proto_edit_targets(main_window_frame(ui), a), (std::vector<NodeId>{a}));
     tab().selection = {b, f};
-    EXPECT_EQ(proto_edit_targets(ui, a), (std::vector<NodeId>{a}));
+    EXPECT_EQ(proto_edit_targets(main_window_frame(ui), a), (std::vector<NodeId>{a}));
     tab().selection = {a, 999999};
-    EXPECT_EQ(proto_edit_targets(ui, a), (std::vector<NodeId>{a}));
+    EXPECT_EQ(proto_edit_targets(main_window_frame(ui), a), (std::vector<NodeId>{a}));
     tab().selection = {999998, 999999};
-    EXPECT_EQ(proto_edit_targets(ui, 999998), (std::vector<NodeId>{999998, 999999}));
+    EXPECT_EQ(proto_edit_targets(main_window_frame(ui), 999998), (std::vector<NodeId>{999998, 999999}));
 }
 
 TEST_F(ProtoRules, FieldsThatAreNotAnObjectSendOnlyIdsAndIndex) {
     const NodeId f = make(FrameKind{}, 0, 0), a = make(RectangleKind{}, 0, 0, f);
     edit(a).set_interactions({click_to(f)});
     const auto before = doc().nodes.size();
-    proto_set_interaction_fields(ui, a, 0, Json::array({1, 2}));
+    proto_set_interaction_fields(main_window_frame(ui), a, 0, Json::array({1, 2}));
     EXPECT_EQ(doc_node(doc(), a)->interactions(), std::vector<Interaction>{click_to(f)});
-    proto_set_interaction_fields(ui, a, 0, Json{{"durationMs", 450}});
+    proto_set_interaction_fields(main_window_frame(ui), a, 0, Json{{"durationMs", 450}});
     ASSERT_EQ(doc_node(doc(), a)->interactions().size(), 1u);
     EXPECT_EQ(doc_node(doc(), a)->interactions()[0].duration_ms, 450u);
     EXPECT_EQ(doc().nodes.size(), before);
@@ -549,14 +550,14 @@ TEST_F(ProtoActionCommands, AnActionEditReachesEveryLayerWithTheSameInteractions
     give(a, {Action{ActionBack{}}, Action{ActionCloseOverlay{}}});
     give(b, {Action{ActionBack{}}, Action{ActionCloseOverlay{}}});
     tab().selection = {a, b};
-    proto_set_action(ui, ProtoActionRef{{1}, a, 0}, Action{ActionNavigate{other, false}});
+    proto_set_action(main_window_frame(ui), ProtoActionRef{{1}, a, 0}, Action{ActionNavigate{other, false}});
     EXPECT_EQ(actions_of(a)[1], (Action{ActionNavigate{other, false}}));
     EXPECT_EQ(actions_of(b)[1], (Action{ActionNavigate{other, false}}));
     // Once they differ, the edit stays on its own layer.
     tab().selection = {b};
-    proto_set_action(ui, ProtoActionRef{{0}, b, 0}, Action{ActionCloseOverlay{}});
+    proto_set_action(main_window_frame(ui), ProtoActionRef{{0}, b, 0}, Action{ActionCloseOverlay{}});
     tab().selection = {a, b};
-    proto_set_action(ui, ProtoActionRef{{0}, a, 0}, Action{ActionNavigate{frame, false}});
+    proto_set_action(main_window_frame(ui), ProtoActionRef{{0}, a, 0}, Action{ActionNavigate{frame, false}});
     EXPECT_EQ(actions_of(a)[0], (Action{ActionNavigate{frame, false}}));
     EXPECT_EQ(actions_of(b)[0], (Action{ActionCloseOverlay{}}));
 }
@@ -564,15 +565,15 @@ TEST_F(ProtoActionCommands, AnActionEditReachesEveryLayerWithTheSameInteractions
 TEST_F(ProtoActionCommands, ExtraKeysJoinTheAddressAndAFailedCommandGivesNothing) {
     give(a, {Action{ActionBack{}}, Action{ActionCloseOverlay{}}, Action{ActionNavigate{other, false}}});
     tab().selection = {a};
-    EXPECT_TRUE(proto_run_action_command(ui, ProtoActionRef{{0}, a, 0}, "proto.action.move", Json{{"to", 2}}));
+    EXPECT_TRUE(proto_run_action_command(main_window_frame(ui), ProtoActionRef{{0}, a, 0}, "proto.action.move", Json{{"to", 2}}));
     EXPECT_EQ(actions_of(a),
               (std::vector<Action>{Action{ActionCloseOverlay{}}, Action{ActionNavigate{other, false}}, Action{ActionBack{}}}));
     // Extra keys replace the address's own; a non-object adds nothing.
-    EXPECT_TRUE(proto_run_action_command(ui, ProtoActionRef{{2}, a, 0}, "proto.action.move",
+    EXPECT_TRUE(proto_run_action_command(main_window_frame(ui), ProtoActionRef{{2}, a, 0}, "proto.action.move",
                                          Json{{"to", 0}, {"path", Json::array({1})}}));
     EXPECT_EQ(actions_of(a)[0], (Action{ActionNavigate{other, false}}));
-    EXPECT_FALSE(proto_run_action_command(ui, ProtoActionRef{{0}, a, 0}, "proto.action.move", Json::array({1})));
-    EXPECT_FALSE(proto_run_action_command(ui, ProtoActionRef{{7}, a, 0}, "proto.action.remove", Json::object()));
+    EXPECT_FALSE(proto_run_action_command(main_window_frame(ui), ProtoActionRef{{0}, a, 0}, "proto.action.move", Json::array({1})));
+    EXPECT_FALSE(proto_run_action_command(main_window_frame(ui), ProtoActionRef{{7}, a, 0}, "proto.action.remove", Json::object()));
     EXPECT_EQ(actions_of(a).size(), 3u);
 }
 
@@ -630,13 +631,13 @@ TEST_F(ProtoActionCommands, APickedVariableKeepsTheValueOnlyForTheSameType) {
     };
     const ProtoVariablePick pick{ProtoPickKind::set_variable, 0, ProtoActionRef{{0}, a, 0}};
     set_action(count, Json(5), parse("count + 1"));
-    proto_apply_picked_variable(ui, pick, "best");
+    proto_apply_picked_variable(main_window_frame(ui), pick, "best");
     auto sv = std::get<ActionSetVariable>(actions_of(a)[0].v);
     EXPECT_EQ(sv.variable, best);
     EXPECT_EQ(sv.value.json(), Json(5));
     EXPECT_TRUE(sv.expr.has_value());
     // Another type: the chosen one's value, and no expression.
-    proto_apply_picked_variable(ui, pick, label);
+    proto_apply_picked_variable(main_window_frame(ui), pick, label);
     sv = std::get<ActionSetVariable>(actions_of(a)[0].v);
     EXPECT_EQ(sv.variable, label);
     EXPECT_EQ(sv.value.json(), Json("hi"));
@@ -644,12 +645,12 @@ TEST_F(ProtoActionCommands, APickedVariableKeepsTheValueOnlyForTheSameType) {
     // Picks that address nothing change nothing.
     const std::vector<Action> before = actions_of(a);
     for (const ProtoActionPath& p : std::vector<ProtoActionPath>{{1, 0}, {3}, {}}) {
-        proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::set_variable, 0, ProtoActionRef{p, a, 0}}, count);
+        proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::set_variable, 0, ProtoActionRef{p, a, 0}}, count);
         EXPECT_EQ(actions_of(a), before);
     }
-    proto_apply_picked_variable(ui, pick, "nothing");
-    proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::set_variable, 0, ProtoActionRef{{0}, a, 4}}, count);
-    proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_variable, 0, ProtoActionRef{{0}, a, 0}}, count);
+    proto_apply_picked_variable(main_window_frame(ui), pick, "nothing");
+    proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::set_variable, 0, ProtoActionRef{{0}, a, 4}}, count);
+    proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::condition_variable, 0, ProtoActionRef{{0}, a, 0}}, count);
     EXPECT_EQ(actions_of(a), before);
 }
 
@@ -660,18 +661,18 @@ TEST_F(ProtoActionCommands, APickedConditionVariableOrRightSideRewritesTheClause
     give(a, {Action{c}});
     const auto condition = [&](std::size_t block) { return std::get<ActionConditional>(actions_of(a)[0].v).blocks[block].condition; };
     const ProtoActionRef ref{{0}, a, 0};
-    proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_variable, 0, ref}, "best");
+    proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::condition_variable, 0, ref}, "best");
     EXPECT_EQ(condition(0), parse("best >= 3"));  // same type: operator and right side stay
-    proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_variable, 0, ref}, "done");
+    proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::condition_variable, 0, ref}, "done");
     EXPECT_EQ(condition(0), parse("done == false"));
-    proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_right, 0, ref}, "done");
+    proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::condition_right, 0, ref}, "done");
     EXPECT_EQ(condition(0), parse("done == done"));
     // The else block has no condition to rewrite.
-    proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_right, 1, ref}, "done");
-    proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_variable, 1, ref}, "done");
+    proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::condition_right, 1, ref}, "done");
+    proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::condition_variable, 1, ref}, "done");
     EXPECT_FALSE(condition(1).has_value());
-    proto_set_condition(ui, ref, 0, parse("count + 1 > 2"));
-    proto_apply_picked_variable(ui, ProtoVariablePick{ProtoPickKind::condition_right, 0, ref}, "best");
+    proto_set_condition(main_window_frame(ui), ref, 0, parse("count + 1 > 2"));
+    proto_apply_picked_variable(main_window_frame(ui), ProtoVariablePick{ProtoPickKind::condition_right, 0, ref}, "best");
     EXPECT_EQ(condition(0), parse("count + 1 > 2"));
 }
 
@@ -1341,7 +1342,7 @@ TEST_F(DurationDrags, ARowGoneMidDragEndsTheGestureAndTheNextTypedEditIsItsOwnSt
         open_editor();
         const std::size_t typed_before = depth();
         ASSERT_FALSE(panel_gesture_open());
-        proto_set_interaction_fields(ui, layer, 0, Json{{"durationMs", double(it().duration_ms + 100)}});
+        proto_set_interaction_fields(main_window_frame(ui), layer, 0, Json{{"durationMs", double(it().duration_ms + 100)}});
         EXPECT_EQ(depth(), typed_before + 1);
         EXPECT_FALSE(panel_gesture_open());
     }

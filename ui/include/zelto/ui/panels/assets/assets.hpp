@@ -23,6 +23,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // ---- The listing
 
@@ -164,7 +165,7 @@ struct PublishFormState {
     std::map<std::string, bool> choices;
 };
 // The libraries page below its header row, for the document taken this frame from the window's tab.
-void library_publishing(UiState& ui, UiContext& ctx, float width, const Document& doc, TabId tab);
+void library_publishing(WindowFrame wf, UiContext& ctx, float width, const Document& doc, TabId tab);
 // A library command through the runner (its error on the status line).
 std::optional<Json> asset_library_command(UiState& ui, std::string_view id, const Json& args);
 void asset_library_command_then(UiState& ui, std::string_view id, const Json& args,
@@ -172,6 +173,6 @@ void asset_library_command_then(UiState& ui, std::string_view id, const Json& ar
 // Runs instance.place (library.place for a library's component) at the page point.
 void asset_place_at(UiState& ui, const AssetLibrary& library, NodeId component, double x, double y);
 // The Assets tab's body in the rectangle below the panel header.
-void assets_browser(UiState& ui, UiContext& ctx, UiRect rect);
+void assets_browser(WindowFrame wf, UiContext& ctx, UiRect rect);
 
 }  // namespace zelto::shell

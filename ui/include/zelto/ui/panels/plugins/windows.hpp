@@ -13,12 +13,13 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The plugins window while open, then the form, then the panels in the engine's order; the actions of
 // the panel windows are applied after the last one is drawn.
-void show_plugin_windows(UiState& ui, UiContext& ctx);
+void show_plugin_windows(WindowFrame wf, UiContext& ctx);
 // The plugins window alone: its tabs, the installed plugins, removing and importing.
-void show_plugins_window_body(UiState& ui, UiContext& ctx, const Tokens& tokens);
+void show_plugins_window_body(WindowFrame wf, UiContext& ctx, const Tokens& tokens);
 
 // Where panel `index` starts: from the top right of a screen whose right edge is `right`, three a row.
 UiVec2 plugin_panel_window_pos(std::size_t index, float right);

@@ -39,8 +39,8 @@ float header_text_semibold_width(UiContext& ctx, std::string_view text, float si
 
 // Draws both header rows into the right panel's toolkit window over `panel`, runs their commands,
 // shows their popups and then the body (a toolkit frame must be open).
-void right_panel_header(UiState& ui, UiContext& ctx, UiRect panel);
+void right_panel_header(WindowFrame wf, UiContext& ctx, UiRect panel);
 // The body's contents, inside the body's scroll area.
-void right_panel_body(UiState& ui, UiContext& ctx);
+void right_panel_body(WindowFrame wf, UiContext& ctx);
 
 }  // namespace zelto::shell

@@ -25,16 +25,17 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The body of the Design tab for the active document.
-void design_tab_body(UiState& ui, UiContext& ctx);
+void design_tab_body(WindowFrame wf, UiContext& ctx);
 
 // Sections, each for the selection in selection order.
-void layer_header(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
-void alignment_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
-void appearance_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void layer_header(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void alignment_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void appearance_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The arc rows of ellipses, else the polygon and star rows; whether anything was drawn.
-bool shape_param_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+bool shape_param_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The block of sections and top-level frames (section colour, status and its follow-up rows).
 void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The two check rows "Frame" and "Group" of the layer header's kind menus: choosing the other kind
@@ -42,7 +43,7 @@ void ui_section_props(UiState& ui, UiContext& ctx, const Document& doc, std::spa
 void convert_kind_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, bool frame_current);
 // The row of one gradient stop: its swatch, "Stop {n}  {hex}" and the button that binds its colour.
 // `key` is the colour's binding key ("fills/0/stops/2/color").
-void gradient_stop_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
+void gradient_stop_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::string_view key,
                              float chip_width, std::optional<ColorStop> stop, std::uint64_t index, UiColor text,
                              UiColor fill);
 // "Stop 3  3366FF" for the third stop of that colour.

@@ -16,10 +16,11 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
-void effects_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void effects_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The settings of one effect under its row; every edit sends the whole effect.
-void effect_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& effect);
+void effect_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, const Effect& effect);
 
 // The list every found layer has; none (mixed) when they differ or no id names a layer.
 std::optional<std::vector<Effect>> effects_common(const Document& doc, std::span<const NodeId> ids);
@@ -48,7 +49,7 @@ void noise_mode_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, s
 void effect_type_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index);
 
 // The colour row of an effect (well, hex, opacity); nothing where the kind has no such colour.
-void fx_color_row(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, bool secondary,
+void fx_color_row(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::size_t index, bool secondary,
                   const Effect& effect);
 
 }  // namespace zelto::shell

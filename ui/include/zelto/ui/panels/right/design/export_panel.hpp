@@ -21,8 +21,9 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
-void export_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void export_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 void page_export_section(UiState& ui, UiContext& ctx, const Document& doc, NodeId page);
 
 // ---- What the section shows and sends

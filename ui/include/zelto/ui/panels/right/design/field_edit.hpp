@@ -26,6 +26,7 @@ struct Brush;
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 enum class FieldEditKind : std::uint8_t { Commit = 0, DragStep = 1, None = 2 };
 
@@ -82,21 +83,21 @@ struct NodeFieldEditor {
 };
 
 // The one runner of node property edits. An empty id list does nothing.
-void ui_node_field_run(UiState& ui, std::span<const NodeId> ids, const NodeFieldEditor& editor,
+void ui_node_field_run(WindowFrame wf, std::span<const NodeId> ids, const NodeFieldEditor& editor,
                        const NumericFieldEdit& edit);
 
 // Runs node.set {"ids", "props"}; nothing for no ids.
 void ui_set_node_props(UiState& ui, std::span<const NodeId> ids, Json props);
 
 // Editors of plain field edits.
-void ui_node_set_number_nonneg(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
-void ui_node_set_number(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
-void ui_node_set_fraction(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
-void ui_node_set_arc_sweep(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
-void ui_node_set_arc_ratio(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
-void ui_node_set_point_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
-void ui_node_set_inner_ratio(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
-void ui_node_set_count(UiState& ui, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+void ui_node_set_number_nonneg(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+void ui_node_set_number(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+void ui_node_set_fraction(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+void ui_node_set_arc_sweep(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+void ui_node_set_arc_ratio(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+void ui_node_set_point_count(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+void ui_node_set_inner_ratio(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
+void ui_node_set_count(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const FieldEdit& e);
 // "dashes" is always [dash, gap]: each field writes its entry (at least 0) beside the other's current one.
 void ui_node_set_dash(UiState& ui, std::span<const NodeId> ids, double gap, const FieldEdit& e);
 void ui_node_set_dash_gap(UiState& ui, std::span<const NodeId> ids, double dash, const FieldEdit& e);
@@ -150,20 +151,20 @@ void ui_grid_cell_set_row(UiState& ui, const FieldEdit& e, std::string_view comm
 void ui_grid_cell_set_column(UiState& ui, const FieldEdit& e, std::string_view command, const GridCellContext& c);
 
 // Editors that also take relative entries, each over its layer's own value.
-void ui_node_edit_corner_radius(UiState& ui, std::span<const NodeId> ids, std::string_view key,
+void ui_node_edit_corner_radius(WindowFrame wf, std::span<const NodeId> ids, std::string_view key,
                                 const NumericFieldEdit& e);
-void ui_node_edit_stroke_weight(UiState& ui, std::span<const NodeId> ids, std::string_view key,
+void ui_node_edit_stroke_weight(WindowFrame wf, std::span<const NodeId> ids, std::string_view key,
                                 const NumericFieldEdit& e);
-void ui_node_edit_opacity(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e);
-void ui_node_edit_x(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
+void ui_node_edit_opacity(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e);
+void ui_node_edit_x(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
                     const Document& doc);
-void ui_node_edit_y(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
+void ui_node_edit_y(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e,
                     const Document& doc);
-void ui_node_edit_rotation(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e);
-void ui_node_edit_width(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e);
-void ui_node_edit_height(UiState& ui, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e);
+void ui_node_edit_rotation(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e);
+void ui_node_edit_width(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e);
+void ui_node_edit_height(WindowFrame wf, std::span<const NodeId> ids, std::string_view key, const NumericFieldEdit& e);
 // The corner smoothing field (percent) and the shape fields whose relative entries apply per layer too.
-void ui_node_edit_smoothing(UiState& ui, std::span<const NodeId> ids, const NumericFieldEdit& e);
+void ui_node_edit_smoothing(WindowFrame wf, std::span<const NodeId> ids, const NumericFieldEdit& e);
 
 // A layer's rotation as the panel shows it: degrees counter-clockwise in (−180, 180], 2 decimals.
 double ui_node_rotation_degrees(const Node& n);

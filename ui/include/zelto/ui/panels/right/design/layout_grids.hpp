@@ -13,10 +13,11 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
-void layout_grid_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void layout_grid_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The fields of grid `index` of the shared list, under its row.
-void layout_grid_settings(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const LayoutGrid> grids,
+void layout_grid_settings(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const LayoutGrid> grids,
                           std::size_t index);
 
 // The list every found layer has (possibly empty); none when they differ or no id names a layer.

@@ -21,10 +21,11 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // ---- Layout section
 
-void layout_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void layout_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 
 // What the section derives from the selection. Missing ids are skipped, except that they make the
 // selection not frame-like and fail the grid-children test.
@@ -62,13 +63,13 @@ std::string_view layout_auto_gap_text(MainAlign a);
 
 void layout_direction_row(bool enabled, UiState& ui, UiContext& ctx, std::span<const NodeId> ids,
                           const AutoLayout& al);
-void layout_gap_row(bool grid, UiState& ui, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al);
+void layout_gap_row(bool grid, WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, const AutoLayout& al);
 void layout_auto_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
 void layout_wrap_gap_menu(UiState& ui, UiContext& ctx, std::span<const NodeId> ids);
 void layout_advanced_scope(bool enabled, UiState& ui, UiContext& ctx, std::span<const NodeId> ids,
                            const AutoLayout& al, const Document& doc);
-void grid_layout_rows(bool enabled, UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
-void layout_dimensions_slot(bool enabled, UiState& ui, UiContext& ctx, const Document& doc,
+void grid_layout_rows(bool enabled, WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void layout_dimensions_slot(bool enabled, WindowFrame wf, UiContext& ctx, const Document& doc,
                             std::span<const NodeId> ids, bool shared);
 
 // One row of the grid track list.
@@ -96,7 +97,7 @@ GridChildValues grid_child_values(const Document& doc, std::span<const NodeId> i
 
 // ---- Dimensions rows
 
-void dimensions_rows(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool shared);
+void dimensions_rows(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, bool shared);
 
 enum class ConstrainState : std::uint8_t { Off, On, Mixed };
 struct DimensionsValues {

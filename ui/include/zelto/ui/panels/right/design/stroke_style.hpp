@@ -20,6 +20,7 @@ struct ImDrawList;
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // The stroke every found layer has as a whole record; none (mixed) when any field differs or no id
 // names a layer.
@@ -37,9 +38,9 @@ struct StrokeTailValues {
 StrokeTailValues stroke_tail_values(const Document& doc, std::span<const NodeId> ids);
 
 // The tail of the Stroke section, drawn when its list is shared and not empty.
-void stroke_tail(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void stroke_tail(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 // The advanced block, drawn while the "Advanced stroke" toggle is on.
-void stroke_style_settings(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void stroke_style_settings(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 
 // ---- Values the block shows and its menus send
 

@@ -24,6 +24,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 struct StylePickerState;
 struct EditedStyle;
 
@@ -31,21 +32,21 @@ struct EditedStyle;
 inline constexpr std::uint8_t kSlotFill = 0, kSlotStroke = 1, kSlotEffect = 2, kSlotGrid = 3, kSlotText = 4;
 
 // Which style the layers use for the slot: none, one id, or several (also when no id names a layer).
-StyleCommonRef style_applied_for_slot(UiState& ui, const Document& doc, std::span<const NodeId> ids,
+StyleCommonRef style_applied_for_slot(WindowFrame wf, const Document& doc, std::span<const NodeId> ids,
                                       std::uint8_t slot);
 // The text style every one of the distinct styles comes from; none when some carry none or they differ.
 std::optional<std::string> style_common_text_id(std::span<const TextStyle> styles);
 // The applied-style row: nothing for no style (nor for several outside the text slot).
-void ui_style_row(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, std::uint8_t slot);
+void ui_style_row(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, std::uint8_t slot);
 // Opens the picker for the layers and slot at the pointer's height (less 12; 140 without a pointer).
-std::uint8_t ui_style_picker_open(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::uint8_t slot);
+std::uint8_t ui_style_picker_open(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::uint8_t slot);
 // Opens it for the active tab's selection at 140, on the edit page of the style named by id or
 // name when there is one.
-void style_picker_open_from_control(UiState& ui, std::uint8_t slot, const std::optional<std::string>& style);
+void style_picker_open_from_control(WindowFrame wf, std::uint8_t slot, const std::optional<std::string>& style);
 // The Design tab's list of the document's own styles by kind, with folders, menus and reordering.
-void local_styles_list(UiState& ui, UiContext& ctx, const Document& doc);
+void local_styles_list(WindowFrame wf, UiContext& ctx, const Document& doc);
 // The floating picker while it is open: placement, closing, the page and the frame's action.
-void show_style_picker_area(UiState& ui, UiContext& ctx);
+void show_style_picker_area(WindowFrame wf, UiContext& ctx);
 
 // ---- What the pages report
 
@@ -119,12 +120,12 @@ struct StylePickerOutput {
 };
 
 // The list page and the edit page of the picker.
-void style_picker_popup(UiState& ui, UiContext& ctx, const Document& doc, StylePickerState& state,
+void style_picker_popup(WindowFrame wf, UiContext& ctx, const Document& doc, StylePickerState& state,
                         StylePickerOutput& out);
 void edit_style_page(UiState& ui, UiContext& ctx, const Document& doc, StylePickerState& state,
                      StylePickerOutput& out);
 // Runs the action's commands and changes the state; true when the picker closes after it.
-bool style_picker_perform(UiState& ui, const Document& doc, StylePickerState& state, const StylePickerAction& action);
+bool style_picker_perform(WindowFrame wf, const Document& doc, StylePickerState& state, const StylePickerAction& action);
 
 // ---- Shared rules
 

@@ -30,10 +30,11 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // ---- The section
 
-void typography_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void typography_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 
 // The selected ids that name a text layer, in selection order.
 std::vector<NodeId> typography_text_ids(const Document& doc, std::span<const NodeId> ids);
@@ -83,7 +84,7 @@ struct TypographyStyleCommon {
 };
 TypographyStyleCommon typography_style_common(std::span<const TextStyle> styles);
 
-void typography_rows(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
+void typography_rows(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
                      const std::optional<TextEditRange>& range, const TypographySetProp& set);
 
 inline constexpr std::array<double, 15> kTypographySizePresets = {10, 11, 12, 13, 14, 16, 20, 24,
@@ -116,10 +117,10 @@ std::optional<std::string> ty_compact_field(UiContext& ctx, UiId id, std::uint8_
 // ---- The Type settings popover
 
 // The button of the settings band and the popover hanging from it (264 wide).
-void text_settings_button(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void text_settings_button(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                           std::span<const TextStyle> styles, const TypographySetProp& set);
 // The popover's body: the tabs "Basics", "Details" and, for a variable font, "Variable".
-void text_settings_popover(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
+void text_settings_popover(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids,
                            std::span<const TextStyle> styles, const TypographySetProp& set);
 // The stored tab, 0 when absent or past the tabs shown.
 std::size_t ty_settings_tab_index(std::optional<std::uint64_t> stored, std::size_t tabs);
@@ -210,7 +211,7 @@ std::shared_ptr<const FontFace> ty_variable_face(std::span<const TextStyle> styl
 
 // ---- The "Variable" tab
 
-void ty_variable_tab(UiState& ui, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
+void ty_variable_tab(WindowFrame wf, UiContext& ctx, std::span<const NodeId> ids, std::span<const TextStyle> styles,
                      const FontFace& face, const Tokens& t);
 // The dropdown's text: "Mixed", the style's own name when it is a named instance, else "Custom".
 std::string ty_instance_label(const FontFace& face, std::span<const TextStyle> styles);

@@ -18,17 +18,18 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // Called by the right panel's body every frame while the panel is in Inspect mode.
-void inspect_tab(UiState& ui, UiContext& ctx);
+void inspect_tab(WindowFrame wf, UiContext& ctx);
 // One property section: divider, title row, a copy row per entry, 4 points of space.
 void inspect_section_block(UiState& ui, UiContext& ctx, const InspectSection& section);
 // A 26-point row: label, value, optional swatch and token chip; a click copies the value.
 void inspect_property_row(UiState& ui, UiContext& ctx, const InspectRow& row);
 void inspect_assets_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
-void inspect_code_section(UiState& ui, UiContext& ctx, NodeId id, std::size_t language,
+void inspect_code_section(WindowFrame wf, UiContext& ctx, NodeId id, std::size_t language,
                           const std::optional<std::string>& playground_code);
-void ready_for_dev_list(UiState& ui, UiContext& ctx);
+void ready_for_dev_list(WindowFrame wf, UiContext& ctx);
 
 // ---- Handoff status
 
@@ -42,7 +43,7 @@ std::string_view dev_status_text(const Document& doc, std::span<const NodeId> id
 void dev_status_selector(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids, float width);
 // The Inspect tab's Status row and, for one layer, its focus view and compare buttons; nothing unless
 // every id is a status target.
-void dev_status_section(UiState& ui, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
+void dev_status_section(WindowFrame wf, UiContext& ctx, const Document& doc, std::span<const NodeId> ids);
 
 // ---- Choices kept in the toolkit's memory
 
@@ -65,7 +66,7 @@ std::string inspect_code_shown(std::string_view code, bool rem);
 // ---- Cached views
 
 // The code the code box shows for a layer, generated once per change of the document.
-std::string inspect_layer_code(UiState& ui, NodeId id, CodeLanguage language);
+std::string inspect_layer_code(WindowFrame wf, NodeId id, CodeLanguage language);
 
 // Ready list filter: 0 ready for dev, 1 completed, 2 any status (above 2 reads as 2).
 std::size_t ready_filter_index(std::uint8_t stored);
@@ -73,6 +74,6 @@ std::string_view ready_filter_label(std::size_t index);  // English key
 DevStatusFilter ready_filter_status(std::size_t index);
 // The items the ready list shows for the window's document, fetched again when the key moves; none
 // without a document.
-const std::vector<HandoffItem>* ready_list_items(UiState& ui);
+const std::vector<HandoffItem>* ready_list_items(WindowFrame wf);
 
 }  // namespace zelto::shell

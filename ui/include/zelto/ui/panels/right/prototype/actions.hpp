@@ -15,6 +15,7 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
 // [a] is action a; [a, b, c] action c of block b of the conditional a; always of odd length.
 using ProtoActionPath = std::vector<std::uint64_t>;
@@ -27,10 +28,10 @@ struct ProtoActionRef {
 
 // Runs `command` with {ids, index, path} and every key of `extra` (an object; other values add
 // nothing); the command's result, or none when it failed.
-std::optional<Json> proto_run_action_command(UiState& ui, const ProtoActionRef& ref, std::string_view command,
+std::optional<Json> proto_run_action_command(WindowFrame wf, const ProtoActionRef& ref, std::string_view command,
                                              const Json& extra);
 // `proto.action.set` of the addressed action.
-void proto_set_action(UiState& ui, const ProtoActionRef& ref, const Action& action);
+void proto_set_action(WindowFrame wf, const ProtoActionRef& ref, const Action& action);
 
 // The open action path of an interaction ([0] when none is stored).
 ProtoActionPath proto_open_action(UiContext& ctx, NodeId layer, std::uint64_t index);

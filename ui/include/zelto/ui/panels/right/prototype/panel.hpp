@@ -12,8 +12,9 @@
 namespace zelto::shell {
 
 struct UiState;
+struct WindowFrame;
 
-void proto_panel_body(UiState& ui, UiContext& ctx);
+void proto_panel_body(WindowFrame wf, UiContext& ctx);
 
 // The popover's top: at the row's top, moved up so 420 points fit above the screen's bottom, then
 // never nearer than 48 points to the screen's top.

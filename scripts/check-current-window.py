@@ -1,0 +1,189 @@
+#!/usr/bin/env python3
+"""Fails when an interface source reads the window being drawn through the state instead of the frame it was
+handed. The shell makes each window's `WindowFrame` (the state, that window's block and extra state, which
+window it is) and passes it to what draws the window; the hidden forms pick the window from the state:
+`UiState::win()`, `UiState::extra()`, `window_ui(ui)`, `window_tab(ui)` and `window_tab_id(ui)` without a
+window, `current_window_id(ui)`, `tab_in_current_window`, `current_window_frame(ui)`, and the state's
+`view` and `current_window` fields. Outside tests (any tests/ folder, any *_test.cpp) only the files listed
+below may use them; a listed file that no longer does fails too, so the list only shrinks.
+Prints file:line for each break. Run by scripts/test.sh.
+Usage: check-current-window.py [checkout] [--counts] (default: this checkout). With --counts it prints how
+many files of each folder are still listed, and checks nothing."""
+import os
+import re
+import sys
+
+from cpp_text import arg_count, is_test, sources, strip_code
+
+# Where the hidden window is defined, set, or handed on to callers not yet given a frame.
+KEPT = {
+    "ui/src/state/state.cpp": "defines window_ui(ui) and current_window_frame(ui) over the view",
+    "ui/src/state/window_tab.cpp": "defines the window selectors and runs a window's command on its document",
+    "ui/src/shell/window_frame.cpp": "sets the view for the length of a secondary window's frame",
+}
+
+NOT_YET = "draws or acts for the window being drawn without its frame yet"
+# Sources that read the hidden window until their folder takes the frame.
+PENDING = """
+ui/src/actions/effects.cpp
+ui/src/actions/export.cpp
+ui/src/actions/file_choice.cpp
+ui/src/actions/file_read.cpp
+ui/src/actions/files.cpp
+ui/src/actions/gesture_steps.cpp
+ui/src/actions/layer_rename.cpp
+ui/src/actions/menu_actions.cpp
+ui/src/actions/menu_ask.cpp
+ui/src/actions/paste.cpp
+ui/src/actions/plugin_start.cpp
+ui/src/actions/runner.cpp
+ui/src/branch_ui/review.cpp
+ui/src/canvas/bars.cpp
+ui/src/canvas/canvas.cpp
+ui/src/canvas/context_click.cpp
+ui/src/canvas/draw/overlay_map.cpp
+ui/src/canvas/draw/proto_support.cpp
+ui/src/canvas/draw/text_points.cpp
+ui/src/canvas/drop.cpp
+ui/src/canvas/hooks.cpp
+ui/src/canvas/image.cpp
+ui/src/canvas/overlays/annotations.cpp
+ui/src/canvas/overlays/focus_bar.cpp
+ui/src/canvas/overlays/frame_titles.cpp
+ui/src/canvas/overlays/guides.cpp
+ui/src/canvas/overlays/handles.cpp
+ui/src/canvas/overlays/order.cpp
+ui/src/canvas/overlays/paint_handles.cpp
+ui/src/canvas/overlays/proto_connections.cpp
+ui/src/canvas/overlays/spacing.cpp
+ui/src/canvas/overlays/text_edit.cpp
+ui/src/canvas/peer_text_markers.cpp
+ui/src/canvas/proto_pointer.cpp
+ui/src/canvas/toolbar.cpp
+ui/src/colorpicker/image_choice.cpp
+ui/src/comments/pins.cpp
+ui/src/comments/popups.cpp
+ui/src/comments/thread_view.cpp
+ui/src/dialogs/about.cpp
+ui/src/dialogs/color_profile.cpp
+ui/src/dialogs/export.cpp
+ui/src/dialogs/find_rename.cpp
+ui/src/dialogs/host.cpp
+ui/src/dialogs/left_out.cpp
+ui/src/dialogs/menu_ask.cpp
+ui/src/dialogs/prefs.cpp
+ui/src/dialogs/shortcuts.cpp
+ui/src/dialogs/terms.cpp
+ui/src/dialogs/unsaved.cpp
+ui/src/home/home.cpp
+ui/src/home/recents_view.cpp
+ui/src/home/templates.cpp
+ui/src/keyboard/a11y_nav.cpp
+ui/src/keyboard/actions.cpp
+ui/src/keyboard/focus_ring.cpp
+ui/src/keyboard/keyboard.cpp
+ui/src/keyboard/text.cpp
+ui/src/live/dialogs.cpp
+ui/src/live/online.cpp
+ui/src/live/presence.cpp
+ui/src/live/share_links.cpp
+ui/src/live/share_sections.cpp
+ui/src/live/snapshot.cpp
+ui/src/menus/header_menus.cpp
+ui/src/menus/menus.cpp
+ui/src/menus/palette.cpp
+ui/src/menus/popup_menus.cpp
+ui/src/present/hosts.cpp
+ui/src/shell/frame.cpp
+ui/src/shell/main_layout.cpp
+ui/src/shell/rail.cpp
+ui/src/shell/snapshot.cpp
+ui/src/shell/snapshot_rows.cpp
+ui/src/shell/tab_bar.cpp
+ui/src/shell/theme.cpp
+ui/src/shell/toast.cpp
+ui/src/shell/windows/close.cpp
+ui/src/shell/windows/edges.cpp
+ui/src/shell/windows/live.cpp
+ui/src/shell/windows/windows.cpp
+ui/src/state/panel_widths.cpp
+ui/src/state/versions.cpp
+"""
+ALLOWED = dict(KEPT)
+ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})
+
+CHECKED = ("ui/src", "ui/include")
+
+# The state's own fields, read through the names an interface source gives the state.
+STATE = r"(?<![\w.>])(?:ui_?|u|app|state_?)\s*(?:\.|->)\s*"
+FORMS = [
+    ("win()", re.compile(r"(?:\.|->)\s*win\s*\(\s*\)")),
+    ("extra()", re.compile(r"(?:\.|->)\s*extra\s*\(\s*\)")),
+    ("window_ui", re.compile(r"(?<![\w.>:])window_ui\s*\(")),
+    ("current_window_id", re.compile(r"(?<![\w.>:])current_window_id\s*\(")),
+    ("tab_in_current_window", re.compile(r"(?<![\w.>:])tab_in_current_window\s*\(")),
+    ("current_window_frame", re.compile(r"(?<![\w.>:])current_window_frame\s*\(")),
+    ("the state's view", re.compile(STATE + r"view\b(?!\s*\()")),
+    ("the state's current_window", re.compile(STATE + r"current_window\b(?!\s*\()")),
+]
+# A declaration or definition, not a call: the selector's return type right before the name.
+DECLARED = re.compile(r"(?:WindowUi\s*&|WindowFrame|DocTab\s*\*|TabId|std::uint64_t|bool)\s*$")
+# The selectors that take the window: the one-argument forms pick the current one.
+SELECTORS = re.compile(r"(?<![\w.>:])(window_tab_id|window_tab)\s*\(")
+
+
+def hidden_reads(text):
+    """(line, form) of each read of the hidden window in the text."""
+    text = strip_code(text)
+    found = []
+    for name, pattern in FORMS:
+        for m in pattern.finditer(text):
+            if not DECLARED.search(text[max(0, m.start() - 40):m.start()]):
+                found.append((m.start(), name))
+    for m in SELECTORS.finditer(text):
+        if arg_count(text, m.end()) == 1 and not DECLARED.search(text[max(0, m.start() - 40):m.start()]):
+            found.append((m.start(), m.group(1) + " without a window"))
+    return sorted((text.count("\n", 0, at) + 1, name) for at, name in found)
+
+
+def counts():
+    tally = {}
+    for rel in PENDING.split():
+        folder = "/".join(rel.split("/")[:3])
+        tally[folder] = tally.get(folder, 0) + 1
+    print(f"files still reading the window being drawn: {len(PENDING.split())} (and {len(KEPT)} that define it)")
+    for folder, n in sorted(tally.items()):
+        print(f"  {folder} {n}")
+    return 0
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    root = os.path.abspath(args[0]) if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    if "--counts" in sys.argv[1:]:
+        return counts()
+    bad = False
+    used = set()
+    for top in CHECKED:
+        for rel, path in sources(root, top):
+            if is_test(rel):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                reads = hidden_reads(f.read())
+            if not reads:
+                continue
+            if rel in ALLOWED:
+                used.add(rel)
+                continue
+            for line, form in reads:
+                print(f"{rel}:{line}: {form} reads the window being drawn: take the window's frame "
+                      "(scripts/check-current-window.py lists the sources not converted yet)")
+                bad = True
+    for rel in sorted(set(ALLOWED) - used):
+        print(f"scripts/check-current-window.py: {rel} is listed but reads no current window now: drop its entry")
+        bad = True
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,22 @@
+#include "zelto/ui/state/window_frame.hpp"
+
+#include "zelto/engine/doc_tab.hpp"
+#include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_tab.hpp"
+
+namespace zelto::shell {
+
+DocTab* WindowFrame::tab() const { return window_tab(app, window); }
+
+TabId WindowFrame::tab_id() const {
+    const DocTab* t = tab();
+    return t ? t->id : 0;
+}
+
+WindowFrame main_window_frame(UiState& ui) { return WindowFrame{ui, ui.main_window, ui.main_extra, 0}; }
+
+WindowFrame secondary_window_frame(UiState& ui, SecondaryWindow& rec) {
+    return WindowFrame{ui, *rec.ui, *rec.extra, rec.id};
+}
+
+}  // namespace zelto::shell

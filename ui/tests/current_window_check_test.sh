@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The current-window check passes on the checkout and fails, naming the file and line, on a copy where a source
+# outside its list reads the window being drawn through the state, and on a listed file that no longer needs its
+# entry; reads through a frame, selectors given their window, other objects' fields of the same names, tests and
+# comments pass. Usage: current_window_check_test.sh <checkout>.
+set -euo pipefail
+root=${1:?checkout}
+check=$root/scripts/check-current-window.py
+work=$(mktemp -d "${TMPDIR:-/tmp}/current-window.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+python3 "$check" "$root" >"$work/out" || { cat "$work/out"; fail "the check breaks on the checkout"; }
+
+fresh() {
+  rm -rf "$work/copy"
+  mkdir -p "$work/copy/ui"
+  cp -r "$root/ui/src" "$root/ui/include" "$work/copy/ui/"
+}
+
+# expect_broken <what> <text the report must hold>
+expect_broken() {
+  if python3 "$check" "$work/copy" >"$work/out" 2>&1; then
+    cat "$work/out"
+    fail "$1 passes the check"
+  fi
+  grep -qF -- "$2" "$work/out" || { cat "$work/out"; fail "$1: the report does not say \"$2\""; }
+}
+
+plant() {  # plant <file below the copy> <line>: appends the line, sets $line to its number
+  echo "$2" >>"$work/copy/$1"
+  line=$(wc -l <"$work/copy/$1")
+}
+
+for planted in "ui/src/widgets/buttons.cpp|void planted(UiState& ui) { ui.win().about_open = true; }" \
+               "ui/src/widgets/choices.cpp|void planted(UiState& ui) { ui.extra().keys = {}; }" \
+               "ui/src/widgets/common.cpp|bool planted(UiState& ui) { return window_ui(ui).home; }" \
+               "ui/src/widgets/drag_list.cpp|TabId planted(const UiState& ui) { return window_tab_id(ui); }" \
+               "ui/src/widgets/color_bar.cpp|const DocTab* planted(const UiState& ui) { return window_tab(ui); }" \
+               "ui/src/widgets/drag_match.cpp|bool planted(const UiState& ui) { return ui.view != nullptr; }" \
+               "ui/src/widgets/buttons.cpp|bool planted(const UiState& u) { return u.current_window.has_value(); }" \
+               "ui/src/widgets/choices.cpp|std::uint64_t planted(const UiState& ui) { return current_window_id(ui); }" \
+               "ui/src/widgets/common.cpp|bool planted(const UiState& ui, TabId t) { return tab_in_current_window(ui, t); }" \
+               "ui/include/zelto/ui/widgets/menu.hpp|inline bool planted(UiState& ui) { return current_window_frame(ui).window != 0; }"; do
+  fresh
+  plant "${planted%%|*}" "${planted#*|}"
+  expect_broken "a current-window read in ${planted%%|*}" "${planted%%|*}:$line:"
+done
+
+# The frame, selectors given their window, the toolkit's current window, other fields named view, tests and
+# comments pass.
+fresh
+plant ui/src/widgets/buttons.cpp 'void planted(WindowFrame& f) { f.win.about_open = f.extra.keys.held.empty(); }'
+plant ui/src/widgets/buttons.cpp 'const DocTab* planted2(WindowFrame& f) { return window_tab(f.app, f.window); }'
+plant ui/src/widgets/buttons.cpp 'TabId planted3(const WindowFrame& f) { return f.tab_id(); }'
+plant ui/src/widgets/buttons.cpp 'bool planted4(UiContext& ctx) { return ui_consume_escape(ctx, ctx.current_window()); }'
+plant ui/src/widgets/buttons.cpp 'auto planted5(const Share& s) { return s.links->view; }'
+plant ui/src/widgets/buttons.cpp '// ui.win() was the window being drawn'
+plant ui/src/widgets/buttons.cpp 'const char* planted_text = "ui.win()";'
+mkdir -p "$work/copy/ui/src/widgets/tests"
+plant ui/src/widgets/tests/buttons_test.cpp 'void planted(UiState& ui) { ui.win().about_open = true; }'
+python3 "$check" "$work/copy" >"$work/out" || { cat "$work/out"; fail "frames, named windows, tests or comments are refused"; }
+
+# A listed file that reads the window being drawn no more.
+fresh
+echo '// nothing' >"$work/copy/ui/src/state/panel_widths.cpp"
+expect_broken "a listed file that needs its entry no more" "ui/src/state/panel_widths.cpp is listed but"
+
+echo "current-window check: passes the checkout, fails each planted read"
