@@ -11,6 +11,7 @@
 #include "zelto/ui/panels/plugins/browse.hpp"
 #include "zelto/ui/state/comments.hpp"
 #include "zelto/ui/state/layers.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -170,16 +171,16 @@ TEST_F(UiSet, BranchReviewOpensOnABranchAndRecordsPicksInKeyOrder) {
     const std::string id = (*made).at("id").get<std::string>();
     // A name no branch has opens nothing and is no error.
     ASSERT_TRUE(call("ui.set", Json{{"branchReview", "nope"}}));
-    EXPECT_FALSE(shell::branch_review_is_open(*ui));
+    EXPECT_FALSE(shell::branch_review_is_open(shell::main_window_frame(*ui)));
     ASSERT_TRUE(call("ui.set", Json{{"branchReview", id}}));
-    ASSERT_TRUE(shell::branch_review_is_open(*ui));
+    ASSERT_TRUE(shell::branch_review_is_open(shell::main_window_frame(*ui)));
     // Picks before a bad value stay recorded.
     EXPECT_EQ(error_of("ui.set", Json{{"branchReviewPicks", {{"a", "main"}, {"b", "neither"}, {"c", "branch"}}}}),
               "branchReviewPicks: \"branch\" or \"main\"");
     EXPECT_EQ(shell::branch_review_snapshot(*ui),
               (Json{{"id", id}, {"mode", "sideBySide"}, {"picks", {{"a", "main"}}}}));
     ASSERT_TRUE(call("ui.set", Json{{"branchReview", nullptr}}));
-    EXPECT_FALSE(shell::branch_review_is_open(*ui));
+    EXPECT_FALSE(shell::branch_review_is_open(shell::main_window_frame(*ui)));
 }
 
 TEST_F(UiSet, CommentsFiltersAndLayers) {
