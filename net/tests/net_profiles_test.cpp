@@ -57,6 +57,10 @@ TEST(NetProfiles, EachSideKeepsItsNumbers) {
         EXPECT_EQ(rows[i].hub, want[i][0]) << rows[i].what;
         EXPECT_EQ(rows[i].server, want[i][1]) << rows[i].what;
     }
+    EXPECT_EQ(hub.handshake_read_timeout, 10s);
+    EXPECT_EQ(server.handshake_read_timeout, 30s);
+    EXPECT_EQ(hub.session_read_timeout, 45s);
+    EXPECT_EQ(server.session_read_timeout, 120s);
     EXPECT_EQ(hub.unproven_timeout, 4s);
     EXPECT_EQ(server.unproven_timeout, 20s);
     for (const NetLimits& l : {hub, server}) {

@@ -71,9 +71,13 @@ struct NetLimits {
     // The app's hub, its guests and its server requests: the defaults above.
     static constexpr NetLimits hub_profile() { return {}; }
     // A collaboration server: many connections, larger messages (a whole file's upload), a smaller
-    // opening, and until a connection's hello is taken, a longer deadline for it.
+    // opening, and until a connection's hello is taken, a longer deadline for it. Its WebSocket
+    // handshake has `handshake_read_timeout`, and an open connection silent for `session_read_timeout`
+    // is pinged halfway and cut at the end.
     static constexpr NetLimits server_profile() {
         NetLimits l;
+        l.handshake_read_timeout = std::chrono::seconds(30);
+        l.session_read_timeout = std::chrono::seconds(120);
         l.max_connections = 20'000;
         l.max_message_bytes = 256 * kMiB;
         l.max_hello_bytes = 16 * 1024;
