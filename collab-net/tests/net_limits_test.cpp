@@ -3,7 +3,7 @@
 #include <chrono>
 #include <limits>
 
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 
 using namespace zelto;
 using namespace std::chrono_literals;

@@ -383,7 +383,7 @@ void HubServer::State::serve(ConnParts& parts, std::uint64_t conn_no, const IpAd
             return;
         }
         messages = RateBucket{limits.message_rate, limits.message_burst, limits.message_burst, NetClock::now()};
-        RateBucket signals{kHubSignalRate, kHubSignalBurst, kHubSignalBurst, NetClock::now()};
+        RateBucket signals{limits.signal_rate, limits.signal_burst, limits.signal_burst, NetClock::now()};
         // Pings and pongs are answered by the reader itself: they spend the same allowance.
         ws.set_control_gate([&messages] { return messages.take(NetClock::now()); });
         for (;;) {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 
 namespace zelto {
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kProbePeek = 2048;
 // A health probe's head, like an upgrade's.
-const std::uint64_t kMaxRequestHead = NetLimits{}.max_request_head_bytes;
+const std::uint64_t kMaxRequestHead = NetLimits::hub_profile().max_request_head_bytes;
 constexpr std::size_t kReadChunk = 131072;
 
 bool has_token(std::string_view list, std::string_view token) {

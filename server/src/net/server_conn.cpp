@@ -48,6 +48,8 @@ void SrvConn::start(const boost::beast::http::request<boost::beast::http::string
 void SrvConn::accept(const boost::beast::http::request<boost::beast::http::string_body>& req) {
     net::WsAcceptSetup setup;
     setup.message_max = kMaxHelloBytes;
+    setup.handshake_timeout = kServerNet.handshake_read_timeout;
+    setup.idle_timeout = kServerNet.session_read_timeout;
     setup.unread_max = kMaxUnreadBytes;
     if (held_ != nullptr) setup.answer_fields.emplace_back(std::string(kLeaseHeader), std::string(kLeaseHeld));
     socket_->accept(req, setup, [self = shared_from_this()](boost::beast::error_code ec) { self->on_accept(ec); });

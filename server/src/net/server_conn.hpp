@@ -15,7 +15,7 @@
 
 #include "server_impl.hpp"
 #include "server_unproven.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/server/server_limits.hpp"
 #include "zelto/collab_net/rate_bucket.hpp"
 #include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/server/library_service.hpp"
@@ -122,7 +122,7 @@ private:
     std::shared_ptr<SrvOpenFile> held_;
     // Its share of the budget for connections without a hello, until its first message is handled.
     SrvUnproven unproven_;
-    RateBucket frames_{NetLimits{}.message_rate, NetLimits{}.message_burst, NetLimits{}.message_burst, NetClock::now()};
+    RateBucket frames_{kServerNet.message_rate, kServerNet.message_burst, kServerNet.message_burst, NetClock::now()};
     bool flooded_ = false;
 };
 

@@ -1,25 +1,14 @@
 #pragma once
 // IP addresses and socket addresses in their usual text forms, read without the platform's network
 // headers: dotted IPv4 (no leading zeros), IPv6 with "::" and an IPv4 tail, "[v6]:port".
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "zelto/net/ip_address.hpp"
+
 namespace zelto {
-
-struct IpAddress {
-    bool v6 = false;
-    std::array<std::uint8_t, 16> bytes{};  // IPv4 in the first four
-    friend bool operator==(const IpAddress&, const IpAddress&) = default;
-};
-
-struct SocketAddress {
-    IpAddress ip;
-    std::uint16_t port = 0;
-    friend bool operator==(const SocketAddress&, const SocketAddress&) = default;
-};
 
 std::optional<IpAddress> parse_ipv4_address(std::string_view text);
 std::optional<IpAddress> parse_ipv6_address(std::string_view text);

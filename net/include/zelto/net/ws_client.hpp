@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "zelto/net/net_limits.hpp"
 #include "zelto/net/ws_peer_close.hpp"
 
 namespace zelto::net {
@@ -49,7 +50,7 @@ struct WsClientSetup {
     std::function<bool(SSL*)> tls_prepare;
     std::chrono::milliseconds connect_timeout{5000};
     // The TLS handshake and the upgrade together.
-    std::chrono::milliseconds handshake_timeout{10000};
+    std::chrono::milliseconds handshake_timeout{NetLimits::hub_profile().handshake_read_timeout};
     std::uint64_t message_max = std::uint64_t{1} << 20;
     // After the server's close frame is answered, how long a read waits for the server to end the
     // connection: one that does ends it within a round trip, and one that never does mustn't hold a read

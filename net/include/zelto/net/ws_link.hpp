@@ -19,7 +19,7 @@ namespace zelto::net {
 // else until the socket has given no bytes for `silence`.
 struct WsReadWait {
     std::optional<std::chrono::steady_clock::time_point> until;
-    std::chrono::milliseconds silence{45000};
+    std::chrono::milliseconds silence{NetLimits::hub_profile().session_read_timeout};
 };
 
 class WsLink {

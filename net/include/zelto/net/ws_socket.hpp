@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "zelto/net/net_limits.hpp"
 #include "zelto/net/ws_peer_close.hpp"
 
 namespace boost::beast {
@@ -80,9 +81,9 @@ struct WsPieces {
 struct WsAcceptSetup {
     // The largest message a read takes until set_message_max says otherwise.
     std::uint64_t message_max = 0;
-    std::chrono::seconds handshake_timeout{30};
-    // Past this long without a byte the peer is pinged, and cut if it doesn't answer.
-    std::chrono::seconds idle_timeout{120};
+    std::chrono::milliseconds handshake_timeout{NetLimits::server_profile().handshake_read_timeout};
+    // Past this long without a byte the peer is pinged (halfway), and cut if it doesn't answer.
+    std::chrono::milliseconds idle_timeout{NetLimits::server_profile().session_read_timeout};
     // Past this many bytes read with no piece of a message or control frame coming of them (a flood of
     // empty fragments) the frame gate is told and the connection cut; 0: not watched.
     std::uint64_t unread_max = 0;

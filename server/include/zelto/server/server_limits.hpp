@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 
 namespace zelto::server {
+
+// The network limits of a server connection; the names below read it.
+inline constexpr NetLimits kServerNet = NetLimits::server_profile();
 
 // The largest file taken by default, in megabytes; the configuration may lower or raise it.
 inline constexpr std::uint64_t kDefaultMaxFileMb = 64;
@@ -17,17 +20,17 @@ inline constexpr std::string_view kFileTooLarge = "the file is {} MB, more than 
 inline constexpr std::string_view kFileWouldGrowTooLarge =
     "this change would make the file larger than the {} MB this server takes: remove something first";
 // A management or session message, whatever the file limit says.
-inline constexpr std::uint64_t kMaxMessageBytes = std::uint64_t{256} << 20;
+inline constexpr std::uint64_t kMaxMessageBytes = kServerNet.max_message_bytes;
 // Until a connection's hello is taken, its upgrade request and its first message are small (a hello is
 // a few hundred bytes), and all such connections together may hold at most a budget, each counted at
 // its most: the hub's total read budget by default.
-inline constexpr std::uint64_t kMaxUpgradeBytes = NetLimits{}.max_request_head_bytes;
-inline constexpr std::uint64_t kMaxHelloBytes = std::uint64_t{16} << 10;
-inline constexpr std::uint64_t kDefaultUnprovenMb = 256;
+inline constexpr std::uint64_t kMaxUpgradeBytes = kServerNet.max_request_head_bytes;
+inline constexpr std::uint64_t kMaxHelloBytes = kServerNet.max_hello_bytes;
+inline constexpr std::uint64_t kDefaultUnprovenMb = kServerNet.read_budget_total >> 20;
 // With that budget spent, a few requests of a probe's size are still read, so an operator's probe of
-// /healthz or /metrics is answered; an upgrade among them is not taken.
-inline constexpr std::uint64_t kMaxProbeBytes = std::uint64_t{2} << 10;
-inline constexpr std::uint64_t kMaxProbes = 64;
+// /healthz or /metrics is answered.
+inline constexpr std::uint64_t kMaxProbeBytes = kServerNet.max_probe_bytes;
+inline constexpr std::uint64_t kMaxProbes = kServerNet.max_probes;
 inline constexpr std::uint64_t kMaxFilesPerOwner = 20;
 inline constexpr std::string_view kTooManyOwned = "this server keeps at most {} files published from one address without its key";
 inline constexpr std::uint64_t kMaxLinksPerFile = 64;
@@ -53,7 +56,7 @@ inline constexpr std::string_view kFileUnreadable = "the server couldn't read th
 inline constexpr std::size_t kStoreReaders = 1;
 inline constexpr std::uint64_t kMaxOpenFiles = 1000;
 inline constexpr std::string_view kTooManyOpen = "the server has too many files open: try again later";
-inline constexpr std::uint64_t kMaxConnections = 20'000;
+inline constexpr std::uint64_t kMaxConnections = kServerNet.max_connections;
 // Ids, tokens, codes and names hold no control characters: one file is never named two ways.
 inline constexpr std::string_view kControlCharacters = "ids and names can't hold control characters";
 inline bool server_text_plain(std::string_view s) {
@@ -89,21 +92,17 @@ inline constexpr std::string_view kTooManyPluginVersions =
 inline constexpr std::string_view kPluginsFull = "the directory's plugins take {} MB, the most it keeps";
 inline constexpr std::string_view kTooManyFiles = "this server keeps at most {} files";
 inline constexpr std::string_view kTooManyComments = "this file has {} comments, the most this server keeps for one file";
-// A message is read in pieces of at most this; a piece shorter than the small one before the message
-// is whole counts against the connection's allowance for control frames (a flood of tiny fragments).
-inline constexpr std::size_t kReadPieceBytes = std::size_t{1} << 20;
-inline constexpr std::size_t kSmallPieceBytes = 64;
-// Bytes a connection may send with no piece of a message or control frame coming of them (a piece and
-// its frame headers, and what the socket reads ahead): past it, it floods with empty fragments.
-inline constexpr std::size_t kMaxUnreadBytes = kReadPieceBytes + (std::size_t{64} << 10);
+inline constexpr std::size_t kReadPieceBytes = kServerNet.read_piece_bytes;
+inline constexpr std::size_t kSmallPieceBytes = kServerNet.small_piece_bytes;
+inline constexpr std::size_t kMaxUnreadBytes = kServerNet.max_unread_bytes;
 // Join-code lookups one address may make in a window.
 inline constexpr std::uint32_t kResolvesPerWindow = 10;
 inline constexpr std::chrono::seconds kResolveWindow{60};
 inline constexpr std::string_view kTooManyResolves = "too many join codes tried from your address: wait a minute";
 // Bytes waiting to go to one connection before it counts as stalled and is closed.
-inline constexpr std::uint64_t kMaxQueuedBytes = std::uint64_t{512} << 20;
+inline constexpr std::uint64_t kMaxQueuedBytes = kServerNet.queued_budget_per_connection;
 // The first message must come within this after the handshake.
-inline constexpr std::chrono::seconds kHelloTimeout{20};
+inline constexpr auto kHelloTimeout = kServerNet.unproven_timeout;
 // The log is folded into the snapshot after this many batches.
 inline constexpr std::uint64_t kCompactEveryBatches = 500;
 inline constexpr std::chrono::seconds kSweepEvery{60};

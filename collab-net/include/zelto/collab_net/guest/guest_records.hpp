@@ -18,7 +18,7 @@
 #include "zelto/collab_net/channel.hpp"
 #include "zelto/collab_net/inbox.hpp"
 #include "zelto/collab_net/net_error.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 #include "zelto/collab_net/throttle.hpp"
 #include "zelto/net/ws_client.hpp"
 

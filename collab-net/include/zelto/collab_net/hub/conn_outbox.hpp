@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "zelto/collab_net/hub/broadcast_log.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 
 namespace zelto {
 

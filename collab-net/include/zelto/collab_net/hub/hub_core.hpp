@@ -20,7 +20,7 @@
 #include "zelto/collab_net/inbox.hpp"
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/net_error.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 #include "zelto/collab_net/throttle.hpp"
 
 namespace zelto {

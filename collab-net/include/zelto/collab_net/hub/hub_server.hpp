@@ -11,16 +11,15 @@
 #include "zelto/collab_net/hub/hub_core.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/ip_address.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 #include "zelto/collab_net/rate_bucket.hpp"
 
 namespace zelto {
 
 inline constexpr std::uint16_t kHubDefaultPort = 47900;
 
-// Signals a connection may send beside its messages: past these the rest are dropped, not refused.
-inline constexpr double kHubSignalRate = 20.0;
-inline constexpr double kHubSignalBurst = 40.0;
+inline constexpr double kHubSignalRate = NetLimits::hub_profile().signal_rate;
+inline constexpr double kHubSignalBurst = NetLimits::hub_profile().signal_burst;
 
 
 // What a connection's opening message sets for the rest of it; nothing for a message that opens

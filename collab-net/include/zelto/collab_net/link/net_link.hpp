@@ -18,7 +18,7 @@
 #include "zelto/collab_net/ip_address.hpp"
 #include "zelto/collab_net/link/network_link.hpp"
 #include "zelto/collab_net/link/server_requests.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 
 namespace zelto {
 
@@ -121,7 +121,7 @@ private:
     // Starts a background thread the link joins once it has finished, or when the link goes.
     [[nodiscard]] std::expected<void, NetError> start_background(std::function<void()> body, const char* name);
 
-    NetLimits limits_;
+    NetLimits limits_ = NetLimits::hub_profile();
     RepaintWaker waker_;
     NetLinkSeams seams_;
     std::map<std::uint64_t, std::unique_ptr<Slot>> sessions_;

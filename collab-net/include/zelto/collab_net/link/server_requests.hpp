@@ -13,7 +13,7 @@
 
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/link/network_link.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 
 namespace zelto {
 

@@ -10,7 +10,7 @@
 
 #include "zelto/collab_net/address.hpp"
 #include "zelto/collab_net/net_error.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 #include "zelto/collab_net/tls/tls_roots.hpp"
 #include "zelto/collab_net/wire/wire_await.hpp"
 #include "zelto/net/ws_client.hpp"

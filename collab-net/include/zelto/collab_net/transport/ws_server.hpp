@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "zelto/collab_net/net_error.hpp"
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 #include "zelto/collab_net/transport/conn_stream.hpp"
 #include "zelto/collab_net/transport/ws_frame.hpp"
 
@@ -92,7 +92,7 @@ struct WsClose {
 
 class WsServerConn {
 public:
-    explicit WsServerConn(ConnStream& stream, std::uint64_t head_max = NetLimits{}.max_request_head_bytes)
+    explicit WsServerConn(ConnStream& stream, std::uint64_t head_max = NetLimits::hub_profile().max_request_head_bytes)
         : stream_(stream), head_max_(head_max) {}
 
     // Reads the upgrade request (at most `head_max` bytes) and answers it.

@@ -1,12 +1,14 @@
 #pragma once
 // The one record of time-outs, size limits, rates and byte budgets of every hub, guest and server
-// connection. Built once with fixed values and copied into every thread that needs it; nothing reads
-// them from outside. (The store has its own per-session limits in collab/hub.hpp.)
+// connection, with two profiles: the app's hub (and its guests and requests), and the server. Each is
+// built with fixed values and copied into every thread that needs it; nothing reads them from outside.
+// A field one side doesn't read keeps its default. (The store has its own per-session limits in
+// collab/hub.hpp.)
 #include <chrono>
 #include <cstdint>
 #include <optional>
 
-#include "zelto/collab_net/ip_address.hpp"
+#include "zelto/net/ip_address.hpp"
 
 namespace zelto {
 
@@ -48,8 +50,41 @@ struct NetLimits {
     std::uint64_t max_unproven = 16;
     std::uint64_t max_unproven_per_address = 4;
     std::optional<IpAddress> trusted_proxy;
+    // Signals a connection may send beside its messages: past these the rest are dropped, not refused.
+    double signal_rate = 20.0;
+    double signal_burst = 40.0;
+    // With the read budget spent, a few requests of a probe's size are still read, so an operator's
+    // probe of a page is answered; an upgrade among them is not taken.
+    std::uint64_t max_probe_bytes = 2 * 1024;
+    std::uint64_t max_probes = 64;
+    // A message is read in pieces of at most this; a piece shorter than the small one before the
+    // message is whole counts against the connection's allowance for control frames (a flood of tiny
+    // fragments).
+    std::uint64_t read_piece_bytes = kMiB;
+    std::uint64_t small_piece_bytes = 64;
+    // Bytes a connection may send with no piece of a message or control frame coming of them (a piece
+    // and its frame headers, and what the socket reads ahead): past it, it floods with empty fragments.
+    std::uint64_t max_unread_bytes = read_piece_bytes + 64 * 1024;
 
     friend bool operator==(const NetLimits&, const NetLimits&) = default;
+
+    // The app's hub, its guests and its server requests: the defaults above.
+    static constexpr NetLimits hub_profile() { return {}; }
+    // A collaboration server: many connections, larger messages (a whole file's upload), a smaller
+    // opening, and until a connection's hello is taken, a longer deadline for it. Its WebSocket
+    // handshake has `handshake_read_timeout`, and an open connection silent for `session_read_timeout`
+    // is pinged halfway and cut at the end.
+    static constexpr NetLimits server_profile() {
+        NetLimits l;
+        l.handshake_read_timeout = std::chrono::seconds(30);
+        l.session_read_timeout = std::chrono::seconds(120);
+        l.max_connections = 20'000;
+        l.max_message_bytes = 256 * kMiB;
+        l.max_hello_bytes = 16 * 1024;
+        l.queued_budget_per_connection = 512 * kMiB;
+        l.unproven_timeout = std::chrono::seconds(20);
+        return l;
+    }
 
     // Millisecond time-outs and small budgets, so tests reach every limit quickly.
     static NetLimits for_tests();

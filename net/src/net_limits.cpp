@@ -1,4 +1,4 @@
-#include "zelto/collab_net/net_limits.hpp"
+#include "zelto/net/net_limits.hpp"
 
 #include <algorithm>
 #include <limits>
