@@ -14,7 +14,7 @@ import os
 import re
 import sys
 
-from cpp_text import arg_count, is_test, sources, strip_code
+from cpp_text import allow_list_check, arg_count, is_test, sources, strip_code
 
 # A file of engine/src or ui/src that may use a no-tab form, and why.
 ALLOWED = {
@@ -83,26 +83,11 @@ def main():
     root = os.path.abspath(args[0]) if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     if "--counts" in sys.argv[1:]:
         return counts(root)
-    bad = False
-    used = set()
-    for top in CHECKED:
-        for rel, path in sources(root, top):
-            if is_test(rel):
-                continue
-            with open(path, encoding="utf-8", errors="replace") as f:
-                calls = no_tab_calls(f.read())
-            if not calls:
-                continue
-            if rel in ALLOWED:
-                used.add(rel)
-                continue
-            for line, form in calls:
-                print(f"{rel}:{line}: {form} without a tab: name the tab the caller holds "
-                      "(scripts/check-current-tab.py lists the callers that hold none)")
-                bad = True
-    for rel in sorted(set(ALLOWED) - used):
-        print(f"scripts/check-current-tab.py: {rel} is listed but runs nothing without a tab now: drop its entry")
-        bad = True
+    bad = not allow_list_check(
+        root, CHECKED, ALLOWED, no_tab_calls,
+        lambda rel, line, form: f"{rel}:{line}: {form} without a tab: name the tab the caller holds "
+        "(scripts/check-current-tab.py lists the callers that hold none)",
+        "scripts/check-current-tab.py")
     for rel, path in sources(root, "engine/include"):
         with open(path, encoding="utf-8", errors="replace") as f:
             text = strip_code(f.read())

@@ -13,7 +13,7 @@ import os
 import re
 import sys
 
-from cpp_text import arg_count, is_test, sources, strip_code
+from cpp_text import allow_list_check, arg_count, strip_code
 
 # Where the hidden window is defined, set, or handed on to callers not yet given a frame.
 KEPT = {
@@ -162,27 +162,12 @@ def main():
     root = os.path.abspath(args[0]) if args else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     if "--counts" in sys.argv[1:]:
         return counts()
-    bad = False
-    used = set()
-    for top in CHECKED:
-        for rel, path in sources(root, top):
-            if is_test(rel):
-                continue
-            with open(path, encoding="utf-8", errors="replace") as f:
-                reads = hidden_reads(f.read())
-            if not reads:
-                continue
-            if rel in ALLOWED:
-                used.add(rel)
-                continue
-            for line, form in reads:
-                print(f"{rel}:{line}: {form} reads the window being drawn: take the window's frame "
-                      "(scripts/check-current-window.py lists the sources not converted yet)")
-                bad = True
-    for rel in sorted(set(ALLOWED) - used):
-        print(f"scripts/check-current-window.py: {rel} is listed but reads no current window now: drop its entry")
-        bad = True
-    return 1 if bad else 0
+    ok = allow_list_check(
+        root, CHECKED, ALLOWED, hidden_reads,
+        lambda rel, line, form: f"{rel}:{line}: {form} reads the window being drawn: take the window's frame "
+        "(scripts/check-current-window.py lists the sources not converted yet)",
+        "scripts/check-current-window.py")
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":

@@ -83,3 +83,29 @@ def sources(root, top):
             if name.endswith((".cpp", ".hpp")):
                 path = os.path.join(d, name)
                 yield os.path.relpath(path, root), path
+
+
+def allow_list_check(root, tops, allowed, find, say, script):
+    """Walks the non-test sources under `tops`: a source where `find` finds forms is refused unless `allowed`
+    lists it, each form said by `say(rel, line, form)`; a listed source that has none must leave the list.
+    True when all is well."""
+    ok = True
+    used = set()
+    for top in tops:
+        for rel, path in sources(root, top):
+            if is_test(rel):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                found = find(f.read())
+            if not found:
+                continue
+            if rel in allowed:
+                used.add(rel)
+                continue
+            for line, form in found:
+                print(say(rel, line, form))
+                ok = False
+    for rel in sorted(set(allowed) - used):
+        print(f"{script}: {rel} is listed but has none of these forms now: drop its entry")
+        ok = False
+    return ok
