@@ -36,6 +36,7 @@
 #include "zelto/ui/live/texts.hpp"
 #include "zelto/ui/panels/right/header.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
 
@@ -265,7 +266,7 @@ void BM_HeaderWith256Peers(benchmark::State& state) {
         ImGui::SetNextWindowPos(ImVec2(panel.x0, panel.y0));
         ImGui::SetNextWindowSize(ImVec2(panel.width(), panel.height()));
         ImGui::Begin("right", nullptr, ImGuiWindowFlags_NoDecoration);
-        shell::right_panel_header(ui, f.ctx, UiRect{panel.x0, panel.y0, panel.x1, panel.y0 + shell::kRightHeaderRow1 + shell::kRightHeaderRow2 + 8});
+        shell::right_panel_header(shell::main_window_frame(ui), f.ctx, UiRect{panel.x0, panel.y0, panel.x1, panel.y0 + shell::kRightHeaderRow1 + shell::kRightHeaderRow2 + 8});
         ImGui::End();
     };
     f.frame(draw);

@@ -19,6 +19,7 @@
 #include "zelto/engine/plugin_directory_reads.hpp"
 #include "zelto/ui/panels/plugins/windows.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -70,7 +71,7 @@ void BM_PluginsWindowFrame(benchmark::State& state) {
     ui.win().plugins_open = true;
     ui.win().plugins_browse = state.range(0) == 1;
     bench::PanelFrames frames;
-    frames.run(state, [&] { shell::show_plugin_windows(ui, frames.ctx); });
+    frames.run(state, [&] { shell::show_plugin_windows(shell::main_window_frame(ui), frames.ctx); });
     state.SetLabel(state.range(0) == 1 ? "Browse: 1,000 listed" : "Installed: 200 plugins");
 }
 BENCHMARK(BM_PluginsWindowFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

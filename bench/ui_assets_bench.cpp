@@ -23,6 +23,7 @@
 #include "zelto/ui/panels/right/design/style_picker.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
@@ -71,7 +72,7 @@ void BM_AssetsTabScrolledFrame(benchmark::State& state) {
         // The wheel turned over the listing every frame: new tiles come into view and ask for thumbnails.
         io.MousePos = ImVec2(1480, 500);
         io.MouseWheel = -1;
-        shell::assets_browser(p.ui, p.panel.ctx, UiRect{1360, 0, 1600, 1000});
+        shell::assets_browser(shell::main_window_frame(p.ui), p.panel.ctx, UiRect{1360, 0, 1600, 1000});
     });
 }
 BENCHMARK(BM_AssetsTabScrolledFrame)->Unit(benchmark::kMillisecond);
@@ -88,14 +89,14 @@ BENCHMARK(BM_AssetsListingRebuild)->Unit(benchmark::kMillisecond);
 
 void BM_StylePickerFrame(benchmark::State& state) {
     AssetsPanel p(assets_document(1, 2000, 200));
-    shell::style_picker_open_from_control(p.ui, shell::kSlotFill, std::nullopt);
-    p.panel.run(state, [&] { shell::show_style_picker_area(p.ui, p.panel.ctx); });
+    shell::style_picker_open_from_control(shell::main_window_frame(p.ui), shell::kSlotFill, std::nullopt);
+    p.panel.run(state, [&] { shell::show_style_picker_area(shell::main_window_frame(p.ui), p.panel.ctx); });
 }
 BENCHMARK(BM_StylePickerFrame)->Unit(benchmark::kMillisecond);
 
 void BM_LocalStylesListFrame(benchmark::State& state) {
     AssetsPanel p(assets_document(1, 2000, 200));
-    p.panel.run(state, [&] { shell::local_styles_list(p.ui, p.panel.ctx, *engine_current_tab(p.ui.engine)->document); });
+    p.panel.run(state, [&] { shell::local_styles_list(shell::main_window_frame(p.ui), p.panel.ctx, *engine_current_tab(p.ui.engine)->document); });
 }
 BENCHMARK(BM_LocalStylesListFrame)->Unit(benchmark::kMillisecond);
 
@@ -121,7 +122,7 @@ void BM_ComponentSectionFrame(benchmark::State& state) {
         run("component.addProperty", Json{{"id", set}, {"name", "Flag " + std::to_string(p)}, {"type", "boolean"}});
     const Json inst = run("instance.create", Json{{"component", set}, {"x", 0}, {"y", -2000}})["id"];
     engine_set_selection(ui.engine, {inst.get<NodeId>()});
-    panel.run(state, [&] { shell::design_tab_body(ui, panel.ctx); });
+    panel.run(state, [&] { shell::design_tab_body(shell::main_window_frame(ui), panel.ctx); });
 }
 BENCHMARK(BM_ComponentSectionFrame)->Unit(benchmark::kMillisecond);
 

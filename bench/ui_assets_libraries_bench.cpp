@@ -20,6 +20,7 @@
 #include "zelto/ui/panels/assets/assets.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/thumbnails/node_thumbnail.hpp"
 
 namespace zelto {
@@ -59,7 +60,7 @@ struct LibrariesTab {
             -> std::expected<std::shared_ptr<UiTexture>, std::string> { return std::shared_ptr<UiTexture>(); };
     }
     void frame() {
-        panel.frame([&] { shell::assets_browser(ui, panel.ctx, UiRect{1360, 0, 1600, 1000}); });
+        panel.frame([&] { shell::assets_browser(shell::main_window_frame(ui), panel.ctx, UiRect{1360, 0, 1600, 1000}); });
     }
     // Frames until the tiles in view have their thumbnails (at most 8 are rendered a frame).
     void settle() {

@@ -23,6 +23,7 @@
 #include "zelto/ui/colorpicker/page_colors.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/state_with_document.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -102,9 +103,9 @@ void live_steps(benchmark::State& state, std::size_t targets) {
     std::size_t step = 0;
     for (auto _ : state) {
         const float v = static_cast<float>(step++ % 256) / 255.0f;
-        shell::ui_color_apply(ui, target, doc_solid_paint({v, 0.2f, 0.4f, 1}), true);
+        shell::ui_color_apply(shell::main_window_frame(ui), target, doc_solid_paint({v, 0.2f, 0.4f, 1}), true);
     }
-    shell::ui_color_commit(ui);
+    shell::ui_color_commit(shell::main_window_frame(ui));
 }
 
 void BM_LiveColourStepOneLayerOf100k(benchmark::State& state) { live_steps(state, 1); }
@@ -149,12 +150,12 @@ void BM_ViewportAfterALiveColourStep(benchmark::State& state) {
     double redrawn = 0;
     for (auto _ : state) {
         const float v = static_cast<float>(step++ % 256) / 255.0f;
-        shell::ui_color_apply(sc.ui, target, doc_solid_paint({v, 0.2f, 0.4f, 1}), true);
+        shell::ui_color_apply(shell::main_window_frame(sc.ui), target, doc_solid_paint({v, 0.2f, 0.4f, 1}), true);
         const ViewportResult r = render_viewport(slot, engine_current_tab(sc.ui.engine)->document, sc.page, kView, o);
         updated += r.kind == ViewportResultKind::updated ? 1 : 0;
         redrawn += static_cast<double>(r.redrawn);
     }
-    shell::ui_color_commit(sc.ui);
+    shell::ui_color_commit(shell::main_window_frame(sc.ui));
     // Every step an update of its damage, never a full render.
     state.counters["updated"] = static_cast<double>(updated) / static_cast<double>(step);
     state.counters["redrawn_px"] = redrawn / static_cast<double>(step);

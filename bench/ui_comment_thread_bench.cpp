@@ -21,6 +21,7 @@
 #include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
 #include "zelto/engine/engine_execute.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -53,7 +54,7 @@ UiState thread_state() {
 void BM_ThreadOfAThousandRepliesFrame(benchmark::State& state) {
     UiState ui = thread_state();
     bench::HeadlessUi h;
-    for (auto _ : state) h.frame([&] { comment_thread_view(ui, h.ctx, 1, 400, 300, kThreadCanvas); });
+    for (auto _ : state) h.frame([&] { comment_thread_view(shell::main_window_frame(ui), h.ctx, 1, 400, 300, kThreadCanvas); });
 }
 BENCHMARK(BM_ThreadOfAThousandRepliesFrame)->Unit(benchmark::kMillisecond);
 
@@ -61,7 +62,7 @@ BENCHMARK(BM_ThreadOfAThousandRepliesFrame)->Unit(benchmark::kMillisecond);
 void BM_CommentsListOfTheSameThreadFrame(benchmark::State& state) {
     UiState ui = thread_state();
     bench::HeadlessUi h;
-    for (auto _ : state) h.frame([&] { comments_sidebar(ui, h.ctx, UiRect{1600, 0, 1920, 1000}); });
+    for (auto _ : state) h.frame([&] { comments_sidebar(shell::main_window_frame(ui), h.ctx, UiRect{1600, 0, 1920, 1000}); });
 }
 BENCHMARK(BM_CommentsListOfTheSameThreadFrame)->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@
 #include "zelto/ui/state/state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -71,7 +72,7 @@ void BM_CommentPinsFrame(benchmark::State& state) {
     std::size_t shapes = 0;
     for (auto _ : state) {
         CanvasPainter painter(canvas_measure_fixed);
-        paint_comment_pins(ui, painter, UiVec2{800, 500});
+        paint_comment_pins(shell::main_window_frame(ui), painter, UiVec2{800, 500});
         shapes = painter.kept().size();
         benchmark::DoNotOptimize(shapes);
     }

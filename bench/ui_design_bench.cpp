@@ -20,6 +20,7 @@
 #include "zelto/ui/panels/right/design/design_tab.hpp"
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
@@ -58,7 +59,7 @@ void BM_DesignTabBody(benchmark::State& state) {
     bench::PanelFrames panel;
     shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     engine_set_selection(ui.engine, selected);
-    panel.run(state, [&] { shell::design_tab_body(ui, panel.ctx); });
+    panel.run(state, [&] { shell::design_tab_body(shell::main_window_frame(ui), panel.ctx); });
     state.counters["selected"] = static_cast<double>(selected.size());
 }
 BENCHMARK(BM_DesignTabBody)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -69,7 +70,7 @@ void BM_OpacityScrubStep(benchmark::State& state) {
     const std::vector<NodeId> selected = big.first(static_cast<std::size_t>(state.range(0)));
     shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     bench::scrub_steps(state, ui, 10, 90,
-                       [&](const shell::FieldEdit& e) { shell::ui_node_edit_opacity(ui, selected, "opacity", e); });
+                       [&](const shell::FieldEdit& e) { shell::ui_node_edit_opacity(shell::main_window_frame(ui), selected, "opacity", e); });
     state.counters["selected"] = static_cast<double>(selected.size());
 }
 BENCHMARK(BM_OpacityScrubStep)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -81,7 +82,7 @@ void BM_RelativeWidthTimesTwo(benchmark::State& state) {
     const std::size_t undo_before = engine_undo_depths(ui.engine, window_tab_id(ui)).first;
     std::size_t runs = 0;
     for (auto _ : state) {
-        shell::ui_node_edit_width(ui, selected, "width",
+        shell::ui_node_edit_width(shell::main_window_frame(ui), selected, "width",
                                   shell::RelativeEdit{runs % 2 ? shell::RelativeOp::Divide : shell::RelativeOp::Multiply, 2});
         ++runs;
     }

@@ -24,6 +24,7 @@
 #include "zelto/ui/host/kept_vertices.hpp"
 #include "zelto/ui/panels/right/inspect/inspect.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
@@ -62,7 +63,7 @@ void BM_InspectTabOneLayerOf100kLayers(benchmark::State& state) {
     shell::UiState ui = shell::new_ui_state(std::move(d), nullptr);
     ui.win().right_tab = shell::RightTab::Inspect;
     engine_set_selection(ui.engine, {target});
-    panel.run(state, [&] { shell::inspect_tab(ui, panel.ctx); });
+    panel.run(state, [&] { shell::inspect_tab(shell::main_window_frame(ui), panel.ctx); });
 }
 BENCHMARK(BM_InspectTabOneLayerOf100kLayers)->Unit(benchmark::kMicrosecond);
 
@@ -81,8 +82,8 @@ shell::UiState ready_state() {
 void BM_ReadyListCachedFrame(benchmark::State& state) {
     bench::PanelFrames panel;
     shell::UiState ui = ready_state();
-    panel.run(state, [&] { shell::ready_for_dev_list(ui, panel.ctx); });
-    const auto* items = shell::ready_list_items(ui);
+    panel.run(state, [&] { shell::ready_for_dev_list(shell::main_window_frame(ui), panel.ctx); });
+    const auto* items = shell::ready_list_items(shell::main_window_frame(ui));
     state.counters["rows"] = items ? static_cast<double>(items->size()) : 0;
 }
 BENCHMARK(BM_ReadyListCachedFrame)->Unit(benchmark::kMicrosecond);
@@ -92,7 +93,7 @@ BENCHMARK(BM_ReadyListCachedFrame)->Unit(benchmark::kMicrosecond);
 void BM_ReadyListFrameAfterAnEdit(benchmark::State& state) {
     bench::PanelFrames panel;
     shell::UiState ui = ready_state();
-    const auto draw = [&] { shell::ready_for_dev_list(ui, panel.ctx); };
+    const auto draw = [&] { shell::ready_for_dev_list(shell::main_window_frame(ui), panel.ctx); };
     panel.frame(draw);
     const std::uint64_t last = engine_current_tab(ui.engine)->document->next_id - 1;
     std::uint64_t n = 0;
@@ -102,7 +103,7 @@ void BM_ReadyListFrameAfterAnEdit(benchmark::State& state) {
         state.ResumeTiming();
         panel.frame(draw);
     }
-    const auto* items = shell::ready_list_items(ui);
+    const auto* items = shell::ready_list_items(shell::main_window_frame(ui));
     state.counters["rows"] = items ? static_cast<double>(items->size()) : 0;
 }
 BENCHMARK(BM_ReadyListFrameAfterAnEdit)->Unit(benchmark::kMillisecond);

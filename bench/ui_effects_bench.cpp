@@ -20,6 +20,7 @@
 #include "zelto/ui/panels/right/design/layout_grids.hpp"
 #include "zelto/ui/panels/right/design/stroke_style.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -59,9 +60,9 @@ void BM_EffectsGridsExportThousandFrames(benchmark::State& state) {
     bench::PanelFrames panel;
     const DocPtr doc = engine_current_tab(ui.engine)->document;
     panel.run(state, [&] {
-        shell::effects_section(ui, panel.ctx, *doc, selected);
-        shell::layout_grid_section(ui, panel.ctx, *doc, selected);
-        shell::export_section(ui, panel.ctx, *doc, selected);
+        shell::effects_section(shell::main_window_frame(ui), panel.ctx, *doc, selected);
+        shell::layout_grid_section(shell::main_window_frame(ui), panel.ctx, *doc, selected);
+        shell::export_section(shell::main_window_frame(ui), panel.ctx, *doc, selected);
     });
     state.counters["layers"] = static_cast<double>(doc->nodes.size());
 }
@@ -90,7 +91,7 @@ void export_one(benchmark::State& state, bool preview_open) {
     bench::PanelFrames panel;
     ui.win().export_preview = preview_open;
     const DocPtr doc = engine_current_tab(ui.engine)->document;
-    panel.run(state, [&] { shell::export_section(ui, panel.ctx, *doc, selected); });
+    panel.run(state, [&] { shell::export_section(shell::main_window_frame(ui), panel.ctx, *doc, selected); });
 }
 void BM_ExportSectionPreviewClosed(benchmark::State& state) { export_one(state, false); }
 void BM_ExportSectionPreviewOpen(benchmark::State& state) { export_one(state, true); }

@@ -20,6 +20,7 @@
 #include "zelto/ui/panels/layers/layers.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
 namespace zelto {
@@ -56,7 +57,7 @@ void BM_LayersScrolledFrame(benchmark::State& state) {
         time += 1.0 / 60;
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
-        shell::layers_list(ui, ctx, {56, 40, 296, 1000});
+        shell::layers_list(shell::main_window_frame(ui), ctx, {56, 40, 296, 1000});
         tk.end();
     };
     frame();  // takes the selection in and builds the rows once

@@ -18,6 +18,7 @@
 #include "zelto/ui/panels/right/design/field_edit.hpp"
 #include "zelto/ui/panels/right/design/layout_panel.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -48,7 +49,7 @@ void BM_LayoutSectionThousandFrames(benchmark::State& state) {
     shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     bench::PanelFrames panel;
     const DocPtr doc = engine_current_tab(ui.engine)->document;
-    panel.run(state, [&] { shell::layout_section(ui, panel.ctx, *doc, selected); });
+    panel.run(state, [&] { shell::layout_section(shell::main_window_frame(ui), panel.ctx, *doc, selected); });
     state.counters["layers"] = static_cast<double>(doc->nodes.size());
 }
 BENCHMARK(BM_LayoutSectionThousandFrames)->Unit(benchmark::kMillisecond);
@@ -71,7 +72,7 @@ void BM_PaddingScrubStepHundredFrames(benchmark::State& state) {
     const std::vector<NodeId> selected = hundred.frames;
     shell::UiState ui = shell::new_ui_state(std::move(hundred.doc), nullptr);
     bench::scrub_steps(state, ui, 0, 40, [&](const shell::FieldEdit& e) {
-        shell::ui_node_set_number_nonneg(ui, selected, "paddingHorizontal", e);
+        shell::ui_node_set_number_nonneg(shell::main_window_frame(ui), selected, "paddingHorizontal", e);
     });
 }
 BENCHMARK(BM_PaddingScrubStepHundredFrames)->Unit(benchmark::kMillisecond);

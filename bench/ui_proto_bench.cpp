@@ -33,6 +33,7 @@
 #include "zelto/ui/panels/right/prototype/panel.hpp"
 #include "zelto/ui/state/render_worker.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "core/tests/current_tab_steps.hpp"
 
@@ -90,7 +91,7 @@ void BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions(benchmark::State& s
         deep.push_back(1);
     }
     shell::proto_set_open_action(panel.ctx, layer, 0, deep);
-    panel.run(state, [&] { shell::proto_panel_body(ui, panel.ctx); });
+    panel.run(state, [&] { shell::proto_panel_body(shell::main_window_frame(ui), panel.ctx); });
 }
 BENCHMARK(BM_PrototypeTabWithTheEditorOf50InteractionsOf20Actions)->Unit(benchmark::kMicrosecond);
 

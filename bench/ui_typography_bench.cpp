@@ -21,6 +21,7 @@
 #include "zelto/ui/i18n/font_preview.hpp"
 #include "zelto/ui/panels/right/design/typography.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 namespace {
@@ -61,7 +62,7 @@ void section(benchmark::State& state, std::size_t distinct) {
     shell::UiState ui = shell::new_ui_state(std::move(big.doc), nullptr);
     bench::PanelFrames panel;
     const DocPtr doc = engine_current_tab(ui.engine)->document;
-    panel.run(state, [&] { shell::typography_section(ui, panel.ctx, *doc, selected); });
+    panel.run(state, [&] { shell::typography_section(shell::main_window_frame(ui), panel.ctx, *doc, selected); });
     state.counters["styles"] = static_cast<double>(shell::selection_text_styles(*doc, selected, std::nullopt).size());
 }
 

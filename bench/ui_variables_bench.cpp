@@ -15,6 +15,7 @@
 #include "zelto/engine/new_document.hpp"
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/variables/window.hpp"
 
@@ -69,9 +70,9 @@ void BM_VariablesWindow(benchmark::State& state) {
     const std::size_t n = 5000 / bench::kDataDivisor;
     shell::UiState ui =
         shell::new_ui_state(variables_document(20, 4, n, 100, false), nullptr);
-    shell::variables_window_open(ui);
+    shell::variables_window_open(shell::main_window_frame(ui));
     bench::PanelFrames frames;
-    frames.run(state, [&] { shell::show_variables_window(ui, frames.ctx); });
+    frames.run(state, [&] { shell::show_variables_window(shell::main_window_frame(ui), frames.ctx); });
     if (!ui.win().variables) state.SkipWithError("the window closed");
     state.counters["variables"] = static_cast<double>(n);
 }
@@ -87,7 +88,7 @@ void BM_AliasPicker(benchmark::State& state) {
     frames.run(state, [&] {
         if (!shell::var_picker_request(frames.ctx))
             shell::var_picker_open_alias(frames.ctx, holder, mode, VariableType::color, {100, 100});
-        shell::variable_picker(ui, frames.ctx, nullptr);
+        shell::variable_picker(shell::main_window_frame(ui), frames.ctx, nullptr);
     });
     state.counters["variables"] = static_cast<double>(n);
 }
@@ -103,7 +104,7 @@ void BM_BoundNumberField(benchmark::State& state) {
     shell::UiState ui = shell::new_ui_state(std::move(made.doc), nullptr);
     bench::PanelFrames frames;
     frames.run(state, [&] {
-        (void)shell::var_number_field(ui, frames.ctx, ui_id("bench_opacity"), ids, "opacity", 50, 96, "Mixed",
+        (void)shell::var_number_field(shell::main_window_frame(ui), frames.ctx, ui_id("bench_opacity"), ids, "opacity", 50, 96, "Mixed",
                                       FieldLabelText{"O"}, "%");
     });
     state.counters["layers"] = static_cast<double>(ids.size());

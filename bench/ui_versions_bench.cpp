@@ -15,6 +15,7 @@
 #include "zelto/ui/host/context.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/versions.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/versions/versions.hpp"
 #include "zelto/engine/current_tab.hpp"
 #include "zelto/engine/doc_tab.hpp"
@@ -39,7 +40,7 @@ void BM_VersionHistoryFrame(benchmark::State& state) {
         time += 1.0 / 60;
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
-        shell::version_history(ui, ctx, {56, 40, 296, 1000});
+        shell::version_history(shell::main_window_frame(ui), ctx, {56, 40, 296, 1000});
         tk.end();
     };
     frame();
@@ -79,7 +80,7 @@ void BM_BranchReviewFrameUnchanged(benchmark::State& state) {
         c.properties.push_back(PropertyChange{"Layer", "opacity", "1", "0.5", "Opacity 100% → 50%"});
         review.branch.layers.push_back(std::move(c));
     }
-    shell::branch_review_open_for(ui, (*made).at("id").get<std::string>(), main_tab);
+    shell::branch_review_open_for(shell::main_window_frame(ui), (*made).at("id").get<std::string>(), main_tab);
     shell::BranchReviewCache cache;
     cache.review = std::move(review);
     cache.base = docs->base;
@@ -91,7 +92,7 @@ void BM_BranchReviewFrameUnchanged(benchmark::State& state) {
         time += 1.0 / 60;
         ui_frame_begin(ctx, 0, time, false);
         tk.begin();
-        shell::show_branch_review(ui, ctx);
+        shell::show_branch_review(shell::main_window_frame(ui), ctx);
         tk.end();
     };
     frame();
