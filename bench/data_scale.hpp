@@ -3,9 +3,11 @@
 // benchmarks with the largest data sets take a tenth of it there; measuring builds take all of it.
 #include <cstdlib>
 
+#include "zelto/base/sanitizers.hpp"
+
 namespace zelto::bench {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ZELTO_ASAN) || defined(ZELTO_TSAN)
 inline constexpr int kDataDivisor = 10;
 #else
 inline constexpr int kDataDivisor = 1;

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -32,12 +33,17 @@ struct Waited {
         done = true;
         cv.notify_one();
     }
-    std::optional<WsClientError> wait() {
+    // Past `until` the operation is given up: a close waiting on a read the peer never answers may not
+    // end even once its socket is cut.
+    std::optional<std::optional<WsClientError>> wait_until(Clock::time_point until) {
         std::unique_lock lock(m);
-        cv.wait(lock, [&] { return done; });
+        if (!cv.wait_until(lock, until, [&] { return done; })) return std::nullopt;
         return std::move(error);
     }
 };
+
+// How long past its own limit an operation may take to end once its socket is cut.
+constexpr std::chrono::seconds kEndAfterCut{5};
 
 }  // namespace
 
@@ -58,6 +64,11 @@ struct WsLink::Impl {
     WsReadWait wait;
     Take take;
     Ended ended;
+    // Set as the thread's run of the context returns.
+    static constexpr std::chrono::seconds kEndAfterCutWait = kEndAfterCut;
+    std::mutex ran_m;
+    std::condition_variable ran_cv;
+    bool ran_out = false;
     std::thread thread;
 
     // On the link's thread only: the WebSocket's own closing closes the socket there, and its number
@@ -127,8 +138,9 @@ struct WsLink::Impl {
     // `start` runs on the link's thread; its operation ends by calling `done` there.
     template <class Start>
     std::optional<WsClientError> posted(std::chrono::milliseconds limit, Start start) {
-        Waited w;
-        boost::asio::post(s->io, [this, &w, limit, start = std::move(start)]() mutable {
+        auto w = std::make_shared<Waited>();
+        const auto until = Clock::now() + limit + kEndAfterCut;
+        boost::asio::post(s->io, [this, w, limit, start = std::move(start)]() mutable {
             const std::uint64_t n = ++write_armed;
             write_timed_out = false;
             write_timer.expires_after(limit);
@@ -137,14 +149,19 @@ struct WsLink::Impl {
                 write_timed_out = true;
                 cut();
             });
-            start([this, &w](error_code ec, auto&&...) {
+            start([this, w](error_code ec, auto&&...) {
                 ++write_armed;
                 write_timer.cancel();
-                if (!ec) return w.finish(std::nullopt);
-                w.finish(ws_stream_failure(write_timed_out ? error_code(boost::beast::error::timeout) : ec, *s->ws));
+                if (!ec) return w->finish(std::nullopt);
+                w->finish(ws_stream_failure(write_timed_out ? error_code(boost::beast::error::timeout) : ec, *s->ws));
             });
         });
-        return w.wait();
+        if (auto ended_as = w->wait_until(until)) return std::move(*ended_as);
+        boost::asio::post(s->io, [this] { cut(); });
+        WsClientError gave_up;
+        gave_up.kind = WsClientError::Kind::timed_out;
+        gave_up.text = "the connection did not end its last operation";
+        return gave_up;
     }
 };
 
@@ -163,7 +180,14 @@ WsLink::~WsLink() {
         i.write_timer.cancel();
     });
     i.work.reset();
-    if (i.thread.joinable()) i.thread.join();
+    if (!i.thread.joinable()) return;
+    // The thread ends once nothing waits on the socket; an operation that never ends after the cut (a
+    // close left waiting on the peer) is dropped with the context instead of holding the join.
+    {
+        std::unique_lock lock(i.ran_m);
+        if (!i.ran_cv.wait_for(lock, Impl::kEndAfterCutWait, [&] { return i.ran_out; })) i.s->io.stop();
+    }
+    i.thread.join();
 }
 
 std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::string& name, WsReadWait wait, Take take,
@@ -178,7 +202,12 @@ std::expected<WsLink, std::string> WsLink::start(WsClient client, const std::str
     boost::asio::post(i.s->io, [&i] { i.read_next(); });
     i.s->io.restart();
     try {
-        i.thread = std::thread([&i] { i.s->io.run(); });
+        i.thread = std::thread([&i] {
+            i.s->io.run();
+            std::lock_guard lock(i.ran_m);
+            i.ran_out = true;
+            i.ran_cv.notify_all();
+        });
     } catch (const std::system_error& e) {
         i.work.reset();
         return std::unexpected(std::string(e.what()));

@@ -29,6 +29,7 @@
 #include "gui_main_menu.hpp"
 #include "gui_panel_fixture.hpp"
 #include "zelto/base/base64.hpp"
+#include "zelto/base/sanitizers.hpp"
 #include "zelto/testkit/loopback.hpp"
 #include "zelto/testkit/plugin_wat.hpp"
 #include "zelto/testkit/required_install.hpp"
@@ -147,7 +148,7 @@ void write_many_squares(const fs::path& file) {
 
 // An SVG of short texts, each laid out as its layer is made: its read takes many seconds more than the
 // program allows itself for quitting. An optimised program reads them some fifteen times faster.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(ZELTO_ASAN) || defined(ZELTO_TSAN)
 constexpr int kManyTexts = 20'000;
 #else
 constexpr int kManyTexts = 250'000;

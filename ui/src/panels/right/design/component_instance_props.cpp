@@ -10,6 +10,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/i18n/translate.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 #include "zelto/ui/variables/binding.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -17,7 +18,6 @@
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/widgets/paint_swatch.hpp"
 #include "zelto/ui/widgets/text_inputs.hpp"
-#include "zelto/ui/variables/binding.hpp"
 
 namespace zelto::shell {
 
