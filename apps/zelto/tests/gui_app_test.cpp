@@ -435,10 +435,9 @@ TEST(Program, AFileNamedOnTheCommandLineIsOpen) {
     ASSERT_TRUE(c.connected());
     // Read beside the window, which answers meanwhile: listed once it is in (a minute at most on a busy machine).
     Json list;
-    for (int i = 1; i <= 600 && list.size() != 1; ++i) {
-        list = result_of(c.ask(execute_line(i, "doc.list")));
-        if (list.size() != 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    int asked = 0;
+    (void)testkit::wait_until([&] { return (list = result_of(c.ask(execute_line(++asked, "doc.list")))).size() == 1; },
+                              std::chrono::seconds(60));
     ASSERT_EQ(list.size(), 1u) << list.dump();
     EXPECT_EQ(list[0]["name"], "Plan");
     EXPECT_EQ(list[0]["path"], plan.string());
