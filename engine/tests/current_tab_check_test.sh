@@ -9,7 +9,8 @@ check=$root/scripts/check-current-tab.py
 work=$(mktemp -d "${TMPDIR:-/tmp}/current-tab.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAILED: $*"; exit 1; }
+# shellcheck source=../../scripts/planted_breaks.sh
+source "$root/scripts/planted_breaks.sh"
 
 python3 "$check" "$root" >"$work/out" || { cat "$work/out"; fail "the check breaks on the checkout"; }
 
@@ -18,20 +19,6 @@ fresh() {
   mkdir -p "$work/copy/engine" "$work/copy/ui"
   cp -r "$root/engine/src" "$root/engine/include" "$work/copy/engine/"
   cp -r "$root/ui/src" "$work/copy/ui/"
-}
-
-# expect_broken <what> <text the report must hold>
-expect_broken() {
-  if python3 "$check" "$work/copy" >"$work/out" 2>&1; then
-    cat "$work/out"
-    fail "$1 passes the check"
-  fi
-  grep -qF -- "$2" "$work/out" || { cat "$work/out"; fail "$1: the report does not say \"$2\""; }
-}
-
-plant() {  # plant <file below the copy> <line>: appends the line, sets $line to its number
-  echo "$2" >>"$work/copy/$1"
-  line=$(wc -l <"$work/copy/$1")
 }
 
 for planted in "engine/src/areas/paint/fill.cpp|CmdResult planted(Engine& e) { return e.execute(\"node.delete\", Json::object()); }" \

@@ -9,7 +9,8 @@ check=$root/scripts/check-current-window.py
 work=$(mktemp -d "${TMPDIR:-/tmp}/current-window.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-fail() { echo "FAILED: $*"; exit 1; }
+# shellcheck source=../../scripts/planted_breaks.sh
+source "$root/scripts/planted_breaks.sh"
 
 python3 "$check" "$root" >"$work/out" || { cat "$work/out"; fail "the check breaks on the checkout"; }
 
@@ -17,20 +18,6 @@ fresh() {
   rm -rf "$work/copy"
   mkdir -p "$work/copy/ui"
   cp -r "$root/ui/src" "$root/ui/include" "$work/copy/ui/"
-}
-
-# expect_broken <what> <text the report must hold>
-expect_broken() {
-  if python3 "$check" "$work/copy" >"$work/out" 2>&1; then
-    cat "$work/out"
-    fail "$1 passes the check"
-  fi
-  grep -qF -- "$2" "$work/out" || { cat "$work/out"; fail "$1: the report does not say \"$2\""; }
-}
-
-plant() {  # plant <file below the copy> <line>: appends the line, sets $line to its number
-  echo "$2" >>"$work/copy/$1"
-  line=$(wc -l <"$work/copy/$1")
 }
 
 for planted in "ui/src/widgets/buttons.cpp|void planted(UiState& ui) { ui.win().about_open = true; }" \
