@@ -36,6 +36,7 @@
 #include "zelto/ui/state/live.hpp"
 #include "zelto/ui/state/repaint_ask.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/theme/tokens.hpp"
 #include "zelto/ui/widgets/buttons.hpp"
@@ -295,7 +296,7 @@ void live_publish_pointer(UiState& ui, UiContext&) {
         l.pointer_last.reset();
         return;
     }
-    const auto map = canvas_map_of(ui);
+    const auto map = canvas_map_of(current_window_frame(ui));
     const UiRect canvas = ui.win().canvas_rect;
     std::optional<std::pair<double, double>> next;
     if (ImGui::GetCurrentContext() && ImGui::IsMousePosValid() && map) {
@@ -315,7 +316,7 @@ void live_presence_overlay(UiState& ui, UiContext& ctx, UiRect canvas) {
     LiveUi& l = ui.live;
     const zelto::LiveSession& s = live_open_session(ui);
     const DocTab* tab = window_tab(ui);
-    const auto map = canvas_map_of(ui);
+    const auto map = canvas_map_of(current_window_frame(ui));
     if (s.peers.empty() || !tab || !map) {
         l.peer_cursors_shown.clear();
         l.peer_chats_seen.clear();

@@ -131,12 +131,12 @@ void right_panel_body(UiState& ui, UiContext& ctx, UiId id, UiRect r) {
 }
 
 void central_panel_body(UiState& ui, UiContext& ctx, UiRect r, bool ui_hidden) {
-    canvas_area_show(ui, ctx);
+    canvas_area_show(current_window_frame(ui), ctx);
     if (ui_hidden) return;
     // The toolbar's own area over the canvas: its bar with room for the shadows.
     const UiRect bar = toolbar_bar_rect(r, kMainBarWidth);
     begin_overlay_area("toolbar", UiRect{bar.x0 - 8, bar.y0 - 8, bar.x1 + 8, bar.y1 + 16});
-    toolbar_region(ui, ctx, r);
+    toolbar_region(current_window_frame(ui), ctx, r);
     ImGui::End();
 }
 

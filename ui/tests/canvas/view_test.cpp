@@ -21,6 +21,7 @@
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/vector_edit_session.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto::shell {
 namespace {
@@ -49,19 +50,19 @@ struct ViewFixture : test::ShellFixture {
             if (tool_error) return std::unexpected(*tool_error);
             return {};
         };
-        hooks.comment_pins_pointer = [this](UiState&, UiContext&, UiVec2) {
+        hooks.comment_pins_pointer = [this](WindowFrame, UiContext&, UiVec2) {
             calls.push_back("pins");
             return pins_take;
         };
-        hooks.guides_pointer = [this](UiState&, UiContext&, UiVec2) {
+        hooks.guides_pointer = [this](WindowFrame, UiContext&, UiVec2) {
             calls.push_back("guides");
             return guides_take;
         };
-        hooks.handles_pointer = [this](UiState&, UiContext&, UiVec2) {
+        hooks.handles_pointer = [this](WindowFrame, UiContext&, UiVec2) {
             calls.push_back("handles");
             return handles_take;
         };
-        hooks.context_click = [this](UiState&, UiContext&, UiVec2 p, bool ctrl) {
+        hooks.context_click = [this](WindowFrame, UiContext&, UiVec2 p, bool ctrl) {
             calls.push_back("context " + std::to_string(int(p.x)) + (ctrl ? " ctrl" : ""));
         };
     }
@@ -70,7 +71,7 @@ struct ViewFixture : test::ShellFixture {
         const bool hovered = in.pointer && in.pointer->x >= kRect.x0 && in.pointer->x <= kRect.x1 &&
                              in.pointer->y >= kRect.y0 && in.pointer->y <= kRect.y1;
         canvas_arm_space_pan(ui.win().canvas, in);
-        return canvas_route_pointer(ui, ctx, in, hovered, kRect, hooks);
+        return canvas_route_pointer(main_window_frame(ui), ctx, in, hovered, kRect, hooks);
     }
     static CanvasInput at(float x, float y) {
         CanvasInput in;
