@@ -71,7 +71,6 @@ ui/src/menus/header_menus.cpp
 ui/src/menus/menus.cpp
 ui/src/menus/palette.cpp
 ui/src/menus/popup_menus.cpp
-ui/src/present/hosts.cpp
 ui/src/shell/frame.cpp
 ui/src/shell/main_layout.cpp
 ui/src/shell/rail.cpp
