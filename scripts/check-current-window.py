@@ -37,7 +37,6 @@ ui/src/actions/menu_ask.cpp
 ui/src/actions/paste.cpp
 ui/src/actions/plugin_start.cpp
 ui/src/actions/runner.cpp
-ui/src/branch_ui/review.cpp
 ui/src/colorpicker/image_choice.cpp
 ui/src/comments/pins.cpp
 ui/src/comments/popups.cpp
