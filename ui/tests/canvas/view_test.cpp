@@ -9,6 +9,7 @@
 
 #include "fixtures/shell_fixture.hpp"
 #include "zelto/engine/engine.hpp"
+#include "zelto/engine/new_document.hpp"
 #include "zelto/engine/on_tab.hpp"
 #include "zelto/engine/tabs.hpp"
 #include "zelto/engine/tools/pointer.hpp"
@@ -572,6 +573,46 @@ TEST_F(ViewFixture, APanAndAPressStartWhereTheButtonWentDownWhenMotionCameInTheS
     route(p);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_DOUBLE_EQ(events[0].screen_x, 300);
+}
+
+// The canvas of a second window routes for that window alone, with no window made current: its own
+// document's view scrolls, the tools get its document, its own block holds the press.
+TEST_F(ViewFixture, ASecondWindowsFrameRoutesItsOwnViewAndTools) {
+    const TabId own = engine_add_tab(ui.engine, engine_tab_new(new_empty_document("Second"), std::nullopt)).id;
+    engine_show_tab(ui.engine, 0);
+    SecondaryWindow& rec = ui.secondary_windows.emplace_back();
+    rec.id = 7;
+    rec.tabs = {own};
+    rec.remembered_tab = own;
+    rec.ui->canvas_rect = kRect;
+    DocTab& theirs = *ui.engine.tab_by_id(own);
+    theirs.viewport = tab().viewport;
+    const WindowFrame wf = secondary_window_frame(ui, rec);
+    ASSERT_EQ(wf.tab(), &theirs);
+    const Viewport main_view = tab().viewport;
+    ui.win().context_menu = ContextMenu{1, 2, std::nullopt};
+    rec.ui->context_menu = ContextMenu{3, 4, std::nullopt};
+
+    CanvasInput wheel = at(300, 200);
+    wheel.scroll = UiVec2{0, 50};
+    (void)canvas_route_pointer(wf, ctx, wheel, true, kRect, hooks);
+    EXPECT_DOUBLE_EQ(theirs.viewport.cy, main_view.cy - 50);
+    EXPECT_DOUBLE_EQ(tab().viewport.cy, main_view.cy);
+
+    events.clear();  // the wheel frame's hover
+    TabId told = 0;
+    hooks.tool_pointer = [&](Engine&, TabId t, const PointerEvent& ev) -> CmdStatus {
+        told = t;
+        events.push_back(ev);
+        return {};
+    };
+    (void)canvas_route_pointer(wf, ctx, press(300, 200), true, kRect, hooks);
+    EXPECT_EQ(told, own);
+    EXPECT_EQ(kinds(), (std::vector<PointerKind>{PointerKind::Press}));
+    EXPECT_TRUE(rec.ui->canvas.canvas_press);
+    EXPECT_FALSE(ui.win().canvas.canvas_press);
+    EXPECT_FALSE(rec.ui->context_menu);
+    EXPECT_TRUE(ui.win().context_menu);
 }
 
 }  // namespace
