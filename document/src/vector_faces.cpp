@@ -1175,15 +1175,45 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
     const std::size_t rows = was.row_count();
     constexpr std::uint32_t kGone = std::numeric_limits<std::uint32_t>::max();
     const std::size_t base = was.base_size();
+    // Where each earlier run starts in the earlier outline.
+    std::vector<std::size_t> starts;
+    starts.reserve(was.runs.size());
+    std::size_t total = 0;
+    for (const auto& run : was.runs) {
+        starts.push_back(total);
+        total += run.second;
+    }
+    if (total != s.was_size) return std::nullopt;
+    // The earlier outline's positions [at, at + len) as ranges of items, each handed to `f(first, count)`.
+    const auto ranges = [&](std::size_t at, std::size_t len, auto&& f) {
+        auto j = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+        for (; len > 0; ++j) {
+            const std::size_t off = at - starts[j], n = std::min<std::size_t>(len, was.runs[j].second - off);
+            f(was.runs[j].first + off, n);
+            at += n;
+            len -= n;
+        }
+    };
     r.gone = was.gone;
     r.gone.resize((base + 63) / 64, 0);
-    for (std::size_t k = 0; k < s.gone(); ++k)
-        if (const std::uint32_t item = was.place[s.gone_at(k)]; item < base)
-            r.gone[item / 64] |= std::uint64_t{1} << (item % 64);
+    const auto drop = [&](std::size_t first, std::size_t n) {
+        for (std::size_t item = first, end = std::min(first + n, base); item < end;) {
+            if (item % 64 == 0 && item + 64 <= end) {
+                r.gone[item / 64] = ~std::uint64_t{0};
+                item += 64;
+            } else {
+                r.gone[item / 64] |= std::uint64_t{1} << (item % 64);
+                ++item;
+            }
+        }
+    };
+    const std::size_t gone_from = s.gone() > 0 ? s.gone_at(0) : 0;
+    const std::size_t before_end = std::min(s.gone(), s.was_size - gone_from);
+    ranges(gone_from, before_end, drop);
+    ranges(0, s.gone() - before_end, drop);
     // Each earlier own item's item in the new rows, copied when a stretch that stands has it.
     std::vector<std::uint32_t> own_to(was.own.segments.size(), kGone);
     const auto take = [&](std::uint32_t k) -> std::uint32_t {
-        if (k < base) return k;
         std::uint32_t& to = own_to[k - base];
         if (to == kGone) {
             to = static_cast<std::uint32_t>(base + r.own.segments.size());
@@ -1193,20 +1223,30 @@ std::optional<FaceRows> spliced_rows(const FaceRows& was, const BezPath& now_pat
         return to;
     };
     r.place.reserve(s.now_size);
-    const auto place = [&](std::uint32_t k) {
-        if (!r.runs.empty() && r.runs.back().first + r.runs.back().second == k) ++r.runs.back().second;
-        else r.runs.emplace_back(k, 1U);
-        r.place.push_back(k);
+    // Items [first, first + n) placed next.
+    const auto place = [&](std::uint32_t first, std::size_t n) {
+        if (n == 0) return;
+        if (!r.runs.empty() && r.runs.back().first + r.runs.back().second == first)
+            r.runs.back().second += static_cast<std::uint32_t>(n);
+        else
+            r.runs.emplace_back(first, static_cast<std::uint32_t>(n));
+        const std::size_t at = r.place.size();
+        r.place.resize(at + n);
+        std::iota(r.place.begin() + static_cast<std::ptrdiff_t>(at), r.place.end(), first);
     };
     const auto& nl = now_path.elements();
     for (const Piece& p : pieces) {
         if (p.earlier) {
-            for (std::size_t i = p.from; i < p.from + (p.end - p.begin); ++i) place(take(was.place[i]));
+            ranges(p.from, p.end - p.begin, [&](std::size_t first, std::size_t n) {
+                const std::size_t in_base = first < base ? std::min(n, base - first) : 0;
+                place(static_cast<std::uint32_t>(first), in_base);
+                for (std::size_t k = first + in_base; k < first + n; ++k) place(take(static_cast<std::uint32_t>(k)), 1);
+            });
             continue;
         }
         for (std::size_t i = p.begin; i < p.end; ++i) {
             const PathSeg seg = seg_of(nl, 1 + i);
-            place(static_cast<std::uint32_t>(base + r.own.segments.size()));
+            place(static_cast<std::uint32_t>(base + r.own.segments.size()), 1);
             r.own.segments.push_back(seg);
             r.own.boxes.push_back(control_box(seg));
         }
