@@ -252,9 +252,10 @@ bool strictly_within(const Rect& b, const Rect& inner) {
     return b.x0 > inner.x0 && b.x1 < inner.x1 && b.y0 > inner.y0 && b.y1 < inner.y1;
 }
 
-// The blocks' boxes of the store's segments.
+// The blocks' boxes of the store's segments; none for fewer than a block (only whole blocks are read).
 void fill_blocks(FaceRows::Store& s) {
     const std::size_t n = s.segments.size();
+    if (n < kBlock) return;
     s.block_ends.assign((n + kBlock - 1) / kBlock, kNoBox);
     s.block_controls.assign(s.block_ends.size(), kNoBox);
     for (std::size_t k = 0; k < n; ++k) {
