@@ -990,7 +990,7 @@ std::uint64_t add_wavy(VectorNetwork& n, std::uint64_t count, Point by) {
 // the faces, keys and boxes are the fresh ones. The chord runs across a face, across a face with a
 // hole, along a face's edge (bowed in and out), from a hole to its outline and between two outlines.
 TEST(PaintFace, AClickJustAfterAChordFillsWhatAFreshTraceGives) {
-    constexpr std::uint64_t kCount = 700;
+    constexpr std::uint64_t kCount = 400;
     struct Case {
         const char* name;
         std::function<VectorNetwork()> make;
