@@ -22,9 +22,7 @@
 namespace zelto {
 namespace {
 
-using Bytes = KiwiBytes;
-
-const KiwiSchema& schema() {
+const KiwiSchema& arena_schema() {
     static const KiwiSchema s = compile_schema_text(
                                     "enum E A=0 B=5\n"
                                     "struct P float x, float y, string t\n"
@@ -34,36 +32,36 @@ const KiwiSchema& schema() {
                                     .value();
     return s;
 }
-std::uint32_t m() { return *kiwi_find_definition(schema(), "M"); }
+std::uint32_t arena_m() { return *kiwi_find_definition(arena_schema(), "M"); }
 
-void text(Bytes& b, std::string_view s) {
+void put_text(KiwiBytes& b, std::string_view s) {
     b.insert(b.end(), s.begin(), s.end());
     b.push_back(0);
 }
 
 // M records of every field kind, texts short and long, valid and not, nested three deep.
-Bytes message_bytes() {
+KiwiBytes arena_message_bytes() {
     const std::string long_text(40, 'x');
-    Bytes b{0x01, 0x2A, 0x02, 0x05, 0x02, 0x09, 0x03, 0x7F, 0, 0, 0, 0};
-    text(b, long_text);
+    KiwiBytes b{0x01, 0x2A, 0x02, 0x05, 0x02, 0x09, 0x03, 0x7F, 0, 0, 0, 0};
+    put_text(b, long_text);
     b.insert(b.end(), {0x04, 0x03, 0xAA, 0xBB, 0xCC, 0x04, 0x00, 0x05, 0x02, 0x01, 0x02, 0x05, 0x00, 0x07});
-    text(b, "hi");
+    put_text(b, "hi");
     b.push_back(0x07);
-    text(b, std::string(30, 'y') + "\xC3\x28");  // long and invalid: mended
+    put_text(b, std::string(30, 'y') + "\xC3\x28");  // long and invalid: mended
     b.push_back(0x07);
-    text(b, "\xFF");
+    put_text(b, "\xFF");
     b.insert(b.end(), {0x08, 0x02, 0x00, 0x00});
-    text(b, "");
+    put_text(b, "");
     b.insert(b.end(), {0x00, 0x00});
-    text(b, long_text);
+    put_text(b, long_text);
     // child: a record with its own kids
     b.insert(b.end(), {0x06, 0x01, 0x07, 0x09, 0x02, 0x01, 0x01, 0x00, 0x07});
-    text(b, long_text + "z");
+    put_text(b, long_text + "z");
     b.insert(b.end(), {0x00, 0x00, 0x09, 0x00, 0x00});
     return b;
 }
 
-struct Decoded {
+struct ArenaDecoded {
     std::unique_ptr<KiwiArena> arena;
     KiwiValue root;
     std::size_t end = 0;
@@ -71,15 +69,15 @@ struct Decoded {
 
 // Decoded into an arena after the checking walk, which counted the first `counted` records' fields (the
 // rest are read as a record past the counted ones).
-std::expected<Decoded, std::string> decode_in_arena(const Bytes& b, std::size_t counted) {
-    KiwiReader checker(schema(), b);
-    if (auto ok = check_kiwi_message(checker, m(), 0); !ok) return std::unexpected(ok.error());
-    Decoded d{std::make_unique<KiwiArena>(), {}, 0};
-    KiwiReader reader(schema(), b);
+std::expected<ArenaDecoded, std::string> decode_in_arena(const KiwiBytes& b, std::size_t counted) {
+    KiwiReader checker(arena_schema(), b);
+    if (auto ok = check_kiwi_message(checker, arena_m(), 0); !ok) return std::unexpected(ok.error());
+    ArenaDecoded d{std::make_unique<KiwiArena>(), {}, 0};
+    KiwiReader reader(arena_schema(), b);
     reader.message_sizes = checker.message_sizes;
     if (reader.message_sizes.size() > counted) reader.message_sizes.resize(counted);
     reader.arena = d.arena.get();
-    auto root = decode_kiwi_message(reader, m(), 0);
+    auto root = decode_kiwi_message(reader, arena_m(), 0);
     if (!root) return std::unexpected(root.error());
     d.root = std::move(*root);
     d.end = reader.cursor.pos;
@@ -87,9 +85,9 @@ std::expected<Decoded, std::string> decode_in_arena(const Bytes& b, std::size_t 
 }
 
 TEST(FigMessageArena, ReadsAsTheOwnedTree) {
-    const Bytes b = message_bytes();
-    KiwiReader plain(schema(), b);
-    auto owned = decode_kiwi_message(plain, m(), 0);
+    const KiwiBytes b = arena_message_bytes();
+    KiwiReader plain(arena_schema(), b);
+    auto owned = decode_kiwi_message(plain, arena_m(), 0);
     ASSERT_TRUE(owned) << owned.error();
     const std::string want = kiwi_value_debug(*owned);
     ASSERT_NE(want.find(std::string(40, 'x')), std::string::npos);
@@ -106,7 +104,7 @@ TEST(FigMessageArena, ReadsAsTheOwnedTree) {
 TEST(FigMessageArena, RefusesWithThePlainTexts) {
     struct Case {
         const char* what;
-        Bytes bytes;
+        KiwiBytes bytes;
     };
     const Case cases[] = {
         {"unknown field", {0x0D, 0x00}},
@@ -117,21 +115,21 @@ TEST(FigMessageArena, RefusesWithThePlainTexts) {
                                     'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a'}},
     };
     for (const Case& c : cases) {
-        KiwiReader plain(schema(), c.bytes);
-        auto want = decode_kiwi_message(plain, m(), 0);
+        KiwiReader plain(arena_schema(), c.bytes);
+        auto want = decode_kiwi_message(plain, arena_m(), 0);
         ASSERT_FALSE(want) << c.what;
         // Without the checking walk's counts: the building walk itself meets the fault.
         KiwiArena arena;
-        KiwiReader reader(schema(), c.bytes);
+        KiwiReader reader(arena_schema(), c.bytes);
         reader.arena = &arena;
-        auto got = decode_kiwi_message(reader, m(), 0);
+        auto got = decode_kiwi_message(reader, arena_m(), 0);
         ASSERT_FALSE(got) << c.what;
         EXPECT_EQ(got.error(), want.error()) << c.what;
     }
 }
 
 TEST(FigMessageArena, CopiesAndChangedValuesOwnTheirOwn) {
-    auto d = decode_in_arena(message_bytes(), 1000);
+    auto d = decode_in_arena(arena_message_bytes(), 1000);
     ASSERT_TRUE(d) << d.error();
     const std::string want = kiwi_value_debug(d->root);
     KiwiValue copy = d->root;
