@@ -22,22 +22,20 @@ constexpr std::size_t kArenaBlock = std::size_t{256} << 10;
 }  // namespace
 
 void* KiwiArena::take(std::size_t size, std::size_t align) {
-    std::byte*& free = free_;
-    std::size_t& room = room_;
-    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(free) % align) % align;
-    if (!free || pad + size > room) {
+    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(free_) % align) % align;
+    if (!free_ || pad + size > room_) {
         const std::size_t block = std::max(size, kArenaBlock);
         blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[block]));
         reserved_ += block;
         // A list of its own block leaves the current block's room for what follows.
         if (block > kArenaBlock) return blocks_.back().get();
-        free = blocks_.back().get();
-        room = block;
+        free_ = blocks_.back().get();
+        room_ = block;
         pad = 0;
     }
-    std::byte* at = free + pad;
-    free = at + size;
-    room -= pad + size;
+    std::byte* at = free_ + pad;
+    free_ = at + size;
+    room_ -= pad + size;
     return at;
 }
 
@@ -151,7 +149,6 @@ const KiwiField* kiwi_field_of(const KiwiReader& r, std::uint32_t index, std::ui
 namespace {
 
 constexpr std::string_view kTooManyValues = "message: too many values";
-
 
 // A reader's position and budgets over its tables. The walk's steps say only whether they went on;
 // the first failure's text is kept here (a text carried back through every step, with the cursor's
