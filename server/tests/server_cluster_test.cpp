@@ -620,10 +620,10 @@ struct BreakableLeases : FileLeases {
         return true;
     }
     void release(std::string_view) override { ++*releases; }
-    std::expected<void, std::string> check() override {
-        if (!*broken) return {};
+    void check(Checked done) override {
+        if (!*broken) return done({});
         ++*failed_checks;
-        return std::unexpected(std::string("the connection broke"));
+        done(std::unexpected(std::string("the connection broke")));
     }
 };
 

@@ -238,32 +238,40 @@ void ServerImpl::lease_watch() {
     lease_timer->expires_after(kLeaseCheckEvery);
     lease_timer->async_wait([self = shared_from_this()](boost::system::error_code ec) {
         if (ec || self->stopping) return;
-        // A check that comes too late (the process was frozen) finds the leases lapsed, even when the
-        // database answers it on the same session.
-        const bool was_broken = self->leases_broken.load();
-        const bool lapsed = !was_broken && !self->leases_trusted();
-        auto ok = self->leases->check();
-        self->leases_broken = !ok;
-        if (ok) self->leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
-        // The store's connection is tried again only once found broken, so no check waits on its commits.
-        if (!self->store->reachable()) self->store->probe();
-        if (ok && !lapsed) self->hand_over(self->leases->wanted());
-        if (!ok || lapsed) {
-            // Told once, not at every check while the database is away.
-            if (!was_broken) self->say(fmt::format("the file leases were lost: {}", ok ? std::string("they lapsed") : ok.error()));
-            std::vector<std::string> open;
-            {
-                std::lock_guard lock(self->files_mutex);
-                for (const auto& [id, f] : self->files) {
-                    f->leaseless = true;
-                    open.push_back(id);
-                }
-            }
-            for (const std::string& id : open)
-                self->close_file(id, std::string(kDatabaseRetrying), SrvCloseCode::service_restart);
-        }
-        self->lease_watch();
+        // The store's connection is tried again only once found broken, so no check waits on its
+        // commits; on the store's thread, as a new connection may take a while.
+        if (!self->store->reachable()) boost::asio::post(self->store_pool, [self]() { self->store->probe(); });
+        // Answered on the network context without holding a thread of it; the next check is set once
+        // this one is answered, or has failed at its deadline.
+        self->leases->check([self](std::expected<void, std::string> ok) {
+            boost::asio::post(self->lease_timer->get_executor(), [self, ok = std::move(ok)]() { self->lease_checked(ok); });
+        });
     });
+}
+
+void ServerImpl::lease_checked(const std::expected<void, std::string>& ok) {
+    if (stopping) return;
+    // A check that comes too late (the process was frozen) finds the leases lapsed, even when the
+    // database answers it on the same session.
+    const bool was_broken = leases_broken.load();
+    const bool lapsed = !was_broken && !leases_trusted();
+    leases_broken = !ok;
+    if (ok) leases_answered = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (ok && !lapsed) hand_over(leases->wanted());
+    if (!ok || lapsed) {
+        // Told once, not at every check while the database is away.
+        if (!was_broken) say(fmt::format("the file leases were lost: {}", ok ? std::string("they lapsed") : ok.error()));
+        std::vector<std::string> open;
+        {
+            std::lock_guard lock(files_mutex);
+            for (const auto& [id, f] : files) {
+                f->leaseless = true;
+                open.push_back(id);
+            }
+        }
+        for (const std::string& id : open) close_file(id, std::string(kDatabaseRetrying), SrvCloseCode::service_restart);
+    }
+    lease_watch();
 }
 
 // A file asked for at another process goes there: no one new joins it here, its guests are closed to

@@ -173,6 +173,8 @@ struct ZeltoServer::Impl : std::enable_shared_from_this<ZeltoServer::Impl> {
     // On the file's strand: the timer set for the next held presence, if it isn't already.
     void arm_presence(const std::shared_ptr<SrvOpenFile>& f);
     void lease_watch();
+    // On the lease timer's strand: a check's answer.
+    void lease_checked(const std::expected<void, std::string>& ok);
     void hand_over(const std::vector<std::string>& wanted);
     void close_file(const std::string& id, std::string reason, std::uint16_t code);
     void accept();
