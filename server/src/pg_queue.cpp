@@ -36,7 +36,7 @@ void PgQueue::push(Item item) {
     if (std::exchange(pump_posted_, true)) return;
     boost::asio::post(strand_, [this]() {
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard posted(mutex_);
             pump_posted_ = false;
         }
         pump();

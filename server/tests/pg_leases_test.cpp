@@ -5,8 +5,6 @@
 
 #include <libpq-fe.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -124,6 +122,16 @@ protected:
 
 constexpr auto kBudget = std::chrono::seconds(60);
 
+// Whether the file's lease is taken here once whoever holds it lets go.
+bool taken_soon(FileLeases& l, std::string_view file) {
+    return testkit::wait_until(
+        [&] {
+            auto c = l.claim(file);
+            return c && *c;
+        },
+        kBudget);
+}
+
 TEST_F(PgLeases, ClaimReleaseCheckAndHandOverGoThroughTheServingContext) {
     auto a_leases = open();
     auto b_leases = open();
@@ -165,12 +173,7 @@ TEST_F(PgLeases, ClaimReleaseCheckAndHandOverGoThroughTheServingContext) {
     // Released twice (claimed twice), without waiting: the other takes it once both are through.
     a.leases->release("poster");
     a.leases->release("poster");
-    EXPECT_TRUE(testkit::wait_until(
-        [&] {
-            auto c = b.leases->claim("poster");
-            return c && *c;
-        },
-        kBudget));
+    EXPECT_TRUE(taken_soon(*b.leases, "poster"));
 }
 
 // A lease session lost either way fails the next check, which starts a new session: the old
@@ -216,31 +219,8 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
 
         // Once the old session is gone, its lease is free: the new session takes it.
         if (frozen) frozen->thaw();
-        EXPECT_TRUE(testkit::wait_until(
-            [&] {
-                auto c = a.leases->claim("poster");
-                return c && *c;
-            },
-            kBudget));
+        EXPECT_TRUE(taken_soon(*a.leases, "poster"));
     }
-}
-
-// A GET that gives up after `limit` rather than waiting on a server that doesn't answer.
-std::string get_within(std::uint16_t port, std::string_view path, std::chrono::seconds limit) {
-    bool connected = false;
-    const int fd = cluster_connect(port, connected);
-    std::string out;
-    if (connected) {
-        timeval tv{static_cast<time_t>(limit.count()), 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        const std::string req = fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", path);
-        if (::write(fd, req.data(), req.size()) == static_cast<ssize_t>(req.size())) {
-            char buf[4096];
-            for (ssize_t n = 0; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    ::close(fd);
-    return out;
 }
 
 // With one network thread, a lease query the database never answers holds nobody: pages are served
@@ -288,7 +268,7 @@ TEST_F(PgLeases, TheNetworkThreadServesWhileALeaseQueryIsStuck) {
     bool unanswered = false;
     EXPECT_TRUE(testkit::wait_until(
         [&] {
-            const std::string page = get_within(*port, "/healthz", std::chrono::seconds(20));
+            const std::string page = cluster_http_get(*port, "/healthz", std::chrono::seconds(20));
             unanswered = unanswered || page.empty();
             return page.find(" 503 ") != std::string::npos;
         },
@@ -301,7 +281,7 @@ TEST_F(PgLeases, TheNetworkThreadServesWhileALeaseQueryIsStuck) {
     EXPECT_EQ(zelto::test::raw_reason_of(told.back()).rfind("close 1012", 0), 0U) << zelto::test::raw_reason_of(told.back());
 
     frozen->thaw();
-    EXPECT_TRUE(testkit::wait_until([&] { return get_within(*port, "/healthz", std::chrono::seconds(20)).find(" 200 ") != std::string::npos; },
+    EXPECT_TRUE(testkit::wait_until([&] { return cluster_http_get(*port, "/healthz", std::chrono::seconds(20)).find(" 200 ") != std::string::npos; },
                                     kBudget));
 }
 
