@@ -24,11 +24,14 @@ SrvOpenFile::SrvOpenFile(boost::asio::io_context& io, ServerStore& store, std::s
 std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(const std::string& id, bool joining) {
     // Leases that may have lapsed take no one new, on any file: the database may have given them away.
     if (!leases_trusted()) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
-    std::lock_guard lock(files_mutex);
+    std::unique_lock lock(files_mutex);
     auto it = files.find(id);
     if (it == files.end()) {
         if (files.size() >= kMaxOpenFiles) return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
         if (leases) {
+            // Not under the files' lock: the network threads take it, and a claim may wait on a slow
+            // lease query for seconds.
+            lock.unlock();
             auto held = leases->claim(id);
             if (!held) {
                 say(fmt::format("file {}: its lease can't be taken: {}", id, held.error()));
@@ -40,10 +43,23 @@ std::expected<std::shared_ptr<SrvOpenFile>, ServerError> ServerImpl::acquire(con
                 if (joining) leases->want(id);
                 return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
             }
+            lock.lock();
+            it = files.find(id);
+            // Opened here meanwhile, with a claim of its own: the session holds the lease twice now.
+            if (it != files.end()) leases->release(id);
+            if (it == files.end() && files.size() >= kMaxOpenFiles) {
+                leases->release(id);
+                return std::unexpected(ServerError{ServerErrorKind::capacity, std::string(kTooManyOpen)});
+            }
         }
-        it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
-        if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
-    } else if (it->second->leaseless) {
+        if (it == files.end()) {
+            it = files.emplace(id, std::make_shared<SrvOpenFile>(io, *store, id, config, key)).first;
+            if (auto doc = published.take(id)) it->second->session.offer_published(std::move(*doc));
+            ++it->second->users;
+            return it->second;
+        }
+    }
+    if (it->second->leaseless) {
         if (leases_broken) return std::unexpected(ServerError{ServerErrorKind::unavailable, std::string(kDatabaseRetrying)});
         return std::unexpected(ServerError{ServerErrorKind::elsewhere, std::string(kLeasedElsewhere)});
     }
