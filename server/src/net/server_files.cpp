@@ -256,7 +256,12 @@ void ServerImpl::lease_watch() {
         if (ec || self->stopping) return;
         // The store's connection is tried again only once found broken, so no check waits on its
         // commits; on the store's thread, as a new connection may take a while.
-        if (!self->store->reachable()) boost::asio::post(self->store_pool, [self]() { self->store->probe(); });
+        // One at a time: a store thread held up longer than a check's period doesn't gather them.
+        if (!self->store->reachable() && !self->probing.exchange(true))
+            boost::asio::post(self->store_pool, [self]() {
+                self->store->probe();
+                self->probing = false;
+            });
         // Answered on the network context without holding a thread of it; the next check is set once
         // this one is answered, or has failed at its deadline.
         self->leases->check([self](std::expected<void, std::string> ok) {
