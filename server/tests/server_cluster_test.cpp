@@ -9,6 +9,9 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -681,6 +684,81 @@ TEST(ServerLeases, AFileWhoseLeaseConnectionBrokeTakesNoNewGuests) {
                                     std::chrono::seconds(30)));
     srv.stop();
     serving.join();
+}
+
+// Leases whose claims wait at a gate the test opens, as a claim queued behind a lease query the
+// database doesn't answer waits.
+struct GatedLeases : FileLeases {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        int waiting = 0;
+    };
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::expected<bool, std::string> claim(std::string_view) override {
+        std::unique_lock lock(gate->mutex);
+        ++gate->waiting;
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return true;
+    }
+    void release(std::string_view) override {}
+    void check(Checked done) override { done({}); }
+};
+
+// A join whose claim waits holds only its own way in: with one network thread, the pages that read
+// the open files are served meanwhile, and the guest is let in once the claim is answered.
+TEST(ServerLeases, AClaimThatWaitsHoldsNoNetworkThread) {
+    test::TempDir dir;
+    auto store = open_sqlite_store(dir.path + "/server.db");
+    ASSERT_TRUE(store) << store.error();
+    ServerConfig c;
+    c.port = 0;
+    c.threads = 1;
+    const std::string key = "k3y-for-the-test";
+    ZeltoServer srv(c, std::move(*store), key, {});
+    GatedLeases leases;
+    auto gate = leases.gate;
+    const auto open_gate = [gate] {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->opened.notify_all();
+    };
+    srv.attach_leases(std::make_unique<GatedLeases>(std::move(leases)));
+    auto port = srv.listen();
+    ASSERT_TRUE(port) << port.error();
+    std::thread serving([&] { srv.run(); });
+    struct Stop {
+        ZeltoServer& srv;
+        std::thread& t;
+        std::function<void()> open_gate;
+        ~Stop() {
+            open_gate();
+            srv.stop();
+            t.join();
+        }
+    } stop{srv, serving, open_gate};
+    ManageTarget t;
+    t.server = ServerAddress{"127.0.0.1:" + std::to_string(*port), "/", false};
+    auto up = manage_upload(t, key, "Poster", doc_new_document("Poster"));
+    ASSERT_TRUE(up) << up.error().text;
+
+    zelto::test::RawGuest ann(*port);
+    Hello hello = zelto::test::raw_hello(up->join_token);
+    hello.file = up->join_file;
+    ASSERT_TRUE(ann.upgrade({}, "/"));
+    ann.send_msg(hello);
+    ASSERT_TRUE(testkit::wait_until(
+        [&] {
+            std::lock_guard lock(gate->mutex);
+            return gate->waiting > 0;
+        },
+        std::chrono::seconds(60)));
+    const std::string page = cluster_http_get(*port, "/metrics", std::chrono::seconds(20));
+    EXPECT_NE(page.find("zelto_files_open 0"), std::string::npos) << "the pages waited on the claim: " << page;
+    open_gate();
+    const auto welcomed = ann.next_message();
+    EXPECT_TRUE(welcomed && std::holds_alternative<Welcome>(*welcomed));
 }
 
 // An upgrade naming a file holds its lease for the live session it may open; a connection whose
