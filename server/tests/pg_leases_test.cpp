@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "cluster_proxy.hpp"
+#include "leased_server.hpp"
 #include "pg_cluster.hpp"
 #include "raw_ws_client.hpp"
 #include "server_test_dir.hpp"
@@ -227,34 +228,13 @@ TEST_F(PgLeases, ALostOrSilentSessionIsAFailedCheckAndANewSessionFollows) {
 // throughout, the check fails at its deadline (the process then says it can't serve, and the open
 // file's guest is sent to join again), and once the database answers again the process serves again.
 TEST_F(PgLeases, TheNetworkThreadServesWhileALeaseQueryIsStuck) {
-    test::TempDir dir;
-    auto store = open_sqlite_store(dir.path + "/server.db");
-    ASSERT_TRUE(store) << store.error();
     auto leases = open();
     ASSERT_TRUE(leases);
-    ServerConfig c;
-    c.port = 0;
-    c.threads = 1;
-    const std::string key = "k3y-for-the-test";
-    ZeltoServer srv(c, std::move(*store), key, {});
-    srv.attach_leases(std::move(leases));
-    auto port = srv.listen();
-    ASSERT_TRUE(port) << port.error();
-    std::thread serving([&] { srv.run(); });
-    struct Stop {
-        ZeltoServer& srv;
-        std::thread& t;
-        ~Stop() {
-            srv.stop();
-            t.join();
-        }
-    } stop{srv, serving};
-    const ServerAddress at{"127.0.0.1:" + std::to_string(*port), "/", false};
-    ManageTarget t;
-    t.server = at;
-    auto up = manage_upload(t, key, "Poster", doc_new_document("Poster"));
+    test::LeasedServer s(std::move(leases), 1);
+    ASSERT_EQ(s.failure, "");
+    auto up = s.publish();
     ASSERT_TRUE(up) << up.error().text;
-    zelto::test::RawGuest ann(*port);
+    zelto::test::RawGuest ann(s.port);
     Hello hello = zelto::test::raw_hello(up->join_token);
     hello.file = up->join_file;
     ASSERT_TRUE(ann.upgrade({}, "/?file=" + up->join_file));
@@ -268,7 +248,7 @@ TEST_F(PgLeases, TheNetworkThreadServesWhileALeaseQueryIsStuck) {
     bool unanswered = false;
     EXPECT_TRUE(testkit::wait_until(
         [&] {
-            const std::string page = cluster_http_get(*port, "/healthz", std::chrono::seconds(20));
+            const std::string page = cluster_http_get(s.port, "/healthz", std::chrono::seconds(20));
             unanswered = unanswered || page.empty();
             return page.find(" 503 ") != std::string::npos;
         },
@@ -281,7 +261,7 @@ TEST_F(PgLeases, TheNetworkThreadServesWhileALeaseQueryIsStuck) {
     EXPECT_EQ(zelto::test::raw_reason_of(told.back()).rfind("close 1012", 0), 0U) << zelto::test::raw_reason_of(told.back());
 
     frozen->thaw();
-    EXPECT_TRUE(testkit::wait_until([&] { return cluster_http_get(*port, "/healthz", std::chrono::seconds(20)).find(" 200 ") != std::string::npos; },
+    EXPECT_TRUE(testkit::wait_until([&] { return cluster_http_get(s.port, "/healthz", std::chrono::seconds(20)).find(" 200 ") != std::string::npos; },
                                     kBudget));
 }
 
