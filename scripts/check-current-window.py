@@ -25,16 +25,10 @@ KEPT = {
 NOT_YET = "draws or acts for the window being drawn without its frame yet"
 # Sources that read the hidden window until their folder takes the frame.
 PENDING = """
-ui/src/actions/effects.cpp
 ui/src/actions/export.cpp
-ui/src/actions/file_choice.cpp
-ui/src/actions/file_read.cpp
 ui/src/actions/files.cpp
 ui/src/actions/gesture_steps.cpp
-ui/src/actions/layer_rename.cpp
 ui/src/actions/menu_actions.cpp
-ui/src/actions/menu_ask.cpp
-ui/src/actions/paste.cpp
 ui/src/actions/plugin_start.cpp
 ui/src/actions/runner.cpp
 ui/src/branch_ui/review.cpp

@@ -37,7 +37,7 @@ bool platform_not_mac() { return ui_shortcut_style() == ShortcutStyle::word; }
 
 ControlResult run_with_effects(shell::UiState& ui, std::string_view command, const Json& args) {
     auto r = shell::shell_execute(ui, command, args);
-    shell::shell_apply_effects(ui);
+    shell::shell_apply_effects(shell::current_window_frame(ui));
     if (!r) return std::unexpected(cmd_error_fmt(r.error()));
     return std::move(*r);
 }

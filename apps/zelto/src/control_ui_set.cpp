@@ -334,7 +334,7 @@ Applied preview(SetScope& s, const Json& v) {
     else return {};
     auto r = shell::shell_execute(s.ui(), "proto.preview", args);
     if (!r) return fail(cmd_error_fmt(r.error()));
-    shell::shell_apply_effects(s.ui());
+    shell::shell_apply_effects(shell::current_window_frame(s.ui()));
     return {};
 }
 

@@ -26,6 +26,7 @@
 #include "actions/menu_ask.hpp"
 #include "zelto/ui/state/layers.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/engine/on_tab.hpp"
 
@@ -138,7 +139,7 @@ std::string menu_refusal_text(std::string_view id, const CmdError& error) {
 
 void run_from_menu(UiState& ui, std::string_view id, const Json& args = Json::object()) {
     CmdResult result = shell_execute_parking(ui, id, args);
-    shell_apply_effects(ui);
+    shell_apply_effects(current_window_frame(ui));
     if (result || shell_parked(result)) return;
     shell_report_error(ui, id, result.error());
     set_status(ui, menu_refusal_text(id, result.error()));
@@ -159,7 +160,7 @@ std::optional<std::string> layers_svg_text(const Document& doc, const std::vecto
 void canvas_menu_action(UiState& ui, std::string_view id) {
     const bool words = ui_shortcut_style() == ShortcutStyle::word;
     if (id == "edit.cut" || id == "edit.copy") return copy_or_cut(ui, id);
-    if (id == "edit.paste") return canvas_paste(ui, std::nullopt);
+    if (id == "edit.paste") return canvas_paste(current_window_frame(ui), std::nullopt);
     if (id == "file.open") return shell_open_dialog(ui);
     if (id == "file.save") return shell_save(ui);
     if (id == "file.saveAs") return shell_save_as(ui);
@@ -183,7 +184,7 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     }
     if (id == "file.exportFramesPdf") return ui_export_frames_pdf(ui);
     if (id == "text.link" || id == "vector.offset" || id == "object.moveToPage") {
-        if (!menu_ask_open(ui, id)) run_from_menu(ui, id);
+        if (!menu_ask_open(current_window_frame(ui), id)) run_from_menu(ui, id);
         return;
     }
     if (id == "file.rename" && window_tab(ui)) {

@@ -24,6 +24,7 @@
 #include "zelto/ui/actions/files.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -251,7 +252,7 @@ bool canvas_route_pointer(UiState& ui, UiContext& ctx, const CanvasInput& in, bo
     if (kind == PointerKind::Release) c.pressure.reset();
     c.last_pointer_page = std::pair{ev.x, ev.y};
     send_to_tools(ui, hooks, ev);
-    shell_apply_effects(ui);
+    shell_apply_effects(current_window_frame(ui));
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
 #include "zelto/ui/state/window_tab.hpp"
+#include "zelto/ui/state/current_window.hpp"
 
 namespace zelto::shell {
 
@@ -37,7 +38,7 @@ void canvas_import_dropped_files(UiState& ui, UiContext& ctx, UiRect) {
         args["path"] = *path;
         args["x"] = number(page.x);
         args["y"] = number(page.y);
-        shell_run_file_command_then(ui, "file.import", args, nullptr);
+        shell_run_file_command_then(current_window_frame(ui), "file.import", args, nullptr);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "zelto/ui/keyboard/keyboard.hpp"
 #include "zelto/ui/actions/runner.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/engine/tools/tool_state.hpp"
 #include "zelto/engine/prefs.hpp"
 #include "zelto/ui/state/window_tab.hpp"
@@ -48,7 +49,7 @@ bool press_at_view_centre(UiState& ui) {
             break;
         }
     }
-    shell_apply_effects(ui);
+    shell_apply_effects(current_window_frame(ui));
     return true;
 }
 

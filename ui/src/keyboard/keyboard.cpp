@@ -161,13 +161,13 @@ void canvas_pass(UiState& ui, const KeyFrame& f) {
         const bool paste_key = std::ranges::any_of(f.events, [](const UiEvent& e) {
             return is_press(e) && e.key == "V" && command_held(e.mods) && !e.mods.shift && !e.mods.alt && !e.repeat;
         });
-        if (paste_key) canvas_paste(ui, std::nullopt);
+        if (paste_key) canvas_paste(current_window_frame(ui), std::nullopt);
     }
     for (const UiEvent& e : f.events) {
         switch (e.kind) {
             case UiEventKind::copy: canvas_menu_action(ui, "edit.copy"); break;
             case UiEventKind::cut: canvas_menu_action(ui, "edit.cut"); break;
-            case UiEventKind::paste: canvas_paste(ui, e.text); break;
+            case UiEventKind::paste: canvas_paste(current_window_frame(ui), e.text); break;
             case UiEventKind::key:
                 if (e.pressed) canvas_key(ui, e, f);
                 break;

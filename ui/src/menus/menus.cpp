@@ -33,6 +33,7 @@
 #include "host/toolkit_windows.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/engine/prefs.hpp"
 
 namespace zelto::shell {
@@ -287,7 +288,7 @@ bool open_recent_body(UiState& ui, UiContext& ctx, const Tokens& tokens) {
         return true;
     }
     // The file is read beside the frame loop; the window leaves home once it is open.
-    shell_run_file_command_then(ui, "file.openRecent", *args, [](UiState& now_ui, const Json& result) {
+    shell_run_file_command_then(current_window_frame(ui), "file.openRecent", *args, [](UiState& now_ui, const Json& result) {
         if (result.is_object() && result.contains("index")) now_ui.win().home = false;
     });
     return true;

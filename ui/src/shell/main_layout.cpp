@@ -200,10 +200,10 @@ const A11yNavHooks& shell_nav_hooks() {
 void show_main_layout(UiState& ui, UiContext& ctx) {
     // A file dialog's answer, the clipboard's image, a file read and server answers for this window go on
     // before anything is drawn.
-    shell_take_file_choice(ui);
-    shell_take_paste(ui);
-    shell_take_file_reads(ui);
-    shell_take_window_answers(ui);
+    shell_take_file_choice(current_window_frame(ui));
+    shell_take_paste(current_window_frame(ui));
+    shell_take_file_reads(current_window_frame(ui));
+    shell_take_window_answers(current_window_frame(ui));
     WindowUi& w = ui.win();
     // Theme colours, the light set until tokens are stored.
     const Tokens tokens = ui_tokens(ctx).value_or(ui_tokens_light());

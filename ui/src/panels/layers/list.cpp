@@ -122,7 +122,7 @@ void layers_apply(WindowFrame wf, const std::vector<LayerRow>& rows, const Layer
         (void)shell_run_command(ui, "object.rename",
                                 Json{{"ids", Json::array({req.rename->first})}, {"name", req.rename->second}});
     // Tab moved the rename on.
-    if (req.tab_move) layer_start_rename(ui, *req.tab_move);
+    if (req.tab_move) layer_start_rename(wf, *req.tab_move);
     // A click on a row.
     if (req.click) {
         w.layers->keyboard_focus = true;
