@@ -73,10 +73,6 @@ ui/src/home/home.cpp
 ui/src/home/recents_view.cpp
 ui/src/home/templates.cpp
 ui/src/keyboard/a11y_nav.cpp
-ui/src/keyboard/actions.cpp
-ui/src/keyboard/focus_ring.cpp
-ui/src/keyboard/keyboard.cpp
-ui/src/keyboard/text.cpp
 ui/src/live/dialogs.cpp
 ui/src/live/online.cpp
 ui/src/live/presence.cpp

@@ -191,7 +191,7 @@ const A11yNavHooks& shell_nav_hooks() {
                                            : key == "ArrowUp" ? 3 : 4;
             return ui_layers_navigate(current_window_frame(ui), direction, shift);
         };
-        h.run_key_action = [](UiState& ui, std::string_view action) { shell_run_key_action(ui, action); };
+        h.run_key_action = [](UiState& ui, std::string_view action) { shell_run_key_action(current_window_frame(ui), action); };
         return h;
     }();
     return hooks;
@@ -233,7 +233,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     auto last_layers = [&] {
         shell_window_effects(ui, ctx);
         toast(ui, ctx);
-        (void)a11y_focus_ring(ui, ctx);
+        (void)a11y_focus_ring(current_window_frame(ui), ctx);
     };
     const ImVec2 size = ImGui::GetIO().DisplaySize;
     const UiRect screen{0, 0, size.x, size.y};
@@ -259,7 +259,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         // The online list's dialogs belong to the home screen, where their files are listed.
         online_dialogs_show(ui, ctx);
         dialogs_pass(ui, ctx);
-        handle_home_shortcuts(ui, ctx);
+        handle_home_shortcuts(current_window_frame(ui), ctx);
         show_popup_menus(ui, ctx);
         last_layers();
         return;
@@ -298,7 +298,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     // The arrows step through the comments while the comment tool is active.
     comment_nav_keys(current_window_frame(ui), ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
-    handle_keyboard_shortcuts(ui, ctx, focus_moved);
+    handle_keyboard_shortcuts(current_window_frame(ui), ctx, focus_moved);
     show_popup_menus(ui, ctx);
     show_style_picker_area(current_window_frame(ui), ctx);
     ui_color_popup_show(current_window_frame(ui), ctx, screen.x1, layout.right ? layout.right->width() : 0);

@@ -17,12 +17,14 @@
 #include "zelto/ui/host/id.hpp"
 #include "zelto/ui/host/widget_record.hpp"
 #include "zelto/ui/state/state_fwd.hpp"
+#include "zelto/ui/state/window_frame.hpp"
 
 namespace zelto {
 
 using shell::A11yRegion;
 using shell::A11yRegions;
 using shell::UiState;
+using shell::WindowFrame;
 
 // Whether a dialog takes the keyboard when it opens: never (Tab or a region key enters it), always, or
 // when the keyboard moved focus last (a popup a pointer opened leaves the arrows to the canvas).
