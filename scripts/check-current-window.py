@@ -79,10 +79,6 @@ ui/src/live/presence.cpp
 ui/src/live/share_links.cpp
 ui/src/live/share_sections.cpp
 ui/src/live/snapshot.cpp
-ui/src/menus/header_menus.cpp
-ui/src/menus/menus.cpp
-ui/src/menus/palette.cpp
-ui/src/menus/popup_menus.cpp
 ui/src/present/hosts.cpp
 ui/src/shell/frame.cpp
 ui/src/shell/main_layout.cpp
@@ -97,7 +93,6 @@ ui/src/shell/windows/edges.cpp
 ui/src/shell/windows/live.cpp
 ui/src/shell/windows/windows.cpp
 ui/src/state/panel_widths.cpp
-ui/src/state/versions.cpp
 """
 ALLOWED = dict(KEPT)
 ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})

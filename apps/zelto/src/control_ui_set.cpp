@@ -125,7 +125,7 @@ Applied main_menu(SetScope& s, const Json& v) {
     if (auto b = as_bool(v)) s.w().main_menu_open = *b;
     else if (auto t = as_text(v)) {
         s.w().main_menu_open = true;
-        shell::main_menu_open_submenu(s.ui(), *t);
+        shell::main_menu_open_submenu(shell::current_window_frame(s.ui()), *t);
     }
     return {};
 }

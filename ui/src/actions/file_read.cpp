@@ -36,13 +36,6 @@ void start_next(UiState& ui) {
     }
 }
 
-// The frame of the window that asked, for its answer: the answer only comes while that window is open.
-WindowFrame asking_frame(UiState& ui, std::uint64_t window) {
-    for (SecondaryWindow& w : ui.secondary_windows)
-        if (w.id == window) return secondary_window_frame(ui, w);
-    return main_window_frame(ui);
-}
-
 }  // namespace
 
 void shell_run_file_command(WindowFrame wf, std::string_view command, const Json& params, WholeAnswer done) {
@@ -72,9 +65,10 @@ void shell_run_file_command(WindowFrame wf, std::string_view command, const Json
 void shell_run_file_command_then(WindowFrame wf, std::string_view command, const Json& params,
                                  std::function<void(UiState&, const Json&)> then) {
     shell_run_file_command(wf, command, params,
-                           [command = std::string(command), then = std::move(then), window = wf.window](
-                               UiState& now_ui, const CmdResult& result) {
-                               shell_apply_effects(asking_frame(now_ui, window));
+                           // The answer only comes while the asking window is open: its frame holds.
+                           [command = std::string(command), then = std::move(then), wf](UiState& now_ui,
+                                                                                        const CmdResult& result) {
+                               shell_apply_effects(wf);
                                if (!result) return shell_report_error(now_ui, command, result.error());
                                if (then) then(now_ui, *result);
                            });

@@ -211,8 +211,8 @@ void canvas_menu_action(UiState& ui, std::string_view id) {
     }
     if (id == "plugin.import") return ui_plugins_import(ui);
     if (id == "plugins.runLast") return plugin_ui_run_command(ui, "plugins.runLast", Json::object());
-    if (id == "branch.create") return ui_open_branch_form(ui);
-    if (id == "file.saveVersion") return ui_open_save_version_form(ui);
+    if (id == "branch.create") return ui_open_branch_form(current_window_frame(ui));
+    if (id == "file.saveVersion") return ui_open_save_version_form(current_window_frame(ui));
     if (id == "edit.findReplace") {
         ui.win().find_replace = std::pair<std::string, std::string>{};
         return;

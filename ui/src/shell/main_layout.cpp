@@ -260,7 +260,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         online_dialogs_show(ui, ctx);
         dialogs_pass(ui, ctx);
         handle_home_shortcuts(current_window_frame(ui), ctx);
-        show_popup_menus(ui, ctx);
+        show_popup_menus(current_window_frame(ui), ctx);
         last_layers();
         return;
     }
@@ -299,7 +299,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
     comment_nav_keys(current_window_frame(ui), ctx);
     // The keyboard, once the panels, the canvas and the dialogs have taken what they use.
     handle_keyboard_shortcuts(current_window_frame(ui), ctx, focus_moved);
-    show_popup_menus(ui, ctx);
+    show_popup_menus(current_window_frame(ui), ctx);
     show_style_picker_area(current_window_frame(ui), ctx);
     ui_color_popup_show(current_window_frame(ui), ctx, screen.x1, layout.right ? layout.right->width() : 0);
     // A text-style preview lives only while something asks for it every frame.
