@@ -99,22 +99,25 @@ ALLOWED.update({rel: NOT_YET for rel in PENDING.split()})
 
 CHECKED = ("ui/src", "ui/include")
 
+# A free function's name, called plainly or through its namespace (another object's member or another
+# namespace's function of the same name is not it).
+FREE = r"(?:(?<=shell::)|(?<![\w.>:]))"
 # The state's own fields, read through the names an interface source gives the state.
 STATE = r"(?<![\w.>])(?:ui_?|u|app|state_?)\s*(?:\.|->)\s*"
 FORMS = [
     ("win()", re.compile(r"(?:\.|->)\s*win\s*\(\s*\)")),
     ("extra()", re.compile(r"(?:\.|->)\s*extra\s*\(\s*\)")),
-    ("window_ui", re.compile(r"(?<![\w.>:])window_ui\s*\(")),
-    ("current_window_id", re.compile(r"(?<![\w.>:])current_window_id\s*\(")),
-    ("tab_in_current_window", re.compile(r"(?<![\w.>:])tab_in_current_window\s*\(")),
-    ("current_window_frame", re.compile(r"(?<![\w.>:])current_window_frame\s*\(")),
+    ("window_ui", re.compile(FREE + r"window_ui\s*\(")),
+    ("current_window_id", re.compile(FREE + r"current_window_id\s*\(")),
+    ("tab_in_current_window", re.compile(FREE + r"tab_in_current_window\s*\(")),
+    ("current_window_frame", re.compile(FREE + r"current_window_frame\s*\(")),
     ("the state's view", re.compile(STATE + r"view\b(?!\s*\()")),
     ("the state's current_window", re.compile(STATE + r"current_window\b(?!\s*\()")),
 ]
 # A declaration or definition, not a call: the selector's return type right before the name.
 DECLARED = re.compile(r"(?:WindowUi\s*&|WindowFrame|DocTab\s*\*|TabId|std::uint64_t|bool)\s*$")
 # The selectors that take the window: the one-argument forms pick the current one.
-SELECTORS = re.compile(r"(?<![\w.>:])(window_tab_id|window_tab)\s*\(")
+SELECTORS = re.compile(FREE + r"(window_tab_id|window_tab)\s*\(")
 
 
 def hidden_reads(text):
