@@ -213,7 +213,7 @@ void show_main_layout(UiState& ui, UiContext& ctx) {
         (ui_focused_widget(ctx) != 0 && ui_focused_widget(ctx) != ui_a11y_focus_get(ctx));
     // Keyboard navigation between regions over last frame's table (which it makes the known one);
     // the icon gallery when asked for.
-    a11y_navigation(ui, ctx, shell_nav_hooks());
+    a11y_navigation(current_window_frame(ui), ctx, shell_nav_hooks());
     w.left_region_rect.reset();
     w.right_region_rect.reset();
     w.toolbar_region_rect.reset();

@@ -78,7 +78,7 @@ struct Nav : shell::test::ShellFixture {
     void run(E... events) {
         (ui_push_event(ctx, 1, std::move(events)), ...);
         ui_frame_begin(ctx, 1, 0, false);
-        a11y_navigation(ui, ctx, hooks);
+        a11y_navigation(main_window_frame(ui), ctx, hooks);
         draw();
     }
     A11yRegion region() const { return static_cast<A11yRegion>(ui.win().focused_region); }
@@ -201,7 +201,7 @@ TEST_F(Nav, TabWrapsSkipsEnclosingRowsAndIsLeftToTheCanvas) {
     EXPECT_EQ(region(), A11yRegion::Canvas);
     ui_push_event(ctx, 1, tab);
     ui_frame_begin(ctx, 1, 0, false);
-    a11y_navigation(ui, ctx, hooks);
+    a11y_navigation(main_window_frame(ui), ctx, hooks);
     EXPECT_TRUE(ui_key_pressed(ctx, "Tab"));
     EXPECT_EQ(focus(), id("canvas"));
 }
@@ -384,7 +384,7 @@ TEST_F(Nav, TabEntersTheTopDialogAndCyclesItsControls) {
     auto frame_with_dialog = [&](std::vector<UiEvent> events) {
         for (UiEvent& e : events) ui_push_event(ctx, 1, std::move(e));
         ui_frame_begin(ctx, 1, 0, false);
-        a11y_navigation(ui, ctx, hooks);
+        a11y_navigation(main_window_frame(ui), ctx, hooks);
         draw();
         for (const UiWidget& w : dialog.rows) ui_widget_add(ctx, w);
         a11y_dialog_drawn(ctx, dialog.layer);
