@@ -107,7 +107,7 @@ void shell_run_key_action(WindowFrame wf, std::string_view id) {
         return;
     }
     if (id == "select.children" && enter_key(wf)) return;
-    canvas_menu_action(ui, id);
+    canvas_menu_action(wf, id);
 }
 
 bool handle_number_key(WindowFrame wf, std::string_view key, double time) {

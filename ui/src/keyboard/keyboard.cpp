@@ -156,7 +156,6 @@ void canvas_key(WindowFrame wf, const UiEvent& e, const KeyFrame& f) {
 }
 
 void canvas_pass(WindowFrame wf, const KeyFrame& f) {
-    UiState& ui = wf.app;
     // Paste with only an image on the clipboard brings no Paste event: the key pastes, once.
     const bool has_paste_event =
         std::ranges::any_of(f.events, [](const UiEvent& e) { return e.kind == UiEventKind::paste; });
@@ -168,8 +167,8 @@ void canvas_pass(WindowFrame wf, const KeyFrame& f) {
     }
     for (const UiEvent& e : f.events) {
         switch (e.kind) {
-            case UiEventKind::copy: canvas_menu_action(ui, "edit.copy"); break;
-            case UiEventKind::cut: canvas_menu_action(ui, "edit.cut"); break;
+            case UiEventKind::copy: canvas_menu_action(wf, "edit.copy"); break;
+            case UiEventKind::cut: canvas_menu_action(wf, "edit.cut"); break;
             case UiEventKind::paste: canvas_paste(wf, e.text); break;
             case UiEventKind::key:
                 if (e.pressed) canvas_key(wf, e, f);
@@ -280,7 +279,6 @@ void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip) {
 }
 
 void handle_home_shortcuts(WindowFrame wf, UiContext& ctx) {
-    UiState& ui = wf.app;
     ui_shortcut_style_set(kMacKeys ? ShortcutStyle::glyph : ShortcutStyle::word);
     if (wf.win.palette_query || dialog_keys_held(ctx) || popup_holds_keys(wf, ctx)) return;
     if (ui_toolkit_active_id(ctx.imgui()) != 0) return;
@@ -293,7 +291,7 @@ void handle_home_shortcuts(WindowFrame wf, UiContext& ctx) {
         if (!a) continue;
         const CommandSpec* command = engine_command_lookup(a->id);
         if (!command || command->policy.needs_document) continue;
-        canvas_menu_action(ui, a->id);
+        canvas_menu_action(wf, a->id);
         return;
     }
 }

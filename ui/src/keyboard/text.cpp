@@ -167,7 +167,7 @@ void keyboard_text_pass(WindowFrame wf, const KeyFrame& f) {
                 if (!e.pressed) break;
                 if (e.mods.command || e.mods.mac_cmd || e.mods.alt || e.mods.ctrl) {
                     if (const AppAction* a = engine_action_for_key(!f.mac, true, e.key, key_chord_mods(e))) {
-                        canvas_menu_action(ui, a->id);
+                        canvas_menu_action(wf, a->id);
                         drop_next_text = true;
                         break;
                     }

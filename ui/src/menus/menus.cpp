@@ -401,7 +401,7 @@ bool show_menu_items(WindowFrame wf, UiContext& ctx, std::string_view path, cons
     }
     if (ran) return true;
     if (!clicked) return false;
-    canvas_menu_action(ui, *clicked);
+    canvas_menu_action(wf, *clicked);
     return true;
 }
 

@@ -79,7 +79,6 @@ std::size_t palette_highlight(UiContext& ctx) { return ui_mem_get_index(ctx, ui_
 void palette_highlight_set(UiContext& ctx, std::size_t row) { ui_mem_set_index(ctx, ui_id("palette_highlight", ctx.current_window()), row); }
 
 void show_palette(WindowFrame wf, UiContext& ctx) {
-    UiState& ui = wf.app;
     auto& query = wf.win.palette_query;
     const UiId shown_key = ui_id("palette_shown", ctx.current_window());
     if (!query) {
@@ -182,7 +181,7 @@ void show_palette(WindowFrame wf, UiContext& ctx) {
     if (chosen) {
         query.reset();
         palette_highlight_set(ctx, 0);
-        canvas_menu_action(ui, *chosen);
+        canvas_menu_action(wf, *chosen);
     }
 }
 

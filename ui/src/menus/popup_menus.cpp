@@ -171,7 +171,7 @@ bool context_menu_body(WindowFrame wf, UiContext& ctx, UiVec2 pos, const std::ve
             const auto [x, y] = wf.tab() ? screen_to_page(ui, pos.x, pos.y) : std::pair{0.0, 0.0};
             shell_run_command(ui, "edit.paste", Json{{"x", finite_or_null(x)}, {"y", finite_or_null(y)}});
         } else {
-            canvas_menu_action(ui, e.action);
+            canvas_menu_action(wf, e.action);
         }
     }
     return close;
