@@ -13,7 +13,7 @@ namespace zelto::shell {
 // `given`: the text of the platform's paste event, when there was one. A host that reads the clipboard's
 // image beside the frame loop gets the paste's end from `shell_take_paste` in a later frame.
 void canvas_paste(WindowFrame wf, const std::optional<std::string>& given);
-// The clipboard's image for the window being drawn, once it has come: the paste goes on (at the start of
+// The clipboard's image for the frame's window, once it has come: the paste goes on (at the start of
 // its layout).
 void shell_take_paste(WindowFrame wf);
 

@@ -17,7 +17,7 @@ using FileChoiceThen = std::function<void(UiState&, const std::filesystem::path&
 // at once, else at the start of a later frame of that window. Nothing runs for a dialog cancelled or for a window
 // gone meanwhile. While one dialog is open another is refused with a status line.
 void shell_choose_file(WindowFrame wf, FileChoice choice, FileChoiceThen then);
-// The open dialog's answer for the window being drawn, once it has come (at the start of its layout).
+// The open dialog's answer for the frame's window, once it has come (at the start of its layout).
 void shell_take_file_choice(WindowFrame wf);
 bool shell_file_choice_open(const UiState& ui);
 

@@ -33,7 +33,7 @@ struct KeyFrame {
 // punctuation key that the layout needs shift to type (the physical key differs from the logical).
 PressedMods key_chord_mods(const UiEvent& e);
 
-// The whole dispatcher for one frame of the current window. `skip`: keyboard focus left the
+// The whole dispatcher for one of the window's frames. `skip`: keyboard focus left the
 // accessibility anchor for another widget (the main layout works it out); only the action table's
 // chords (Ctrl, Cmd or Alt held) are then dispatched, and none while a field is being edited.
 void handle_keyboard_shortcuts(WindowFrame wf, UiContext& ctx, bool skip);
