@@ -22,6 +22,7 @@
 #include "zelto/ui/dialogs/dialogs.hpp"
 #include "zelto/ui/host/input.hpp"
 #include "zelto/ui/i18n/translate.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "zelto/ui/state/state.hpp"
 #include "zelto/ui/state/window_tab.hpp"
 #include "zelto/ui/state/window_ui.hpp"
@@ -70,7 +71,7 @@ void menu_ask_show(UiState& ui, UiContext& ctx, const Tokens& t) {
     const bool open = dialog_window(ctx, t, frame, [&] {
         if (ask->kind == MenuAsk::Kind::page) {
             ui_label_small(ctx, ui_tr_text("Move the selection to:"), t.text_secondary);
-            for (const auto& [id, name] : menu_ask_pages(ui))
+            for (const auto& [id, name] : menu_ask_pages(current_window_frame(ui)))
                 if (ui_text_button(ctx, name, false, true).clicked) page = id;
         } else {
             const bool link = ask->kind == MenuAsk::Kind::link;

@@ -23,6 +23,7 @@
 #include "zelto/ui/widgets/labels.hpp"
 #include "zelto/ui/widgets/menu.hpp"
 #include "zelto/ui/state/state.hpp"
+#include "zelto/ui/state/current_window.hpp"
 #include "host/toolkit_state.hpp"
 #include "zelto/engine/prefs.hpp"
 
@@ -317,7 +318,7 @@ void key_nav(Frame& f, int columns, bool grid) {
 void apply(UiState& ui, const Action& a) {
     switch (a.kind) {
         case Action::Kind::Open:
-            shell_run_file_command_then(ui, "file.open", Json{{"path", a.path}},
+            shell_run_file_command_then(current_window_frame(ui), "file.open", Json{{"path", a.path}},
                                         [](UiState& opened_ui, const Json&) { opened_ui.win().home = false; });
             break;
         case Action::Kind::Reveal:
