@@ -82,13 +82,16 @@ struct WsAcceptSetup {
     // The largest message a read takes until set_message_max says otherwise.
     std::uint64_t message_max = 0;
     std::chrono::milliseconds handshake_timeout{NetLimits::server_profile().handshake_read_timeout};
-    // Past this long without a byte the peer is pinged (halfway), and cut if it doesn't answer.
+    // Past this long without a byte the peer is pinged (halfway), and cut if it doesn't answer; 0: never
+    // (the caller watches the silence itself).
     std::chrono::milliseconds idle_timeout{NetLimits::server_profile().session_read_timeout};
     // Past this many bytes read with no piece of a message or control frame coming of them (a flood of
     // empty fragments) the frame gate is told and the connection cut; 0: not watched.
     std::uint64_t unread_max = 0;
     // Fields added to the upgrade's answer.
     std::vector<std::pair<std::string, std::string>> answer_fields;
+    // Each message goes out as one frame, however large.
+    bool whole_frames = false;
 };
 
 class WsSocket {
@@ -112,6 +115,13 @@ public:
     virtual void set_frame_gate(std::function<bool(bool empties)> gate) = 0;
     // The largest message a read takes from now on.
     virtual void set_message_max(std::uint64_t bytes) = 0;
+    // Past `bytes` a read ends with boost::asio::error::message_size at the first byte over, the
+    // connection left open so the caller can say why; 0: no such limit. Unlike set_message_max, which
+    // closes the connection itself.
+    virtual void set_read_limit(std::uint64_t bytes) = 0;
+    // Told the size of each piece a read takes; false ends the read with
+    // boost::asio::error::no_buffer_space, the connection left open.
+    virtual void set_piece_watch(std::function<bool(std::size_t)> watch) = 0;
     virtual bool got_binary() const = 0;
     // `bytes` stays alive until `done`.
     virtual void write(boost::asio::const_buffer bytes, Done done) = 0;
