@@ -1,6 +1,7 @@
 #include "zelto/collab_net/hub/broadcast_log.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace zelto {
 
