@@ -241,6 +241,7 @@ void HubConn::on_opening(Read r) {
     }
     HubNewConnection nc{no_, outbox_, std::move(*r.message), client_, [fd = fd_] { shutdown_socket(fd->get()); }};
     if (!hub_hand_over(*state_.events, *state_.inbound, std::move(nc), r.bytes)) return end_reading();
+    state_.loop->wake();
     handed_over_ = true;
     opening_ = opening;
     socket_->set_read_limit(opening->message_limit);
@@ -275,7 +276,7 @@ void HubConn::on_message(Read r) {
         refuse(kHubBusy);
         return end_reading();
     }
-    if (!state_.events->send(hub_event::Message{no_, std::move(*r.message), r.bytes})) {
+    if (!state_.loop->send(hub_event::Message{no_, std::move(*r.message), r.bytes})) {
         state_.inbound->fetch_sub(r.bytes);
         return end_reading();
     }
@@ -302,7 +303,7 @@ void HubConn::end_reading() {
     read_timer_.cancel();
     standing_->opened.store(true);
     stranger_.reset();
-    if (handed_over_) (void)state_.events->send(hub_event::Closed{no_});
+    if (handed_over_) (void)state_.loop->send(hub_event::Closed{no_});
     guards_.reset();
     group_ = {};
     if (tracker_) tracker_->release_message();

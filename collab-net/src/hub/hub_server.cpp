@@ -217,7 +217,8 @@ std::expected<std::unique_ptr<HubServer>, NetError> HubServer::start(HubCore cor
     state->registry->log = [raw](std::string_view line) { raw->say(line); };
     try {
         // The loop lowers the same inbound counter that the readers raise.
-        state->loop = std::make_unique<HubLoop>(std::move(core), state->inbound, options.log);
+        state->loop = std::make_unique<HubLoop>(std::move(core), state->inbound, options.log, HubLoop::Clock{},
+                                                boost::asio::make_strand(state->io));
         state->events = state->loop->events();
         state->work.emplace(state->io.get_executor());
         boost::asio::post(state->accept_strand, [raw] { raw->accept_next(); });
@@ -236,9 +237,15 @@ std::expected<std::unique_ptr<HubServer>, NetError> HubServer::start(HubCore cor
             pthread_setname_np(state->threads.back().native_handle(), "live-net");
         }
     } catch (const std::system_error& e) {
+        // What was started ends here: the loop, if it began, tells no one and finishes on this thread.
+        boost::system::error_code ignored;
+        state->acceptor.close(ignored);
         state->work.reset();
-        state->io.stop();
+        if (state->loop) (void)state->events->send(hub_event::Stop{});
         for (auto& t : state->threads) t.join();
+        state->threads.clear();
+        state->io.restart();
+        state->io.run();
         return std::unexpected(NetError{NetErrorKind::unavailable,
                                         fmt::format("can't start the live session's threads: {}", e.code().message())});
     }
@@ -253,7 +260,7 @@ std::uint16_t HubServer::port() const { return state_->port; }
 const HubServerStats& HubServer::stats() const { return state_->stats; }
 std::uint64_t HubServer::inbound_bytes() const { return state_->inbound->load(); }
 
-bool HubServer::host_send(ClientMessage m) { return state_->events->send(hub_event::HostMessage{std::move(m)}); }
+bool HubServer::host_send(ClientMessage m) { return state_->loop->send(hub_event::HostMessage{std::move(m)}); }
 
 void HubServer::stop() {
     State& s = *state_;

@@ -74,8 +74,6 @@ struct HubServer::State {
     ByteCounter hub_queued = std::make_shared<std::atomic<std::uint64_t>>(0);
     ByteCounter inbound = std::make_shared<std::atomic<std::uint64_t>>(0);
     AddressGroups groups;
-    std::unique_ptr<HubLoop> loop;
-    std::shared_ptr<Channel<HubEvent>> events;
     std::atomic<bool> stopping{false};
 
     // Every connection's socket and timers, and the listener on a strand of its own. Declared after the
@@ -86,6 +84,9 @@ struct HubServer::State {
     boost::asio::ip::tcp::acceptor acceptor{accept_strand};
     std::uint16_t port = 0;
     std::vector<std::thread> threads;
+    // On a strand of `io`: declared after it, so it goes first.
+    std::unique_ptr<HubLoop> loop;
+    std::shared_ptr<Channel<HubEvent>> events;
     std::uint64_t next_no = 0;
 
     // Accept order: the first stranger is the one that had longest to show the token.
