@@ -13,7 +13,6 @@
 
 #include "zelto/collab_net/hub_routines.hpp"
 #include "zelto/collab_net/net_error.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 
 namespace zelto {
@@ -239,7 +238,7 @@ void HubConn::on_opening(Read r) {
         refuse(kHubBusy);
         return end_reading();
     }
-    HubNewConnection nc{no_, outbox_, std::move(*r.message), client_, [fd = fd_] { shutdown_socket(fd->get()); }};
+    HubNewConnection nc{no_, outbox_, std::move(*r.message), client_, [fd = fd_] { ::shutdown(fd->get(), SHUT_RDWR); }};
     if (!hub_hand_over(*state_.events, *state_.inbound, std::move(nc), r.bytes)) return end_reading();
     state_.loop->wake();
     handed_over_ = true;

@@ -21,7 +21,7 @@
 #include "zelto/collab_net/hub/address_limits.hpp"
 #include "zelto/collab_net/hub/hub_loop.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
-#include "zelto/collab_net/transport/conn_stream.hpp"
+#include "zelto/collab_net/hub/read_tracker.hpp"
 
 namespace zelto {
 

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
 
 namespace zelto {
 

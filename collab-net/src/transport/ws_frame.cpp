@@ -41,15 +41,6 @@ std::vector<std::uint8_t> ws_frame(WsOpcode op, std::span<const std::uint8_t> pa
     return out;
 }
 
-std::string ws_close_reason(std::string_view text) {
-    constexpr std::size_t kMax = 123;
-    if (text.size() <= kMax) return std::string(text);
-    std::size_t cut = kMax;
-    // Back up over continuation bytes so the cut lands where a character starts.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0U) == 0x80U) --cut;
-    return std::string(text.substr(0, cut));
-}
-
 std::vector<std::uint8_t> ws_close_payload(std::uint16_t code, std::string_view reason) {
     const std::string cut = ws_close_reason(reason);
     // Filled byte by byte: GCC 12 at -O3 takes an insert after a two-byte list for an overflow.

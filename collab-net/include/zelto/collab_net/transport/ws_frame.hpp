@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/collab_net/hub/conn_outbox.hpp"
+
 namespace zelto {
 
 enum class WsOpcode : std::uint8_t { continuation = 0, text = 1, binary = 2, close = 8, ping = 9, pong = 10 };
@@ -20,9 +22,6 @@ std::size_t ws_frame_head(WsOpcode op, std::uint64_t length, bool fin, std::span
 // One frame with 7-, 16- or 64-bit length; masked when a mask is given.
 std::vector<std::uint8_t> ws_frame(WsOpcode op, std::span<const std::uint8_t> payload, bool fin = true,
                                    std::optional<WsMask> mask = std::nullopt);
-// A close reason fits a control frame with its 2-byte code: at most 123 bytes, cut before a
-// character that would straddle the cut.
-std::string ws_close_reason(std::string_view text);
 std::vector<std::uint8_t> ws_close_payload(std::uint16_t code, std::string_view reason);
 // A mask from the system's random source, as a client needs for every frame it sends.
 WsMask ws_new_mask();
