@@ -22,9 +22,9 @@
 #include "raw_ws_client.hpp"
 #include "test_child.hpp"
 #include "zelto/collab_net/hub/hub_server.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
-#include "zelto/collab_net/transport/ws_server.hpp"
+#include "raw_socket.hpp"
+#include "raw_frames.hpp"
+#include "raw_ws_server.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/document/document.hpp"
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "zelto/base/unique_fd.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
 
 namespace zelto {

@@ -1,7 +1,7 @@
 #pragma once
-// One connection's byte stream: a reading handle of its own, a lock-shared writing handle so two
-// writers never interleave frames, and on hub connections the reading accounts that shed the peer
-// holding the most half-read bytes when all peers together hold too many.
+// One connection's byte stream for the tests' hand-written peers: a reading handle of its own, a
+// lock-shared writing handle so two writers never interleave frames, and optionally the hub's reading
+// accounts.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include <unordered_map>
 
 #include "zelto/collab_net/hub/read_tracker.hpp"
-#include "zelto/collab_net/transport/socket.hpp"
+#include "raw_socket.hpp"
 
 namespace zelto {
 

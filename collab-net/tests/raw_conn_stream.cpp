@@ -1,4 +1,4 @@
-#include "zelto/collab_net/transport/conn_stream.hpp"
+#include "raw_conn_stream.hpp"
 
 #include <fmt/format.h>
 
