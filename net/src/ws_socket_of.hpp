@@ -38,6 +38,9 @@ public:
     std::chrono::steady_clock::time_point last_bytes() override {
         return boost::beast::get_lowest_layer(ws_).rate_policy().last_bytes();
     }
+    std::chrono::steady_clock::time_point last_sent() override {
+        return boost::beast::get_lowest_layer(ws_).rate_policy().last_sent();
+    }
     void cut() override {
         boost::beast::error_code ignored;
         boost::beast::get_lowest_layer(ws_).socket().close(ignored);

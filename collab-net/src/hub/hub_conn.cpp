@@ -383,11 +383,19 @@ void HubConn::send_close(std::uint16_t code, std::string reason) {
     });
 }
 
-void HubConn::arm_write_timer() {
-    write_timer_.expires_after(state_.limits.write_timeout);
-    write_timer_.async_wait([weak = weak_from_this()](boost::beast::error_code e) {
+// A write is cut once no byte of it went for the write time-out, however long the frame.
+void HubConn::arm_write_timer(bool again) {
+    const auto wait = state_.limits.write_timeout;
+    if (again)
+        write_timer_.expires_at(socket_->last_sent() + wait);
+    else
+        write_timer_.expires_after(wait);
+    write_timer_.async_wait([weak = weak_from_this(), wait](boost::beast::error_code e) {
         if (e) return;
-        if (auto self = weak.lock()) self->cut();
+        auto self = weak.lock();
+        if (!self || !self->writing_) return;
+        if (std::chrono::steady_clock::now() - self->socket_->last_sent() < wait) return self->arm_write_timer(true);
+        self->cut();
     });
 }
 

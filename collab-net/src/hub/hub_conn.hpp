@@ -47,7 +47,8 @@ private:
     void written(boost::beast::error_code ec);
     void send_close(std::uint16_t code, std::string reason);
     void end_writing();
-    void arm_write_timer();
+    // `again`: the write went on since the timer was set; it waits from its last byte.
+    void arm_write_timer(bool again = false);
     void cut();
 
     HubServer::State& state_;

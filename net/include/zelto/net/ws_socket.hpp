@@ -46,6 +46,8 @@ public:
     void progress() { since_ = 0; }
     // When the socket last gave bytes: a client's read waits out silence, not a slow message.
     std::chrono::steady_clock::time_point last_bytes() const { return last_bytes_; }
+    // When the socket last took bytes: a write is stuck when none went for a while, not when it is long.
+    std::chrono::steady_clock::time_point last_sent() const { return last_sent_; }
 
 private:
     friend class boost::beast::rate_policy_access;
@@ -56,13 +58,14 @@ private:
         since_ += n;
         if (flood_ && since_ > budget_) std::exchange(flood_, nullptr)();
     }
-    static void transfer_write_bytes(std::size_t) {}
+    void transfer_write_bytes(std::size_t) { last_sent_ = std::chrono::steady_clock::now(); }
     static void on_timer() {}
 
     std::uint64_t budget_ = 0;
     std::uint64_t since_ = 0;
     std::function<void()> flood_;
     std::chrono::steady_clock::time_point last_bytes_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_sent_ = std::chrono::steady_clock::now();
 };
 
 using TcpStream = boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, ReadCount>;
@@ -136,8 +139,9 @@ public:
     // Called as the peer's close frame comes, before the read answers it.
     virtual void on_peer_close(std::function<void()> seen) = 0;
     virtual int native_handle() = 0;
-    // When the socket last gave bytes.
+    // When the socket last gave bytes, and last took some.
     virtual std::chrono::steady_clock::time_point last_bytes() = 0;
+    virtual std::chrono::steady_clock::time_point last_sent() = 0;
     // The socket shut at once, without a close frame.
     virtual void cut() = 0;
 };
