@@ -6,7 +6,7 @@
 #include "guest_test_support.hpp"
 #include "link_test_support.hpp"
 #include "zelto/collab_net/link/net_link.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
+#include "raw_frames.hpp"
 
 using namespace zelto;
 using namespace zelto::guest_test;

@@ -9,7 +9,6 @@
 
 #include "zelto/base/ascii.hpp"
 #include "zelto/base/utf8.hpp"
-#include "zelto/collab_net/transport/ws_frame.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_connection.hpp"
 #include "zelto/collab_net/wire/wire_text.hpp"
