@@ -101,8 +101,10 @@ struct Printer {
                     if (!wraps && !name.empty()) {
                         out += names_of[i];
                         out += ": ";
+                        // A key's proof is logged by its fingerprint only, where it is checked.
                         hide_next = redact && (names_of[i] == "token" || names_of[i] == "key" || names_of[i] == "owner" ||
-                                               names_of[i] == "secret");
+                                               names_of[i] == "secret" || names_of[i] == "public_key" ||
+                                               names_of[i] == "signature");
                     }
                     one(f);
                     hide_next = false;
