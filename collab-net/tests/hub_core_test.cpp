@@ -370,7 +370,8 @@ TEST(HubAdmission, AnIdentityProofThatDoesntHoldEndsTheConnection) {
     HubRig rig(std::string(32, 'k'));
     const IdentitySigner key = *collab_identity_signer(std::vector<std::uint8_t>(kIdentitySeedSize, 7));
     const auto proof = [&](const Welcome& w, std::uint32_t client) {
-        return Identify{key.public_key, *key.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session, client, "f"))};
+        return collab_identify(key.public_key,
+                               *key.sign(collab_identity_payload(w.identity_nonce.value_or(""), w.session, client, "f")));
     };
     Hello ann = guest_hello("Ann");
     ann.version = "0.5.1 signals hosting secrets identity";

@@ -9,6 +9,7 @@
 
 #include "zelto/base/json.hpp"
 #include "zelto/codec/change_wire_read.hpp"
+#include "zelto/collab/identity.hpp"
 #include "zelto/collab_net/wire/wire_codec.hpp"
 #include "zelto/collab_net/wire/wire_index.hpp"
 
@@ -91,7 +92,7 @@ TEST(WireCodec, WorkedClientPayloads) {
         {"library hello", LibraryHello{2, "f", "t", "v"}, {0x01, 0x07, 0x02, 0x01, 0x66, 0x01, 0x74, 0x01, 0x76}},
         {"plugins hello", PluginsHello{2, "", "v"}, {0x01, 0x0A, 0x02, 0x00, 0x01, 0x76}},
         // The proof of a member's key: the last index of the client messages.
-        {"identify", Identify{"k", "s"}, {0x01, 0x0F, 0x01, 0x6B, 0x01, 0x73}},
+        {"identify", collab_identify("k", "s"), {0x01, 0x0F, 0x01, 0x6B, 0x01, 0x73}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

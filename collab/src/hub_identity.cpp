@@ -20,10 +20,11 @@ std::expected<std::vector<OutgoingMessage>, Refused> collab_hub_identify(HubDoc&
     // Used once: the same proof said again, or one copied from another connection, signs no nonce of this one.
     const std::string nonce = std::exchange(record->second.identity_nonce, {});
     if (nonce.empty()) return std::unexpected(identity_refused("no identity proof was asked of this connection"));
-    if (!collab_identity_verify(proof.public_key, proof.signature,
+    const std::string_view public_key = collab_bytes_text(proof.public_key);
+    if (!collab_identity_verify(public_key, collab_bytes_text(proof.signature),
                                 collab_identity_payload(nonce, hub.session, client, file)))
         return std::unexpected(identity_refused("this identity proof doesn't hold"));
-    const std::string fingerprint = collab_identity_fingerprint(proof.public_key);
+    const std::string fingerprint = collab_identity_fingerprint(public_key);
     record->second.key = fingerprint;
     const std::uint32_t was = collab_hub_person(hub, client);
     const auto known = hub.key_persons.find(fingerprint);

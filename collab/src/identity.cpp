@@ -66,6 +66,14 @@ bool collab_identity_verify(std::string_view public_key, std::string_view signat
     return EVP_DigestVerify(ctx.get(), bytes_of(signature), signature.size(), bytes_of(payload), payload.size()) == 1;
 }
 
+Identify collab_identify(std::string_view public_key, std::string_view signature) {
+    return Identify{{public_key.begin(), public_key.end()}, {signature.begin(), signature.end()}};
+}
+
+std::string_view collab_bytes_text(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 std::string collab_identity_fingerprint(std::string_view public_key) {
     return "ed25519:" + sha256_hex(std::span(bytes_of(public_key), public_key.size()));
 }

@@ -279,7 +279,7 @@ struct HubIdentity : HubAuthorship {
         return {admitted.client_id, std::get<Welcome>(admitted.messages.front().message).identity_nonce};
     }
     static Identify proof(const IdentitySigner& key, std::string_view nonce, std::uint32_t client) {
-        return Identify{key.public_key, *key.sign(collab_identity_payload(nonce, test::kSession, client, kFile))};
+        return collab_identify(key.public_key, *key.sign(collab_identity_payload(nonce, test::kSession, client, kFile)));
     }
     // A thread of one message under `author` and the sender's key.
     static std::function<void(std::vector<Comment>&)> keyed_thread(std::uint64_t id, std::string author, std::string key) {
@@ -326,7 +326,7 @@ TEST_F(HubIdentity, AProofHoldsOnlyForTheNonceOfItsOwnConnectionAndOnlyOnce) {
     };
     const auto flipped = [&](const Welcomed& w) {
         Identify p = proof(ann, *w.nonce, w.id);
-        p.signature[0] = static_cast<char>(p.signature[0] ^ 1);
+        p.signature[0] = static_cast<std::uint8_t>(p.signature[0] ^ 1);
         return p;
     };
     const auto short_key = [&](const Welcomed& w) {

@@ -264,6 +264,10 @@ struct Printer {
         } else if constexpr (std::is_same_v<T, std::string>) {
             text(v);
         } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+            if (hide_next) {
+                out += kHidden;
+                return;
+            }
             group("[", "]", v.size(), ", ", [&](std::size_t i) { out += std::to_string(v[i]); });
         } else if constexpr (std::is_same_v<T, Json>) {
             json(v);

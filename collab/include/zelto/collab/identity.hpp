@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zelto/collab/messages.hpp"
+
 namespace zelto {
 
 inline constexpr std::size_t kIdentityPublicKeySize = 32;
@@ -28,6 +30,10 @@ inline constexpr std::size_t kIdentityNonceSize = 16;
 [[nodiscard]] std::string collab_identity_fingerprint(std::string_view public_key);
 // A fresh nonce from the operating system's random source, as hex.
 [[nodiscard]] std::string collab_identity_new_nonce();
+
+// The proof as the wire carries it (bytes), from the key and signature, and a byte list seen as text.
+[[nodiscard]] Identify collab_identify(std::string_view public_key, std::string_view signature);
+[[nodiscard]] std::string_view collab_bytes_text(const std::vector<std::uint8_t>& bytes);
 
 // The signing step an install hands its network side: the public key, and a signature of any payload.
 // Holds the private key inside; nothing outside sees it.

@@ -121,8 +121,8 @@ struct Resolve {
 // Who the member is beyond its name: its install's public key (32 bytes) and the signature (64 bytes)
 // of its welcome's identity nonce, session, client id and file. Said once, right after that welcome.
 struct Identify {
-    std::string public_key;
-    std::string signature;
+    std::vector<std::uint8_t> public_key;
+    std::vector<std::uint8_t> signature;
     friend bool operator==(const Identify&, const Identify&) = default;
 };
 using ClientMessage = std::variant<Hello, ClientChanges, ClientPresence, Ack, Ping, ClientSignal, AdminHello, AdminCall,
