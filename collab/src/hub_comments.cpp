@@ -37,7 +37,12 @@ struct CommentRights {
         if (!mine(m)) return false;
         if (m.author_key.empty()) return true;
         const auto record = hub.clients.find(sender);
-        return (record != hub.clients.end() && record->second.asked_name == m.author) || mine(m.author);
+        if ((record != hub.clients.end() && record->second.asked_name == m.author) || mine(m.author)) return true;
+        // A name it holds only with the suffix that told it apart from someone else's.
+        const std::string head = m.author + " (";
+        for (auto it = hub.names.lower_bound(head); it != hub.names.end() && it->first.starts_with(head); ++it)
+            if (it->second == person() && it->first.ends_with(")")) return true;
+        return false;
     }
     CollabError only(const Message& m, std::string_view action, std::uint64_t thread) const {
         const bool known = hub.names.contains(m.author) || !m.author_key.empty();

@@ -73,6 +73,24 @@ struct HubAuthorship : ::testing::Test {
     static Comment& thread(std::vector<Comment>& cs, std::uint64_t id) {
         return *std::ranges::find(cs, id, &Comment::id);
     }
+    // One edit of one member, and the refusal it gets ("" when accepted).
+    struct EditCase {
+        const char* what;
+        std::uint32_t who;
+        std::function<void(std::vector<Comment>&)> edit;
+        std::string refusal;
+    };
+    // Each in turn; a refused one leaves the threads as they were.
+    void expect_edits(const std::vector<EditCase>& cases) {
+        for (const EditCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::vector<Comment> was = *hub.doc.doc.comments;
+            EXPECT_EQ(send(c.who, c.edit), c.refusal);
+            if (!c.refusal.empty()) {
+                EXPECT_EQ(*hub.doc.doc.comments, was);
+            }
+        }
+    }
 };
 
 TEST_F(HubAuthorship, NamesThatWouldPassForSomeoneElseAreMadeDistinct) {
@@ -126,13 +144,7 @@ TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEar
     ASSERT_EQ(send(ann, new_thread_by(annes, "Ann (2)")), "");
     const std::vector<Comment> before = *hub.doc.doc.comments;
     const auto old_thread = [&](std::vector<Comment>& cs) -> Comment& { return thread(cs, kOldThread); };
-    struct Case {
-        const char* what;
-        std::uint32_t who;
-        std::function<void(std::vector<Comment>&)> edit;
-        std::string refusal;
-    };
-    const std::vector<Case> cases{
+    const std::vector<EditCase> cases{
         {"a guest under the old author's name edits the old thread", ann,
          [&](auto& cs) { old_thread(cs).message.text = "Mine"; }, "only the host can edit this message (comment thread 5)"},
         {"a guest deletes the old thread", ann, [&](auto& cs) { std::erase_if(cs, [](const Comment& c) { return c.id == kOldThread; }); },
@@ -148,14 +160,7 @@ TEST_F(HubAuthorship, OnlyTheMemberGivenANameChangesItsMessagesAndTheHostOwnsEar
         {"the host edits the earlier session's message", host, [&](auto& cs) { old_thread(cs).message.text = "Edited"; }, ""},
         {"the guest deletes its own thread", ann, [&](auto& cs) { std::erase_if(cs, [&](const Comment& c) { return c.id == annes; }); }, ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<Comment> was = *hub.doc.doc.comments;
-        EXPECT_EQ(send(c.who, c.edit), c.refusal);
-        if (!c.refusal.empty()) {
-            EXPECT_EQ(*hub.doc.doc.comments, was);
-        }
-    }
+    expect_edits(cases);
     EXPECT_NE(*hub.doc.doc.comments, before);
 }
 
@@ -397,13 +402,7 @@ TEST_F(HubIdentity, TwoKeysOfOneNameAreTwoPeopleAndOneKeyIsOnePersonOnEveryConne
     EXPECT_EQ(name_of(tab.id), "Ann (2)");
     EXPECT_EQ(hub.names.at("Ann (4)"), collab_hub_person(hub, ann1));
 
-    struct Case {
-        const char* what;
-        std::uint32_t who;
-        std::function<void(std::vector<Comment>&)> edit;
-        std::string refusal;
-    };
-    const std::vector<Case> cases{
+    const std::vector<EditCase> cases{
         {"the second Ann edits the first's message", ann2, [&](auto& cs) { thread(cs, t1).message.text = "No"; },
          fmt::format("only Ann can edit this message (comment thread {})", t1)},
         {"the first Ann deletes the second's thread", ann1,
@@ -431,14 +430,7 @@ TEST_F(HubIdentity, TwoKeysOfOneNameAreTwoPeopleAndOneKeyIsOnePersonOnEveryConne
          },
          ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<Comment> was = *hub.doc.doc.comments;
-        EXPECT_EQ(send(c.who, c.edit), c.refusal);
-        if (!c.refusal.empty()) {
-            EXPECT_EQ(*hub.doc.doc.comments, was);
-        }
-    }
+    expect_edits(cases);
     const Comment& second = *std::ranges::find(*hub.doc.doc.comments, t2, &Comment::id);
     EXPECT_EQ(second.message.author, "Ann");
     EXPECT_EQ(second.message.author_key, fp2);
