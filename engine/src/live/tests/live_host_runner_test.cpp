@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -397,6 +398,19 @@ TEST(LiveHostRunner, TwoPeopleOfOneNameEachEditOnlyTheirOwnCommentAfterARestart)
                                                                    {"text", "Ann " + std::to_string(i)}});
         ASSERT_TRUE(people[i].comment.contains("id")) << people[i].comment.dump();
     }
+    // Each program's key is its user's alone: a 32-byte file only its owner reads, one per home.
+    std::array<std::string, 2> keys;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+        const auto file = dir.path / ("person" + std::to_string(i)) / "data" / "zelto" / "identity.key";
+        std::error_code ec;
+        EXPECT_EQ(std::filesystem::status(file, ec).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+            << file;
+        std::ifstream in(file, std::ios::binary);
+        keys[i].assign(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(keys[i].size(), 32U) << file;
+    }
+    EXPECT_NE(keys[0], keys[1]);
     const auto at_host = [&](const std::function<bool(const Json&)>& done) {
         return ask_until(*h.host, "comment.list", Json{{"page", "all"}, {"filter", "all"}}, done);
     };
