@@ -54,7 +54,7 @@ TEST_F(Windows, OpeningRefusedLeavesTheDocumentsWhereTheyAre) {
         ui.windows_platform = c.platform ? platform : nullptr;
         platform->single = c.single;
         platform->reader = c.reader;
-        auto r = shell_open_in_window(ui, ctx, c.source);
+        auto r = shell_open_in_window(main_window_frame(ui), ctx, c.source);
         EXPECT_EQ(message_of(r), c.message) << c.what;
         EXPECT_EQ(ui.engine.tabs().size(), c.tabs_after) << c.what;
         EXPECT_TRUE(ui.secondary_windows.empty()) << c.what;
@@ -88,11 +88,9 @@ TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
     EXPECT_EQ(window_of_tab(ui, second), 1u);
     EXPECT_EQ(window_of_tab(ui, first), 0u);
     // From window 1, the same document moves on into window 2; window 1 lists nothing any more.
-    ui.current_window = 1;
     platform->outer[1] = UiRect{132, 82, 1000, 700};
     platform->inner.erase(0);
-    const std::uint64_t w2 = open_index(*index(second));
-    ui.current_window.reset();
+    const std::uint64_t w2 = open_index(*index(second), std::nullopt, 1);
     EXPECT_EQ(w2, 2u);
     EXPECT_TRUE(ui.secondary_windows[0].tabs.empty());
     EXPECT_EQ(window_of_tab(ui, second), 2u);
@@ -108,14 +106,14 @@ TEST_F(Windows, MovingADocumentIntoANewWindowAndOnIntoAnother) {
 
 TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     // A new document.
-    const auto made = shell_open_in_window(ui, ctx, OpenNew{});
+    const auto made = shell_open_in_window(main_window_frame(ui), ctx, OpenNew{});
     ASSERT_TRUE(std::holds_alternative<std::uint64_t>(made));
     EXPECT_EQ(ui.engine.tabs().size(), 4u);
     EXPECT_EQ(window_of_tab(ui, ui.engine.tabs().back().id), std::get<std::uint64_t>(made));
     // A file that can't be opened: the command's own error.
     ui.win().home = true;
     std::optional<WindowOpening> missing;
-    shell_open_file_in_window(ui, "/nonexistent/zelto-window-test.zelto",
+    shell_open_file_in_window(main_window_frame(ui), "/nonexistent/zelto-window-test.zelto",
                               [&](UiState&, const WindowOpening& r) { missing = r; });
     ASSERT_TRUE(missing && std::holds_alternative<std::string>(*missing));
     EXPECT_FALSE(message_of(*missing).empty());
@@ -125,7 +123,7 @@ TEST_F(Windows, NewDocumentsAndFilesOpenStraightIntoTheirWindow) {
     // A path that is not UTF-8 is refused as it stands, never read as another file.
     const int reads = host->reads;
     std::optional<WindowOpening> refused;
-    shell_open_file_in_window(ui, std::string("/tmp/caf\xe9.zelto"), [&](UiState&, const WindowOpening& r) { refused = r; });
+    shell_open_file_in_window(main_window_frame(ui), std::string("/tmp/caf\xe9.zelto"), [&](UiState&, const WindowOpening& r) { refused = r; });
     ASSERT_TRUE(refused);
     EXPECT_EQ(message_of(*refused), "path is not valid UTF-8");
     EXPECT_EQ(host->reads, reads);
@@ -138,7 +136,7 @@ TEST_F(Windows, AFileOpenedInAWindowOfItsOwnIsReadBesideTheLoopAndGetsItsWindowO
     std::ofstream(file) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"/>)";
     host->read_later = true;
     std::optional<WindowOpening> opened;
-    shell_open_file_in_window(ui, file, [&](UiState&, const WindowOpening& r) { opened = r; });
+    shell_open_file_in_window(main_window_frame(ui), file, [&](UiState&, const WindowOpening& r) { opened = r; });
     // Read but not yet handed over: no tab, no window, no answer.
     EXPECT_EQ(host->reads, 1);
     EXPECT_FALSE(opened);
@@ -195,7 +193,7 @@ TEST_F(Windows, FocusAndTheWindowEffects) {
         ui.status.reset();
         effect("window.focus", c.args);
         shell_apply_effects(ui);
-        shell_window_effects(ui, ctx);
+        shell_window_effects(main_window_frame(ui), ctx);
         EXPECT_EQ(ui.status ? std::optional<std::string>(ui.status->text) : std::nullopt, c.status)
             << c.what;
         EXPECT_EQ(ui.focused_window, c.focused) << c.what;
@@ -205,17 +203,17 @@ TEST_F(Windows, FocusAndTheWindowEffects) {
     for (const auto& [args, want] : {std::pair{Json::object(), true}, std::pair{Json::object(), false},
                                      std::pair{Json{{"on", false}}, false}, std::pair{Json{{"on", true}}, true}}) {
         ui.deferred_effects.push_back(UiEffect{"window.fullscreen", args});
-        shell_window_effects(ui, ctx);
+        shell_window_effects(main_window_frame(ui), ctx);
         EXPECT_EQ(platform->fullscreen(0), want) << args.dump();
     }
     // window.new with both an index and a path moves the open document and ignores the path.
     ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 0}, {"path", "/nonexistent/x.zelto"}}});
-    shell_window_effects(ui, ctx);
+    shell_window_effects(main_window_frame(ui), ctx);
     EXPECT_EQ(ui.engine.tabs().size(), 3u);
     EXPECT_EQ(window_of_tab(ui, first), 2u);
     // A refused one leaves its message as the status.
     ui.deferred_effects.push_back(UiEffect{"window.new", Json{{"index", 9}}});
-    shell_window_effects(ui, ctx);
+    shell_window_effects(main_window_frame(ui), ctx);
     EXPECT_EQ(ui.status->text, "no open file 9");
 }
 
