@@ -70,8 +70,6 @@ ui/src/menus/header_menus.cpp
 ui/src/menus/menus.cpp
 ui/src/menus/palette.cpp
 ui/src/menus/popup_menus.cpp
-ui/src/shell/snapshot.cpp
-ui/src/shell/snapshot_rows.cpp
 ui/src/state/panel_widths.cpp
 ui/src/state/versions.cpp
 """

@@ -274,7 +274,33 @@ TEST_F(Windows, TheSnapshotsDevFocusIsTheMainWindowsDocuments) {
     }
     open_index(1);
     engine_show_tab(ui.engine, *index(second));
-    EXPECT_EQ(ui_state_snapshot(ui)["devFocus"], Json(focused));
+    EXPECT_EQ(ui_state_snapshot(ui, 0)["devFocus"], Json(focused));
+}
+
+// A second window's snapshot reads that window's block and document; a window not open reads as the main one.
+TEST_F(Windows, TheSnapshotOfASecondWindowIsOfItsOwnBlockAndDocument) {
+    NodeId focused = 0;
+    {
+        DocTab& doc = *ui.engine.tab_by_id(second);
+        auto frame = doc_create_node(doc_mut(doc), doc.page, FrameKind{}, "Second's", 0, 0, 100, 100);
+        ASSERT_TRUE(frame);
+        focused = *frame;
+        doc.focused_frame = focused;
+    }
+    const std::uint64_t w = open_index(1);
+    ui.secondary_windows[0].ui->right_tab = RightTab::Inspect;
+    ui.secondary_windows[0].ui->panel_widths = {310, 320};
+    ui.win().right_tab = RightTab::Design;
+    const Json own = ui_state_snapshot(ui, w);
+    EXPECT_EQ(own["window"], w);
+    EXPECT_EQ(own["rightTab"], "Inspect");
+    EXPECT_EQ(own["panels"]["left"], 310);
+    EXPECT_EQ(own["devFocus"], Json(focused));
+    const Json main = ui_state_snapshot(ui, 0);
+    EXPECT_EQ(main["window"], 0);
+    EXPECT_EQ(main["rightTab"], "Design");
+    EXPECT_EQ(main["devFocus"], nullptr);
+    EXPECT_EQ(ui_state_snapshot(ui, 99), main);
 }
 
 }  // namespace
