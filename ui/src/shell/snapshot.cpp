@@ -133,7 +133,7 @@ Json repaint_causes_json(const std::map<std::pair<std::string, std::uint32_t>, s
 namespace {
 
 // The window a snapshot is of: its block and which window it is (0: the main one).
-struct Seen {
+struct SnapshotWindow {
     const UiState& ui;
     const WindowUi& win;
     std::uint64_t window = 0;
@@ -145,7 +145,7 @@ struct Seen {
     }
 };
 
-using KeyBuilder = Json (*)(const Seen&);
+using KeyBuilder = Json (*)(const SnapshotWindow&);
 struct SnapshotKey {
     const char* key;
     KeyBuilder build;
@@ -153,45 +153,45 @@ struct SnapshotKey {
 
 // One row per key, in the order they are built.
 const SnapshotKey kSnapshotKeys[] = {
-    {"rightTab", [](const Seen& s) { return Json(right_tab_name(s.win.right_tab)); }},
-    {"leftTab", [](const Seen& s) { return Json(s.win.layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
-    {"home", [](const Seen& s) { return Json(s.win.home); }},
-    {"online", [](const Seen& s) { return online_snapshot(s.ui, s.win); }},
-    {"tabs", [](const Seen& s) { return snapshot_tabs(s.ui); }},
-    {"homeSection", [](const Seen& s) { return Json(home_section_name(s.win.home_view.section)); }},
-    {"homeRecents", [](const Seen& s) { return home_recents_snapshot(s.ui); }},
-    {"dark", [](const Seen& s) { return Json(s.ui.dark); }},
+    {"rightTab", [](const SnapshotWindow& s) { return Json(right_tab_name(s.win.right_tab)); }},
+    {"leftTab", [](const SnapshotWindow& s) { return Json(s.win.layers->tab == LeftTab::Assets ? "Assets" : "File"); }},
+    {"home", [](const SnapshotWindow& s) { return Json(s.win.home); }},
+    {"online", [](const SnapshotWindow& s) { return online_snapshot(s.ui, s.win); }},
+    {"tabs", [](const SnapshotWindow& s) { return snapshot_tabs(s.ui); }},
+    {"homeSection", [](const SnapshotWindow& s) { return Json(home_section_name(s.win.home_view.section)); }},
+    {"homeRecents", [](const SnapshotWindow& s) { return home_recents_snapshot(s.ui); }},
+    {"dark", [](const SnapshotWindow& s) { return Json(s.ui.dark); }},
     {"focus",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          return Json{{"region", region_name(s.win.focused_region)}, {"keyboard", s.win.keyboard_focus}};
      }},
     // The preference wins; the system is asked only when it is off.
     {"reduceMotion",
-     [](const Seen& s) { return Json(engine_prefs(s.ui.engine).reduce_motion || (s.ui.host && s.ui.host->system_reduce_motion())); }},
-    {"presenting", [](const Seen& s) { return Json(s.win.presentation != nullptr); }},
+     [](const SnapshotWindow& s) { return Json(engine_prefs(s.ui.engine).reduce_motion || (s.ui.host && s.ui.host->system_reduce_motion())); }},
+    {"presenting", [](const SnapshotWindow& s) { return Json(s.win.presentation != nullptr); }},
     {"presenter",
-     [](const Seen& s) { return s.win.presentation ? present_state_json(*s.win.presentation) : Json(nullptr); }},
+     [](const SnapshotWindow& s) { return s.win.presentation ? present_state_json(*s.win.presentation) : Json(nullptr); }},
     {"presentOptions",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          const PresentOptions& o = s.win.present_options;
          return Json{{"scale", present_scale_name(o.scale)}, {"deviceFrame", o.device_frame}, {"comments", o.comments},
                      {"hotspotHints", o.hotspot_hints}, {"inspect", o.inspect}};
      }},
-    {"preview", [](const Seen& s) { return s.win.preview ? present_state_json(s.win.preview->player) : Json(nullptr); }},
-    {"mainMenu", [](const Seen& s) { return Json(s.win.main_menu_open); }},
-    {"pluginsWindow", [](const Seen& s) { return Json(s.win.plugins_open); }},
-    {"pluginsTab", [](const Seen& s) { return Json(s.win.plugins_browse ? "browse" : "installed"); }},
+    {"preview", [](const SnapshotWindow& s) { return s.win.preview ? present_state_json(s.win.preview->player) : Json(nullptr); }},
+    {"mainMenu", [](const SnapshotWindow& s) { return Json(s.win.main_menu_open); }},
+    {"pluginsWindow", [](const SnapshotWindow& s) { return Json(s.win.plugins_open); }},
+    {"pluginsTab", [](const SnapshotWindow& s) { return Json(s.win.plugins_browse ? "browse" : "installed"); }},
     {"pluginForm",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          const ParamForm* f = s.ui.plugin_form.get();
          return f ? Json{{"plugin", f->plugin}, {"command", f->command}, {"values", f->values}} : Json(nullptr);
      }},
-    {"palette", [](const Seen& s) { return Json(s.win.palette_query.has_value()); }},
-    {"variables", [](const Seen& s) { return Json(s.win.variables.has_value()); }},
-    {"versionHistory", [](const Seen& s) { return Json(s.win.version_history_open); }},
+    {"palette", [](const SnapshotWindow& s) { return Json(s.win.palette_query.has_value()); }},
+    {"variables", [](const SnapshotWindow& s) { return Json(s.win.variables.has_value()); }},
+    {"versionHistory", [](const SnapshotWindow& s) { return Json(s.win.version_history_open); }},
     // What the last file left out, kind by kind with its count, and whether the list is showing.
     {"leftOut",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          if (!s.ui.left_out) return Json(nullptr);
          Json kinds = Json::array();
          for (const std::string& warning : s.ui.left_out->kinds) {
@@ -200,22 +200,22 @@ const SnapshotKey kSnapshotKeys[] = {
          }
          return Json{{"file", s.ui.left_out->file}, {"kinds", std::move(kinds)}, {"open", s.win.left_out_open}};
      }},
-    {"branchReview", [](const Seen& s) { return branch_review_snapshot(s.win); }},
+    {"branchReview", [](const SnapshotWindow& s) { return branch_review_snapshot(s.win); }},
     {"devCompare",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          const auto& d = s.win.dev_compare;
          if (!d) return Json(nullptr);
          return Json{{"id", d->id}, {"mode", d->overlay ? "overlay" : "sideBySide"}, {"split", snapshot_number(d->split)}};
      }},
     {"devFocus",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          const DocTab* tab = s.tab();
          const std::optional<NodeId> id = tab ? dev_focus_shown(*tab) : std::nullopt;
          return id ? Json(*id) : Json(nullptr);
      }},
-    {"annotationFilter", [](const Seen& s) { return Json(s.win.dev->annotation_filter); }},
+    {"annotationFilter", [](const SnapshotWindow& s) { return Json(s.win.dev->annotation_filter); }},
     {"colorProfileDialog",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          switch (s.win.color_profile_dialog) {
              case 0: return Json("srgb");
              case 1: return Json("displayP3");
@@ -223,61 +223,61 @@ const SnapshotKey kSnapshotKeys[] = {
          }
      }},
     {"stylePicker",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          const auto& p = s.win.style_picker;
          return p ? Json(style_kind_which(p->slot)) : Json(nullptr);
      }},
     {"stylePickerEdit",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          const auto& p = s.win.style_picker;
          return p && p->edited ? Json(p->edited->id) : Json(nullptr);
      }},
-    {"stylePickerView", [](const Seen& s) { return Json(s.win.picker_grid ? "grid" : "list"); }},
-    {"textPreview", [](const Seen& s) { return Json(s.win.text_preview.has_value()); }},
-    {"comments", [](const Seen& s) { return comments_snapshot(s.ui, s.win); }},
-    {"frameMs", [](const Seen& s) { return snapshot_number(s.win.frame_ms); }},
-    {"renderMs", [](const Seen& s) { return snapshot_number(s.win.render_ms); }},
-    {"framesDrawn", [](const Seen& s) { return Json(s.ui.frames_drawn); }},
+    {"stylePickerView", [](const SnapshotWindow& s) { return Json(s.win.picker_grid ? "grid" : "list"); }},
+    {"textPreview", [](const SnapshotWindow& s) { return Json(s.win.text_preview.has_value()); }},
+    {"comments", [](const SnapshotWindow& s) { return comments_snapshot(s.ui, s.win); }},
+    {"frameMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.frame_ms); }},
+    {"renderMs", [](const SnapshotWindow& s) { return snapshot_number(s.win.render_ms); }},
+    {"framesDrawn", [](const SnapshotWindow& s) { return Json(s.ui.frames_drawn); }},
     // The names of the files read beside the loop for an open or import, the first one being read.
     {"fileReads",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          Json names = Json::array();
          for (const PendingFileRead& r : s.ui.file_reads) names.push_back(r.name);
          return names;
      }},
-    {"workers", [](const Seen& s) { return workers_json(s.ui); }},
+    {"workers", [](const SnapshotWindow& s) { return workers_json(s.ui); }},
     {"repaint",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          return Json{{"now", s.ui.repaint.now}, {"after", s.ui.repaint.after ? Json(*s.ui.repaint.after) : Json(nullptr)}};
      }},
-    {"repaintCauses", [](const Seen& s) { return repaint_causes_json(s.ui.repaint_causes); }},
+    {"repaintCauses", [](const SnapshotWindow& s) { return repaint_causes_json(s.ui.repaint_causes); }},
     {"canvas",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          return Json{{"rect", rect_json(s.win.canvas_rect)}, {"renderWork", render_work_json(s.win.canvas.stats)}};
      }},
-    {"live", [](const Seen& s) { return live_ui_snapshot(s.ui); }},
-    {"tool", [](const Seen& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},
+    {"live", [](const SnapshotWindow& s) { return live_ui_snapshot(s.ui); }},
+    {"tool", [](const SnapshotWindow& s) { return tool_snapshot(s.ui.engine, s.tab_id()); }},
     {"cursor",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          const std::uint64_t cursor = s.win.canvas.cursor_code;
          return (cursor & 0xFF) == kNoCursor ? Json(nullptr) : Json(canvas_cursor_name(cursor));
      }},
     {"panels",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          const WindowUi& w = s.win;
          return Json{{"left", snapshot_number(w.panel_widths[0])},
                      {"right", snapshot_number(w.panel_widths[1])},
                      {"leftCollapsed", w.layers->collapsed}};
      }},
-    {"status", [](const Seen& s) { return engine_status_json(s.ui.engine, s.tab_id()); }},
-    {"lastError", [](const Seen& s) { return s.ui.last_error ? Json(*s.ui.last_error) : Json(nullptr); }},
-    {"toast", [](const Seen& s) { return s.ui.status ? Json(s.ui.status->text) : Json(nullptr); }},
+    {"status", [](const SnapshotWindow& s) { return engine_status_json(s.ui.engine, s.tab_id()); }},
+    {"lastError", [](const SnapshotWindow& s) { return s.ui.last_error ? Json(*s.ui.last_error) : Json(nullptr); }},
+    {"toast", [](const SnapshotWindow& s) { return s.ui.status ? Json(s.ui.status->text) : Json(nullptr); }},
     {"toasts",
-     [](const Seen& s) {
+     [](const SnapshotWindow& s) {
          return Json{{"count", s.ui.toasts.count}, {"recent", s.ui.toasts.recent}, {"held", s.ui.toasts.held}};
      }},
-    {"window", [](const Seen& s) { return Json(s.window); }},
-    {"windows", [](const Seen& s) { return shell_window_list(s.ui); }},
+    {"window", [](const SnapshotWindow& s) { return Json(s.window); }},
+    {"windows", [](const SnapshotWindow& s) { return shell_window_list(s.ui); }},
 };
 
 }  // namespace
@@ -286,7 +286,7 @@ Json ui_state_snapshot(const UiState& ui, std::uint64_t window) {
     const WindowUi* block = &ui.main_window;
     for (const SecondaryWindow& w : ui.secondary_windows)
         if (w.id == window) block = &*w.ui;
-    const Seen seen{ui, *block, block == &ui.main_window ? 0 : window};
+    const SnapshotWindow seen{ui, *block, block == &ui.main_window ? 0 : window};
     Json out = Json::object();
     for (const SnapshotKey& k : kSnapshotKeys) out[k.key] = k.build(seen);
     return out;
